@@ -1,0 +1,129 @@
+// The process-wide common records: switches and parameters that many routines
+// test, zero at program start, filled by the card readers. One struct per
+// record, one instance each, fields in record order.
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+inline constexpr int MAX_MATERIALS = 20;
+inline constexpr int MAX_PERIODS = 100;
+
+struct ANCTRL_t {
+  std::int32_t NPRINT = 0;  // printing interval
+  std::int32_t IBOUND = 0;  // result-file format switch and view-file gate
+  std::int32_t IALE = 0;    // 2 moving-mesh loops; 1 relative convective velocity
+  std::int32_t METOD = 0;   // 1 coupled, 2 explicit-implicit, 3 no update branch, 4 segregated
+  std::int32_t IALFA = 0;   // increment factor selector
+  std::int32_t IREPT = 0;   // repeat-the-step flag (never set by input)
+};
+
+struct INDFLB_t {
+  std::int32_t INDFL = 0;   // 0 fluid+heat, 1 fluid, 2 heat, 20 velocity-only renumbering
+  std::int32_t LIDKOD = 0;  // pointer to IDKOD(6,NP)
+};
+
+struct MATPRP_t {
+  std::int32_t NMATT = 0;
+  double DENS[MAX_MATERIALS] = {};
+  double AMIMAT[MAX_MATERIALS] = {};
+  double CONDUC[MAX_MATERIALS] = {};
+  double SPECH[MAX_MATERIALS] = {};
+};
+
+struct SOLFLG_t {
+  std::int32_t INDFAC = 0;  // 1 factorise at iteration 0 only
+  std::int32_t INDSYM = 0;  // 1 symmetric skyline, else the unsymmetric pair
+};
+
+struct SPRSOL_t {
+  std::int32_t INDSPA = 0;  // 1 sparse path (Sparse Assembler and MUMPS)
+  std::int32_t IUSPA1 = 0;  // 987 on the sparse path
+  std::int32_t IUSPA2 = 0;  // 988 on the sparse path
+};
+
+struct SEGPAR_t {
+  double CMIX1 = 0.0, CMIX2 = 0.0, CMIX3 = 0.0;
+  double RELAXW = 0.0;
+};
+
+struct PRTSEL_t {
+  std::int32_t INDSC = 0;  // 1 chosen-step output
+};
+
+struct STPSEL_t {
+  std::int32_t KSTINT = 0, KSTFIR = 0, KSTLAS = 0;
+};
+
+struct INIUNV_t {
+  std::int32_t INITUN = 0;  // 1 start from "INITIAL.UNV"
+  double TIMINI = 0.0;      // its start time
+};
+
+struct OUTLET_t {
+  std::int32_t INDOUT = 0;
+  double COUT1 = 0.0, COUT2 = 0.0, COUT3 = 0.0;
+  double OUTPRV = 0.0, OUTVAL = 0.0;
+};
+
+// Prescribed wall and mesh motion model; MODMOT selects it (0 none).
+struct WALMOT_t {
+  double WMP01 = 0, WMP02 = 0, WMP03 = 0, WMP04 = 0, WMP05 = 0, WMP06 = 0, WMP07 = 0;
+  std::int32_t NODACR = 0, WMP09 = 0;
+  double WMP10 = 0, WMP11 = 0, WMP12 = 0, WMP13 = 0, WMP14 = 0;
+  double DMOT = 0;
+  double WMP16 = 0, WMP17 = 0, WMP18 = 0, WMP19 = 0, WMP20 = 0, WMP21 = 0;
+  double VOLCHG = 0, VOLBAS = 0, TPERM = 0, WMP25 = 0;
+  std::int32_t WMP26 = 0, NODLIN = 0, WMP28 = 0, WMP29 = 0, WMP30 = 0, WMP31 = 0;
+  std::int32_t MODMOT = 0;
+};
+
+// Fluid-solid interface files. NPAIR is set to 0 by the input driver and
+// raised by nothing on a run; the interface routines add their own fields.
+struct FSIFIL_t {
+  std::int32_t NPAIR = 0;
+};
+
+// Normal derivatives of the tangential velocity at a wall-side point, left by
+// the plane kernel in side mode 1 for the plane wall quantity.
+struct SIDDER_t {
+  double DUDN = 0.0, DVDN = 0.0;
+};
+
+struct DEBUGF_t {
+  std::int32_t IDEBUG = 0;
+};
+
+struct LANGUG_t {
+  std::int32_t ISRPS = 0;  // 1 English, 0 the second language
+};
+
+struct INPFOR_t {
+  std::int32_t INDFOR = 0;
+};
+
+inline ANCTRL_t ANCTRL;
+inline INDFLB_t INDFLB;
+inline MATPRP_t MATPRP;
+inline SOLFLG_t SOLFLG;
+inline SPRSOL_t SPRSOL;
+inline SEGPAR_t SEGPAR;
+inline PRTSEL_t PRTSEL;
+inline STPSEL_t STPSEL;
+inline INIUNV_t INIUNV;
+inline OUTLET_t OUTLET;
+inline WALMOT_t WALMOT;
+inline FSIFIL_t FSIFIL;
+inline SIDDER_t SIDDER;
+inline DEBUGF_t DEBUGF;
+inline LANGUG_t LANGUG;
+inline INPFOR_t INPFOR;
+
+// Puts every record back to its program-start state (for tests that run
+// several problems in one process).
+void reset_common_records();
+
+// Prints " NAME" on the console when IDEBUG > 0 (the debug name of a routine).
+void debug_name(const char* name);
+
+}  // namespace golt

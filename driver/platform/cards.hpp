@@ -1,0 +1,66 @@
+// Card input: 130-column card images read in fixed columns or free layout.
+//
+// Fixed fields follow the old card rules: blanks inside a field are ignored,
+// an all-blank field reads as 0, a real written without a decimal point takes
+// the implied decimals d of its Fw.d / Ew.d / Dw.d descriptor, and an exponent
+// with E or D (or a bare sign: "1.5-3") may follow. Free-layout (list-
+// directed) cards hold values separated by blanks or commas; "r*value"
+// repeats, a slash ends the card and leaves the remaining items unchanged.
+//
+// A field that cannot be read is a deck error: the message names the deck
+// line, the card and the field, it goes to the console and the listing, and
+// the run stops with EXIT_INPUT.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace golt::fio {
+
+inline constexpr int CARD_COLUMNS = 130;
+
+struct CardImage {
+  std::string text;   // exactly CARD_COLUMNS characters, blank padded
+  long line = 0;      // line number in the deck file (1-based)
+};
+
+// Reads the next card that is not a comment ("C" in column 1 and a blank,
+// '*' or '-' in column 2) from a formatted sequential unit. Returns false at
+// end of file. The deck line counter is kept per unit.
+bool next_card(int unit, CardImage& card);
+
+// A destination of one field, with the field's name for messages.
+struct In {
+  enum class Kind : std::uint8_t { Int, Real, Text };
+  Kind kind;
+  void* target;
+  std::string_view name;
+
+  In(std::int32_t& v, std::string_view n) : kind(Kind::Int), target(&v), name(n) {}
+  In(double& v, std::string_view n) : kind(Kind::Real), target(&v), name(n) {}
+  In(std::string& v, std::string_view n) : kind(Kind::Text), target(&v), name(n) {}
+};
+
+// Reads the fields of `format` (I, F, E, D, G, A, X, T descriptors, repeat
+// counts and groups; a format shorter than the list is reused from its start)
+// from the card in fixed columns.
+void read_fixed(const CardImage& card, std::string_view card_name, std::string_view format,
+                std::initializer_list<In> fields);
+
+// Reads the fields in free layout. Too few values is a deck error.
+void read_free(const CardImage& card, std::string_view card_name,
+               std::initializer_list<In> fields);
+
+// Parses one fixed field (text of the field's columns) by the card rules.
+// Return false when the text is not a number of that kind.
+bool parse_int_field(std::string_view text, std::int32_t& value);
+bool parse_real_field(std::string_view text, int implied_decimals, double& value);
+
+// Stops the run with a message naming the deck line, the card and the field.
+[[noreturn]] void deck_error(const CardImage& card, std::string_view card_name,
+                             std::string_view field, std::string_view problem);
+// The same for an error that belongs to a card but no single field.
+[[noreturn]] void deck_error(long line, std::string_view card_name, std::string_view problem);
+
+}  // namespace golt::fio

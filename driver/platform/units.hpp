@@ -1,0 +1,72 @@
+// Unit numbers mapped to open files.
+//
+// The program addresses every file by a fixed unit number. This table maps a
+// unit to an open file of one of four kinds: formatted sequential (text
+// records, one per line), unformatted sequential (binary records framed by a
+// 4-byte little-endian length before and after), direct access (fixed-length
+// binary records numbered from 1) and byte stream. Unit 5 is standard input
+// and unit 6 standard output. A write to a unit that was never opened opens
+// the default file "fort.N" (N the unit number) in the working directory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace golt::fio {
+
+inline constexpr int CONSOLE_IN = 5;
+inline constexpr int CONSOLE_OUT = 6;
+
+enum class Form { Formatted, Unformatted };
+enum class Access { Sequential, Direct, Stream };
+// Old: must exist. New: must not exist. Replace: created or truncated.
+// Unknown: opened if it exists (positioned at its start), created otherwise.
+// Scratch: a temporary file deleted on close.
+enum class Status { Unknown, Old, New, Replace, Scratch };
+
+struct OpenSpec {
+  std::string path;
+  Status status = Status::Unknown;
+  Access access = Access::Sequential;
+  Form form = Form::Formatted;
+  std::size_t recl = 0;   // record length in bytes, direct access only
+  bool append = false;    // position at the end (sequential)
+};
+
+// Opens `path` on `unit` (closing what the unit had). Returns false and sets
+// *error (when given) if the file cannot be opened as asked.
+bool open_unit(int unit, const OpenSpec& spec, std::string* error = nullptr);
+// Closes the unit; with delete_file the file is removed. Closing a unit that
+// is not open does nothing.
+void close_unit(int unit, bool delete_file = false);
+bool is_open(int unit);
+// Path of the file on an open unit ("" when not open).
+std::string unit_path(int unit);
+void rewind_unit(int unit);
+void flush_unit(int unit);
+void flush_all();
+// Flushes and closes every unit (the console units stay usable).
+void close_all();
+
+bool file_exists(const std::string& path);
+
+// Formatted sequential: one record is one line (the newline is added).
+void write_record(int unit, std::string_view text);
+// Reads one record without its line end. Returns false at end of file.
+bool read_record(int unit, std::string& line);
+
+// Unformatted sequential.
+void write_unformatted(int unit, const void* data, std::size_t bytes);
+// Reads the next record; copies at most `bytes` of it. Returns false at end of file.
+bool read_unformatted(int unit, void* data, std::size_t bytes);
+
+// Direct access, records numbered from 1, each `recl` bytes long.
+void write_direct(int unit, std::int64_t record, const void* data, std::size_t bytes);
+bool read_direct(int unit, std::int64_t record, void* data, std::size_t bytes);
+
+// Byte stream.
+void write_stream(int unit, const void* data, std::size_t bytes);
+std::size_t read_stream(int unit, void* data, std::size_t bytes);
+
+}  // namespace golt::fio

@@ -1,0 +1,82 @@
+#include "support/test_support.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace golt::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "golt-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+  previous_ = fs::current_path();
+  fs::current_path(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+  fs::remove_all(path_, ec);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+fs::path source_path(const std::string& relative) { return fs::path(GOLT_SOURCE_DIR) / relative; }
+
+static std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+RunResult run_command(const fs::path& dir, const std::string& command, int timeout_seconds) {
+  // Input, output and error go through files in the directory, so that a
+  // command that writes a lot cannot block on a pipe.
+  const fs::path in = dir / ".stdin", out = dir / ".stdout", err = dir / ".stderr";
+  std::string line = "cd " + shell_quote(dir.string()) + " && timeout -s KILL " +
+                     std::to_string(timeout_seconds) + " " + command + " <" +
+                     shell_quote(in.string()) + " >" + shell_quote(out.string()) + " 2>" +
+                     shell_quote(err.string());
+  if (!fs::exists(in)) write_file(in, "");
+  int raw = std::system(line.c_str());
+  RunResult r;
+  if (raw == -1) r.status = -1;
+  else if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+  else if (WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);
+  r.out = read_file(out);
+  r.err = read_file(err);
+  std::error_code ec;
+  fs::remove(in, ec);
+  fs::remove(out, ec);
+  fs::remove(err, ec);
+  return r;
+}
+
+RunResult run_golt(const fs::path& dir, const std::string& console_input, int timeout_seconds) {
+  write_file(dir / ".stdin", console_input);
+  return run_command(dir, shell_quote(GOLT_BINARY), timeout_seconds);
+}
+
+}  // namespace golt::test

@@ -1,0 +1,48 @@
+// Shared helpers of the test suite: temporary working directories, running
+// the golt executable on a deck with its console answers, reading files.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace golt::test {
+
+// A fresh temporary directory that becomes the working directory for the
+// lifetime of the object; the previous working directory is restored and the
+// directory removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+struct RunResult {
+  int status = -1;       // exit status (128 + signal when killed by one)
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+// Runs `golt` (the binary under test) in `dir` with `console_input` on its
+// standard input. The run is killed after `timeout_seconds`.
+RunResult run_golt(const std::filesystem::path& dir, const std::string& console_input,
+                   int timeout_seconds = 120);
+
+// Runs a shell command line in `dir` (for external readers such as
+// /usr/bin/python3 scripts) and returns its status and output.
+RunResult run_command(const std::filesystem::path& dir, const std::string& command,
+                      int timeout_seconds = 120);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& text);
+
+// Path of a file in the source tree (GOLT_SOURCE_DIR/relative).
+std::filesystem::path source_path(const std::string& relative);
+
+}  // namespace golt::test
