@@ -1,0 +1,31 @@
+#include "driver/common_records.hpp"
+
+#include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
+
+namespace golt {
+
+void reset_common_records() {
+  ANCTRL = {};
+  INDFLB = {};
+  MATPRP = {};
+  SOLFLG = {};
+  SPRSOL = {};
+  SEGPAR = {};
+  PRTSEL = {};
+  STPSEL = {};
+  INIUNV = {};
+  OUTLET = {};
+  WALMOT = {};
+  FSIFIL = {};
+  SIDDER = {};
+  DEBUGF = {};
+  LANGUG = {};
+  INPFOR = {};
+}
+
+void debug_name(const char* name) {
+  if (DEBUGF.IDEBUG > 0) fio::write_free(fio::CONSOLE_OUT, {name});
+}
+
+}  // namespace golt

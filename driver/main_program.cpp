@@ -1,0 +1,71 @@
+// FLMAIN and INPCTL: start-up, the head of the work array, and input.
+//
+// FLMAIN sets the floating-point mode, lets INPCTL read the whole problem
+// into the work array, makes the first free word odd (LFREE, the start of
+// the step area at every step) and hands over to the period/step loop.
+// INPCTL reserves the header (words 1-4), the title (5-84) and the two
+// control blocks (85-130 and 131-152), calls the deck reader and copies the
+// period table out of the work array.
+#include "driver/main_program.hpp"
+
+#include <string>
+
+#include "driver/control_blocks.hpp"
+#include "driver/deck_reader.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/utilities.hpp"
+#include "driver/work_array.hpp"
+
+namespace golt {
+
+void INPCTL(std::int64_t NTOT_, std::int32_t& LMAX, std::int32_t (&NKORP)[MAX_PERIODS],
+            double (&DT)[MAX_PERIODS], std::int32_t& NPER) {
+  FSIFIL.NPAIR = 0;
+
+  std::int32_t LHEAD = 0, LTITLE = 0, LINT = 0, LREAL = 0;
+  MEMORY(LHEAD, LMAX, 0, 1, NTOT_, 56);
+  LMAX = LMAX + 4;
+  MEMORY(LTITLE, LMAX, 80, 1, NTOT_, 56);
+  MEMORY(LINT, LMAX, NICONT, 1, NTOT_, 56);
+  MEMORY(LREAL, LMAX, NRCONT, 2, NTOT_, 56);
+
+  std::int32_t* head = ints(LHEAD);
+  head[0] = NICONT;
+  head[1] = NRCONT;
+  head[2] = LINT;
+  head[3] = LREAL;
+
+  std::string title(80, ' ');
+  RDDECK(title, icontr_at(LINT), rcontr_at(LREAL), NTOT_, LMAX);
+
+  const ICONTR& ic = icontr_at(LINT);
+  NPER = ic.NPER;
+  // The deck reader refuses more periods than the table holds; this guards
+  // the copy in any case.
+  if (NPER < 0 || NPER > MAX_PERIODS) fatal("NUMBER OF PERIODS OUT OF RANGE", EXIT_INPUT);
+  JEDNA1(DT, reals(ic.LVREME), NPER);
+  for (std::int32_t i = 1; i <= NPER; ++i) NKORP[i - 1] = IGETW(ints(ic.LNTABF), i);
+
+  PAKTIT(ints(LTITLE), title);
+}
+
+void FLMAIN() {
+  set_flush_to_zero();
+  std::int32_t LMAX = 1;
+  std::int32_t NKORP[MAX_PERIODS] = {};
+  double DT[MAX_PERIODS] = {};
+  std::int32_t NPER = 0;
+  INPCTL(NTOT, LMAX, NKORP, DT, NPER);
+
+  std::int32_t iflag = 0;
+  IFRACT(LMAX, 2, iflag);
+  if (iflag == 0) LMAX = LMAX + 1;
+  const std::int32_t LFREE = LMAX;
+  (void)LFREE;
+
+  // The period/step loop joins here with the step driver.
+  fatal("THE SOLUTION PHASE IS NOT AVAILABLE IN THIS BUILD: ONLY CHECK-ONLY DECKS (IREST=0) RUN",
+        EXIT_FATAL);
+}
+
+}  // namespace golt

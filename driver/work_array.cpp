@@ -1,0 +1,72 @@
+// The work array and MEMORY.
+#include "driver/work_array.hpp"
+
+#include <sys/mman.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+
+namespace golt {
+
+namespace {
+
+// One anonymous mapping without swap reservation: the pages read as zero and
+// cost nothing until they are touched.
+std::int32_t* map_work_array() {
+  const std::size_t bytes = static_cast<std::size_t>(NTOT) * sizeof(std::int32_t);
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                 -1, 0);
+  if (p == MAP_FAILED) {
+    std::fputs(" NO MEMORY FOR SOLVING THE PROBLEM!!!\n", stdout);
+    std::fflush(stdout);
+    std::exit(EXIT_FATAL);
+  }
+  return static_cast<std::int32_t*>(p);
+}
+
+}  // namespace
+
+WORKAR& workar() {
+  static WORKAR wa{map_work_array()};
+  return wa;
+}
+
+namespace {
+
+[[noreturn]] void out_of_memory(std::int64_t limit, std::int64_t needed, std::int32_t unit) {
+  fio::write_free(fio::CONSOLE_OUT, {"NO MEMORY FOR SOLVING THE PROBLEM!!!"});
+  fio::write_free(unit, {"NOT ENOUGH FOR WORKING VECTOR", static_cast<long long>(limit), "MEMORY"});
+  fio::write_free(unit, {"IT IS NEED MEMORY MORE THEN: ", static_cast<long long>(needed)});
+  stop_run(EXIT_FATAL);
+}
+
+}  // namespace
+
+void MEMORY(std::int32_t& LPOINT, std::int32_t& LMAX, std::int64_t N, std::int32_t IW,
+            std::int64_t LIMIT, std::int32_t IUNIT) {
+  std::int64_t lmax = LMAX;
+  if ((lmax & 1) == 0) lmax += 1;
+  if (N < 0 || IW < 1) {
+    fatal("MEMORY: INVALID SEGMENT SIZE " + std::to_string(N) + " ITEMS OF " + std::to_string(IW) +
+          " WORDS");
+  }
+  // N * IW cannot overflow 64 bits for any 32-bit count; a result beyond the
+  // limit (and beyond what a 32-bit pointer can hold) is the exhausted array.
+  const std::int64_t next = lmax + N * IW;
+  const std::int64_t limit = std::min<std::int64_t>(LIMIT, NTOT + 1);
+  if (next > limit) {
+    LMAX = static_cast<std::int32_t>(lmax);
+    out_of_memory(LIMIT, next, IUNIT);
+  }
+  LPOINT = static_cast<std::int32_t>(lmax);
+  LMAX = static_cast<std::int32_t>(next);
+}
+
+void MEMCHK(std::int32_t LMAX, std::int64_t LIMIT, std::int32_t IUNIT) {
+  if (LMAX > LIMIT) out_of_memory(LIMIT, LMAX, IUNIT);
+}
+
+}  // namespace golt
