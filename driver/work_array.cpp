@@ -8,6 +8,7 @@
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
 
 namespace golt {
 
