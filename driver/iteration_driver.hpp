@@ -1,0 +1,69 @@
+// ITERDR: one time step. The step driver builds a StepContext from the head
+// of the work array and the step segments it has just carved, and calls the
+// iteration driver once per step: step set-up, the equilibrium iterations
+// (one element loop per iteration, then the solution and the update), the
+// convergence control, and the output after convergence.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/control_blocks.hpp"
+
+namespace golt {
+
+// Everything one step works on: the input segments (through the control
+// blocks), the step segments, and the step driver's words. Pointers address
+// work-array segments; the control blocks are the ones in the array, so
+// writes to them (NWKF, METOD via ANCTRL, VVREME ...) persist between steps.
+struct StepContext {
+  std::string title;          // 130 characters, the first 80 the heading
+  ICONTR* ic = nullptr;       // integer control block, in place
+  RCONTR* rc = nullptr;       // real control block, in place
+  std::int32_t IPER = 0;      // period number
+  std::int32_t LFREE = 0;     // first word of the step area
+  std::int32_t LSTEPEND = 0;  // the step driver's free word after R
+  std::int32_t LMAX0 = 0;     // start of the matrix area (before AU)
+  std::int64_t NTOT = 0;
+  std::int32_t* repeat = nullptr;  // the step driver's repeat flag
+
+  // Input segments (from ICONTR and INDFLB).
+  double* DT = nullptr;          // DT(NPER)
+  std::int32_t* NKORP = nullptr; // NKORP(NPER)
+  std::int32_t* ID = nullptr;    // ID(6,NP)
+  double* CORD = nullptr;        // CORD(3,NP)
+  std::int32_t* NEL = nullptr;   // NEL(NDIM+1,NET)
+  std::int32_t* NZAD = nullptr;  // NZAD(3,NUMZAD)
+  double* ZADVR = nullptr;       // ZADVR(NUMZAD)
+  double* TABF = nullptr;        // TABF(2,NTABFT,MAXTFT)
+  std::int32_t* ITFMAX = nullptr;
+  std::int32_t* NGPSIL = nullptr;  // NGPSIL(8,MAXSIL)
+  std::int32_t* MAXA = nullptr;
+  std::int32_t* MHT = nullptr;
+  double* TT1 = nullptr;         // UEQV, the equation-ordered solution
+  double* TT10 = nullptr;
+  double* CCORD = nullptr;       // CCORD(3,NP)
+  std::int32_t* INDEL = nullptr; // INDEL(NP)
+  double* SILE = nullptr;        // SILE(NETIP,NP)
+  std::int32_t* IDBRZ = nullptr; // IDBRZ(3,NP)
+  double* GNODE = nullptr;       // GNODE(2,6,NP)
+  std::int32_t* IDKOD = nullptr; // IDKOD(6,NP)
+
+  // Step segments, in the order they are carved.
+  double* VMESH = nullptr;   // VMESH(3,NP)
+  double* CORDO = nullptr;   // CORDO(3,NP)
+  double* PRIT = nullptr;    // PRIT(IDPRIT,NET)
+  double* EXCST = nullptr;   // excitation recovery state (3,NP)
+  double* XMLUMP = nullptr;  // XMLUMP(NP), METOD = 2
+  double* LEXIM = nullptr;   // 3*NP, METOD = 2
+  double* LALEA = nullptr;   // 3*NP, IALE = 2
+  double* LALEB = nullptr;   // 3*NP, IALE = 2
+  double* SKE = nullptr;     // SKE(NDES,NDES)
+  double* SHEAR = nullptr;   // SHEAR(3,NP)
+  double* AU = nullptr;      // NWKF
+  double* AL = nullptr;      // NWKF, INDSYM = 0
+  double* R = nullptr;       // R(NEQF)
+};
+
+void ITERDR(StepContext& s);
+
+}  // namespace golt

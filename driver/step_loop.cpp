@@ -1,0 +1,180 @@
+// The period/step loop and the step driver.
+//
+// TIMLOP advances TIME through the periods of constant step size (TIME is
+// accumulated by addition, K counts steps across all periods) and calls
+// STEPDR once per step. STEPDR reads the problem back from the head of the
+// work array, carves the step segments from the same first free word at every
+// step, reports the memory use at step 1, clears the step area and calls the
+// iteration driver once. ENDANA writes the end frame and ends the run.
+//
+// Step segments, 64-bit reals, in carving order: VMESH, CORDO, PRIT, the
+// excitation recovery state (kept apart from VMESH so that no loop reads it
+// as a mesh velocity), then XMLUMP and LEXIM (METOD = 2) or LALEA and LALEB
+// (IALE = 2), SKE, SHEAR, AU, AL (INDSYM = 0) and R. The first four carry
+// their values from step to step: after step 1 the clearing starts behind
+// them.
+#include "driver/step_loop.hpp"
+
+#include <string>
+
+#include "driver/control_blocks.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "driver/utilities.hpp"
+#include "driver/work_array.hpp"
+
+namespace golt {
+
+namespace {
+IterationDriver iteration_driver = &ITERDR;
+}
+
+void set_iteration_driver(IterationDriver driver) { iteration_driver = driver ? driver : &ITERDR; }
+
+void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std::int32_t LHEAD,
+            std::int32_t LFREE) {
+  double TIME = 0.0;
+  std::int32_t K = 0;
+  for (std::int32_t I = 1; I <= NPER; ++I) {
+    for (std::int32_t step = 1; step <= NKORP[I - 1]; ++step) {
+      ++K;
+      TIME = TIME + DT[I - 1];
+      STEPDR(LHEAD, I, LFREE, TIME, K);
+    }
+    // A negative step count runs no step and lowers the numbers of the
+    // steps that follow.
+    if (NKORP[I - 1] < 0) K += NKORP[I - 1];
+  }
+  ENDANA(56);
+}
+
+void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TIME, std::int32_t K) {
+  const std::int32_t* head = ints(LHEAD);
+  const std::int32_t LINT = head[2];
+  const std::int32_t LREAL = head[3];
+  ICONTR& ic = icontr_at(LINT);
+  RCONTR& rc = rcontr_at(LREAL);
+
+  StepContext s;
+  std::string title80;
+  UNPTIT(ints(LHEAD + 4), title80);
+  s.title = title80 + std::string(50, ' ');
+  s.ic = &ic;
+  s.rc = &rc;
+  s.IPER = IPER;
+  s.LFREE = LFREE;
+  s.NTOT = ic.NTOT;
+
+  ic.KKORAK = K;
+  rc.VVREME = TIME;
+
+  s.DT = reals(ic.LVREME);
+  s.NKORP = ints(ic.LNTABF);
+  s.ID = ints(ic.LID);
+  s.CORD = reals(ic.LCORD);
+  s.NEL = ints(ic.LNEL);
+  s.NZAD = ints(ic.LNZAD);
+  s.ZADVR = reals(ic.LZADVR);
+  s.TABF = reals(ic.LTABF);
+  s.ITFMAX = ints(ic.LITFMA);
+  s.NGPSIL = ints(ic.LNGPSI);
+  s.MAXA = ints(ic.LMAXA);
+  s.MHT = ints(ic.LMHT);
+  s.TT1 = reals(ic.LTT1);
+  s.TT10 = reals(ic.LTT10);
+  s.CCORD = reals(ic.LCCORD);
+  s.INDEL = ints(ic.LINDEL);
+  s.SILE = reals(ic.LSILE);
+  s.IDBRZ = ints(ic.LIDBRZ);
+  s.GNODE = reals(ic.LGNODE);
+  s.IDKOD = ints(INDFLB.LIDKOD);
+
+  const std::int64_t NP = ic.NPT;
+  const std::int32_t unit = ic.IIZLAZ;
+  std::int32_t repeat = 1;
+  s.repeat = &repeat;
+
+  for (;;) {
+    std::int32_t L = LFREE, p = 0;
+    auto carve = [&](std::int64_t n) -> double* {
+      MEMORY(p, L, n, 2, ic.NTOT, unit);
+      return reals(p);
+    };
+    s.VMESH = carve(3 * NP);
+    s.CORDO = carve(3 * NP);
+    s.PRIT = carve(static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
+    s.EXCST = carve(3 * NP);
+    // Clearing starts at LFREE at step 1 and behind the carried segments later.
+    if ((L & 1) == 0) ++L;
+    const std::int32_t clear_from = K > 1 ? L : LFREE;
+
+    s.XMLUMP = s.LEXIM = s.LALEA = s.LALEB = nullptr;
+    std::int64_t xmlump_n = 0;
+    if (ANCTRL.METOD == 2) {
+      s.XMLUMP = carve(NP);
+      xmlump_n = NP;
+      s.LEXIM = carve(3 * NP);
+    } else if (ANCTRL.IALE == 2) {
+      s.LALEA = carve(3 * NP);
+      s.LALEB = carve(3 * NP);
+    }
+    s.SKE = carve(static_cast<std::int64_t>(ic.NDES) * ic.NDES);
+    s.SHEAR = carve(3 * NP);
+    if ((L & 1) == 0) ++L;
+    s.LMAX0 = L;
+    if (SPRSOL.INDSPA == 1) ic.NWKF = 1;
+    s.AU = carve(ic.NWKF);
+    s.AL = SOLFLG.INDSYM == 0 ? carve(ic.NWKF) : nullptr;
+    s.R = carve(ic.NEQF);
+    s.LSTEPEND = L;
+
+    PRMEMO(L, ic.NTOT, unit, K, ic.NWKF);
+
+    if (SOLFLG.INDFAC != 1) {
+      CLEARW(ints(clear_from), static_cast<std::int64_t>(L) - clear_from);
+    } else if (s.XMLUMP) {
+      CLEAR(s.XMLUMP, xmlump_n);
+    }
+
+    iteration_driver(s);
+
+    if (repeat == 1 && ANCTRL.IREPT == 1) {
+      repeat = 0;
+      continue;
+    }
+    return;
+  }
+}
+
+void PRMEMO(std::int64_t LMAX, std::int64_t NTOT_, std::int32_t IUNIT, std::int32_t K,
+            std::int64_t NWK) {
+  if (K != 1) return;
+  fio::write_fmt(IUNIT,
+                 "(/,/,6X,'D A T A   F O R   M E M O R Y   O C C U P A T I O N',/,6X,51('-'),/,/,/,"
+                 "8X,'MAXIMUM OCCUPATION MEMORY FOR SOLVING PROBLEM.. LMAX= ',I10,/,/,"
+                 "8X,'MAXIMUM DEFINITION MEMORY ..................... NTOT= ',I10,/,/,"
+                 "8X,'MAX. NUM. OF TERMS IN STIFFNESS MATRIX ........  NWK= ',I10,/,/)",
+                 {static_cast<long long>(LMAX), static_cast<long long>(NTOT_),
+                  static_cast<long long>(NWK)});
+  // Megabytes: the product words x 4 is formed in single precision.
+  const double X = static_cast<double>(static_cast<float>(LMAX) * 4.0f) / 1000000.0;
+  const double Y = static_cast<double>(static_cast<float>(NTOT_) * 4.0f) / 1000000.0;
+  static constexpr const char* need = "(' YOU NEED FOR SOLVING THIS PROBLEM   ',F10.2,'  MB RAM MEMORY')";
+  static constexpr const char* have =
+      "(' THIS VERSION OF THE PROGRAM GOL-T HAS MAXIMUM   ',F10.2,'  MB RAM MEMORY')";
+  fio::write_fmt(IUNIT, need, {X});
+  fio::write_fmt(IUNIT, have, {Y});
+  fio::write_fmt(fio::CONSOLE_OUT, need, {X});
+  fio::write_fmt(fio::CONSOLE_OUT, have, {Y});
+}
+
+void ENDANA(std::int32_t IUNIT) {
+  const std::string stars(78, '*');
+  const std::string line = std::string(29, '.') + "END OF ANALYSIS" + std::string(36, '.');
+  fio::write_fmt(IUNIT, "(//,A,/,A,/,A,/)", {stars, line, stars});
+  fio::write_free(fio::CONSOLE_OUT, {"END OF CALCULATION"});
+  stop_run(EXIT_NORMAL);
+}
+
+}  // namespace golt

@@ -1,0 +1,22 @@
+// The period/step loop TIMLOP, the step driver STEPDR, the memory report
+// PRMEMO and the end of the run ENDANA.
+#pragma once
+#include <cstdint>
+
+#include "driver/common_records.hpp"
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std::int32_t LHEAD,
+            std::int32_t LFREE);
+void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TIME, std::int32_t K);
+void PRMEMO(std::int64_t LMAX, std::int64_t NTOT, std::int32_t IUNIT, std::int32_t K,
+            std::int64_t NWK);
+[[noreturn]] void ENDANA(std::int32_t IUNIT);
+
+// The iteration driver STEPDR calls (ITERDR; tests may put their own in).
+using IterationDriver = void (*)(StepContext&);
+void set_iteration_driver(IterationDriver driver);
+
+}  // namespace golt
