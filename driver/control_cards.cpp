@@ -1,0 +1,357 @@
+// Control and step cards: title, format indicator, the two basic-data cards,
+// the restart card, one time-step card per period and the closing STOP-CARD,
+// each with its echo on the listing (English when ISRPS = 1, the second
+// language when ISRPS = 0). The values land in the reader's variables and in
+// the common records of the run (ANCTRL, INDFLB, MATPRP, SOLFLG, SPRSOL,
+// SEGPAR, PRTSEL, STPSEL, INIUNV, INPFOR); the deck reader packs the control
+// blocks from them at the end of input.
+#include "driver/control_cards.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+
+namespace golt {
+
+namespace {
+
+// Line of the last card read, for the message when the deck ends too early.
+long last_card_line = 0;
+
+}  // namespace
+
+// ---- helpers -------------------------------------------------------------
+
+std::string fmt_text(std::string_view text) {
+  std::string s = "'";
+  for (char c : text) {
+    if (c == '\'') s += "''";
+    else s += c;
+  }
+  return s + "'";
+}
+
+std::string fmt_heading(std::string_view heading, int hyphens) {
+  return "6X," + fmt_text(heading) + "/6X," + fmt_text(std::string(hyphens, '-'));
+}
+
+void write_value_blocks(std::int32_t IOUT, std::string_view heading, int hyphens,
+                        std::initializer_list<EchoBlock> blocks,
+                        std::initializer_list<fio::Item> values) {
+  std::string f = "(" + fmt_heading(heading, hyphens) + "///";
+  for (const EchoBlock& b : blocks) {
+    f += "11X," + fmt_text(b.label) + "," + std::string(b.field);
+    for (std::string_view leg : b.legends) f += "/16X," + fmt_text(leg);
+    f += "///";
+  }
+  f += ")";
+  fio::write_fmt(IOUT, f, values);
+}
+
+void check_range(const fio::CardImage& card, std::string_view card_name, std::string_view field,
+                 std::int64_t value, std::int64_t lo, std::int64_t hi) {
+  if (value < lo || value > hi)
+    fio::deck_error(card, card_name, field,
+                    "value " + std::to_string(value) + " is outside " + std::to_string(lo) + ".." +
+                        std::to_string(hi));
+}
+
+void check_min(const fio::CardImage& card, std::string_view card_name, std::string_view field,
+               std::int64_t value, std::int64_t lo) {
+  if (value < lo)
+    fio::deck_error(card, card_name, field,
+                    "value " + std::to_string(value) + " is below " + std::to_string(lo));
+}
+
+// ---- card readers --------------------------------------------------------
+
+void RDCARD(fio::CardImage& CARD, std::int32_t IUNIT, std::string_view CARD_NAME) {
+  if (!fio::next_card(IUNIT, CARD))
+    fio::deck_error(last_card_line + 1, CARD_NAME,
+                    "the deck ends before this card (a card is missing before the STOP-CARD)");
+  last_card_line = CARD.line;
+  // INDFOR other than 2 would reposition unit 1; nothing reads that unit, so
+  // every card is parsed in its fixed layout whatever INDFOR holds.
+}
+
+void RDHEAD(std::int32_t IUNIT, std::string& TITLE, std::int32_t IOUT, std::int32_t ISRPS) {
+  fio::CardImage card;
+  RDCARD(card, IUNIT, "HEADING-CARD");
+  TITLE = card.text.substr(0, 80);
+  TITLE.resize(80, ' ');
+  if (ISRPS == 1) fio::write_fmt(IOUT, "(//" + fmt_heading("H E A D I N G  O F  P R O B L E M", 33) + ")");
+  else if (ISRPS == 0) fio::write_fmt(IOUT, "(//" + fmt_heading("N A S L O V   P R O B L E M A", 29) + ")");
+  const std::string stars = fmt_text(std::string(78, '*'));
+  fio::write_fmt(IOUT, "(//" + stars + "/A80/" + stars + "///)", {TITLE});
+}
+
+void RDFORM(std::int32_t IUNIT, std::int32_t& INDFOR, std::int32_t IOUT, std::int32_t ISRPS) {
+  fio::CardImage card;
+  RDCARD(card, IUNIT, "FORMAT-CARD");
+  std::int32_t unused[4] = {};
+  fio::read_fixed(card, "FORMAT-CARD", "(5I5)",
+                  {fio::In(INDFOR, "INDFOR"), fio::In(unused[0], "FIELD 2"), fio::In(unused[1], "FIELD 3"),
+                   fio::In(unused[2], "FIELD 4"), fio::In(unused[3], "FIELD 5")});
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT,
+                   "(//" + fmt_heading("F O R M A T  F O R  I N P U T  D A T A", 38) +
+                       "//11X,'FORMAT INDIKATOR .............................. INDFOR =',I5"
+                       "/16X,'EQ.0; INDFOR = 1'/16X,'EQ.1; FREE FORMAT'"
+                       "/16X,'EQ.2; FIXED FORMAT, AS DESCRIBED'///)",
+                   {INDFOR});
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT,
+                   "(//" + fmt_heading("F O R M A T  Z A  U L A Z N E  P O D A T K E", 44) +
+                       "//11X,'NACIN UCITAVANJA ULAZNIH PODATAKA ............. INDFOR =',I5"
+                       "/16X,'EQ.0; INDFOR = 1'/16X,'EQ.1; U SLOBODNOM FORMATU'"
+                       "/16X,'EQ.2; U OPISANOM FORMATU'///)",
+                   {INDFOR});
+  }
+}
+
+void read_basic_data_1(std::int32_t IUNIT, BasicData1& B, std::int32_t IOUT, std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "BASIC-DATA-1";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  fio::read_fixed(card, CARD, "(I10,9I5)",
+                  {fio::In(B.NP, "NP"), fio::In(B.NGET, "NGET"), fio::In(B.NMATT, "NMATT"),
+                   fio::In(B.NSTAC, "NSTAC"), fio::In(B.NPER, "NPER"), fio::In(B.NPRINT, "NPRINT"),
+                   fio::In(B.INDFL, "INDFL"), fio::In(B.IPENAL, "IPENAL"), fio::In(B.IALE, "IALE"),
+                   fio::In(B.IBOUND, "IBOUND")});
+  if (B.NGET == 0) B.NGET = 1;
+  if (B.NMATT == 0) B.NMATT = 1;
+  if (B.NPER == 0) B.NPER = 1;
+
+  if (ISRPS == 1) {
+    write_value_blocks(
+        IOUT, "B A S I C    D A T A    F O R   T H E   P R O B L E M", 53,
+        {{"TOTAL NUMBER OF NODAL POINTS ...................... NP =", "I5", {"EQ.0; PROGRAM STOP"}},
+         {"NUMBER OF ELEMENT GROUPS ........................ NGET =", "I5", {"EQ.0; DEFAULT SET \"1\""}},
+         {"NUMBER OF DIFERENT MATERIALS ................... NMATT =", "I5", {"EQ.0; DEFAULT SET \"1\""}},
+         {"STEADINES INDICATOR ............................ NSTAC =", "I5",
+          {"EQ.1; STEADY STATE", "EQ.0; TRANSIENT"}},
+         {"NUMBER OF CONSTANT TIME STEP PERIODS ............ NPER =", "I5", {"EQ.0; DEFAULT SET \"1\";"}},
+         {"OUTPUT PRINTING INTERVAL ...................... NPRINT =", "I5", {"EQ.0; DEFAULT SET \"1\""}},
+         {"INDICATOR FOR ANALYSIS ........................  INDFL =", "I5",
+          {"EQ.0; ANALYSIS FLUID WITH COUPLED HEAT TRANSFER", "EQ.1; FLUID FLOW ANALYSIS ONLY",
+           "EQ.2; HEAT TRANSFER ONLY"}},
+         {"INDICATOR FOR PENALTY ANALYSIS................  IPENAL =", "I5",
+          {"EQ.0; MIXED FORMULATION", "EQ.1; PENALTY METHOD USED"}},
+         {"INDICATOR FOR ALE FORMULATION...................  IALE =", "I5",
+          {"EQ.1; ALE FORMULATION IS USED", "EQ.0; ALE FORMULATION IS NOT USED"}},
+         {"INDICATOR FOR SPECIFIC BOUNDARY CONDITION.....  IBOUND =", "I5",
+          {"EQ.1; SPECIFIC BOUNDARY CONDITION ARE USED",
+           "EQ.0; SPECIFIC BOUNDARY CONDITION ARE NOT USED"}}},
+        {B.NP, B.NGET, B.NMATT, B.NSTAC, B.NPER, B.NPRINT, B.INDFL, B.IPENAL, B.IALE, B.IBOUND});
+  } else if (ISRPS == 0) {
+    write_value_blocks(
+        IOUT, "O S N O V N I    P O D A C I    O    P R O B L E M U", 51,
+        {{"UKUPAN BROJ CVORNIH TACAKA ........................ NP =", "I5",
+          {"EQ.0; PREKIDA SE IZVRSAVANJE PROGRAMA"}},
+         {"BROJ GRUPA ELEMENATA ............................ NGET =", "I5",
+          {"EQ.0; POSTAJE \"1\"; (MAX. 10 GRUPA)"}},
+         {"BROJ RAZLICITIH MATERIJALA ..................... NMATT =", "I5", {"EQ.0; POSTAJE \"1\""}},
+         {"INDIKATOR STACIONARNOSTI ....................... NSTAC =", "I5",
+          {"EQ.1; STACIONARAN PROBLEM", "EQ.0; NESTACIONARAN PROBLEM"}},
+         {"BROJ PERIODA SA KONSTANTNIM VREMENSKIM KORACIMA . NPER =", "I5", {"EQ.0; POSTAJE \"1\""}},
+         {"DEFINISANJE STAMPARSKOG KORAKA ................ NPRINT =", "I5", {"EQ.0; POSTAJE \"1\""}},
+         {"INDIKATOR TIPA ANALIZE  ........................ INDFL =", "I5",
+          {"EQ.2; ANALIZA PROVODJENJA TOPLOTE BEZ DINAMIKE FLUIDA",
+           "EQ.1; ANALIZA DINAMIKE FLUIDA BEZ PROVODJENJA TOPLOTE",
+           "EQ.0; SPREGNUTO RESAVANJE SA PROVODJENJEM TOPLOTE"}},
+         {"INDIKATOR ZA KORISCENJE PENALTY ANALIZE ....... IPENAL =", "I5",
+          {"EQ.1; KORISTI SE PENALTY METOD", "EQ.0; KORISTI SE MESOVITA FORMULACIJA"}},
+         {"INDIKATOR ZA KORISCENJE ALE FORMULACIJE .....,,.. IALE =", "I5",
+          {"EQ.1; KORISTI SE ALE FORMULACIJA", "EQ.0; NE KORISTI SE ALE FORMULACIJA"}}},
+        {B.NP, B.NGET, B.NMATT, B.NSTAC, B.NPER, B.NPRINT, B.INDFL, B.IPENAL, B.IALE});
+  }
+
+  // The node count sizes every nodal table; the material and period tables
+  // hold 20 and 100 entries.
+  check_min(card, CARD, "NP", B.NP, 1);
+  check_range(card, CARD, "NMATT", B.NMATT, 1, MAX_MATERIALS);
+  check_range(card, CARD, "NPER", B.NPER, 1, MAX_PERIODS);
+  if (B.INDFL != 0 && B.INDFL != 1 && B.INDFL != 2 && B.INDFL != 20)
+    fio::deck_error(card, CARD, "INDFL",
+                    "value " + std::to_string(B.INDFL) + " is none of 0, 1, 2 and 20");
+
+  MATPRP.NMATT = B.NMATT;
+  ANCTRL.NPRINT = B.NPRINT;
+  INDFLB.INDFL = B.INDFL;
+  ANCTRL.IALE = B.IALE;
+  ANCTRL.IBOUND = B.IBOUND;
+}
+
+void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::int32_t& MAXIT,
+            double& EPSTA, double& EPSTR, std::int32_t& MBAND, std::int32_t IOUT, std::int32_t ISRPS,
+            std::int32_t& IALFA) {
+  static constexpr std::string_view CARD = "BASIC-DATA-2";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  fio::read_fixed(card, CARD, "(4I5,2F10.2,5I5,F10.5)",
+                  {fio::In(IALFA, "IALFA"), fio::In(PRTSEL.INDSC, "INDSC"), fio::In(IFORM, "IFORM"),
+                   fio::In(MAXIT, "MAXIT"), fio::In(EPSTA, "EPSTA"), fio::In(EPSTR, "EPSTR"),
+                   fio::In(METOD, "METOD"), fio::In(MBAND, "MBAND"), fio::In(SOLFLG.INDFAC, "INDFAC"),
+                   fio::In(SOLFLG.INDSYM, "INDSYM"), fio::In(SPRSOL.INDSPA, "INDSPA"),
+                   fio::In(SEGPAR.RELAXW, "RELAXW")});
+  if (SPRSOL.INDSPA == 1) {
+    SPRSOL.IUSPA1 = 987;
+    SPRSOL.IUSPA2 = 988;
+  }
+  if (METOD == 0) METOD = 1;
+  if (IALFA == 0) IALFA = 1;
+  if (MAXIT == 0) MAXIT = 15;
+  // A blank relative tolerance takes its default whatever the absolute one
+  // holds: a relative tolerance of 0 could never be met.
+  if (std::fabs(EPSTR) < 1e-10) EPSTR = static_cast<double>(1.0e-3f);
+
+  if (ISRPS == 1) {
+    write_value_blocks(
+        IOUT, "B A S I C    D A T A    F O R   T H E   P R O B L E M", 53,
+        {{"TIME INTEGRATION METHOD USED ................... IALFA =", "I5",
+          {"EQ.0; DEFAULT SET \"1\"", "EQ.1; EULER BACKWARD INTEGRATION (ALPFA = 1)"}},
+         {"PRINT OF RESULTS IN PRESCRIBED NODES ........... INDSC =", "I5",
+          {"EQ.0; IN ALL NODES", "EQ.1; IN PRESCRIBED NODES"}},
+         {"PRINT OF RESULTS IN PRESCRIBED FORMAT .......... IFORM =", "I5",
+          {"EQ.0; IN FORMAT  D13.5", "EQ.1; IN FORMAT  F10.3"}},
+         {"MAXIMUM NUMBER OF ITERATIONS ................... MAXIT =", "I5", {"EQ.0; DEFAULT SET \"15\""}},
+         {"APSOLUTLY ACCURANCU AT ITERATIONS ......... EPSTA =", "1P,D10.3", {}},
+         {"RELATIVELY ACCURANCU AT ITERATIONS ........ EPSTR =", "1P,D10.3",
+          {"EQ.0; DEFAULT SET \"1.E-3\""}},
+         {"ANALYSIS METHODS EMPLOYED ...................... METOD =", "I5",
+          {"EQ.1; FULL IMPLICIT METHOD", "EQ.2; EXPLICIT-IMPLICIT METHOD", "EQ.3; FULL EXPLICIT METHOD"}},
+         {"DEFINITION EQUATION METHOD EMPLOYED............. MBAND =", "I5",
+          {"EQ.0; EQUATIONS ARE DEFINED SUCCESSIVELY ",
+           "EQ.1; EQUATIONS OF PRESSURE ARE DEFINED AT THE END OF", "      GLOBAL SYSTEM"}}},
+        {IALFA, PRTSEL.INDSC, IFORM, MAXIT, EPSTA, EPSTR, METOD, MBAND});
+  } else if (ISRPS == 0) {
+    write_value_blocks(
+        IOUT, "O S N O V N I    P O D A C I    O    P R O B L E M U", 51,
+        {{"PRIMENJEN METOD VREMENSKE INTEGRACIJE .......... IALFA =", "I5",
+          {"EQ.0; POSTAJE \"1\"", "EQ.1; EULER BACWARD INTEGRACIJA (ALFA = 1)", "EQ.2; NE KORISTI SE"}},
+         {"STAMPANJE REZULTATA U ZELJENIM CVOROVIMA ....... INDSC =", "I5",
+          {"EQ.0; U SVIM CVOROVIMA", "EQ.1; U ZELJENIM CVOROVIMA"}},
+         {"STAMPANJE REZULTATA U ZELJENOM FORMATU ......... IFORM =", "I5",
+          {"EQ.0; U FORMATU  D13.5", "EQ.1; U FORMATU  F10.3"}},
+         {"MAXIMALNI BROJ RAVNOTEZNIH ITERACIJA ........... MAXIT =", "I5", {"EQ.0; POSTAJE \"15\""}},
+         {"APSOLUTNA TACNOST PRI ITERACIJAMA ......... EPSTA =", "1P,D10.3", {}},
+         {"RELATIVNA TACNOST PRI ITERACIJAMA ......... EPSTR =", "1P,D10.3", {"EQ.0; POSTAJE \"1.E-3\""}},
+         {"PRIMENJEN METOD ANALIZE ........................ METOD =", "I5",
+          {"EQ.1; PUNA IMPLICITNA METODA", "EQ.2; EKSPLICITNO-IMPLICITNA METODA",
+           "EQ.3; CISTO EKSPLICITNA METODA"}},
+         {"METOD DEFINISANJA PAKOVANJA JEDNACINA........... MBAND =", "I5",
+          {"EQ.0; JEDNACINE SE PAKUJU REDOM ", "EQ.1; JEDNACINE PRITISKA SE PAKUJU NA KRAJU SISTEMA"}}},
+        {IALFA, PRTSEL.INDSC, IFORM, MAXIT, EPSTA, EPSTR, METOD, MBAND});
+  }
+
+  if (METOD < 1 || METOD > 4)
+    fio::deck_error(card, CARD, "METOD", "value " + std::to_string(METOD) + " is outside 1..4");
+  check_min(card, CARD, "MAXIT", MAXIT, 1);
+
+  ANCTRL.METOD = METOD;
+  ANCTRL.IALFA = IALFA;
+}
+
+void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "RESTART-CARD";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  if (PRTSEL.INDSC == 0) {
+    fio::read_fixed(card, CARD, "(2I5)", {fio::In(IREST, "IREST"), fio::In(INIUNV.INITUN, "INITUN")});
+  } else if (PRTSEL.INDSC == 1) {
+    fio::read_fixed(card, CARD, "(4I5)",
+                    {fio::In(IREST, "IREST"), fio::In(STPSEL.KSTINT, "KSTINT"),
+                     fio::In(STPSEL.KSTFIR, "KSTFIR"), fio::In(STPSEL.KSTLAS, "KSTLAS")});
+  } else {
+    fio::read_fixed(card, CARD, "(I5)", {fio::In(IREST, "IREST")});
+  }
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT,
+                   "(" + fmt_heading("D A T A   F O R   R E S T A R T", 31) +
+                       "///11X,'INDICATOR FOR JOB EXECUTION ................... IREST =',I5"
+                       "/16X,'EQ.0; CHECK OF INPUT DATA'/16X,'EQ.1; JOB EXECUTION'//)",
+                   {IREST});
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT,
+                   "(" + fmt_heading("P O D A C I   Z A   R E S T A R T O V A NJ E", 44) +
+                       "///11X,'INDIKATOR IZVRSENJA PROGRAMA ................... IREST =',I5"
+                       "/16X,'EQ.0; KONTROLA ULAZNIH PODATAKA'/16X,'EQ.1; IZVRSENJE PROGRAMA'//)",
+                   {IREST});
+  }
+  // The chosen-step output counts steps in intervals of KSTINT.
+  if (PRTSEL.INDSC == 1) check_min(card, CARD, "KSTINT", STPSEL.KSTINT, 1);
+}
+
+void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUNIT,
+            std::int32_t IOUT, std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "TIME-STEP-CARD";
+  if (ISRPS == 1) fio::write_fmt(IOUT, "(" + fmt_heading("D A T A  F O R  T I M E  S T E P S", 48) + "//)");
+  else if (ISRPS == 0)
+    fio::write_fmt(IOUT, "(" + fmt_heading("P O D A C I  Z A  V R E M E N S K E  K O R A K E", 48) + "//)");
+  for (std::int32_t I = 1; I <= NPER; ++I) {
+    NKORP[I - 1] = 0;
+    DT[I - 1] = 0.0;
+    fio::CardImage card;
+    RDCARD(card, IUNIT, CARD);
+    std::int32_t nk = 0;
+    double dt = 0.0;
+    fio::read_fixed(card, CARD, "(I5,D10.3)", {fio::In(nk, "NKORP"), fio::In(dt, "DT")});
+    if (ISRPS == 1) {
+      fio::write_fmt(IOUT, "(6X,'PERIOD NUMBER..... NPER=',I5/)", {I});
+      fio::write_fmt(IOUT,
+                     "(11X,'NUMBER OF TIME STEPS PER PERIOD................. NKORP =',I5"
+                     "/16X,'TIME IN STEP...........DT  =',D10.3//)",
+                     {nk, dt});
+    } else if (ISRPS == 0) {
+      fio::write_fmt(IOUT, "(6X,'PERIOD BROJ..... NPER=',I5/)", {I});
+      fio::write_fmt(IOUT,
+                     "(11X,'BROJ KORAKA PO PERIODU.......................... NKORP =',I5"
+                     "/16X,'VREDNOST KORAKA...................DT  =',D10.3//)",
+                     {nk, dt});
+    }
+    NKORP[I - 1] = nk;
+    DT[I - 1] = dt;
+  }
+}
+
+void RDSTOP(std::int32_t IUNIT) {
+  static constexpr std::string_view CARD = "STOP-CARD";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  const std::string head = card.text.substr(0, 4);
+  if (head == "STOP") return;
+  if (head == "stop" || head == "Stop") {
+    fio::write_free(fio::CONSOLE_OUT, {"Missing end of file"});
+    return;
+  }
+  // Any other card here means the counts of the deck and its cards disagree:
+  // everything read since the mismatch was shifted, so nothing may run on it.
+  fio::deck_error(card, CARD, "columns 1-4",
+                  "\"STOP\" expected: the deck holds more cards than its counts announce, or "
+                  "a card is missing earlier");
+}
+
+void CHKRST(std::int32_t IREST, std::int32_t IOUT, std::int32_t ISRPS) {
+  if (IREST != 0) return;
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT,
+                   "(//11X,'The control for input data is finished'"
+                   "/11X,'If you want CFD analysis you must input IREST=1'//)");
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT,
+                   "(//11X,'ZAVRSENA JE KONTROLA ULAZNIH PODATAKA'"
+                   "/11X,'ZA PRORACUN JE POTREBNO STAVITI IREST=1'//)");
+  }
+  stop_run(EXIT_NORMAL);
+}
+
+void SELCNT() {
+  if (STPSEL.KSTINT == 0) return;
+  WALMOT.WMP26 = (STPSEL.KSTLAS - STPSEL.KSTFIR) / STPSEL.KSTINT + 1;
+  WALMOT.VOLBAS = WALMOT.VOLBAS * STPSEL.KSTINT;
+}
+
+}  // namespace golt

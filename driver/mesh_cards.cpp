@@ -1,0 +1,609 @@
+// Mesh, material and load cards: nodes, the element group, elements,
+// materials, boundary counts with the outlet model, prescribed values,
+// initial values, time functions and surface tractions, each with its echo.
+//
+// The node cards number the equations as they come (Part of the node step):
+// after a card's forced codes, each of the six degrees of freedom of its node
+// whose code is 0 takes the next equation number and every other one none, so
+// the numbering follows the card order of the deck.
+#include "driver/mesh_cards.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "driver/common_records.hpp"
+#include "driver/control_cards.hpp"
+#include "driver/platform/cards.hpp"
+#include "driver/platform/format.hpp"
+
+namespace golt {
+
+namespace {
+
+using fio::In;
+
+void require(const fio::CardImage& card, std::string_view card_name, std::string_view field,
+             std::int64_t value, std::int64_t lo, std::int64_t hi) {
+  check_range(card, card_name, field, value, lo, hi);
+}
+
+const char* const NODE_FIELDS[] = {"NODE 1", "NODE 2", "NODE 3", "NODE 4", "NODE 5", "NODE 6",
+                                   "NODE 7", "NODE 8", "NODE 9", "NODE 10", "NODE 11", "NODE 12",
+                                   "NODE 13", "NODE 14", "NODE 15", "NODE 16", "NODE 17", "NODE 18",
+                                   "NODE 19", "NODE 20", "NODE 21"};
+
+}  // namespace
+
+// ---- nodes ------------------------------------------------------------------
+
+void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
+                     std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
+                     std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "NODE-CARD";
+  NEQF = 0;
+  for (std::int32_t c = 1; c <= NP; ++c) {
+    fio::CardImage card;
+    RDCARD(card, IUNIT, CARD);
+    std::int32_t N = 0, code[5] = {};
+    double X = 0, Y = 0, Z = 0;
+    fio::read_free(card, CARD,
+                   {In(N, "N"), In(code[0], "CODE 1"), In(code[1], "CODE 2"), In(code[2], "CODE 3"),
+                    In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")});
+    require(card, CARD, "N", N, 1, NP);
+    for (int k = 1; k <= 5; ++k) ID(k, N) = code[k - 1];
+    CORD(1, N) = X;
+    CORD(2, N) = Y;
+    CORD(3, N) = Z;
+    // Forced codes: the potential is never solved for; the penalty method has
+    // no pressure unknowns; a flow-only run no temperatures; a heat-only run
+    // neither velocities nor pressure.
+    ID(6, N) = 1;
+    if (IPENAL == 1) ID(4, N) = 1;
+    if (INDFL == 1) ID(5, N) = 1;
+    else if (INDFL == 2)
+      for (int k = 1; k <= 4; ++k) ID(k, N) = 1;
+    for (int k = 1; k <= 6; ++k) IDKOD(k, N) = ID(k, N);
+    for (int k = 1; k <= 6; ++k) {
+      if (ID(k, N) == 0) ID(k, N) = ++NEQF;
+      else ID(k, N) = 0;
+    }
+  }
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT, "(" + fmt_heading("D A T A   F O R   N O D A L   P O I N T   D A T A", 49) +
+                             "///6X,'NUM. OF NODE,   NUM. OF EQUATIONS,  COORD. OF NODES'/)");
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT, "(" + fmt_heading("P O D A C I    O    C V O R O V I M A", 37) +
+                             "///6X,'REDNI BROJEVI,   BROJEVI JEDNACINA,   KOORDINATE CVOROVA'/)");
+  }
+  for (std::int32_t N = 1; N <= NP; ++N) {
+    fio::write_fmt(IOUT, "(I10,5I5,1X,1PE13.5,1X,1PE13.5,1X,1PE13.5)",
+                   {N, ID(1, N), ID(2, N), ID(3, N), ID(4, N), ID(5, N), CORD(1, N), CORD(2, N),
+                    CORD(3, N)});
+  }
+}
+
+// ---- element group ----------------------------------------------------------
+
+void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
+            std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "GROUP-CARD";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  std::int32_t unused = 0;
+  fio::read_fixed(card, CARD, "(I5,I10,7I5)",
+                  {In(NETIP, "NETIP"), In(NET, "NET"), In(INDAX, "INDAX"), In(WALMOT.MODMOT, "MODMOT"),
+                   In(unused, "FIELD 5")});
+  const fio::CardImage group_card = card;
+
+  WALMOT_t& W = WALMOT;
+  if (W.MODMOT == 3) {
+    static constexpr std::string_view WC = "WALL-MOTION-CARD";
+    RDCARD(card, IUNIT, WC);
+    fio::read_fixed(card, WC, "(F10.3,I5,2F10.7,E10.3)",
+                    {In(W.TPERM, "TPERM"), In(W.WMP26, "WMP26"), In(W.VOLBAS, "VOLBAS"),
+                     In(W.WMP25, "WMP25"), In(W.WMP10, "WMP10")});
+    RDCARD(card, IUNIT, WC);
+    fio::read_fixed(card, WC, "(3F10.3,2I5,3F10.3)",
+                    {In(W.WMP01, "WMP01"), In(W.WMP02, "WMP02"), In(W.WMP03, "WMP03"),
+                     In(W.NODACR, "NODACR"), In(W.WMP09, "WMP09"), In(W.WMP11, "WMP11"),
+                     In(W.WMP12, "WMP12"), In(W.WMP13, "WMP13")});
+    RDCARD(card, IUNIT, WC);
+    fio::read_fixed(card, WC, "(4F10.3)",
+                    {In(W.WMP04, "WMP04"), In(W.WMP05, "WMP05"), In(W.WMP06, "WMP06"),
+                     In(W.WMP07, "WMP07")});
+  } else if (W.MODMOT == 1 || W.MODMOT == 2 || W.MODMOT == 4 || W.MODMOT == 5) {
+    static constexpr std::string_view WC = "WALL-MOTION-CARD";
+    RDCARD(card, IUNIT, WC);
+    fio::read_fixed(card, WC, "(F10.3,6F10.7,I5)",
+                    {In(W.TPERM, "TPERM"), In(W.VOLCHG, "VOLCHG"), In(W.WMP14, "WMP14"),
+                     In(W.DMOT, "DMOT"), In(W.WMP16, "WMP16"), In(W.WMP17, "WMP17"),
+                     In(W.WMP18, "WMP18"), In(W.WMP31, "WMP31")});
+    RDCARD(card, IUNIT, WC);
+    fio::read_fixed(card, WC, "(2I5,2F10.7,F10.3,I5,2F10.7,2I5)",
+                    {In(W.NODLIN, "NODLIN"), In(W.WMP28, "WMP28"), In(W.WMP19, "WMP19"),
+                     In(W.WMP20, "WMP20"), In(W.WMP21, "WMP21"), In(W.WMP26, "WMP26"),
+                     In(W.VOLBAS, "VOLBAS"), In(W.WMP25, "WMP25"), In(W.WMP29, "WMP29"),
+                     In(W.WMP30, "WMP30")});
+  }
+
+  if (ISRPS == 1) {
+    fio::write_fmt(
+        IOUT,
+        "(///" + fmt_heading("B A S I C   D A T A   F O R    E L E M E N T S", 53) +
+            "///11X,'ELEMENT TYPE ................................... NETIP =',I5"
+            "/16X,'EQ.2; ISOPARAM. 2D ELEMENT IN PLANE X-Y'/16X,'EQ.3; ISOPARAM. 3D ELEMENT IN XYZ SPACE'"
+            "//11X,'NUMBER OF ELEMENTS ............................... NET =',I5"
+            "//11X,'INDICATOR FOR AXISYMMETRIC ELEMENTS ............ INDAX =',I5"
+            "/16X,'EQ.0; 2D IN PLANE X-Y OR 3D IN XYZ SPACE'/16X,'EQ.1; AXISYMMETRIC IN PLANE XY'///)",
+        {NETIP, NET, INDAX});
+  } else if (ISRPS == 0) {
+    fio::write_fmt(
+        IOUT,
+        "(///" + fmt_heading("O S N O V N I   P O D A C I   O   E L E M E N T I M A", 53) +
+            "///11X,'TIP KONACNOG ELEMENTA .......................... NETIP =',I5"
+            "/16X,'EQ.2; IZOPARAM. 2D ELEMENT U RAVNI X-Y'/16X,'EQ.3; IZOPARAM. 3D ELEMENT U PROSTORU'"
+            "//11X,'BROJ KONACNIH ELEMENATA .......................... NET =',I5"
+            "/11X,'INDIKATOR ZA OSNOSIMETRICNE ELEMENTE ........... INDAX =',I5"
+            "/16X,'EQ.0; 2D ELEMENT U RAVNI X-Y ILI 3D ELEMENT U XYZ PROSTORU'"
+            "//16X,'EQ.1; 2D OSNOSIMETRICNI ELEMENT U XY RAVNI'///)",
+        {NETIP, NET, INDAX});
+  }
+  if (NETIP != 2 && NETIP != 3)
+    fio::deck_error(group_card, CARD, "NETIP",
+                    "value " + std::to_string(NETIP) + " is neither 2 (plane) nor 3 (spatial)");
+  check_min(group_card, CARD, "NET", NET, 1);
+  if (INDAX != 0 && INDAX != 1)
+    fio::deck_error(group_card, CARD, "INDAX", "value " + std::to_string(INDAX) + " is neither 0 nor 1");
+  if (INDAX == 1 && NETIP != 2)
+    fio::deck_error(group_card, CARD, "INDAX", "axisymmetric elements (1) need a plane group (NETIP = 2)");
+
+  static constexpr std::string_view MC = "GROUP-MATERIAL-CARD";
+  RDCARD(card, IUNIT, MC);
+  std::int32_t count = 0, NMAT2D = 0;
+  NP2DMX = 0;
+  PENALT = 0.0;
+  fio::read_fixed(card, MC, "(3I5,D10.3)",
+                  {In(count, "NMAT2D"), In(NMAT2D, "NMAT2D"), In(NP2DMX, "NP2DMX"), In(PENALT, "PENALT")});
+  if (MATPRP.NMATT == 1) NMAT2D = 1;
+  if (NP2DMX == 0) NP2DMX = 4;
+
+  if (ISRPS == 1) {
+    fio::write_fmt(
+        IOUT,
+        "(" + fmt_heading("I N P U T   D A T A   F O R   E L E M E N T S", 45) +
+            "///11X,'TOTAL NUMBER OF MATERIAL ...................... NMAT2D =',I5"
+            "/16X,'EQ.0; NMAT2D.EQ.1'"
+            "//11X,'NUMBER OF MATERIAL ............................ NMAT2D =',I5"
+            "/16X,'EQ.0; NMAT2D.EQ.1'"
+            "//11X,'MAXIMUM NUMBER OF NODES PER ELEMENT ........... NP2DMX =',I5"
+            "/16X,'EQ.0; NP2DMX.EQ.4'/16X,'EQ.4; FOUR NODES PER 2D ELEMENT'"
+            "/16X,'EQ.9; NINE NODES PER 2D ELEMENT'/16X,'EQ.8; EIGHT NODES PER 3D ELEMENT'"
+            "/16X,'EQ.21; TWENTY-ONE NODES PER 3D ELEMENT'"
+            "//11X,'PENALTY FACTOR ................................ PENALT =',D10.3"
+            "/16X,'EQ.0; SET BY DEFAULT TO 10^9 '///)",
+        {NMAT2D, NMAT2D, NP2DMX, PENALT});
+  } else if (ISRPS == 0) {
+    fio::write_fmt(
+        IOUT,
+        "(" + fmt_heading("U L A Z N I  P O D A C I  Z A   E L E M E N T E", 47) +
+            "///11X,'UKUPAN BROJ RAZLICITIH MATERIJALA ............. NMAT2D =',I5"
+            "/16X,'EQ.0; NMAT2D.EQ.1'"
+            "//11X,'MATERIJAL BROJ ................................ NMAT2D =',I5"
+            "/16X,'EQ.0; NMAT2D.EQ.1'"
+            "//11X,'MAKSIMALAN BROJ CVOROVA PO ELEMENTU ........... NP2DMX =',I5"
+            "/16X,'EQ.0; POSTAJE \"4\" (ZA 4 CVORA)'/16X,'EQ.4; CETVOROCVORNI 2D ELEMENT'"
+            "/16X,'EQ.9; DEVETOCVORNI 2D ELEMENT'"
+            "//11X,'PENALTI FAKTOR ................................. PENALT =',D10.3"
+            "/16X,'EQ.0; POSTAJE 10^9'///)",
+        {NMAT2D, NMAT2D, NP2DMX, PENALT});
+  }
+  if (NETIP == 2 && NP2DMX != 4 && NP2DMX != 9)
+    fio::deck_error(card, MC, "NP2DMX",
+                    "plane elements have 4 or 9 nodes, not " + std::to_string(NP2DMX));
+  if (NETIP == 3 && NP2DMX != 4 && NP2DMX != 5 && NP2DMX != 6 && NP2DMX != 8 && NP2DMX != 10 &&
+      NP2DMX != 11 && NP2DMX != 21)
+    fio::deck_error(card, MC, "NP2DMX",
+                    "spatial elements have 4, 5, 6, 8, 10, 11 or 21 nodes, not " + std::to_string(NP2DMX));
+}
+
+// ---- elements ---------------------------------------------------------------
+
+void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DMX,
+            std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP) {
+  static constexpr std::string_view CARD = "ELEMENT-CARD";
+  static constexpr std::string_view CONT = "ELEMENT-CARD (continuation)";
+  const std::int32_t row_words = NP2DMX + 1;
+  std::vector<char> given(static_cast<std::size_t>(NET) + 1, 0);
+  std::int32_t f[13];
+  for (std::int32_t I = 1; I <= NET; ++I) {
+    fio::CardImage card;
+    RDCARD(card, IUNIT, CARD);
+    for (auto& v : f) v = 0;
+    fio::read_fixed(card, CARD, "(13I10)",
+                    {In(f[0], "ELEMENT"), In(f[1], "FIELD 2"), In(f[2], "FIELD 3"), In(f[3], "FIELD 4"),
+                     In(f[4], "FIELD 5"), In(f[5], "FIELD 6"), In(f[6], "FIELD 7"), In(f[7], "FIELD 8"),
+                     In(f[8], "FIELD 9"), In(f[9], "FIELD 10"), In(f[10], "FIELD 11"),
+                     In(f[11], "FIELD 12"), In(f[12], "FIELD 13")});
+    const std::int32_t E = f[0];
+    require(card, CARD, "ELEMENT", E, 1, NET);
+    if (given[static_cast<std::size_t>(E)])
+      fio::deck_error(card, CARD, "ELEMENT", "element " + std::to_string(E) + " is given twice");
+    given[static_cast<std::size_t>(E)] = 1;
+    const fio::CardImage first = card;
+
+    // Words taken from the first card, and from a continuation card.
+    int first_words = 0;
+    bool continuation = false;
+    if (NETIP == 2) {
+      first_words = NP2DMX > 4 ? 4 : 5;
+      continuation = NP2DMX > 4;
+    } else {
+      switch (NP2DMX) {
+        case 4: first_words = 5; break;
+        case 5: case 6: first_words = 6; break;
+        case 8: first_words = 9; break;
+        case 10: first_words = 10; break;
+        case 11: first_words = 11; break;
+        case 21: first_words = 8; continuation = true; break;
+        default: first_words = 0; break;
+      }
+    }
+    for (int w = 1; w <= first_words; ++w) NEL(w, E) = f[w];
+    if (continuation) {
+      RDCARD(card, IUNIT, CONT);
+      std::int32_t g[13] = {};
+      if (NETIP == 2) {
+        fio::read_fixed(card, CONT, "(13I5)",
+                        {In(g[0], "NODE 5"), In(g[1], "NODE 6"), In(g[2], "NODE 7"), In(g[3], "NODE 8"),
+                         In(g[4], "NODE 9")});
+        for (int w = 5; w <= 9; ++w) NEL(w, E) = g[w - 5];
+        // The material stands after the corner nodes on the first card; it
+        // belongs in the row's last word, which no continuation field fills.
+        NEL(row_words, E) = f[5];
+      } else {
+        fio::read_fixed(card, CONT, "(13I10)",
+                        {In(g[0], "NODE 9"), In(g[1], "NODE 10"), In(g[2], "NODE 11"), In(g[3], "NODE 12"),
+                         In(g[4], "NODE 13"), In(g[5], "NODE 14"), In(g[6], "NODE 15"),
+                         In(g[7], "NODE 16"), In(g[8], "NODE 17"), In(g[9], "NODE 18"),
+                         In(g[10], "NODE 19"), In(g[11], "NODE 20"), In(g[12], "NODE 21")});
+        for (int w = 9; w <= 21; ++w) NEL(w, E) = g[w - 9];
+      }
+    }
+    // Node numbers of the element, card by card.
+    for (int w = 1; w <= NP2DMX; ++w) {
+      const bool on_first = w <= (continuation ? (NETIP == 2 ? 4 : 8) : NP2DMX);
+      const fio::CardImage& src = on_first ? first : card;
+      require(src, on_first ? CARD : CONT, NODE_FIELDS[w - 1], NEL(w, E), 1, NP);
+    }
+    // A plane element's material indexes the material table.
+    if (NETIP == 2) require(first, CARD, "MATERIAL (FIELD 6)", NEL(row_words, E), 1, MATPRP.NMATT);
+  }
+
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT, "(" + fmt_heading("D A T A   F O R   E L E M E N T S", 49) +
+                             "///6X,'ELEMENT NUMBER, NUMBER OF NODES PER ELEMENT'/)");
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT, "(" + fmt_heading("P O D A C I    O    E L E M E N T I M A", 39) +
+                             "///6X,'REDNI BROJEVI ELEMENATA,   NUMERICIJA CVOROVA PO ELEMENTU'/)");
+  }
+  std::vector<fio::Item> items;
+  items.reserve(static_cast<std::size_t>(NP2DMX) + 1);
+  for (std::int32_t I = 1; I <= NET; ++I) {
+    if (NETIP == 2) {
+      fio::write_fmt(IOUT, "(13I5)", {I, NEL(1, I), NEL(2, I), NEL(3, I), NEL(4, I)});
+      if (NP2DMX > 4)
+        fio::write_fmt(IOUT, "(13I5)", {NEL(5, I), NEL(6, I), NEL(7, I), NEL(8, I), NEL(9, I)});
+    } else {
+      items.clear();
+      items.emplace_back(I);
+      for (int w = 1; w <= NP2DMX; ++w) items.emplace_back(NEL(w, I));
+      fio::write_fmt(IOUT, "(13I10)", items);
+    }
+  }
+}
+
+// ---- materials --------------------------------------------------------------
+
+void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
+                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS) {
+  for (std::int32_t m = 1; m <= NMATT; ++m) {
+    fio::CardImage card;
+    RDCARD(card, IUNIT, "DENSITY-CARD");
+    double dens = 0;
+    std::int32_t indami = 0;
+    fio::read_fixed(card, "DENSITY-CARD", "(F10.2,I5)", {In(dens, "DENS"), In(indami, "INDAMI")});
+    MATPRP.DENS[m - 1] = dens;
+    last.DENS = dens;
+    last.INDAMI = indami;
+    if (ISRPS == 1) {
+      fio::write_fmt(IOUT,
+                     "(" + fmt_heading("D A T A   F O R   M A T E R I A L   C O N S T A N T S", 53) +
+                         "///11X,'DENSITY OF FLUID ........................... DENS = ',F10.2"
+                         "//11X,'INDICATOR FOR NON-NEWTONIAN FLUID ........ INDAMI = ',I5"
+                         "/16X,'EQ.0; DYNAMIC VISCOSITY IS CONSTANTS'"
+                         "/16X,'EQ.1; GENERALIZED CASSON RELATION IS USED'///)",
+                     {dens, indami});
+    } else if (ISRPS == 0) {
+      fio::write_fmt(
+          IOUT,
+          "(" + fmt_heading("P O D A C I   O   M A T E R I J A L N I M   K O N S T A N T A M A", 65) +
+              "///11X,'GUSTINA FLUIDA IZNOSI....................... DENS = ',F10.2"
+              "//11X,'INDIKATOR ZA KORISCENJE NE-NJUTNOVOG FLUIDA..INDAMI = ',I5"
+              "//16X,'EQ.0; DINAMICKA VISKOZNOST JE KONSTANTNA'"
+              "/16X,'EQ.1; KORISTI SE GENERALISANA CASSON-OVA RELACIJA'///)",
+          {dens, indami});
+    }
+
+    if (INDFL == 0 || INDFL == 2) {
+      double value = 0, unused = 0;
+      RDCARD(card, IUNIT, "CONDUCTION-CARD");
+      fio::read_fixed(card, "CONDUCTION-CARD", "(2F10.2)", {In(value, "CONDUC"), In(unused, "FIELD 2")});
+      MATPRP.CONDUC[m - 1] = value;
+      last.CONDUC = value;
+      if (ISRPS == 1)
+        fio::write_fmt(IOUT, "(11X,'CONDUCTION COEFFICIENT ................... CONDUC= ',D13.5//)", {value});
+      else if (ISRPS == 0)
+        fio::write_fmt(IOUT, "(11X,'KOEFICIJENT KONDUKCIJE ................... CONDUC= ',D13.5//)", {value});
+
+      value = 0;
+      unused = 0;
+      RDCARD(card, IUNIT, "SPECIFIC-HEAT-CARD");
+      fio::read_fixed(card, "SPECIFIC-HEAT-CARD", "(2F10.2)", {In(value, "SPECH"), In(unused, "FIELD 2")});
+      MATPRP.SPECH[m - 1] = value;
+      last.SPECH = value;
+      if (ISRPS == 1)
+        fio::write_fmt(IOUT, "(11X,'SPEC. HEAT AT CONST. PRESSURE ............ SPECH = ',F10.2//)", {value});
+      else if (ISRPS == 0)
+        fio::write_fmt(IOUT, "(11X,'SPEC. TOPLOTA PRI KONST. PRITISKU ........ SPECH = ',F10.2//)", {value});
+    }
+
+    RDCARD(card, IUNIT, "FLUID-CARD");
+    double gx = 0, gy = 0, gz = 0, ami = 0, beta = 0, teta0 = 0;
+    fio::read_fixed(card, "FLUID-CARD", "(6D10.2)",
+                    {In(gx, "GX"), In(gy, "GY"), In(gz, "GZ"), In(ami, "AMI"), In(beta, "BETA"),
+                     In(teta0, "TETA0")});
+    MATPRP.AMIMAT[m - 1] = ami;
+    last.GX = gx;
+    last.GY = gy;
+    last.GZ = gz;
+    last.AMI = ami;
+    last.BETA = beta;
+    last.TETA0 = teta0;
+    if (ISRPS == 1) {
+      fio::write_fmt(IOUT,
+                     "(11X,'GRAVITY ACCELERATION IN X DIRECTION ......... GX =',D10.2"
+                     "//11X,'GRAVITY ACCELERATION IN Y DIRECTION ......... GY =',D10.2"
+                     "//11X,'GRAVITY ACCELERATION IN Z DIRECTION ......... GZ =',D10.2"
+                     "//11X,'DYNAMIC VISCOSITY .......................... AMI =',D10.2"
+                     "//11X,'COEFFICIENT OF THERMAL EXPANSION .......... BETA =',D10.2"
+                     "//11X,'REFERENCE TEMPERATURE .................... TETA0 =',D10.2///)",
+                     {gx, gy, gz, ami, beta, teta0});
+    } else if (ISRPS == 0) {
+      fio::write_fmt(IOUT,
+                     "(11X,'UBRZANJE ZEMLJINE TEZE U PRAVCU OSE X ....... GX =',D10.2"
+                     "//11X,'UBRZANJE ZEMLJINE TEZE U PRAVCU OSE Y ....... GY =',D10.2"
+                     "//11X,'UBRZANJE ZEMLJINE TEZE U PRAVCU OSE Z ....... GZ =',D10.2"
+                     "//11X,'DINAMICKA VISKOZNOST ....................... AMI =',D10.2"
+                     "//11X,'KOEFICIJENT TERMICKE EKSPANZIJE ........... BETA =',D10.2"
+                     "//11X,'REFERENTNA TEMPERATURA ................... TETA0 =',D10.2///)",
+                     {gx, gy, gz, ami, beta, teta0});
+    }
+  }
+}
+
+// ---- boundary counts, prescribed values, initial values ---------------------
+
+void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
+                          std::int32_t IOUT, std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "BOUNDARY-COUNT-CARD";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  fio::read_fixed(card, CARD, "(I5,I10,I5,3F10.3)",
+                  {In(NUMZAD, "NUMZAD"), In(NUMST, "NUMST"), In(OUTLET.INDOUT, "INDOUT"),
+                   In(OUTLET.COUT1, "COUT1"), In(OUTLET.COUT2, "COUT2"), In(OUTLET.COUT3, "COUT3")});
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT,
+                   "(" + fmt_heading("D A T A   F O R   P R E S C R I B E D   V A L U E S", 51) +
+                       "///11X,'GLOBAL NUM. OF PRESC. VALUES AT NODES ...... NUMZAD = ',I5"
+                       "//11X,'GLOBAL NUMBER OF BOUNDARY SURFACES ON WHICH'"
+                       "/11X,'SURFACE TRACTION ARE CALCULATED ............. NUMST = ',I5//)",
+                   {NUMZAD, NUMST});
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT,
+                   "(" + fmt_heading("P O D A C I   O   Z A D A T I M   V R E D N O S T I M A", 55) +
+                       "///11X,'UKUPAN BROJ ZADATIH VREDNOSTI .............. NUMZAD = ',I5"
+                       "//11X,'BROJ GRANICNIH POVRSINA ZA RACUNANJE'"
+                       "/11X,'POVRSINSKIH SILA ............................ NUMST = ',I5//)",
+                   {NUMZAD, NUMST});
+  }
+  check_min(card, CARD, "NUMZAD", NUMZAD, 0);
+  check_min(card, CARD, "NUMST", NUMST, 0);
+}
+
+void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, std::int32_t IOUT,
+           std::int32_t ISRPS, std::int32_t NP, std::vector<long>& LINES) {
+  static constexpr std::string_view CARD = "PRESCRIBED-VALUE-CARD";
+  LINES.assign(static_cast<std::size_t>(NUMZAD > 0 ? NUMZAD : 0), 0);
+  for (std::int32_t i = 1; i <= NUMZAD; ++i) {
+    fio::CardImage card;
+    RDCARD(card, IUNIT, CARD);
+    std::int32_t node = 0, dof = 0, tf = 0;
+    double value = 0;
+    fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")});
+    require(card, CARD, "NODE", node, 1, NP);
+    require(card, CARD, "DOF", dof, 1, 6);
+    check_min(card, CARD, "TIME FUNCTION", tf, 1);
+    NZAD(1, i) = node;
+    NZAD(2, i) = dof;
+    NZAD(3, i) = tf;
+    ZADVR[i - 1] = value;
+    LINES[static_cast<std::size_t>(i - 1)] = card.line;
+  }
+  if (ISRPS == 1)
+    fio::write_fmt(IOUT, "(6X,'NUM. NODE, IND. ABOUT QUANTITIES, TIME FUNC. NUM., VALUE'/)");
+  else if (ISRPS == 0)
+    fio::write_fmt(IOUT, "(//6X,'BROJ CVORA, IND. PROMENLJIVE, VREMEN. FUNK., ZAD. VREDNOST'/)");
+  for (std::int32_t i = 1; i <= NUMZAD; ++i)
+    fio::write_fmt(IOUT, "(I20,2I10,F10.3)", {NZAD(1, i), NZAD(2, i), NZAD(3, i), ZADVR[i - 1]});
+}
+
+void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t NTABFT,
+                                const std::vector<long>& LINES) {
+  for (std::int32_t i = 1; i <= NUMZAD; ++i) {
+    const std::int32_t tf = NZAD(3, i);
+    if (tf < 1 || tf > NTABFT)
+      fio::deck_error(LINES[static_cast<std::size_t>(i - 1)], "PRESCRIBED-VALUE-CARD",
+                      "field TIME FUNCTION: value " + std::to_string(tf) + " is outside 1.." +
+                          std::to_string(NTABFT) + " (NTABFT of the TIME-FUNCTION-SIZE-CARD)");
+  }
+}
+
+void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, std::int32_t IOUT,
+            std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "INITIAL-VALUE-CARD";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  double P = 0;
+  UO = VO = WO = T = 0;
+  fio::read_fixed(card, CARD, "(5F10.3)", {In(UO, "Uo"), In(VO, "Vo"), In(WO, "Wo"), In(P, "P"), In(T, "T")});
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT,
+                   "(///" + fmt_heading("D A T A   A B O U T   I N I T I A L   V A L U E S", 49) +
+                       "///11X,'INITIAL FLUID VELOCITY Uo ................. Uo = ',F10.3"
+                       "//11X,'INITIAL FLUID VELOCITY Vo ................. Vo = ',F10.3"
+                       "//11X,'INITIAL FLUID VELOCITY Wo ................. Wo = ',F10.3"
+                       "//11X,'INITIAL PRESSURE ........................... P = ',F10.3"
+                       "//11X,'INITIAL TEMPERATURE ........................ T = ',F10.3///)",
+                   {UO, VO, WO, P, T});
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT,
+                   "(" + fmt_heading("P O D A C I   O   P O C E T N I M   V R E D N O S T I M A", 58) +
+                       "///11X,'POCETNA BRZINA U PRAVCU OSE X ................U= ',F10.3"
+                       "//11X,'POCETNA BRZINA U PRAVCU OSE Y ................V= ',F10.3"
+                       "//11X,'POCETNA BRZINA U PRAVCU OSE Z ................W= ',F10.3"
+                       "//11X,'POCETNI PRITISAK .............................P= ',F10.3"
+                       "//11X,'POCETNA TEMPERATURA ..........................T= ',F10.3///)",
+                   {UO, VO, WO, P, T});
+  }
+}
+
+// ---- time functions ---------------------------------------------------------
+
+void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std::int32_t IOUT,
+            std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "TIME-FUNCTION-SIZE-CARD";
+  fio::CardImage card;
+  RDCARD(card, IUNIT, CARD);
+  NTABFT = MAXTFT = 0;
+  fio::read_fixed(card, CARD, "(15I5)", {In(NTABFT, "NTABFT"), In(MAXTFT, "MAXTFT")});
+  if (ISRPS == 1) {
+    fio::write_fmt(IOUT,
+                   "(" + fmt_heading("D A T A   A B O U T   T I M E   F U N C T I O N S", 49) +
+                       "///11X,'NUMBER OF DIFFERENT TIME FUNCTIONS .......... NTABFT =',I5"
+                       "//11X,'MAX. NUM. OF POINTS FOR TIME FUNCTIONS ...... MAXTFT =',I5//)",
+                   {NTABFT, MAXTFT});
+  } else if (ISRPS == 0) {
+    fio::write_fmt(IOUT,
+                   "(" + fmt_heading("P O D A C I   O   V R E M E N S K I M   F U N K C I J A M A", 59) +
+                       "///11X,'UKUPAN BROJ VREMENSKIH FUNKCIJA ............. NTABFT =',I5"
+                       "/11X,'MAKSIM. BR. TACAKA ZA VREM. FUNK. ........... MAXTFT =',I5//)",
+                   {NTABFT, MAXTFT});
+  }
+  check_min(card, CARD, "NTABFT", NTABFT, 0);
+  check_min(card, CARD, "MAXTFT", MAXTFT, 0);
+}
+
+void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
+            std::int32_t IOUT, std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "TIME-FUNCTION-CARD";
+  static constexpr std::string_view POINT = "TIME-POINT-CARD";
+  const std::int64_t MAXTFT = TABF.n3;
+  for (std::int32_t n = 1; n <= NTABFT; ++n) {
+    fio::CardImage card;
+    RDCARD(card, IUNIT, CARD);
+    std::int32_t IFSC = 0, IMAX = 0;
+    fio::read_fixed(card, CARD, "(2I5)", {In(IFSC, "IFSC"), In(IMAX, "IMAX")});
+    if (ISRPS == 1) {
+      fio::write_fmt(IOUT,
+                     "(//11X,'FUNCTION SEQUENCE NUMBER ........................ IFSC =',I5"
+                     "/16X,'TOTAL NUMBER OF PAIRS ARGUMENT-FUNCTION ......... IMAX =',I5//)",
+                     {IFSC, IMAX});
+    } else if (ISRPS == 0) {
+      fio::write_fmt(IOUT,
+                     "(//11X,'REDNI BROJ VREMENSKE FUNKCIJE ................... IFSC =',I5"
+                     "/16X,'MAKSIM. BR. TACAKA ZA DATU VREM. FUNK. .......... IMAX =',I5//)",
+                     {IFSC, IMAX});
+    }
+    require(card, CARD, "IFSC", IFSC, 1, NTABFT);
+    require(card, CARD, "IMAX", IMAX, 0, MAXTFT);
+    ITFMAX[IFSC - 1] = IMAX;
+    for (std::int32_t j = 1; j <= IMAX; ++j) {
+      RDCARD(card, IUNIT, POINT);
+      double t = 0, ft = 0;
+      fio::read_fixed(card, POINT, "(2D10.3)", {In(t, "t"), In(ft, "f(t)")});
+      TABF(1, IFSC, j) = t;
+      TABF(2, IFSC, j) = ft;
+      if (ISRPS == 1) {
+        fio::write_fmt(IOUT,
+                       "(//11X,'ARGUMENT (TIME) ............................ t =',D10.3"
+                       "/16X,'FUNCTION ................................ f(t) =',D10.3//)",
+                       {t, ft});
+      } else if (ISRPS == 0) {
+        fio::write_fmt(IOUT,
+                       "(//11X,'VREME (ARGUMENT).................................t =',D10.3"
+                       "/16X,'VREDNOST VREMENSKE FUNKCIJE...................f(t) =',D10.3//)",
+                       {t, ft});
+      }
+    }
+  }
+}
+
+// ---- surface tractions ------------------------------------------------------
+
+void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NET,
+                         std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS) {
+  static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
+  if (NUMST == 0) return;
+  for (std::int32_t i = 1; i <= NUMST; ++i) {
+    fio::CardImage card;
+    RDCARD(card, IUNIT, CARD);
+    std::int32_t f[8] = {};
+    fio::read_fixed(card, CARD, "(8I10)",
+                    {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2"), In(f[3], "FIELD 4"),
+                     In(f[4], "FIELD 5"), In(f[5], "FIELD 6"), In(f[6], "FIELD 7"), In(f[7], "FIELD 8")});
+    require(card, CARD, "ELEMENT", f[0], 1, NET);
+    const int nodes = NETIP == 2 ? 2 : 4;
+    for (int k = 1; k <= nodes; ++k) require(card, CARD, NODE_FIELDS[k - 1], f[k], 1, NP);
+    const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
+    for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
+  }
+  if (NETIP != 2 && NETIP != 3) return;
+  const bool plane = NETIP == 2;
+  if (ISRPS == 1) {
+    fio::write_fmt(
+        IOUT, "(" + fmt_heading("D A T A   A B O U T   B O U N D A R Y   C O N D I T I O N S", 59) + "//" +
+                  fmt_heading("S U R F A C E   T R A C T I O N S", 33) + "//11X," +
+                  fmt_text(plane ? "ELEM., NODE1, NODE2,IND. FOR SURFACE TRACTION DIRECTION"
+                                 : "ELEM., N1, N2,N3,N4,IND. FOR SURFACE TRACTION DIRECTION") +
+                  "/16X,'EQ.0; NO SURFACE TRACTION IN PRESCRIBED DIRECTION'"
+                  "/16X,'EQ.1; SURFACE TRACTION IN PRESCRIBED DIRECTION'///)");
+  } else if (ISRPS == 0) {
+    fio::write_fmt(
+        IOUT, "(" + fmt_heading("P O D A C I   O   G R A N I C N I M   U S L O V I M A", 53) + "//" +
+                  fmt_heading("P O V R S I N S K E   S I L E", 20) + "//11X," +
+                  fmt_text(plane ? "ELEMENT,CVOR1,CVOR2,IND, PRAVCA DELOVANJA POVRSINSKE SILE"
+                                 : "ELEMENT,CV,CV2,CV3,CV4,IND. FOR SURFACE TRACTION DIRECTION") +
+                  "//16X,'EQ.0; NE POSTOJI POVRSINSKA SILA U DATOM PRAVCU'"
+                  "/16X,'EQ.1; POSTOJI POVRSINSKA SILA U DATOM PRAVCU'///)");
+  }
+  for (std::int32_t i = 1; i <= NUMST; ++i) {
+    if (plane)
+      fio::write_fmt(IOUT, "(I20,7I5)", {NGPSIL(1, i), NGPSIL(2, i), NGPSIL(3, i), NGPSIL(4, i), NGPSIL(5, i)});
+    else
+      fio::write_fmt(IOUT, "(I20,7I5)",
+                     {NGPSIL(1, i), NGPSIL(2, i), NGPSIL(3, i), NGPSIL(4, i), NGPSIL(5, i), NGPSIL(6, i),
+                      NGPSIL(7, i), NGPSIL(8, i)});
+  }
+}
+
+}  // namespace golt

@@ -1,0 +1,75 @@
+// Mesh, material and load cards of the input deck: the node cards with their
+// constraint codes and coordinates, the one element group (GROUP-CARD, the
+// wall-motion cards, GROUP-MATERIAL-CARD) and its element table, the
+// materials, the counts of prescribed values and surface tractions with the
+// lumped outlet model, the prescribed values, the initial values, the time
+// functions and the surface tractions. Each card is echoed to the listing in
+// the language of ISRPS; the arrays filled are segments of the work array,
+// handed in as 1-based views.
+//
+// Every number that later indexes a table (node, element, material, degree of
+// freedom, time function) is checked against its range when it is read; a
+// card outside stops the run with the deck line, the card and the field named.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "driver/work_array.hpp"
+
+namespace golt {
+
+// NODE-CARDs (free layout: N, five codes, X, Y, Z). Fills CORD(3,NP) and the
+// codes, applies the forced codes, copies them to IDKOD(6,NP) and numbers the
+// node's equations card by card into ID(6,NP) and NEQF. Then the node table.
+void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
+                     std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
+                     std::int32_t ISRPS);
+
+// GROUP-CARD, the WALL-MOTION-CARDs (into WALMOT) and GROUP-MATERIAL-CARD.
+void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
+            std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS);
+
+// ELEMENT-CARDs into NEL(NP2DMX+1, NET); NP bounds the node numbers, and the
+// material of a plane element (its last row word) is checked against NMATT.
+void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DMX,
+            std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP);
+
+// The values of the last material read, for the control blocks.
+struct LastMaterial {
+  double DENS = 0, CONDUC = 0, SPECH = 0, GX = 0, GY = 0, GZ = 0, AMI = 0, BETA = 0, TETA0 = 0;
+  std::int32_t INDAMI = 0;
+};
+// DENSITY-CARD, CONDUCTION-CARD and SPECIFIC-HEAT-CARD (when INDFL is 0 or
+// 2), FLUID-CARD for each of the NMATT materials (record MATPRP).
+void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
+                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS);
+
+// BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
+void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
+                          std::int32_t IOUT, std::int32_t ISRPS);
+
+// PRESCRIBED-VALUE-CARDs (free layout: node, degree of freedom, time
+// function, value) into NZAD(3,NUMZAD) and ZADVR. The deck line of each card
+// goes to LINES, so that the time-function numbers can be checked once
+// NTABFT is known (check_prescribed_functions).
+void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, std::int32_t IOUT,
+           std::int32_t ISRPS, std::int32_t NP, std::vector<long>& LINES);
+void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t NTABFT,
+                                const std::vector<long>& LINES);
+
+// INITIAL-VALUE-CARD: returns Uo, Vo, Wo, T (P is only echoed).
+void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, std::int32_t IOUT,
+            std::int32_t ISRPS);
+// TIME-FUNCTION-SIZE-CARD.
+void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std::int32_t IOUT,
+            std::int32_t ISRPS);
+// The NTABFT time functions into TABF(2,NTABFT,MAXTFT) and ITFMAX(NTABFT).
+void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
+            std::int32_t IOUT, std::int32_t ISRPS);
+
+// SURFACE-TRACTION-CARDs into NGPSIL(8,NUMST); elements checked against NET,
+// nodes against NP.
+void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NET,
+                         std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS);
+
+}  // namespace golt
