@@ -64,6 +64,32 @@ struct StepContext {
   double* R = nullptr;       // R(NEQF)
 };
 
+// The locals of one step that the element loops and the solution see.
+struct IterationState {
+  std::int32_t ITER = 0;     // iteration number, from 0
+  std::int32_t NEQ = 0;      // equations of the numbering in force
+  std::int32_t NWK = 0;      // stored terms of its profile
+  std::int32_t NGAUSS = 0;   // Gauss order of the element loops
+  double ALFA = 1.0;         // increment factor
+  std::int32_t IPASS = 1;    // pass number of a segregated step
+  std::int32_t NPASS = 4;    // passes of a step
+  std::int32_t IPHASE = 0;   // 1 in the second phase of 5-node cells
+  std::int32_t IPCODE = 0;   // pass code IPASTB(IPASS)
+  std::int32_t method_word = 0;  // METOD, or the phase code of 5-node cells
+  // INDFAC as the loops must apply it: 0 in an iteration whose numbering
+  // changed since the last factorisation, so the matrix is assembled anew.
+  std::int32_t INDFAC = 0;
+  std::int32_t element_counter = 0;  // written by the loops
+  double side_pressure = 0.0;        // written by the plane kernel in side mode
+  std::int32_t upwind = 0;           // no loop applies the upwind weighting
+};
+
 void ITERDR(StepContext& s);
+
+// Numbers the equations of one segregated pass code into ID from IDKOD
+// (codes 0 and 4 the pressure, 1-3 one velocity component, 5 all velocities,
+// any other degrees of freedom 1-4); returns the equation count.
+std::int32_t number_pass(std::int32_t code, std::int32_t* ID, const std::int32_t* IDKOD,
+                         std::int32_t NP);
 
 }  // namespace golt

@@ -1,0 +1,100 @@
+// The dispatch table of the element loops (see element_loop_dispatch.hpp).
+#include "driver/element_loop_dispatch.hpp"
+
+#include <array>
+#include <cstdio>
+
+namespace golt {
+
+namespace {
+
+std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& table() {
+  // The loops of this build. Each family adds its entries here.
+  static std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> t = [] {
+    std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> e{};
+    return e;
+  }();
+  return t;
+}
+
+}  // namespace
+
+const char* element_loop_name(ElementLoop loop) {
+  switch (loop) {
+    case ElementLoop::None: return "none";
+    case ElementLoop::EXIM2D: return "EXIM2D";
+    case ElementLoop::ELAL2D: return "ELAL2D";
+    case ElementLoop::SEGR2D: return "SEGR2D";
+    case ElementLoop::ELEM2D: return "ELEM2D";
+    case ElementLoop::EXIM3D: return "EXIM3D";
+    case ElementLoop::ELAL3D: return "ELAL3D";
+    case ElementLoop::TETR3D: return "TETR3D";
+    case ElementLoop::SEGR3D: return "SEGR3D";
+    case ElementLoop::WEDG3D: return "WEDG3D";
+    case ElementLoop::HEXA3D: return "HEXA3D";
+    case ElementLoop::WEDS3D: return "WEDS3D";
+    case ElementLoop::Count: break;
+  }
+  return "?";
+}
+
+ElementLoop select_element_loop(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE,
+                                double PENALT, std::int32_t NDIM) {
+  if (NETIP == 2) {
+    if (METOD == 2) return ElementLoop::EXIM2D;
+    if (IALE == 2) return ElementLoop::ELAL2D;
+    if (METOD == 4) return ElementLoop::SEGR2D;
+    return ElementLoop::ELEM2D;
+  }
+  if (NETIP == 3) {
+    if (METOD == 2) return ElementLoop::EXIM3D;
+    if (IALE == 2) return ElementLoop::ELAL3D;
+    const bool tet = NDIM == 4 || NDIM == 10 || NDIM == 11;
+    if (PENALT < 1.0) {
+      if (tet && METOD == 1) return ElementLoop::TETR3D;
+      if (tet && METOD == 4) return ElementLoop::SEGR3D;
+      if (NDIM == 5) return ElementLoop::TETR3D;
+      if (NDIM == 6) return ElementLoop::WEDG3D;
+    } else {
+      if (tet) return ElementLoop::TETR3D;
+      if (NDIM == 8 && METOD == 1) return ElementLoop::HEXA3D;
+      if (NDIM == 8 && METOD == 4) return ElementLoop::WEDS3D;
+    }
+  }
+  return ElementLoop::None;
+}
+
+const ElementLoopEntry& element_loop_entry(ElementLoop loop) {
+  return table()[static_cast<std::size_t>(loop)];
+}
+
+void override_element_loop(ElementLoop loop, const ElementLoopEntry& entry) {
+  table()[static_cast<std::size_t>(loop)] = entry;
+}
+
+FamilyServices& family_services() {
+  static FamilyServices services;
+  return services;
+}
+
+std::string unsupported_combination(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE,
+                                    double PENALT, std::int32_t NDIM, std::int32_t INDSPA) {
+  char what[160];
+  std::snprintf(what, sizeof what, "NETIP=%d, METOD=%d, IALE=%d, PENALT=%g, %d NODES PER ELEMENT",
+                NETIP, METOD, IALE, PENALT, NDIM);
+  if (METOD == 3)
+    return std::string("METOD=3 HAS NO UPDATE OF THE SOLUTION AND IS NOT SUPPORTED (") + what + ")";
+  const ElementLoop loop = select_element_loop(NETIP, METOD, IALE, PENALT, NDIM);
+  if (loop == ElementLoop::None)
+    return std::string("NO ELEMENT LOOP SOLVES THIS COMBINATION (") + what + ")";
+  const ElementLoopEntry& e = element_loop_entry(loop);
+  if (!e.run)
+    return std::string("THE ELEMENT LOOP ") + element_loop_name(loop) +
+           " IS NOT AVAILABLE IN THIS BUILD (" + what + ")";
+  if (INDSPA == 1 && !e.sparse_route)
+    return std::string("THE ELEMENT LOOP ") + element_loop_name(loop) +
+           " HAS NO SPARSE ASSEMBLY: SET INDSPA=0 (" + what + ")";
+  return {};
+}
+
+}  // namespace golt

@@ -1,0 +1,61 @@
+// The element-loop dispatch: which loop assembles a problem, chosen from the
+// kind of problem space NETIP, the method METOD, the moving-mesh variant
+// IALE, the penalty factor PENALT and the nodes per element NDIM. Every loop
+// joins the table in element_loop_dispatch.cpp when it is built; a
+// combination whose loop is not in the table is refused at input.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+enum class ElementLoop : int {
+  None,
+  EXIM2D, ELAL2D, SEGR2D, ELEM2D,
+  EXIM3D, ELAL3D, TETR3D, SEGR3D, WEDG3D, HEXA3D, WEDS3D,
+  Count
+};
+
+const char* element_loop_name(ElementLoop loop);
+
+// The first matching row of the dispatch table. TETR3D for 5-node cells is
+// flagged through `five_node_cells` (the loop is told the method word 1, or
+// 4 in the second phase).
+ElementLoop select_element_loop(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE,
+                                double PENALT, std::int32_t NDIM);
+
+using ElementLoopFn = void (*)(StepContext&, IterationState&);
+
+struct ElementLoopEntry {
+  ElementLoopFn run = nullptr;   // nullptr: not in this build
+  bool sparse_route = false;     // assembles into the Sparse Assembler when INDSPA = 1
+  bool solves_itself = false;    // explicit-implicit loops: no solve or update by the driver
+};
+
+const ElementLoopEntry& element_loop_entry(ElementLoop loop);
+// Replaces a table entry (for the driver's own tests).
+void override_element_loop(ElementLoop loop, const ElementLoopEntry& entry);
+
+// Services of the plane and spatial families that the driver calls around
+// the loop: the wall motion before every plane loop, the chamber motion
+// before every spatial loop, and after convergence the plane nodal forces and
+// the penalty pressure recoveries. nullptr: not in this build.
+struct FamilyServices {
+  ElementLoopFn before_plane_loop = nullptr;    // MOVWAL
+  ElementLoopFn before_spatial_loop = nullptr;  // PULMSH
+  ElementLoopFn plane_forces = nullptr;         // FORC2D
+  ElementLoopFn plane_penalty_pressure = nullptr;    // PRES2D
+  ElementLoopFn spatial_penalty_pressure = nullptr;  // PRES3D / PRES3T
+};
+FamilyServices& family_services();
+
+// Refuses, with a message naming the combination, a problem that this build
+// cannot solve soundly: no element loop for it, METOD = 3 (it would never
+// update the solution), or the sparse path with a loop that has no sparse
+// route. Returns the empty string when the combination is fine.
+std::string unsupported_combination(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE,
+                                    double PENALT, std::int32_t NDIM, std::int32_t INDSPA);
+
+}  // namespace golt

@@ -1,0 +1,51 @@
+// Excitation model. With u = (V + 0.085)/0.12 the scaled potential, the
+// source is -0.12 u (2600 (u - 0.13)(u - 1) + 1000 w): a cubic with roots 0,
+// 0.13 and 1, damped by the recovery variable w, which relaxes towards u at
+// the rate 13.2 per unit time. The constants are the single-precision values
+// the model was calibrated with.
+#include "elements/spatial/excitation.hpp"
+
+namespace golt {
+
+namespace {
+constexpr double V_SHIFT = 0.08500000089406967;
+constexpr double V_SCALE = 0.11999999731779099;
+constexpr double A_ROOT = 0.12999999523162842;
+constexpr double CUBIC = 2599.9999046325684;
+constexpr double RECOVERY = 1000.0;
+constexpr double RATE = 13.199999928474426;
+}  // namespace
+
+void EXCREC(double* W, std::int32_t NP, const double* GNODE, std::int32_t KKORAK, double DT) {
+  if (NP < 1) return;
+  if (KKORAK == 1)
+    for (std::int64_t n = 0; n < NP; ++n) W[3 * n] = W[3 * n + 1] = 0.0;
+  const double f = RATE * DT;
+  for (std::int64_t n = 0; n < NP; ++n) {
+    const double u = (GNODE[12 * n + 2 * 4 + 1] + V_SHIFT) / V_SCALE;
+    W[3 * n] = W[3 * n] + f * (u - W[3 * n]);
+  }
+}
+
+void EXCSRC(double* FE, const double* U0, const double* W, const std::int32_t* NEL,
+            std::int32_t NDIM, std::int32_t NBREL, std::int32_t NPRES) {
+  if (NDIM < 1) return;
+  const std::int64_t base = 3 * static_cast<std::int64_t>(NDIM) + NPRES;
+  const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NBREL - 1) * (NDIM + 1);
+  for (std::int64_t i = 0; i < NDIM; ++i) {
+    const double w = W[3 * static_cast<std::int64_t>(nodes[i] - 1)];
+    const double s = U0[base + i] + V_SHIFT;
+    const double u = s / V_SCALE;
+    FE[base + i] += (0.0 - CUBIC * (A_ROOT - u) * (1.0 - u) - RECOVERY * w) * s;
+  }
+}
+
+void EXCNOD(double* F, const double* Q, const double* W, std::int32_t N) {
+  for (std::int64_t i = 0; i < N; ++i) {
+    const double s = Q[22 * i + 8] + V_SHIFT;
+    const double u = s / V_SCALE;
+    F[i] += 0.0 - CUBIC * s * (A_ROOT - u) * (1.0 - u) - RECOVERY * W[3 * i] * s;
+  }
+}
+
+}  // namespace golt

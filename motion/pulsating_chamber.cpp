@@ -1,0 +1,53 @@
+#include "motion/pulsating_chamber.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "driver/common_records.hpp"
+
+namespace golt {
+
+namespace {
+constexpr double TWO_PI = 6.283185307179586;
+constexpr double PI = 3.141592653589793;
+
+double chamber_k() {
+  const double a = std::cbrt(1.0 + WALMOT.VOLCHG);
+  return (a - 1.0) / (a + 1.0);
+}
+}  // namespace
+
+void PULMSH(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
+            std::int32_t NP, const std::int32_t* NZAD, std::int32_t NUMZAD) {
+  if (WALMOT.MODMOT == 0) return;
+  const double w = TWO_PI / WALMOT.TPERM;
+  const double k = chamber_k();
+  const double phi = w * (T - WALMOT.TPERM / 4.0);
+  const double s = 1.0 + k * std::sin(phi);
+  const double v = w * k * std::cos(phi);
+  // Nodes named by a prescribed-value record keep their prescribed values.
+  static std::vector<unsigned char> prescribed;
+  prescribed.assign(static_cast<std::size_t>(NP > 0 ? NP : 0), 0);
+  for (std::int64_t j = 0; j < NUMZAD; ++j) {
+    const std::int32_t n = NZAD[3 * j];
+    if (n >= 1 && n <= NP) prescribed[n - 1] = 1;
+  }
+  for (std::int64_t n = 0; n < NP; ++n) {
+    for (int i = 0; i < 3; ++i) CCORD[3 * n + i] = s * CORD[3 * n + i];
+    const std::int32_t* id = ID + 6 * n;
+    if (id[0] == 0 && id[1] == 0 && id[2] == 0 && !prescribed[n])
+      for (int i = 0; i < 3; ++i) GNODE[12 * n + 2 * i + 1] = CORD[3 * n + i] * v;
+  }
+}
+
+double PULFLX(double T) {
+  const double w = TWO_PI / WALMOT.TPERM;
+  const double D = WALMOT.DMOT;
+  const double V0 = WALMOT.VOLBAS + PI * D * D * D * 0.5 + 2500.0 * WALMOT.VOLCHG * 1.7071085623775817;
+  const double k = chamber_k();
+  const double psi = w * T;
+  const double g = 1.0 + k * std::sin(psi);
+  return 3.0 * w * V0 * k * g * g * std::cos(psi) / (PI * D * D * 0.25);
+}
+
+}  // namespace golt
