@@ -1,0 +1,31 @@
+// Time functions and prescribed nodal values.
+//
+// Every time-dependent quantity is an amplitude times a time function given
+// as a table of (t, f) points. TIMFUN interpolates one function linearly;
+// ZADVRE evaluates every prescribed value of the deck at the step time and
+// writes it into the current slot of its node record (GNODE(2,k,N)).
+//
+// Tables: TABF(2,NTABFT,MAXTFT) holds point j of function KF at
+// TABF(1,KF,j) = t_j and TABF(2,KF,j) = f_j (stride 2*NTABFT reals between
+// the points of one function); ITFMAX(KF) is its number of points.
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+// Value F of time function KF (NPT points) at time T. T below 1e-20 is raised
+// to 1e-20 in the caller's variable. Outside the table the value of the
+// nearest end is taken and the two time-function messages go to IUNIT; a
+// time at the last point (to a relative 1e-10, as accumulated step times
+// are) takes the last value without messages. NPT < 1 gives F = 0.
+void TIMFUN(const double* TABF, double& F, double& T, std::int32_t NPT, std::int32_t KF,
+            std::int32_t NTABFT, std::int32_t IUNIT);
+
+// Prescribed values at time T: for i = 1..NUMZAD, GNODE(2, NZAD(2,i),
+// NZAD(1,i)) = ZADVR(i) * f(T) of function NZAD(3,i). Later records win.
+// GNODE is (2,6,NP); NZAD is (3,NUMZAD). NP and CORD are not read.
+void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
+            double& T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
+            std::int32_t NUMZAD, std::int32_t NP, const double* CORD);
+
+}  // namespace golt
