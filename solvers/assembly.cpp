@@ -1,0 +1,104 @@
+// ADDSTF, PACKUT, ADDSTS, ADDRHS and the assembly route of the element loops.
+//
+// Called once per element per iteration, so each routine makes one pass over
+// the element rows and columns and allocates nothing. Equation numbers below 1
+// are rows without an equation (prescribed or absent degrees of freedom):
+// every routine drops them, so no write can land outside the global arrays.
+#include "solvers/assembly.hpp"
+
+#include <cstdint>
+#include <vector>
+
+#include "driver/common_records.hpp"
+
+namespace golt {
+
+void ADDSTF(double* AU, double* R, double* AL, const double* S, const double* FE,
+            const std::int32_t* MAXA, const std::int32_t* LM, std::int32_t ND, std::int32_t KMAT) {
+  if (DEBUGF.IDEBUG > 0) debug_name("ADDSTF");
+  double* au = AU - 1;
+  double* al = AL - 1;
+  double* r = R - 1;
+  const std::int64_t nd = ND;
+  for (std::int64_t i = 0; i < nd; ++i) {
+    const std::int32_t c = LM[i];
+    if (c <= 0) continue;
+    r[c] += FE[i];
+    if (KMAT == 0) continue;
+    // Column c of U and row c of L share the addresses MAXA(c) - c + row.
+    const std::int64_t base = static_cast<std::int64_t>(MAXA[c - 1]) - c;
+    const double* s_col = S + i * nd;  // S(., i)
+    const double* s_row = S + i;       // S(i, .), stride nd
+    for (std::int64_t j = 0; j < nd; ++j) {
+      const std::int32_t rr = LM[j];
+      if (rr <= 0 || rr > c) continue;
+      const std::int64_t a = base + rr;
+      au[a] += s_col[j];        // global (rr, c) <- S(j, i)
+      al[a] += s_row[j * nd];   // global (c, rr) <- S(i, j)
+    }
+  }
+}
+
+void PACKUT(const double* S, double* SP, std::int32_t ND) {
+  const std::int64_t nd = ND;
+  std::int64_t k = 0;
+  for (std::int64_t i = 0; i < nd; ++i)
+    for (std::int64_t j = i; j < nd; ++j) SP[k++] = S[i + j * nd];
+}
+
+void ADDSTS(double* AU, const std::int32_t* MAXA, double* R, const double* SP, const double* FE,
+            const std::int32_t* LM, std::int32_t ND, std::int32_t KMAT) {
+  double* au = AU - 1;
+  double* r = R - 1;
+  const std::int64_t nd = ND;
+  if (KMAT == 0) {
+    for (std::int64_t i = 0; i < nd; ++i)
+      if (LM[i] >= 1) r[LM[i]] += FE[i];
+    return;
+  }
+  const double* sp = SP;  // packed row i starts here: S(i,i), S(i,i+1), ...
+  for (std::int64_t i = 0; i < nd; ++i) {
+    const std::int32_t ri = LM[i];
+    if (ri >= 1) {
+      for (std::int64_t j = i; j < nd; ++j) {
+        const std::int32_t rj = LM[j];
+        if (rj <= 0) continue;
+        const std::int32_t lo = ri < rj ? ri : rj;
+        const std::int32_t hi = ri < rj ? rj : ri;
+        au[static_cast<std::int64_t>(MAXA[hi - 1]) + hi - lo] += sp[j - i];
+      }
+      r[ri] += FE[i];
+    }
+    sp += nd - i;  // a row without equation still takes its packed entries
+  }
+}
+
+void ADDRHS(double* R, const double* FE, const std::int32_t* LM, std::int32_t ND) {
+  double* r = R - 1;
+  for (std::int32_t i = 0; i < ND; ++i)
+    if (LM[i] > 0) r[LM[i]] += FE[i];
+}
+
+void assemble_element(const AssemblyTarget& target, const double* S, double* SP, const double* FE,
+                      const std::int32_t* LM, std::int32_t ND, std::int32_t ITER) {
+  if (SPRSOL.INDSPA == 1) {
+    assemble_element_sparse(S, LM, ND);
+    ADDRHS(target.R, FE, LM, ND);
+  } else if (SOLFLG.INDFAC == 1 && ITER > 0) {
+    ADDRHS(target.R, FE, LM, ND);
+  } else if (SOLFLG.INDSYM == 1) {
+    if (SP == nullptr) {
+      // Grown to the largest element met, then reused without allocating.
+      static std::vector<double> packed;
+      const std::size_t need = static_cast<std::size_t>(ND) * (static_cast<std::size_t>(ND) + 1) / 2;
+      if (packed.size() < need) packed.resize(need);
+      SP = packed.data();
+    }
+    PACKUT(S, SP, ND);
+    ADDSTS(target.AU, target.MAXA, target.R, SP, FE, LM, ND, 1);
+  } else {
+    ADDSTF(target.AU, target.R, target.AL, S, FE, target.MAXA, LM, ND, 1);
+  }
+}
+
+}  // namespace golt

@@ -1,0 +1,114 @@
+// Symmetric skyline solver SACTCL (see the header for the method).
+//
+// Column N, 1-based: KN = MAXA(N) its diagonal, KL = KN + 1, KU = MAXA(N+1)-1,
+// KH = KU - KL; the entry of row N - m sits at AU(KN + m). Reducing entry
+// (K, N) needs the dot product of column K above its diagonal with the part
+// of column N above row K: both are contiguous runs read upwards from their
+// diagonals, which is the inner loop of the factorisation.
+#include "solvers/skyline_symmetric.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
+#include "solvers/skyline_dot.hpp"
+
+namespace golt {
+namespace {
+
+constexpr double TINY_PIVOT = 1.0e-15;
+
+inline double guarded(double d) { return std::fabs(d) <= TINY_PIVOT ? TINY_PIVOT : d; }
+
+void report_pivot(std::int64_t n, double pivot) {
+  const char* line1;
+  const char* line2;
+  if (LANGUG.ISRPS == 1) {
+    line1 = "MATRIX OF SYSTEM IS NOT POSITIVE DEFINITION";
+    line2 = "PIVOT IS NOT POSITIVE FOR EQUATION NUM.";
+  } else if (LANGUG.ISRPS == 0) {
+    line1 = "MATRICA SISTEMA NIJE POZITIVNO DEFINITNA";
+    line2 = "PIVOT NIJE POZITIVAN ZA JEDNACINU BR.";
+  } else {
+    return;
+  }
+  fio::write_fmt(fio::CONSOLE_OUT, "(//' ',A//' ',A,I4//' ','PIVOT=',D20.12)",
+                 {line1, line2, static_cast<long long>(n), pivot});
+}
+
+void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
+  for (std::int64_t n = 1; n <= neq; ++n) {
+    const std::int64_t kn = maxa[n];
+    const std::int64_t kl = kn + 1;
+    const std::int64_t ku = maxa[n + 1] - 1;
+    const std::int64_t kh = ku - kl;
+    if (kh > 0) {
+      // Rows from the second-highest down to N - 1.
+      std::int64_t k = n - kh;
+      for (std::int64_t j = 1; j <= kh; ++j, ++k) {
+        const std::int64_t klt = ku - j;  // position of entry (K, N)
+        const std::int64_t ki = maxa[k];
+        const std::int64_t nd = maxa[k + 1] - ki - 1;
+        if (nd > 0) {
+          const std::int64_t kk = j < nd ? j : nd;
+          au[klt] -= skyline::dot(au + ki + 1, au + klt + 1, kk);
+        }
+      }
+    }
+    if (kh >= 0) {
+      // L(N,K) = reduced (K,N) / d(K), and d(N) = a(N,N) - sum L(N,K) (K,N).
+      double b = 0.0;
+      std::int64_t k = n;
+      for (std::int64_t kk = kl; kk <= ku; ++kk) {
+        --k;
+        const std::int64_t ki = maxa[k];
+        if (std::fabs(au[ki]) <= TINY_PIVOT) au[ki] = TINY_PIVOT;
+        const double c = au[kk] / au[ki];
+        b += c * au[kk];
+        au[kk] = c;
+      }
+      au[kn] -= b;
+    }
+    if (au[kn] <= 0.0) report_pivot(n, au[kn]);
+  }
+}
+
+void solve(const double* au, double* v, const std::int32_t* maxa, std::int64_t neq) {
+  // Reduction: V(N) -= sum of L(N,K) V(K), K = N-1, N-2, ... up the column.
+  for (std::int64_t n = 1; n <= neq; ++n) {
+    const std::int64_t kl = maxa[n] + 1;
+    const std::int64_t ku = maxa[n + 1] - 1;
+    if (ku < kl) continue;
+    double c = 0.0;
+    std::int64_t k = n;
+    for (std::int64_t kk = kl; kk <= ku; ++kk) c += au[kk] * v[--k];
+    v[n] -= c;
+  }
+  // Division by the pivots, guarded as in the factorisation.
+  for (std::int64_t n = 1; n <= neq; ++n) v[n] /= guarded(au[maxa[n]]);
+  // Back-substitution, column by column from the last.
+  if (neq <= 1) return;
+  for (std::int64_t n = neq; n >= 2; --n) {
+    const std::int64_t kl = maxa[n] + 1;
+    const std::int64_t ku = maxa[n + 1] - 1;
+    if (ku < kl) continue;
+    const double vn = v[n];
+    std::int64_t k = n;
+    for (std::int64_t kk = kl; kk <= ku; ++kk) v[--k] -= au[kk] * vn;
+  }
+}
+
+}  // namespace
+
+void SACTCL(double* AU, double* V, const std::int32_t* MAXA, std::int32_t NEQF,
+            std::int32_t /*NWK*/, std::int32_t KFAC) {
+  if (NEQF <= 0) return;
+  if (KFAC < 2)
+    factorise(AU - 1, MAXA - 1, NEQF);
+  else
+    solve(AU - 1, V - 1, MAXA - 1, NEQF);
+}
+
+}  // namespace golt

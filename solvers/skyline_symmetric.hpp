@@ -1,0 +1,23 @@
+// SACTCL: active-column L*D*L^T factorisation in place, and solution, of a
+// system held in the symmetric skyline (diagonal first in each column, see
+// solvers/skyline_profile.hpp).
+//
+// After KFAC = 1, AU(MAXA(N)) holds the pivot d(N) and the off-diagonal
+// positions of column N hold L(N,I) = (reduced entry (I,N)) / d(I). A pivot
+// of magnitude 1.0E-15 or less is replaced by +1.0E-15 before a later column
+// divides by it, and the division step of the solution divides by the same
+// guarded value, so a pivot that the factorisation already reported gives a
+// finite solution. A pivot d(N) <= 0 writes the "not positive definite"
+// block on the console in the language of ISRPS; the run goes on.
+//
+// KFAC < 2 factorises (V untouched); KFAC >= 2 reduces V, divides by the
+// pivots and back-substitutes. NWK is not read.
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+void SACTCL(double* AU, double* V, const std::int32_t* MAXA, std::int32_t NEQF, std::int32_t NWK,
+            std::int32_t KFAC);
+
+}  // namespace golt
