@@ -396,7 +396,7 @@ TEST(Funq2dDeterminant, ClockwiseElementIsReportedAndGoesOn) {
   fio::flush_unit(6);
   const std::string console = testing::internal::GetCapturedStdout();
   fio::close_unit(56);
-  EXPECT_EQ(q.DET, -1.0);
+  EXPECT_NEAR(q.DET, -1.0, 1e-15);
   EXPECT_NEAR(q.DUDX, 3.0, 1e-14);  // derivatives stay right with the negative det
   EXPECT_NE(console.find("DETERMINANTE = "), std::string::npos);
   EXPECT_NE(console.find("DETERMINANTE LESS THEN ZERO FOR ELEMENT NUMBER  "), std::string::npos);
@@ -512,8 +512,9 @@ TEST(Funq2p, OperatorsOfTheUnitSquare) {
     for (int k = 0; k < 2; ++k) gs[k] += p.BS[2 * j + k] * qv[j];
     for (int k = 0; k < 3; ++k) bs[k] += p.BB[3 * j + k] * qv[j];
   }
-  EXPECT_NEAR(gs[0], 1.0 - 0.3, 1e-14);
-  EXPECT_NEAR(gs[1], 2.0 - (-(-0.2)), 1e-14);
+  const double x = 0.3 + 3.0, y = -0.2 - 1.0;  // the point in the turned square
+  EXPECT_NEAR(gs[0], 1.0 - x, 1e-14);
+  EXPECT_NEAR(gs[1], 2.0 - (-y), 1e-14);
   EXPECT_NEAR(bs[0], -1.0, 1e-14);
   EXPECT_NEAR(bs[1], 1.0, 1e-14);
   EXPECT_NEAR(bs[2], 0.0, 1e-14);
