@@ -1,0 +1,57 @@
+// Element and nodal pressures of a penalty run.
+//
+// PRELPR lists the element pressures (plane: the (G-1)^2 pressure points of
+// the Gauss order G; spatial: the first point) when the run has no prescribed
+// wall motion and a positive penalty factor. NODPRS, for a penalty factor
+// above 1, sets every node's current pressure to the mean of the first
+// pressure of the elements that contain it (0 for a node no element names).
+#include "output/element_pressures.hpp"
+
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+
+namespace golt {
+
+void PRELPR(const double* PRIT, std::int32_t NET, std::int32_t NETIP, std::int32_t IIZLAZ,
+            std::int32_t NGAUSS, std::int32_t IDPRIT, double PENALT) {
+  if (WALMOT.MODMOT != 0 || !(PENALT > 0.0)) return;
+  fio::write_fmt(IIZLAZ, "(1X,'   ELEMENT   ','  PRESSURE  ')");
+  if (NET < 1) return;
+  if (NETIP == 2) {
+    const std::int32_t np = (NGAUSS - 1) * (NGAUSS - 1);
+    std::vector<fio::Item> line;
+    for (std::int64_t i = 1; i <= NET; ++i) {
+      line.clear();
+      line.emplace_back(static_cast<long long>(i));
+      for (std::int32_t j = 0; j < np && j < IDPRIT; ++j) line.emplace_back(PRIT[(i - 1) * IDPRIT + j]);
+      fio::write_fmt(IIZLAZ, "(I10,4D13.5,/,(10X,4D13.5))", line);
+    }
+  } else if (NETIP == 3) {
+    for (std::int64_t i = 1; i <= NET; ++i)
+      fio::write_fmt(IIZLAZ, "(I10,D13.5)", {static_cast<long long>(i), PRIT[(i - 1) * IDPRIT]});
+  }
+}
+
+void NODPRS(double* GNODE, std::int32_t* INDEL, std::int32_t NP, const double* /*TT1*/,
+            const std::int32_t* /*ID*/, std::int32_t NDIM, double PENALT, const double* PRIT,
+            std::int32_t IDPRIT, const std::int32_t* NEL, std::int32_t NET, std::int32_t /*NETIP*/,
+            const double* /*CORD*/, std::int32_t /*IIZLAZ*/) {
+  if (!(PENALT > 1.0)) return;
+  auto p = [GNODE](std::int64_t n) -> double& { return GNODE[1 + 2 * (3 + 6 * (n - 1))]; };
+  for (std::int64_t n = 1; n <= NP; ++n) {
+    p(n) = 0.0;
+    INDEL[n - 1] = 0;
+  }
+  const std::int64_t ld = NDIM + 1;
+  for (std::int64_t i = 0; i < NET; ++i)
+    for (std::int64_t j = 0; j < NDIM; ++j) INDEL[NEL[i * ld + j] - 1] += 1;
+  for (std::int64_t i = 0; i < NET; ++i)
+    for (std::int64_t j = 0; j < NDIM; ++j) {
+      const std::int32_t n = NEL[i * ld + j];
+      p(n) += PRIT[i * IDPRIT] / INDEL[n - 1];
+    }
+}
+
+}  // namespace golt
