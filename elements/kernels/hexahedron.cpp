@@ -201,15 +201,14 @@ void evaluate(HexPoint& h, Variant v) {
 
   // Jacobian J(l, m) = sum dH_i/dxi_l x_m(i), kept and copied for MINV
   // (column-major: jac[3 m + l]).
-  double jac[9], inv[9];
-  for (int l = 0; l < 3; ++l) {
-    for (int m = 0; m < 3; ++m) {
-      double s = 0.0;
-      for (int i = 0; i < n; ++i) s += dp[3 * i + l] * h.X[21 * m + i];
-      jac[3 * m + l] = s;
-      inv[3 * m + l] = s;
-    }
+  // The nine sums run over the nodes in order, interleaved.
+  double jac[9] = {}, inv[9];
+  for (int i = 0; i < n; ++i) {
+    const double xm[3] = {h.X[i], h.X[21 + i], h.X[42 + i]};
+    for (int m = 0; m < 3; ++m)
+      for (int l = 0; l < 3; ++l) jac[3 * m + l] += dp[3 * i + l] * xm[m];
   }
+  for (int k = 0; k < 9; ++k) inv[k] = jac[k];
 
   h.U1 = dot(h.H, un, n);
   h.U2 = dot(h.H, vn, n);
