@@ -51,6 +51,13 @@ void close_all();
 
 bool file_exists(const std::string& path);
 
+// Records read from a formatted sequential unit since it was opened or
+// rewound: the line number of the last record read (0 when not open).
+long records_read(int unit);
+// True once a write, flush or close of an output file has failed, so that
+// the run can end with a non-zero status although the file is incomplete.
+bool output_failed();
+
 // Formatted sequential: one record is one line (the newline is added).
 void write_record(int unit, std::string_view text);
 // Reads one record without its line end. Returns false at end of file.
