@@ -23,13 +23,6 @@ inline double xcoord(const TetIn& in, int i, int k) {  // X(i, k), 1-based
 // Column length of V in the column layout.
 inline int column_length(const TetIn& in, int n) { return in.LDV > 0 ? in.LDV : n; }
 
-// Value of component c (1 u, 2 v, 3 w, 4 pressure) of node i, 1-based: node
-// layout with stride ld when ld > 0, else the column layout.
-inline double nodal(const TetIn& in, int n, int ld, int i, int c) {
-  return ld > 0 ? in.V[(i - 1) * ld + (c - 1)]
-                : in.V[static_cast<std::int64_t>(c - 1) * column_length(in, n) + (i - 1)];
-}
-
 }  // namespace
 
 int node_count(const TetIn& in) {
@@ -42,12 +35,13 @@ void clear_functions(TetOut& out, int n) {
 }
 
 double jacobian(const TetIn& in, const DerivTable& P, int n, double Jinv[9]) {
-  for (int j = 1; j <= 3; ++j)
-    for (int k = 1; k <= 3; ++k) {
-      double s = 0.0;
-      for (int i = 1; i <= n; ++i) s += P[i - 1][j - 1] * xcoord(in, i, k);
-      Jinv[(k - 1) * 3 + (j - 1)] = s;
-    }
+  // J(j, k) = sum over i of P(j, i) X(i, k), column-major, nodes in order.
+  for (int e = 0; e < 9; ++e) Jinv[e] = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double x[3] = {in.X[i], in.X[TET_MAXNOD + i], in.X[2 * TET_MAXNOD + i]};
+    for (int k = 0; k < 3; ++k)
+      for (int j = 0; j < 3; ++j) Jinv[k * 3 + j] += P[i][j] * x[k];
+  }
   double det = 0.0;
   std::int32_t L[3], M[3];
   MINV(Jinv, 3, det, L, M);
@@ -80,12 +74,24 @@ void global_derivatives(const double Jinv[9], const DerivTable& P, int n, TetOut
 
 void velocity_derivatives(const TetIn& in, int n, int ld, TetOut& out) {
   double d[3][3] = {};  // d[c][k] = d(component c)/dx_k
-  if (in.V != nullptr)
-    for (int c = 0; c < 3; ++c)
-      for (int i = 1; i <= n; ++i) {
-        const double vi = nodal(in, n, ld, i, c + 1);
-        for (int k = 0; k < 3; ++k) d[c][k] += out.G[i - 1][k] * vi;
+  if (in.V != nullptr) {
+    // Value of component c of node i sits at V[c * cstride + i * nstride].
+    const std::int64_t cstride = ld > 0 ? 1 : column_length(in, n);
+    const std::int64_t nstride = ld > 0 ? ld : 1;
+    for (int c = 0; c < 3; ++c) {
+      const double* vc = in.V + c * cstride;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+      for (int i = 0; i < n; ++i) {
+        const double vi = vc[i * nstride];
+        s0 += out.G[i][0] * vi;
+        s1 += out.G[i][1] * vi;
+        s2 += out.G[i][2] * vi;
       }
+      d[c][0] = s0;
+      d[c][1] = s1;
+      d[c][2] = s2;
+    }
+  }
   out.dudx = d[0][0]; out.dudy = d[0][1]; out.dudz = d[0][2];
   out.dvdx = d[1][0]; out.dvdy = d[1][1]; out.dvdz = d[1][2];
   out.dwdx = d[2][0]; out.dwdy = d[2][1]; out.dwdz = d[2][2];
@@ -96,10 +102,10 @@ void velocity_values(const TetIn& in, int n, int ld, TetOut& out) {
   if (in.V != nullptr) {
     if (ld > 0) {
       for (int c = 0; c < 3; ++c)
-        for (int i = 1; i <= n; ++i) uvw[c] += out.H[i - 1] * nodal(in, n, ld, i, c + 1);
+        for (int i = 0; i < n; ++i) uvw[c] += out.H[i] * in.V[static_cast<std::int64_t>(i) * ld + c];
     } else {
-      for (int c = 0; c < 3; ++c)
-        uvw[c] = SKALPR(out.H, in.V + static_cast<std::int64_t>(c) * column_length(in, n), n);
+      const std::int64_t ldv = column_length(in, n);
+      for (int c = 0; c < 3; ++c) uvw[c] = SKALPR(out.H, in.V + c * ldv, n);
     }
   }
   out.u = uvw[0];
