@@ -2,10 +2,10 @@
 // materials, boundary counts with the outlet model, prescribed values,
 // initial values, time functions and surface tractions, each with its echo.
 //
-// The node cards number the equations as they come (Part of the node step):
-// after a card's forced codes, each of the six degrees of freedom of its node
-// whose code is 0 takes the next equation number and every other one none, so
-// the numbering follows the card order of the deck.
+// The node cards number the equations as they come: after a card's forced
+// codes, each of the six degrees of freedom of its node whose code is 0 takes
+// the next equation number and every other one none, so the numbering follows
+// the card order of the deck.
 #include "driver/mesh_cards.hpp"
 
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "driver/common_records.hpp"
 #include "driver/control_cards.hpp"
+#include "driver/equation_numbering.hpp"
 #include "driver/platform/cards.hpp"
 #include "driver/platform/format.hpp"
 
@@ -63,10 +64,7 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
     else if (INDFL == 2)
       for (int k = 1; k <= 4; ++k) ID(k, N) = 1;
     for (int k = 1; k <= 6; ++k) IDKOD(k, N) = ID(k, N);
-    for (int k = 1; k <= 6; ++k) {
-      if (ID(k, N) == 0) ID(k, N) = ++NEQF;
-      else ID(k, N) = 0;
-    }
+    number_node_equations(ID.p, N, NEQF);
   }
   if (ISRPS == 1) {
     fio::write_fmt(IOUT, "(" + fmt_heading("D A T A   F O R   N O D A L   P O I N T   D A T A", 49) +

@@ -1,0 +1,269 @@
+// RDDECK, the deck reader: the frame of input.
+//
+// In one fixed order it sets the start-up switches, holds the console
+// dialogue (deck on 57, listing on 56 with the banner, graphics file on 59),
+// reads every card of the deck with its echo, carves the input segments of the
+// work array through MEMORY as their sizes become known, numbers the
+// equations, writes the mesh and constraint datasets to the graphics file,
+// stops a check-only run (IREST = 0), builds the skyline profile, sets the
+// initial state and packs the integer and real control blocks that the step
+// driver reads back at every step. The cards themselves are read by the
+// routines of control_cards (run control) and mesh_cards (mesh and loads).
+//
+// Input segments, in carving order: VREME, NTABF, ID, CORD, IDKOD, NEL, NZAD,
+// ZADVR, TABF, ITFMAX, NGPSIL, MAXA, MHT, [IDBRZ], TT1, TT10, CCORD, INDEL,
+// SILE, GNODE. They live for the whole run.
+#include "driver/deck_reader.hpp"
+
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/console_dialogue.hpp"
+#include "driver/control_cards.hpp"
+#include "driver/equation_numbering.hpp"
+#include "driver/initial_state.hpp"
+#include "driver/mesh_cards.hpp"
+#include "driver/work_array.hpp"
+#include "output/graphics_file.hpp"
+#include "solvers/skyline_profile.hpp"
+
+namespace golt {
+
+namespace {
+
+constexpr std::int32_t IULAZ = 57;
+constexpr std::int32_t IIZLAZ = 56;
+constexpr std::int32_t IGRAF = 59;
+
+// Element pressures per element (the row length of the element-pressure
+// segment) by the penalty factor, the nodes per element and the space.
+std::int32_t element_pressures(double PENALT, std::int32_t NP2DMX, std::int32_t NETIP) {
+  if (PENALT <= 0.0) return 2;
+  if (NETIP == 2) {
+    if (NP2DMX == 4) return 1;
+    if (NP2DMX == 9) return 4;
+    return 0;
+  }
+  if (NETIP == 3) {
+    switch (NP2DMX) {
+      case 4: return 1;
+      case 5: return 4;
+      case 8: case 10: return 1;
+      case 21: return 8;
+      // The wedge takes one pressure per element like the other linear
+      // elements, the face-bubble tetrahedron four like the bubble one.
+      case 6: return 1;
+      case 11: return 4;
+      default: return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std::int32_t& LMAX) {
+  // 1. Start-up values.
+  INPFOR.INDFOR = 2;
+  INDFLB.INDFL = 0;
+  ANCTRL.IALE = 0;
+  LANGUG.ISRPS = 1;
+  DEBUGF.IDEBUG = 0;
+  std::int32_t IPENAL = 0, MBAND = 0, IFORM = 0;
+  const std::int32_t ISRPS = LANGUG.ISRPS;
+
+  auto reserve = [&](std::int32_t& L, std::int64_t n, std::int32_t iw) {
+    MEMORY(L, LMAX, n, iw, NTOT_, IIZLAZ);
+  };
+
+  // 2. Console dialogue and banner.
+  std::string FILNAM, NAMLST, NAMUNV;
+  std::int32_t LNAM = 0;
+  OTVORI(ISRPS, IULAZ, FILNAM, NAMLST, NAMUNV, LNAM);
+  OTVIZL(ISRPS, IIZLAZ, FILNAM, NAMLST, LNAM);
+  PRBANR(ISRPS, IIZLAZ);
+
+  // 3-5. Title, format indicator, graphics file.
+  RDHEAD(IULAZ, TITLE, IIZLAZ, ISRPS);
+  RDFORM(IULAZ, INPFOR.INDFOR, IIZLAZ, ISRPS);
+  OTVGRA(FILNAM, NAMUNV, LNAM, IGRAF);
+
+  // 6. BASIC-DATA-1.
+  BasicData1 B;
+  read_basic_data_1(IULAZ, B, IIZLAZ, ISRPS);
+  const std::int32_t NP = B.NP;
+  const std::int32_t NPER = B.NPER;
+  IPENAL = B.IPENAL;
+
+  // 7. BASIC-DATA-2 and RESTART-CARD.
+  std::int32_t METOD = 0, MAXIT = 0, IALFA = 0, IREST = 0;
+  double EPSTA = 0.0, EPSTR = 0.0;
+  RDBAS2(IULAZ, METOD, IFORM, MAXIT, EPSTA, EPSTR, MBAND, IIZLAZ, ISRPS, IALFA);
+  RDREST(IULAZ, IREST, IIZLAZ, ISRPS);
+
+  // 8. Periods.
+  std::int32_t LVREME = 0, LNTABF = 0;
+  reserve(LVREME, NPER, 2);
+  reserve(LNTABF, NPER, 1);
+  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS);
+
+  // 9. Nodes, with the first equation numbering.
+  std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
+  reserve(LID, 6LL * NP, 1);
+  reserve(LCORD, 3LL * NP, 2);
+  reserve(LIDKOD, 6LL * NP, 1);
+  INDFLB.LIDKOD = LIDKOD;
+  IView2 ID(ints(LID), 6, NP);
+  RView2 CORD(reals(LCORD), 3, NP);
+  std::int32_t NEQF = 0;
+  read_node_cards(IULAZ, NP, ID, CORD, IView2(ints(LIDKOD), 6, NP), NEQF, IPENAL, B.INDFL, IIZLAZ, ISRPS);
+
+  // 10-11. Element group.
+  std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
+  double PENALT = 0.0;
+  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS);
+  const std::int32_t NDES = NETIP == 2 ? 3 * NP2DMX + 4 : (NETIP == 3 ? 45 : 0);
+
+  // 12. Elements.
+  std::int32_t LNEL = 0;
+  reserve(LNEL, static_cast<std::int64_t>(NET) * (NP2DMX + 1), 1);
+  IView2 NEL(ints(LNEL), NP2DMX + 1, NET);
+  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP);
+
+  // 13. Materials.
+  LastMaterial mat;
+  read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS);
+
+  // 14-15. Boundary counts and the prescribed-value segments.
+  std::int32_t NUMZAD = 0, NUMST = 0;
+  read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS);
+  std::int32_t LNZAD = 0, LZADVR = 0;
+  reserve(LNZAD, 3LL * NUMZAD, 1);
+  reserve(LZADVR, NUMZAD, 2);
+
+  // 16. Pressure equations last.
+  if (MBAND == 1) RENPRS(ints(LID), NEQF, NP, PENALT, NETIP);
+
+  // 17. Prescribed values, initial values, time-function sizes.
+  IView2 NZAD(ints(LNZAD), 3, NUMZAD);
+  std::vector<long> zad_lines;
+  RDZAD(NZAD, reals(LZADVR), NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, zad_lines);
+  double UO = 0, VO = 0, WO = 0, T0 = 0;
+  RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
+  std::int32_t NTABFT = 0, MAXTFT = 0;
+  RDTFSZ(IULAZ, NTABFT, MAXTFT, IIZLAZ, ISRPS);
+  check_prescribed_functions(NZAD, NUMZAD, NTABFT, zad_lines);
+
+  // 18. Time functions.
+  std::int32_t LTABF = 0, LITFMA = 0;
+  reserve(LTABF, 2LL * NTABFT * MAXTFT, 2);
+  reserve(LITFMA, NTABFT, 1);
+  RDTFUN(RView3(reals(LTABF), 2, NTABFT, MAXTFT), ints(LITFMA), NTABFT, IULAZ, IIZLAZ, ISRPS);
+
+  // 19. Surface tractions.
+  std::int32_t LNGPSI = 0;
+  reserve(LNGPSI, 8LL * NUMST, 1);
+  read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS);
+
+  // 20. End of the deck.
+  RDSTOP(IULAZ);
+  ZATVOF(0, 0, 0, IIZLAZ);
+
+  // 21. Mesh and constraint datasets of the graphics file.
+  TGRAFC(reals(LCORD), NP, IGRAF);
+  TGRBFC(reals(LCORD), NP, IGRAF, ints(LID));
+  TGRELE(ints(LNEL), NP2DMX, NET, 1, IGRAF, NETIP, NP2DMX);
+
+  // 22. A check-only run ends here.
+  CHKRST(IREST, IIZLAZ, ISRPS);
+
+  // 23-25. Skyline profile (after the explicit-implicit renumbering).
+  std::int32_t LMAXA = 0, LMHT = 0, LIDBRZ = 0;
+  reserve(LMAXA, static_cast<std::int64_t>(NEQF) + 1, 1);
+  reserve(LMHT, static_cast<std::int64_t>(NEQF) + 1, 1);
+  if (ANCTRL.IALE == 1 && ANCTRL.METOD == 2) {
+    reserve(LIDBRZ, 3LL * NP, 1);
+    RENEXI(ints(LIDBRZ), ints(LID), NP, NEQF);
+  } else {
+    LIDBRZ = LMAX;
+  }
+  std::int32_t NWKF = 0;
+  if (SOLFLG.INDSYM == 1)
+    MAXATS(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6);
+  else
+    MAXATE(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6, NP2DMX + 1,
+           IIZLAZ);
+
+  // 26-29. Solution vectors, current coordinates, per-node tables.
+  std::int32_t LTT1 = 0, LTT10 = 0, LCCORD = 0, LINDEL = 0, LSILE = 0, LGNODE = 0;
+  reserve(LTT1, NEQF, 2);
+  reserve(LTT10, NEQF, 2);
+  const std::int32_t IDPRIT = element_pressures(PENALT, NP2DMX, NETIP);
+  reserve(LCCORD, 3LL * NP, 2);
+  const std::int32_t LZERO = LMAX;  // the four zero-length segments
+  reserve(LINDEL, NP, 1);
+  reserve(LSILE, static_cast<std::int64_t>(NETIP) * NP, 2);
+  reserve(LGNODE, 12LL * NP, 2);
+
+  // 30. Initial state.
+  INISTA(reals(LCORD), reals(LCCORD), ints(LNEL), reals(LTT1), ints(LINDEL), reals(LSILE), NET, NP, NEQF,
+         NP2DMX, ic.KKORAK, rc.VVREME, NETIP, reals(LGNODE), ints(LID));
+
+  // 31. The control blocks.
+  ic.LVREME = LVREME;
+  ic.LNTABF = LNTABF;
+  ic.LID = LID;
+  ic.LCORD = LCORD;
+  ic.LNEL = LNEL;
+  ic.LNZAD = LNZAD;
+  ic.LZADVR = LZADVR;
+  ic.LTABF = LTABF;
+  ic.LITFMA = LITFMA;
+  ic.LNGPSI = LNGPSI;
+  ic.LMAXA = LMAXA;
+  ic.LMHT = LMHT;
+  ic.LTT1 = LTT1;
+  ic.LTT10 = LTT10;
+  ic.LCCORD = LCCORD;
+  ic.LSPAR1 = ic.LAKc = ic.LIKc = ic.LROW = LZERO;
+  ic.LINDEL = LINDEL;
+  ic.LSILE = LSILE;
+  ic.LMAX = LMAX;
+  ic.NTOT = static_cast<std::int32_t>(NTOT_);
+  ic.MAXIT = MAXIT;
+  ic.NETIP = NETIP;
+  ic.IULAZ = IULAZ;
+  ic.IIZLAZ = IIZLAZ;
+  ic.INDAMI = mat.INDAMI;
+  ic.NUMZAD = NUMZAD;
+  ic.NPT = NP;
+  ic.NDIM = NP2DMX;
+  ic.MAXSIL = NUMST;
+  ic.NEQF = NEQF;
+  ic.NWKF = NWKF;
+  ic.NET = NET;
+  ic.NPER = NPER;
+  ic.NTABFT = NTABFT;
+  ic.NDES = NDES;
+  ic.IDPRIT = IDPRIT;
+  ic.IFORM = IFORM;
+  ic.NSTAC = B.NSTAC;
+  ic.INDAX = INDAX;
+  ic.IPENAL = IPENAL;
+  ic.LIDBRZ = LIDBRZ;
+  ic.LGNODE = LGNODE;
+
+  rc.GUSM = mat.DENS;
+  rc.CC = mat.SPECH;
+  rc.AKT = mat.CONDUC;
+  rc.EPSTR = EPSTR;
+  rc.AMI = mat.AMI;
+  rc.BETA = mat.BETA;
+  rc.TETAO = mat.TETA0;
+  rc.FB2 = mat.GX;
+  rc.FB3 = mat.GY;
+  rc.PENALT = PENALT;
+}
+
+}  // namespace golt
