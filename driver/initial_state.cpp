@@ -1,0 +1,169 @@
+// Initial state of a run (INISTA) and the reader of the initial-temperature
+// file "INITIAL.UNV".
+//
+// INDEL, the per-node count, is what the wall quantities divide by: in plane
+// problems the number of elements at each node (per occurrence), in spatial
+// problems the number of element faces at each node that lie wholly on the
+// wall (all of their nodes with no velocity equation).
+#include "driver/initial_state.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "driver/utilities.hpp"
+
+namespace golt {
+
+namespace {
+
+constexpr int INITIAL_UNIT = 88;
+constexpr int LISTING_UNIT = 56;
+
+// Faces of the 8-node hexahedron, by node slots of the element row.
+constexpr int FACES[6][4] = {{1, 4, 5, 8}, {1, 2, 3, 4}, {1, 2, 5, 6},
+                             {3, 4, 7, 8}, {5, 6, 7, 8}, {2, 3, 6, 7}};
+
+bool is_wall_node(const std::int32_t* ID, std::int64_t N) {
+  const std::int32_t* id = ID + 6 * (N - 1);
+  return id[0] == 0 && id[1] == 0 && id[2] == 0;
+}
+
+[[noreturn]] void file_error(const std::string& path, long record, std::string_view problem) {
+  fatal("*** " + path + ", RECORD " + std::to_string(record) + ": " + std::string(problem),
+        EXIT_INPUT);
+}
+
+// The first value of a free-layout record as a real (E or D exponent).
+bool parse_free_real(std::string_view line, double& value) {
+  std::size_t b = line.find_first_not_of(" \t,");
+  if (b == std::string_view::npos) return false;
+  std::size_t e = line.find_first_of(" \t,/", b);
+  std::string tok(line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+  for (char& c : tok)
+    if (c == 'd' || c == 'D') c = 'E';
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(tok.c_str(), &end);
+  return end != tok.c_str() && *end == '\0' && errno != ERANGE;
+}
+
+// An I10 field: columns 1-10, blanks ignored, all blank reads as 0.
+bool parse_i10(std::string_view line, std::int32_t& value) {
+  std::string digits;
+  for (char c : line.substr(0, 10))
+    if (c != ' ') digits += c;
+  if (digits.empty()) {
+    value = 0;
+    return true;
+  }
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(digits.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
+                               const std::string& path) {
+  if (!fio::file_exists(path)) {
+    const int unit = fio::is_open(LISTING_UNIT) ? LISTING_UNIT : fio::CONSOLE_OUT;
+    fio::write_free(unit, {"NO FILE ", path, ": INITIAL TEMPERATURES ARE 0"});
+    return false;
+  }
+  fio::OpenSpec spec;
+  spec.path = path;
+  spec.status = fio::Status::Old;
+  std::string error;
+  if (!fio::open_unit(INITIAL_UNIT, spec, &error))
+    fatal("*** CANNOT OPEN " + path + ": " + error, EXIT_INPUT);
+
+  long record = 0;
+  std::string line;
+  auto next = [&](std::string_view what) {
+    if (!fio::read_record(INITIAL_UNIT, line))
+      file_error(path, record + 1, "END OF FILE, " + std::string(what) + " EXPECTED");
+    ++record;
+  };
+  // A free-layout value may stand after blank records.
+  auto next_free_real = [&](std::string_view what, double& value) {
+    do next(what);
+    while (line.find_first_not_of(" \t") == std::string::npos);
+    if (!parse_free_real(line, value)) file_error(path, record, std::string(what) + " UNREADABLE");
+  };
+
+  double start = 0.0;
+  next_free_real("START TIME", start);
+  TIMINI = start;
+  for (std::int32_t i = 1; i <= NP; ++i) {
+    std::int32_t N = 0;
+    next("NODE NUMBER");
+    if (!parse_i10(line, N)) file_error(path, record, "NODE NUMBER (COLUMNS 1-10) UNREADABLE");
+    if (N < 1 || N > NP)
+      file_error(path, record,
+                 "NODE NUMBER " + std::to_string(N) + " OUTSIDE 1.." + std::to_string(NP));
+    double temperature = 0.0;
+    next_free_real("TEMPERATURE", temperature);
+    double* g = GNODE + 12 * static_cast<std::int64_t>(N - 1);
+    g[2 * 4] = temperature;      // GNODE(1,5,N)
+    g[2 * 4 + 1] = temperature;  // GNODE(2,5,N)
+  }
+  fio::close_unit(INITIAL_UNIT);
+  return true;
+}
+
+void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* TT1,
+            std::int32_t* INDEL, double* SILE, std::int32_t NET, std::int32_t NP,
+            std::int32_t NEQF, std::int32_t NP2DMX, std::int32_t& KKORAK, double& TIME,
+            std::int32_t NETIP, double* GNODE, const std::int32_t* ID) {
+  KKORAK = 0;
+  TIME = 0.0;
+  const std::int64_t np = NP > 0 ? NP : 0;
+  for (std::int64_t N = 0; N < np; ++N) {
+    for (std::int64_t k = 0; k < NETIP; ++k) SILE[NETIP * N + k] = 0.0;
+    INDEL[N] = 0;
+    for (int k = 0; k < 12; ++k) GNODE[12 * N + k] = 0.0;
+    for (int k = 0; k < 3; ++k) CCORD[3 * N + k] = CORD[3 * N + k];
+  }
+
+  const std::int64_t row = static_cast<std::int64_t>(NP2DMX) + 1;
+  if (NETIP != 3) {
+    // Elements per node. Slots that hold no node of the mesh are not counted.
+    for (std::int64_t E = 0; E < NET; ++E)
+      for (std::int64_t j = 0; j < NP2DMX; ++j) {
+        const std::int32_t node = NEL[row * E + j];
+        if (node >= 1 && node <= NP) ++INDEL[node - 1];
+      }
+  } else {
+    // Wall faces per node: a face counts when all four of its slots hold
+    // wall nodes. Rows whose fifth word is 0 are skipped.
+    for (std::int64_t E = 0; E < NET; ++E) {
+      const std::int32_t* el = NEL + row * E;
+      if (row < 5 || el[4] == 0) continue;
+      bool wall[9] = {};
+      const int slots = NP2DMX < 8 ? NP2DMX : 8;
+      for (int j = 1; j <= slots; ++j) {
+        const std::int32_t node = el[j - 1];
+        wall[j] = node >= 1 && node <= NP && is_wall_node(ID, node);
+      }
+      for (const auto& face : FACES) {
+        if (!(wall[face[0]] && wall[face[1]] && wall[face[2]] && wall[face[3]])) continue;
+        for (int s : face) ++INDEL[el[s - 1] - 1];
+      }
+    }
+  }
+
+  CLEAR(TT1, NEQF);
+
+  if (INIUNV.INITUN == 1) read_initial_temperatures(GNODE, NP, INIUNV.TIMINI);
+}
+
+}  // namespace golt

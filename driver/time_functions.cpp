@@ -1,0 +1,87 @@
+// Time functions (piecewise linear tables) and the prescribed nodal values
+// evaluated from them at the start of every step.
+#include "driver/time_functions.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "motion/pulsating_chamber.hpp"
+
+namespace golt {
+
+namespace {
+
+// Point j (1-based) of function KF: TABF(1|2, KF, j).
+inline double tab(const double* TABF, int c, std::int64_t KF, std::int64_t j, std::int64_t NTABFT) {
+  return TABF[(c - 1) + 2 * ((KF - 1) + NTABFT * (j - 1))];
+}
+
+void out_of_table(std::int32_t IUNIT) {
+  fio::write_free(IUNIT, {"WRONG DATA INPUT FOR TIME FUNCTION"});
+  fio::write_free(IUNIT, {"TIME STEP OVER SIZE OF TIME FUNCTION"});
+}
+
+}  // namespace
+
+void TIMFUN(const double* TABF, double& F, double& T, std::int32_t NPT, std::int32_t KF,
+            std::int32_t NTABFT, std::int32_t IUNIT) {
+  if (T < 1e-20) T = 1e-20;
+  // The search point lies a relative 1e-10 above T, so a time at an inner
+  // point uses the interval that starts there.
+  const double TS = T / 1e10 + T;
+  for (std::int64_t j = 1; j < NPT; ++j) {
+    const double t0 = tab(TABF, 1, KF, j, NTABFT);
+    const double t1 = tab(TABF, 1, KF, j + 1, NTABFT);
+    if (t0 < TS && TS < t1) {
+      const double f0 = tab(TABF, 2, KF, j, NTABFT);
+      const double f1 = tab(TABF, 2, KF, j + 1, NTABFT);
+      F = f0 + (T - t0) / (t1 - t0) * (f1 - f0);
+      return;
+    }
+  }
+  if (NPT < 1) {
+    F = 0.0;
+    out_of_table(IUNIT);
+    return;
+  }
+  // No interval holds T: the nearest end of the table. A time at the last
+  // point (step times are sums of step sizes, so "at" allows rounding) is
+  // inside the table and takes the last value quietly.
+  const double tlast = tab(TABF, 1, KF, NPT, NTABFT);
+  const double flast = tab(TABF, 2, KF, NPT, NTABFT);
+  if (NPT >= 2 && std::fabs(T - tlast) <= 1e-10 * std::fmax(std::fabs(T), std::fabs(tlast))) {
+    F = flast;
+    return;
+  }
+  const double tfirst = tab(TABF, 1, KF, 1, NTABFT);
+  F = (TS <= tfirst) ? tab(TABF, 2, KF, 1, NTABFT) : flast;
+  out_of_table(IUNIT);
+}
+
+void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
+            double& T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
+            std::int32_t NUMZAD, std::int32_t NP, const double* /*CORD*/) {
+  for (std::int64_t i = 0; i < NUMZAD; ++i) {
+    const std::int32_t node = NZAD[3 * i];
+    const std::int32_t dof = NZAD[3 * i + 1];
+    const std::int32_t KF = NZAD[3 * i + 2];
+    // The deck reader checks these; a record outside the tables would
+    // address another node's or function's words.
+    if (node < 1 || node > NP || dof < 1 || dof > 6 || KF < 1 || KF > NTABFT)
+      fatal("*** PRESCRIBED VALUE " + std::to_string(i + 1) + ": NODE " + std::to_string(node) +
+                ", DEGREE OF FREEDOM " + std::to_string(dof) + " OR TIME FUNCTION " +
+                std::to_string(KF) + " OUT OF RANGE",
+            EXIT_INPUT);
+    double F = 0.0;
+    TIMFUN(TABF, F, T, ITFMAX[KF - 1], KF, NTABFT, IUNIT);
+    double C = 1.0;
+    if (WALMOT.MODMOT == 1) C = PULFLX(T);
+    // GNODE(2, dof, node): current value.
+    GNODE[1 + 2 * ((dof - 1) + 6 * static_cast<std::int64_t>(node - 1))] = F * ZADVR[i] * C;
+  }
+}
+
+}  // namespace golt

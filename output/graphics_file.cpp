@@ -1,0 +1,190 @@
+// The mesh part of the graphics file (I-DEAS universal file): the header
+// block of the built-in wall motions, nodes (dataset 15), constraint flags
+// (dataset 757) and elements (dataset 71).
+//
+// Element records of dataset 71 carry the standard FE descriptor of each
+// element kind, so that readers of the format draw the right element:
+//   44  plane linear quadrilateral (4 nodes)
+//   45  plane parabolic quadrilateral (8 nodes: corner, mid-side, ...)
+//   111 solid linear tetrahedron (4)
+//   112 solid linear wedge (6)
+//   115 solid linear brick (8)
+//   116 solid parabolic brick (20)
+//   118 solid parabolic tetrahedron (10)
+// Parabolic elements list their nodes in the format's order, corners and
+// mid-side nodes alternating around the faces. Inner nodes that the format
+// has no place for (the centre of the 9-node quadrilateral, the bubble of
+// the 11-node tetrahedron, the centre and mid-face nodes of the 21-node
+// brick) are not written; the 5-node tetrahedron, a tetrahedron with an
+// inner node, is written as the four tetrahedra about that node.
+#include "output/graphics_file.hpp"
+
+#include <initializer_list>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
+
+namespace golt {
+
+namespace {
+
+void delimiter(std::int32_t unit) { fio::write_fmt(unit, "(I6)", {-1}); }
+
+void dataset_start(std::int32_t unit, int number) {
+  delimiter(unit);
+  fio::write_fmt(unit, "(I6)", {number});
+}
+
+// One element record: header line (label, A, descriptor, 1, 1, 8, count),
+// then the listed words of row `el` (1-based slots), eight a line.
+void element_record(std::int32_t unit, std::int64_t label, int codeA, int descriptor,
+                    const std::int32_t* el, std::initializer_list<int> slots,
+                    std::vector<fio::Item>& buf) {
+  fio::write_fmt(unit, "(7I10)",
+                 {static_cast<long long>(label), codeA, descriptor, 1, 1, 8,
+                  static_cast<int>(slots.size())});
+  buf.clear();
+  for (int s : slots) buf.emplace_back(el[s - 1]);
+  fio::write_fmt(unit, "(8I10)", buf);
+}
+
+}  // namespace
+
+void TGRAFC(const double* CORD, std::int32_t NP, std::int32_t IUNIT) {
+  debug_name("TGRAFC");
+  fio::rewind_unit(IUNIT);
+  const WALMOT_t& w = WALMOT;
+  const STPSEL_t& st = STPSEL;
+  switch (w.MODMOT) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+      fio::write_fmt(IUNIT, "(3I5)", {1});
+      fio::write_fmt(IUNIT, "(5F10.7,2I5,F10.7,I5)",
+                     {w.WMP14, w.DMOT, w.WMP16, w.WMP17, w.WMP18, w.NODLIN, w.WMP28, w.WMP19,
+                      w.WMP31});
+      fio::write_fmt(IUNIT, "(F10.7,F10.3,F10.7,I5,2F10.3,E10.3,2I5)",
+                     {w.WMP20, w.WMP21, w.VOLCHG, w.WMP26, w.VOLBAS, w.TPERM, w.WMP25, w.WMP29,
+                      0});
+      fio::write_fmt(IUNIT, "(3I5)", {st.KSTFIR, st.KSTLAS, st.KSTINT});
+      break;
+    case 3:
+      fio::write_fmt(IUNIT, "(3I5)", {2});
+      fio::write_fmt(IUNIT, "(F10.3,I5,2F10.7,E10.3)",
+                     {w.TPERM, w.WMP26, w.VOLBAS, w.WMP25, w.WMP10});
+      fio::write_fmt(IUNIT, "(3F10.7,2I5,3F10.7)",
+                     {w.WMP01, w.WMP02, w.WMP03, w.NODACR, w.WMP09, w.WMP11, w.WMP12, w.WMP13});
+      fio::write_fmt(IUNIT, "(4F10.7)", {w.WMP04, w.WMP05, w.WMP06, w.WMP07});
+      fio::write_fmt(IUNIT, "(3I5)", {st.KSTFIR});
+      break;
+    default:
+      break;
+  }
+  dataset_start(IUNIT, 15);
+  for (std::int64_t N = 1; N <= NP; ++N) {
+    const double* x = CORD + 3 * (N - 1);
+    fio::write_fmt(IUNIT, "(4I10,3E22.14)",
+                   {static_cast<long long>(N), 0, 0, 8, x[0], x[1], x[2]});
+  }
+  delimiter(IUNIT);
+}
+
+void TGRBFC(const double* /*CORD*/, std::int32_t NP, std::int32_t IUNIT, const std::int32_t* ID) {
+  debug_name("TGRBFC");
+  dataset_start(IUNIT, 757);
+  fio::write_fmt(IUNIT, "(2I10,6I2)", {2});
+  fio::write_free(IUNIT, {" DOF SET         2"});
+  for (std::int64_t N = 1; N <= NP; ++N) {
+    const std::int32_t* id = ID + 6 * (N - 1);
+    fio::write_fmt(IUNIT, "(2I10,6I2)",
+                   {static_cast<long long>(N), 7, id[0] == 0 ? 1 : 0, id[1] == 0 ? 1 : 0,
+                    id[2] == 0 ? 1 : 0, id[3] == 0 ? 1 : 0, id[4] == 0 ? 1 : 0,
+                    id[5] == 0 ? 1 : 0});
+  }
+  delimiter(IUNIT);
+}
+
+void write_spatial_elements(const std::int32_t* NEL, std::int32_t NP2DMX, std::int32_t NET,
+                            std::int32_t IUNIT, std::int32_t NDIM) {
+  const std::int64_t row = static_cast<std::int64_t>(NDIM) + 1;
+  const int n = NP2DMX == 21 ? 8 : NP2DMX;
+  std::vector<fio::Item> buf;
+  buf.reserve(20);
+  dataset_start(IUNIT, 71);
+  for (std::int64_t I = 1; I <= NET; ++I) {
+    const std::int32_t* el = NEL + row * (I - 1);
+    switch (n) {
+      case 5:
+        element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 5}, buf);
+        element_record(IUNIT, I, 19, 111, el, {1, 2, 4, 5}, buf);
+        element_record(IUNIT, I, 19, 111, el, {1, 3, 4, 5}, buf);
+        element_record(IUNIT, I, 19, 111, el, {2, 3, 4, 5}, buf);
+        break;
+      case 8:
+        if (el[4] == 0)
+          element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 4}, buf);
+        else if (el[2] == el[3])
+          element_record(IUNIT, I, 19, 112, el, {1, 2, 3, 5, 6, 7}, buf);
+        else
+          element_record(IUNIT, I, 19, 115, el, {1, 2, 3, 4, 5, 6, 7, 8}, buf);
+        break;
+      case 4:
+        element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 4}, buf);
+        break;
+      case 6:
+        element_record(IUNIT, I, 19, 112, el, {1, 2, 3, 4, 5, 6}, buf);
+        break;
+      case 10:
+      case 11:
+        // Vertices 1-4; edge nodes 5 (1-2), 6 (2-3), 7 (3-1), 8 (1-4),
+        // 9 (2-4), 10 (3-4); the 11-node bubble is not written.
+        element_record(IUNIT, I, 19, 118, el, {1, 5, 2, 6, 3, 7, 8, 9, 10, 4}, buf);
+        break;
+      case 20:
+        // Face of corners 1-4 with its mid-sides 9-12, the edges 17-20
+        // between the faces, then the face of corners 5-8 with 13-16.
+        element_record(IUNIT, I, 19, 116, el,
+                       {1, 9, 2, 10, 3, 11, 4, 12, 17, 18, 19, 20, 5, 13, 6, 14, 7, 15, 8, 16},
+                       buf);
+        break;
+      default:
+        // No standard kind: the nodes as they stand, as a brick of n nodes.
+        fio::write_fmt(IUNIT, "(7I10)", {static_cast<long long>(I), 19, 115, 1, 1, 8, n});
+        buf.clear();
+        for (int j = 0; j < n && j < row; ++j) buf.emplace_back(el[j]);
+        fio::write_fmt(IUNIT, "(8I10)", buf);
+        break;
+    }
+  }
+  delimiter(IUNIT);
+}
+
+void TGREL2(const std::int32_t* NEL, std::int32_t& NNODE, std::int32_t NFIRST, std::int32_t NLAST,
+            std::int32_t /*UNUSED1*/, std::int32_t /*UNUSED2*/, std::int32_t IUNIT,
+            std::int32_t /*UNUSED3*/, std::int32_t NDIM) {
+  const std::int64_t row = static_cast<std::int64_t>(NDIM) + 1;
+  std::vector<fio::Item> buf;
+  buf.reserve(8);
+  dataset_start(IUNIT, 71);
+  for (std::int64_t I = NFIRST; I <= NLAST; ++I) {
+    const std::int32_t* el = NEL + row * (I - 1);
+    if (NNODE < 8)
+      element_record(IUNIT, I, 27, 44, el, {1, 2, 3, 4}, buf);
+    else
+      element_record(IUNIT, I, 28, 45, el, {1, 5, 2, 6, 3, 7, 4, 8}, buf);
+  }
+  delimiter(IUNIT);
+}
+
+void TGRELE(const std::int32_t* NEL, std::int32_t& NP2DMX, std::int32_t NET, std::int32_t ONE,
+            std::int32_t IUNIT, std::int32_t NETIP, std::int32_t NDIM) {
+  if (NETIP == 2)
+    TGREL2(NEL, NP2DMX, 1, NET, ONE, 0, IUNIT, 0, NDIM);
+  else if (NETIP == 3)
+    write_spatial_elements(NEL, NP2DMX, NET, IUNIT, NDIM);
+}
+
+}  // namespace golt
