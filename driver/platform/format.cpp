@@ -661,6 +661,7 @@ int format_gen(char* out, int w, int d, int e, int scale, double x) {
   if (n_exp < 0 || n_exp > d) return format_exp(out, w, d, e, scale, 'E', x);
   if (w - blanks < 1) return asterisks(out, w);
   int n = format_fixed(out, w - blanks, d - n_exp, 0, x);
+  if (out[0] == '*') return asterisks(out, w);  // the whole field overflows
   std::memset(out + n, ' ', static_cast<std::size_t>(blanks));
   return n + blanks;
 }
