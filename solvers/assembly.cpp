@@ -4,6 +4,8 @@
 // the element rows and columns and allocates nothing. Equation numbers below 1
 // are rows without an equation (prescribed or absent degrees of freedom):
 // every routine drops them, so no write can land outside the global arrays.
+// An element may list one equation on two of its rows (collapsed elements);
+// both layouts then hold the same global matrix as a dense assembly.
 #include "solvers/assembly.hpp"
 
 #include <cstdint>
@@ -65,7 +67,10 @@ void ADDSTS(double* AU, const std::int32_t* MAXA, double* R, const double* SP, c
         if (rj <= 0) continue;
         const std::int32_t lo = ri < rj ? ri : rj;
         const std::int32_t hi = ri < rj ? rj : ri;
-        au[static_cast<std::int64_t>(MAXA[hi - 1]) + hi - lo] += sp[j - i];
+        // Two element rows on one equation (a collapsed element) meet the
+        // global diagonal from both sides: S(i,j) + S(j,i) = 2 S(i,j).
+        const double v = (ri == rj && j != i) ? 2.0 * sp[j - i] : sp[j - i];
+        au[static_cast<std::int64_t>(MAXA[hi - 1]) + hi - lo] += v;
       }
       r[ri] += FE[i];
     }
