@@ -10,10 +10,11 @@ namespace {
 constexpr double SIXTH = 0.16666666666666666;
 constexpr double MINUS_THIRD = -0.3333333333333333;
 
-// Functions, pressure functions, derivative table and the Jacobian with its
-// test; false when the test failed (outputs then set for the early return).
+// Functions, pressure functions (the eight velocity functions for a face with
+// pressure count 8), derivative table and the Jacobian with its test; false
+// when the test failed (outputs then set for the early return).
 bool face_bubble_point(const TetIn& in, TetOut& out, int n, double Jinv[9],
-                       tetk::DerivTable& P) {
+                       tetk::DerivTable& P, bool face) {
   const double R = in.R, S = in.S, T = in.T;
   const double L4 = 1.0 - R - S - T;
   const double H5 = 27.0 * R * S * T;
@@ -29,7 +30,7 @@ bool face_bubble_point(const TetIn& in, TetOut& out, int n, double Jinv[9],
   out.H[2] = T + MINUS_THIRD * (H5 + H7 + H8);
   out.H[3] = L4 + MINUS_THIRD * (H6 + H7 + H8);
 
-  if (in.NPRES == 8) {
+  if (face && in.NPRES == 8) {
     for (int i = 0; i < 8; ++i) out.HP[i] = out.H[i];
   } else {
     out.HP[0] = in.NPRES == 1 ? 1.0 : R;
@@ -70,7 +71,7 @@ void FUNTE8(const TetIn& in, TetOut& out) {
   tetk::clear_functions(out, n);
   tetk::DerivTable P = {};
   double Jinv[9];
-  if (!face_bubble_point(in, out, n, Jinv, P)) return;
+  if (!face_bubble_point(in, out, n, Jinv, P, false)) return;
   tetk::global_derivatives(Jinv, P, n, out);
   tetk::velocity_values(in, n, 0, out);
   tetk::velocity_derivatives(in, n, 0, out);
@@ -81,7 +82,7 @@ void TRAKT8(const TetIn& in, TetOut& out) {
   tetk::clear_functions(out, n);
   tetk::DerivTable P = {};
   double Jinv[9];
-  if (!face_bubble_point(in, out, n, Jinv, P)) return;
+  if (!face_bubble_point(in, out, n, Jinv, P, true)) return;
   tetk::global_derivatives(Jinv, P, n, out);
   const int m = in.NPRES == 8 ? 8 : (in.NPRES < 4 ? in.NPRES : 4);
   tetk::face_traction(in, n, m, -1.0, out);

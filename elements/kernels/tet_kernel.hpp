@@ -41,7 +41,7 @@ struct TetIn {
   std::int32_t NBREL = 0;             // element number, for the determinant message
   std::int32_t NNOD = 0;              // nodes passed; sums run over 1..NNOD (at most 21)
   std::int32_t NPRES = 4;             // pressure count: 1 constant, 4 linear, 8 (TRAKT8)
-  std::int32_t LD = 3;                // FUNT10B: column length of V
+  std::int32_t LD = 3;                // FUNT10B: column length of V (3 at least)
   // Face kernels only (required there).
   const std::int32_t* NODF = nullptr; // global nodes of the face's three corners
   const double* CORD = nullptr;       // node coordinates (3, NP) of the mesh
