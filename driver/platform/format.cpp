@@ -108,16 +108,8 @@ class Parser {
   explicit Parser(std::string_view f) : f_(f) {}
 
   Parsed parse() {
-    std::size_t lo = 0, hi = f_.size();
-    while (lo < hi && is_blank(f_[lo])) ++lo;
-    while (hi > lo && is_blank(f_[hi - 1])) --hi;
-    // Strip the outer parentheses when the first one closes at the very end.
-    if (lo < hi && f_[lo] == '(' && f_[hi - 1] == ')' && matching_close(lo) == hi - 1) {
-      ++lo;
-      --hi;
-    }
-    p_ = lo;
-    end_ = hi;
+    p_ = 0;
+    end_ = f_.size();
     std::vector<std::int32_t> open_stack;
     while (true) {
       skip_separators();
@@ -210,6 +202,7 @@ class Parser {
       read_descriptor(has_number ? n : 1);
     }
     if (!open_stack.empty()) fail("UNBALANCED '('");
+    unwrap_outer_group();
     finish();
     return std::move(out_);
   }
@@ -220,31 +213,6 @@ class Parser {
   static char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
   [[noreturn]] void fail(std::string_view what) { format_fault(f_, what); }
-
-  std::size_t matching_close(std::size_t open) const {
-    int depth = 0;
-    for (std::size_t i = open; i < f_.size(); ++i) {
-      char c = f_[i];
-      if (c == '\'' || c == '"') {
-        // skip the quoted text (a doubled quote stays inside)
-        ++i;
-        while (i < f_.size()) {
-          if (f_[i] == c) {
-            if (i + 1 < f_.size() && f_[i + 1] == c) {
-              i += 2;
-              continue;
-            }
-            break;
-          }
-          ++i;
-        }
-        continue;
-      }
-      if (c == '(') ++depth;
-      if (c == ')' && --depth == 0) return i;
-    }
-    return std::string_view::npos;
-  }
 
   void skip_blanks() {
     while (p_ < end_ && is_blank(f_[p_])) ++p_;
@@ -394,6 +362,20 @@ class Parser {
     if (n.op != Op::Int && n.d > kMaxDecimals) fail("TOO MANY DECIMALS");
     if (n.e > kMaxExponent) fail("EXPONENT WIDTH TOO LARGE");
     out_.nodes.push_back(n);
+  }
+
+  // The outer parentheses are not a group of their own: when one group with
+  // count 1 spans the whole format, its brackets are dropped, so that
+  // reversion goes to the last group inside them.
+  void unwrap_outer_group() {
+    auto& nodes = out_.nodes;
+    if (nodes.size() < 2 || nodes.front().op != Op::Open || nodes.front().repeat != 1 ||
+        nodes.front().link != static_cast<std::int32_t>(nodes.size()) - 1)
+      return;
+    nodes.pop_back();
+    nodes.erase(nodes.begin());
+    for (auto& n : nodes)
+      if (n.op == Op::Open || n.op == Op::Close) --n.link;
   }
 
   void finish() {

@@ -239,6 +239,9 @@ TEST(FormatLines, OuterParenthesesAreOptional) {
   EXPECT_EQ(format_lines(" ( I 5 , 2X , F 6 . 2 ) ", {1, 2.5}), std::vector<std::string>{"    1    2.50"});
   // "(I2),(I3)" is not one group: the parentheses are two groups.
   EXPECT_EQ(format_lines("(I2),(I3)", {1, 2}), std::vector<std::string>{" 1  2"});
+  // Parentheses inside a Hollerith text are text.
+  EXPECT_EQ(format_lines("(3H(A),I3)", {7}), std::vector<std::string>{"(A)  7"});
+  EXPECT_EQ(format_lines("3H)A(,I3", {7, 8}), (std::vector<std::string>{")A(  7", ")A(  8"}));
 }
 
 TEST(FormatLines, CasesWhereWeKeepTheStandardRule) {
