@@ -1,0 +1,134 @@
+// Initial state: cleared records, copied coordinates, the per-node counts of
+// plane and spatial meshes, and the initial-temperature file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/initial_state.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+struct State {
+  int NP, NET, NP2DMX, NETIP, NEQF;
+  std::vector<double> CORD, CCORD, TT1, SILE, GNODE;
+  std::vector<std::int32_t> NEL, INDEL, ID;
+  std::int32_t KKORAK = -5;
+  double TIME = -5.0;
+
+  State(int np, int net, int np2dmx, int netip, int neqf)
+      : NP(np), NET(net), NP2DMX(np2dmx), NETIP(netip), NEQF(neqf),
+        CORD(3 * np), CCORD(3 * np, -1.0), TT1(neqf + 1, -1.0), SILE(netip * np, -1.0),
+        GNODE(12 * np, -1.0), NEL((np2dmx + 1) * net, 0), INDEL(np, -1), ID(6 * np, 1) {
+    for (int i = 0; i < 3 * np; ++i) CORD[i] = 0.5 * i + 1.0;
+  }
+  void run() {
+    INISTA(CORD.data(), CCORD.data(), NEL.data(), TT1.data(), INDEL.data(), SILE.data(), NET, NP,
+           NEQF, NP2DMX, KKORAK, TIME, NETIP, GNODE.data(), ID.data());
+  }
+  double g(int i, int k, int n) const { return GNODE[(i - 1) + 2 * ((k - 1) + 6 * (n - 1))]; }
+  void wall(int N) { ID[6 * (N - 1)] = ID[6 * (N - 1) + 1] = ID[6 * (N - 1) + 2] = 0; }
+};
+
+class InitialState : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_common_records(); }
+  void TearDown() override { reset_common_records(); }
+};
+
+TEST_F(InitialState, PlaneMeshCountsElementsPerNodeAndClearsEverything) {
+  // Two 4-node quadrilaterals side by side: nodes 1-6, the middle edge 2-5.
+  State s(6, 2, 4, 2, 5);
+  s.NEL = {1, 2, 5, 4, 1, 2, 3, 6, 5, 1};
+  s.run();
+  EXPECT_EQ(s.INDEL, (std::vector<std::int32_t>{1, 2, 1, 1, 2, 1}));
+  EXPECT_EQ(s.KKORAK, 0);
+  EXPECT_EQ(s.TIME, 0.0);
+  EXPECT_EQ(s.CCORD, s.CORD);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.TT1[i], 0.0);
+  EXPECT_EQ(s.TT1[5], -1.0);  // beyond NEQF: untouched
+  for (double v : s.SILE) EXPECT_EQ(v, 0.0);
+  for (double v : s.GNODE) EXPECT_EQ(v, 0.0);
+}
+
+TEST_F(InitialState, HexahedronCountsFacesWhollyOnTheWall) {
+  // One brick; nodes 1, 2, 5, 6 (face F3: slots 1, 2, 5, 6) are wall nodes,
+  // and node 3 too, which completes no face.
+  State s(8, 1, 8, 3, 0);
+  s.NEL = {1, 2, 3, 4, 5, 6, 7, 8, 1};
+  for (int N : {1, 2, 5, 6, 3}) s.wall(N);
+  s.run();
+  EXPECT_EQ(s.INDEL, (std::vector<std::int32_t>{1, 1, 0, 0, 1, 1, 0, 0}));
+}
+
+TEST_F(InitialState, SpatialRowsWithZeroFifthWordAreSkipped) {
+  State s(8, 1, 8, 3, 0);
+  s.NEL = {1, 2, 3, 4, 0, 6, 7, 8, 1};
+  for (int N = 1; N <= 8; ++N) s.wall(N);
+  s.run();
+  for (std::int32_t c : s.INDEL) EXPECT_EQ(c, 0);
+}
+
+TEST_F(InitialState, InitialTemperaturesFromTheFile) {
+  test::TempDir dir;
+  // Node 2 listed twice (the later value wins), node 3 not listed.
+  test::write_file(dir / "INITIAL.UNV",
+                   "  0.25D0\n         2\n 10.5\n         1\n -3.0E0\n         2\n 12.0\n");
+  INIUNV.INITUN = 1;
+  State s(3, 0, 4, 2, 0);
+  s.run();
+  EXPECT_EQ(INIUNV.TIMINI, 0.25);
+  EXPECT_EQ(s.g(1, 5, 1), -3.0);
+  EXPECT_EQ(s.g(2, 5, 1), -3.0);
+  EXPECT_EQ(s.g(1, 5, 2), 12.0);
+  EXPECT_EQ(s.g(2, 5, 2), 12.0);
+  EXPECT_EQ(s.g(2, 5, 3), 0.0);
+  for (int k : {1, 2, 3, 4, 6}) EXPECT_EQ(s.g(2, k, 2), 0.0);
+}
+
+TEST_F(InitialState, MissingFileMeansNoInitialTemperatures) {
+  test::TempDir dir;
+  INIUNV.INITUN = 1;
+  State s(2, 0, 4, 2, 0);
+  s.run();
+  for (double v : s.GNODE) EXPECT_EQ(v, 0.0);
+  EXPECT_FALSE(fio::file_exists((dir / "INITIAL.UNV").string()));
+  EXPECT_EQ(INIUNV.TIMINI, 0.0);
+}
+
+TEST_F(InitialState, NoFileIsOpenedWithoutTheRestartRequest) {
+  test::TempDir dir;
+  test::write_file(dir / "INITIAL.UNV", "garbage\n");
+  State s(2, 0, 4, 2, 0);
+  s.run();
+  for (double v : s.GNODE) EXPECT_EQ(v, 0.0);
+}
+
+TEST_F(InitialState, MalformedFilesStopTheRun) {
+  const std::vector<std::string> bad = {
+      "0.0\n         1\n 1.0\n",                      // short: 2 nodes expected
+      "0.0\n         3\n 1.0\n         1\n 1.0\n",    // node 3 outside 1..2
+      "0.0\n         0\n 1.0\n         1\n 1.0\n",    // blank-as-zero node
+      "0.0\n       1.5\n 1.0\n         1\n 1.0\n",    // not an integer
+      "0.0\n         1\n abc\n         2\n 1.0\n",    // unreadable temperature
+      "time\n         1\n 1.0\n         2\n 1.0\n",   // unreadable start time
+  };
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    test::TempDir dir;
+    test::write_file(dir / "INITIAL.UNV", text);
+    std::vector<double> gnode(24, 0.0);
+    double timini = 0.0;
+    EXPECT_THROW(read_initial_temperatures(gnode.data(), 2, timini), RunStop);
+    fio::close_all();
+  }
+}
+
+}  // namespace
+}  // namespace golt
