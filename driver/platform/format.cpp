@@ -28,6 +28,15 @@
 //
 // A malformed format, or items left over with no data descriptor to take them,
 // is a programming fault: it stops the run with a message naming the format.
+//
+// Free layout writes what gfortran's list-directed output writes: the record
+// starts with a blank; every number is preceded by a blank; a text follows a
+// number after a blank and another text directly. Integers take 11 columns
+// (20 beyond the 32-bit range). Reals take 25 columns with 17 significant
+// digits, so that every value reads back exactly: fixed form for
+// 0.1 <= |x| < 1e17 (right-justified in 20 columns, 5 trailing blanks), else
+// one digit before the point and a three-digit exponent ("1.0000000000000001E-005").
+// An empty item list gives an empty record.
 #include "driver/platform/format.hpp"
 
 #include <algorithm>
