@@ -2,13 +2,13 @@
 // Sparse Assembler; the element vector is added by ADDRHS in the caller.
 #include <cstdint>
 
-#include "driver/platform/stop.hpp"
 #include "solvers/assembly.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
 
-void assemble_element_sparse(const double* /*S*/, const std::int32_t* /*LM*/, std::int32_t /*ND*/) {
-  fatal("SPARSE ASSEMBLER NOT AVAILABLE IN THIS BUILD");
+void assemble_element_sparse(const double* S, const std::int32_t* LM, std::int32_t ND) {
+  sparse_add_element(ND, LM, S);
 }
 
 }  // namespace golt

@@ -11,12 +11,14 @@
 #include "driver/common_records.hpp"
 #include "skyline_layouts.hpp"
 #include "solvers/assembly.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
 namespace {
 
 using fixtures::ElementSet;
 using V = std::vector<double>;
+using I = std::vector<std::int32_t>;
 
 TEST(Assembly, UnsymmetricPairPlacesEachEntry) {
   // Equations 1 and 2 coupled: MAXA = (1, 3); element rows in the order (2, 1).
@@ -207,6 +209,31 @@ TEST_F(AssemblyRoute, SolverFlagsChooseTheLayout) {
     EXPECT_EQ(al, c.al) << c.what;
     EXPECT_EQ(r, (V{1.0, 1.0})) << c.what;
   }
+}
+
+TEST_F(AssemblyRoute, SparsePathTakesTheMatrixAndAddsTheVector) {
+  SPRSOL.INDSPA = 1;
+  SOLFLG.INDSYM = 1;  // the sparse path wins over both skyline layouts
+  const std::int32_t lm[] = {5, 0, 3};
+  const double S[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const double fe[] = {1.0, 7.0, 2.0};
+  V r(5, 0.0);
+  AssemblyTarget t{nullptr, nullptr, r.data(), nullptr};
+  std::int32_t nz = -1;
+  std::int32_t rows[4], cols[4];
+  double vals[4];
+  testing::internal::CaptureStdout();
+  sparse_init(0);
+  assemble_element(t, S, nullptr, fe, lm, 3, 0);
+  sparse_count(nz);
+  if (nz == 4) sparse_extract(nz, rows, cols, vals);
+  sparse_kill();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(nz, 4);
+  EXPECT_EQ(I(rows, rows + 4), (I{3, 3, 5, 5}));
+  EXPECT_EQ(I(cols, cols + 4), (I{3, 5, 3, 5}));
+  EXPECT_EQ(V(vals, vals + 4), (V{9, 3, 7, 1}));  // (3,3)=S(3,3), (3,5)=S(3,1), (5,3)=S(1,3)
+  EXPECT_EQ(r, (V{0, 0, 2.0, 0, 1.0}));
 }
 
 }  // namespace
