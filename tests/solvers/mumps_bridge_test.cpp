@@ -1,0 +1,240 @@
+// The MUMPS bridge: a known 2 x 2 system, the sparse path against the
+// unsymmetric skyline solver on the same elements, failures (singular
+// matrix, short file) that stop the run after tearing the instance down,
+// and many set-up/solve/tear-down cycles (run under LeakSanitizer by the
+// sanitizer build).
+#include "solvers/mumps_bridge.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/mesh_fixtures.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "solvers/assembly.hpp"
+#include "solvers/skyline_layouts.hpp"
+#include "solvers/skyline_unsymmetric.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::TempDir;
+
+// The iteration driver's order: count, write, kill; then the bridge when
+// there is something to solve. R is replaced by the solution.
+void solve_sparse(std::int32_t neq, std::vector<double>& R) {
+  std::int32_t nz = 0;
+  sparse_count(nz);
+  sparse_write();
+  sparse_kill();
+  if (neq > 0 && nz > 0) {
+    MUMINI(neq, nz);
+    MUMRDM(nz);
+    MUMFAC(MUMPAR);
+    MUMSOL(R.data());
+    MUMKIL();
+  }
+}
+
+// Holds the console output of a block of the test (released on every exit
+// path, so that a failed assertion does not leave a capture behind).
+class ConsoleCapture {
+ public:
+  ConsoleCapture() { testing::internal::CaptureStdout(); }
+  ~ConsoleCapture() {
+    if (!taken_) text();
+  }
+  std::string text() {
+    fio::flush_all();
+    taken_ = true;
+    return testing::internal::GetCapturedStdout();
+  }
+
+ private:
+  bool taken_ = false;
+};
+
+void write_triples(const std::vector<std::vector<double>>& triples) {
+  sparse_init(0);
+  for (const auto& t : triples) sparse_add(static_cast<std::int32_t>(t[0]), static_cast<std::int32_t>(t[1]), t[2]);
+}
+
+TEST(MumpsBridge, TwoByTwoKnownSolution) {
+  TempDir dir;
+  ConsoleCapture console;
+  write_triples({{1, 1, 4.0}, {1, 2, 1.0}, {2, 1, 2.0}, {2, 2, 3.0}});
+  std::vector<double> x = {5.0, 5.0};
+  solve_sparse(2, x);
+  const std::string out = console.text();
+  EXPECT_NEAR(x[0], 1.0, 1e-14);
+  EXPECT_NEAR(x[1], 1.0, 1e-14);
+  EXPECT_FALSE(mumps_instance_live());
+  EXPECT_EQ(MUMPAR.irn, nullptr);
+  EXPECT_EQ(MUMPAR.rhs, nullptr);
+  // The console lines, in order.
+  std::size_t at = 0;
+  for (const char* line : {"Initializing Sparse Assembler...\n", "Killing Sparse Assembler...\n",
+                           " Initializing solver...", " Starting analysis...", " Starting factorization...",
+                           " Killing solver..."}) {
+    const std::size_t p = out.find(line, at);
+    ASSERT_NE(p, std::string::npos) << line << " in\n" << out;
+    at = p + 1;
+  }
+}
+
+// Assembles the same elements into the skyline pair (ADDSTF) and into the
+// Sparse Assembler, and solves by UACTCL and by MUMPS.
+void compare_with_skyline(fixtures::ElementSet s, std::uint64_t seed) {
+  TempDir dir;
+  test::Profile p = test::unsymmetric_profile(s);
+  std::vector<double> AU(p.nwk + 1, 0.0), AL(p.nwk + 1, 0.0), Rsky(s.neq, 0.0), Rsp(s.neq, 0.0);
+  std::vector<double> S(static_cast<std::size_t>(s.nd) * s.nd), FE(s.nd);
+  ConsoleCapture console;
+  sparse_init(0);
+  for (std::int32_t e = 1; e <= s.ne; ++e) {
+    fixtures::fill_element_matrix(seed, e, s.nd, false, S.data());
+    fixtures::fill_element_vector(seed, e, s.nd, FE.data());
+    ADDSTF(AU.data(), Rsky.data(), AL.data(), S.data(), FE.data(), p.maxa.data(), s.element_lm(e), s.nd, 1);
+    sparse_add_element(s.nd, s.element_lm(e), S.data());
+    ADDRHS(Rsp.data(), FE.data(), s.element_lm(e), s.nd);
+  }
+  ASSERT_EQ(Rsky, Rsp);
+  std::vector<double> A, R0;
+  fixtures::dense_assembly(s, seed, false, A, R0);
+
+  UACTCL(AU.data(), AL.data(), Rsky.data(), p.maxa.data(), s.neq, 1);
+  UACTCL(AU.data(), AL.data(), Rsky.data(), p.maxa.data(), s.neq, 2);
+  solve_sparse(s.neq, Rsp);
+
+  double scale = 0.0;
+  for (double v : Rsky) scale = std::max(scale, std::abs(v));
+  ASSERT_GT(scale, 0.0);
+  for (std::int32_t i = 0; i < s.neq; ++i) ASSERT_NEAR(Rsp[i], Rsky[i], 1e-10 * scale) << "equation " << i + 1;
+  // And the MUMPS solution satisfies the dense system.
+  const std::int64_t n = s.neq;
+  double worst = 0.0;
+  for (std::int64_t i = 0; i < n; ++i) {
+    double r = -R0[i];
+    for (std::int64_t j = 0; j < n; ++j) r += A[i + j * n] * Rsp[j];
+    worst = std::max(worst, std::abs(r));
+  }
+  EXPECT_LT(worst, 1e-10 * s.nd);
+}
+
+TEST(MumpsBridge, AgreesWithUnsymmetricSkylineOnRandomElements) {
+  fixtures::ElementSet s = fixtures::random_set(7, 25, 80, 4, 3);
+  // Every equation must belong to some element, or the system is singular.
+  std::vector<char> seen(s.neq + 1, 0);
+  for (std::int32_t e = 1; e <= s.ne; ++e)
+    for (std::int32_t i = 0; i < s.nd; ++i) seen[std::max(0, s.element_lm(e)[i])] = 1;
+  ASSERT_EQ(std::count(seen.begin() + 1, seen.end(), 1), s.neq);
+  compare_with_skyline(s, 11);
+}
+
+TEST(MumpsBridge, AgreesWithUnsymmetricSkylineOnPlaneMesh) {
+  compare_with_skyline(fixtures::quad9_mesh(4, 3), 5);
+}
+
+TEST(MumpsBridge, SingularMatrixStopsAfterTearDown) {
+  TempDir dir;
+  ConsoleCapture console;
+  // The second row is missing from the file.
+  write_triples({{1, 1, 4.0}, {1, 2, 1.0}});
+  std::vector<double> x = {5.0, 5.0};
+  int status = 0;
+  try {
+    solve_sparse(2, x);
+    FAIL() << "singular system solved";
+  } catch (const RunStop& stop) {
+    status = stop.status;
+  }
+  const std::string out = console.text();
+  EXPECT_NE(status, 0);
+  EXPECT_FALSE(mumps_instance_live());
+  EXPECT_EQ(MUMPAR.a, nullptr);
+  const std::size_t kill = out.find(" Killing solver...");
+  const std::size_t error = out.find(" ERROR IN SOLVER EXECUTION - STOPPING CALCULATION");
+  ASSERT_NE(kill, std::string::npos) << out;
+  ASSERT_NE(error, std::string::npos) << out;
+  EXPECT_LT(kill, error);
+  EXPECT_EQ(out.find(" Killing solver...", kill + 1), std::string::npos) << "torn down twice";
+}
+
+// The same stop in a child process ends it with a non-zero exit status.
+TEST(MumpsBridgeDeathTest, SingularMatrixExitsNonZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    TempDir dir;
+    const int status = run_program([] {
+      write_triples({{1, 1, 1.0}, {1, 2, 2.0}, {2, 1, 2.0}, {2, 2, 4.0}});  // rank 1
+      std::vector<double> x = {1.0, 2.0};
+      solve_sparse(2, x);
+    });
+    std::exit(status);
+  };
+  EXPECT_EXIT(run(), [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; }, "");
+}
+
+TEST(MumpsBridge, ShortFileStopsWithEndOfFile) {
+  TempDir dir;
+  ConsoleCapture console;
+  write_triples({{1, 1, 4.0}, {2, 2, 3.0}});
+  std::int32_t nz = 0;
+  sparse_count(nz);
+  sparse_write();
+  sparse_kill();
+  MUMINI(2, nz + 1);  // one record more than the file holds
+  EXPECT_TRUE(mumps_instance_live());
+  try {
+    MUMRDM(nz + 1);
+    FAIL() << "read past the end of sparse.bin";
+  } catch (const RunStop& stop) {
+    EXPECT_NE(stop.status, 0);
+  }
+  const std::string out = console.text();
+  EXPECT_NE(out.find("END OF FILE ON UNIT 987"), std::string::npos) << out;
+  EXPECT_FALSE(mumps_instance_live());
+  EXPECT_FALSE(fio::is_open(MUMPS_MATRIX_UNIT));
+}
+
+TEST(MumpsBridge, MissingFileStops) {
+  TempDir dir;
+  ConsoleCapture console;
+  MUMINI(1, 1);
+  EXPECT_THROW(MUMRDM(1), RunStop);
+  EXPECT_FALSE(mumps_instance_live());
+}
+
+// Many iterations of the sparse path with a size that changes every time:
+// each cycle allocates anew and releases everything (LeakSanitizer checks
+// the release in the sanitizer build).
+TEST(MumpsBridge, ManyCyclesWithChangingSizes) {
+  TempDir dir;
+  ConsoleCapture console;
+  for (int cycle = 0; cycle < 150; ++cycle) {
+    const std::int32_t n = 1 + cycle % 17;
+    // Tridiagonal: 4 on the diagonal, -1 beside it; x = 1 gives R = A * 1.
+    sparse_init(0);
+    std::vector<double> R(n);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      sparse_add(i, i, 4.0);
+      R[i - 1] = 4.0;
+      if (i > 1) sparse_add(i, i - 1, -1.0), R[i - 1] -= 1.0;
+      if (i < n) sparse_add(i, i + 1, -1.0), R[i - 1] -= 1.0;
+    }
+    solve_sparse(n, R);
+    for (std::int32_t i = 0; i < n; ++i) ASSERT_NEAR(R[i], 1.0, 1e-13) << "cycle " << cycle;
+  }
+  EXPECT_FALSE(mumps_instance_live());
+}
+
+}  // namespace
+}  // namespace golt

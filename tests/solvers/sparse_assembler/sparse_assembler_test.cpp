@@ -1,0 +1,265 @@
+// The Sparse Assembler: sums and zero-dropping at repeated positions, the
+// element route by LM, key order, "sparse.bin" byte for byte, and agreement
+// with a plain ordered map fed the same random stream of adds.
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/platform/stop.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::TempDir;
+
+struct Triple {
+  std::int32_t row;
+  std::int32_t column;
+  double value;
+  bool operator==(const Triple&) const = default;
+};
+
+std::int32_t count() {
+  std::int32_t nz = -1;
+  sparse_count(nz);
+  return nz;
+}
+
+std::vector<Triple> extract() {
+  std::vector<std::int32_t> rows(static_cast<std::size_t>(count()) + 1), cols(rows.size());
+  std::vector<double> vals(rows.size());
+  std::int32_t nz = -1;
+  sparse_extract(nz, rows.data(), cols.data(), vals.data());
+  std::vector<Triple> out;
+  for (std::int32_t k = 0; k < nz; ++k) out.push_back({rows[k], cols[k], vals[k]});
+  return out;
+}
+
+std::vector<Triple> read_sparse_bin(const std::filesystem::path& path) {
+  const std::string bytes = test::read_file(path);
+  EXPECT_EQ(bytes.size() % 16, 0u);
+  std::vector<Triple> out;
+  for (std::size_t p = 0; p + 16 <= bytes.size(); p += 16) {
+    Triple t{};
+    std::memcpy(&t.row, bytes.data() + p, 4);
+    std::memcpy(&t.column, bytes.data() + p + 4, 4);
+    std::memcpy(&t.value, bytes.data() + p + 8, 8);
+    out.push_back(t);
+  }
+  return out;
+}
+
+class SparseAssembler : public ::testing::Test {
+ protected:
+  void SetUp() override { sparse_init(0); }
+  void TearDown() override { sparse_kill(); }
+};
+
+TEST_F(SparseAssembler, RepeatedPositionsSumAndCancelledSumsDrop) {
+  sparse_add(4, 4, 2.5);
+  sparse_add(4, 4, -2.5);  // cancels: no entry left
+  EXPECT_EQ(count(), 0);
+  sparse_add(7, 1, 0.0);   // adding 0.0 creates nothing
+  EXPECT_EQ(count(), 0);
+  sparse_add(7, 1, -0.0);
+  EXPECT_EQ(count(), 0);
+
+  sparse_add(4, 4, 1.0);   // a cancelled position starts afresh
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(sparse_value(4, 4), 1.0);
+
+  // Sums follow the call order exactly: (1e16 + 1) - 1e16 == 0 in doubles,
+  // so the entry is dropped, while 1e16 - 1e16 + 1 keeps 1.
+  sparse_add(2, 3, 1e16);
+  sparse_add(2, 3, 1.0);
+  sparse_add(2, 3, -1e16);
+  EXPECT_EQ(sparse_value(2, 3), 0.0);
+  sparse_add(3, 2, 1e16);
+  sparse_add(3, 2, -1e16);
+  sparse_add(3, 2, 1.0);
+  EXPECT_EQ(sparse_value(3, 2), 1.0);
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(SparseAssembler, SetKeepsOnZeroReplacesOrCreates) {
+  sparse_add(1, 2, 3.0);
+  sparse_set(1, 2, 0.0);
+  EXPECT_EQ(sparse_value(1, 2), 3.0);
+  sparse_set(5, 5, 0.0);
+  EXPECT_EQ(count(), 1);
+  sparse_set(1, 2, -4.0);
+  sparse_set(6, 1, 2.0);
+  EXPECT_EQ(extract(), (std::vector<Triple>{{1, 2, -4.0}, {6, 1, 2.0}}));
+  // A cancelled entry is missing: set creates it again.
+  sparse_add(6, 1, -2.0);
+  EXPECT_EQ(count(), 1);
+  sparse_set(6, 1, 9.0);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(sparse_value(6, 1), 9.0);
+}
+
+TEST_F(SparseAssembler, ElementDropsZeroEquationsAndPlacesByLm) {
+  // KE column-major: KE(j,i) at index (i-1)*3 + (j-1).
+  const double ke[9] = {11, 21, 31, 12, 22, 32, 13, 23, 33};
+  const std::int32_t lm[3] = {5, 0, 3};
+  sparse_add_element(3, lm, ke);
+  EXPECT_EQ(extract(), (std::vector<Triple>{{3, 3, 33}, {3, 5, 31}, {5, 3, 13}, {5, 5, 11}}));
+
+  const std::int32_t none[2] = {0, 0};
+  sparse_add_element(2, none, ke);
+  sparse_add_element(0, lm, ke);
+  EXPECT_EQ(count(), 4);
+}
+
+TEST(SparseAssemblerSym, LowerTriangleOnlyWhenSymmetric) {
+  sparse_init(1);
+  const double ke[4] = {1, 2, 3, 4};  // KE(1,1)=1 KE(2,1)=2 KE(1,2)=3 KE(2,2)=4
+  const std::int32_t lm[2] = {1, 2};
+  sparse_add_element(2, lm, ke);
+  EXPECT_EQ(extract(), (std::vector<Triple>{{1, 1, 1}, {2, 1, 2}, {2, 2, 4}}));
+  sparse_kill();
+  sparse_init(0);
+  EXPECT_EQ(count(), 0);
+  sparse_add_element(2, lm, ke);
+  EXPECT_EQ(count(), 4);
+  sparse_kill();
+}
+
+TEST_F(SparseAssembler, SparseBinByteForByte) {
+  TempDir dir;
+  // Added out of order, with one cancelled position and one repeated sum.
+  sparse_add(2, 3, 0.5);
+  sparse_add(1, 7, -1.25);
+  sparse_add(9, 9, 4.0);
+  sparse_add(2, 1, 2.0);
+  sparse_add(9, 9, -4.0);
+  sparse_add(2, 3, 0.25);
+  sparse_write();
+
+  const unsigned char expected[] = {
+      // (1, 7, -1.25)
+      0x01, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF4, 0xBF,
+      // (2, 1, 2.0)
+      0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,
+      // (2, 3, 0.75)
+      0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE8, 0x3F,
+  };
+  const std::string bytes = test::read_file(dir / "sparse.bin");
+  ASSERT_EQ(bytes.size(), sizeof expected);
+  EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
+  EXPECT_EQ(read_sparse_bin(dir / "sparse.bin"), extract());
+
+  // The write leaves the store as it was; a second write replaces the file.
+  EXPECT_EQ(count(), 3);
+  sparse_add(1, 7, 1.25);
+  sparse_write();
+  EXPECT_EQ(test::read_file(dir / "sparse.bin").size(), 32u);
+}
+
+TEST_F(SparseAssembler, EmptyStoreWritesEmptyFile) {
+  TempDir dir;
+  test::write_file(dir / "sparse.bin", "stale contents of an earlier iteration");
+  sparse_write();
+  EXPECT_EQ(count(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "sparse.bin"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "sparse.bin"), 0u);
+}
+
+TEST_F(SparseAssembler, UnwritableFileStopsTheRun) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "sparse.bin");  // cannot be opened as a file
+  sparse_add(1, 1, 1.0);
+  try {
+    sparse_write();
+    FAIL() << "sparse_write returned";
+  } catch (const RunStop& stop) {
+    EXPECT_NE(stop.status, 0);
+  }
+}
+
+TEST_F(SparseAssembler, KeyOrderRowThenUnsignedColumn) {
+  sparse_add(2, 1, 1.0);
+  sparse_add(1, 7, 1.0);
+  sparse_add(2, 3, 1.0);
+  sparse_add(1000000, 2, 1.0);
+  sparse_add(1, 1000000, 1.0);
+  const auto got = extract();
+  const std::vector<std::pair<int, int>> want = {{1, 7}, {1, 1000000}, {2, 1}, {2, 3}, {1000000, 2}};
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].row, want[k].first);
+    EXPECT_EQ(got[k].column, want[k].second);
+  }
+}
+
+// A long random stream of adds and sets (many repeats, cancellations and
+// exact zeros) against an ordered map that applies the rules literally.
+TEST(SparseAssemblerModel, AgreesWithOrderedStoreAcrossGrowthAndCycles) {
+  std::mt19937_64 rng(20240611);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    sparse_init(0);
+    std::map<std::int64_t, double> model;
+    auto key = [](std::int32_t r, std::int32_t c) {
+      return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(r)) << 32) |
+                                       static_cast<std::uint32_t>(c));
+    };
+    std::uniform_int_distribution<int> pos(1, cycle == 1 ? 40 : 600);
+    std::uniform_int_distribution<int> small(-3, 3);
+    std::uniform_int_distribution<int> pick(0, 19);
+    for (int n = 0; n < 200000; ++n) {
+      const std::int32_t r = pos(rng), c = pos(rng);
+      const double v = small(rng) * 0.5;  // exact sums: cancellations happen
+      if (pick(rng) == 0) {
+        sparse_set(r, c, v);
+        if (v != 0.0) model[key(r, c)] = v;
+      } else {
+        sparse_add(r, c, v);
+        if (v != 0.0) {
+          auto it = model.find(key(r, c));
+          if (it == model.end()) {
+            model.emplace(key(r, c), v);
+          } else if ((it->second += v) == 0.0) {
+            model.erase(it);
+          }
+        }
+      }
+    }
+    const auto got = extract();
+    ASSERT_EQ(got.size(), model.size());
+    std::size_t k = 0;
+    for (const auto& [kk, value] : model) {
+      ASSERT_EQ(key(got[k].row, got[k].column), kk) << "entry " << k;
+      ASSERT_EQ(got[k].value, value) << "entry " << k;
+      ++k;
+    }
+    sparse_kill();
+  }
+}
+
+TEST(SparseAssemblerLifecycle, InitReleasesAnEarlierStoreAndKillEmpties) {
+  sparse_init(0);
+  for (int i = 1; i <= 5000; ++i) sparse_add(i, i, 1.0);
+  sparse_init(0);  // no kill in between: the earlier store is released
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(sparse_value(3, 3), 0.0);
+  sparse_add(3, 3, 2.0);
+  sparse_kill();
+  EXPECT_EQ(count(), 0);
+  sparse_kill();  // a second kill is harmless
+  sparse_init(0);
+  EXPECT_EQ(count(), 0);
+  sparse_kill();
+}
+
+}  // namespace
+}  // namespace golt
