@@ -86,10 +86,5 @@ struct IterationState {
 
 void ITERDR(StepContext& s);
 
-// Numbers the equations of one segregated pass code into ID from IDKOD
-// (codes 0 and 4 the pressure, 1-3 one velocity component, 5 all velocities,
-// any other degrees of freedom 1-4); returns the equation count.
-std::int32_t number_pass(std::int32_t code, std::int32_t* ID, const std::int32_t* IDKOD,
-                         std::int32_t NP);
 
 }  // namespace golt

@@ -12,11 +12,26 @@
 
 #include "driver/control_blocks.hpp"
 #include "driver/deck_reader.hpp"
+#include "driver/element_loop_dispatch.hpp"
+#include "driver/step_loop.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
 
 namespace golt {
+
+// A deck that reads but cannot be solved soundly by this build stops here,
+// before any step, with a message naming what is wrong.
+void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
+  std::string why = unsupported_combination(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM,
+                                            SPRSOL.INDSPA);
+  if (why.empty() && WALMOT.MODMOT != 0 && (ic.NETIP == 3 || WALMOT.MODMOT == 1)) {
+    if (WALMOT.TPERM == 0.0) why = "THE CHAMBER MOTION NEEDS A NONZERO PERIOD TPERM";
+    else if (WALMOT.MODMOT == 1 && WALMOT.DMOT == 0.0)
+      why = "THE CHAMBER INFLOW NEEDS A NONZERO OPENING DIAMETER DMOT";
+  }
+  if (!why.empty()) fatal("*** INPUT ERROR: " + why, EXIT_INPUT);
+}
 
 void INPCTL(std::int64_t NTOT_, std::int32_t& LMAX, std::int32_t (&NKORP)[MAX_PERIODS],
             double (&DT)[MAX_PERIODS], std::int32_t& NPER) {
@@ -39,6 +54,7 @@ void INPCTL(std::int64_t NTOT_, std::int32_t& LMAX, std::int32_t (&NKORP)[MAX_PE
   RDDECK(title, icontr_at(LINT), rcontr_at(LREAL), NTOT_, LMAX);
 
   const ICONTR& ic = icontr_at(LINT);
+  check_solution_input(ic, rcontr_at(LREAL));
   NPER = ic.NPER;
   // The deck reader refuses more periods than the table holds; this guards
   // the copy in any case.
@@ -61,11 +77,7 @@ void FLMAIN() {
   IFRACT(LMAX, 2, iflag);
   if (iflag == 0) LMAX = LMAX + 1;
   const std::int32_t LFREE = LMAX;
-  (void)LFREE;
-
-  // The period/step loop joins here with the step driver.
-  fatal("THE SOLUTION PHASE IS NOT AVAILABLE IN THIS BUILD: ONLY CHECK-ONLY DECKS (IREST=0) RUN",
-        EXIT_FATAL);
+  TIMLOP(NKORP, DT, NPER, 1, LFREE);
 }
 
 }  // namespace golt
