@@ -10,6 +10,9 @@
 // dense reference is one call to dense_assembly(). Every element matrix is
 // strictly diagonally dominant (diagonal = ND, off-diagonals in (-1, 1)), so
 // the assembled systems are regular (and positive definite when symmetric).
+// For the sparse path: feed the same ElementSet and seed to
+// sparse_add_element, and compare with ADDSTF + UACTCL or dense_assembly();
+// bench/skyline_bench.cpp shows the meshes at the benchmark sizes.
 //
 //   quad9_mesh(nx, ny)      structured plane mesh of 9-node quadrilaterals,
 //                           31 equations per element (u, v at 9 nodes,
@@ -172,7 +175,8 @@ inline ElementSet hex8_mesh(std::int32_t nx, std::int32_t ny, std::int32_t nz) {
 
 // Random elements of nnod slots over np nodes, ndof degrees of freedom per
 // node (1..6); a slot is empty with probability empty_slot, a degree of
-// freedom fixed with probability fixed_dof. The element's equation list is
+// freedom fixed with probability fixed_dof; nodes no element uses carry no
+// equation. The element's equation list is
 // taken slot-major (all degrees of freedom of slot 1, then slot 2 ...), with
 // 0 for empty slots and fixed degrees of freedom, then shuffled, since the
 // element's own order of its equations is free.
@@ -187,16 +191,24 @@ inline ElementSet random_set(std::uint64_t seed, std::int32_t np, std::int32_t n
   s.nd = nnod * ndof;
   std::vector<char> fixed(static_cast<std::size_t>(np) * 6);
   for (auto& f : fixed) f = rng.uniform() < fixed_dof;
-  detail::number_equations(
-      s, [ndof](std::int32_t d, std::int32_t) { return d <= ndof; },
-      [&](std::int32_t d, std::int32_t n) { return fixed[(n - 1) * 6 + (d - 1)] != 0; });
   s.nel.assign(static_cast<std::size_t>(s.ldnel) * ne, 0);
+  std::vector<char> used(static_cast<std::size_t>(np) + 1, 0);
+  for (std::int32_t e = 1; e <= ne; ++e)
+    for (std::int32_t k = 1; k <= nnod; ++k) {
+      const std::int32_t n = rng.uniform() < empty_slot ? 0 : 1 + rng.below(np);
+      s.NEL(k, e) = n;
+      used[n] = 1;
+    }
+  // Nodes that no element uses get no equations, so every equation has a
+  // diagonal and the assembled system stays regular.
+  detail::number_equations(
+      s, [&](std::int32_t d, std::int32_t n) { return d <= ndof && used[n]; },
+      [&](std::int32_t d, std::int32_t n) { return fixed[(n - 1) * 6 + (d - 1)] != 0; });
   s.lm.assign(static_cast<std::size_t>(s.nd) * ne, 0);
   for (std::int32_t e = 1; e <= ne; ++e) {
     std::int32_t* lm = s.lm.data() + static_cast<std::int64_t>(e - 1) * s.nd;
     for (std::int32_t k = 1; k <= nnod; ++k) {
-      const std::int32_t n = rng.uniform() < empty_slot ? 0 : 1 + rng.below(np);
-      s.NEL(k, e) = n;
+      const std::int32_t n = s.NEL(k, e);
       for (std::int32_t d = 1; d <= ndof; ++d) lm[(k - 1) * ndof + (d - 1)] = n ? s.ID(d, n) : 0;
     }
     s.NEL(nnod + 1, e) = 1;
