@@ -107,16 +107,15 @@ bool open_output(std::int32_t unit, std::string& FILNAM, const std::string& defa
         fatal("CANNOT CREATE FILE " + path + ": " + error, EXIT_INPUT);
       return true;
     }
-    fio::OpenSpec old{path, fio::Status::Old};
-    if (!fio::open_unit(unit, old, &error))
-      fatal("CANNOT OPEN EXISTING FILE " + path + ": " + error, EXIT_INPUT);
-    if (delete_answer(FILNAM)) {
-      fio::close_unit(unit, true);
-      if (fio::file_exists(path)) fatal("CANNOT DELETE FILE " + path, EXIT_INPUT);
-    } else {
-      fio::close_unit(unit, false);
-      return false;
-    }
+    // The file is not opened on the unit while the question waits: a stop
+    // there (end of console input) writes its message to an open listing,
+    // which must not be the user's old file.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+      fatal("FILE " + path + " EXISTS AND IS NOT A REGULAR FILE: CHOOSE ANOTHER NAME FOR THE " + what,
+            EXIT_INPUT);
+    if (!delete_answer(FILNAM)) return false;
+    if (!fs::remove(path, ec) || ec) fatal("CANNOT DELETE FILE " + path + ": " + ec.message(), EXIT_INPUT);
   }
 }
 
