@@ -12,6 +12,7 @@
 #include "driver/platform/units.hpp"
 #include "driver/step_loop.hpp"
 #include "driver/work_array.hpp"
+#include "problem_fixture.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
@@ -37,71 +38,7 @@ void recording_driver(StepContext& s) {
   s.R[0] = 9.0;
 }
 
-// A small problem head: 4 nodes, one 4-node element, 5 equations.
-struct SmallProblem {
-  std::int32_t LHEAD = 1, LFREE = 0;
-  SmallProblem(const std::vector<std::int32_t>& nkorp, const std::vector<double>& dt) {
-    reset_common_records();
-    std::int32_t lmax = 1, lp = 0;
-    MEMORY(lp, lmax, 0, 1, NTOT, 56);
-    lmax += 4;
-    std::int32_t ltitle, lint, lreal;
-    MEMORY(ltitle, lmax, 80, 1, NTOT, 56);
-    MEMORY(lint, lmax, NICONT, 1, NTOT, 56);
-    MEMORY(lreal, lmax, NRCONT, 2, NTOT, 56);
-    std::int32_t* head = ints(1);
-    head[0] = NICONT;
-    head[1] = NRCONT;
-    head[2] = lint;
-    head[3] = lreal;
-    PAKTIT(ints(ltitle), "SMALL PROBLEM");
-    ICONTR& ic = icontr_at(lint);
-    ic = ICONTR{};
-    rcontr_at(lreal) = RCONTR{};
-    const int nper = static_cast<int>(nkorp.size());
-    MEMORY(ic.LVREME, lmax, nper, 2, NTOT, 56);
-    MEMORY(ic.LNTABF, lmax, nper, 1, NTOT, 56);
-    for (int i = 0; i < nper; ++i) {
-      reals(ic.LVREME)[i] = dt[i];
-      ints(ic.LNTABF)[i] = nkorp[i];
-    }
-    auto seg = [&](std::int32_t& L, std::int64_t n, int iw) { MEMORY(L, lmax, n, iw, NTOT, 56); };
-    seg(ic.LID, 24, 1);
-    seg(ic.LCORD, 12, 2);
-    std::int32_t lidkod;
-    seg(lidkod, 24, 1);
-    INDFLB.LIDKOD = lidkod;
-    seg(ic.LNEL, 5, 1);
-    seg(ic.LNZAD, 0, 1);
-    seg(ic.LZADVR, 0, 2);
-    seg(ic.LTABF, 0, 2);
-    seg(ic.LITFMA, 0, 1);
-    seg(ic.LNGPSI, 0, 1);
-    seg(ic.LMAXA, 6, 1);
-    seg(ic.LMHT, 6, 1);
-    ic.LIDBRZ = lmax | 1;
-    seg(ic.LTT1, 5, 2);
-    seg(ic.LTT10, 5, 2);
-    seg(ic.LCCORD, 12, 2);
-    ic.LSPAR1 = ic.LAKc = ic.LIKc = ic.LROW = lmax | 1;
-    seg(ic.LINDEL, 4, 1);
-    seg(ic.LSILE, 8, 2);
-    seg(ic.LGNODE, 48, 2);
-    ic.LMAX = lmax;
-    ic.NTOT = static_cast<std::int32_t>(NTOT);
-    ic.NPT = 4;
-    ic.NET = 1;
-    ic.NDIM = 4;
-    ic.IDPRIT = 1;
-    ic.NDES = 16;
-    ic.NEQF = 5;
-    ic.NWKF = 10;
-    ic.NETIP = 2;
-    ic.NPER = nper;
-    ic.IIZLAZ = 56;
-    LFREE = lmax | 1;
-  }
-};
+using test::SmallProblem;
 
 class StepLoop : public ::testing::Test {
  protected:
@@ -157,10 +94,14 @@ TEST_F(StepLoop, SegmentsAreCarvedAtTheSameWordsEveryStepAndClearedByTheRule) {
   run(p, nkorp, dt);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].LVMESH_word, p.LFREE);
-  // 4 nodes: VMESH, CORDO, EXCST 12 reals each, PRIT 1, SKE 256, SHEAR 12,
-  // AU and AL 10 each, R 5; every real segment starts at an odd word.
+  // 4 nodes, 3 elements: VMESH, CORDO 12 reals each, PRIT 3, the recovery
+  // state 12, SKE 4, SHEAR 12, AU and AL NWKF each, R 4; every real segment
+  // starts at an odd word.
+  const std::int64_t nwk = p.ic->NWKF;
+  EXPECT_EQ(nwk, 7);
   std::int32_t L = p.LFREE;
-  for (std::int64_t n : {12, 12, 1, 12, 256, 12, 10, 10, 5}) {
+  for (std::int64_t n : {std::int64_t{12}, std::int64_t{12}, std::int64_t{3}, std::int64_t{12},
+                         std::int64_t{4}, std::int64_t{12}, nwk, nwk, std::int64_t{4}}) {
     if ((L & 1) == 0) ++L;
     L += static_cast<std::int32_t>(2 * n);
   }
