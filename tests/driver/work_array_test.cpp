@@ -69,6 +69,7 @@ TEST(Memory, OverTheLimitReportsAndStops) {
 }
 
 TEST(Memory, CountsCannotWrapOrGoNegative) {
+  test::TempDir dir;  // the messages go to fort.56 here
   std::int32_t lpoint = 0, lmax = 1;
   // 2^31 reals would wrap a 32-bit product; it is simply too large.
   EXPECT_THROW(MEMORY(lpoint, lmax, std::int64_t{1} << 31, 2, NTOT, 56), RunStop);
