@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
 #include "skyline_layouts.hpp"
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
 #include "solvers/skyline_profile.hpp"
 
 namespace golt {
@@ -176,6 +179,49 @@ TEST(SkylineProfile, SingleDegreeOfFreedomVariant) {
          s.ldnel, 2);
   EXPECT_EQ(p.nwk, ref.nwk);
   EXPECT_EQ(I(p.mht.begin(), p.mht.begin() + s.neq), I(ref.mht.begin(), ref.mht.begin() + s.neq));
+}
+
+TEST(SkylineProfile, ProfileBeyondThirtyTwoBitAddressesStopsTheRun) {
+  // One element over 66000 equations: sum of heights 66000 * 65999 / 2 > 2^31.
+  ElementSet s;
+  s.np = 11000;
+  s.nnod = 11000;
+  s.ldnel = 11001;
+  s.ne = 1;
+  s.id.resize(6 * s.np);
+  for (std::size_t q = 0; q < s.id.size(); ++q) s.id[q] = static_cast<std::int32_t>(q + 1);
+  s.neq = 66000;
+  s.nel.resize(s.ldnel);
+  for (std::int32_t k = 1; k <= s.nnod; ++k) s.nel[k - 1] = k;
+  for (bool symmetric : {false, true}) {
+    testing::internal::CaptureStdout();
+    int status = 0;
+    try {
+      if (symmetric)
+        test::symmetric_profile(s);
+      else
+        test::unsymmetric_profile(s);
+    } catch (const RunStop& stop) {
+      status = stop.status;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find("NO MEMORY FOR SOLVING THE PROBLEM!!!"), std::string::npos) << out;
+  }
+}
+
+TEST(SkylineProfile, DebugNames) {
+  ElementSet s = tiny_set({1, 2}, {{1, 2, 0}});
+  DEBUGF.IDEBUG = 1;
+  testing::internal::CaptureStdout();
+  test::unsymmetric_profile(s);
+  const std::string maxate = testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  test::symmetric_profile(s);
+  const std::string maxats = testing::internal::GetCapturedStdout();
+  DEBUGF.IDEBUG = 0;
+  EXPECT_EQ(maxate, " MAXATE\n");
+  EXPECT_EQ(maxats, "");
 }
 
 }  // namespace

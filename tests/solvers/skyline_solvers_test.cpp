@@ -340,5 +340,21 @@ TEST_F(SkylineSolvers, NonPositivePivotMessageInBothLanguages) {
   }
 }
 
+TEST_F(SkylineSolvers, DebugNames) {
+  V au{4, 1, 3}, al{4, 2, 3}, v{5, 5}, r{0, 0};
+  const I maxa{1, 3}, lm{1, 2};
+  const double S[] = {1, 1, 1, 1};
+  DEBUGF.IDEBUG = 1;
+  const std::string with = capture_console([&] {
+    ADDSTF(au.data(), r.data(), al.data(), S, v.data(), maxa.data(), lm.data(), 2, 1);
+    UACTCL(au.data(), al.data(), v.data(), maxa.data(), 2, 1);
+    SACTCL(au.data(), v.data(), I{1, 2, 3}.data(), 2, 2, 1);  // has none
+  });
+  DEBUGF.IDEBUG = 0;
+  const std::string without = capture_console([&] { UACTCL(au.data(), al.data(), v.data(), maxa.data(), 2, 2); });
+  EXPECT_EQ(with, " ADDSTF\n UACTCL\n");
+  EXPECT_EQ(without, "");
+}
+
 }  // namespace
 }  // namespace golt
