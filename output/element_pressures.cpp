@@ -26,7 +26,7 @@ void PRELPR(const double* PRIT, std::int32_t NET, std::int32_t NETIP, std::int32
       line.clear();
       line.emplace_back(static_cast<long long>(i));
       for (std::int32_t j = 0; j < np && j < IDPRIT; ++j) line.emplace_back(PRIT[(i - 1) * IDPRIT + j]);
-      fio::write_fmt(IIZLAZ, "(I10,4D13.5,/,(10X,4D13.5))", line);
+      fio::write_fmt(IIZLAZ, "(I10,4D13.5:/,(10X,4D13.5))", line);
     }
   } else if (NETIP == 3) {
     for (std::int64_t i = 1; i <= NET; ++i)

@@ -1,0 +1,140 @@
+// Nodal result tables, the element pressure table and nodal pressures, and
+// the convergence tests' norms and lines.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/convergence.hpp"
+#include "driver/platform/units.hpp"
+#include "output/element_pressures.hpp"
+#include "output/nodal_tables.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+class Listing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_common_records();
+    fio::OpenSpec spec;
+    spec.path = (dir.path() / "t.lst").string();
+    spec.status = fio::Status::Replace;
+    ASSERT_TRUE(fio::open_unit(56, spec));
+  }
+  std::vector<std::string> read() {
+    fio::close_unit(56);
+    return lines_of(test::read_file(dir.path() / "t.lst"));
+  }
+  test::TempDir dir;
+};
+
+std::vector<double> gnode_for(int np) {
+  std::vector<double> g(12 * np, -99.0);  // previous values are never printed
+  for (int n = 0; n < np; ++n)
+    for (int k = 0; k < 6; ++k) g[12 * n + 2 * k + 1] = (k + 1) * 0.125 * (n + 1) * (k == 3 ? -1 : 1);
+  return g;
+}
+
+TEST_F(Listing, NodalTablesInBothNumberForms) {
+  const auto g = gnode_for(5);
+  PRNODE(g.data(), 56, 1, 1, 5, nullptr, 1);
+  PRNODE(g.data(), 56, 1, 1, 5, nullptr, 0);
+  const auto l = read();
+  ASSERT_EQ(l.size(), 2u * 6 * (5 + 2));
+  EXPECT_EQ(l[0], "");
+  EXPECT_EQ(l[1], "    N O D A L    V E L O C I T I E S   I N   D I R E C T I O N   X 1 ");
+  EXPECT_EQ(l[3].size(), 71u);
+  EXPECT_EQ(l[4], "  No.               No.               No.               No.");
+  EXPECT_EQ(l[5], "    1        0.125    2        0.250    3        0.375    4        0.500");
+  EXPECT_EQ(l[6], "    5        0.625");
+  EXPECT_EQ(l[3 * 7 + 5], "    1       -0.500    2       -1.000    3       -1.500    4       -2.000");
+  EXPECT_EQ(l[42 + 5], "    1  0.12500D+00    2  0.25000D+00    3  0.37500D+00    4  0.50000D+00");
+  EXPECT_EQ(l[42 + 5].size(), 72u);
+}
+
+TEST_F(Listing, NodalTableHeadingsByLanguageAndOverflow) {
+  std::vector<double> g(12, 0.0);
+  g[2 * 3 + 1] = 1234567.0;
+  PRNODE(g.data(), 56, 1, 0, 1, nullptr, 1);
+  PRNODE(g.data(), 56, 1, 7, 1, nullptr, 2);  // no headings at all
+  const auto l = read();
+  ASSERT_EQ(l.size(), 6u * 6 + 6);
+  EXPECT_EQ(l[1], "    C V O R N E    B R Z I N E    U    X 1    P R A V C U            ");
+  EXPECT_EQ(l[4], " BROJ              BROJ              BROJ              BROJ");
+  EXPECT_EQ(l[3 * 6 + 5], "    1   **********");
+  EXPECT_EQ(l[5].size(), 18u);
+  EXPECT_EQ(l[36], "    1  0.00000D+00");
+  for (int kind = 1; kind <= 6; ++kind) {
+    EXPECT_EQ(std::string(prnode_title(kind, 1)).size(), kind <= 3 ? 69u : kind == 4 ? 50u : kind == 5 ? 54u : 51u);
+  }
+}
+
+TEST_F(Listing, ElementPressureTableAndNodalAverages) {
+  const double prit[3 * 4] = {1, 10, 20, 30, 2, 0, 0, 0, -6, 0, 0, 0};
+  PRELPR(prit, 3, 2, 56, 3, 4, 1.0);   // plane, 9-node: four points
+  PRELPR(prit, 3, 3, 56, 2, 4, 1.0);   // spatial: the first point
+  PRELPR(prit, 3, 2, 56, 2, 4, 0.0);   // no penalty: nothing
+  WALMOT.MODMOT = 1;
+  PRELPR(prit, 3, 2, 56, 2, 4, 1.0);   // prescribed motion: nothing
+  const auto l = read();
+  ASSERT_EQ(l.size(), 8u);
+  EXPECT_EQ(l[0], "    ELEMENT     PRESSURE  ");
+  EXPECT_EQ(l[1], "         1  0.10000D+01  0.10000D+02  0.20000D+02  0.30000D+02");
+  EXPECT_EQ(l[7], "         3 -0.60000D+01");
+
+  // A node shared by three elements with first pressures 1, 2 and 6 gets 3;
+  // a node no element names gets 0; PENALT = 1 changes nothing.
+  const std::int32_t nel[3 * 3] = {1, 2, 1, 1, 3, 1, 1, 3, 1};
+  const double pr[3] = {1, 2, 6};
+  std::vector<double> g(12 * 4, 5.0);
+  std::vector<std::int32_t> indel(4, 9);
+  NODPRS(g.data(), indel.data(), 4, nullptr, nullptr, 2, 1.0, pr, 1, nel, 3, 2, nullptr, 56);
+  EXPECT_EQ(g[7], 5.0);
+  NODPRS(g.data(), indel.data(), 4, nullptr, nullptr, 2, 1e6, pr, 1, nel, 3, 2, nullptr, 56);
+  EXPECT_DOUBLE_EQ(g[7], 3.0);
+  EXPECT_EQ(indel[0], 3);
+  EXPECT_DOUBLE_EQ(g[12 * 2 + 7], 4.0);
+  EXPECT_EQ(g[12 * 3 + 7], 0.0);
+  EXPECT_EQ(g[6], 5.0);  // previous pressure untouched
+}
+
+TEST(Convergence, NormRulesAndUpdates) {
+  const std::int32_t id[12] = {1, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0};
+  std::int32_t flag = -1;
+  // No equation of the kind: passes.
+  const double v0[2] = {0, 0}, v1[2] = {0, 0};
+  KONVER(v0, v1, flag, 3, id, 0, 2, 1e-3, 1, 6);
+  EXPECT_EQ(flag, 1);
+  // N1 = EPS * N0 exactly converges under KONVER ...
+  const double u[2] = {4.0, 3.0}, du[2] = {0.004, 0.003};
+  KONVER(u, du, flag, 1, id, 1, 2, 1e-3, 7, 6);
+  EXPECT_EQ(flag, 1);
+  // ... while KONVTO needs the ratio strictly below EPS.
+  const double dp[2] = {4.0, 3.0};
+  KONVTO(u, dp, flag, 1, id, 1, 2, 1e-3, 7, 6, 0.999);
+  EXPECT_EQ(flag, 0);
+
+  // Degree of freedom 6 is never updated; the relaxed update keeps 99.9 %.
+  std::vector<double> g(24, 2.0);
+  const double x[2] = {1.0, 0.0};
+  ADDINC(g.data(), x, id, 2);
+  EXPECT_EQ(g[1], 3.0);
+  EXPECT_EQ(g[11], 2.0);
+  RELUPD(g.data(), x, id, 2, 0);
+  EXPECT_DOUBLE_EQ(g[12 + 1], 1.998);
+  EXPECT_EQ(SEGPAR.RELAXW, 0.999);
+}
+
+}  // namespace
+}  // namespace golt
