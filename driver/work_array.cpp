@@ -37,6 +37,10 @@ WORKAR& workar() {
   return wa;
 }
 
+void reset_work_array() {
+  madvise(workar().base, static_cast<std::size_t>(NTOT) * sizeof(std::int32_t), MADV_DONTNEED);
+}
+
 namespace {
 
 [[noreturn]] void out_of_memory(std::int64_t limit, std::int64_t needed, std::int32_t unit) {

@@ -20,6 +20,9 @@ struct WORKAR {
   std::int32_t* base = nullptr;
 };
 WORKAR& workar();
+// Gives every page of the array back, so that it reads as zero again (for
+// tests that run several problems in one process).
+void reset_work_array();
 
 // The word at pointer L, and typed views of the segment that starts there.
 inline std::int32_t* ints(std::int64_t L) {

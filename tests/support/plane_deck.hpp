@@ -1,0 +1,116 @@
+// Input decks of structured rectangular plane meshes for whole-program
+// tests, and running a deck inside the test process so that the results can
+// be read from the work array at full precision.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace golt::test {
+
+// A rectangle [0,W] x [0,H] of nx x ny quadrilaterals with 4 or 9 nodes.
+struct PlaneDeck {
+  std::string title = "PLANE TEST DECK";
+  int nx = 4, ny = 4, nodes = 9;
+  double W = 1.0, H = 1.0;
+  // BASIC-DATA-1
+  int nstac = 1, nprint = 1, indfl = 1, ipenal = 0, iale = 0, ibound = 0;
+  std::vector<std::pair<int, double>> periods = {{1, 1.0}};  // (steps, DT)
+  // BASIC-DATA-2
+  int ialfa = 0, iform = 0, maxit = 30, metod = 1, indfac = 0, indsym = 0, indspa = 0;
+  double epstr = 1e-8;
+  int irest = 1;
+  // GROUP
+  int indax = 0;
+  double penalt = 0.0;
+  // material
+  double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0;
+  // Fixed degree of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a node; pressure
+  // and the third velocity need no entry.
+  std::function<bool(double x, double y, int dof)> fixed = [](double, double, int) { return false; };
+  // Prescribed value of a fixed degree of freedom (0 when none given).
+  std::function<double(double x, double y, int dof)> value = [](double, double, int) { return 0.0; };
+  // Time function 1 as (t, f) points; constant 1 by default.
+  std::vector<std::pair<double, double>> tf = {{0.0, 1.0}, {1.0e6, 1.0}};
+
+  int mx() const { return nodes == 9 ? 2 * nx + 1 : nx + 1; }
+  int my() const { return nodes == 9 ? 2 * ny + 1 : ny + 1; }
+  int node(int i, int j) const { return j * mx() + i + 1; }  // grid index -> node number
+  double x(int i) const { return W * i / (mx() - 1); }
+  double y(int j) const { return H * j / (my() - 1); }
+  int np() const { return mx() * my(); }
+  bool corner(int i, int j) const { return nodes == 4 || (i % 2 == 0 && j % 2 == 0); }
+
+  std::string text() const {
+    std::string d;
+    char b[256];
+    auto card = [&](const char* fmt, auto... a) {
+      std::snprintf(b, sizeof b, fmt, a...);
+      d += b;
+      d += '\n';
+    };
+    card("%s", title.c_str());
+    card("%5d", 2);
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
+         indfl, ipenal, iale, ibound);
+    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, 0,
+         indfac, indsym, indspa, "");
+    card("%5d%5d", irest, 0);
+    for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
+    for (int j = 0; j < my(); ++j)
+      for (int i = 0; i < mx(); ++i) {
+        int c[5];
+        for (int k = 1; k <= 5; ++k) c[k - 1] = fixed(x(i), y(j), k) ? 1 : 0;
+        c[2] = 1;
+        if (!corner(i, j) || ipenal == 1) c[3] = 1;
+        card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], x(i), y(j));
+      }
+    card("%5d%10d%5d%5d", 2, nx * ny, indax, 0);
+    card("%5d%5d%5d%10.3E", 1, 1, nodes, penalt);
+    int e = 0;
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) {
+        ++e;
+        const int s = nodes == 9 ? 2 : 1;
+        const int i0 = ex * s, j0 = ey * s, i1 = i0 + s, j1 = j0 + s;
+        // local 1 (+,+), 2 (-,+), 3 (-,-), 4 (+,-)
+        card("%10d%10d%10d%10d%10d%10d", e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), 1);
+        if (nodes == 9)
+          card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
+               node(i0 + 1, j0 + 1));
+      }
+    card("%10.4f%5d", dens, 0);
+    if (indfl == 0 || indfl == 2) {
+      card("%10.4f", cond);
+      card("%10.4f", spech);
+    }
+    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, visc, 0.0, 0.0);
+    std::vector<std::string> pv;
+    for (int j = 0; j < my(); ++j)
+      for (int i = 0; i < mx(); ++i)
+        for (int k = 1; k <= 5; ++k) {
+          if (k == 3 || !fixed(x(i), y(j), k)) continue;
+          const double v = value(x(i), y(j), k);
+          if (v == 0.0) continue;
+          std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j), k, v);
+          pv.push_back(b);
+        }
+    card("%5d%10d%5d", static_cast<int>(pv.size()), 0, 0);
+    for (const auto& l : pv) d += l + "\n";
+    card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
+    card("%5d%5d", 1, static_cast<int>(tf.size()));
+    card("%5d%5d", 1, static_cast<int>(tf.size()));
+    for (auto [t, f] : tf) card("%10.3E%10.3E", t, f);
+    card("STOP");
+    return d;
+  }
+};
+
+// Runs FLMAIN in this process on the deck file `deck` of the working
+// directory, answering the console with the deck name and two defaults.
+// Returns the exit status. The work array and the common records are reset
+// first, and keep the results afterwards.
+int run_deck_in_process(const std::string& deck);
+
+}  // namespace golt::test
