@@ -16,9 +16,9 @@
 // comparison sort on the key.
 //
 // Memory: the table grows by doubling at 70% load, so adds allocate nothing
-// in the steady state. sparse_kill releases the table but remembers its size,
-// and the next sparse_init allocates once at that size, so the iterations of
-// a run do not pay the growth again.
+// in the steady state. sparse_kill releases the table but remembers how many
+// entries it held, and the next store starts at that size, so the iterations
+// of a run do not pay the growth again.
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ struct Store {
   bool empty_key_used = false;
   double empty_key_value = 0.0;
   std::int32_t sym = 0;
-  std::size_t size_hint = 0;  // live entries of the last store, for the next init
+  std::size_t size_hint = 0;  // live entries of the last store, for the first table of the next
 };
 
 Store store;
@@ -249,7 +249,7 @@ std::int32_t live_count() {
 
 void sparse_init(const std::int32_t& SYM) {
   console("Initializing Sparse Assembler...");
-  if (store.live > store.size_hint) store.size_hint = store.live;
+  if (store.capacity != 0) store.size_hint = store.live;
   release_table();
   store.sym = SYM;
 }
@@ -317,7 +317,7 @@ void sparse_write() {
 
 void sparse_kill() {
   console("Killing Sparse Assembler...");
-  if (store.live > store.size_hint) store.size_hint = store.live;
+  if (store.capacity != 0) store.size_hint = store.live;
   release_table();
 }
 
