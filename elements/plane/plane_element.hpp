@@ -1,0 +1,56 @@
+// Shared pieces of the plane element routines (ELEM2D, FORC2D, PRES2D,
+// WSS2D): the element layout of 3N + 4 unknowns, the gather of one element's
+// values from the node records, and the checks of the element kind.
+//
+// Element layout (N = 4 or 9 nodes): rows 0..N-1 the x (radial) velocity u,
+// N..2N-1 the y velocity v, 2N..2N+3 the corner pressures, 2N+4..3N+3 the
+// temperature, 0-based here. Every array below is sized for the 9-node
+// element (31 unknowns) and only its first 3N + 4 entries are used.
+#pragma once
+#include <cstdint>
+
+#include "driver/iteration_driver.hpp"
+
+namespace golt::plane {
+
+inline constexpr int MAXN = 9;
+inline constexpr int MAXND = 3 * MAXN + 4;
+
+inline constexpr int row_u(int /*N*/, int j) { return j; }
+inline constexpr int row_v(int N, int j) { return N + j; }
+inline constexpr int row_p(int N, int k) { return 2 * N + k; }
+inline constexpr int row_t(int N, int j) { return 2 * N + 4 + j; }
+
+// GNODE(i,k,n), ID(k,n), 1-based indices into the column-major arrays.
+inline double gnode(const double* G, int i, int k, std::int64_t n) {
+  return G[(i - 1) + 2 * ((k - 1) + 6 * (n - 1))];
+}
+inline std::int32_t id_of(const std::int32_t* ID, int k, std::int64_t n) {
+  return ID[(k - 1) + 6 * (n - 1)];
+}
+
+// One element's values in the element layout.
+struct ElementValues {
+  double UC[MAXND];          // current values
+  double UO[MAXND];          // previous-step values
+  double X[MAXN], Y[MAXN];   // current coordinates (X the radius when axisymmetric)
+  double VM[2 * MAXN];       // mesh velocities, x block then y block
+  std::int32_t LM[MAXND];    // equation numbers, 0 = none
+  std::int32_t node[MAXN];   // node numbers
+};
+
+// Fills `v` for element e (1-based) from the node records of `s`: UC and UO
+// from GNODE(2,.) and GNODE(1,.), X and Y from CCORD, LM from ID when
+// `with_lm`, VM from VMESH when `with_vm`. Unused entries are zero.
+void gather_element(const StepContext& s, std::int32_t e, int N, bool with_lm, bool with_vm,
+                    ElementValues& v);
+
+// Stops the run with a message naming `who` when the element kind or the
+// Gauss order cannot be integrated: N must be 4 or 9, NDES = 3N + 4 and the
+// Gauss order 2 or 3.
+void check_plane_element(const char* who, std::int32_t N, std::int32_t NDES, std::int32_t NGAUSS);
+
+// Material m (1-based) of element e, checked against the material table.
+std::int32_t element_material(const StepContext& s, std::int32_t e, int N, const char* who);
+
+}  // namespace golt::plane

@@ -1,0 +1,37 @@
+// WSS2D: the wall shear quantity of one plane element, accumulated into the
+// nodal array SHEAR(3,NP).
+//
+// A wall corner is a corner node whose two velocity components both carry no
+// equation (fixed or prescribed); a wall side joins two wall corners. On
+// every wall side the kernel, in side mode 1, gives at each point of the side
+// rule the normal derivatives DUDN, DVDN of the tangential velocity; each of
+// the side's two corners receives
+//
+//   SHEAR(1..2, a) -= 1/2 w_i mu (DUDN, DVDN) / INDEL(a)
+//
+// so that a corner holds the mean of mu dw_t/dn over the side (the weights of
+// the side rule sum to 2), averaged over the INDEL(a) elements that contain
+// it. The side rule is the Gauss rule of order NGAUSS when PENALT <= 1 and
+// NGAUSS - 1 otherwise. Called by ELEM2D for every element in every
+// iteration, before the element is assembled; the driver clears SHEAR at the
+// start of each iteration.
+#pragma once
+#include <cstdint>
+
+#include "elements/kernels/quad2d.hpp"
+
+namespace golt {
+
+// NEL row of the element (its first four words the corner nodes), ID(6,NP),
+// SHEAR(3,NP), INDEL(NP). `q` carries the kernel inputs of the element (UE,
+// X, Y, NNOD, AMI = mu, PENALT, INDAX, AKT, GUSM, IUPW, IEL, IIZLAZ); its
+// point, side mode and outputs are overwritten.
+void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
+           const std::int32_t* INDEL, std::int32_t NGAUSS);
+
+// Update of one wall side's two corners a and b with the current DUDN, DVDN
+// (weight w of the side point, mu the viscosity).
+void wss2d_add_side_point(double* SHEAR, double mu, double w, std::int32_t a, std::int32_t b,
+                          const std::int32_t* INDEL);
+
+}  // namespace golt
