@@ -1,24 +1,33 @@
 // The Sparse Assembler behind its C-style entry points.
 //
-// The store is an open-addressing hash table (linear probing, power-of-two
-// capacity, Fibonacci hashing of the 64-bit key) of {key, value} slots. An
-// add is one probe sequence; values at a position are summed in call order.
-// A sum that becomes exactly 0.0 leaves its slot in place holding +0.0, which
-// means "no entry": a later add there gives 0.0 + v == v exactly, the same as
-// a freshly created entry, so sums, counts and the file are those of an
-// ordered store that deletes cancelled entries. Zero slots are dropped when
-// the table grows.
+// The store keeps one small open-addressing hash table per row (linear
+// probing, power-of-two capacity, Fibonacci hashing of the column), all of
+// them blocks of one pool of {column, value} slots, found through a table
+// indexed by the row. An element touches only its own rows, so the adds of
+// one element (and of its neighbours, which share most rows) stay within a
+// few cache-resident blocks instead of scattering over one big table.
 //
-// Ordering is needed only at write (and extract) time: the live entries are
-// bucketed by row with a counting sort and each row is sorted by column (the
-// column compared as the unsigned low half of the key, as the key order
-// demands). Rows spread far wider than the entry count fall back to one
-// comparison sort on the key.
+// Values at a position are summed in call order. A sum that becomes exactly
+// 0.0 leaves its slot in place holding +0.0, which means "no entry": a later
+// add there gives 0.0 + v == v exactly, the same as a freshly created entry,
+// so sums, counts and the file are those of an ordered store that deletes
+// cancelled entries. Zero slots are dropped when a row's table grows.
 //
-// Memory: the table grows by doubling at 70% load, so adds allocate nothing
-// in the steady state. sparse_kill releases the table but remembers how many
-// entries it held, and the next store starts at that size, so the iterations
-// of a run do not pay the growth again.
+// Positions outside the row tables (a row below 1 or beyond ROW_LIMIT, or
+// column 0: no element ever produces them) go to a small ordered map with the
+// same rules, merged in key order on output.
+//
+// Order is needed only at write (and extract) time: rows are visited in
+// ascending order and each row's entries sorted by column, the column
+// compared as the unsigned low half of the key row * 2^32 + column. The file
+// is written through a fixed buffer, so writing needs no memory in
+// proportion to the store.
+//
+// Memory: a row's table doubles at 70% load, the pool and the row index grow
+// geometrically, so adds allocate nothing in the steady state. sparse_kill
+// releases the store but keeps each row's entry count; the next store lays
+// its rows out at those sizes in one allocation, so the iterations of a run
+// do not pay the growth again.
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 #include <algorithm>
@@ -28,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -39,11 +49,6 @@ namespace golt {
 
 namespace {
 
-struct Slot {
-  std::int64_t key;
-  double value;
-};
-
 // One record of "sparse.bin" as it lies in memory on a little-endian host.
 struct Record {
   std::int32_t row;
@@ -54,24 +59,36 @@ static_assert(sizeof(Record) == 16, "a sparse.bin record is 16 bytes");
 static_assert(std::endian::native == std::endian::little,
               "sparse.bin records are written straight from memory");
 
-// Marks a free slot. The key row = INT32_MIN, column = 0 cannot come from an
-// element (column 0 is no equation); should sparse_add or sparse_set ever be
-// given it, it lives in a side slot of its own.
-constexpr std::int64_t EMPTY = std::numeric_limits<std::int64_t>::min();
+// A slot of a row table; column 0 marks a free slot.
+struct Slot {
+  std::int32_t column;
+  double value;
+};
 
-constexpr std::size_t MIN_CAPACITY = 1024;
+struct RowTable {
+  std::uint32_t offset = 0;  // first slot in the pool
+  std::uint32_t capacity = 0;  // power of two, or 0 before the row's first add
+  std::uint32_t used = 0;      // occupied slots, zero-valued ones included
+  std::uint32_t limit = 0;     // used count that triggers growth
+};
+
+// Rows directly indexed by the row tables: 1 .. ROW_LIMIT - 1.
+constexpr std::int64_t ROW_LIMIT = std::int64_t{1} << 27;
+constexpr std::uint32_t MIN_ROW_CAPACITY = 16;
+constexpr std::size_t WRITE_BUFFER_RECORDS = 1 << 16;
 
 struct Store {
-  Slot* slots = nullptr;
-  std::size_t capacity = 0;  // power of two, or 0 before the first add
-  unsigned shift = 64;       // 64 - log2(capacity)
-  std::size_t used = 0;      // occupied slots, zero-valued ones included
-  std::size_t live = 0;      // entries with a nonzero value
-  std::size_t grow_at = 0;   // used count that triggers doubling
-  bool empty_key_used = false;
-  double empty_key_value = 0.0;
+  Slot* pool = nullptr;
+  std::size_t pool_size = 0;      // slots handed out
+  std::size_t pool_capacity = 0;  // slots allocated
+  std::vector<RowTable> rows;     // indexed by row; rows[0] unused
+  // Blocks given up by rows that grew, by log2 of their size, for reuse.
+  std::vector<std::uint32_t> free_blocks[32];
+  std::size_t live = 0;           // entries with a nonzero value in the row tables
+  std::map<std::int64_t, double> other;  // positions outside the row tables
   std::int32_t sym = 0;
-  std::size_t size_hint = 0;  // live entries of the last store, for the first table of the next
+  bool exists = false;            // a store has been started and not released
+  std::vector<std::uint32_t> row_hint;  // slots used per row by the last store
 };
 
 Store store;
@@ -80,164 +97,198 @@ inline std::int64_t make_key(std::int32_t row, std::int32_t column) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(row)) << 32) |
                                    static_cast<std::uint32_t>(column));
 }
-inline std::int32_t key_row(std::int64_t key) { return static_cast<std::int32_t>(key >> 32); }
-inline std::int32_t key_column(std::int64_t key) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(key)));
+
+inline bool in_row_tables(std::int32_t row, std::int32_t column) {
+  return row >= 1 && row < ROW_LIMIT && column != 0;
 }
 
-inline std::size_t home(std::int64_t key, unsigned shift) {
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift);
+inline std::uint32_t home(std::int32_t column, std::uint32_t capacity) {
+  const std::uint32_t h = static_cast<std::uint32_t>(column) * 2654435769u;
+  return static_cast<std::uint32_t>((static_cast<std::uint64_t>(h) * capacity) >> 32);
+}
+
+inline std::uint32_t limit_of(std::uint32_t capacity) {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(capacity) * 7 / 10);
 }
 
 void console(const std::string& text) { fio::write_record(fio::CONSOLE_OUT, text); }
 
-void release_table() {
-  std::free(store.slots);
-  store.slots = nullptr;
-  store.capacity = 0;
-  store.shift = 64;
-  store.used = 0;
-  store.live = 0;
-  store.grow_at = 0;
-  store.empty_key_used = false;
-  store.empty_key_value = 0.0;
+// Makes room for `slots` more slots in the pool (the pool may move).
+void reserve_pool(std::size_t slots) {
+  const std::size_t need = store.pool_size + slots;
+  if (need <= store.pool_capacity) return;
+  if (need > std::numeric_limits<std::uint32_t>::max())
+    fatal("SPARSE ASSEMBLER: MATRIX TOO LARGE FOR THE STORE - STOPPING CALCULATION");
+  std::size_t capacity = std::max<std::size_t>({need, 2 * store.pool_capacity, 4096});
+  capacity = std::min<std::size_t>(capacity, std::numeric_limits<std::uint32_t>::max());
+  auto* pool = static_cast<Slot*>(std::realloc(store.pool, capacity * sizeof(Slot)));
+  if (pool == nullptr) throw std::bad_alloc();
+  store.pool = pool;
+  store.pool_capacity = capacity;
 }
 
-// Allocates an empty table of `capacity` slots (a power of two).
-void allocate_table(std::size_t capacity) {
-  auto* slots = static_cast<Slot*>(std::malloc(capacity * sizeof(Slot)));
-  if (slots == nullptr) throw std::bad_alloc();
-  for (std::size_t i = 0; i < capacity; ++i) slots[i].key = EMPTY;
-  store.slots = slots;
-  store.capacity = capacity;
-  store.shift = static_cast<unsigned>(64 - std::countr_zero(capacity));
-  store.used = 0;
-  store.grow_at = capacity / 10 * 7;
-}
-
-std::size_t capacity_for(std::size_t entries) {
-  std::size_t want = entries + entries / 2 + 1;  // below the 70% load mark
-  return std::max(MIN_CAPACITY, std::bit_ceil(want));
-}
-
-// Doubles the table (or makes the first one), dropping cancelled entries.
-void grow() {
-  Slot* old = store.slots;
-  const std::size_t old_capacity = store.capacity;
-  const std::size_t live_in_table = store.live - (store.empty_key_used && store.empty_key_value != 0.0);
-  std::size_t capacity = old_capacity == 0 ? capacity_for(store.size_hint) : old_capacity;
-  while (live_in_table >= capacity / 10 * 5) capacity *= 2;
-  allocate_table(capacity);
-  const std::size_t mask = capacity - 1;
-  for (std::size_t i = 0; i < old_capacity; ++i) {
-    const Slot& s = old[i];
-    if (s.key == EMPTY || s.value == 0.0) continue;
-    std::size_t p = home(s.key, store.shift);
-    while (store.slots[p].key != EMPTY) p = (p + 1) & mask;
-    store.slots[p] = s;
-    ++store.used;
+// Hands out an empty block of `capacity` slots (a power of two) for `t`:
+// one that a grown row gave up, else a new one at the end of the pool.
+void place_row(RowTable& t, std::uint32_t capacity) {
+  std::vector<std::uint32_t>& reuse = store.free_blocks[std::countr_zero(capacity)];
+  if (!reuse.empty()) {
+    t.offset = reuse.back();
+    reuse.pop_back();
+  } else {
+    reserve_pool(capacity);
+    t.offset = static_cast<std::uint32_t>(store.pool_size);
+    store.pool_size += capacity;
   }
-  std::free(old);
+  t.capacity = capacity;
+  t.used = 0;
+  t.limit = limit_of(capacity);
+  Slot* s = store.pool + t.offset;
+  for (std::uint32_t i = 0; i < capacity; ++i) s[i].column = 0;
 }
 
-// The slot of `key`, created (value +0.0, "no entry") when missing.
-inline Slot& find_or_make(std::int64_t key) {
-  if (store.used >= store.grow_at) grow();
-  const std::size_t mask = store.capacity - 1;
-  std::size_t p = home(key, store.shift);
+std::uint32_t capacity_for(std::uint32_t entries) {
+  const std::uint64_t want = static_cast<std::uint64_t>(entries) * 10 / 7 + 1;
+  return std::max(MIN_ROW_CAPACITY, static_cast<std::uint32_t>(std::bit_ceil(want)));
+}
+
+// Moves a full row to a block twice as large (or as large as its live
+// entries need), dropping cancelled entries. The old block is kept for reuse
+// by another row.
+void grow_row(RowTable& t) {
+  const std::uint32_t old_offset = t.offset, old_capacity = t.capacity;
+  std::uint32_t live = 0;
+  for (std::uint32_t i = 0; i < old_capacity; ++i) {
+    const Slot& s = store.pool[old_offset + i];
+    live += s.column != 0 && s.value != 0.0;
+  }
+  place_row(t, old_capacity == 0 ? MIN_ROW_CAPACITY : capacity_for(std::max(live, old_capacity / 2)));
+  Slot* slots = store.pool + t.offset;
+  const std::uint32_t mask = t.capacity - 1;
+  for (std::uint32_t i = 0; i < old_capacity; ++i) {
+    const Slot s = store.pool[old_offset + i];
+    if (s.column == 0 || s.value == 0.0) continue;
+    std::uint32_t p = home(s.column, t.capacity);
+    while (slots[p].column != 0) p = (p + 1) & mask;
+    slots[p] = s;
+    ++t.used;
+  }
+  if (old_capacity != 0) store.free_blocks[std::countr_zero(old_capacity)].push_back(old_offset);
+}
+
+void grow_rows(std::int32_t row) {
+  const std::size_t want = std::max<std::size_t>(static_cast<std::size_t>(row) + 1, 2 * store.rows.size());
+  store.rows.resize(std::min<std::size_t>(want, static_cast<std::size_t>(ROW_LIMIT)));
+}
+
+// The slot of (row, column) in the row tables, made (value +0.0, "no
+// entry") when missing.
+inline double& row_slot(std::int32_t row, std::int32_t column) {
+  if (static_cast<std::size_t>(row) >= store.rows.size()) grow_rows(row);
+  RowTable& t = store.rows[static_cast<std::size_t>(row)];
+  if (t.used >= t.limit) grow_row(t);
+  Slot* slots = store.pool + t.offset;
+  const std::uint32_t mask = t.capacity - 1;
+  std::uint32_t p = home(column, t.capacity);
   for (;;) {
-    Slot& s = store.slots[p];
-    if (s.key == key) return s;
-    if (s.key == EMPTY) {
-      s.key = key;
+    Slot& s = slots[p];
+    if (s.column == column) return s.value;
+    if (s.column == 0) {
+      s.column = column;
       s.value = 0.0;
-      ++store.used;
-      return s;
+      ++t.used;
+      return s.value;
     }
     p = (p + 1) & mask;
   }
 }
 
-inline double* value_of(std::int64_t key) {
-  if (key == EMPTY) return store.empty_key_used ? &store.empty_key_value : nullptr;
-  if (store.capacity == 0) return nullptr;
-  const std::size_t mask = store.capacity - 1;
-  std::size_t p = home(key, store.shift);
-  for (;;) {
-    Slot& s = store.slots[p];
-    if (s.key == key) return &s.value;
-    if (s.key == EMPTY) return nullptr;
-    p = (p + 1) & mask;
-  }
-}
-
-inline double& slot_value(std::int64_t key) {
-  if (key == EMPTY) {
-    store.empty_key_used = true;
-    return store.empty_key_value;
-  }
-  return find_or_make(key).value;
-}
-
-inline void add_key(std::int64_t key, double v) {
+inline void add_at(std::int32_t row, std::int32_t column, double v) {
   if (v == 0.0) return;
-  double& value = slot_value(key);
+  if (!in_row_tables(row, column)) {
+    const std::int64_t key = make_key(row, column);
+    auto it = store.other.find(key);
+    if (it == store.other.end()) {
+      store.other.emplace(key, v);
+    } else if ((it->second = it->second + v) == 0.0) {
+      store.other.erase(it);
+    }
+    return;
+  }
+  double& value = row_slot(row, column);
   const bool was_live = value != 0.0;
   value = value + v;
   const bool is_live = value != 0.0;
   store.live += static_cast<std::size_t>(is_live) - static_cast<std::size_t>(was_live);
 }
 
-// The live entries in ascending key order.
-std::vector<Record> sorted_records() {
-  std::vector<Record> out(store.live);
-  if (store.live == 0) return out;
+// Releases the store, remembering each row's size for the next one.
+void release_store() {
+  if (store.exists) {
+    store.row_hint.assign(store.rows.size(), 0);
+    for (std::size_t r = 0; r < store.rows.size(); ++r) store.row_hint[r] = store.rows[r].used;
+  }
+  std::free(store.pool);
+  store.pool = nullptr;
+  store.pool_size = 0;
+  store.pool_capacity = 0;
+  std::vector<RowTable>().swap(store.rows);
+  for (auto& blocks : store.free_blocks) std::vector<std::uint32_t>().swap(blocks);
+  store.live = 0;
+  store.other.clear();
+  store.exists = false;
+}
 
-  // Gather the live entries (unordered) and the row range.
-  std::vector<Record> gathered;
-  gathered.reserve(store.live);
-  std::int64_t min_row = std::numeric_limits<std::int64_t>::max();
-  std::int64_t max_row = std::numeric_limits<std::int64_t>::min();
-  auto take = [&](std::int64_t key, double value) {
-    const Record r{key_row(key), key_column(key), value};
-    gathered.push_back(r);
-    min_row = std::min<std::int64_t>(min_row, r.row);
-    max_row = std::max<std::int64_t>(max_row, r.row);
-  };
-  for (std::size_t i = 0; i < store.capacity; ++i) {
-    const Slot& s = store.slots[i];
-    if (s.key != EMPTY && s.value != 0.0) take(s.key, s.value);
-  }
-  if (store.empty_key_used && store.empty_key_value != 0.0) take(EMPTY, store.empty_key_value);
-
-  auto by_column = [](const Record& a, const Record& b) {
-    return static_cast<std::uint32_t>(a.column) < static_cast<std::uint32_t>(b.column);
-  };
-  const std::uint64_t rows = static_cast<std::uint64_t>(max_row - min_row) + 1;
-  if (rows > 4 * static_cast<std::uint64_t>(gathered.size()) + 1024) {
-    std::sort(gathered.begin(), gathered.end(), [](const Record& a, const Record& b) {
-      return make_key(a.row, a.column) < make_key(b.row, b.column);
-    });
-    return gathered;
-  }
-  // Counting sort by row, then each row by column.
-  std::vector<std::size_t> start(rows + 1, 0);
-  for (const Record& r : gathered) ++start[static_cast<std::size_t>(r.row - min_row) + 1];
-  for (std::size_t i = 1; i <= rows; ++i) start[i] += start[i - 1];
-  std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  for (const Record& r : gathered) out[next[static_cast<std::size_t>(r.row - min_row)]++] = r;
-  for (std::size_t i = 0; i < rows; ++i) {
-    auto first = out.begin() + static_cast<std::ptrdiff_t>(start[i]);
-    auto last = out.begin() + static_cast<std::ptrdiff_t>(start[i + 1]);
-    if (last - first > 1) std::sort(first, last, by_column);
-  }
-  return out;
+// Lays out the rows of a new store at the sizes of the last one.
+void start_store() {
+  store.exists = true;
+  const std::vector<std::uint32_t>& hint = store.row_hint;
+  if (hint.empty()) return;
+  std::size_t slots = 0;
+  for (std::uint32_t h : hint)
+    if (h != 0) slots += capacity_for(h);
+  store.rows.assign(hint.size(), RowTable{});
+  reserve_pool(slots);
+  for (std::size_t r = 0; r < hint.size(); ++r)
+    if (hint[r] != 0) place_row(store.rows[r], capacity_for(hint[r]));
 }
 
 std::int32_t live_count() {
-  if (store.live > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+  const std::size_t total = store.live + store.other.size();
+  if (total > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     fatal("SPARSE ASSEMBLER: MORE THAN 2147483647 ENTRIES - STOPPING CALCULATION");
-  return static_cast<std::int32_t>(store.live);
+  return static_cast<std::int32_t>(total);
+}
+
+// Hands every entry to emit(const Record&) in ascending key order.
+template <class Emit>
+void visit_in_order(Emit&& emit) {
+  auto other = store.other.begin();
+  const auto other_end = store.other.end();
+  auto emit_other_below = [&](std::int64_t key) {
+    for (; other != other_end && other->first < key; ++other)
+      emit(Record{static_cast<std::int32_t>(other->first >> 32),
+                  static_cast<std::int32_t>(static_cast<std::uint32_t>(other->first)), other->second});
+  };
+  std::vector<Record> row;
+  for (std::size_t r = 1; r < store.rows.size(); ++r) {
+    const RowTable& t = store.rows[r];
+    if (t.used == 0) continue;
+    row.clear();
+    const Slot* slots = store.pool + t.offset;
+    for (std::uint32_t i = 0; i < t.capacity; ++i)
+      if (slots[i].column != 0 && slots[i].value != 0.0)
+        row.push_back(Record{static_cast<std::int32_t>(r), slots[i].column, slots[i].value});
+    std::sort(row.begin(), row.end(), [](const Record& a, const Record& b) {
+      return static_cast<std::uint32_t>(a.column) < static_cast<std::uint32_t>(b.column);
+    });
+    for (const Record& rec : row) {
+      emit_other_below(make_key(rec.row, rec.column));
+      emit(rec);
+    }
+  }
+  for (; other != other_end; ++other)
+    emit(Record{static_cast<std::int32_t>(other->first >> 32),
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(other->first)), other->second});
 }
 
 [[noreturn]] void write_failed(const std::string& why) {
@@ -249,25 +300,71 @@ std::int32_t live_count() {
 
 void sparse_init(const std::int32_t& SYM) {
   console("Initializing Sparse Assembler...");
-  if (store.capacity != 0) store.size_hint = store.live;
-  release_table();
+  release_store();
+  start_store();
   store.sym = SYM;
 }
 
-void sparse_add(std::int32_t row, std::int32_t column, double v) { add_key(make_key(row, column), v); }
+void sparse_add(std::int32_t row, std::int32_t column, double v) {
+  if (!store.exists) start_store();
+  add_at(row, column, v);
+}
 
 void sparse_set_value(std::int32_t row, std::int32_t column, double v) {
   if (v == 0.0) return;
-  double& value = slot_value(make_key(row, column));
+  if (!store.exists) start_store();
+  if (!in_row_tables(row, column)) {
+    store.other[make_key(row, column)] = v;
+    return;
+  }
+  double& value = row_slot(row, column);
   if (value == 0.0) ++store.live;
   value = v;
 }
 
+namespace {
+
+// True when the nonzero equation numbers of LM(1..n) are all different, so
+// that every entry of the element lands on a position of its own. Checked
+// for element sizes up to MAX_SORTED_ELEMENT only.
+constexpr std::int32_t MAX_SORTED_ELEMENT = 256;
+
+bool distinct_equations(std::int32_t n, const std::int32_t* LM) {
+  if (n > MAX_SORTED_ELEMENT) return false;
+  std::int32_t eq[MAX_SORTED_ELEMENT];
+  std::int32_t m = 0;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (LM[i] != 0) eq[m++] = LM[i];
+  std::sort(eq, eq + m);
+  return std::adjacent_find(eq, eq + m) == eq + m;
+}
+
+}  // namespace
+
 void sparse_add_element(const std::int32_t& N, const std::int32_t* LM, const double* KE) {
   const std::int32_t n = N;
   if (n <= 0) return;
+  if (!store.exists) start_store();
   const bool lower_only = store.sym != 0;
   const std::size_t ld = static_cast<std::size_t>(n);
+  if (distinct_equations(n, LM)) {
+    // Each position receives one value from this element, so the order of
+    // the adds within the element does not change any sum: go row by row,
+    // which keeps every add of a row inside that row's table.
+    for (std::int32_t j = 0; j < n; ++j) {
+      const std::int32_t r = LM[j];
+      if (r == 0) continue;
+      const std::int32_t last = lower_only ? j : n - 1;
+      for (std::int32_t i = 0; i <= last; ++i) {
+        const std::int32_t c = LM[i];
+        if (c == 0) continue;
+        add_at(r, c, KE[static_cast<std::size_t>(i) * ld + static_cast<std::size_t>(j)]);
+      }
+    }
+    return;
+  }
+  // An equation that appears twice in LM sums several element entries at
+  // one position: keep the column-by-column order of the additions.
   for (std::int32_t i = 0; i < n; ++i) {
     const std::int32_t c = LM[i];
     if (c == 0) continue;
@@ -275,7 +372,7 @@ void sparse_add_element(const std::int32_t& N, const std::int32_t* LM, const dou
     for (std::int32_t j = lower_only ? i : 0; j < n; ++j) {
       const std::int32_t r = LM[j];
       if (r == 0) continue;
-      add_key(make_key(r, c), column[j]);
+      add_at(r, c, column[j]);
     }
   }
 }
@@ -287,43 +384,67 @@ void sparse_set(const std::int32_t& ROW, const std::int32_t& COL, const double& 
 void sparse_count(std::int32_t& NZ) { NZ = live_count(); }
 
 void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
-  const std::int32_t count = live_count();
-  const std::vector<Record> records = sorted_records();
-  for (std::int32_t k = 0; k < count; ++k) {
-    ROWS[k] = records[static_cast<std::size_t>(k)].row;
-    COLS[k] = records[static_cast<std::size_t>(k)].column;
-    VALS[k] = records[static_cast<std::size_t>(k)].value;
-  }
-  NZ = count;
-  console("Nonzero count: " + std::to_string(count));
+  live_count();
+  std::int32_t k = 0;
+  visit_in_order([&](const Record& r) {
+    ROWS[k] = r.row;
+    COLS[k] = r.column;
+    VALS[k] = r.value;
+    ++k;
+  });
+  NZ = k;
+  console("Nonzero count: " + std::to_string(k));
 }
 
 void sparse_write() {
-  // Sort first: a failed allocation must not leave a truncated file behind.
-  const std::vector<Record> records = sorted_records();
   std::FILE* f = std::fopen(SPARSE_FILE, "wb");
   if (f == nullptr) {
     const std::string why = std::strerror(errno);
     console(std::string("Cannot open ") + SPARSE_FILE + " file for writing!");
     write_failed(why);
   }
-  const std::size_t written = records.empty() ? 0 : std::fwrite(records.data(), sizeof(Record), records.size(), f);
-  const bool short_write = written != records.size();
-  const std::string why = short_write ? std::strerror(errno) : std::string();
-  const bool close_failed = std::fclose(f) != 0;
-  if (short_write) write_failed(why);
-  if (close_failed) write_failed(std::strerror(errno));
+  std::vector<Record> buffer;
+  buffer.reserve(std::min<std::size_t>(WRITE_BUFFER_RECORDS, store.live + store.other.size()));
+  bool failed = false;
+  std::string why;
+  auto flush = [&] {
+    if (!failed && !buffer.empty() && std::fwrite(buffer.data(), sizeof(Record), buffer.size(), f) != buffer.size()) {
+      failed = true;
+      why = std::strerror(errno);
+    }
+    buffer.clear();
+  };
+  visit_in_order([&](const Record& r) {
+    buffer.push_back(r);
+    if (buffer.size() == WRITE_BUFFER_RECORDS) flush();
+  });
+  flush();
+  if (std::fclose(f) != 0 && !failed) {
+    failed = true;
+    why = std::strerror(errno);
+  }
+  if (failed) write_failed(why);
 }
 
 void sparse_kill() {
   console("Killing Sparse Assembler...");
-  if (store.capacity != 0) store.size_hint = store.live;
-  release_table();
+  release_store();
 }
 
 double sparse_value(std::int32_t row, std::int32_t column) {
-  const double* v = value_of(make_key(row, column));
-  return v == nullptr ? 0.0 : *v;
+  if (!in_row_tables(row, column)) {
+    const auto it = store.other.find(make_key(row, column));
+    return it == store.other.end() ? 0.0 : it->second;
+  }
+  if (static_cast<std::size_t>(row) >= store.rows.size()) return 0.0;
+  const RowTable& t = store.rows[static_cast<std::size_t>(row)];
+  if (t.capacity == 0) return 0.0;
+  const Slot* slots = store.pool + t.offset;
+  const std::uint32_t mask = t.capacity - 1;
+  for (std::uint32_t p = home(column, t.capacity);; p = (p + 1) & mask) {
+    if (slots[p].column == column) return slots[p].value;
+    if (slots[p].column == 0) return 0.0;
+  }
 }
 
 }  // namespace golt

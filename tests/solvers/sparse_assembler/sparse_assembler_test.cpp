@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/mesh_fixtures.hpp"
 #include "driver/platform/stop.hpp"
 #include "support/test_support.hpp"
 
@@ -121,6 +122,48 @@ TEST_F(SparseAssembler, ElementDropsZeroEquationsAndPlacesByLm) {
   EXPECT_EQ(count(), 4);
 }
 
+// An equation listed twice in LM sums several element entries at one
+// position; they are added column by column: KE(1,1), KE(2,1), KE(1,2),
+// KE(2,2). In doubles (1e16 + 1) - 1e16 is 0, which drops the entry, and the
+// last 1 starts it afresh: the result is 1, not 2.
+TEST_F(SparseAssembler, RepeatedEquationInElementKeepsColumnOrder) {
+  const double ke[4] = {1e16, 1.0, -1e16, 1.0};
+  const std::int32_t lm[2] = {5, 5};
+  sparse_add_element(2, lm, ke);
+  EXPECT_EQ(extract(), (std::vector<Triple>{{5, 5, 1.0}}));
+}
+
+// Whole element sets against a dense assembly of the same elements (element
+// by element, column by column): every sum bit for bit, no other entry.
+TEST(SparseAssemblerElements, EqualsDenseAssemblyExactly) {
+  struct Case {
+    const char* name;
+    fixtures::ElementSet set;
+  };
+  Case cases[] = {{"plane 9-node", fixtures::quad9_mesh(5, 4)},
+                  {"hexahedra", fixtures::hex8_mesh(3, 3, 2)},
+                  // Random slots repeat nodes, so LM repeats equations.
+                  {"random", fixtures::random_set(3, 30, 60, 6, 2)}};
+  for (auto& [name, s] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<double> A, R;
+    fixtures::dense_assembly(s, 9, false, A, R);
+    std::vector<double> S(static_cast<std::size_t>(s.nd) * s.nd);
+    sparse_init(0);
+    for (std::int32_t e = 1; e <= s.ne; ++e) {
+      fixtures::fill_element_matrix(9, e, s.nd, false, S.data());
+      sparse_add_element(s.nd, s.element_lm(e), S.data());
+    }
+    std::vector<Triple> want;
+    const std::int64_t n = s.neq;
+    for (std::int32_t r = 1; r <= s.neq; ++r)
+      for (std::int32_t c = 1; c <= s.neq; ++c)
+        if (const double v = A[(r - 1) + (c - 1) * n]; v != 0.0) want.push_back({r, c, v});
+    EXPECT_EQ(extract(), want);
+    sparse_kill();
+  }
+}
+
 TEST(SparseAssemblerSym, LowerTriangleOnlyWhenSymmetric) {
   sparse_init(1);
   const double ke[4] = {1, 2, 3, 4};  // KE(1,1)=1 KE(2,1)=2 KE(1,2)=3 KE(2,2)=4
@@ -202,6 +245,25 @@ TEST_F(SparseAssembler, KeyOrderRowThenUnsignedColumn) {
   }
 }
 
+// Positions no element produces (rows below 1 or very large, columns 0 or
+// negative) still follow the key order: signed row, then unsigned column.
+TEST_F(SparseAssembler, UnusualPositionsKeepKeyOrder) {
+  sparse_add(3, 7, 1.0);
+  sparse_add(3, -2, 2.0);
+  sparse_add(200000000, 1, 3.0);
+  sparse_add(3, 0, 4.0);
+  sparse_add(-1, 5, 5.0);
+  sparse_add(3, 1, 6.0);
+  sparse_add(0, 9, 7.0);
+  sparse_add(0, 9, -7.0);
+  EXPECT_EQ(count(), 6);
+  EXPECT_EQ(extract(), (std::vector<Triple>{{-1, 5, 5.0}, {3, 0, 4.0}, {3, 1, 6.0}, {3, 7, 1.0},
+                                            {3, -2, 2.0}, {200000000, 1, 3.0}}));
+  TempDir dir;
+  sparse_write();
+  EXPECT_EQ(read_sparse_bin(dir / "sparse.bin"), extract());
+}
+
 // A long random stream of adds and sets (many repeats, cancellations and
 // exact zeros) against an ordered map that applies the rules literally.
 TEST(SparseAssemblerModel, AgreesWithOrderedStoreAcrossGrowthAndCycles) {
@@ -216,8 +278,11 @@ TEST(SparseAssemblerModel, AgreesWithOrderedStoreAcrossGrowthAndCycles) {
     std::uniform_int_distribution<int> pos(1, cycle == 1 ? 40 : 600);
     std::uniform_int_distribution<int> small(-3, 3);
     std::uniform_int_distribution<int> pick(0, 19);
+    const std::int32_t odd_rows[] = {-3, 0, 150000000}, odd_cols[] = {0, -1, -7};
     for (int n = 0; n < 200000; ++n) {
-      const std::int32_t r = pos(rng), c = pos(rng);
+      std::int32_t r = pos(rng), c = pos(rng);
+      if (pick(rng) == 1) r = odd_rows[n % 3];
+      if (pick(rng) == 2) c = odd_cols[(n / 3) % 3];
       const double v = small(rng) * 0.5;  // exact sums: cancellations happen
       if (pick(rng) == 0) {
         sparse_set(r, c, v);
