@@ -110,7 +110,7 @@ void BM_SparsePathHex8(benchmark::State& state) {
     golt::ADDRHS(R0.data(), FE.data(), s.element_lm(e), s.nd);
   }
   ScratchDir scratch;
-  double t_assemble = 0, t_write = 0, t_read = 0, t_factor = 0, t_solve = 0;
+  double t_assemble = 0, t_write = 0, t_kill = 0, t_read = 0, t_factor = 0, t_solve = 0;
   std::int32_t nz = 0;
   for (auto _ : state) {
     R = R0;
@@ -119,6 +119,7 @@ void BM_SparsePathHex8(benchmark::State& state) {
     const auto t1 = Clock::now();
     golt::sparse_count(nz);
     golt::sparse_write();
+    const auto tw = Clock::now();
     golt::sparse_kill();
     const auto t2 = Clock::now();
     golt::MUMINI(s.neq, nz);
@@ -131,7 +132,8 @@ void BM_SparsePathHex8(benchmark::State& state) {
     const auto t5 = Clock::now();
     auto sec = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
     t_assemble += sec(t0, t1);
-    t_write += sec(t1, t2);
+    t_write += sec(t1, tw);
+    t_kill += sec(tw, t2);
     t_read += sec(t2, t3);
     t_factor += sec(t3, t4);
     t_solve += sec(t4, t5);
@@ -139,7 +141,8 @@ void BM_SparsePathHex8(benchmark::State& state) {
   }
   const auto avg = benchmark::Counter::kAvgIterations;
   state.counters["assemble_s"] = benchmark::Counter(t_assemble, avg);
-  state.counters["count_write_kill_s"] = benchmark::Counter(t_write, avg);
+  state.counters["count_write_s"] = benchmark::Counter(t_write, avg);
+  state.counters["kill_s"] = benchmark::Counter(t_kill, avg);
   state.counters["mumps_init_read_s"] = benchmark::Counter(t_read, avg);
   state.counters["analyse_factorise_s"] = benchmark::Counter(t_factor, avg);
   state.counters["solve_kill_s"] = benchmark::Counter(t_solve, avg);
