@@ -1,6 +1,8 @@
 // The dispatch table of the element loops (see element_loop_dispatch.hpp).
 #include "driver/element_loop_dispatch.hpp"
 
+#include "motion/wall_motion.hpp"
+
 #include <array>
 #include <cstdio>
 
@@ -73,7 +75,11 @@ void override_element_loop(ElementLoop loop, const ElementLoopEntry& entry) {
 }
 
 FamilyServices& family_services() {
-  static FamilyServices services;
+  static FamilyServices services = [] {
+    FamilyServices f;
+    f.before_plane_loop = MOVWAL_step;  // wall motion of the built-in plane geometries
+    return f;
+  }();
   return services;
 }
 

@@ -1,0 +1,49 @@
+// Prescribed wall motion of the built-in plane geometries.
+//
+// MOVWAL runs before the plane element loop in every iteration of every step.
+// By the selector MODMOT of the record WALMOT it places the nodes of a
+// built-in moving geometry at time T (current coordinates CCORD), writes the
+// mesh velocity (new position - position held before the call) / DT into
+// VMESH, and prescribes the wall velocities in the current node records
+// GNODE(2, 1:2, n). Every position is computed from the input coordinates
+// CORD and T, so repeated calls within one step give the same mesh and a zero
+// mesh velocity after the first iteration. The element loops then see the
+// moved mesh, the mesh velocity and the wall velocities.
+//
+// Models: 1 and every value not named below, uniform dilation or a pulsating
+// inflow row (only while the problem is transient); 2, radial expansion of
+// lines of nodes driven by a source (it drives NSTAC and the time word
+// itself); 3, two pulsating inflow sections; 5, a dilating channel with wall
+// bumps shaped by the four values of "CONST.TXT"; 11, a compression cycle of
+// 100 steps; 0 and 4, nothing.
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+struct StepContext;
+struct IterationState;
+
+// GNODE(2,6,NP), CORD and CCORD (3,NP), ID(6,NP), VMESH(3,NP), ZADVR(NUMZAD).
+// T is the time word itself (case 2 sets it to 0 at step 2) and NSTAC the
+// steadiness word itself (case 2 writes it). NU is the kinematic viscosity
+// AMI/GUSM, K the global step number. NUMZAD bounds the reads of ZADVR.
+// Parameters that would make a model divide by zero or address nodes outside
+// 1..NP stop the run with a message naming the field.
+void MOVWAL(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double& T,
+            std::int32_t NP, double* VMESH, double DT, std::int32_t& NSTAC, const double* ZADVR,
+            double NU, std::int32_t K, std::int32_t NUMZAD);
+
+// The four values C1..C4 of "CONST.TXT" in the working directory, one per
+// record, each the first value of its record read by the list-directed rules
+// (blank records are passed over). A missing or unreadable file, a missing
+// value or one that is not a number stops the run with a message naming the
+// file.
+void read_const_txt(double C[4]);
+
+// MOVWAL on the segments of one step: T = VVREME, NU = AMI/GUSM,
+// K = KKORAK, DT of the current period. The driver's before-plane-loop
+// service.
+void MOVWAL_step(StepContext& s, IterationState& it);
+
+}  // namespace golt

@@ -1,0 +1,523 @@
+// Wall motion of the built-in plane geometries: every model against its
+// closed form, the mesh velocity of the first and of later iterations of a
+// step, the nodes a model leaves alone, the gating by MODMOT and NSTAC, the
+// constants file of the bump channel, and the driver's adapter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/control_blocks.hpp"
+#include "driver/element_loop_dispatch.hpp"
+#include "driver/iteration_driver.hpp"
+#include "driver/platform/stop.hpp"
+#include "motion/wall_motion.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+constexpr double TWO_PI = 6.283185307179586;
+
+// The node arrays of a small plane problem. Node records and mesh
+// velocities start from distinct sentinels, so that any write shows.
+struct Nodes {
+  std::int32_t NP;
+  std::vector<double> G, X, XC, VM, Z;
+  std::vector<std::int32_t> ID;
+  std::int32_t NSTAC = 0;
+  double T = 0.0;
+
+  explicit Nodes(std::int32_t np, int nz = 0)
+      : NP(np), G(12 * np), X(3 * np), XC(3 * np), VM(3 * np), Z(nz), ID(6 * np, 1) {
+    for (std::size_t i = 0; i < G.size(); ++i) G[i] = 1000.0 + static_cast<double>(i);
+    for (std::size_t i = 0; i < VM.size(); ++i) VM[i] = -500.0 - static_cast<double>(i);
+  }
+  void place(int n, double x, double y, double z = 0.25) {
+    X[3 * (n - 1)] = XC[3 * (n - 1)] = x;
+    X[3 * (n - 1) + 1] = XC[3 * (n - 1) + 1] = y;
+    X[3 * (n - 1) + 2] = XC[3 * (n - 1) + 2] = z;
+  }
+  void wall(int n) { ID[6 * (n - 1)] = ID[6 * (n - 1) + 1] = 0; }
+  double& g(int i, int k, int n) { return G[(i - 1) + 2 * ((k - 1) + 6 * (n - 1))]; }
+  double x0(int i, int n) const { return X[(i - 1) + 3 * (n - 1)]; }
+  double& xc(int i, int n) { return XC[(i - 1) + 3 * (n - 1)]; }
+  double& vm(int i, int n) { return VM[(i - 1) + 3 * (n - 1)]; }
+  void run(double t, double dt, std::int32_t K, double nu = 0.0) {
+    T = t;
+    MOVWAL(G.data(), X.data(), XC.data(), ID.data(), T, NP, VM.data(), dt, NSTAC, Z.data(), nu, K,
+           static_cast<std::int32_t>(Z.size()));
+  }
+};
+
+class WallMotion : public ::testing::Test {
+ protected:
+  void SetUp() override { WALMOT = WALMOT_t{}; }
+  void TearDown() override { WALMOT = WALMOT_t{}; }
+};
+
+// A 3 x 3 patch of nodes around the dilation centre.
+Nodes patch() {
+  Nodes m(9);
+  int n = 0;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) m.place(++n, -0.0215 + 0.01 * i, 0.02 * j - 0.01);
+  return m;
+}
+
+double scale_k(double volchg) {
+  const double a = std::cbrt(1.0 + volchg);
+  return (a - 1.0) / (a + 1.0);
+}
+
+TEST_F(WallMotion, SelectorAndSteadinessDecideWhetherAnythingIsWritten) {
+  struct Case {
+    int modmot, nstac;
+    bool writes;
+  } cases[] = {{0, 0, false}, {4, 0, false}, {0, 1, false},  {4, 1, false}, {1, 1, false},
+               {7, 1, false}, {-3, 1, false}, {1, 0, true},  {7, 0, true},  {-3, 0, true},
+               {3, 1, true},  {5, 1, true},  {11, 1, true}, {2, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("MODMOT=" + std::to_string(c.modmot) + " NSTAC=" + std::to_string(c.nstac));
+    test::TempDir dir;
+    test::write_file(dir / "CONST.TXT", "1.0\n2.0\n3.0\n4.0\n");
+    WALMOT = WALMOT_t{};
+    WALMOT.MODMOT = c.modmot;
+    WALMOT.TPERM = 1.0;
+    WALMOT.VOLCHG = 0.5;
+    WALMOT.NODACR = 2;
+    Nodes m = patch();
+    for (int n = 1; n <= 9; ++n) m.wall(n);
+    const Nodes before = m;
+    m.NSTAC = c.nstac;
+    m.run(0.3, 0.1, 3, 1.0);
+    const bool changed = m.G != before.G || m.XC != before.XC || m.VM != before.VM;
+    EXPECT_EQ(changed, c.writes);
+  }
+}
+
+TEST_F(WallMotion, DilationFollowsTheScaleFactorAQuarterPeriodEarly) {
+  WALMOT.MODMOT = 1;
+  WALMOT.TPERM = 0.8;
+  WALMOT.VOLCHG = 0.3;
+  const double k = scale_k(0.3), w = TWO_PI / 0.8, dt = 0.05;
+  Nodes m = patch();
+  const std::vector<double> G0 = m.G;
+  double prev[2][10];
+  for (int n = 1; n <= 9; ++n) prev[0][n] = m.xc(1, n), prev[1][n] = m.xc(2, n);
+  for (double t : {0.05, 0.1, 0.35}) {
+    m.run(t, dt, 1);
+    const double s = 1.0 + k * std::sin(w * (t - 0.2));
+    for (int n = 1; n <= 9; ++n) {
+      const double x = (m.x0(1, n) + 0.0215) * s - 0.0215, y = m.x0(2, n) * s;
+      EXPECT_NEAR(m.xc(1, n), x, 1e-15);
+      EXPECT_NEAR(m.xc(2, n), y, 1e-15);
+      EXPECT_NEAR(m.vm(1, n), (x - prev[0][n]) / dt, 1e-12);
+      EXPECT_NEAR(m.vm(2, n), (y - prev[1][n]) / dt, 1e-12);
+      EXPECT_EQ(m.xc(3, n), 0.25);             // third coordinate never written
+      EXPECT_EQ(m.vm(3, n), -500.0 - (3 * (n - 1) + 2));
+      prev[0][n] = x, prev[1][n] = y;
+    }
+    // Later iterations of the same step: same mesh, no mesh velocity.
+    const std::vector<double> XC1 = m.XC;
+    m.run(t, dt, 1);
+    EXPECT_EQ(m.XC, XC1);
+    for (int n = 1; n <= 9; ++n) {
+      EXPECT_EQ(m.vm(1, n), 0.0);
+      EXPECT_EQ(m.vm(2, n), 0.0);
+    }
+  }
+  EXPECT_EQ(m.G, G0);  // the dilation prescribes no velocity
+}
+
+TEST_F(WallMotion, DilationAtTimeZeroIsTheSmallestSize) {
+  WALMOT.MODMOT = 1;
+  WALMOT.TPERM = 2.0;
+  WALMOT.VOLCHG = 0.7;
+  const double k = scale_k(0.7);
+  Nodes m = patch();
+  m.run(0.0, 0.1, 1);
+  for (int n = 1; n <= 9; ++n) EXPECT_NEAR(m.xc(2, n), m.x0(2, n) * (1.0 - k), 1e-16);
+  for (int n : {1, 4, 7}) EXPECT_NEAR(m.xc(1, n), -0.0215, 1e-16);  // on the centre line x = -0.0215
+  EXPECT_NEAR(m.xc(1, 3), 0.02 * (1.0 - k) - 0.0215, 1e-16);
+}
+
+TEST_F(WallMotion, DilationAxesByWMP31) {
+  struct Case {
+    int wmp31;
+    bool x, y;
+  } cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {3, false, false}, {-1, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("WMP31=" + std::to_string(c.wmp31));
+    WALMOT.MODMOT = 1;
+    WALMOT.TPERM = 1.0;
+    WALMOT.VOLCHG = 0.5;
+    WALMOT.WMP31 = c.wmp31;
+    Nodes m = patch();
+    m.run(0.1, 0.1, 1);
+    for (int n = 1; n <= 9; ++n) {
+      if (n % 3 != 1) {
+        EXPECT_EQ(m.xc(1, n) != m.x0(1, n), c.x);
+      }
+      EXPECT_EQ(m.xc(2, n) != m.x0(2, n), c.y);
+      if (!c.x) {
+        EXPECT_EQ(m.vm(1, n), 0.0);
+      }
+      if (!c.y) {
+        EXPECT_EQ(m.vm(2, n), 0.0);
+      }
+    }
+  }
+}
+
+TEST_F(WallMotion, InflowRowPrescribesTheFirstAndTheLastRow) {
+  WALMOT.MODMOT = 1;
+  WALMOT.WMP30 = 1;
+  WALMOT.NODLIN = 3;
+  WALMOT.TPERM = 0.5;
+  Nodes m(10, 3);
+  for (int n = 1; n <= 10; ++n) m.place(n, 0.1 * n, 0.0);
+  m.Z = {1.5, -2.0, 4.0};
+  const Nodes before = m;
+  const double t = 0.07, f = std::sin(TWO_PI / 0.5 * t);
+  m.run(t, 0.1, 1);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_DOUBLE_EQ(m.g(2, 2, i), m.Z[i - 1] * f);
+    EXPECT_DOUBLE_EQ(m.g(2, 2, 10 - 3 - 1 + i), m.Z[i - 1] * f);
+  }
+  for (int n : {4, 5, 10}) EXPECT_EQ(m.g(2, 2, n), before.G[1 + 2 * (1 + 6 * (n - 1))]);
+  EXPECT_EQ(m.XC, before.XC);
+  EXPECT_EQ(m.VM, before.VM);
+}
+
+TEST_F(WallMotion, RadialExpansionStepOneIsSteadyWithTheSourceVelocity) {
+  WALMOT.MODMOT = 2;
+  WALMOT.NODLIN = 2;
+  WALMOT.WMP21 = 0.5;
+  const double nu = 0.01;
+  Nodes m(9);  // three lines of three nodes; the outer node of line 2 is on the axis
+  const double outer[3] = {0.2, 0.0, -0.4};
+  for (int l = 0; l < 3; ++l)
+    for (int p = 0; p < 3; ++p) m.place(3 * l + p + 1, outer[l] * p / 2.0, 0.1 * l);
+  const Nodes before = m;
+  m.run(0.1, 0.1, 1, nu);
+  EXPECT_EQ(m.NSTAC, 1);
+  EXPECT_EQ(m.XC, before.XC);
+  EXPECT_EQ(m.VM, before.VM);
+  for (int e : {3, 9}) {
+    EXPECT_DOUBLE_EQ(m.g(1, 1, e), 0.5 * nu / m.x0(1, e));
+    EXPECT_DOUBLE_EQ(m.g(2, 1, e), 0.5 * nu / m.x0(1, e));
+  }
+  EXPECT_EQ(m.g(2, 1, 6), before.G[1 + 2 * 6 * 5]);  // no infinite velocity on the axis
+  EXPECT_TRUE(std::isfinite(m.g(1, 1, 6)));
+}
+
+TEST_F(WallMotion, RadialExpansionMovesFromStepTwo) {
+  WALMOT.MODMOT = 2;
+  WALMOT.NODLIN = 3;
+  WALMOT.WMP21 = 0.5;
+  const double nu = 0.02, dt = 0.25, c = 0.5 * nu;
+  Nodes m(8);  // two lines of four nodes
+  for (int p = 0; p < 4; ++p) m.place(p + 1, 0.3 * p / 3.0, 0.0), m.place(p + 5, -0.6 * p / 3.0, 1.0);
+  m.run(0.0, dt, 1, nu);
+  ASSERT_EQ(m.NSTAC, 1);
+
+  // Step 2: time 0, the input mesh, transient from now on.
+  m.run(0.5, dt, 2, nu);
+  EXPECT_EQ(m.T, 0.0);
+  EXPECT_EQ(m.NSTAC, 0);
+  for (int n = 1; n <= 8; ++n) EXPECT_DOUBLE_EQ(m.xc(1, n), m.x0(1, n));
+  EXPECT_EQ(m.vm(1, 4), 0.0);
+  EXPECT_DOUBLE_EQ(m.g(2, 1, 4), c / 0.3);
+
+  // Step 3 at t: R = x0 sqrt(1 + 2 t c / x0^2), inner nodes evenly spaced.
+  const double t = 0.75;
+  const std::vector<double> prev = m.XC;
+  const double vm3 = m.vm(1, 1);
+  m.run(t, dt, 3, nu);
+  EXPECT_EQ(m.T, t);
+  for (int l = 0; l < 2; ++l) {
+    const int e = 4 * l + 4;
+    const double x0 = m.x0(1, e), R = x0 * std::sqrt(1.0 + 2.0 * t * c / (x0 * x0));
+    EXPECT_NEAR(m.xc(1, e), R, 1e-15);
+    EXPECT_NEAR(m.vm(1, e), (R - prev[3 * (e - 1)]) / dt, 1e-13);
+    EXPECT_EQ(m.vm(2, e), 0.0);
+    EXPECT_NEAR(m.g(2, 1, e), c / R, 1e-15);
+    for (int p = 2; p <= 3; ++p) {
+      const int n = 4 * l + p;
+      EXPECT_NEAR(m.xc(1, n), (p - 1) * R / 3.0, 1e-15);
+      EXPECT_NEAR(m.vm(1, n), ((p - 1) * R / 3.0 - prev[3 * (n - 1)]) / dt, 1e-13);
+      EXPECT_EQ(m.xc(2, n), m.x0(2, n));
+    }
+  }
+  EXPECT_EQ(m.xc(1, 1), 0.0);  // first node of a line stays
+  EXPECT_EQ(m.vm(1, 1), vm3);
+  m.run(t, dt, 3, nu);  // a later iteration of step 3
+  EXPECT_EQ(m.vm(1, 4), 0.0);
+  EXPECT_EQ(m.vm(1, 7), 0.0);
+}
+
+TEST_F(WallMotion, RadialExpansionSkipsACollapsedLine) {
+  WALMOT.MODMOT = 2;
+  WALMOT.NODLIN = 1;
+  WALMOT.WMP21 = -1.0;  // a sink: q = 1 - 2 t nu / x0^2 turns negative
+  Nodes m(4);
+  m.place(1, 0.0, 0.0), m.place(2, 0.1, 0.0), m.place(3, 0.0, 1.0), m.place(4, 10.0, 1.0);
+  const Nodes before = m;
+  m.run(1.0, 0.1, 3, 0.1);
+  EXPECT_EQ(m.xc(1, 2), 0.1);
+  EXPECT_EQ(m.vm(1, 2), before.VM[3]);
+  EXPECT_EQ(m.g(2, 1, 2), before.G[1 + 12]);
+  EXPECT_NEAR(m.xc(1, 4), 10.0 * std::sqrt(1.0 - 0.2 / 100.0), 1e-14);
+}
+
+TEST_F(WallMotion, InflowSectionsCarryTwoPulsatingProfiles) {
+  WALMOT.MODMOT = 3;
+  WALMOT.NODACR = 4;
+  WALMOT.TPERM = 0.9;
+  WALMOT.WMP02 = 30.0;
+  WALMOT.WMP04 = 2.0;
+  WALMOT.WMP05 = 3.0;
+  WALMOT.WMP06 = 10.0;
+  WALMOT.WMP07 = -45.0;
+  const int NP = 13;  // 3 other nodes, then two sections of 5
+  Nodes m(NP);
+  m.place(1, 5, 5), m.place(2, 6, 5), m.place(3, 7, 5);
+  for (int i = 0; i < 5; ++i) m.place(4 + i, 1.0 + 0.5 * i, 2.0 + 0.25 * i), m.place(9 + i, 4.0, 0.1 * i);
+  const Nodes before = m;
+  const double t = 0.2, w = TWO_PI / 0.9, d = 3.141592653589793 / 180.0;
+  m.run(t, 0.1, 1);
+  const double xc = 2.0, yc = 2.5, h = 0.5 * std::sqrt(4.0 + 1.0);
+  for (int i = 0; i <= 2; ++i) {
+    const int P = 5 + i, Q = 10 + i;
+    const double r = std::hypot(m.x0(1, P) - xc, m.x0(2, P) - yc) / h, sg = 1.0 - r * r;
+    const double A1 = 2.0 * sg * std::sin(w * t + 10 * d), A2 = 3.0 * sg * std::sin(w * t - 45 * d);
+    EXPECT_NEAR(m.g(2, 1, P), -A1 * std::sin(30 * d), 1e-14);
+    EXPECT_NEAR(m.g(2, 2, P), -A1 * std::cos(30 * d), 1e-14);
+    EXPECT_NEAR(m.g(2, 1, Q), A2 * std::sin(30 * d), 1e-14);
+    EXPECT_NEAR(m.g(2, 2, Q), -A2 * std::cos(30 * d), 1e-14);
+  }
+  EXPECT_EQ(m.XC, before.XC);
+  EXPECT_EQ(m.VM, before.VM);
+  for (int n : {1, 2, 3, 4, 8, 9, 13})
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(m.g(2, k, n), before.G[1 + 2 * ((k - 1) + 6 * (n - 1))]);
+
+  WALMOT.NODACR = 1;  // sections without inner nodes
+  Nodes one(4);
+  const Nodes one0 = one;
+  one.run(t, 0.1, 1);
+  EXPECT_EQ(one.G, one0.G);
+}
+
+class BumpChannel : public WallMotion {
+ protected:
+  void SetUp() override {
+    WallMotion::SetUp();
+    WALMOT.MODMOT = 5;
+    WALMOT.TPERM = 1.2;
+    WALMOT.VOLCHG = 0.4;
+    WALMOT.WMP14 = 0.05;  // H
+    WALMOT.DMOT = 0.005;  // D
+    WALMOT.WMP28 = 2;
+    WALMOT.WMP19 = 0.1;
+    WALMOT.WMP20 = 0.02;  // bumps at y = 0.02 and 0.12
+  }
+};
+
+TEST_F(BumpChannel, BumpNodesFollowTheirClassAndOthersScale) {
+  test::TempDir dir;
+  test::write_file(dir / "CONST.TXT", "  0.5 first\n\n-2.0e-4, ignored\n1.5\n3.0E-5\n");
+  const double C[4] = {0.5, -2.0e-4, 1.5, 3.0e-5};
+  const double pi = 3.141592653589793, H = 0.05, D = 0.005;
+  struct Node {
+    double x, y;
+    int cls;
+  } nodes[] = {
+      {H - 0.0125 + 2 * D, 0.02, 1},                                       // circle B, distance D
+      {H - 0.0125 + D, 0.12 + D, 1},                                       // on the line of test A
+      {H - D + D * std::cos(pi / 3), 0.12 - 2 * D + D * std::sin(pi / 3), 2},  // circle C
+      {H - D + D * std::cos(pi / 4), 0.02 + 2 * D - D * std::sin(pi / 4), 2},  // circle D
+      {0.049, 0.02 - D, 2},                                                // test A beyond the bump
+      {0.01, 0.3, 0},
+      {0.03, 0.07, 0},
+  };
+  const int NP = 7;
+  Nodes m(NP);
+  for (int n = 1; n <= NP; ++n) m.place(n, nodes[n - 1].x, nodes[n - 1].y);
+  for (int n = 1; n <= 5; ++n) m.wall(n);
+  const Nodes before = m;
+  const double k = scale_k(0.4), w = TWO_PI / 1.2, t = 0.4, dt = 0.1;
+  m.run(t, dt, 4);
+  const double s = 1.0 + k * std::sin(w * t);
+  for (int n = 1; n <= NP; ++n) {
+    SCOPED_TRACE("node " + std::to_string(n));
+    const double x0 = m.x0(1, n), y0 = m.x0(2, n);
+    double x, u;
+    if (nodes[n - 1].cls == 0) {
+      x = x0 * s, u = x0 * w * k * std::cos(w * t);
+    } else {
+      const double f = nodes[n - 1].cls == 1 ? C[0] * x0 + C[1] / x0 : C[2] * x0 + C[3] / x0;
+      x = x0 + k * H * f * std::sin(w * t), u = f * w * H * k * std::cos(w * t);
+    }
+    EXPECT_NEAR(m.xc(1, n), x, 1e-15);
+    EXPECT_NEAR(m.xc(2, n), y0 * s, 1e-15);
+    EXPECT_NEAR(m.vm(1, n), (x - x0) / dt, 1e-13);
+    EXPECT_NEAR(m.vm(2, n), (y0 * s - y0) / dt, 1e-13);
+    if (n <= 5) {
+      EXPECT_NEAR(m.g(2, 1, n), u, 1e-14);
+      EXPECT_NEAR(m.g(2, 2, n), y0 * w * k * std::cos(w * t), 1e-14);
+    } else {
+      EXPECT_EQ(m.g(2, 1, n), before.G[1 + 12 * (n - 1)]);
+    }
+  }
+  m.run(t, dt, 4);
+  for (int n = 1; n <= NP; ++n) {
+    EXPECT_EQ(m.vm(1, n), 0.0);
+    EXPECT_EQ(m.vm(2, n), 0.0);
+  }
+}
+
+TEST_F(BumpChannel, ConstantsAreReadAgainAtEveryCall) {
+  test::TempDir dir;
+  Nodes m(1);
+  m.place(1, 0.05 - 0.0125 + 0.01, 0.02);  // class 1
+  test::write_file(dir / "CONST.TXT", "1.0\n0.0\n0.0\n0.0\n");
+  m.run(0.3, 0.1, 1);
+  const double x1 = m.xc(1, 1);
+  test::write_file(dir / "CONST.TXT", "2*2.0\n0.0\n0.0\n0.0\n");  // r*value: the value counts
+  m.run(0.3, 0.1, 1);
+  const double k = scale_k(0.4), sn = std::sin(TWO_PI / 1.2 * 0.3), x0 = m.x0(1, 1);
+  EXPECT_NEAR(x1 - x0, k * 0.05 * x0 * sn, 1e-15);
+  EXPECT_NEAR(m.xc(1, 1) - x0, k * 0.05 * 2.0 * x0 * sn, 1e-15);
+}
+
+TEST_F(BumpChannel, BadConstantsFileStopsTheRunNamingIt) {
+  const char* files[] = {nullptr, "1.0\n2.0\n3.0\n", "1.0\nabc\n3.0\n4.0\n", "1.0\n,2.0\n3.0\n4.0\n",
+                         "1.0\n/\n3.0\n4.0\n"};
+  for (const char* text : files) {
+    SCOPED_TRACE(text ? text : "(missing)");
+    test::TempDir dir;
+    if (text) test::write_file(dir / "CONST.TXT", text);
+    Nodes m(1);
+    m.place(1, 0.3, 0.3);
+    testing::internal::CaptureStdout();
+    try {
+      m.run(0.3, 0.1, 1);
+      ADD_FAILURE() << "no stop";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.status, EXIT_INPUT);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("CONST.TXT"), std::string::npos) << out;
+    if (!text) {
+      EXPECT_FALSE(std::filesystem::exists(dir / "CONST.TXT"));  // not created by the attempt
+    }
+  }
+}
+
+TEST_F(WallMotion, CompressionCycleOfOneHundredSteps) {
+  WALMOT.MODMOT = 11;
+  Nodes m(9);  // lines of three nodes: node 3 is the first with both velocities fixed
+  for (int n = 1; n <= 9; ++n) m.place(n, 0.1 * n, 0.5 * n);
+  for (int n : {3, 6, 9}) m.wall(n);
+  m.wall(8);
+  const Nodes before = m;
+  const double dt = 0.01;
+  struct Case {
+    int K;
+    double factor, velocity;  // x / x0 and moving-end velocity / (x0 / dt)
+  } cases[] = {{1, 0.98, -0.02},  {20, 0.6, -0.02},   {21, 0.62, 0.02}, {40, 1.0, 0.02},
+               {41, 1.0, -0.02 * 0.10000000149011612}, {100, 1.0, -0.02 * 0.10000000149011612},
+               {101, 0.98, -0.02}, {120, 0.6, -0.02}, {140, 1.0, 0.02}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("K=" + std::to_string(c.K));
+    m.run(0.0, dt, c.K);
+    for (int n = 1; n <= 9; ++n) {
+      EXPECT_NEAR(m.xc(1, n), c.factor * m.x0(1, n), 1e-15);
+      EXPECT_EQ(m.xc(2, n), m.x0(2, n));
+      if (n % 3 == 0) {
+        EXPECT_NEAR(m.g(2, 1, n), c.velocity * m.x0(1, n) / dt, 1e-13);
+      } else {
+        EXPECT_EQ(m.g(2, 1, n), before.G[1 + 12 * (n - 1)]);
+      }
+    }
+    EXPECT_EQ(m.VM, before.VM);
+  }
+  EXPECT_EQ(m.xc(1, 9), m.x0(1, 9));  // K = 140 (phase 40) gives the input position exactly
+}
+
+TEST_F(WallMotion, CompressionCycleWithoutAFixedNodeDoesNothing) {
+  WALMOT.MODMOT = 11;
+  Nodes m(4);
+  for (int n = 1; n <= 4; ++n) m.place(n, n, 0);
+  const Nodes before = m;
+  m.run(0.0, 0.1, 5);
+  EXPECT_EQ(m.XC, before.XC);
+  EXPECT_EQ(m.G, before.G);
+}
+
+TEST_F(WallMotion, ParametersAModelCannotUseStopTheRun) {
+  struct Case {
+    const char* what;
+    void (*set)();
+    double dt;
+  } cases[] = {
+      {"zero period", [] { WALMOT.MODMOT = 1; }, 0.1},
+      {"zero step", [] { WALMOT.MODMOT = 1; WALMOT.TPERM = 1.0; }, 0.0},
+      {"VOLCHG -2", [] { WALMOT.MODMOT = 1; WALMOT.TPERM = 1.0; WALMOT.VOLCHG = -2.0; }, 0.1},
+      {"inflow row beyond ZADVR", [] { WALMOT.MODMOT = 1; WALMOT.TPERM = 1.0; WALMOT.WMP30 = 1; WALMOT.NODLIN = 2; }, 0.1},
+      {"negative NODLIN", [] { WALMOT.MODMOT = 2; WALMOT.NODLIN = -1; }, 0.1},
+      {"sections beyond NP", [] { WALMOT.MODMOT = 3; WALMOT.TPERM = 1.0; WALMOT.NODACR = 3; }, 0.1},
+      {"zero step of case 11", [] { WALMOT.MODMOT = 11; }, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WALMOT = WALMOT_t{};
+    c.set();
+    Nodes m(4, 1);
+    for (int n = 1; n <= 4; ++n) m.place(n, n, 0), m.wall(n);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(m.run(0.3, c.dt, 3, 1.0), RunStop);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("WALL MOTION"), std::string::npos);
+  }
+}
+
+TEST_F(WallMotion, DriverAdapterPassesTheControlWords) {
+  EXPECT_EQ(family_services().before_plane_loop, &MOVWAL_step);
+  WALMOT.MODMOT = 2;
+  WALMOT.NODLIN = 1;
+  WALMOT.WMP21 = 2.0;
+  Nodes m(2);
+  m.place(1, 0.0, 0.0), m.place(2, 0.5, 0.0);
+  ICONTR ic{};
+  RCONTR rc{};
+  ic.NPT = 2;
+  ic.KKORAK = 1;
+  rc.AMI = 0.3;
+  rc.GUSM = 2.0;
+  rc.VVREME = 0.7;
+  double DT[2] = {0.5, 0.25};
+  StepContext s;
+  s.ic = &ic, s.rc = &rc, s.IPER = 2, s.DT = DT;
+  s.GNODE = m.G.data(), s.CORD = m.X.data(), s.CCORD = m.XC.data(), s.ID = m.ID.data();
+  s.VMESH = m.VM.data(), s.ZADVR = m.Z.data();
+  IterationState it;
+  MOVWAL_step(s, it);
+  EXPECT_EQ(ic.NSTAC, 1);
+  EXPECT_DOUBLE_EQ(m.g(2, 1, 2), 2.0 * 0.15 / 0.5);
+  ic.KKORAK = 2;
+  MOVWAL_step(s, it);
+  EXPECT_EQ(ic.NSTAC, 0);
+  EXPECT_EQ(rc.VVREME, 0.0);
+  ic.KKORAK = 3;
+  rc.VVREME = 1.0;
+  MOVWAL_step(s, it);
+  const double R = 0.5 * std::sqrt(1.0 + 2.0 * 1.0 * 0.3 / (0.25));
+  EXPECT_NEAR(m.xc(1, 2), R, 1e-15);
+  EXPECT_NEAR(m.vm(1, 2), (R - 0.5) / 0.25, 1e-13);  // DT of period 2
+}
+
+}  // namespace
+}  // namespace golt
