@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ make cmake ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmumps-seq-dev libblas-dev
+  libmumps-seq-dev libblas-dev libopenblas0-serial
   python3-meshio python3-gmsh
 )
 
