@@ -1,0 +1,121 @@
+// VFAI: the flow index (see the header).
+#include "output/flow_index.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+
+namespace golt {
+
+namespace {
+
+constexpr double START_MAX = -1.0e10;
+constexpr int UNIT_INDEX = 142;
+constexpr int UNIT_TRACE = 777;
+
+double P0 = 0.0;
+
+// Time function 1 at t: linear in the last interval t_p < t < t_p+1;
+// `found` is false when no interval holds t strictly inside.
+double time_function_1(const double* TABF, std::int32_t np, std::int32_t NTABFT, double t,
+                       bool& found) {
+  found = false;
+  double f = 0.0;
+  auto T = [&](std::int64_t p) { return TABF[2 * static_cast<std::int64_t>(NTABFT) * (p - 1)]; };
+  auto F = [&](std::int64_t p) { return TABF[2 * static_cast<std::int64_t>(NTABFT) * (p - 1) + 1]; };
+  for (std::int64_t p = 1; p < np; ++p) {
+    const double t0 = T(p), t1 = T(p + 1);
+    if (t0 < t && t < t1) {
+      f = F(p) + (F(p + 1) - F(p)) * (t - t0) / (t1 - t0);
+      found = true;
+    }
+  }
+  return f;
+}
+
+// Area of a triangle by Heron's formula; a degenerate one is 0.
+double heron(const double* a, const double* b, const double* c) {
+  auto len = [](const double* p, const double* q) {
+    const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  };
+  const double x = len(a, b), y = len(b, c), z = len(c, a);
+  const double s = (x + y + z) / 2.0;
+  return std::sqrt(std::max(0.0, s * (s - x) * (s - y) * (s - z)));
+}
+
+}  // namespace
+
+double flow_index_reference_pressure() { return P0; }
+void reset_flow_index() { P0 = 0.0; }
+
+void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+          std::int32_t /*IIZLAZ*/, const double* GNODE, std::int32_t NP, std::int32_t KKORAK,
+          const std::int32_t* NGPSIL, const double* CORD, std::int32_t MAXSIL,
+          const std::int32_t* NKORP) {
+  auto cur_p = [&](std::int64_t N) { return GNODE[12 * (N - 1) + 7]; };
+  auto prev_p = [&](std::int64_t N) { return GNODE[12 * (N - 1) + 6]; };
+  if (KKORAK == 1) {
+    double m = START_MAX;
+    for (std::int64_t N = 1; N <= NP; ++N) m = std::max(m, std::fabs(cur_p(N)));
+    P0 = m;
+  }
+  if (KKORAK == 1 || KKORAK != NKORP[0]) return;
+
+  // 1. Area of the surface-traction faces, two triangles each. A corner
+  // word that names no node (0 for a triangular face) drops its triangle.
+  auto node = [&](std::int32_t n) -> const double* {
+    return n >= 1 && n <= NP ? CORD + 3 * (static_cast<std::int64_t>(n) - 1) : nullptr;
+  };
+  double A = 0.0;
+  for (std::int64_t i = 0; i < MAXSIL; ++i) {
+    const std::int32_t* r = NGPSIL + 8 * i;
+    const double *p1 = node(r[1]), *p2 = node(r[2]), *p3 = node(r[3]), *p4 = node(r[4]);
+    if (p1 && p2 && p3) A += heron(p1, p2, p3);
+    if (p1 && p3 && p4) A += heron(p1, p3, p4);
+  }
+
+  // 2.-3. Flows.
+  const std::int32_t np = NTABFT >= 1 ? ITFMAX[0] : 0;
+  bool found = false;
+  const double Q1 = time_function_1(TABF, np, NTABFT, 1.0, found);
+  double Q2 = time_function_1(TABF, np, NTABFT, static_cast<double>(NKORP[0]), found);
+  if (!found) Q2 = Q1;
+  const double V1 = A * Q1, V2 = A * Q2;
+
+  // 4. Pressure change of the step.
+  double Pd = START_MAX;
+  for (std::int64_t N = 1; N <= NP; ++N) Pd = std::max(Pd, std::fabs(cur_p(N)) - std::fabs(prev_p(N)));
+
+  // 5.-6. Model and its mean over the flow samples x = 0.1 k.
+  const double b = (2.0 * P0 - Pd) / (V2 * (V1 - V2));
+  const double a = P0 / V1 - V1 * b;
+  double sum = 0.0;
+  for (int k = 0; k <= 40000; ++k) {
+    const double x = 0.1 * k;
+    sum += a * x + b * x * x;
+  }
+  const double M = sum / 40001.0;
+
+  // 7. Reference value (an infinite mean leaves it at its start).
+  double R = 13332.0;
+  if (std::isfinite(M))
+    while (R < M) R *= 10.0;
+
+  // 8.-9. Trace and index.
+  fio::write_fmt(UNIT_TRACE, "(3E13.5)", {Q1, Q2, A});
+  fio::write_fmt(UNIT_TRACE, "(3E13.5)", {V1, V2});
+  fio::write_fmt(UNIT_TRACE, "(3E13.5)", {P0, Pd, M});
+  fio::OpenSpec spec;
+  spec.path = "vFAI.txt";
+  spec.status = fio::Status::Replace;
+  std::string err;
+  if (!fio::open_unit(UNIT_INDEX, spec, &err))
+    fatal("CANNOT OPEN vFAI.txt" + (err.empty() ? std::string() : ": " + err));
+  fio::write_free(UNIT_INDEX, {1.0 - M / R});
+}
+
+}  // namespace golt

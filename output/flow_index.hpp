@@ -1,0 +1,29 @@
+// Flow index (VFAI) of the first period of a run.
+//
+// At step 1 the reference pressure P0 (the largest nodal pressure magnitude)
+// is kept. At the last step of the first period, NKORP(1), a model of the
+// pressure drop over the flow, dP(x) = a x + b x^2, is fitted through the
+// flows V1 = A Q1 and V2 = A Q2 (A the total area of the surface-traction
+// faces, Q1 and Q2 time function 1 at t = 1 and t = NKORP(1)) and the
+// pressure change Pd of that step; its mean M over the flows 0 .. 4000 gives
+// the flow index 1 - M/R, R = 13332 times the smallest power of ten that is
+// not below M. The intermediate values go to the default file of unit 777,
+// the index to "vFAI.txt" (unit 142).
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+// TABF(2,NTABFT,*), ITFMAX(NTABFT), GNODE(2,6,NP), NGPSIL(8,MAXSIL),
+// CORD(3,NP), NKORP(NPER). IIZLAZ is not read.
+void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+          std::int32_t IIZLAZ, const double* GNODE, std::int32_t NP, std::int32_t KKORAK,
+          const std::int32_t* NGPSIL, const double* CORD, std::int32_t MAXSIL,
+          const std::int32_t* NKORP);
+
+// The reference pressure kept between calls (for tests that run several
+// problems in one process).
+double flow_index_reference_pressure();
+void reset_flow_index();
+
+}  // namespace golt

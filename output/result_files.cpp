@@ -1,0 +1,466 @@
+// Per-step result files: universal datasets 55/57 or a VTK legacy grid.
+//
+// Universal part (IBOUND = 0): seven datasets per step, each with five ID
+// records, record 6 (model type, analysis type, data characteristic,
+// specific data type, data type, values per node), record 7 (number of
+// integers, number of reals, the integers), record 8 (the time), then the
+// data. Record 6 always announces the values that follow a node:
+//   velocities        3-vector (characteristic 2), double precision (type 4)
+//   element pressures 6 values per element node (characteristic 4)
+//   temperature, nodal pressure change  scalars
+//   wall shear stress, wall forces      3-vectors (plane forces padded with 0)
+//   mesh displacement 6 values (characteristic 3: 3 translations, 3 zeros)
+// Dataset 57 lists for every element as many nodes as dataset 71 of the same
+// file lists for it.
+//
+// VTK part (IBOUND not 0): POINTS, CELLS, CELL_TYPES, then POINT_DATA with
+// the 3-vectors Velocities, ShearStress, Displacements (plane problems with
+// a zero third component) and the scalars ElPotential (the fifth degree of
+// freedom) and Pressures, all as doubles in exponent form.
+#include "output/result_files.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "output/graphics_file.hpp"
+#include "output/result_numbers.hpp"
+
+namespace golt {
+
+void resnum::write_line(int unit, std::string_view fmt, std::string_view fmt_wide,
+                        std::vector<fio::Item>& items) {
+  bool wide = false;
+  for (auto& it : items) {
+    if (it.kind != fio::Item::Kind::Real) continue;
+    it.r = fit(it.r);
+    if (std::fabs(it.r) >= HUGE_VALUE) wide = true;
+  }
+  fio::write_fmt(unit, wide ? fmt_wide : fmt, items);
+}
+
+std::string DIGIT4(std::int32_t n) {
+  const long long v = n < 0 ? -static_cast<long long>(n) : n;
+  std::string s = std::to_string(v);
+  if (s.size() < 4) s.insert(0, 4 - s.size(), '0');
+  return s;
+}
+
+std::int32_t step_file_unit(std::int32_t K) {
+  const std::int64_t u = static_cast<std::int64_t>(K) + 100;
+  if (u == 142 || u == 777 || u == 987 || u == 988) return 1'000'000'000 + K;
+  return static_cast<std::int32_t>(u);
+}
+
+namespace {
+
+using Items = std::vector<fio::Item>;
+
+// Row I (1-based) of NEL(NDIM+1, NET).
+inline const std::int32_t* row_of(const std::int32_t* NEL, std::int32_t NDIM, std::int64_t I) {
+  return NEL + (static_cast<std::int64_t>(NDIM) + 1) * (I - 1);
+}
+
+void delimiter(int unit) { fio::write_fmt(unit, "(I6)", {-1}); }
+
+// --- VTK cells -------------------------------------------------------------
+
+struct VtkCell {
+  int type = 0;
+  int n = 0;
+  int slot[20] = {};  // 1-based words of the element row
+};
+
+void set_cell(VtkCell& c, int type, std::initializer_list<int> slots) {
+  c.type = type;
+  c.n = 0;
+  for (int s : slots) c.slot[c.n++] = s;
+}
+
+// The VTK cell of element row `el`; false for a kind without one.
+bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, VtkCell& c) {
+  if (NETIP == 2) {
+    if (NNODE >= 4 && NNODE <= 7) set_cell(c, 9, {1, 2, 3, 4});
+    else if (NNODE == 8) set_cell(c, 23, {1, 2, 3, 4, 5, 6, 7, 8});
+    else if (NNODE == 9) set_cell(c, 28, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    else return false;
+    return true;
+  }
+  if (NETIP != 3) return false;
+  switch (NNODE) {
+    case 4:
+    case 5: set_cell(c, 10, {1, 2, 3, 4}); return true;
+    case 6: set_cell(c, 13, {1, 2, 3, 4, 5, 6}); return true;
+    case 8:
+      if (el == nullptr || (el[4] != 0 && el[2] != el[3]))
+        set_cell(c, 12, {1, 2, 3, 4, 5, 6, 7, 8});
+      else if (el[4] == 0)
+        set_cell(c, 10, {1, 2, 3, 4});
+      else
+        set_cell(c, 13, {1, 2, 3, 5, 6, 7});
+      return true;
+    case 10:
+    case 11: set_cell(c, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); return true;
+    case 20:
+    case 21:
+      set_cell(c, 25, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+      return true;
+    default: return false;
+  }
+}
+
+std::string no_vtk_cell_message(std::int32_t NETIP, std::int32_t NNODE) {
+  return std::string("VTK RESULT FILE (IBOUND NOT 0): NO VTK CELL FOR ") +
+         (NETIP == 2 ? "PLANE" : NETIP == 3 ? "SPATIAL" : "NETIP=" + std::to_string(NETIP)) +
+         " ELEMENTS OF " + std::to_string(NNODE) + " NODES (NP2DMX); CHOOSE IBOUND = 0";
+}
+
+void append_int(std::string& s, long long v) {
+  char b[24];
+  auto r = std::to_chars(b, b + sizeof b, v);
+  s.append(b, r.ptr);
+}
+
+// --- universal result datasets ----------------------------------------------
+
+std::string i10(long long v) { return fio::format_lines("(I10)", {v}).front(); }
+
+std::vector<std::string> date_block(int lang, std::int32_t K) {
+  if (lang == 1) return {"DATE AND TIME", "EMPTY", "LOAD CASE         :" + i10(K)};
+  if (lang == 0) return {"DATUM I VREME", "PRAZNA", "SLUCAJ OPTERECENJA:" + i10(K)};
+  if (lang == 2) return {" DATE", " EMPTY", " LOAD CASE" + i10(K)};
+  return {};
+}
+
+// Five ID records: the title (80 columns), then the given lines, padded with
+// empty records.
+void id_records(int unit, const std::string& TITLE, const std::vector<std::string>& lines) {
+  std::string t = TITLE.substr(0, std::min<std::size_t>(80, TITLE.size()));
+  t.resize(80, ' ');
+  fio::write_record(unit, t);
+  int n = 1;
+  for (const auto& l : lines) {
+    if (n == 5) break;
+    fio::write_record(unit, l);
+    ++n;
+  }
+  for (; n < 5; ++n) fio::write_record(unit, "");
+}
+
+void header_records(int unit, std::initializer_list<fio::Item> rec6,
+                    std::initializer_list<fio::Item> rec7, std::string_view time_fmt,
+                    std::string_view time_fmt_wide, double TIME, Items& buf) {
+  fio::write_fmt(unit, "(6I10)", rec6);
+  fio::write_fmt(unit, "(8I10)", rec7);
+  buf.assign(1, fio::Item(TIME));
+  resnum::write_line(unit, time_fmt, time_fmt_wide, buf);
+}
+
+// Nodes listed for element row `el` by dataset 71 of the same file.
+int listed_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* el) {
+  if (NETIP == 2) return NDIM < 8 ? 4 : 8;
+  switch (NDIM) {
+    case 5: return 4;
+    case 8: return el[4] == 0 ? 4 : el[2] == el[3] ? 6 : 8;
+    case 11: return 10;
+    case 21: return 8;
+    default: return NDIM;
+  }
+}
+
+void node_line(int unit, std::int64_t N) { fio::write_fmt(unit, "(I10)", {static_cast<long long>(N)}); }
+
+void write_unv_results(const double* GNODE, const std::string& TITLE, double TIME, std::int32_t K,
+                       std::int32_t IAN, std::int32_t NP, int unit, std::int32_t IQ,
+                       std::int32_t NET, const std::int32_t* NEL, const double* PRIT,
+                       const double* CCORD, const double* CORD, std::int32_t NDIM,
+                       std::int32_t NETIP, double PENALT, std::int32_t IDPRIT, std::int32_t ISRPS,
+                       const double* SILE, const double* SHEAR) {
+  Items buf;
+  buf.reserve(8);
+  const int KA = IAN <= 1 ? 1 : 4;
+  auto rec7_R = [&](void) {
+    if (IAN <= 1) fio::write_fmt(unit, "(8I10)", {1, 1, K});
+    else fio::write_fmt(unit, "(8I10)", {2, 1, K, K});
+  };
+  auto cur = [&](int k, std::int64_t N) { return GNODE[12 * (N - 1) + 2 * (k - 1) + 1]; };
+  auto prev = [&](int k, std::int64_t N) { return GNODE[12 * (N - 1) + 2 * (k - 1)]; };
+  const int lang = (ISRPS == 0 || ISRPS == 1) ? ISRPS : -1;
+  const int ncomp = NETIP >= 3 ? 3 : std::max(NETIP, 0);
+
+  // 1: velocities.
+  {
+    int Q = 0;
+    std::string label;
+    if (IQ == 0) { Q = 8; label = lang == 1 ? "NODAL TRANSLATIONS AND ROTATIONS" : "CVORNE TRANSLACIJE I ROTACIJE"; }
+    else if (IQ == 1) { Q = 11; label = lang == 1 ? "NODAL VELOCITIES AND ANGLE VELOCITIES" : "CVORNE BRZINE I UGAONE BRZINE"; }
+    else if (IQ == 2) { Q = 12; label = lang == 1 ? "NODAL ACCELERATIONS AND ANGLE ACCELERATIONS" : "CVORNA UBRZANJA I UGAONA UBRZANJA"; }
+    std::vector<std::string> ids;
+    if (lang >= 0) {
+      if (Q != 0) ids.push_back(label);
+      for (auto& l : date_block(lang, K)) ids.push_back(l);
+    }
+    delimiter(unit);
+    fio::write_fmt(unit, "(I6)", {55});
+    id_records(unit, TITLE, ids);
+    fio::write_fmt(unit, "(6I10)", {1, KA, 2, Q, 4, 3});
+    rec7_R();
+    buf.assign(1, fio::Item(TIME));
+    resnum::write_line(unit, "(1PE13.5)", "(1PE13.5E3)", buf);
+    for (std::int64_t N = 1; N <= NP; ++N) {
+      node_line(unit, N);
+      buf.clear();
+      for (int k = 1; k <= 3; ++k) buf.emplace_back(k <= ncomp ? cur(k, N) : 0.0);
+      resnum::write_line(unit, "(1P6E20.12)", "(1P6E20.12E3)", buf);
+    }
+    delimiter(unit);
+  }
+
+  // 2: fluid pressures at element nodes.
+  {
+    delimiter(unit);
+    fio::write_fmt(unit, "(I6)", {57});
+    id_records(unit, TITLE, {"PRITISCI U FLUIDU", "DATUM I VREME", "PRAZNA", "SLUCAJ OPTERECENJA:" + i10(K)});
+    header_records(unit, {1, 1, 4, 20, 2, 6}, {1, 1, K}, "(1PE13.2)", "(1PE13.2E3)", TIME, buf);
+    auto group = [&](std::int64_t I, std::initializer_list<double> values) {
+      fio::write_fmt(unit, "(4I10)", {static_cast<long long>(I), 1, static_cast<int>(values.size()), 6});
+      for (double v : values) {
+        buf.assign({fio::Item(v), fio::Item(0.0), fio::Item(0.0), fio::Item(0.0), fio::Item(0.0),
+                    fio::Item(0.0)});
+        resnum::write_line(unit, "(1P6E13.5)", "(1P6E13.5E3)", buf);
+      }
+    };
+    auto prit = [&](int j, std::int64_t I) {
+      return j <= IDPRIT ? PRIT[(j - 1) + static_cast<std::int64_t>(IDPRIT) * (I - 1)] : 0.0;
+    };
+    for (std::int64_t I = 1; I <= NET; ++I) {
+      const std::int32_t* el = row_of(NEL, NDIM, I);
+      auto p = [&](int j) { return cur(4, el[j - 1]); };
+      if (PENALT <= 1.0) {
+        if (NETIP == 2) {
+          if (NDIM == 9)
+            group(I, {p(1), (p(1) + p(2)) / 2, p(2), (p(2) + p(3)) / 2, p(3), (p(3) + p(4)) / 2, p(4),
+                      (p(1) + p(4)) / 2});
+          else
+            group(I, {p(1), p(2), p(3), p(4)});
+        } else if (NETIP == 3 && NDIM == 21) {
+          // The element is listed through its eight corners.
+          group(I, {p(1), p(2), p(3), p(4), p(5), p(6), p(7), p(8)});
+        }
+      } else if (NDIM == 9) {
+        const double q1 = prit(1, I), q2 = prit(3, I), q3 = prit(4, I), q4 = prit(2, I);
+        group(I, {q1, (q1 + q2) / 2, q2, (q2 + q3) / 2, q3, (q3 + q4) / 2, q4, (q1 + q4) / 2});
+      } else {
+        const int m = listed_nodes(NETIP, NDIM, el);
+        fio::write_fmt(unit, "(4I10)", {static_cast<long long>(I), 1, m, 6});
+        for (int r = 0; r < m; ++r) {
+          buf.assign({fio::Item(prit(1, I)), fio::Item(0.0), fio::Item(0.0), fio::Item(0.0),
+                      fio::Item(0.0), fio::Item(0.0)});
+          resnum::write_line(unit, "(1P6E13.5)", "(1P6E13.5E3)", buf);
+        }
+      }
+    }
+    delimiter(unit);
+  }
+
+  // 3-6: scalar and vector nodal datasets with the short English ID lines.
+  auto nodal = [&](const char* label, int model, int characteristic, int specific, int ndv,
+                   auto&& values, const char* fmt, const char* fmt_wide) {
+    delimiter(unit);
+    fio::write_fmt(unit, "(I6)", {55});
+    std::vector<std::string> ids{label};
+    for (auto& l : date_block(2, K)) ids.push_back(l);
+    id_records(unit, TITLE, ids);
+    header_records(unit, {model, 1, characteristic, specific, 2, ndv}, {1, 1, K}, "(1PE13.2)",
+                   "(1PE13.2E3)", TIME, buf);
+    for (std::int64_t N = 1; N <= NP; ++N) {
+      node_line(unit, N);
+      buf.clear();
+      values(N, buf);
+      resnum::write_line(unit, fmt, fmt_wide, buf);
+    }
+    delimiter(unit);
+  };
+  nodal(" NODAL TEMPERATURE", 2, 1, 5, 1,
+        [&](std::int64_t N, Items& b) { b.emplace_back(cur(5, N)); }, "(1PE13.2)", "(1PE13.2E3)");
+  nodal(" SHEAR STRESSES", 2, 2, 12, 3,
+        [&](std::int64_t N, Items& b) {
+          for (int k = 0; k < 3; ++k) b.emplace_back(SHEAR[3 * (N - 1) + k]);
+        },
+        "(1P6E13.5)", "(1P6E13.5E3)");
+  nodal(" PRESSURES AT NODES", 2, 1, 13, 1,
+        [&](std::int64_t N, Items& b) { b.emplace_back(cur(4, N) - prev(4, N)); }, "(1P6E13.5)",
+        "(1P6E13.5E3)");
+  nodal(" WALL FORCES AT NODES", 2, 2, 123, 3,
+        [&](std::int64_t N, Items& b) {
+          for (int k = 0; k < 3; ++k)
+            b.emplace_back(k < ncomp ? SILE[static_cast<std::int64_t>(NETIP) * (N - 1) + k] : 0.0);
+        },
+        "(1P6E13.5)", "(1P6E13.5E3)");
+
+  // 7: mesh displacement.
+  {
+    std::vector<std::string> ids;
+    if (lang >= 0) {
+      if (IQ == 1) ids.push_back(lang == 1 ? "NODAL TRANSLATIONS AND ROTATIONS" : "CVORNE TRANSLACIJE I ROTACIJE");
+      for (auto& l : date_block(lang, K)) ids.push_back(l);
+    }
+    delimiter(unit);
+    fio::write_fmt(unit, "(I6)", {55});
+    id_records(unit, TITLE, ids);
+    fio::write_fmt(unit, "(6I10)", {1, KA, 3, 8, 2, 6});
+    rec7_R();
+    buf.assign(1, fio::Item(TIME));
+    resnum::write_line(unit, "(1PE13.5)", "(1PE13.5E3)", buf);
+    for (std::int64_t N = 1; N <= NP; ++N) {
+      node_line(unit, N);
+      buf.clear();
+      for (int k = 0; k < 6; ++k)
+        buf.emplace_back(k < ncomp ? CCORD[3 * (N - 1) + k] - CORD[3 * (N - 1) + k] : 0.0);
+      resnum::write_line(unit, "(1P6E13.5)", "(1P6E13.5E3)", buf);
+    }
+    delimiter(unit);
+  }
+}
+
+void write_vtk_results(const double* GNODE, std::int32_t NP, int unit, const double* CCORD,
+                       const double* CORD, std::int32_t NETIP, const double* SHEAR) {
+  Items buf;
+  buf.reserve(3);
+  const int ncomp = NETIP >= 3 ? 3 : std::max(NETIP, 0);
+  auto cur = [&](int k, std::int64_t N) { return GNODE[12 * (N - 1) + 2 * (k - 1) + 1]; };
+  fio::write_fmt(unit, "(A,I0)", {"POINT_DATA ", static_cast<long long>(NP)});
+  auto vectors = [&](const char* name, auto&& value) {
+    fio::write_record(unit, std::string("VECTORS ") + name + " double");
+    for (std::int64_t N = 1; N <= NP; ++N) {
+      buf.clear();
+      for (int k = 1; k <= 3; ++k) buf.emplace_back(value(k, N));
+      resnum::write_line(unit, "(1P3E17.8)", "(1P3E17.8E3)", buf);
+    }
+  };
+  auto scalars = [&](const char* name, int k) {
+    fio::write_record(unit, std::string("SCALARS ") + name + " double 1");
+    fio::write_record(unit, "LOOKUP_TABLE default");
+    for (std::int64_t N = 1; N <= NP; ++N) {
+      buf.assign(1, fio::Item(cur(k, N)));
+      resnum::write_line(unit, "(1PE17.8)", "(1PE17.8E3)", buf);
+    }
+  };
+  vectors("Velocities", [&](int k, std::int64_t N) { return k <= ncomp ? cur(k, N) : 0.0; });
+  scalars("ElPotential", 5);
+  vectors("ShearStress", [&](int k, std::int64_t N) { return SHEAR[3 * (N - 1) + k - 1]; });
+  scalars("Pressures", 4);
+  vectors("Displacements", [&](int k, std::int64_t N) {
+    return k <= ncomp ? CCORD[3 * (N - 1) + k - 1] - CORD[3 * (N - 1) + k - 1] : 0.0;
+  });
+}
+
+}  // namespace
+
+std::string result_files_input_error(std::int32_t IBOUND, std::int32_t NETIP, std::int32_t NDIM) {
+  if (IBOUND == 0) return {};
+  VtkCell c;
+  if (vtk_cell(NETIP, NDIM, nullptr, c)) return {};
+  return no_vtk_cell_message(NETIP, NDIM);
+}
+
+void TGRAFC_VTK(const double* CCORD, std::int32_t NP, std::int32_t IUNIT) {
+  fio::rewind_unit(IUNIT);
+  fio::write_record(IUNIT, "# vtk DataFile Version 3.0");
+  fio::write_record(IUNIT, "Example VTK");
+  fio::write_record(IUNIT, "ASCII");
+  fio::write_record(IUNIT, "DATASET UNSTRUCTURED_GRID");
+  fio::write_fmt(IUNIT, "(A,I0,A)", {"POINTS ", static_cast<long long>(NP), " double"});
+  Items buf;
+  buf.reserve(3);
+  for (std::int64_t N = 1; N <= NP; ++N) {
+    const double* x = CCORD + 3 * (N - 1);
+    buf.assign({fio::Item(x[0]), fio::Item(x[1]), fio::Item(x[2])});
+    resnum::write_line(IUNIT, "(1P3E21.12)", "(1P3E21.12E3)", buf);
+  }
+}
+
+void TGRELE_VTK(const std::int32_t* NEL, std::int32_t NNODE, std::int32_t NET,
+                std::int32_t /*ONE*/, std::int32_t IUNIT, std::int32_t NETIP, std::int32_t NDIM) {
+  VtkCell c;
+  if (!vtk_cell(NETIP, NNODE, nullptr, c)) fatal(no_vtk_cell_message(NETIP, NNODE), EXIT_INPUT);
+  long long size = 0;
+  for (std::int64_t I = 1; I <= NET; ++I) {
+    vtk_cell(NETIP, NNODE, row_of(NEL, NDIM, I), c);
+    size += c.n + 1;
+  }
+  fio::write_fmt(IUNIT, "(A,I0,1X,I0)", {"CELLS ", static_cast<long long>(NET), size});
+  std::string line;
+  line.reserve(256);
+  for (std::int64_t I = 1; I <= NET; ++I) {
+    const std::int32_t* el = row_of(NEL, NDIM, I);
+    vtk_cell(NETIP, NNODE, el, c);
+    line.clear();
+    append_int(line, c.n);
+    for (int j = 0; j < c.n; ++j) {
+      line += ' ';
+      append_int(line, static_cast<long long>(el[c.slot[j] - 1]) - 1);
+    }
+    fio::write_record(IUNIT, line);
+  }
+  fio::write_fmt(IUNIT, "(A,I0)", {"CELL_TYPES ", static_cast<long long>(NET)});
+  for (std::int64_t I = 1; I <= NET; ++I) {
+    vtk_cell(NETIP, NNODE, row_of(NEL, NDIM, I), c);
+    line.clear();
+    append_int(line, c.type);
+    fio::write_record(IUNIT, line);
+  }
+}
+
+void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int32_t KKORAK,
+            std::int32_t IAN, std::int32_t NP, std::int32_t& IUNIT, std::int32_t IQ,
+            std::int32_t NET, const std::int32_t* NEL, const double* PRIT, const double* CCORD,
+            const double* CORD, std::int32_t NDIM, std::int32_t NETIP, double PENALT,
+            std::int32_t IDPRIT, std::int32_t ISRPS, const double* SILE, const double* SHEAR,
+            const std::int32_t* ID, std::int32_t IBOUND) {
+  const std::int32_t NPRINT = ANCTRL.NPRINT;
+  const bool vtk = IBOUND != 0;
+  if (vtk) {
+    // Refuse before any file is touched.
+    const std::string e = result_files_input_error(IBOUND, NETIP, NDIM);
+    if (!e.empty()) fatal(e, EXIT_INPUT);
+  }
+  if (NPRINT != 0 || vtk) {
+    IUNIT = step_file_unit(KKORAK);
+    const std::string name = "GOLT" + DIGIT4(KKORAK) + (vtk ? ".vtk" : ".UNV");
+    fio::OpenSpec spec;
+    spec.path = name;
+    spec.status = fio::Status::Replace;
+    std::string err;
+    if (!fio::open_unit(IUNIT, spec, &err))
+      fatal("CANNOT OPEN THE RESULT FILE " + name + (err.empty() ? "" : ": " + err));
+    // The file of the previous printed step is complete now.
+    const std::int32_t interval = NPRINT > 0 ? NPRINT : 1;
+    if (KKORAK > 1 && KKORAK - interval >= 1) {
+      const std::int32_t prev = step_file_unit(KKORAK - interval);
+      if (prev != IUNIT) fio::close_unit(prev);
+    }
+    std::int32_t nnode = NDIM;
+    if (!vtk) {
+      TGRAFC(CORD, NP, IUNIT);
+      TGRBFC(CORD, NP, IUNIT, ID);
+      TGRELE(NEL, nnode, NET, 1, IUNIT, NETIP, NDIM);
+    } else {
+      TGRAFC_VTK(CCORD, NP, IUNIT);
+      TGRELE_VTK(NEL, nnode, NET, 1, IUNIT, NETIP, NDIM);
+    }
+  }
+  debug_name("STAGP1");
+  if (!vtk)
+    write_unv_results(GNODE, TITLE, TIME, KKORAK, IAN, NP, IUNIT, IQ, NET, NEL, PRIT, CCORD, CORD,
+                      NDIM, NETIP, PENALT, IDPRIT, ISRPS, SILE, SHEAR);
+  else
+    write_vtk_results(GNODE, NP, IUNIT, CCORD, CORD, NETIP, SHEAR);
+}
+
+}  // namespace golt

@@ -1,0 +1,59 @@
+// Per-step result files of printed steps (STAGP1): the step's results as
+// I-DEAS universal datasets (IBOUND = 0) or as a VTK legacy unstructured
+// grid with point data (IBOUND not 0).
+//
+// With NPRINT > 0 every printed step gets a file of its own,
+// "GOLT" + DIGIT4(step) + ".UNV" or ".vtk", that begins with the mesh. With
+// NPRINT = 0 the universal result datasets are appended at every step to the
+// graphics file (unit 59); a VTK file holds one grid only, so VTK output is
+// then written to a file per step as well.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace golt {
+
+// Four-digit text of a step number with leading zeros ("0007", "1234");
+// larger numbers keep all their digits ("12345"), so that file names hold
+// nothing but digits.
+std::string DIGIT4(std::int32_t n);
+
+// The unit of the per-step result file of step K: K + 100, unless that is one
+// of the fixed units of the program (the flow index file 142, the default
+// file 777, the sparse-matrix units 987 and 988), which the step files leave
+// alone.
+std::int32_t step_file_unit(std::int32_t K);
+
+// Result file of a printed step. IUNIT is 59 on entry and becomes the unit
+// of the step file when one is opened. IAN (analysis kind) and IQ (quantity
+// kind of the first dataset) are 1 on every call of the iteration driver.
+void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int32_t KKORAK,
+            std::int32_t IAN, std::int32_t NP, std::int32_t& IUNIT, std::int32_t IQ,
+            std::int32_t NET, const std::int32_t* NEL, const double* PRIT, const double* CCORD,
+            const double* CORD, std::int32_t NDIM, std::int32_t NETIP, double PENALT,
+            std::int32_t IDPRIT, std::int32_t ISRPS, const double* SILE, const double* SHEAR,
+            const std::int32_t* ID, std::int32_t IBOUND);
+
+// VTK mesh: the header and the points (current coordinates CCORD(3,NP)).
+void TGRAFC_VTK(const double* CCORD, std::int32_t NP, std::int32_t IUNIT);
+
+// VTK cells of the element table NEL(NDIM+1,NET) with NNODE nodes per
+// element, each element as the VTK cell of its kind:
+//   plane      4-7 nodes quadrilateral (9) through the corners,
+//              8 quadratic (23), 9 biquadratic (28) quadrilateral;
+//   spatial    4, 5 tetrahedron (10) through the corners, 6 wedge (13),
+//              8 by the row: tetrahedron (word 5 = 0), wedge (word 4 =
+//              word 3, words 1 2 3 5 6 7) or hexahedron (12);
+//              10, 11 quadratic tetrahedron (24); 20, 21 quadratic
+//              hexahedron (25, the centre node of 21 not written).
+// A kind without a VTK cell stops the run with a message (see below).
+// ONE is not read.
+void TGRELE_VTK(const std::int32_t* NEL, std::int32_t NNODE, std::int32_t NET, std::int32_t ONE,
+                std::int32_t IUNIT, std::int32_t NETIP, std::int32_t NDIM);
+
+// The message that refuses a problem whose elements have no VTK cell when
+// VTK output is chosen (IBOUND not 0); empty when the problem is fine. For
+// the input check.
+std::string result_files_input_error(std::int32_t IBOUND, std::int32_t NETIP, std::int32_t NDIM);
+
+}  // namespace golt
