@@ -1,6 +1,9 @@
 // The dispatch table of the element loops (see element_loop_dispatch.hpp).
 #include "driver/element_loop_dispatch.hpp"
 
+#include "elements/plane/elem2d.hpp"
+#include "elements/plane/forc2d.hpp"
+#include "elements/plane/pres2d.hpp"
 #include "motion/wall_motion.hpp"
 
 #include <array>
@@ -14,6 +17,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
   // The loops of this build. Each family adds its entries here.
   static std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> t = [] {
     std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> e{};
+    e[static_cast<std::size_t>(ElementLoop::ELEM2D)] = {ELEM2D, true, false};
     return e;
   }();
   return t;
@@ -78,6 +82,8 @@ FamilyServices& family_services() {
   static FamilyServices services = [] {
     FamilyServices f;
     f.before_plane_loop = MOVWAL_step;  // wall motion of the built-in plane geometries
+    f.plane_forces = FORC2D;            // nodal fluid forces after convergence
+    f.plane_penalty_pressure = PRES2D;  // penalty pressures after convergence
     return f;
   }();
   return services;
