@@ -152,16 +152,18 @@ struct PlaneProblem {
     NGPSIL.insert(NGPSIL.end(), {e, a, b, time_function, 0, 0, 0, 0});
   }
 
-  // Numbering (velocities and temperature node by node, then pressures),
-  // element counts, segments and the profile of `r`. Call after the codes.
-  void setup(Route r, bool steady = true, int indax = 0) {
+  // Numbering (velocities and temperature node by node, then pressures;
+  // or all node by node, the narrow profile, when !pressure_last), element
+  // counts, segments and the profile of `r`. Call after the codes.
+  void setup(Route r, bool steady = true, int indax = 0, bool pressure_last = true) {
     route = r;
     ID.assign(6 * NP, 0);
     NEQ = 0;
     for (int n = 1; n <= NP; ++n)
-      for (int k : {1, 2, 3, 5, 6})
-        if (code[6 * (n - 1) + k - 1] == 0) ID[6 * (n - 1) + k - 1] = ++NEQ;
-    for (int n = 1; n <= NP; ++n)
+      for (int k = 1; k <= 6; ++k)
+        if (code[6 * (n - 1) + k - 1] == 0 && (k != 4 || !pressure_last))
+          ID[6 * (n - 1) + k - 1] = ++NEQ;
+    for (int n = 1; n <= NP && pressure_last; ++n)
       if (code[6 * (n - 1) + 3] == 0) ID[6 * (n - 1) + 3] = ++NEQ;
     INDEL.assign(NP, 0);
     for (int e = 1; e <= NET; ++e)
