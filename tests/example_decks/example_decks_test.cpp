@@ -1,0 +1,142 @@
+// The example decks of examples/: the generator writes exactly the decks
+// that are committed, every deck reads and echoes as a check-only run, and
+// the solved decks give their known answers (conduction and Poiseuille flow
+// exactly, the cavity against the classical Re 100 benchmark values).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "driver/control_blocks.hpp"
+#include "driver/element_loop_dispatch.hpp"
+#include "driver/work_array.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+struct Example {
+  const char* deck;
+  int NP, NET, NUMZAD;
+} const examples[] = {{"cavity", 1089, 256, 31}, {"channel", 153, 32, 7}, {"conduction", 45, 32, 10}};
+
+std::string generate(const test::TempDir& dir, int irest) {
+  const std::string cmd = "/usr/bin/python3 " + test::source_path("examples/make_decks.py").string() +
+                          " --out . --irest " + std::to_string(irest);
+  const test::RunResult r = test::run_command(dir.path(), cmd);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.err;
+}
+
+TEST(ExampleDecks, GeneratorWritesTheCommittedDecks) {
+  test::TempDir dir;
+  generate(dir, 1);
+  for (const Example& e : examples) {
+    const std::string name = std::string(e.deck) + ".dat";
+    EXPECT_EQ(test::read_file(dir / name), test::read_file(test::source_path("examples/" + name)))
+        << name << " is stale: run examples/make_decks.py";
+  }
+}
+
+// The value of `label` in the listing echo ("... NP =" followed by the value).
+long echoed(const std::string& listing, const std::string& label) {
+  const std::size_t p = listing.find(label);
+  if (p == std::string::npos) return -1;
+  return std::stol(listing.substr(p + label.size(), 12));
+}
+
+TEST(ExampleDecks, EveryDeckReadsAsACheckOnlyRun) {
+  test::TempDir dir;
+  generate(dir, 0);
+  for (const Example& e : examples) {
+    SCOPED_TRACE(e.deck);
+    const test::RunResult r = test::run_golt(dir.path(), std::string(e.deck) + ".dat\n\n\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string listing = test::read_file(dir / (std::string(e.deck) + ".lst"));
+    EXPECT_NE(listing.find("The control for input data is finished"), std::string::npos);
+    EXPECT_EQ(echoed(listing, " NP ="), e.NP);
+    EXPECT_EQ(echoed(listing, " NET ="), e.NET);
+    EXPECT_EQ(echoed(listing, " NUMZAD = "), e.NUMZAD);
+    EXPECT_TRUE(std::filesystem::exists(dir / (std::string(e.deck) + ".unv")));
+  }
+}
+
+// Solved decks, run in this process so that the results are read from the
+// node records at full precision. They need the plane element loop.
+class SolvedExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int nodes : {4, 9})
+      if (const std::string why = unsupported_combination(2, 1, 0, 0.0, nodes, 0); !why.empty())
+        GTEST_SKIP() << why;
+  }
+  test::TempDir dir;
+  int solve(const char* deck) {
+    const std::string name = std::string(deck) + ".dat";
+    test::write_file(dir / name, test::read_file(test::source_path("examples/" + name)));
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process(name);
+    console = testing::internal::GetCapturedStdout();
+    return status;
+  }
+  // Current value of degree of freedom k of node n, and the coordinates.
+  static double value(int n, int k) {
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
+  }
+  static double coord(int n, int i) {
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    return reals(ic.LCORD)[(i - 1) + 3 * (n - 1)];
+  }
+  static int nodes() { return icontr_at(ints(1)[2]).NPT; }
+  std::string console;
+};
+
+TEST_F(SolvedExample, ConductionIsLinearBetweenTheEdges) {
+  ASSERT_EQ(solve("conduction"), 0) << console;
+  for (int n = 1; n <= nodes(); ++n) EXPECT_NEAR(value(n, 5), 100.0 - 40.0 * coord(n, 1), 1e-10) << n;
+}
+
+TEST_F(SolvedExample, ChannelIsPoiseuilleFlow) {
+  ASSERT_EQ(solve("channel"), 0) << console;
+  int corners = 0;
+  for (int n = 1; n <= nodes(); ++n) {
+    const double x = coord(n, 1), y = coord(n, 2);
+    EXPECT_NEAR(value(n, 1), 4.0 * y * (1.0 - y), 1e-8) << n;
+    EXPECT_NEAR(value(n, 2), 0.0, 1e-8) << n;
+    // Pressures live at the element corners (even grid indices).
+    const double ix = x * 4.0, iy = y * 8.0;
+    if (std::fmod(ix, 2.0) == 0.0 && std::fmod(iy, 2.0) == 0.0) {
+      ++corners;
+      EXPECT_NEAR(value(n, 4), 0.8 * (4.0 - x), 1e-7) << n;
+    }
+  }
+  EXPECT_EQ(corners, 45);
+}
+
+TEST_F(SolvedExample, CavityMatchesTheRe100Benchmark) {
+  ASSERT_EQ(solve("cavity"), 0) << console;
+  // Nodes of the 33 x 33 grid, numbered row by row from (0,0).
+  auto node = [](int i, int j) { return j * 33 + i + 1; };
+  double umin = 1.0, yumin = 0.0, vmax = -1.0, xvmax = 0.0, vmin = 1.0, xvmin = 0.0;
+  for (int j = 0; j <= 32; ++j) {
+    const double u = value(node(16, j), 1);
+    if (u < umin) umin = u, yumin = coord(node(16, j), 2);
+  }
+  for (int i = 0; i <= 32; ++i) {
+    const double v = value(node(i, 16), 2);
+    if (v > vmax) vmax = v, xvmax = coord(node(i, 16), 1);
+    if (v < vmin) vmin = v, xvmin = coord(node(i, 16), 1);
+  }
+  // Benchmark: u min -0.2109 at y 0.4531; v max 0.1753 at x 0.2344, v min -0.2453 at x 0.8047.
+  EXPECT_NEAR(umin, -0.2109, 0.006);
+  EXPECT_NEAR(yumin, 0.4531, 0.04);
+  EXPECT_NEAR(vmax, 0.1753, 0.006);
+  EXPECT_NEAR(xvmax, 0.2344, 0.04);
+  EXPECT_NEAR(vmin, -0.2453, 0.006);
+  EXPECT_NEAR(xvmin, 0.8047, 0.04);
+}
+
+}  // namespace
+}  // namespace golt
