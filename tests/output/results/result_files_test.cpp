@@ -1,0 +1,221 @@
+// Per-step result files: universal files checked by a strict reader of the
+// dataset layouts, VTK files read by meshio, names and units of step files.
+#include <gtest/gtest.h>
+
+#include "driver/platform/stop.hpp"
+#include "output/result_files.hpp"
+#include "output/results/results_fixture.hpp"
+
+namespace golt {
+namespace {
+
+using results_test::Mesh;
+using results_test::run_reader;
+
+class ResultFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fio::close_all();
+    reset_common_records();
+    LANGUG.ISRPS = 1;
+  }
+  void TearDown() override { fio::close_all(); }
+  // One printed step of mesh `m` through STAGP1.
+  std::int32_t step(const Mesh& m, int K, double penalt = 0.0, int ibound = 0) {
+    std::int32_t unit = 59;
+    STAGP1(m.gnode.data(), title, 0.5 * K, K, 1, m.np(), unit, 1, m.net(), m.nel.data(),
+           m.prit.data(), m.ccord.data(), m.cord.data(), m.ndim, m.netip, penalt, m.idprit,
+           LANGUG.ISRPS, m.sile.data(), m.shear.data(), m.id.data(), ibound);
+    return unit;
+  }
+  std::string title = std::string("RESULT FILE TEST") + std::string(114, ' ');
+  test::TempDir dir;
+};
+
+TEST(StepNames, FourDigitTextAndUnitsClearOfFixedUnits) {
+  const std::pair<int, const char*> names[] = {{7, "0007"}, {1234, "1234"}, {0, "0000"}, {12345, "12345"}};
+  for (auto [n, s] : names) EXPECT_EQ(DIGIT4(n), s);
+  EXPECT_EQ(step_file_unit(1), 101);
+  EXPECT_EQ(step_file_unit(41), 141);
+  for (int K : {42, 677, 887, 888}) {
+    const int u = step_file_unit(K);
+    EXPECT_TRUE(u != 142 && u != 777 && u != 987 && u != 988) << K;
+    EXPECT_NE(u, step_file_unit(K + 1));
+  }
+}
+
+// The seven result datasets of a spatial brick mesh: strict layout, record
+// 6 against the values per node, and the values themselves.
+TEST_F(ResultFiles, UniversalStepFilesOfASpatialMesh) {
+  Mesh m;
+  m.ndim = 8;
+  results_test::add_brick(m, 0, 0, 0);
+  results_test::add_brick(m, 1, 0, 0);
+  m.fill();
+  m.gnode[1] = 1.0e-120;  // tiny: written as 0
+  m.gnode[3] = -2.5e120;  // huge: three exponent digits with their letter
+  ANCTRL.NPRINT = 5;
+  EXPECT_EQ(step(m, 5), 105);
+  EXPECT_TRUE(fio::is_open(105));
+  EXPECT_EQ(step(m, 10), 110);
+  EXPECT_FALSE(fio::is_open(105));  // closed once the file of step 10 is open
+  EXPECT_TRUE(fio::is_open(110));
+  fio::close_all();
+  for (const char* f : {"GOLT0005.UNV", "GOLT0010.UNV"}) {
+    auto r = run_reader("unv", dir / f);
+    ASSERT_EQ(r.status, 0) << f << "\n" << r.text;
+    std::vector<int> order;
+    for (auto& row : r.with({"DS"})) order.push_back(std::stoi(row[2]));
+    EXPECT_EQ(order, (std::vector<int>{15, 757, 71, 55, 57, 55, 55, 55, 55, 55}));
+  }
+  auto r = run_reader("unv", dir / "GOLT0010.UNV");
+  // Record 6 of each result dataset.
+  EXPECT_EQ(r.numbers({"R6", "4"}), (std::vector<double>{1, 1, 2, 11, 4, 3}));
+  EXPECT_EQ(r.numbers({"R6", "5"}), (std::vector<double>{1, 1, 4, 20, 2, 6}));
+  EXPECT_EQ(r.numbers({"R6", "7"}), (std::vector<double>{2, 1, 2, 12, 2, 3}));
+  EXPECT_EQ(r.numbers({"R6", "9"}), (std::vector<double>{2, 1, 2, 123, 2, 3}));
+  EXPECT_EQ(r.numbers({"R6", "10"}), (std::vector<double>{1, 1, 3, 8, 2, 6}));
+  EXPECT_EQ(r.numbers({"R7", "6"}), (std::vector<double>{1, 1, 10}));
+  EXPECT_DOUBLE_EQ(r.numbers({"R8", "4"})[0], 5.0);
+  // Velocities at full precision; the tiny and the huge value.
+  EXPECT_EQ(r.numbers({"N", "4", "1"}), (std::vector<double>{0.0, -2.5e120, m.cur(3, 1)}));
+  const double* x5 = m.x(5);
+  auto v5 = r.numbers({"N", "4", "5"});
+  EXPECT_NEAR(v5[0], Mesh::vx(x5), 1e-12);
+  EXPECT_NEAR(v5[2], Mesh::vz(x5), 1e-12);
+  // Spatial 8-node elements without penalty: no element groups.
+  EXPECT_TRUE(r.with({"EN", "5"}).empty());
+  // Temperature (two decimals), shear, pressure change, wall forces, displacement.
+  EXPECT_NEAR(r.numbers({"N", "6", "3"})[0], m.cur(5, 3), 0.5);
+  EXPECT_EQ(r.numbers({"N", "7", "2"}), (std::vector<double>{0.2, 0.4, 0.6}));
+  EXPECT_NEAR(r.numbers({"N", "8", "4"})[0], 0.25 * 4, 1e-9);
+  EXPECT_EQ(r.numbers({"N", "9", "2"}), (std::vector<double>{-2, -4, -6}));
+  auto d = r.numbers({"N", "10", "2"});
+  ASSERT_EQ(d.size(), 6u);
+  EXPECT_NEAR(d[1], -0.02 * m.x(2)[1], 1e-9);
+  EXPECT_EQ(d[3] + d[4] + d[5], 0.0);
+}
+
+// Dataset 57 of 9-node plane elements: mid-side means of the corner
+// pressures, or the element's four pressures in the order 1, 3, 4, 2; and
+// NPRINT = 0 appends the results of every step to the graphics file.
+TEST_F(ResultFiles, PlaneElementPressuresAndTheGraphicsFile) {
+  Mesh m = results_test::plane_mesh(9, 2, 1);
+  fio::OpenSpec spec;
+  spec.path = (dir / "g.unv").string();
+  spec.status = fio::Status::Replace;
+  ASSERT_TRUE(fio::open_unit(59, spec));
+  ANCTRL.NPRINT = 0;
+  EXPECT_EQ(step(m, 1, 0.0), 59);
+  EXPECT_EQ(step(m, 2, 1.0e6), 59);
+  fio::close_unit(59);
+  EXPECT_FALSE(std::filesystem::exists(dir / "GOLT0001.UNV"));
+  auto r = run_reader("unv", dir / "g.unv");
+  ASSERT_EQ(r.status, 0) << r.text;
+  EXPECT_EQ(r.with({"DS"}).size(), 14u);
+  // Step 1: 8 values a group, corner, mean, corner ...
+  auto e1 = r.with({"EN", "2", "1"});
+  ASSERT_EQ(e1.size(), 1u);
+  EXPECT_EQ(e1[0][3], "8");
+  const auto& el = m.nel;
+  auto p = [&](int j) { return m.cur(4, el[j - 1]); };
+  auto v = r.numbers({"N", "2", "1"});
+  ASSERT_EQ(v.size(), 48u);
+  EXPECT_NEAR(v[0], p(1), 1e-4);
+  EXPECT_NEAR(v[6], (p(1) + p(2)) / 2, 1e-4);
+  EXPECT_EQ(v[1] + v[2] + v[3] + v[4] + v[5], 0.0);
+  // Step 2 (penalty): PRIT(1), mean, PRIT(3), mean, PRIT(4), mean, PRIT(2), mean.
+  auto w = r.numbers({"N", "9", "2"});
+  ASSERT_EQ(w.size(), 48u);
+  const double q[4] = {201, 203, 204, 202};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(w[12 * k], q[k], 1e-3);
+  EXPECT_NEAR(w[6], (201 + 203) / 2.0, 1e-3);
+  EXPECT_NEAR(w[42], (201 + 202) / 2.0, 1e-3);
+  // Plane vectors: the third velocity and the last four displacements are 0.
+  EXPECT_EQ(r.numbers({"N", "1", "4"})[2], 0.0);
+  auto d = r.numbers({"N", "7", "4"});
+  EXPECT_EQ(d[2] + d[3] + d[4] + d[5], 0.0);
+}
+
+// meshio reads the VTK file of every element kind with its cell type, node
+// lists and point data.
+TEST_F(ResultFiles, VtkFilesOfEveryElementKind) {
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    std::vector<std::pair<std::string, int>> cells;
+  };
+  Mesh bricks;
+  bricks.ndim = 8;
+  results_test::add_brick(bricks, 0, 0, 0);
+  results_test::add_brick(bricks, 0, 0, 1);
+  bricks.fill();
+  bricks.gnode[1] = 1.234e7;  // beyond any fixed-point field
+  Case cases[] = {
+      {"bricks", bricks, {{"hexahedron", 2}}},
+      {"mixed", results_test::mixed_mesh(), {{"hexahedron", 1}, {"wedge", 1}, {"tetra", 1}}},
+      {"tet4", results_test::tet_mesh(4), {{"tetra", 5}}},
+      {"tet5", results_test::tet_mesh(5), {{"tetra", 5}}},
+      {"tet10", results_test::tet_mesh(10), {{"tetra10", 5}}},
+      {"quad4", results_test::plane_mesh(4, 2, 2), {{"quad", 4}}},
+      {"quad9", results_test::plane_mesh(9, 2, 1), {{"quad9", 2}}},
+  };
+  ANCTRL.NPRINT = 1;
+  int K = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++K;
+    EXPECT_EQ(step(c.mesh, K, 0.0, 1), 100 + K);
+    fio::close_all();
+    const Mesh& m = c.mesh;
+    auto r = run_reader("vtk", dir / ("GOLT" + DIGIT4(K) + ".vtk"));
+    ASSERT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(r.numbers({"POINTS"}), (std::vector<double>{static_cast<double>(m.np())}));
+    std::vector<std::pair<std::string, int>> cells;
+    for (auto& row : r.with({"CELLS"})) cells.emplace_back(row[1], std::stoi(row[2]));
+    EXPECT_EQ(cells, c.cells);
+    for (const char* a : {"Velocities", "ShearStress", "Displacements"})
+      EXPECT_EQ(r.numbers({"PD", a}), (std::vector<double>{3}));
+    const int N = m.np();
+    auto vel = r.numbers({"V", "Velocities", std::to_string(N - 1)});
+    EXPECT_NEAR(vel[0], m.cur(1, N), 1e-7);
+    EXPECT_EQ(vel[2], m.netip == 3 ? m.cur(3, N) : 0.0);
+    EXPECT_NEAR(r.numbers({"V", "Pressures", "0"})[0], m.cur(4, 1), 1e-7);
+    EXPECT_NEAR(r.numbers({"V", "ElPotential", "1"})[0], m.cur(5, 2), 1e-7);
+    auto dsp = r.numbers({"V", "Displacements", "1"});
+    EXPECT_NEAR(dsp[0], m.ccord[3] - m.cord[3], 1e-12);
+    EXPECT_NEAR(r.numbers({"X", "1"})[0], m.ccord[3], 1e-12);
+  }
+  // The prism's nodes, zero-based: the VTK wedge's first triangle faces away
+  // from the second, as words 1 2 3 do from 5 6 7; meshio turns both
+  // triangles round into its own order.
+  auto r = run_reader("vtk", dir / "GOLT0002.vtk");
+  const auto& el = cases[1].mesh.nel;
+  std::vector<double> wedge;
+  for (int j : {1, 3, 2, 5, 7, 6}) wedge.push_back(el[9 + j - 1] - 1);
+  EXPECT_EQ(r.numbers({"CONN", "wedge", "0"}), wedge);
+  auto b = run_reader("vtk", dir / "GOLT0001.vtk");
+  EXPECT_NEAR(b.numbers({"V", "Velocities", "0"})[0], 1.234e7, 1e-3);
+}
+
+TEST_F(ResultFiles, KindsWithoutAVtkCellAreRefused) {
+  EXPECT_EQ(result_files_input_error(0, 3, 7), "");
+  EXPECT_EQ(result_files_input_error(1, 3, 8), "");
+  EXPECT_EQ(result_files_input_error(1, 2, 9), "");
+  EXPECT_NE(result_files_input_error(1, 3, 7).find("7 NODES"), std::string::npos);
+  EXPECT_NE(result_files_input_error(1, 2, 3), "");
+  Mesh m = results_test::tet_mesh(4);
+  m.ndim = 3;
+  m.nel.assign(4, 1);
+  ANCTRL.NPRINT = 1;
+  try {
+    step(m, 1, 0.0, 1);
+    ADD_FAILURE() << "no stop";
+  } catch (const RunStop& s) {
+    EXPECT_NE(s.status, 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "GOLT0001.vtk"));
+}
+
+}  // namespace
+}  // namespace golt
