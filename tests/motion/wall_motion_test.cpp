@@ -14,6 +14,7 @@
 #include "driver/iteration_driver.hpp"
 #include "driver/platform/stop.hpp"
 #include "motion/wall_motion.hpp"
+#include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
@@ -517,6 +518,43 @@ TEST_F(WallMotion, DriverAdapterPassesTheControlWords) {
   const double R = 0.5 * std::sqrt(1.0 + 2.0 * 1.0 * 0.3 / (0.25));
   EXPECT_NEAR(m.xc(1, 2), R, 1e-15);
   EXPECT_NEAR(m.vm(1, 2), (R - 0.5) / 0.25, 1e-13);  // DT of period 2
+}
+
+// The whole road: the wall-motion cards of a deck fill WALMOT, and the driver
+// moves the mesh before every plane loop. A transient conduction run on the
+// example plate with the uniform dilation ends with the mesh of the last time.
+TEST_F(WallMotion, DeckWithWallMotionCardsMovesTheMeshDuringARun) {
+  if (const std::string why = unsupported_combination(2, 1, 0, 0.0, 4, 0); !why.empty()) GTEST_SKIP() << why;
+  std::string deck = test::read_file(test::source_path("examples/conduction.dat"));
+  auto replace = [&deck](const std::string& from, const std::string& to) {
+    const std::size_t p = deck.find(from);
+    ASSERT_NE(p, std::string::npos) << from;
+    deck.replace(p, from.size(), to);
+  };
+  // Transient, three steps of 0.1; MODMOT = 1 with TPERM 1, VOLCHG 0.5, both
+  // axes (and the opening DMOT that the chamber inflow factor of MODMOT = 1
+  // scales the prescribed values with).
+  replace("        45    1    1    1    1    1    2    0    0    1\n",
+          "        45    1    1    0    1    1    2    0    0    1\n");
+  replace("\n    1       1.0\n", "\n    3       0.1\n");
+  replace("    2        32    0    0\n",
+          "    2        32    0    1\n     1.000 0.5000000 0.0000000 0.1000000\n    0\n");
+  test::TempDir dir;
+  test::write_file(dir / "moving.dat", deck);
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("moving.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << console;
+  EXPECT_EQ(WALMOT.MODMOT, 1);
+  EXPECT_EQ(WALMOT.TPERM, 1.0);
+  const ICONTR& ic = icontr_at(ints(1)[2]);
+  const double* X = reals(ic.LCORD);
+  const double* XC = reals(ic.LCCORD);
+  const double k = scale_k(0.5), s = 1.0 + k * std::sin(TWO_PI * (0.3 - 0.25));
+  for (int n = 0; n < ic.NPT; ++n) {
+    EXPECT_NEAR(XC[3 * n], (X[3 * n] + 0.0215) * s - 0.0215, 1e-12) << n + 1;
+    EXPECT_NEAR(XC[3 * n + 1], X[3 * n + 1] * s, 1e-12) << n + 1;
+  }
 }
 
 }  // namespace
