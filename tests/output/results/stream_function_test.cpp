@@ -1,0 +1,88 @@
+// Stream function: exact psi of uniform and axisymmetric flows, the work
+// array given back, the graphics dataset.
+#include <gtest/gtest.h>
+
+#include "driver/work_array.hpp"
+#include "output/stream_function.hpp"
+#include "output/results/results_fixture.hpp"
+
+namespace golt {
+namespace {
+
+using results_test::Mesh;
+
+class Stream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fio::close_all();
+    reset_common_records();
+    fio::OpenSpec spec;
+    spec.path = (dir / "g.unv").string();
+    spec.status = fio::Status::Replace;
+    ASSERT_TRUE(fio::open_unit(59, spec));
+  }
+  void TearDown() override { fio::close_all(); }
+  // psi of mesh m with velocities v(x, y).
+  template <class F>
+  void solve(Mesh& m, F&& v, int indsc = 0, int indax = 0) {
+    for (int N = 1; N <= m.np(); ++N) {
+      const double* x = m.x(N);
+      m.gnode[12 * (N - 1) + 1] = v(x[0], x[1])[0];
+      m.gnode[12 * (N - 1) + 3] = v(x[0], x[1])[1];
+      m.gnode[12 * (N - 1) + 11] = -77.0;
+    }
+    std::int32_t lmax0 = 1001;
+    STREAM(m.gnode.data(), m.cord.data(), m.nel.data(), m.ndim, m.net(), lmax0, m.np(), NTOT,
+           "STREAM TEST", 4, 0.25, indsc, indax);
+    EXPECT_EQ(lmax0, 1001);
+  }
+  double psi(const Mesh& m, int N) const { return m.gnode[12 * (N - 1) + 11]; }
+  test::TempDir dir;
+};
+
+TEST_F(Stream, UniformFlowGivesTheExactStreamFunction) {
+  for (int nodes : {4, 9}) {
+    SCOPED_TRACE(nodes);
+    Mesh m = results_test::plane_mesh(nodes, 3, 2, 2.0, 1.0);
+    const double U = 2.0;
+    solve(m, [&](double, double) { return std::array<double, 2>{U, 0.0}; });
+    EXPECT_EQ(psi(m, m.np()), 0.0);
+    for (int N = 1; N <= m.np(); ++N) EXPECT_NEAR(psi(m, N), -U * (m.x(N)[1] - 1.0), 1e-10) << N;
+  }
+}
+
+TEST_F(Stream, AxisymmetricFlowCarriesTheRadius) {
+  // vx = 0, vy = 1: d psi/dx = r vy = x, so psi = (x^2 - W^2) / 2 with the
+  // radius, psi = x - W without it.
+  Mesh m = results_test::plane_mesh(9, 2, 2, 2.0, 1.0);
+  auto up = [](double, double) { return std::array<double, 2>{0.0, 1.0}; };
+  solve(m, up, 0, 1);
+  for (int N = 1; N <= m.np(); ++N) {
+    const double x = m.x(N)[0];
+    EXPECT_NEAR(psi(m, N), (x * x - 4.0) / 2.0, 1e-10) << N;
+  }
+  solve(m, up, 0, 0);
+  for (int N = 1; N <= m.np(); ++N) EXPECT_NEAR(psi(m, N), m.x(N)[0] - 2.0, 1e-10) << N;
+}
+
+TEST_F(Stream, GraphicsDatasetOnlyWithoutChosenSteps) {
+  Mesh m = results_test::plane_mesh(4, 2, 2);
+  auto flow = [](double x, double y) { return std::array<double, 2>{y, -x}; };
+  solve(m, flow, 1);
+  EXPECT_NEAR(psi(m, 1), 1.0, 1e-12);  // psi = 1 - (x^2 + y^2)/2 at the corners
+  fio::flush_unit(59);
+  EXPECT_EQ(test::read_file(dir / "g.unv"), "");
+  solve(m, flow, 0);
+  fio::close_unit(59);
+  auto r = results_test::run_reader("unv", dir / "g.unv");
+  ASSERT_EQ(r.status, 0) << r.text;
+  EXPECT_EQ(r.numbers({"R6", "1"}), (std::vector<double>{2, 1, 1, 35, 2, 1}));
+  EXPECT_EQ(r.numbers({"R7", "1"}), (std::vector<double>{1, 1, 4}));
+  EXPECT_NEAR(r.numbers({"N", "1", "1"})[0], psi(m, 1), 1e-5);
+  auto lines = results_test::file_lines(dir / "g.unv");
+  EXPECT_EQ(lines[3], " NODAL STREAMLINES");
+  EXPECT_EQ(lines[6], " LOAD CASE         4");
+}
+
+}  // namespace
+}  // namespace golt
