@@ -227,3 +227,58 @@ TEST(Wss2d, EverySideRuleGivesTheMeanOverTheSide) {
 
 }  // namespace
 }  // namespace golt::test
+
+namespace golt::test {
+namespace {
+
+// The increment factor scales the steady blocks of the element matrix only:
+// not the mass/DT blocks, not the buoyancy coupling, not the vector.
+TEST(Elem2dIncrementFactor, ScalesTheSteadyBlocksOnly) {
+  auto assemble = [](bool steady, double alfa, std::vector<double>& au, std::vector<double>& al,
+                     std::vector<double>& r) {
+    PlaneProblem p(9, 1, 1, 0.0, 1.0, 0.0, 1.0, 0.0, true);
+    p.material(1, 1.3, 0.2, 0.4, 2.0);
+    p.setup(Route::Unsymmetric, steady);
+    p.rc.BETA = 0.01;
+    p.rc.FB3 = -9.81;
+    p.DT[0] = 0.1;
+    for (int n = 1; n <= p.NP; ++n) {
+      p.cur(n, 1) = 0.3 * p.y(n) - 0.1 * p.x(n);
+      p.cur(n, 2) = 0.2 * p.x(n) * p.y(n);
+      p.cur(n, 5) = p.x(n) + 1.0;
+    }
+    p.it.ITER = 2;
+    p.it.ALFA = alfa;
+    ELEM2D(p.s, p.it);
+    au = p.AU;
+    al = p.AL;
+    r = p.R;
+  };
+  // Transient (t) and steady (s) matrices at alpha = 1, 1/2, 0: with K the
+  // steady blocks, M the mass/DT blocks and B the buoyancy coupling,
+  // t(a) = a K + M + B and s(a) = a K + B.
+  std::vector<double> t1, tl1, r1, th, tlh, rh, t0, tl0, r0, s1, sl1, rs, s0, sl0, rs0;
+  assemble(false, 1.0, t1, tl1, r1);
+  assemble(false, 0.5, th, tlh, rh);
+  assemble(false, 0.0, t0, tl0, r0);
+  assemble(true, 1.0, s1, sl1, rs);
+  assemble(true, 0.0, s0, sl0, rs0);
+  ASSERT_EQ(t1.size(), th.size());
+  double buoyancy = 0.0;
+  for (std::size_t i = 0; i < t1.size(); ++i) {
+    const double tol = 1e-12 * (1.0 + std::fabs(t1[i]));
+    EXPECT_NEAR(t0[i], t1[i] - s1[i] + s0[i], tol) << i;
+    EXPECT_NEAR(tl0[i], tl1[i] - sl1[i] + sl0[i], tol) << i;
+    EXPECT_NEAR(th[i], t0[i] + 0.5 * (s1[i] - s0[i]), tol) << i;
+    EXPECT_NEAR(tlh[i], tl0[i] + 0.5 * (sl1[i] - sl0[i]), tol) << i;
+    buoyancy = std::max(buoyancy, std::fabs(s0[i]) + std::fabs(sl0[i]));
+  }
+  EXPECT_GT(buoyancy, 0.0);
+  for (std::size_t i = 0; i < r1.size(); ++i) {
+    EXPECT_EQ(rh[i], r1[i]);
+    EXPECT_EQ(r0[i], r1[i]);
+  }
+}
+
+}  // namespace
+}  // namespace golt::test
