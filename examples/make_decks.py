@@ -118,9 +118,11 @@ class Rect:
 
 # --------------------------------------------------------- deck writing
 def write_deck(deck, title, mesh, fixed, prescribed, irest, steady=True, indfl=1, material=None,
-               maxit=30, epstr=1.0e-6, periods=((1, 1.0),)):
+               maxit=30, epstr=1.0e-6, periods=((1, 1.0),), mband=0):
     """fixed(x, y, dof) -> bool for dof 1 (u), 2 (v), 4 (p), 5 (T);
-    prescribed: list of (node, dof, value), all on time function 1."""
+    prescribed: list of (node, dof, value), all on time function 1.
+    mband=1 numbers the pressure equations last, which the skyline solvers
+    (no pivoting) need for the mixed form: a pressure row has no diagonal."""
     m = material
     deck.card(title[:80])                                                     # HEADING-CARD
     deck.card(fi(2, 5))                                                       # FORMAT-CARD: fixed
@@ -128,7 +130,7 @@ def write_deck(deck, title, mesh, fixed, prescribed, irest, steady=True, indfl=1
     deck.card(fi(mesh.np(), 10), fi(1, 5), fi(1, 5), fi(1 if steady else 0, 5), fi(len(periods), 5),
               fi(1, 5), fi(indfl, 5), fi(0, 5), fi(0, 5), fi(1, 5))
     # BASIC-DATA-2: IALFA INDSC IFORM MAXIT EPSTA EPSTR METOD MBAND INDFAC INDSYM INDSPA RELAXW
-    deck.card(fi(1, 5), fi(0, 5), fi(0, 5), fi(maxit, 5), fr(0.0, 10), fr(epstr, 10), fi(1, 5), fi(0, 5),
+    deck.card(fi(1, 5), fi(0, 5), fi(0, 5), fi(maxit, 5), fr(0.0, 10), fr(epstr, 10), fi(1, 5), fi(mband, 5),
               fi(0, 5), fi(0, 5), fi(0, 5))
     deck.card(fi(irest, 5), fi(0, 5))                                         # RESTART-CARD
     for steps, dt in periods:                                                 # TIME-STEP-CARDs
@@ -177,9 +179,11 @@ def cavity(irest):
             "biquadratic velocity, bilinear pressure at the element corners.",
             "Walls no-slip; the lid y = 1 slides with u = 1 (its two corner nodes",
             "belong to the side walls). Density 1, viscosity 0.01: Re = U L rho/mu = 100.",
-            "The pressure is fixed to 0 at the corner (0,0). Steady, Newton iterations.",
-            "Known answer: the primary vortex centre lies near (0.617, 0.734); on the",
-            "vertical centre line u has its minimum of about -0.21 near y = 0.46.",
+            "The pressure is fixed to 0 at the corner (0,0). Steady, Newton iterations;",
+            "MBAND = 1 numbers the pressure equations last for the skyline solver.",
+            "Known answer: the primary vortex centre lies near (0.616, 0.737); on the",
+            "vertical centre line u has its minimum -0.214 near y = 0.46, on the",
+            "horizontal one v ranges from -0.254 (x = 0.81) to 0.180 (x = 0.24).",
             "Results: listing tables, and VTK files GOLT0001.vtk (IBOUND = 1)."]:
         d.comment(line)
     W, H = mesh.W, mesh.H
@@ -194,7 +198,7 @@ def cavity(irest):
 
     lid = [(mesh.node(i, mesh.my - 1), 1, 1.0) for i in range(1, mesh.mx - 1)]
     write_deck(d, "LID-DRIVEN CAVITY, RE 100, 16 X 16 NINE-NODE ELEMENTS", mesh, fixed, lid, irest,
-               material={"dens": 1.0, "visc": 0.01})
+               material={"dens": 1.0, "visc": 0.01}, mband=1)
     return d
 
 
@@ -207,7 +211,8 @@ def channel(irest):
             "8 x 4 nine-node elements, mixed form. Parabolic inlet u = 4 U y (1 - y)",
             "with U = 1 at x = 0, no-slip walls y = 0 and y = 1, a traction-free outlet",
             "x = 4 with v = 0. Density 1, viscosity 0.1 (Re 10 on the width).",
-            "Exact answer, reproduced to round-off by the quadratic velocity:",
+            "Exact answer, held by the quadratic velocity to about 1e-7 (the Gauss",
+            "points are single-precision values):",
             "u = 4 U y (1 - y), v = 0, p = 8 mu U (4 - x) = 0.8 (4 - x)."]:
         d.comment(line)
 
@@ -223,7 +228,7 @@ def channel(irest):
         y = mesh.y(j)
         inlet.append((mesh.node(0, j), 1, 4.0 * U * y * (H - y) / (H * H)))
     write_deck(d, "PLANE POISEUILLE FLOW, 8 X 4 NINE-NODE ELEMENTS", mesh, fixed, inlet, irest,
-               material={"dens": 1.0, "visc": 0.1})
+               material={"dens": 1.0, "visc": 0.1}, mband=1)
     return d
 
 

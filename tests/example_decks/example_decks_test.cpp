@@ -1,7 +1,8 @@
 // The example decks of examples/: the generator writes exactly the decks
 // that are committed, every deck reads and echoes as a check-only run, and
 // the solved decks give their known answers (conduction and Poiseuille flow
-// exactly, the cavity against the classical Re 100 benchmark values).
+// to the accuracy of the integration points, the cavity against converged
+// Re 100 reference values).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,18 +99,22 @@ TEST_F(SolvedExample, ConductionIsLinearBetweenTheEdges) {
   for (int n = 1; n <= nodes(); ++n) EXPECT_NEAR(value(n, 5), 100.0 - 40.0 * coord(n, 1), 1e-10) << n;
 }
 
+// The quadratic velocity holds the parabola exactly; the integration points
+// are single-precision values, which leaves errors of about 1e-7.
+constexpr double EPS = 1e-6;
+
 TEST_F(SolvedExample, ChannelIsPoiseuilleFlow) {
   ASSERT_EQ(solve("channel"), 0) << console;
   int corners = 0;
   for (int n = 1; n <= nodes(); ++n) {
     const double x = coord(n, 1), y = coord(n, 2);
-    EXPECT_NEAR(value(n, 1), 4.0 * y * (1.0 - y), 1e-8) << n;
-    EXPECT_NEAR(value(n, 2), 0.0, 1e-8) << n;
+    EXPECT_NEAR(value(n, 1), 4.0 * y * (1.0 - y), EPS) << n;
+    EXPECT_NEAR(value(n, 2), 0.0, EPS) << n;
     // Pressures live at the element corners (even grid indices).
     const double ix = x * 4.0, iy = y * 8.0;
     if (std::fmod(ix, 2.0) == 0.0 && std::fmod(iy, 2.0) == 0.0) {
       ++corners;
-      EXPECT_NEAR(value(n, 4), 0.8 * (4.0 - x), 1e-7) << n;
+      EXPECT_NEAR(value(n, 4), 0.8 * (4.0 - x), EPS) << n;
     }
   }
   EXPECT_EQ(corners, 45);
@@ -129,13 +134,16 @@ TEST_F(SolvedExample, CavityMatchesTheRe100Benchmark) {
     if (v > vmax) vmax = v, xvmax = coord(node(i, 16), 1);
     if (v < vmin) vmin = v, xvmin = coord(node(i, 16), 1);
   }
-  // Benchmark: u min -0.2109 at y 0.4531; v max 0.1753 at x 0.2344, v min -0.2453 at x 0.8047.
-  EXPECT_NEAR(umin, -0.2109, 0.006);
-  EXPECT_NEAR(yumin, 0.4531, 0.04);
-  EXPECT_NEAR(vmax, 0.1753, 0.006);
-  EXPECT_NEAR(xvmax, 0.2344, 0.04);
-  EXPECT_NEAR(vmin, -0.2453, 0.006);
-  EXPECT_NEAR(xvmin, 0.8047, 0.04);
+  // Converged reference values of the Re 100 cavity: u min -0.2140 at y 0.458
+  // on the vertical centre line, v max 0.1796 at x 0.237 and v min -0.2538
+  // at x 0.810 on the horizontal one (the older coarse-grid table has
+  // -0.2109, 0.1753, -0.2453). The locations are nodal, 1/32 apart.
+  EXPECT_NEAR(umin, -0.2140, 0.002);
+  EXPECT_NEAR(yumin, 0.458, 0.02);
+  EXPECT_NEAR(vmax, 0.1796, 0.002);
+  EXPECT_NEAR(xvmax, 0.237, 0.02);
+  EXPECT_NEAR(vmin, -0.2538, 0.002);
+  EXPECT_NEAR(xvmin, 0.810, 0.02);
 }
 
 }  // namespace
