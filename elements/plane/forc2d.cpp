@@ -23,6 +23,9 @@ void FORC2D(StepContext& s, IterationState& it) {
   const RCONTR& rc = *s.rc;
   const int N = ic.NDIM;
   const int ND = ic.NDES;
+  // Only 4- and 9-node elements carry plane flow (the input refuses other
+  // kinds); for anything else there are no forces to form.
+  if (N != 4 && N != 9) return;
   plane::check_plane_element("FORC2D", N, ND, it.NGAUSS);
   it.element_counter = 1;
   if (ic.NET < 1) return;

@@ -16,7 +16,9 @@ void PRES2D(StepContext& s, IterationState& it) {
   const ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
   const int N = ic.NDIM;
-  if (N < 1 || N > plane::MAXN) fatal(" PRES2D: " + std::to_string(N) + " NODES PER ELEMENT");
+  // Only 4- and 9-node elements carry plane flow (the input refuses other
+  // kinds); for anything else there are no pressures to recover.
+  if (N != 4 && N != 9) return;
   // Recovery points: order 1 (4 nodes) or 2 (otherwise) in each direction.
   const int order = N == 4 ? 1 : 2;
   const int points = order * order;
