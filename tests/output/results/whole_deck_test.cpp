@@ -1,0 +1,106 @@
+// Whole plane decks through the after-convergence sequence: the stream
+// function of the Re 100 cavity against its published extreme, and the
+// files a printed step leaves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "driver/control_blocks.hpp"
+#include "driver/work_array.hpp"
+#include "output/results/results_fixture.hpp"
+#include "support/plane_deck.hpp"
+
+namespace golt {
+namespace {
+
+using test::PlaneDeck;
+
+double value_at(int n, int k) {
+  const ICONTR& ic = icontr_at(ints(1)[2]);
+  return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
+}
+
+// Lid-driven cavity at Re 100 on 16 x 16 nine-node elements, lid u = 1.
+PlaneDeck cavity() {
+  PlaneDeck d;
+  d.title = "CAVITY RE 100";
+  d.nodes = 9;
+  d.nx = d.ny = 16;
+  d.visc = 0.01;
+  d.epstr = 1e-7;
+  d.maxit = 100;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [](double x, double y, int k) {
+    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
+  };
+  return d;
+}
+
+// Disabled while the plane chain does not yet converge this deck within its
+// iteration limit; enable it once it does.
+TEST(WholeDecks, DISABLED_CavityStreamFunctionHasThePublishedExtreme) {
+  test::TempDir dir;
+  const PlaneDeck d = cavity();
+  test::write_file(dir / "case.dat", d.text());
+  ASSERT_EQ(test::run_deck_in_process("case.dat"), 0);
+  fio::close_all();
+  // psi = 0 on the walls (the last node is a corner); with d psi/dy = -u
+  // the primary vortex is a maximum of 0.1034 (the published fine-grid
+  // value of |psi| at the vortex centre, near (0.617, 0.734)).
+  double best = -1.0, bx = 0, by = 0;
+  for (int j = 0; j < d.my(); ++j)
+    for (int i = 0; i < d.mx(); ++i) {
+      const double p = value_at(d.node(i, j), 6);
+      if (i == 0 || j == 0 || i == d.mx() - 1 || j == d.my() - 1) EXPECT_NEAR(p, 0.0, 2e-3);
+      if (p > best) best = p, bx = d.x(i), by = d.y(j);
+    }
+  EXPECT_NEAR(best, 0.103423, 0.02 * 0.103423);
+  EXPECT_NEAR(bx, 0.617, 0.05);
+  EXPECT_NEAR(by, 0.734, 0.05);
+  // The step's files: the per-step universal file and the stream dataset
+  // behind the mesh of the graphics file, both read back strictly.
+  auto step = results_test::run_reader("unv", dir / "GOLT0001.UNV");
+  ASSERT_EQ(step.status, 0) << step.text;
+  EXPECT_EQ(step.with({"DS"}).size(), 10u);
+  auto g = results_test::run_reader("unv", dir / "case.unv");
+  ASSERT_EQ(g.status, 0) << g.text;
+  EXPECT_EQ(g.numbers({"R6", "4"}), (std::vector<double>{2, 1, 1, 35, 2, 1}));
+  const int centre = d.node(d.mx() / 2 + 3, d.my() / 2 + 7);
+  EXPECT_NEAR(g.numbers({"N", "4", std::to_string(centre)})[0], value_at(centre, 6), 1e-6);
+}
+
+TEST(WholeDecks, VtkStepFilesOfAPlaneRun) {
+  test::TempDir dir;
+  PlaneDeck d;
+  d.title = "CHANNEL VTK";
+  d.nodes = 4;
+  d.nx = 4;
+  d.ny = 2;
+  d.W = 4.0;
+  d.epstr = 1e-6;
+  d.ibound = 1;
+  d.nprint = 2;
+  d.periods = {{4, 0.1}};
+  d.fixed = [](double x, double y, int k) {
+    return ((k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0)) ||
+           (k == 4 && x == 4.0 && y == 0.0);
+  };
+  d.value = [](double x, double y, int k) { return (k == 1 && x == 0.0) ? 4 * y * (1 - y) : 0.0; };
+  test::write_file(dir / "case.dat", d.text());
+  ASSERT_EQ(test::run_deck_in_process("case.dat"), 0);
+  fio::close_all();
+  EXPECT_FALSE(std::filesystem::exists(dir / "GOLT0001.vtk"));
+  for (const char* f : {"GOLT0002.vtk", "GOLT0004.vtk"}) {
+    auto r = results_test::run_reader("vtk", dir / f);
+    ASSERT_EQ(r.status, 0) << f << r.text;
+    EXPECT_EQ(r.numbers({"CELLS", "quad"}), (std::vector<double>{8}));
+    const int n = d.node(0, 1) - 1;
+    EXPECT_NEAR(r.numbers({"V", "Velocities", std::to_string(n)})[0], 1.0, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace golt
