@@ -219,3 +219,33 @@ TEST_F(ResultFiles, KindsWithoutAVtkCellAreRefused) {
 
 }  // namespace
 }  // namespace golt
+
+namespace golt {
+namespace {
+
+// The strict reader itself refuses the faults it is there to catch.
+TEST(UniversalReader, RefusesInconsistentHeaders) {
+  test::TempDir dir;
+  const std::string ids = "T\n L\n D\n E\n C\n";
+  const std::string node = "         1\n  1.00000E+00\n";
+  struct Case {
+    const char* what;
+    std::string r6, r7, data;
+    int status;
+  };
+  const Case cases[] = {
+      {"valid", "         2         1         1         5         2         1", "         1         1         4", node, 0},
+      {"data type 3", "         2         1         1         5         3         1", "         1         1         4", node, 1},
+      {"scalar of 3 values", "         2         1         1        12         2         3", "         1         1         4", node, 1},
+      {"record 7 count", "         2         1         1         5         2         1", "         1         1         4         4", node, 1},
+      {"exponent without its letter", "         2         1         1         5         2         1", "         1         1         4", "         1\n  1.00000-120\n", 1},
+  };
+  for (const auto& c : cases) {
+    test::write_file(dir / "f.unv", "    -1\n    55\n" + ids + c.r6 + "\n" + c.r7 + "\n  0.00000E+00\n" + c.data + "    -1\n");
+    auto r = results_test::run_reader("unv", dir / "f.unv");
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.text;
+  }
+}
+
+}  // namespace
+}  // namespace golt
