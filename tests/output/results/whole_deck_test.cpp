@@ -54,7 +54,9 @@ TEST(WholeDecks, DISABLED_CavityStreamFunctionHasThePublishedExtreme) {
   for (int j = 0; j < d.my(); ++j)
     for (int i = 0; i < d.mx(); ++i) {
       const double p = value_at(d.node(i, j), 6);
-      if (i == 0 || j == 0 || i == d.mx() - 1 || j == d.my() - 1) EXPECT_NEAR(p, 0.0, 2e-3);
+      if (i == 0 || j == 0 || i == d.mx() - 1 || j == d.my() - 1) {
+        EXPECT_NEAR(p, 0.0, 2e-3);
+      }
       if (p > best) best = p, bx = d.x(i), by = d.y(j);
     }
   EXPECT_NEAR(best, 0.103423, 0.02 * 0.103423);
