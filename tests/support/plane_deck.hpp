@@ -19,6 +19,7 @@ struct PlaneDeck {
   std::vector<std::pair<int, double>> periods = {{1, 1.0}};  // (steps, DT)
   // BASIC-DATA-2
   int ialfa = 0, iform = 0, maxit = 30, metod = 1, indfac = 0, indsym = 0, indspa = 0;
+  int mband = 1;  // pressures numbered last (mixed form on the skyline solvers)
   double epstr = 1e-8;
   int irest = 1;
   // GROUP
@@ -54,7 +55,7 @@ struct PlaneDeck {
     card("%5d", 2);
     card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
          indfl, ipenal, iale, ibound);
-    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, 0,
+    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
          indfac, indsym, indspa, "");
     card("%5d%5d", irest, 0);
     for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
