@@ -1,6 +1,8 @@
 # GOL-T build entry points.
 #   make check  - install what is missing, build, run the whole test suite
 #                 (optimised build, then an ASan/UBSan build)
+#   make demo   - install what is missing, build the optimised binary and
+#                 run the bundled cavity deck in build/demo
 #   make build  - optimised build only (build/release)
 #   make bench  - build and run the benchmarks
 
@@ -8,7 +10,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 SANITIZE := build/sanitize
 
-.PHONY: deps build build-sanitize check check-release check-sanitize bench clean
+.PHONY: deps build build-sanitize check check-release check-sanitize bench demo clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +34,23 @@ check-sanitize: build-sanitize
 	cd $(SANITIZE) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 check: check-release check-sanitize
+
+DEMO_DIR := build/demo
+DEMO_DECK := cavity.dat
+
+demo: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target golt
+	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
+	@cp examples/$(DEMO_DECK) $(DEMO_DIR)/
+	@cd $(DEMO_DIR) && printf '$(DEMO_DECK)\n\n\n' | ../release/golt > console.txt; \
+	  status=$$?; tail -n 3 console.txt; \
+	  if [ $$status -ne 0 ]; then echo "golt stopped with status $$status (see $(DEMO_DIR)/console.txt)"; exit $$status; fi
+	@echo
+	@echo "Lid-driven cavity at Re 100 solved. Results in $(DEMO_DIR)/:"
+	@echo "  cavity.lst   listing: input echo, memory report, nodal result tables"
+	@echo "  cavity.unv   graphics file (I-DEAS universal file: mesh, constraints, results)"
+	@ls $(DEMO_DIR) | grep -v -E '^(cavity\.(dat|lst|unv)|console\.txt)$$' | sed 's/^/  /' || true
+	@echo "  console.txt  the run's console output (iterations and convergence)"
 
 bench: build
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -17,6 +17,8 @@
 #include "driver/platform/stop.hpp"
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
+#include "elements/plane/elem2d.hpp"
+#include "output/result_files.hpp"
 
 namespace golt {
 
@@ -25,6 +27,12 @@ namespace golt {
 void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   std::string why = unsupported_combination(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM,
                                             SPRSOL.INDSPA);
+  if (why.empty() && ic.NETIP == 2)
+    why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);
+  if (why.empty() &&
+      select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM) == ElementLoop::ELEM2D)
+    why = plane_side_load_error(ints(ic.LNGPSI), ic.MAXSIL, ints(ic.LNEL), ic.NDIM, ic.NET, ic.NTABFT);
+  if (why.empty()) why = result_files_input_error(ANCTRL.IBOUND, ic.NETIP, ic.NDIM);
   if (why.empty() && WALMOT.MODMOT != 0 && (ic.NETIP == 3 || WALMOT.MODMOT == 1)) {
     if (WALMOT.TPERM == 0.0) why = "THE CHAMBER MOTION NEEDS A NONZERO PERIOD TPERM";
     else if (WALMOT.MODMOT == 1 && WALMOT.DMOT == 0.0)
@@ -54,7 +62,6 @@ void INPCTL(std::int64_t NTOT_, std::int32_t& LMAX, std::int32_t (&NKORP)[MAX_PE
   RDDECK(title, icontr_at(LINT), rcontr_at(LREAL), NTOT_, LMAX);
 
   const ICONTR& ic = icontr_at(LINT);
-  check_solution_input(ic, rcontr_at(LREAL));
   NPER = ic.NPER;
   // The deck reader refuses more periods than the table holds; this guards
   // the copy in any case.
@@ -72,6 +79,7 @@ void FLMAIN() {
   double DT[MAX_PERIODS] = {};
   std::int32_t NPER = 0;
   INPCTL(NTOT, LMAX, NKORP, DT, NPER);
+  check_solution_input(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
 
   std::int32_t iflag = 0;
   IFRACT(LMAX, 2, iflag);

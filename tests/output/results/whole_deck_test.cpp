@@ -39,9 +39,7 @@ PlaneDeck cavity() {
   return d;
 }
 
-// Disabled while the plane chain does not yet converge this deck within its
-// iteration limit; enable it once it does.
-TEST(WholeDecks, DISABLED_CavityStreamFunctionHasThePublishedExtreme) {
+TEST(WholeDecks, CavityStreamFunctionHasThePublishedExtreme) {
   test::TempDir dir;
   const PlaneDeck d = cavity();
   test::write_file(dir / "case.dat", d.text());
@@ -79,6 +77,8 @@ TEST(WholeDecks, VtkStepFilesOfAPlaneRun) {
   PlaneDeck d;
   d.title = "CHANNEL VTK";
   d.nodes = 4;
+  d.ipenal = 1;  // 4-node elements solve in the penalty form
+  d.penalt = 1.0e6;
   d.nx = 4;
   d.ny = 2;
   d.W = 4.0;
