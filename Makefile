@@ -43,14 +43,15 @@ demo: deps $(RELEASE)/build.ninja
 	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
 	@cp examples/$(DEMO_DECK) $(DEMO_DIR)/
 	@cd $(DEMO_DIR) && printf '$(DEMO_DECK)\n\n\n' | ../release/golt > console.txt; \
-	  status=$$?; tail -n 3 console.txt; \
-	  if [ $$status -ne 0 ]; then echo "golt stopped with status $$status (see $(DEMO_DIR)/console.txt)"; exit $$status; fi
-	@echo
-	@echo "Lid-driven cavity at Re 100 solved. Results in $(DEMO_DIR)/:"
-	@echo "  cavity.lst   listing: input echo, memory report, nodal result tables"
-	@echo "  cavity.unv   graphics file (I-DEAS universal file: mesh, constraints, results)"
-	@ls $(DEMO_DIR) | grep -v -E '^(cavity\.(dat|lst|unv)|console\.txt)$$' | sed 's/^/  /' || true
-	@echo "  console.txt  the run's console output (iterations and convergence)"
+	  status=$$?; \
+	  if [ $$status -ne 0 ]; then tail -n 5 console.txt; echo "golt stopped with status $$status (see $(DEMO_DIR)/console.txt)"; exit $$status; fi; \
+	  echo; echo "Lid-driven cavity at Re 100 solved in $$(grep -c 'ITER=' console.txt) Newton iterations."; \
+	  echo "Results in $(DEMO_DIR)/:"; \
+	  echo "  cavity.lst    listing: input echo, memory report, nodal result tables"; \
+	  echo "  cavity.unv    graphics file (I-DEAS universal file: mesh, constraints, stream function)"; \
+	  for f in *.vtk; do [ -e "$$f" ] && echo "  $$f  VTK legacy result file of the step (opens in ParaView)"; done; \
+	  for f in *.UNV; do [ -e "$$f" ] && echo "  $$f  universal result file of the step"; done; \
+	  echo "  console.txt   the run's console output (iterations and convergence)"
 
 bench: build
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done
