@@ -22,11 +22,11 @@ std::array<double, 6> row_values(int node) {
 }
 
 void BM_NodalRecordToUnit(benchmark::State& state) {
-  golt::fio::OpenSpec spec;
-  spec.path = "/dev/null";
-  spec.status = golt::fio::Status::Old;
+  golt::fio::OpenSpec how;
+  how.path = "/dev/null";
+  how.status = golt::fio::Status::Old;
   constexpr int unit = 91;
-  if (!golt::fio::open_unit(unit, spec)) {
+  if (!golt::fio::open_unit(unit, how)) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }

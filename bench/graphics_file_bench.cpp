@@ -36,11 +36,11 @@ void BM_GraphicsMeshPart(benchmark::State& state) {
                             node(i, j, k),             node(i + 1, j, k),     1};
         for (int w : row) *e++ = w;
       }
-  golt::fio::OpenSpec spec;
-  spec.path = "/dev/null";
-  spec.status = golt::fio::Status::Old;
+  golt::fio::OpenSpec how;
+  how.path = "/dev/null";
+  how.status = golt::fio::Status::Old;
   constexpr int unit = 59;
-  if (!golt::fio::open_unit(unit, spec)) {
+  if (!golt::fio::open_unit(unit, how)) {
     state.SkipWithError("cannot open /dev/null");
     return;
   }

@@ -102,8 +102,8 @@ bool open_output(std::int32_t unit, std::string& FILNAM, const std::string& defa
   for (;;) {
     std::string error;
     if (!fio::file_exists(path)) {
-      fio::OpenSpec spec{path, fio::Status::New};
-      if (!fio::open_unit(unit, spec, &error))
+      fio::OpenSpec how{path, fio::Status::New};
+      if (!fio::open_unit(unit, how, &error))
         fatal("CANNOT CREATE FILE " + path + ": " + error, EXIT_INPUT);
       return true;
     }
@@ -156,8 +156,8 @@ void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::st
   DERNAM(FILNAM, NAMLST, NAMUNV, LNAM);
   const std::string path = trimmed(FILNAM);
   std::string error;
-  fio::OpenSpec spec{path, fio::Status::Old};
-  if (!fio::open_unit(IULAZ, spec, &error))
+  fio::OpenSpec how{path, fio::Status::Old};
+  if (!fio::open_unit(IULAZ, how, &error))
     fatal("CANNOT OPEN INPUT FILE " + path + ": " + error, EXIT_INPUT);
 }
 

@@ -79,11 +79,11 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
     fio::write_free(unit, {"NO FILE ", path, ": INITIAL TEMPERATURES ARE 0"});
     return false;
   }
-  fio::OpenSpec spec;
-  spec.path = path;
-  spec.status = fio::Status::Old;
+  fio::OpenSpec how;
+  how.path = path;
+  how.status = fio::Status::Old;
   std::string error;
-  if (!fio::open_unit(INITIAL_UNIT, spec, &error))
+  if (!fio::open_unit(INITIAL_UNIT, how, &error))
     fatal("*** CANNOT OPEN " + path + ": " + error, EXIT_INPUT);
 
   long record = 0;

@@ -321,10 +321,10 @@ std::string first_item(const std::string& line, bool* null) {
 
 void read_const_txt(double C[4]) {
   std::string error;
-  fio::OpenSpec spec;
-  spec.path = CONST_FILE;
-  spec.status = fio::Status::Old;
-  if (!fio::open_unit(CONST_UNIT, spec, &error))
+  fio::OpenSpec how;
+  how.path = CONST_FILE;
+  how.status = fio::Status::Old;
+  if (!fio::open_unit(CONST_UNIT, how, &error))
     fatal(std::string("CANNOT READ THE WALL-MOTION CONSTANTS: FILE ") + CONST_FILE + " CANNOT BE OPENED (" +
               error + ")",
           EXIT_INPUT);

@@ -109,11 +109,11 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
   fio::write_fmt(UNIT_TRACE, "(3E13.5)", {Q1, Q2, A});
   fio::write_fmt(UNIT_TRACE, "(3E13.5)", {V1, V2});
   fio::write_fmt(UNIT_TRACE, "(3E13.5)", {P0, Pd, M});
-  fio::OpenSpec spec;
-  spec.path = "vFAI.txt";
-  spec.status = fio::Status::Replace;
+  fio::OpenSpec how;
+  how.path = "vFAI.txt";
+  how.status = fio::Status::Replace;
   std::string err;
-  if (!fio::open_unit(UNIT_INDEX, spec, &err))
+  if (!fio::open_unit(UNIT_INDEX, how, &err))
     fatal("CANNOT OPEN vFAI.txt" + (err.empty() ? std::string() : ": " + err));
   fio::write_free(UNIT_INDEX, {1.0 - M / R});
 }

@@ -433,11 +433,11 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
   if (NPRINT != 0 || vtk) {
     IUNIT = step_file_unit(KKORAK);
     const std::string name = "GOLT" + DIGIT4(KKORAK) + (vtk ? ".vtk" : ".UNV");
-    fio::OpenSpec spec;
-    spec.path = name;
-    spec.status = fio::Status::Replace;
+    fio::OpenSpec how;
+    how.path = name;
+    how.status = fio::Status::Replace;
     std::string err;
-    if (!fio::open_unit(IUNIT, spec, &err))
+    if (!fio::open_unit(IUNIT, how, &err))
       fatal("CANNOT OPEN THE RESULT FILE " + name + (err.empty() ? "" : ": " + err));
     // The file of the previous printed step is complete now.
     const std::int32_t interval = NPRINT > 0 ? NPRINT : 1;

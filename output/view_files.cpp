@@ -64,11 +64,11 @@ std::string item_format(int n, int nc, bool wide) {
 class ViewFile {
  public:
   ViewFile(int unit, const std::string& path, const char* view) : unit_(unit) {
-    fio::OpenSpec spec;
-    spec.path = path;
-    spec.status = fio::Status::Replace;
+    fio::OpenSpec how;
+    how.path = path;
+    how.status = fio::Status::Replace;
     std::string err;
-    if (!fio::open_unit(unit, spec, &err))
+    if (!fio::open_unit(unit, how, &err))
       fatal("CANNOT OPEN THE VIEW FILE " + path + (err.empty() ? "" : ": " + err));
     fio::write_record(unit, std::string(" View \"") + view + "\" {");
     items_.reserve(1 + 3 * 8 + 3 * 8);

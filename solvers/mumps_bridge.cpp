@@ -119,13 +119,13 @@ void MUMRDM(const std::int32_t& NZ) {
     tear_down();
     fatal("SOLVER NOT SET UP FOR " + std::to_string(NZ) + " MATRIX ENTRIES - STOPPING CALCULATION");
   }
-  fio::OpenSpec spec;
-  spec.path = SPARSE_FILE;
-  spec.status = fio::Status::Old;
-  spec.access = fio::Access::Stream;
-  spec.form = fio::Form::Unformatted;
+  fio::OpenSpec how;
+  how.path = SPARSE_FILE;
+  how.status = fio::Status::Old;
+  how.access = fio::Access::Stream;
+  how.form = fio::Form::Unformatted;
   std::string error;
-  if (!fio::open_unit(MUMPS_MATRIX_UNIT, spec, &error)) {
+  if (!fio::open_unit(MUMPS_MATRIX_UNIT, how, &error)) {
     tear_down();
     fatal("CANNOT OPEN " + std::string(SPARSE_FILE) + " ON UNIT " + std::to_string(MUMPS_MATRIX_UNIT) +
           (error.empty() ? std::string() : ": " + error));

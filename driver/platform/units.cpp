@@ -149,13 +149,13 @@ bool prepare_sequential_write(Unit& u) {
 Unit* unit_for_write(int unit, Form form, Access access, const char* what) {
   Unit* u = lookup(unit);
   if (!u) {
-    OpenSpec spec;
-    spec.path = "fort." + std::to_string(unit);
-    spec.status = Status::Replace;
-    spec.form = form;
-    spec.access = access;
+    OpenSpec how;
+    how.path = "fort." + std::to_string(unit);
+    how.status = Status::Replace;
+    how.form = form;
+    how.access = access;
     std::string error;
-    if (!open_unit(unit, spec, &error)) fatal("*** " + error, EXIT_FATAL);
+    if (!open_unit(unit, how, &error)) fatal("*** " + error, EXIT_FATAL);
     u = find(unit);
   }
   if (u->failed) return nullptr;
@@ -171,12 +171,12 @@ Unit* unit_for_read(int unit, Form form = Form::Formatted, Access access = Acces
   if (u) return u;
   std::string path = "fort." + std::to_string(unit);
   if (!file_exists(path)) return nullptr;
-  OpenSpec spec;
-  spec.path = path;
-  spec.status = Status::Old;
-  spec.form = form;
-  spec.access = access;
-  if (!open_unit(unit, spec, nullptr)) return nullptr;
+  OpenSpec how;
+  how.path = path;
+  how.status = Status::Old;
+  how.form = form;
+  how.access = access;
+  if (!open_unit(unit, how, nullptr)) return nullptr;
   return find(unit);
 }
 
@@ -217,22 +217,22 @@ bool file_exists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-bool open_unit(int unit, const OpenSpec& spec, std::string* error) {
+bool open_unit(int unit, const OpenSpec& how, std::string* error) {
   auto fail = [&](const std::string& why) {
-    if (error) *error = "CANNOT OPEN '" + spec.path + "' ON UNIT " + std::to_string(unit) + ": " + why;
+    if (error) *error = "CANNOT OPEN '" + how.path + "' ON UNIT " + std::to_string(unit) + ": " + why;
     return false;
   };
-  if (spec.access == Access::Direct && spec.recl == 0) return fail("direct access needs a record length");
+  if (how.access == Access::Direct && how.recl == 0) return fail("direct access needs a record length");
 
   std::FILE* fp = nullptr;
   bool writable = true;
-  if (spec.status == Status::Scratch) {
+  if (how.status == Status::Scratch) {
     fp = std::tmpfile();
     if (!fp) return fail(std::strerror(errno));
   } else {
-    if (spec.path.empty()) return fail("no file name");
+    if (how.path.empty()) return fail("no file name");
     struct stat st;
-    bool exists = ::stat(spec.path.c_str(), &st) == 0;
+    bool exists = ::stat(how.path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return fail("it is a directory");
     if (exists) {
       // One file on one unit only: two streams on one file would corrupt it.
@@ -244,7 +244,7 @@ bool open_unit(int unit, const OpenSpec& spec, std::string* error) {
       }
     }
     const char* mode = nullptr;
-    switch (spec.status) {
+    switch (how.status) {
       case Status::Old:
         if (!exists) return fail("the file does not exist");
         mode = "r+b";
@@ -257,10 +257,10 @@ bool open_unit(int unit, const OpenSpec& spec, std::string* error) {
       case Status::Unknown: mode = exists ? "r+b" : "w+b"; break;
       case Status::Scratch: break;
     }
-    fp = std::fopen(spec.path.c_str(), mode);
+    fp = std::fopen(how.path.c_str(), mode);
     if (!fp && exists && (errno == EACCES || errno == EROFS) && mode[0] == 'r') {
       // A read-only file can still be read.
-      fp = std::fopen(spec.path.c_str(), "rb");
+      fp = std::fopen(how.path.c_str(), "rb");
       writable = false;
     }
     if (!fp) return fail(std::strerror(errno));
@@ -269,12 +269,12 @@ bool open_unit(int unit, const OpenSpec& spec, std::string* error) {
   close_unit(unit);
   auto u = std::make_unique<Unit>();
   u->fp = fp;
-  u->path = spec.status == Status::Scratch ? std::string() : spec.path;
-  u->form = spec.form;
-  u->access = spec.access;
-  u->recl = spec.recl;
+  u->path = how.status == Status::Scratch ? std::string() : how.path;
+  u->form = how.form;
+  u->access = how.access;
+  u->recl = how.recl;
   u->writable = writable;
-  if (spec.append && spec.access != Access::Direct) {
+  if (how.append && how.access != Access::Direct) {
     std::fseek(fp, 0, SEEK_END);
     u->last = LastOp::Write;   // appending never cuts the file
   }

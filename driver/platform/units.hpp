@@ -36,7 +36,7 @@ struct OpenSpec {
 
 // Opens `path` on `unit` (closing what the unit had). Returns false and sets
 // *error (when given) if the file cannot be opened as asked.
-bool open_unit(int unit, const OpenSpec& spec, std::string* error = nullptr);
+bool open_unit(int unit, const OpenSpec& how, std::string* error = nullptr);
 // Closes the unit; with delete_file the file is removed. Closing a unit that
 // is not open does nothing.
 void close_unit(int unit, bool delete_file = false);

@@ -63,10 +63,10 @@ class IterationDriver : public ::testing::Test {
   void SetUp() override {
     loop_calls = 0;
     never_converge = false;
-    fio::OpenSpec spec;
-    spec.path = (dir.path() / "run.lst").string();
-    spec.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(56, spec));
+    fio::OpenSpec how;
+    how.path = (dir.path() / "run.lst").string();
+    how.status = fio::Status::Replace;
+    ASSERT_TRUE(fio::open_unit(56, how));
     saved = element_loop_entry(ElementLoop::ELEM2D);
     override_element_loop(ElementLoop::ELEM2D, {&spring_chain, true, false});
   }

@@ -45,10 +45,10 @@ class StepLoop : public ::testing::Test {
   void SetUp() override {
     seen.clear();
     set_iteration_driver(&recording_driver);
-    fio::OpenSpec spec;
-    spec.path = (dir.path() / "run.lst").string();
-    spec.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(56, spec));
+    fio::OpenSpec how;
+    how.path = (dir.path() / "run.lst").string();
+    how.status = fio::Status::Replace;
+    ASSERT_TRUE(fio::open_unit(56, how));
   }
   void TearDown() override {
     set_iteration_driver(nullptr);

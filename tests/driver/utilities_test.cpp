@@ -57,13 +57,13 @@ TEST(Utilities, DirectAccessRecordLayout) {
   for (auto c : cases) EXPECT_EQ(direct_record_count(c.n, c.s, c.lrec), c.nrec) << c.n;
 
   test::TempDir dir;
-  fio::OpenSpec spec;
-  spec.path = "scratch.bin";
-  spec.status = fio::Status::Replace;
-  spec.access = fio::Access::Direct;
-  spec.form = fio::Form::Unformatted;
-  spec.recl = 40;
-  ASSERT_TRUE(fio::open_unit(30, spec));
+  fio::OpenSpec how;
+  how.path = "scratch.bin";
+  how.status = fio::Status::Replace;
+  how.access = fio::Access::Direct;
+  how.form = fio::Form::Unformatted;
+  how.recl = 40;
+  ASSERT_TRUE(fio::open_unit(30, how));
   // 11 reals: records of 5, 5 and 1 values; then 3 integers in one record.
   std::vector<double> a(11);
   for (int i = 0; i < 11; ++i) a[i] = i + 1;
@@ -89,11 +89,11 @@ TEST(Utilities, DirectAccessRecordLayout) {
 
 TEST(Utilities, SequentialRecordsOf30000Reals) {
   test::TempDir dir;
-  fio::OpenSpec spec;
-  spec.path = "seq.bin";
-  spec.status = fio::Status::Replace;
-  spec.form = fio::Form::Unformatted;
-  ASSERT_TRUE(fio::open_unit(31, spec));
+  fio::OpenSpec how;
+  how.path = "seq.bin";
+  how.status = fio::Status::Replace;
+  how.form = fio::Form::Unformatted;
+  ASSERT_TRUE(fio::open_unit(31, how));
   std::vector<double> a(30001);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = 0.5 * i;
   WRITED(a.data(), 30000, 31);

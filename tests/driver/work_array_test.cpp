@@ -49,10 +49,10 @@ TEST(Memory, LimitExactlyReachedIsAccepted) {
 
 TEST(Memory, OverTheLimitReportsAndStops) {
   test::TempDir dir;
-  fio::OpenSpec spec;
-  spec.path = "listing.lst";
-  spec.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(56, spec));
+  fio::OpenSpec how;
+  how.path = "listing.lst";
+  how.status = fio::Status::Replace;
+  ASSERT_TRUE(fio::open_unit(56, how));
   std::int32_t lpoint = 0, lmax = 1;
   try {
     MEMORY(lpoint, lmax, 100, 1, 100, 56);

@@ -36,10 +36,10 @@ struct Mesh {
 
 // Writes the three parts as the deck reader does and returns the file.
 std::string write_mesh_part(const test::TempDir& dir, Mesh m) {
-  fio::OpenSpec spec;
-  spec.path = (dir / "mesh.unv").string();
-  spec.status = fio::Status::Replace;
-  EXPECT_TRUE(fio::open_unit(UNIT, spec));
+  fio::OpenSpec how;
+  how.path = (dir / "mesh.unv").string();
+  how.status = fio::Status::Replace;
+  EXPECT_TRUE(fio::open_unit(UNIT, how));
   const std::int32_t np = static_cast<std::int32_t>(m.cord.size() / 3);
   const std::int32_t before = m.np2dmx;
   TGRAFC(m.cord.data(), np, UNIT);

@@ -27,10 +27,10 @@ class Listing : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_common_records();
-    fio::OpenSpec spec;
-    spec.path = (dir.path() / "t.lst").string();
-    spec.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(56, spec));
+    fio::OpenSpec how;
+    how.path = (dir.path() / "t.lst").string();
+    how.status = fio::Status::Replace;
+    ASSERT_TRUE(fio::open_unit(56, how));
   }
   std::vector<std::string> read() {
     fio::close_unit(56);

@@ -33,10 +33,10 @@ CardImage card_of(const std::string& text, long line = 7) {
 template <class F>
 std::string deck_error_of(F read) {
   TempDir dir;
-  OpenSpec spec;
-  spec.path = "console.txt";
-  spec.status = Status::New;
-  EXPECT_TRUE(open_unit(CONSOLE_OUT, spec));
+  OpenSpec how;
+  how.path = "console.txt";
+  how.status = Status::New;
+  EXPECT_TRUE(open_unit(CONSOLE_OUT, how));
   int status = -1;
   try {
     read();
@@ -314,10 +314,10 @@ TEST(NextCard, SkipsCommentsAndCountsEveryLine) {
                  long_line + "\r\n" +
                  std::string("A\tB\0C", 5) + "\n"
                  "  LAST");
-  OpenSpec spec;
-  spec.path = "deck.dat";
-  spec.status = Status::Old;
-  ASSERT_TRUE(open_unit(57, spec));
+  OpenSpec how;
+  how.path = "deck.dat";
+  how.status = Status::Old;
+  ASSERT_TRUE(open_unit(57, how));
   std::vector<std::pair<long, std::string>> got;
   CardImage card;
   while (next_card(57, card)) {
@@ -339,10 +339,10 @@ TEST(NextCard, SkipsCommentsAndCountsEveryLine) {
 TEST(DeckError, CardLevelMessageGoesToConsoleAndListing) {
   TempDir dir;
   static auto body = [] {
-    OpenSpec spec;
-    spec.path = "deck.lst";
-    spec.status = Status::New;
-    open_unit(56, spec);
+    OpenSpec how;
+    how.path = "deck.lst";
+    how.status = Status::New;
+    open_unit(56, how);
     write_record(56, "ECHO");
     deck_error(33, "STOP-CARD", "the deck ends before this card");
   };

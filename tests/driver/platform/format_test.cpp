@@ -307,10 +307,10 @@ TEST(FormatLines, ItemsWithoutADataDescriptorStopInsteadOfLooping) {
 
 TEST(WriteFmt, RecordsReachTheUnit) {
   test::TempDir dir;
-  OpenSpec spec;
-  spec.path = (dir / "out.txt").string();
-  spec.status = Status::Replace;
-  ASSERT_TRUE(open_unit(41, spec));
+  OpenSpec how;
+  how.path = (dir / "out.txt").string();
+  how.status = Status::Replace;
+  ASSERT_TRUE(open_unit(41, how));
   write_fmt(41, "(//6X,'H E A D'/6X,7('-'))");
   write_fmt(41, "(I5,2(1PE13.5))", {1, 0.5, -2.0});
   write_free(41, {"ITER= ", 3});

@@ -24,10 +24,10 @@ using test::TempDir;
 constexpr int LINES = 20000;   // far more than one stdio buffer
 
 void open_listing() {
-  fio::OpenSpec spec;
-  spec.path = "run.lst";
-  spec.status = fio::Status::New;
-  ASSERT_TRUE(fio::open_unit(56, spec));
+  fio::OpenSpec how;
+  how.path = "run.lst";
+  how.status = fio::Status::New;
+  ASSERT_TRUE(fio::open_unit(56, how));
 }
 
 void write_listing_lines() {
@@ -56,10 +56,10 @@ void body_runtime_error() {
 }
 void body_bad_alloc() { throw std::bad_alloc(); }
 void body_full_disk() {
-  fio::OpenSpec spec;
-  spec.path = "/dev/full";
-  spec.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(56, spec));
+  fio::OpenSpec how;
+  how.path = "/dev/full";
+  how.status = fio::Status::Replace;
+  ASSERT_TRUE(fio::open_unit(56, how));
   fio::write_record(56, "LOST");   // buffered: fails only when flushed at the end
 }
 

@@ -48,10 +48,10 @@ TEST(ChosenStep, BlocksOfSelectedSteps) {
   test::TempDir dir;
   fio::close_all();
   reset_common_records();
-  fio::OpenSpec spec;
-  spec.path = (dir / "g.unv").string();
-  spec.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(59, spec));
+  fio::OpenSpec how;
+  how.path = (dir / "g.unv").string();
+  how.status = fio::Status::Replace;
+  ASSERT_TRUE(fio::open_unit(59, how));
   Mesh m = results_test::plane_mesh(4, 1, 1);
   m.ccord = m.cord;
   m.ccord[0] = 0.5;  // node 1 moved by 0.5 in x

@@ -101,10 +101,10 @@ TEST_F(ResultFiles, UniversalStepFilesOfASpatialMesh) {
 // NPRINT = 0 appends the results of every step to the graphics file.
 TEST_F(ResultFiles, PlaneElementPressuresAndTheGraphicsFile) {
   Mesh m = results_test::plane_mesh(9, 2, 1);
-  fio::OpenSpec spec;
-  spec.path = (dir / "g.unv").string();
-  spec.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(59, spec));
+  fio::OpenSpec how;
+  how.path = (dir / "g.unv").string();
+  how.status = fio::Status::Replace;
+  ASSERT_TRUE(fio::open_unit(59, how));
   ANCTRL.NPRINT = 0;
   EXPECT_EQ(step(m, 1, 0.0), 59);
   EXPECT_EQ(step(m, 2, 1.0e6), 59);

@@ -21,10 +21,10 @@ TEST(StepResults, SpatialPrintedStep) {
   reset_flow_index();
   LANGUG.ISRPS = 1;
   ANCTRL.NPRINT = 3;
-  fio::OpenSpec spec;
-  spec.path = (dir / "t.lst").string();
-  spec.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(56, spec));
+  fio::OpenSpec how;
+  how.path = (dir / "t.lst").string();
+  how.status = fio::Status::Replace;
+  ASSERT_TRUE(fio::open_unit(56, how));
   Mesh m;
   m.ndim = 8;
   results_test::add_brick(m, 0, 0, 0);

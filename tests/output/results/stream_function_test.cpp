@@ -16,10 +16,10 @@ class Stream : public ::testing::Test {
   void SetUp() override {
     fio::close_all();
     reset_common_records();
-    fio::OpenSpec spec;
-    spec.path = (dir / "g.unv").string();
-    spec.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(59, spec));
+    fio::OpenSpec how;
+    how.path = (dir / "g.unv").string();
+    how.status = fio::Status::Replace;
+    ASSERT_TRUE(fio::open_unit(59, how));
   }
   void TearDown() override { fio::close_all(); }
   // psi of mesh m with velocities v(x, y).
