@@ -5,6 +5,12 @@
 // freedom. A sum of squares at or below 1e-10 is taken as the norm itself
 // (no root), and a solution norm below 1e-10 passes without a line, so kinds
 // without equations always pass.
+//
+// The coupled test always takes the root of the increment's sum: taking a
+// small sum as its own norm would square the increment norm once it falls
+// below 1e-5, so a linearly converging iteration (reused factors, increment
+// factor) would pass at an increment of 1e-5 whatever EPSTR asks for, and the
+// printed norm and ratio would not be the increment's.
 #include "driver/convergence.hpp"
 
 #include <cmath>
@@ -64,7 +70,7 @@ void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
       s1 += V1[e - 1] * V1[e - 1];
     }
   }
-  const double n0 = norm_of(s0), n1 = norm_of(s1);
+  const double n0 = norm_of(s0), n1 = std::sqrt(s1);
   if (n0 < 1e-10) {
     ICONV = 1;
     return;

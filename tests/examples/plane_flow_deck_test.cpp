@@ -199,7 +199,7 @@ TEST(PlaneFlowDecks, EverySolverPathGivesTheSameCavity) {
     double diff = 0.0;
     for (std::size_t i = 0; i < u.size(); ++i) diff = std::max(diff, std::fabs(u[i] - reference[i]));
     // Newton paths agree to round-off; linearly converging ones to their tolerance.
-    EXPECT_LT(diff, p.indfac == 0 && p.ialfa == 0 ? 1e-10 : 1e-5) << p.name;
+    EXPECT_LT(diff, p.indfac == 0 && p.ialfa == 0 ? 1e-10 : 1e-8) << p.name;
   }
 }
 
