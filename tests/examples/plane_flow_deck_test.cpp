@@ -18,11 +18,7 @@ namespace {
 
 using test::PlaneDeck;
 
-// Current value of degree of freedom k of node n after the run.
-double value_at(int n, int k) {
-  const ICONTR& ic = icontr_at(ints(1)[2]);
-  return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
-}
+double value_at(int n, int k) { return test::node_value(n, k); }
 
 struct Solved {
   int status;

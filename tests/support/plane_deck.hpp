@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/control_blocks.hpp"
+#include "driver/work_array.hpp"
+
 namespace golt::test {
 
 // A rectangle [0,W] x [0,H] of nx x ny quadrilaterals with 4 or 9 nodes.
@@ -113,5 +116,12 @@ struct PlaneDeck {
 // Returns the exit status. The work array and the common records are reset
 // first, and keep the results afterwards.
 int run_deck_in_process(const std::string& deck);
+
+// Current value of degree of freedom k of node n in the node records of the
+// problem the work array holds (after an in-process run).
+inline double node_value(int n, int k) {
+  const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+  return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
+}
 
 }  // namespace golt::test

@@ -15,10 +15,7 @@ namespace {
 
 using test::PlaneDeck;
 
-double value_at(int n, int k) {
-  const ICONTR& ic = icontr_at(ints(1)[2]);
-  return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
-}
+double value_at(int n, int k) { return test::node_value(n, k); }
 
 // Lid-driven cavity at Re 100 on 16 x 16 nine-node elements, lid u = 1.
 PlaneDeck cavity() {
