@@ -24,6 +24,8 @@
 #include "driver/equation_numbering.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
 #include "driver/work_array.hpp"
 #include "output/graphics_file.hpp"
 #include "solvers/skyline_profile.hpp"
@@ -144,6 +146,16 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
 
   // 16. Pressure equations last.
   if (MBAND == 1) RENPRS(ints(LID), NEQF, NP, PENALT, NETIP);
+  // The skyline solvers do not pivot: in the mixed form a pressure equation
+  // numbered before the velocities it couples to has a zero pivot, and the
+  // iterations then run on garbage until MAXIT. Say so before solving.
+  if (MBAND != 1 && PENALT < 1.0 && IPENAL == 0 && B.INDFL != 2 && SPRSOL.INDSPA != 1) {
+    static constexpr const char* warning =
+        "(' *** WARNING: MIXED FORM WITH PRESSURES NOT NUMBERED LAST (MBAND=0):',"
+        "/,'     THE SKYLINE SOLVERS MAY MEET ZERO PIVOTS; SET MBAND=1 OR INDSPA=1')";
+    fio::write_fmt(fio::CONSOLE_OUT, warning);
+    fio::write_fmt(IIZLAZ, warning);
+  }
 
   // 17. Prescribed values, initial values, time-function sizes.
   IView2 NZAD(ints(LNZAD), 3, NUMZAD);

@@ -112,6 +112,19 @@ TEST(PlaneFlowDecks, ConductionGivesTheLinearProfile) {
       EXPECT_NEAR(value_at(d.node(i, j), 5), 4.0 + 3.0 * d.x(i), 1e-10);
 }
 
+TEST(PlaneFlowDecks, MixedFormWithoutPressuresLastIsWarnedOf) {
+  test::TempDir dir;
+  PlaneDeck d = poiseuille(9, 0.0);
+  d.irest = 0;
+  const std::string warning = "MIXED FORM WITH PRESSURES NOT NUMBERED LAST (MBAND=0)";
+  d.mband = 1;
+  EXPECT_EQ(solve(dir, d).listing.find(warning), std::string::npos);
+  d.mband = 0;
+  const Solved r = solve(dir, d);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.listing.find(warning), std::string::npos);
+}
+
 // Lid-driven cavity at Re 100 on 16 x 16 nine-node elements.
 PlaneDeck cavity() {
   PlaneDeck d;
