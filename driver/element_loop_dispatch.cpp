@@ -2,6 +2,7 @@
 #include "driver/element_loop_dispatch.hpp"
 
 #include "elements/plane/elem2d.hpp"
+#include "elements/plane/exim2d.hpp"
 #include "elements/plane/forc2d.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "motion/wall_motion.hpp"
@@ -18,6 +19,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
   static std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> t = [] {
     std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> e{};
     e[static_cast<std::size_t>(ElementLoop::ELEM2D)] = {ELEM2D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::EXIM2D)] = {EXIM2D, false, true};
     return e;
   }();
   return t;

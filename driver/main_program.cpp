@@ -18,6 +18,7 @@
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
 #include "elements/plane/elem2d.hpp"
+#include "elements/plane/exim2d.hpp"
 #include "output/result_files.hpp"
 
 namespace golt {
@@ -27,7 +28,10 @@ namespace golt {
 void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   std::string why = unsupported_combination(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM,
                                             SPRSOL.INDSPA);
-  if (why.empty() && ic.NETIP == 2)
+  const bool exim2d =
+      select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM) == ElementLoop::EXIM2D;
+  if (why.empty() && exim2d) why = exim2d_input_error(ic.NDIM, ic.NDES);
+  if (why.empty() && ic.NETIP == 2 && !exim2d)
     why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);
   if (why.empty() &&
       select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM) == ElementLoop::ELEM2D)

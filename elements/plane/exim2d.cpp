@@ -1,0 +1,365 @@
+// The plane explicit-implicit step (see exim2d.hpp).
+#include "elements/plane/exim2d.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "driver/utilities.hpp"
+#include "elements/kernels/gauss_tables.hpp"
+#include "elements/kernels/quad2d.hpp"
+#include "elements/plane/casson.hpp"
+#include "elements/plane/plane_element.hpp"
+#include "solvers/assembly.hpp"
+#include "solvers/skyline_symmetric.hpp"
+#include "solvers/skyline_unsymmetric.hpp"
+
+namespace golt {
+
+void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF) {
+  for (std::int64_t n = 0; n < NP; ++n) {
+    const double m = M[n];
+    for (int k = 0; k < 3; ++k) {
+      const double inc = m != 0.0 ? R[3 * n + k] / m : 0.0;
+      GNODE[1 + 2 * (k + 6 * n)] = GNODE[(KOFF - 1) + 2 * (k + 6 * n)] + inc;
+    }
+  }
+}
+
+namespace {
+
+// The nodal sum of ADDNV3 with the flags read from IFLAG(LDF, NP): IDBRZ has
+// LDF = 3, ID (when no IDBRZ is kept) LDF = 6.
+void add_nodal(double* A, const double* FE, const std::int32_t* nel, int N,
+               const std::int32_t* IFLAG, int LDF) {
+  for (int i = 0; i < N; ++i) {
+    const std::int64_t n = nel[i] - 1;
+    const std::int32_t* f = IFLAG + LDF * n;
+    if (f[0] != 0) A[3 * n] += FE[i];
+    if (f[1] != 0) A[3 * n + 1] += FE[N + i];
+    if (f[2] != 0) A[3 * n + 2] += FE[2 * N + i];
+  }
+}
+
+void spread(double* A, double VALUE, const std::int32_t* nel, int N, std::int32_t NETIP) {
+  double share = 0.0;
+  if (N == 8 && NETIP == 3) share = 0.125;
+  else if (N == 4 && NETIP == 2) share = 0.25;
+  else return;
+  for (int i = 0; i < N; ++i) A[nel[i] - 1] += share * VALUE;
+}
+
+// Side of the parent square through corners a and b (0-based local
+// numbers): 0 r = +1 (corners 1, 4), 1 r = -1 (2, 3), 2 s = -1 (3, 4),
+// 3 s = +1 (1, 2); -1 when the two nodes form no side.
+int side_of(const std::int32_t* nel, std::int32_t n1, std::int32_t n2) {
+  static constexpr int ends[4][2] = {{0, 3}, {1, 2}, {2, 3}, {0, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const std::int32_t a = nel[ends[k][0]], b = nel[ends[k][1]];
+    if ((a == n1 && b == n2) || (a == n2 && b == n1)) return k;
+  }
+  return -1;
+}
+
+// Element quantities of one element (4-node element, corners = nodes).
+struct Blocks {
+  double Ku[4][4], Kv[4][4], C[4][4], L[4][4], Gx[4][4], Gy[4][4];
+  double fx[4], fy[4], d[4];
+  double area;
+  void clear() { *this = Blocks{}; }
+};
+
+}  // namespace
+
+void ADDNV3(double* A, const double* FE, const std::int32_t* NEL, std::int32_t e, std::int32_t N,
+            const std::int32_t* IFLAG) {
+  add_nodal(A, FE, NEL + static_cast<std::int64_t>(N + 1) * (e - 1), N, IFLAG, 3);
+}
+
+void SPRDEL(double* A, double VALUE, const std::int32_t* NEL, std::int32_t N, std::int32_t e,
+            std::int32_t NETIP) {
+  spread(A, VALUE, NEL + static_cast<std::int64_t>(N + 1) * (e - 1), N, NETIP);
+}
+
+std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES) {
+  if (NDIM != 4)
+    return std::to_string(NDIM) +
+           " NODES PER ELEMENT: THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 4-NODE ELEMENTS";
+  if (NDES != 3 * NDIM + 4)
+    return "ELEMENT MATRIX ORDER NDES=" + std::to_string(NDES) + " DOES NOT MATCH 4-NODE ELEMENTS";
+  return {};
+}
+
+void EXIM2D(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("EXIM2D");
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const int N = ic.NDIM;
+  const int ND = ic.NDES;
+  if (N != 4)
+    fatal(" EXIM2D: " + std::to_string(N) +
+          " NODES PER ELEMENT; THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 4-NODE ELEMENTS");
+  plane::check_plane_element("EXIM2D", N, ND, it.NGAUSS);
+
+  const std::int64_t NP = ic.NPT;
+  const std::int32_t NET = ic.NET;
+  const std::int32_t NEQ = it.NEQ;
+  const std::int32_t NWK = it.NWK;
+  const double DT = s.DT[s.IPER - 1];
+  const double PENALT = rc.PENALT;
+  const std::int32_t INDAX = ic.INDAX;
+  const bool casson = ic.INDAMI == 1;
+  const double body = 1.0 + rc.BETA * rc.TETAO;
+  const double GX = rc.FB2, GY = rc.FB3;
+  const bool symmetric = SOLFLG.INDSYM == 1;
+
+  // Free velocity components: IDBRZ when the input kept it (IALE = 1),
+  // otherwise the velocity equation numbers still in ID.
+  const bool have_idbrz = ANCTRL.IALE == 1 && s.IDBRZ != nullptr;
+  const std::int32_t* vflags = have_idbrz ? s.IDBRZ : s.ID;
+  const int vld = have_idbrz ? 3 : 6;
+
+  // Side records by element, in record order within an element.
+  static std::vector<std::int32_t> side_start, side_record;
+  const std::int32_t MAXSIL = ic.MAXSIL;
+  if (MAXSIL > 0) {
+    side_start.assign(static_cast<std::size_t>(NET) + 2, 0);
+    side_record.resize(static_cast<std::size_t>(MAXSIL));
+    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
+      const std::int32_t e = s.NGPSIL[8 * (m - 1)];
+      if (e >= 1 && e <= NET) ++side_start[e + 1];
+    }
+    for (std::int32_t e = 1; e <= NET; ++e) side_start[e + 1] += side_start[e];
+    std::vector<std::int32_t>& fill = side_start;  // advanced below, then restored
+    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
+      const std::int32_t e = s.NGPSIL[8 * (m - 1)];
+      if (e >= 1 && e <= NET) side_record[fill[e]++] = m;
+    }
+    for (std::int32_t e = NET; e >= 1; --e) side_start[e] = side_start[e - 1];
+    side_start[0] = 0;
+  }
+
+  static plane::ElementValues ev;
+  static Blocks b;
+  static double F[plane::MAXND];
+  static double SP[plane::MAXND * (plane::MAXND + 1) / 2];
+  double* S = s.SKE;
+  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
+
+  Quad2dPoint q;
+  q.UE = ev.UC;
+  q.X = ev.X;
+  q.Y = ev.Y;
+  q.NNOD = N;
+  q.PENALT = PENALT;
+  q.INDAX = INDAX;
+  q.IUPW = it.upwind;
+  q.IIZLAZ = ic.IIZLAZ;
+  ELM2DC.NNOD2D = N;
+  ELM2DC.IOUT2D = fio::CONSOLE_OUT;
+
+  const int NG = it.NGAUSS;
+  for (int ISTEP = 2; ISTEP <= 5; ++ISTEP) {
+    CLEAR(s.AU, NWK);
+    if (!symmetric && s.AL) CLEAR(s.AL, NWK);
+    CLEAR(s.R, NEQ);
+    CLEAR(s.LEXIM, 3 * NP);
+
+    it.element_counter = 1;
+    for (std::int32_t e = 1; e <= NET; ++e) {
+      const std::int32_t m = plane::element_material(s, e, N, "EXIM2D");
+      const double rho = MATPRP.DENS[m - 1];
+      const double mu = MATPRP.AMIMAT[m - 1];
+      q.AMI = mu;
+      q.GUSM = rho;
+      q.AKT = MATPRP.CONDUC[m - 1];
+      q.IEL = e;
+      plane::gather_element(s, e, N, false, true, ev);
+      const std::int32_t* nel = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
+      b.clear();
+
+      // Full integration.
+      q.KSIDE = 0;
+      for (int ir = 1; ir <= NG; ++ir) {
+        for (int is = 1; is <= NG; ++is) {
+          q.R = plane_gauss_point(NG, ir);
+          q.S = plane_gauss_point(NG, is);
+          FUNQ2D(q);
+          double wx = 0.0, wy = 0.0;
+          for (int i = 0; i < N; ++i) {
+            wx += q.H[i] * (ev.UC[i] - ev.VM[i]);
+            wy += q.H[i] * (ev.UC[N + i] - ev.VM[N + i]);
+          }
+          double R = 1.0;
+          RADFAC(INDAX, R, ev.X, q.H, N);
+          const double dV = q.DET * plane_gauss_weight(NG, ir) * plane_gauss_weight(NG, is);
+          b.area += dV;
+          if (casson) CASSON(q.HX, q.HY, ev.UO);
+          const double cmu = mu * dV, crho = rho * dV;
+          const double* H = q.H;
+          const double* HX = q.HX;
+          const double* HY = q.HY;
+          for (int j = 0; j < N; ++j) {
+            for (int i = 0; i < N; ++i) {
+              const double k = cmu * (HX[j] * HX[i] + HY[j] * HY[i]);
+              b.Ku[j][i] += k;
+              b.Kv[j][i] += k;
+              b.C[j][i] += crho * H[j] * (wx * HX[i] + wy * HY[i]);
+              b.L[j][i] += dV * (HX[i] * HX[j] + HY[i] * HY[j]);
+            }
+            if (PENALT < 1.0)
+              for (int k = 0; k < 4; ++k) {
+                b.Gx[j][k] += HX[j] * q.HB[k] * dV;
+                b.Gy[j][k] += HY[j] * q.HB[k] * dV;
+              }
+            b.fx[j] += H[j] * body * GX * crho;
+            b.fy[j] += H[j] * body * GY * crho;
+            b.d[j] += (HX[j] * GX + HY[j] * GY) * crho;
+          }
+        }
+      }
+
+      // Penalty terms on the reduced rule.
+      if (PENALT > 0.0 && NG > 1) {
+        const int NR = NG - 1;
+        for (int ir = 1; ir <= NR; ++ir) {
+          for (int is = 1; is <= NR; ++is) {
+            q.R = plane_gauss_point(NR, ir);
+            q.S = plane_gauss_point(NR, is);
+            FUNQ2D(q);
+            double R = 1.0;
+            RADFAC(INDAX, R, ev.X, q.H, N);
+            const double dV = plane_gauss_weight(NR, ir) * plane_gauss_weight(NR, is) * q.DET;
+            for (int a = 0; a < N; ++a)
+              for (int c = 0; c < N; ++c) {
+                b.Ku[a][c] += PENALT * dV * q.HX[a] * q.HX[c];
+                b.Kv[a][c] += PENALT * dV * q.HY[a] * q.HY[c];
+                b.Gx[a][c] -= q.HX[a] * q.HB[c] * dV;
+                b.Gy[a][c] -= q.HY[a] * q.HB[c] * dV;
+              }
+          }
+        }
+      }
+
+      // Surface-traction records: the side points are visited and reported;
+      // this method adds no side load.
+      if (MAXSIL > 0) {
+        const int order = PENALT <= 1.0 ? NG : NG - 1;
+        for (std::int32_t r = side_start[e]; r < side_start[e + 1]; ++r) {
+          const std::int32_t* rec = s.NGPSIL + 8 * (side_record[r] - 1);
+          const int side = side_of(nel, rec[1], rec[2]);
+          q.KSIDE = rec[3] == 3 ? 2 : 1;
+          for (int ip = 1; ip <= order; ++ip) {
+            double tau = 0.0;
+            if (side >= 0) {
+              const double tp = plane_gauss_point(order, ip);
+              switch (side) {
+                case 0: q.R = 1.0; q.S = tp; break;
+                case 1: q.R = -1.0; q.S = tp; break;
+                case 2: q.R = tp; q.S = -1.0; break;
+                default: q.R = tp; q.S = 1.0; break;
+              }
+              FUNQ2D(q);
+              double R = 1.0;
+              RADFAC(INDAX, R, ev.X, q.H, N);
+              it.side_pressure = q.PS;
+              tau = q.SIDE0;
+            }
+            fio::write_free(fio::CONSOLE_OUT, {"NBREL= ", static_cast<int>(e), "TAU= ", tau});
+          }
+          q.KSIDE = 0;
+        }
+      }
+
+      // Element vector (and matrix of the pressure sub-step).
+      std::fill_n(F, ND, 0.0);
+      const double* u = ev.UC;
+      const double* v = ev.UC + N;
+      const double* p = ev.UC + 2 * N;
+      if (ISTEP == 2 || ISTEP == 5) {
+        for (int j = 0; j < N; ++j) {
+          double fu = b.fx[j], fv = b.fy[j];
+          for (int i = 0; i < N; ++i) {
+            fu -= b.Ku[j][i] * u[i];
+            fv -= b.Kv[j][i] * v[i];
+          }
+          for (int k = 0; k < 4; ++k) {
+            fu += b.Gx[j][k] * p[k];
+            fv += b.Gy[j][k] * p[k];
+          }
+          F[j] = DT / rho * fu;
+          F[N + j] = DT / rho * fv;
+        }
+      } else if (ISTEP == 3) {
+        const double* uo = ev.UO;
+        const double* vo = ev.UO + N;
+        for (int j = 0; j < N; ++j) {
+          double cu = 0.0, cv = 0.0;
+          for (int i = 0; i < N; ++i) {
+            cu += b.C[j][i] * uo[i];
+            cv += b.C[j][i] * vo[i];
+          }
+          F[j] = -DT / rho * cu;
+          F[N + j] = -DT / rho * cv;
+        }
+      } else {
+        std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+        std::int32_t LM[plane::MAXND] = {};
+        for (int k = 0; k < 4; ++k) {
+          const int rk = plane::row_p(N, k);
+          LM[rk] = plane::id_of(s.ID, 4, nel[k]);
+          double div = 0.0;
+          for (int j = 0; j < N; ++j) div += b.Gx[j][k] * u[j] + b.Gy[j][k] * v[j];
+          F[rk] = b.d[k] - rho / DT * div;
+          for (int l = 0; l < 4; ++l) S[plane::row_p(N, l) + static_cast<std::size_t>(rk) * ND] = b.L[l][k];
+        }
+        if (symmetric) {
+          PACKUT(S, SP, ND);
+          ADDSTS(target.AU, target.MAXA, target.R, SP, F, LM, ND, 1);
+        } else {
+          ADDSTF(target.AU, target.R, target.AL, S, F, target.MAXA, LM, ND, 1);
+        }
+      }
+
+      if (ISTEP != 4) {
+        if (ISTEP == 2) spread(s.XMLUMP, b.area, nel, N, 2);
+        add_nodal(s.LEXIM, F, nel, N, vflags, vld);
+      }
+      it.element_counter = e + 1;
+    }
+
+    if (ISTEP == 2 || ISTEP == 3) {
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1);
+    } else if (ISTEP == 5) {
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2);
+    } else if (NEQ > 0) {
+      // Equations of ID that are not pressures (temperatures; velocities
+      // when no IDBRZ is kept) have empty rows here: a unit diagonal keeps
+      // their solution zero on either skyline solver.
+      for (std::int64_t n = 1; n <= NP; ++n)
+        for (int k = 1; k <= 6; ++k) {
+          if (k == 4) continue;
+          const std::int32_t eq = plane::id_of(s.ID, k, n);
+          if (eq > 0 && s.AU[s.MAXA[eq - 1] - 1] == 0.0) s.AU[s.MAXA[eq - 1] - 1] = 1.0;
+        }
+      if (symmetric) {
+        SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 1);
+        SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 2);
+      } else {
+        UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 1);
+        UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 2);
+      }
+      for (std::int64_t n = 1; n <= NP; ++n) {
+        const std::int32_t eq = plane::id_of(s.ID, 4, n);
+        if (eq != 0) s.GNODE[1 + 2 * (3 + 6 * (n - 1))] = s.R[eq - 1];
+      }
+    }
+    fio::write_free(fio::CONSOLE_OUT, {"ISTEP= ", ISTEP});
+  }
+}
+
+}  // namespace golt

@@ -1,0 +1,54 @@
+// EXIM2D: one time step of plane flow by the explicit-implicit
+// (fractional-step) method, METOD = 2, on 4-node quadrilaterals.
+//
+// The iteration driver calls it once per step in place of an element loop,
+// solution and update. Four sub-steps, ISTEP = 2..5, each running the whole
+// element loop again from the current node records (u velocity, p pressure,
+// ML the lumped nodal area, rho the density, dt the step):
+//
+//   2 predictor    ML formed; u* = u^n + dt/(rho ML) (f - K u^n + G p^n)
+//   3 convection   u** = u^n - dt/(rho ML) C(w*) u^n, w* = u* - mesh velocity
+//   4 pressure     L p^{n+1} = d - (rho/dt) G^T u**   (assembled and solved)
+//   5 correction   u^{n+1} = u** + dt/(rho ML) (f - K u** + G p^{n+1})
+//
+// K viscous operator, C convection, G pressure gradient (corner pressure
+// functions against velocity derivatives), f body force, L the Laplacian of
+// the corner functions, d the body-force term of the pressure equation. The
+// explicit sub-steps need no matrix: their element vectors are summed node by
+// node into LEXIM and divided by ML. Only sub-step 4 solves, for the pressure
+// equations of ID. Velocities are free where IDBRZ (or, without IDBRZ, ID)
+// marks them; the temperature is not changed.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+// Why a plane problem cannot be solved by this method, or "" when it can:
+// only 4-node elements (NDES = 16) have a lumped nodal area.
+std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES);
+
+// The step, in the form of the dispatch table. Stops the run with a message
+// for elements other than 4-node quadrilaterals (no lumped area is formed
+// for them).
+void EXIM2D(StepContext& s, IterationState& it);
+
+// GNODE(2,k,n) = GNODE(KOFF,k,n) + R(k,n)/M(n) for every node n = 1..NP and
+// k = 1..3 (R is (3,NP)). A node of zero lumped area (it belongs to no
+// element) takes no increment.
+void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF);
+
+// Nodal sum of one element vector FE(3N) (x block, y block, z block) into
+// A(3,NP) for the components that IFLAG(3,NP) marks non-zero. NEL rows have
+// N + 1 words; e is 1-based.
+void ADDNV3(double* A, const double* FE, const std::int32_t* NEL, std::int32_t e, std::int32_t N,
+            const std::int32_t* IFLAG);
+
+// A(n) += VALUE/N for each node n of element e when (N, NETIP) is (4, 2) or
+// (8, 3); any other combination adds nothing.
+void SPRDEL(double* A, double VALUE, const std::int32_t* NEL, std::int32_t N, std::int32_t e,
+            std::int32_t NETIP);
+
+}  // namespace golt
