@@ -6,6 +6,7 @@
 #include "elements/plane/exim2d.hpp"
 #include "elements/plane/forc2d.hpp"
 #include "elements/plane/pres2d.hpp"
+#include "elements/plane/segr2d.hpp"
 #include "motion/wall_motion.hpp"
 
 #include <array>
@@ -21,6 +22,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> e{};
     e[static_cast<std::size_t>(ElementLoop::ELEM2D)] = {ELEM2D, true, false};
     e[static_cast<std::size_t>(ElementLoop::EXIM2D)] = {EXIM2D, false, true};
+    e[static_cast<std::size_t>(ElementLoop::SEGR2D)] = {SEGR2D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL2D)] = {ELAL2D, false, false};
     return e;
   }();

@@ -1,0 +1,401 @@
+// SEGR2D: plane segregated element loop (see segr2d.hpp).
+//
+// Per element: gather, full Gauss integration of the
+// viscous, convective, mass, velocity-gradient and axisymmetric blocks and
+// the body force, the diagonal measures, reduced integration of the
+// pressure-gradient blocks (PENALT < 1) and of the penalty terms (PENALT > 0),
+// the side tractions, then the element matrix S (in SKE, order NDES = 3N + 4)
+// and vector F of the pass, and assembly. Scratch is fixed storage for nine
+// nodes; nothing is allocated.
+#include "elements/plane/segr2d.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "driver/common_records.hpp"
+#include "driver/utilities.hpp"
+#include "elements/kernels/gauss_tables.hpp"
+#include "elements/kernels/quad2d.hpp"
+#include "elements/plane/casson.hpp"
+#include "elements/plane/elem2d.hpp"
+#include "elements/plane/plane_element.hpp"
+#include "solvers/assembly.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+
+namespace golt {
+
+using plane::MAXN;
+using plane::MAXND;
+
+namespace {
+
+// Working blocks of one element: N x N blocks a[j*N + i] (row j test node,
+// column i trial node), N x 4 blocks g[j*4 + k], 4 x 4 P[l*4 + k].
+struct Blocks {
+  double Ku[MAXN * MAXN], Kv[MAXN * MAXN], C[MAXN * MAXN], M[MAXN * MAXN];
+  double Guu[MAXN * MAXN], Gvv[MAXN * MAXN], Au[MAXN * MAXN], Av[MAXN * MAXN];
+  double Puv[MAXN * MAXN], Pvu[MAXN * MAXN], Bu[MAXN * MAXN], Bv[MAXN * MAXN];
+  double Gx[MAXN * 4], Gy[MAXN * 4], P[16];
+  double Du[MAXN], Dv[MAXN], fx[MAXN], fy[MAXN], tx[MAXN], ty[MAXN];
+  // 1/Du, 1/Dv of velocities that are unknowns of the problem; 0 where the
+  // velocity is prescribed, whose row balances an unknown reaction.
+  double iDu[MAXN], iDv[MAXN];
+
+  void clear(int N) {
+    const int nn = N * N;
+    for (double* b : {Ku, Kv, C, M, Guu, Gvv, Au, Av, Puv, Pvu, Bu, Bv}) std::fill_n(b, nn, 0.0);
+    std::fill_n(Gx, 4 * N, 0.0);
+    std::fill_n(Gy, 4 * N, 0.0);
+    std::fill_n(P, 16, 0.0);
+    for (double* b : {Du, Dv, fx, fy, tx, ty}) std::fill_n(b, N, 0.0);
+  }
+};
+
+// The side of the parent square whose corners are nodes a and b (either
+// order): 0 {1,4} r = +1, 1 {2,3} r = -1, 2 {1,2} s = +1, 3 {3,4} s = -1;
+// -1 when they are not the two ends of one side.
+int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b) {
+  static constexpr int ends[4][2] = {{0, 3}, {1, 2}, {0, 1}, {2, 3}};
+  for (int k = 0; k < 4; ++k) {
+    const std::int32_t p = nel_row[ends[k][0]], q = nel_row[ends[k][1]];
+    if ((a == p && b == q) || (a == q && b == p)) return k;
+  }
+  return -1;
+}
+
+inline double inv_or_zero(double d) { return d != 0.0 ? 1.0 / d : 0.0; }
+
+}  // namespace
+
+void SEGR2D(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("SEGR2D");
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const int N = ic.NDIM;
+  const int ND = ic.NDES;
+  plane::check_plane_element("SEGR2D", N, ND, it.NGAUSS);
+
+  if (SPRSOL.INDSPA == 1) sparse_init(0);
+  it.element_counter = 1;
+  // A plane element has no third velocity component: the z pass forms nothing.
+  const std::int32_t IPCODE = it.IPCODE;
+  if (IPCODE == 3 || ic.NET < 1) {
+    it.element_counter = std::max(ic.NET, 0) + 1;
+    return;
+  }
+
+  const std::int32_t NGAUSS = it.NGAUSS;
+  const double PENALT = rc.PENALT;
+  const std::int32_t INDAX = ic.INDAX;
+  const bool axi = INDAX == 1;
+  const bool transient = ic.NSTAC == 0;
+  const bool ale = ANCTRL.IALE == 1;
+  const bool casson = ic.INDAMI == 1;
+  const double DT = s.DT[s.IPER - 1];
+  const double mdt = transient ? 1.0 / DT : 0.0;
+  const double ALFA = it.ALFA;
+  const double BETA = rc.BETA, GX = rc.FB2, GY = rc.FB3;
+  const double body = 1.0 + BETA * rc.TETAO;
+  const bool coupling = PENALT < 1.0 && NGAUSS >= 2;
+  const bool penalty = PENALT > 0.0;
+  const bool symmetric = SPRSOL.INDSPA != 1 && SOLFLG.INDSYM == 1;
+  const bool pressure_pass = IPCODE == 0;
+  const double c1 = SEGPAR.CMIX1, c2 = SEGPAR.CMIX2;
+  const double w1 = c1 != 1.0 ? c1 / (1.0 - c1) : 0.0;
+  const double w2 = c2 != 1.0 ? c2 / (1.0 - c2) : 0.0;
+  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
+
+  static plane::ElementValues ev;
+  static Blocks b;
+  static double F[MAXND];
+  static double SP[MAXND * (MAXND + 1) / 2];
+  double* S = s.SKE;
+  auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+
+  Quad2dPoint q;
+  q.UE = ev.UC;
+  q.X = ev.X;
+  q.Y = ev.Y;
+  q.PENALT = PENALT;
+  q.INDAX = INDAX;
+  q.IUPW = it.upwind;
+  q.IIZLAZ = ic.IIZLAZ;
+
+  double rho = rc.GUSM, mu = rc.AMI;
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    it.element_counter = e;
+    const std::int32_t mat = plane::element_material(s, e, N, "SEGR2D");
+    rho = MATPRP.DENS[mat - 1];
+    mu = MATPRP.AMIMAT[mat - 1];
+
+    // 1, 2. Gather. Prescribed values are the current values of their
+    // degrees of freedom, set at the step time by the step set-up.
+    plane::gather_element(s, e, N, true, ale, ev);
+
+    // 3, 4. Full integration.
+    b.clear(N);
+    q.NNOD = N;
+    q.AMI = mu;
+    q.GUSM = rho;
+    q.AKT = rc.AKT;
+    q.IEL = e;
+    q.KSIDE = 0;
+    for (int ir = 1; ir <= NGAUSS; ++ir) {
+      for (int is = 1; is <= NGAUSS; ++is) {
+        q.R = plane_gauss_point(NGAUSS, ir);
+        q.S = plane_gauss_point(NGAUSS, is);
+        FUNQ2D(q);
+        double u = q.U1, v = q.V1;
+        if (ale) RELV2D(ev.UC, ev.VM, u, v, N, q.H);
+        double R = 1.0;
+        RADFAC(INDAX, R, ev.X, q.H, N);
+        const double dV = q.DET * plane_gauss_weight(NGAUSS, ir) * plane_gauss_weight(NGAUSS, is);
+        if (casson) CASSON(q.HX, q.HY, ev.UO);
+        const double cmu = mu * dV, crho = rho * dV;
+        const double* H = q.H;
+        const double* HX = q.HX;
+        const double* HY = q.HY;
+        double a[MAXN];
+        for (int i = 0; i < N; ++i) a[i] = u * HX[i] + v * HY[i];
+        const double invR = axi ? 1.0 / R : 0.0;
+        for (int j = 0; j < N; ++j) {
+          const double cHj = crho * H[j];
+          const int row = j * N;
+          for (int i = 0; i < N; ++i) {
+            const double g = HX[i] * HX[j] + HY[i] * HY[j];
+            const double mm = cHj * H[i];
+            b.Ku[row + i] += cmu * g;
+            b.C[row + i] += cHj * a[i];
+            b.M[row + i] += mm;
+            b.Guu[row + i] += q.DUDX * mm;
+            b.Gvv[row + i] += q.DVDY * mm;
+          }
+          if (axi)
+            for (int i = 0; i < N; ++i) {
+              b.Au[row + i] -= cmu * H[j] * (HX[i] * invR - H[i] * invR * invR);
+              b.Av[row + i] -= cmu * H[j] * HX[i] * invR;
+            }
+        }
+        for (int i = 0; i < N; ++i) {
+          b.fx[i] += H[i] * body * GX * crho;
+          b.fy[i] += H[i] * body * GY * crho;
+        }
+      }
+    }
+    std::copy_n(b.Ku, N * N, b.Kv);
+
+    // 5. Diagonal measures (before the penalty terms).
+    for (int j = 0; j < N; ++j) {
+      double du = 0.0, dv = 0.0;
+      for (int c = 0; c < N; ++c) {
+        const int jc = j * N + c;
+        const double kc = std::fabs(b.Ku[jc]) + std::fabs(b.C[jc]);
+        du += kc + std::fabs(b.Guu[jc]);
+        dv += kc + std::fabs(b.Gvv[jc]);
+      }
+      b.Du[j] = du;
+      b.Dv[j] = dv;
+      const std::int64_t n = ev.node[j];
+      const bool free_u = s.IDKOD == nullptr || s.IDKOD[6 * (n - 1)] == 0;
+      const bool free_v = s.IDKOD == nullptr || s.IDKOD[6 * (n - 1) + 1] == 0;
+      b.iDu[j] = free_u ? inv_or_zero(du) : 0.0;
+      b.iDv[j] = free_v ? inv_or_zero(dv) : 0.0;
+    }
+
+    // 6, 7. Reduced integration: pressure gradient and penalty terms.
+    if (NGAUSS >= 2 && (coupling || penalty)) {
+      const int nr = NGAUSS - 1;
+      for (int ir = 1; ir <= nr; ++ir) {
+        for (int is = 1; is <= nr; ++is) {
+          q.R = plane_gauss_point(nr, ir);
+          q.S = plane_gauss_point(nr, is);
+          double HBX[4] = {}, HBY[4] = {};
+          if (coupling) {
+            q.NNOD = 4;
+            FUNQ2D(q);
+            std::copy_n(q.HX, 4, HBX);
+            std::copy_n(q.HY, 4, HBY);
+            q.NNOD = N;
+          }
+          FUNQ2D(q);
+          const double dW = plane_gauss_weight(nr, ir) * plane_gauss_weight(nr, is) * q.DET;
+          const double* H = q.H;
+          const double* HX = q.HX;
+          const double* HY = q.HY;
+          if (coupling)
+            for (int j = 0; j < N; ++j)
+              for (int k = 0; k < 4; ++k) {
+                b.Gx[j * 4 + k] -= HBX[k] * H[j] * dW;
+                b.Gy[j * 4 + k] -= HBY[k] * H[j] * dW;
+              }
+          if (penalty) {
+            double R = 1.0;
+            RADFAC(INDAX, R, ev.X, H, N);
+            const double invR = axi ? 1.0 / R : 0.0;
+            const double dVp = dW * PENALT;
+            for (int a = 0; a < N; ++a) {
+              const double xa = HX[a] * dVp, ya = HY[a] * dVp;
+              for (int c = 0; c < N; ++c) {
+                const int ac = a * N + c;
+                b.Ku[ac] += xa * HX[c];
+                b.Kv[ac] += ya * HY[c];
+                b.Puv[ac] += xa * HY[c];
+                b.Pvu[ac] += ya * HX[c];
+                if (axi) {
+                  b.Bu[ac] += xa * H[c] * invR;
+                  b.Bv[ac] += ya * H[c] * invR;
+                }
+              }
+            }
+          }
+        }
+      }
+      if (coupling)
+        for (int l = 0; l < 4; ++l)
+          for (int k = 0; k < 4; ++k) {
+            double p = 0.0;
+            for (int j = 0; j < N; ++j)
+              p += b.Gx[j * 4 + l] * b.Gx[j * 4 + k] * b.iDu[j] +
+                   b.Gy[j * 4 + l] * b.Gy[j * 4 + k] * b.iDv[j];
+            b.P[l * 4 + k] = p;
+          }
+    }
+
+    // 8. Side tractions: the kernel's side fluxes of the current velocity,
+    // scaled by the record's direction flags.
+    if (ic.MAXSIL > 0) {
+      const std::int32_t* nel_row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
+      for (std::int32_t m = 1; m <= ic.MAXSIL; ++m) {
+        const std::int32_t* rec = s.NGPSIL + 8 * (m - 1);
+        if (rec[0] != e) continue;
+        const int side = side_of(nel_row, rec[1], rec[2]);
+        if (side < 0) continue;
+        const int order = PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
+        if (order < 1) continue;
+        const double IX = rec[3], IY = rec[4];
+        q.KSIDE = rec[3] == 3 ? 2 : 1;
+        for (int ip = 1; ip <= order; ++ip) {
+          const double tp = plane_gauss_point(order, ip);
+          switch (side) {
+            case 0: q.R = 1.0; q.S = tp; break;
+            case 1: q.R = -1.0; q.S = tp; break;
+            case 2: q.R = tp; q.S = 1.0; break;
+            default: q.R = tp; q.S = -1.0; break;
+          }
+          FUNQ2D(q);
+          double R = 1.0;
+          RADFAC(INDAX, R, ev.X, q.H, N);
+          const double dS = plane_gauss_weight(order, ip) * q.DL * R;
+          for (int i = 0; i < N; ++i) {
+            b.tx[i] += IX * dS * q.FLUX1 * q.H[i];
+            b.ty[i] += IY * dS * q.FLUX2 * q.H[i];
+          }
+        }
+        it.side_pressure = q.PS;
+        q.KSIDE = 0;
+      }
+    }
+
+    // 9, 10. Element matrix.
+    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+    for (int j = 0; j < N; ++j) {
+      const int uj = plane::row_u(N, j), vj = plane::row_v(N, j);
+      for (int i = 0; i < N; ++i) {
+        const int ji = j * N + i;
+        const int ui = plane::row_u(N, i), vi = plane::row_v(N, i);
+        double suu = ALFA * (b.Ku[ji] + b.C[ji] + b.Guu[ji]);
+        double svv = ALFA * (b.Kv[ji] + b.C[ji] + b.Gvv[ji]);
+        suu += b.M[ji] * mdt;
+        svv += b.M[ji] * mdt;
+        if (axi) {
+          suu += ALFA * (b.Au[ji] + (penalty ? b.Bu[ji] : 0.0));
+          svv += ALFA * b.Av[ji];
+        }
+        at(uj, ui) = suu;
+        at(vj, vi) = svv;
+      }
+    }
+    if (pressure_pass) {
+      for (int l = 0; l < 4; ++l)
+        for (int k = 0; k < 4; ++k) at(plane::row_p(N, l), plane::row_p(N, k)) = b.P[l * 4 + k];
+    } else {
+      for (int j = 0; j < N; ++j) {
+        at(plane::row_u(N, j), plane::row_u(N, j)) += w1 * b.Du[j];
+        at(plane::row_v(N, j), plane::row_v(N, j)) += w2 * b.Dv[j];
+      }
+    }
+
+    // 11, 12. Element vector. ru, rv: the momentum residuals of the current
+    // state without the pressure term. The velocity rows solve for new
+    // values: S u_new = r + G p + S u over the unknowns of the pass, so that
+    // a state which balances the momentum equation is a fixed point
+    // whatever ALFA and the time step.
+    std::fill_n(F, ND, 0.0);
+    const double* UC = ev.UC;
+    const double* uc = UC + plane::row_u(N, 0);
+    const double* vc = UC + plane::row_v(N, 0);
+    const double* pc = UC + plane::row_p(N, 0);
+    const double* tc = UC + plane::row_t(N, 0);
+    const double* uo = ev.UO + plane::row_u(N, 0);
+    const double* vo = ev.UO + plane::row_v(N, 0);
+    double ru[MAXN], rv[MAXN];
+    for (int c = 0; c < N; ++c) {
+      const int uc_row = plane::row_u(N, c), vc_row = plane::row_v(N, c);
+      double r_u = b.tx[c] + b.fx[c], r_v = b.ty[c] + b.fy[c];
+      double su = 0.0, sv = 0.0;
+      for (int j = 0; j < N; ++j) {
+        const int cj = c * N + j;
+        double au = b.Ku[cj] + b.C[cj], av = b.Kv[cj] + b.C[cj];
+        if (axi) {
+          au += b.Au[cj] + (penalty ? b.Bu[cj] : 0.0);
+          av += b.Av[cj];
+        }
+        r_u -= au * uc[j] + b.Puv[cj] * vc[j] + b.M[cj] * GX * BETA * tc[j];
+        r_v -= av * vc[j] + b.Pvu[cj] * uc[j] + b.M[cj] * BETA * GY * tc[j];
+        if (axi && penalty) r_v -= b.Bv[cj] * uc[j];
+        if (transient) {
+          r_u -= b.M[cj] * (uc[j] - uo[j]) * mdt;
+          r_v -= b.M[cj] * (vc[j] - vo[j]) * mdt;
+        }
+        // Unknowns of the pass move from their current value; the others
+        // (prescribed, or of another pass) stay where they are.
+        if (ev.LM[plane::row_u(N, j)] != 0) su += at(uc_row, plane::row_u(N, j)) * uc[j];
+        if (ev.LM[plane::row_v(N, j)] != 0) sv += at(vc_row, plane::row_v(N, j)) * vc[j];
+      }
+      ru[c] = r_u;
+      rv[c] = r_v;
+      double pu = 0.0, pv = 0.0;
+      for (int k = 0; k < std::min(N, 4); ++k) {
+        pu += b.Gx[c * 4 + k] * pc[k];
+        pv += b.Gy[c * 4 + k] * pc[k];
+      }
+      F[uc_row] = r_u + pu + su;
+      F[vc_row] = r_v + pv + sv;
+    }
+    if (pressure_pass)
+      for (int k = 0; k < 4; ++k) {
+        double fp = 0.0;
+        for (int j = 0; j < N; ++j)
+          fp -= b.Gx[j * 4 + k] * ru[j] * b.iDu[j] + b.Gy[j * 4 + k] * rv[j] * b.iDv[j];
+        // -G^T D^-1 (r + G p) + P p over the pressures of the pass: the
+        // prescribed pressures (current values) are lifted to this side.
+        for (int l = 0; l < 4; ++l)
+          if (ev.LM[plane::row_p(N, l)] == 0) fp -= b.P[k * 4 + l] * pc[l];
+        F[plane::row_p(N, k)] = fp;
+      }
+
+    // 13. Assembly.
+    if (symmetric)
+      for (int c = 0; c < ND; ++c)
+        for (int r = 0; r < c; ++r) {
+          const double avg = (at(r, c) + at(c, r)) / 2.0;
+          at(r, c) = avg;
+          at(c, r) = avg;
+        }
+    assemble_element(target, S, SP, F, ev.LM, ND, 0);
+  }
+  it.element_counter = ic.NET + 1;
+}
+
+}  // namespace golt
