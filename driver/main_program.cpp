@@ -28,14 +28,16 @@ namespace golt {
 void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   std::string why = unsupported_combination(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM,
                                             SPRSOL.INDSPA);
-  const bool exim2d =
-      select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM) == ElementLoop::EXIM2D;
+  const ElementLoop loop =
+      select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
+  const bool exim2d = loop == ElementLoop::EXIM2D;
   if (why.empty() && exim2d) why = exim2d_input_error(ic.NDIM, ic.NDES);
   if (why.empty() && ic.NETIP == 2 && !exim2d)
     why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);
-  if (why.empty() &&
-      select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM) == ElementLoop::ELEM2D)
+  if (why.empty() && loop == ElementLoop::ELEM2D)
     why = plane_side_load_error(ints(ic.LNGPSI), ic.MAXSIL, ints(ic.LNEL), ic.NDIM, ic.NET, ic.NTABFT);
+  if (why.empty() && loop == ElementLoop::ELAL2D && SOLFLG.INDSYM == 1)
+    why = "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0";
   if (why.empty()) why = result_files_input_error(ANCTRL.IBOUND, ic.NETIP, ic.NDIM);
   if (why.empty() && WALMOT.MODMOT != 0 && (ic.NETIP == 3 || WALMOT.MODMOT == 1)) {
     if (WALMOT.TPERM == 0.0) why = "THE CHAMBER MOTION NEEDS A NONZERO PERIOD TPERM";
