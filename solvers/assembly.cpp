@@ -18,8 +18,8 @@ namespace golt {
 void ADDSTF(double* AU, double* R, double* AL, const double* S, const double* FE,
             const std::int32_t* MAXA, const std::int32_t* LM, std::int32_t ND, std::int32_t KMAT) {
   if (DEBUGF.IDEBUG > 0) debug_name("ADDSTF");
-  double* au = AU - 1;
-  double* al = AL - 1;
+  double* au = AU ? AU - 1 : nullptr;  // 1-based; null when only R is added
+  double* al = AL ? AL - 1 : nullptr;
   double* r = R - 1;
   const std::int64_t nd = ND;
   for (std::int64_t i = 0; i < nd; ++i) {
@@ -50,7 +50,7 @@ void PACKUT(const double* S, double* SP, std::int32_t ND) {
 
 void ADDSTS(double* AU, const std::int32_t* MAXA, double* R, const double* SP, const double* FE,
             const std::int32_t* LM, std::int32_t ND, std::int32_t KMAT) {
-  double* au = AU - 1;
+  double* au = AU ? AU - 1 : nullptr;  // 1-based; null when only R is added
   double* r = R - 1;
   const std::int64_t nd = ND;
   if (KMAT == 0) {
