@@ -7,6 +7,7 @@
 #include "elements/plane/forc2d.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "elements/plane/segr2d.hpp"
+#include "elements/spatial/tetr3d.hpp"
 #include "motion/wall_motion.hpp"
 
 #include <array>
@@ -24,6 +25,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::EXIM2D)] = {EXIM2D, false, true};
     e[static_cast<std::size_t>(ElementLoop::SEGR2D)] = {SEGR2D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL2D)] = {ELAL2D, false, false};
+    e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false};
     return e;
   }();
   return t;

@@ -36,6 +36,13 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
     why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);
   if (why.empty() && loop == ElementLoop::ELEM2D)
     why = plane_side_load_error(ints(ic.LNGPSI), ic.MAXSIL, ints(ic.LNEL), ic.NDIM, ic.NET, ic.NTABFT);
+  if (why.empty() && loop == ElementLoop::TETR3D) {
+    if (ic.NDIM != 4)
+      why = "TETRAHEDRA WITH " + std::to_string(ic.NDIM) +
+            " NODES ARE NOT AVAILABLE IN THIS BUILD; USE 4-NODE TETRAHEDRA";
+    else if (rc.PENALT < 1.0 && INDFLB.INDFL != 2)
+      why = "4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM IN THIS BUILD: SET IPENAL=1 AND PENALT>1";
+  }
   if (why.empty() && loop == ElementLoop::ELAL2D && SOLFLG.INDSYM == 1)
     why = "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0";
   if (why.empty()) why = result_files_input_error(ANCTRL.IBOUND, ic.NETIP, ic.NDIM);
