@@ -50,40 +50,6 @@ struct Blocks {
   }
 };
 
-// The side of the parent square whose corners are nodes a and b (either
-// order): 0 {1,4} r = +1, 1 {2,3} r = -1, 2 {1,2} s = +1, 3 {3,4} s = -1;
-// -1 when they are not the two ends of one side.
-int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b) {
-  static constexpr int ends[4][2] = {{0, 3}, {1, 2}, {0, 1}, {2, 3}};
-  for (int k = 0; k < 4; ++k) {
-    const std::int32_t p = nel_row[ends[k][0]], q = nel_row[ends[k][1]];
-    if ((a == p && b == q) || (a == q && b == p)) return k;
-  }
-  return -1;
-}
-
-// Side-load records grouped by element, record order kept within an element.
-// The storage grows to the largest problem met and is then reused.
-struct SideIndex {
-  std::vector<std::int32_t> start;   // records of element e: start[e-1] .. start[e]-1
-  std::vector<std::int32_t> record;  // 1-based record numbers
-
-  void build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET) {
-    if (start.size() < static_cast<std::size_t>(NET) + 2) start.resize(NET + 2);
-    if (record.size() < static_cast<std::size_t>(MAXSIL)) record.resize(MAXSIL);
-    std::fill_n(start.begin(), NET + 2, 0);
-    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-      const std::int32_t e = NGPSIL[8 * (m - 1)];
-      if (e >= 1 && e <= NET) ++start[e + 1];
-    }
-    for (std::int32_t e = 1; e <= NET + 1; ++e) start[e] += start[e - 1];
-    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-      const std::int32_t e = NGPSIL[8 * (m - 1)];
-      if (e >= 1 && e <= NET) record[start[e]++] = m;
-    }
-  }
-};
-
 }  // namespace
 
 void GPAL2D(double* Fm, const double* HX, const double* HY, const std::int32_t* NEL, std::int32_t N,
@@ -197,7 +163,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
   const double Fa = axi ? 6.283185307179586 : 1.0;
   const double mdt = transient ? 1.0 / DT : 0.0;
 
-  static SideIndex sides;
+  static plane::SideIndex sides;
   const bool side_loads = ic.MAXSIL > 0;
   if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
   const int side_order = PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
@@ -351,7 +317,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
       for (std::int32_t r = sides.start[e - 1]; r < sides.start[e]; ++r) {
         const std::int32_t mrec = sides.record[r];
         const std::int32_t* rec = s.NGPSIL + 8 * (mrec - 1);
-        const int side = side_of(nel_row, rec[1], rec[2]);
+        const int side = plane::side_of(nel_row, rec[1], rec[2]);
         if (side < 0)
           fatal(" ELAL2D: SURFACE-TRACTION-CARD " + std::to_string(mrec) + ": NODES " +
                     std::to_string(rec[1]) + " AND " + std::to_string(rec[2]) +

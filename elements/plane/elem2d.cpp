@@ -53,45 +53,6 @@ struct Blocks {
   }
 };
 
-// The side of the parent square whose two corners are nodes a and b (either
-// order): 0 {1,4} r = +1, 1 {2,3} r = -1, 2 {1,2} s = +1, 3 {3,4} s = -1;
-// -1 when a and b are not the ends of one side.
-int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b) {
-  static constexpr int ends[4][2] = {{0, 3}, {1, 2}, {0, 1}, {2, 3}};
-  for (int k = 0; k < 4; ++k) {
-    const std::int32_t p = nel_row[ends[k][0]], q = nel_row[ends[k][1]];
-    if ((a == p && b == q) || (a == q && b == p)) return k;
-  }
-  return -1;
-}
-
-// Side-load records grouped by element (counting sort, record order kept
-// within an element). Storage grows to the largest problem met and is reused.
-struct SideIndex {
-  std::vector<std::int32_t> start;   // start[e-1] .. start[e]-1 index `record`
-  std::vector<std::int32_t> record;  // 1-based record numbers
-
-  void build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET) {
-    if (start.size() < static_cast<std::size_t>(NET) + 1) start.resize(NET + 1);
-    if (record.size() < static_cast<std::size_t>(std::max<std::int32_t>(MAXSIL, 0)))
-      record.resize(MAXSIL);
-    std::fill_n(start.begin(), NET + 1, 0);
-    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-      const std::int32_t e = NGPSIL[8 * (m - 1)];
-      if (e >= 1 && e <= NET) ++start[e];
-    }
-    for (std::int32_t e = 1; e <= NET; ++e) start[e] += start[e - 1];
-    // Fill with a moving cursor per element, kept in the upper slots.
-    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-      const std::int32_t e = NGPSIL[8 * (m - 1)];
-      if (e >= 1 && e <= NET) record[start[e - 1]++] = m;
-    }
-    // start[e-1] now holds the end of element e's range: shift back.
-    for (std::int32_t e = NET; e >= 1; --e) start[e] = start[e - 1];
-    start[0] = 0;
-  }
-};
-
 [[noreturn]] void side_load_stop(const std::string& why) { fatal(" ELEM2D: " + why); }
 
 }  // namespace
@@ -126,7 +87,7 @@ std::string plane_side_load_error(const std::int32_t* NGPSIL, std::int32_t MAXSI
     const std::string card = "SURFACE-TRACTION-CARD " + std::to_string(m) + ": ";
     if (r[0] < 1 || r[0] > NET)
       return card + "ELEMENT " + std::to_string(r[0]) + " IS NOT 1 TO " + std::to_string(NET);
-    if (side_of(NEL + static_cast<std::int64_t>(NDIM + 1) * (r[0] - 1), r[1], r[2]) < 0)
+    if (plane::side_of(NEL + static_cast<std::int64_t>(NDIM + 1) * (r[0] - 1), r[1], r[2]) < 0)
       return card + "NODES " + std::to_string(r[1]) + " AND " + std::to_string(r[2]) +
              " ARE NOT THE CORNERS OF ONE SIDE OF ELEMENT " + std::to_string(r[0]);
     if (r[3] < 1 || r[3] > NTABFT)
@@ -169,7 +130,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
 
   // Side records by element; the flux of a record is its time function at
   // the step time.
-  static SideIndex sides;
+  static plane::SideIndex sides;
   const bool side_loads = ic.MAXSIL > 0;
   if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
   // Side rule: the Gauss rule of order NGAUSS (PENALT <= 1) or NGAUSS - 1.
@@ -340,7 +301,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
       for (std::int32_t r = sides.start[e - 1]; r < sides.start[e]; ++r) {
         const std::int32_t mrec = sides.record[r];
         const std::int32_t* rec = s.NGPSIL + 8 * (mrec - 1);
-        const int side = side_of(nel_row, rec[1], rec[2]);
+        const int side = plane::side_of(nel_row, rec[1], rec[2]);
         if (side < 0)
           side_load_stop("SIDE LOAD " + std::to_string(mrec) + ": NODES " + std::to_string(rec[1]) +
                          " AND " + std::to_string(rec[2]) +

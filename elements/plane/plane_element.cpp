@@ -1,6 +1,7 @@
 // Gather and checks shared by the plane element routines (plane_element.hpp).
 #include "elements/plane/plane_element.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -64,6 +65,30 @@ std::int32_t element_material(const StepContext& s, std::int32_t e, int N, const
     fatal(std::string(" ") + who + ": ELEMENT " + std::to_string(e) + " HAS MATERIAL " +
           std::to_string(m) + ", NOT 1 TO " + std::to_string(MAX_MATERIALS));
   return m;
+}
+
+int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b) {
+  static constexpr int ends[4][2] = {{0, 3}, {1, 2}, {0, 1}, {2, 3}};
+  for (int k = 0; k < 4; ++k) {
+    const std::int32_t p = nel_row[ends[k][0]], q = nel_row[ends[k][1]];
+    if ((a == p && b == q) || (a == q && b == p)) return k;
+  }
+  return -1;
+}
+
+void SideIndex::build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET) {
+  if (start.size() < static_cast<std::size_t>(NET) + 2) start.resize(NET + 2);
+  if (MAXSIL > 0 && record.size() < static_cast<std::size_t>(MAXSIL)) record.resize(MAXSIL);
+  std::fill_n(start.begin(), NET + 2, 0);
+  for (std::int32_t m = 1; m <= MAXSIL; ++m) {
+    const std::int32_t e = NGPSIL[8 * (m - 1)];
+    if (e >= 1 && e <= NET) ++start[e + 1];
+  }
+  for (std::int32_t e = 1; e <= NET + 1; ++e) start[e] += start[e - 1];
+  for (std::int32_t m = 1; m <= MAXSIL; ++m) {
+    const std::int32_t e = NGPSIL[8 * (m - 1)];
+    if (e >= 1 && e <= NET) record[start[e]++] = m;
+  }
 }
 
 }  // namespace golt::plane

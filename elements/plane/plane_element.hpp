@@ -8,6 +8,7 @@
 // element (31 unknowns) and only its first 3N + 4 entries are used.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "driver/iteration_driver.hpp"
 
@@ -52,5 +53,20 @@ void check_plane_element(const char* who, std::int32_t N, std::int32_t NDES, std
 
 // Material m (1-based) of element e, checked against the material table.
 std::int32_t element_material(const StepContext& s, std::int32_t e, int N, const char* who);
+
+// The side of the parent square whose two corners are nodes a and b (either
+// order) of an element row: 0 {1,4} r = +1, 1 {2,3} r = -1, 2 {1,2} s = +1,
+// 3 {3,4} s = -1; -1 when a and b are not the two ends of one side.
+int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b);
+
+// Side-load records NGPSIL(8,MAXSIL) grouped by element (record order kept
+// within an element): the records of element e are record[start[e-1]] ..
+// record[start[e]-1], 1-based record numbers. Storage grows to the largest
+// problem met and is reused.
+struct SideIndex {
+  std::vector<std::int32_t> start;
+  std::vector<std::int32_t> record;
+  void build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET);
+};
 
 }  // namespace golt::plane

@@ -52,18 +52,6 @@ struct Blocks {
   }
 };
 
-// The side of the parent square whose corners are nodes a and b (either
-// order): 0 {1,4} r = +1, 1 {2,3} r = -1, 2 {1,2} s = +1, 3 {3,4} s = -1;
-// -1 when they are not the two ends of one side.
-int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b) {
-  static constexpr int ends[4][2] = {{0, 3}, {1, 2}, {0, 1}, {2, 3}};
-  for (int k = 0; k < 4; ++k) {
-    const std::int32_t p = nel_row[ends[k][0]], q = nel_row[ends[k][1]];
-    if ((a == p && b == q) || (a == q && b == p)) return k;
-  }
-  return -1;
-}
-
 inline double inv_or_zero(double d) { return d != 0.0 ? 1.0 / d : 0.0; }
 
 }  // namespace
@@ -269,7 +257,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
       for (std::int32_t m = 1; m <= ic.MAXSIL; ++m) {
         const std::int32_t* rec = s.NGPSIL + 8 * (m - 1);
         if (rec[0] != e) continue;
-        const int side = side_of(nel_row, rec[1], rec[2]);
+        const int side = plane::side_of(nel_row, rec[1], rec[2]);
         if (side < 0) continue;
         const int order = PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
         if (order < 1) continue;

@@ -95,7 +95,9 @@ TEST(PlaneChecks, ElementKindsThatCannotBeSolved) {
                        Case{6, 0.0, 0, false}}) {
     const std::string msg = plane_element_combination_error(c.ndim, c.penalt, c.indfl);
     EXPECT_EQ(msg.empty(), c.ok) << c.ndim << " " << c.penalt << " " << msg;
-    if (c.ndim == 4 && !c.ok) EXPECT_NE(msg.find("PENALTY"), std::string::npos) << msg;
+    if (c.ndim == 4 && !c.ok) {
+      EXPECT_NE(msg.find("PENALTY"), std::string::npos) << msg;
+    }
   }
 }
 
