@@ -51,11 +51,17 @@ std::string DIGIT4(std::int32_t n) {
   return s;
 }
 
-std::int32_t step_file_unit(std::int32_t K) {
-  const std::int64_t u = static_cast<std::int64_t>(K) + 100;
-  if (u == 142 || u == 777 || u == 987 || u == 988) return 1'000'000'000 + K;
+bool is_fixed_unit(std::int64_t unit) {
+  return unit == 99 || unit == 142 || unit == 777 || unit == 987 || unit == 988;
+}
+
+std::int32_t series_unit(std::int32_t BASE, std::int32_t K) {
+  const std::int64_t u = static_cast<std::int64_t>(BASE) + K;
+  if (is_fixed_unit(u)) return 1'000'000'000 + K;
   return static_cast<std::int32_t>(u);
 }
+
+std::int32_t step_file_unit(std::int32_t K) { return series_unit(100, K); }
 
 namespace {
 
@@ -130,27 +136,8 @@ void append_int(std::string& s, long long v) {
 
 std::string i10(long long v) { return fio::format_lines("(I10)", {v}).front(); }
 
-std::vector<std::string> date_block(int lang, std::int32_t K) {
-  if (lang == 1) return {"DATE AND TIME", "EMPTY", "LOAD CASE         :" + i10(K)};
-  if (lang == 0) return {"DATUM I VREME", "PRAZNA", "SLUCAJ OPTERECENJA:" + i10(K)};
-  if (lang == 2) return {" DATE", " EMPTY", " LOAD CASE" + i10(K)};
-  return {};
-}
-
-// Five ID records: the title (80 columns), then the given lines, padded with
-// empty records.
-void id_records(int unit, const std::string& TITLE, const std::vector<std::string>& lines) {
-  std::string t = TITLE.substr(0, std::min<std::size_t>(80, TITLE.size()));
-  t.resize(80, ' ');
-  fio::write_record(unit, t);
-  int n = 1;
-  for (const auto& l : lines) {
-    if (n == 5) break;
-    fio::write_record(unit, l);
-    ++n;
-  }
-  for (; n < 5; ++n) fio::write_record(unit, "");
-}
+using unv::date_block;
+using unv::id_records;
 
 void header_records(int unit, std::initializer_list<fio::Item> rec6,
                     std::initializer_list<fio::Item> rec7, std::string_view time_fmt,
@@ -361,6 +348,27 @@ void write_vtk_results(const double* GNODE, std::int32_t NP, int unit, const dou
 }
 
 }  // namespace
+
+std::vector<std::string> unv::date_block(int lang, std::int32_t K) {
+  const std::string k = i10(K);
+  if (lang == 1) return {"DATE AND TIME", "EMPTY", "LOAD CASE         :" + k};
+  if (lang == 0) return {"DATUM I VREME", "PRAZNA", "SLUCAJ OPTERECENJA:" + k};
+  if (lang == 2) return {" DATE", " EMPTY", " LOAD CASE" + k};
+  return {};
+}
+
+void unv::id_records(int unit, std::string_view TITLE, const std::vector<std::string>& lines) {
+  std::string t(TITLE.substr(0, std::min<std::size_t>(80, TITLE.size())));
+  t.resize(80, ' ');
+  fio::write_record(unit, t);
+  int n = 1;
+  for (const auto& l : lines) {
+    if (n == 5) break;
+    fio::write_record(unit, l);
+    ++n;
+  }
+  for (; n < 5; ++n) fio::write_record(unit, "");
+}
 
 std::string result_files_input_error(std::int32_t IBOUND, std::int32_t NETIP, std::int32_t NDIM) {
   if (IBOUND == 0) return {};

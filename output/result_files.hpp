@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace golt {
 
@@ -18,11 +20,29 @@ namespace golt {
 // nothing but digits.
 std::string DIGIT4(std::int32_t n);
 
-// The unit of the per-step result file of step K: K + 100, unless that is one
-// of the fixed units of the program (the flow index file 142, the default
-// file 777, the sparse-matrix units 987 and 988), which the step files leave
-// alone.
+// The units the program keeps for files of its own: the pass history 99, the
+// flow index file 142, the default file 777, the sparse-matrix units 987 and
+// 988. A numbered series of files leaves them alone.
+bool is_fixed_unit(std::int64_t unit);
+
+// The unit of the K-th file of a series that starts after unit BASE: BASE + K,
+// or 1,000,000,000 + K when that is a fixed unit.
+std::int32_t series_unit(std::int32_t BASE, std::int32_t K);
+
+// The unit of the per-step result file of step K: series_unit(100, K).
 std::int32_t step_file_unit(std::int32_t K);
+
+// Pieces of the universal result datasets, for the writers beside the result
+// output (tools/post/).
+namespace unv {
+// The date lines of a dataset's ID records for step K: language 1 "DATE AND
+// TIME" ..., 0 "DATUM I VREME" ..., 2 the short English lines " DATE" ...;
+// none for any other value.
+std::vector<std::string> date_block(int lang, std::int32_t K);
+// The five ID records: the title's first 80 columns, then `lines`, padded
+// with empty records so that record 6 always stands in its place.
+void id_records(int unit, std::string_view TITLE, const std::vector<std::string>& lines);
+}  // namespace unv
 
 // Result file of a printed step. IUNIT is 59 on entry and becomes the unit
 // of the step file when one is opened. IAN (analysis kind) and IQ (quantity

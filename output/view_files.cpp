@@ -28,13 +28,6 @@ constexpr int UNIT_VIEW = 14;
 constexpr int UNIT_TEMPERATURE = 15;
 constexpr int UNIT_SHEAR = 19;
 
-// The view element of one element row: its kind letter and corner words.
-struct ViewCell {
-  char kind = 'S';  // S tetrahedron, I prism, H hexahedron
-  int n = 4;
-  int slot[8] = {1, 2, 3, 4};
-};
-
 ViewCell view_cell(const std::int32_t* el, std::int32_t NDIM) {
   ViewCell c;
   if (NDIM == 8 || NDIM == 20 || NDIM == 21) {
@@ -52,59 +45,6 @@ ViewCell view_cell(const std::int32_t* el, std::int32_t NDIM) {
   }
   return c;
 }
-
-// The format of one item: name, n corners of 3 coordinates, n*nc values.
-std::string item_format(int n, int nc, bool wide) {
-  const std::string e = wide ? "E13.5E3" : "E13.5";
-  const int ncoord = 3 * n, nval = n * nc;
-  return "(A,'('," + std::to_string(ncoord - 1) + "(" + e + ",','),"  + e + ",'){'," +
-         (nval > 1 ? std::to_string(nval - 1) + "(" + e + ",',')," : std::string()) + e + ",'};')";
-}
-
-class ViewFile {
- public:
-  ViewFile(int unit, const std::string& path, const char* view) : unit_(unit) {
-    fio::OpenSpec how;
-    how.path = path;
-    how.status = fio::Status::Replace;
-    std::string err;
-    if (!fio::open_unit(unit, how, &err))
-      fatal("CANNOT OPEN THE VIEW FILE " + path + (err.empty() ? "" : ": " + err));
-    fio::write_record(unit, std::string(" View \"") + view + "\" {");
-    items_.reserve(1 + 3 * 8 + 3 * 8);
-  }
-  ~ViewFile() {
-    fio::write_record(unit_, "};");
-    fio::close_unit(unit_);
-  }
-  // One item over the corners of `c` in row `el`; `value(j, N, out)`
-  // appends the nc values of corner j (node N).
-  template <class F>
-  void item(const ViewCell& c, const std::int32_t* el, const double* CORD, int nc, F&& value) {
-    items_.clear();
-    name_[0] = nc == 3 ? 'V' : 'S';
-    name_[1] = c.kind;
-    items_.emplace_back(std::string_view(name_, 2));
-    for (int j = 0; j < c.n; ++j) {
-      const double* x = CORD + 3 * (static_cast<std::int64_t>(el[c.slot[j] - 1]) - 1);
-      items_.emplace_back(x[0]);
-      items_.emplace_back(x[1]);
-      items_.emplace_back(x[2]);
-    }
-    for (int j = 0; j < c.n; ++j) value(j, el[c.slot[j] - 1]);
-    const int key = c.n * 4 + nc;
-    auto& f = formats_[key % 64];
-    if (f.first.empty()) f = {item_format(c.n, nc, false), item_format(c.n, nc, true)};
-    resnum::write_line(unit_, f.first, f.second, items_);
-  }
-  std::vector<fio::Item>& values() { return items_; }
-
- private:
-  int unit_;
-  char name_[2] = {'S', 'S'};
-  std::vector<fio::Item> items_;
-  std::pair<std::string, std::string> formats_[64];
-};
 
 inline const std::int32_t* row_of(const std::int32_t* NEL, std::int32_t NDIM, std::int64_t I) {
   return NEL + (static_cast<std::int64_t>(NDIM) + 1) * (I - 1);
@@ -129,9 +69,43 @@ void scalar_view(int unit, const std::string& path, const char* view, const std:
   }
 }
 
-std::string step_name(const char* base, std::int32_t K) { return std::string(base) + " " + DIGIT4(K) + ".pos"; }
+std::string step_name(const char* base, std::int32_t K) { return view_file_name(base, K); }
 
 }  // namespace
+
+std::string view_file_name(std::string_view base, std::int32_t K) {
+  return std::string(base) + " " + DIGIT4(K) + ".pos";
+}
+
+std::string view_item_format(int n, int nc, bool wide) {
+  const std::string e = wide ? "E13.5E3" : "E13.5";
+  const int ncoord = 3 * n, nval = n * nc;
+  return "(A,'('," + std::to_string(ncoord - 1) + "(" + e + ",','),"  + e + ",'){'," +
+         (nval > 1 ? std::to_string(nval - 1) + "(" + e + ",',')," : std::string()) + e + ",'};')";
+}
+
+ViewFile::ViewFile(int unit, const std::string& path, const char* view) : unit_(unit) {
+  fio::OpenSpec how;
+  how.path = path;
+  how.status = fio::Status::Replace;
+  std::string err;
+  if (!fio::open_unit(unit, how, &err))
+    fatal("CANNOT OPEN THE VIEW FILE " + path + (err.empty() ? "" : ": " + err));
+  fio::write_record(unit, std::string(" View \"") + view + "\" {");
+  items_.reserve(1 + 3 * 8 + 3 * 8);
+}
+
+ViewFile::~ViewFile() {
+  fio::write_record(unit_, "};");
+  fio::close_unit(unit_);
+}
+
+void ViewFile::write_item() {
+  const int key = cell_n_ * 4 + nc_;
+  auto& f = formats_[key % 64];
+  if (f.first.empty()) f = {view_item_format(cell_n_, nc_, false), view_item_format(cell_n_, nc_, true)};
+  resnum::write_line(unit_, f.first, f.second, items_);
+}
 
 void POSVVL(const double* GNODE, std::int32_t /*NP*/, const std::int32_t* NEL, std::int32_t NET,
             std::int32_t NDIM, const double* CORD, const std::int32_t* /*ID*/, std::int32_t KKORAK) {

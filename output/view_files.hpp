@@ -9,6 +9,12 @@
 // through its eight corners.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/platform/format.hpp"
 
 namespace golt {
 
@@ -34,5 +40,63 @@ void POSSHR(const double* SHEAR, std::int32_t NP, const std::int32_t* NEL, std::
             std::int32_t NDIM, const double* CORD, const std::int32_t* ID, std::int32_t KKORAK);
 void POSEFV(const double* GNODE, std::int32_t NP, const std::int32_t* NEL, std::int32_t NET,
             std::int32_t NDIM, const double* CORD);
+
+// The writer of one view file, shared with the single-view writers beside
+// the result output (tools/post/).
+
+// "BASE " + DIGIT4(K) + ".pos", the name of a per-step view file.
+std::string view_file_name(std::string_view base, std::int32_t K);
+
+// The format of one item of n corners with nc values each (1 scalar, 3
+// vector); `wide` gives the three-digit exponents that keep their letter.
+std::string view_item_format(int n, int nc, bool wide);
+
+// The view element of one item: its kind letter (S tetrahedron, I prism, H
+// hexahedron) and the words of the element row at its corners.
+struct ViewCell {
+  char kind = 'S';
+  int n = 4;
+  int slot[8] = {1, 2, 3, 4};
+};
+
+// One open view file: the constructor opens PATH on UNIT (an existing file
+// is replaced) and writes the view line, the destructor writes "};" and
+// closes the file.
+class ViewFile {
+ public:
+  ViewFile(int unit, const std::string& path, const char* view);
+  ~ViewFile();
+  ViewFile(const ViewFile&) = delete;
+  ViewFile& operator=(const ViewFile&) = delete;
+  // One item over the corners of `c` in row `el` (CORD (3,NP)); `value(j, N)`
+  // appends the nc values of corner j (node N) to values(). Values too small
+  // for two exponent digits are written as 0 (resnum::write_line).
+  template <class F>
+  void item(const ViewCell& c, const std::int32_t* el, const double* CORD, int nc, F&& value) {
+    items_.clear();
+    name_[0] = nc == 3 ? 'V' : 'S';
+    name_[1] = c.kind;
+    items_.emplace_back(std::string_view(name_, 2));
+    for (int j = 0; j < c.n; ++j) {
+      const double* x = CORD + 3 * (static_cast<std::int64_t>(el[c.slot[j] - 1]) - 1);
+      items_.emplace_back(x[0]);
+      items_.emplace_back(x[1]);
+      items_.emplace_back(x[2]);
+    }
+    for (int j = 0; j < c.n; ++j) value(j, el[c.slot[j] - 1]);
+    cell_n_ = c.n;
+    nc_ = nc;
+    write_item();
+  }
+  std::vector<fio::Item>& values() { return items_; }
+
+ private:
+  void write_item();
+  int unit_;
+  char name_[2] = {'S', 'S'};
+  int cell_n_ = 4, nc_ = 1;
+  std::vector<fio::Item> items_;
+  std::pair<std::string, std::string> formats_[64];
+};
 
 }  // namespace golt

@@ -61,7 +61,7 @@ namespace {
 enum class Op : std::uint8_t {
   Int,     // Iw, Iw.m
   Fix,     // Fw.d
-  Exp,     // Ew.d, Ew.dEe, Dw.d (letter in Node::letter)
+  Exp,     // Ew.d, Ew.dEe, Dw.d, Dw.dEe (letter in Node::letter)
   Gen,     // Gw.d, Gw.dEe
   Alpha,   // A, Aw
   Skip,    // nX, TRn
@@ -330,7 +330,7 @@ class Parser {
         if (!at_digit()) fail(std::string(1, c) + " WITHOUT DECIMALS");
         n.d = read_number();
         if (n.w == 0 && c != 'F') fail(std::string(1, c) + " WITH WIDTH 0");
-        if ((c == 'E' || c == 'G') && p_ < end_ && upper(f_[p_]) == 'E') {
+        if (c != 'F' && p_ < end_ && upper(f_[p_]) == 'E') {
           ++p_;
           if (!at_digit()) fail("EXPONENT WIDTH MISSING");
           n.e = read_number();
@@ -584,7 +584,7 @@ bool exponent_part(char* body, int& len, int exp, int e, char letter) {
   return true;
 }
 
-// Ew.d, Ew.dEe and Dw.d with scale factor `scale`.
+// Ew.d, Ew.dEe, Dw.d and Dw.dEe with scale factor `scale`.
 int format_exp(char* out, int w, int d, int e, int scale, char letter, double x) {
   if (!std::isfinite(x)) return non_finite(out, w, x);
   // Significant digits: d + scale when scale <= 0, d + 1 when scale > 0.

@@ -2,7 +2,7 @@
 //
 // Every listing layout is written through one interpreter of edit-descriptor
 // formats, given as the string it is specified in: Iw, Iw.m, Fw.d, Ew.d,
-// Dw.d, Ew.dEe, Gw.d, kP scale factors, Aw / A, nX, Tn, /, quoted texts ('..'
+// Dw.d, Ew.dEe, Dw.dEe, Gw.d, kP scale factors, Aw / A, nX, Tn, /, quoted texts ('..'
 // or ".."), nH texts, repeat counts and nested groups with format reversion,
 // and ':' . A number that does not fit its field is written as w asterisks.
 // The outer parentheses are optional: "(1X,I5)" and "1X,I5" are the same.

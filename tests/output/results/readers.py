@@ -2,7 +2,13 @@
 """Readers of the result files, for the tests.
 
   readers.py unv FILE   strict checker of a universal file (datasets 15, 55,
-                        57, 71, 757) from the public layout of the datasets
+                        57, 71, 757) from the public layout of the datasets:
+                        dataset 15 in double (4I10,3E22.14) or single
+                        precision (4I10,3E13.5) records, node labels once;
+                        where the file has dataset 15, every node named by
+                        datasets 71 and 55 is one of its labels; where it has
+                        dataset 71, every element of dataset 57 is one of its
+                        elements with as many nodes as 71 lists for it
   readers.py vtk FILE   meshio's reader of VTK legacy files
   readers.py pos FILE   gmsh's reader of parsed view files
 
@@ -21,6 +27,7 @@ REAL13 = re.compile(r"^ *-?\d\.\d{5}E[+-]\d{2,3}$")
 REAL20 = re.compile(r"^ *-?\d\.\d{12}E[+-]\d{2,3}$")
 REAL13ANY = re.compile(r"^ *-?\d\.(\d{2}|\d{5})E[+-]\d{2,3}$")
 REAL22 = re.compile(r"^ *-?0\.\d{14}E[+-]\d{2,3}$")
+REAL13E = re.compile(r"^ *-?0\.\d{5}E[+-]\d{2,3}$")
 NDV_OF_CHAR = {1: 1, 2: 3, 3: 6, 4: 6, 5: 9}
 
 
@@ -62,7 +69,10 @@ def check_unv(path):
         lines.pop()
     i = 0
     ds = 0
-    nnodes15 = None
+    labels15 = None     # node labels of dataset 15
+    elements71 = None   # element label -> node count of dataset 71
+    named = []          # (what, node) named by datasets 71 and 55
+    pressures = []      # (element, node count) of dataset 57
     while i < len(lines):
         if lines[i] != "    -1":
             fail(f"line {i + 1}: expected a delimiter, found {lines[i]!r}")
@@ -80,13 +90,20 @@ def check_unv(path):
         ds += 1
         print(f"DS {ds} {num}")
         if num == 15:
+            if labels15 is None:
+                labels15 = set()
             for k, l in enumerate(body):
-                if len(l) != 106:
+                if len(l) == 106:
+                    x = reals(l[40:], 22, "dataset 15", REAL22)
+                elif len(l) == 79:
+                    x = reals(l[40:], 13, "dataset 15", REAL13E)
+                else:
                     fail(f"dataset 15 record {k + 1}: length {len(l)}")
                 a = ints(l[:40], 10, "dataset 15")
-                x = reals(l[40:], 22, "dataset 15", REAL22)
+                if a[0] in labels15:
+                    fail(f"dataset 15: node {a[0]} twice")
+                labels15.add(a[0])
                 print("X %d %r %r %r" % (a[0], x[0], x[1], x[2]))
-            nnodes15 = len(body)
         elif num == 757:
             if len(body) < 2:
                 fail("dataset 757 too short")
@@ -109,8 +126,10 @@ def check_unv(path):
                     k += 1
                 if len(got) != n:
                     fail(f"dataset 71: element {h[0]} lists {len(got)} nodes, announces {n}")
-                if nnodes15 is not None and any(v < 1 or v > nnodes15 for v in got):
-                    fail(f"dataset 71: element {h[0]} names a node outside dataset 15")
+                named += [(f"dataset 71: element {h[0]}", v) for v in got]
+                if elements71 is None:
+                    elements71 = {}
+                elements71[h[0]] = n
                 print(f"E {ds} {h[0]} {h[2]} {n}")
         elif num in (55, 57):
             if len(body) < 8:
@@ -176,6 +195,7 @@ def check_unv(path):
                     if node[0] in seen:
                         fail(f"dataset 55: node {node[0]} twice")
                     seen.add(node[0])
+                    named.append((f"dataset {num} (number {ds})", node[0]))
                     k += 1
                     v = values(ndv, f"dataset 55 node {node[0]}")
                     print("N %d %d %s" % (ds, node[0], " ".join(repr(x) for x in v)))
@@ -193,11 +213,22 @@ def check_unv(path):
                     allv = []
                     for _ in range(nn if iexp == 1 else 1):
                         allv += values(ndv, f"dataset 57 element {el}")
+                    pressures.append((el, nn))
                     print("EN %d %d %d" % (ds, el, nn))
                     print("N %d %d %s" % (ds, el, " ".join(repr(x) for x in allv)))
         else:
             fail(f"unexpected dataset {num}")
         i = end + 1
+    if labels15 is not None:
+        for what, node in named:
+            if node not in labels15:
+                fail(f"{what} names node {node}, which dataset 15 does not define")
+    if elements71 is not None:
+        for el, nn in pressures:
+            if el not in elements71:
+                fail(f"dataset 57: element {el} is not in dataset 71")
+            if elements71[el] != nn:
+                fail(f"dataset 57: element {el} has {nn} nodes, dataset 71 lists {elements71[el]}")
     print(f"COUNT {ds}")
 
 

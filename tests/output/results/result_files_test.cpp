@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/platform/stop.hpp"
+#include "driver/platform/format.hpp"
 #include "output/result_files.hpp"
 #include "output/results/results_fixture.hpp"
 
@@ -242,6 +243,60 @@ TEST(UniversalReader, RefusesInconsistentHeaders) {
   };
   for (const auto& c : cases) {
     test::write_file(dir / "f.unv", "    -1\n    55\n" + ids + c.r6 + "\n" + c.r7 + "\n  0.00000E+00\n" + c.data + "    -1\n");
+    auto r = results_test::run_reader("unv", dir / "f.unv");
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.text;
+  }
+}
+
+
+// Node labels: datasets 71 and 55 name nodes of dataset 15 (double or single
+// layout), dataset 57 names elements of dataset 71 with their node count.
+TEST(UniversalReader, ChecksLabelsAgainstNodesAndElements) {
+  test::TempDir dir;
+  auto node15 = [](int n, const char* x) {
+    return fio::format_lines("(4I10)", {n, 0, 0, 8}).front() + x + "  0.00000E+00  0.00000E+00\n";
+  };
+  auto ds15 = [&](std::initializer_list<int> nodes) {
+    std::string s = "    -1\n    15\n";
+    for (int n : nodes) s += node15(n, "  0.10000E+01");
+    return s + "    -1\n";
+  };
+  auto ds71 = [](std::initializer_list<int> nodes) {
+    std::string s = "    -1\n    71\n" +
+                    fio::format_lines("(8I10)", {1, 27, 44, 1, 1, 8, static_cast<int>(nodes.size())}).front() + "\n";
+    std::vector<fio::Item> v(nodes.begin(), nodes.end());
+    return s + fio::format_lines("(8I10)", v).front() + "\n    -1\n";
+  };
+  const std::string ids = "T\n L\n D\n E\n C\n";
+  auto ds55 = [&](int node) {
+    return "    -1\n    55\n" + ids + fio::format_lines("(6I10)", {1, 1, 1, 5, 2, 1}).front() + "\n" +
+           fio::format_lines("(6I10)", {1, 1, 4}).front() + "\n  0.00000E+00\n" +
+           fio::format_lines("(I10)", {node}).front() + "\n  1.00000E+00\n    -1\n";
+  };
+  auto ds57 = [&](int el, int nn) {
+    std::string s = "    -1\n    57\n" + ids + fio::format_lines("(6I10)", {1, 1, 4, 20, 2, 6}).front() +
+                    "\n" + fio::format_lines("(6I10)", {1, 1, 4}).front() + "\n     0.00E+00\n" +
+                    fio::format_lines("(4I10)", {el, 1, nn, 6}).front() + "\n";
+    for (int k = 0; k < nn; ++k) s += "  1.00000E+00  0.00000E+00  0.00000E+00  0.00000E+00  0.00000E+00  0.00000E+00\n";
+    return s + "    -1\n";
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    int status;
+  };
+  const Case cases[] = {
+      {"valid", ds15({5, 6, 7, 8}) + ds71({5, 6, 7, 8}) + ds55(6) + ds57(1, 4), 0},
+      {"71 names a node outside 15", ds15({5, 6, 7, 8}) + ds71({4, 6, 7, 8}), 1},
+      {"55 names a node outside 15", ds15({5, 6, 7, 8}) + ds55(9), 1},
+      {"15 names a node twice", ds15({5, 6, 6, 8}), 1},
+      {"57 element not in 71", ds15({5, 6, 7, 8}) + ds71({5, 6, 7, 8}) + ds57(2, 4), 1},
+      {"57 node count against 71", ds15({5, 6, 7, 8}) + ds71({5, 6, 7, 8}) + ds57(1, 3), 1},
+      {"15 exponent without its letter", "    -1\n    15\n" + node15(1, "  0.10000-120") + "    -1\n", 1},
+      {"no 15: labels unchecked", ds71({4, 6, 7, 8}) + ds55(9), 0},
+  };
+  for (const auto& c : cases) {
+    test::write_file(dir / "f.unv", c.file);
     auto r = results_test::run_reader("unv", dir / "f.unv");
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.text;
   }
