@@ -127,9 +127,9 @@ void STAGPC(const post::StepResults& s, IView2 NEL, RView2 CORD, std::int32_t NS
             std::int32_t& NNSECT, std::int32_t NESECT, std::int32_t ISECT) {
   if (NSECT <= 0) return;
   if (NESECT < 1) post::refuse("STAGPC", "NO ELEMENTS IN A SECTION (NESECT = " + std::to_string(NESECT) + ")");
-  std::vector<Section> sections(static_cast<std::size_t>(NSECT));
-  for (std::int32_t p = 1; p <= NSECT; ++p) {
-    Section& sec = sections[p - 1];
+  // Section p by the layered numbering, its ranges and frame checked.
+  auto section = [&](std::int32_t p) {
+    Section sec;
     sec.N1 = section_first_node(p, ISECT);
     sec.N2 = sec.N1 + section_node_count(p, ISECT) - 1;
     sec.IE1 = static_cast<std::int64_t>(p - 1) * NESECT + 1;
@@ -137,9 +137,11 @@ void STAGPC(const post::StepResults& s, IView2 NEL, RView2 CORD, std::int32_t NS
     prepare("STAGPC", NEL, CORD, sec, sec.IE2);
     post::require_range("STAGPC", "NODES", sec.N1, sec.N2, s.GNODE.n3, "NP");
     post::require_pressures("STAGPC", s, sec.IE1, sec.IE2);
-  }
+    return sec;
+  };
+  for (std::int32_t p = 1; p <= NSECT; ++p) section(p);  // refuse before any file is written
   for (std::int32_t p = 1; p <= NSECT; ++p) {
-    const Section& sec = sections[p - 1];
+    const Section sec = section(p);
     const std::int32_t unit = section_unit(p);
     std::string name = "S";
     name += DIGIT4(s.KKORAK);

@@ -58,21 +58,25 @@ TEST_F(SectionFiles, NamesUnitsAndTheLayeredNumbering) {
   EXPECT_EQ(section_node_count(12, 1), 72);
   EXPECT_EQ(section_first_node(12, 0), 727);
 
-  for (int isect : {0, 1}) {
-    SCOPED_TRACE(isect);
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());
-    Mesh m = layered_tube(12, 0.0, isect);
+  struct Case {
+    int isect, nsect, nnsect, first;
+  };
+  for (const Case c : {Case{0, 3, 66, 133}, Case{1, 12, 72, 732}}) {
+    SCOPED_TRACE(c.isect);
+    Mesh m = layered_tube(c.nsect, 0.0, c.isect);
     std::int32_t nnsect = 0;
-    STAGPC(step_of(m, title, 0.5, 120, 0.0), nel_of(m), cord_of(m), 12, nnsect, 50, isect);
-    EXPECT_EQ(nnsect, isect == 1 ? 72 : 66);
-    EXPECT_TRUE(std::filesystem::exists(dir / "S0120C0003.UNV"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "S0120C0013.UNV"));
-    auto r = read("S0120C0012.UNV");
-    auto x = r.with({"X"});
-    ASSERT_EQ(x.size(), isect == 1 ? 72u : 66u);
-    EXPECT_EQ(x.front()[1], isect == 1 ? "732" : "727");
-    EXPECT_EQ(r.with({"E", "2"}).size(), 50u);
-    EXPECT_EQ(r.with({"E", "2"}).front()[2], "551");
+    STAGPC(step_of(m, title, 0.5, 120, 0.0), nel_of(m), cord_of(m), c.nsect, nnsect, 50, c.isect);
+    EXPECT_EQ(nnsect, c.nnsect);
+    EXPECT_FALSE(std::filesystem::exists(dir / ("S0120C" + DIGIT4(c.nsect + 1) + ".UNV")));
+    for (int p = 1; p <= c.nsect; ++p) {
+      auto r = read("S0120C" + DIGIT4(p) + ".UNV");
+      EXPECT_EQ(r.with({"X"}).size(), static_cast<std::size_t>(section_node_count(p, c.isect)));
+      EXPECT_EQ(r.with({"E", "2"}).size(), 50u);
+      EXPECT_EQ(r.with({"E", "2"}).front()[2], std::to_string(50 * (p - 1) + 1));
+      if (p == c.nsect) {
+        EXPECT_EQ(r.with({"X"}).front()[1], std::to_string(c.first));
+      }
+    }
   }
 }
 
@@ -83,6 +87,7 @@ TEST_F(SectionFiles, ObliqueSectionKeepsItsWidthAndCarriesTheFrameVelocities) {
   Mesh m = layered_tube(2, t);
   std::int32_t nnsect = 0;
   STAGPC(step_of(m, title, 0.25, 7, 1.5), nel_of(m), cord_of(m), 2, nnsect, 50, 0);
+  read("S0007C0001.UNV");
   auto r = read("S0007C0002.UNV");
   std::vector<std::string> kinds;
   for (auto& row : r.with({"DS"})) kinds.push_back(row[2]);
@@ -283,6 +288,7 @@ TEST_F(SectionFiles, RefusesWhatDoesNotFitTheArrays) {
   const std::int32_t nn = 9;
   CUTRES(nel_of(flat), nn, 1, 1, 40);
   fio::close_unit(40);
+  read("c.unv");
   const auto lines = results_test::file_lines(dir / "c.unv");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[2], "         1        28        45         1         1         8         8");
