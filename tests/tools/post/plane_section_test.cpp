@@ -113,10 +113,7 @@ TEST_F(PlaneSection, AnalysisKindsAndPenaltyFactor) {
                         {0, 1.5, {1, 1, 0, 11, 2, 2}, {1, 1, 12}, 0.0, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    fio::OpenSpec how;
-    how.path = "p.unv";
-    how.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(40, how));
+    ASSERT_TRUE(post_test::open_new(40, "p.unv"));
     PLNNOD(cord_of(m), 1, m.np(), 40, 0.0);
     PLNELM(nel_of(m), 4, 1, m.net(), 40, 0.0, cord_of(m));
     STAGPP(step_of(m, title, 0.5, 12, c.penalt), c.kind, 40, 1, nel_of(m), cord_of(m), 1, m.np(),
@@ -135,10 +132,7 @@ TEST_F(PlaneSection, AnalysisKindsAndPenaltyFactor) {
   // Count 9 of a flat 9-node element: its own nodes, corners and mid-sides
   // alternating, under the 8-node descriptors.
   Mesh q = results_test::plane_mesh(9, 1, 1);
-  fio::OpenSpec how;
-  how.path = "q.unv";
-  how.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(40, how));
+  ASSERT_TRUE(post_test::open_new(40, "q.unv"));
   PLNNOD(cord_of(q), 1, q.np(), 40, 0.0);
   PLNELM(nel_of(q), 9, 1, 1, 40, 0.0, cord_of(q));
   fio::close_unit(40);

@@ -65,6 +65,15 @@ inline Mesh layered_tube(int sections, double theta, int isect = 0) {
   return m;
 }
 
+// Opens a new formatted file NAME on UNIT, as a caller does before a routine
+// that writes on a unit it is given.
+inline bool open_new(int unit, const std::string& name) {
+  fio::OpenSpec how;
+  how.path = name;
+  how.status = fio::Status::Replace;
+  return fio::open_unit(unit, how);
+}
+
 // Runs `f`, which must refuse its arguments: a RunStop with EXIT_INPUT and a
 // message on the console that contains `words`.
 template <class F>

@@ -176,10 +176,7 @@ TEST_F(SectionFiles, FramesAndInSectionCoordinates) {
     ROTCRD(4, cord_of(m), N, out);
     EXPECT_EQ(out[0], c.u);
     EXPECT_EQ(out[1], c.second);
-    fio::OpenSpec how;
-    how.path = "f.unv";
-    how.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(40, how));
+    ASSERT_TRUE(post_test::open_new(40, "f.unv"));
     fio::write_record(40, "stale");
     TGRAFP(cord_of(m), 1, 4, 40, N);  // rewinds first
     CUTRES(nel_of(m), 4, 1, 1, 40);
@@ -210,10 +207,7 @@ TEST_F(SectionFiles, GivenFrameDatasets) {
                         {0, {1, 1, 2, 11, 2, 3}, {1, 1, 9}, 0.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    fio::OpenSpec how;
-    how.path = "g.unv";
-    how.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(41, how));
+    ASSERT_TRUE(post_test::open_new(41, "g.unv"));
     STAGPU(step_of(m, title, 0.75, 9, 2.0), c.kind, 41, 1, 2, 2, 1, 1, {0, 0, -1}, {1, 0, 0});
     EXPECT_TRUE(fio::is_open(41));
     fio::close_unit(41);
@@ -227,10 +221,7 @@ TEST_F(SectionFiles, GivenFrameDatasets) {
   }
   // IND outside 0-2 keeps five ID records (a blank quantity line); N2 < N1
   // writes the headers alone.
-  fio::OpenSpec how;
-  how.path = "h.unv";
-  how.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(41, how));
+  ASSERT_TRUE(post_test::open_new(41, "h.unv"));
   STAGPU(step_of(m, title, 0.75, 9, 1.0), 1, 41, 7, 3, 2, 1, 1, {0, 0, -1}, {1, 0, 0});
   fio::close_unit(41);
   auto r = read("h.unv");
@@ -281,10 +272,7 @@ TEST_F(SectionFiles, RefusesWhatDoesNotFitTheArrays) {
 
   // CUTRES with node count 9 writes the 8-node face, corners and mid-sides
   // alternating, and leaves its count alone.
-  fio::OpenSpec how;
-  how.path = "c.unv";
-  how.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(40, how));
+  ASSERT_TRUE(post_test::open_new(40, "c.unv"));
   const std::int32_t nn = 9;
   CUTRES(nel_of(flat), nn, 1, 1, 40);
   fio::close_unit(40);

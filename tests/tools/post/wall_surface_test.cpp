@@ -55,10 +55,7 @@ TEST_F(WallSurface, ShellsOfWallFacesAndOfTheWallCylinder) {
     m.fill();
     std::fill(m.id.begin(), m.id.end(), 0);
     if (c.free_node) m.id[6 * (c.free_node - 1)] = 1;
-    fio::OpenSpec how;
-    how.path = "w.unv";
-    how.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(40, how));
+    ASSERT_TRUE(post_test::open_new(40, "w.unv"));
     TGRAFC(m.cord.data(), m.np(), 40);  // the nodes, for the reader
     UNVSHL(nel_of(m), 40, IView2(m.id.data(), 6, m.np()), cord_of(m));
     EXPECT_TRUE(fio::is_open(40));
