@@ -1,18 +1,18 @@
-// ADDINC, RELUPD, KONVER, KONVTO.
+// ADDINC, RELUPD, KONVER, KONVTO, and the scales of their floors.
 //
 // The tests compare the norm of the increment with the norm of the
-// equation-ordered solution UEQV over the equations of one kind of degree of
-// freedom. A sum of squares at or below 1e-10 is taken as the norm itself
-// (no root), and a solution norm below 1e-10 passes without a line, so kinds
-// without equations always pass.
-//
-// The coupled test always takes the root of the increment's sum: taking a
-// small sum as its own norm would square the increment norm once it falls
-// below 1e-5, so a linearly converging iteration (reused factors, increment
-// factor) would pass at an increment of 1e-5 whatever EPSTR asks for, and the
-// printed norm and ratio would not be the increment's.
+// equation-ordered state over the equations of one kind of degree of
+// freedom. Both norms are true roots of their sums. The floor of a kind is
+// zero on the problem's own scale: FLOOR_RATIO times the kind's scale per
+// equation. A kind passes without a line when state and increment are both
+// below it (kinds without equations, kinds zero throughout), and an
+// increment below it passes whatever the state (a kind that is zero but for
+// rounding cannot shrink its increment relative to itself any further). So
+// a deck converges the same in any consistent units: a fixed absolute floor
+// would pass the whole field of a deck written in small units at iteration 0.
 #include "driver/convergence.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "driver/common_records.hpp"
@@ -31,9 +31,59 @@ constexpr const char* NORM_SR =
     "'        NORMA (',I3,') / NORMA ( 0 )  = ',1PD12.4)";
 constexpr int PASS_HISTORY_UNIT = 99;
 
-double norm_of(double s) { return s > 1e-10 ? std::sqrt(s) : s; }
+double floor_of(double scale, std::int64_t equations) {
+  return FLOOR_RATIO * scale * std::sqrt(static_cast<double>(equations));
+}
+
+void write_norms(bool console, std::int32_t ISRPS, std::int32_t ITER, double n1, double q) {
+  const char* layout = ISRPS == 1 ? NORM_EN : ISRPS == 0 ? NORM_SR : nullptr;
+  if (!layout) return;
+  if (console) {
+    fio::write_fmt(fio::CONSOLE_OUT, layout, {ITER, n1, ITER, q});
+  } else {
+    // The pass test: the second language on unit 99 only, English on both.
+    if (ISRPS == 1) fio::write_fmt(fio::CONSOLE_OUT, layout, {ITER, n1, ITER, q});
+    fio::write_fmt(PASS_HISTORY_UNIT, layout, {ITER, n1, ITER, q});
+  }
+}
 
 }  // namespace
+
+void ConvergenceScales::start_step(const double* GNODE, const double* CORD, std::int32_t NP,
+                                   double density, double viscosity) {
+  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  for (int k = 0; k < 6; ++k) peak_[k] = 0.0;
+  for (std::int64_t n = 0; n < NP; ++n) {
+    for (int k = 0; k < 6; ++k) peak_[k] = std::max(peak_[k], std::fabs(GNODE[12 * n + 2 * k + 1]));
+    for (int c = 0; c < 3; ++c) {
+      const double x = CORD[3 * n + c];
+      lo[c] = n == 0 ? x : std::min(lo[c], x);
+      hi[c] = n == 0 ? x : std::max(hi[c], x);
+    }
+  }
+  length_ = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  density_ = std::fabs(density);
+  viscosity_ = std::fabs(viscosity);
+}
+
+void ConvergenceScales::add_solution(const double* X, const std::int32_t* ID, std::int32_t NP) {
+  for (std::int64_t n = 0; n < NP; ++n)
+    for (int k = 0; k < 6; ++k) {
+      const std::int32_t e = ID[6 * n + k];
+      if (e != 0) peak_[k] = std::max(peak_[k], std::fabs(X[e - 1]));
+    }
+}
+
+double ConvergenceScales::of(std::int32_t K) const {
+  const double U = std::max({peak_[0], peak_[1], peak_[2]});
+  if (K >= 1 && K <= 3) return U;
+  if (K == 4) {
+    double p = std::max(peak_[3], density_ * U * U);
+    if (length_ > 0.0) p = std::max(p, viscosity_ * U / length_);
+    return p;
+  }
+  return K >= 5 && K <= 6 ? peak_[K - 1] : 0.0;
+}
 
 void ADDINC(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t NP) {
   for (std::int64_t n = 0; n < NP; ++n)
@@ -45,9 +95,9 @@ void ADDINC(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t
 
 void RELUPD(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t NP,
             std::int32_t /*IPCODE*/) {
-  SEGPAR.RELAXW = 0.999;
+  if (!(SEGPAR.RELAXW > 0.0 && SEGPAR.RELAXW < 1.0)) SEGPAR.RELAXW = 0.999;
   SEGPAR.CMIX1 = SEGPAR.CMIX2 = SEGPAR.CMIX3 = 0.0;
-  const double W = 0.999;
+  const double W = SEGPAR.RELAXW;
   const double W1 = 1.0 - W;
   for (std::int64_t n = 0; n < NP; ++n)
     for (int k = 0; k < 5; ++k) {
@@ -61,53 +111,52 @@ void RELUPD(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t
 
 void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF) {
+            std::int32_t ISRPS, std::int32_t NDOF, double SCALE) {
   double s0 = 0.0, s1 = 0.0;
+  std::int64_t m = 0;
   for (std::int64_t n = 0; n < NP; ++n) {
     const std::int32_t e = ID[NDOF * n + (K - 1)];
     if (e != 0) {
       s0 += V0[e - 1] * V0[e - 1];
       s1 += V1[e - 1] * V1[e - 1];
+      ++m;
     }
   }
-  const double n0 = norm_of(s0), n1 = std::sqrt(s1);
-  if (n0 < 1e-10) {
+  const double n0 = std::sqrt(s0), n1 = std::sqrt(s1);
+  const double floor = floor_of(SCALE, m);
+  if (n0 <= floor && n1 <= floor) {
     ICONV = 1;
     return;
   }
-  ICONV = n1 <= EPS * n0 ? 1 : 0;
-  const double q = n1 / n0;
-  if (ISRPS == 1) fio::write_fmt(fio::CONSOLE_OUT, NORM_EN, {ITER, n1, ITER, q});
-  else if (ISRPS == 0) fio::write_fmt(fio::CONSOLE_OUT, NORM_SR, {ITER, n1, ITER, q});
+  ICONV = n1 <= EPS * n0 || n1 <= floor ? 1 : 0;
+  write_norms(true, ISRPS, ITER, n1, n1 / n0);
 }
 
 void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF, double RELAXW) {
+            std::int32_t ISRPS, std::int32_t NDOF, double RELAXW, double SCALE) {
   const double W1 = 1.0 - RELAXW;
   double s0 = 0.0, s1 = 0.0;
+  std::int64_t m = 0;
   for (std::int64_t n = 0; n < NP; ++n) {
     const std::int32_t e = ID[NDOF * n + (K - 1)];
     if (e != 0) {
-      s0 += V0[e - 1] * V0[e - 1];
-      const double d = W1 * V1[e - 1];
-      s1 += d * d;
+      const double change = W1 * (V1[e - 1] - V0[e - 1]);
+      const double after = V0[e - 1] + change;
+      s0 += after * after;
+      s1 += change * change;
+      ++m;
     }
   }
-  const double n0 = norm_of(s0), n1 = norm_of(s1);
-  if (n0 < 1e-10) {
+  const double n0 = std::sqrt(s0), n1 = std::sqrt(s1);
+  const double floor = floor_of(SCALE, m);
+  if (n0 <= floor && n1 <= floor) {
     ICONV = 1;
     return;
   }
   const double q = n1 / n0;
-  ICONV = 0;
-  if (ISRPS == 0) {
-    fio::write_fmt(PASS_HISTORY_UNIT, NORM_SR, {ITER, n1, ITER, q});
-  } else if (ISRPS == 1) {
-    fio::write_fmt(fio::CONSOLE_OUT, NORM_EN, {ITER, n1, ITER, q});
-    fio::write_fmt(PASS_HISTORY_UNIT, NORM_EN, {ITER, n1, ITER, q});
-  }
-  if (q < EPS) ICONV = 1;
+  write_norms(false, ISRPS, ITER, n1, q);
+  ICONV = q < EPS || n1 <= floor ? 1 : 0;
 }
 
 }  // namespace golt

@@ -10,15 +10,26 @@
 // increment factor ALFA, run exactly one element loop (which assembles the
 // global system itself), solve (skyline pair, symmetric skyline, or the
 // Sparse Assembler + MUMPS), add ALFA dU to UEQV and dU to the node records,
-// write the progress lines and test convergence: per kind of degree of
-// freedom (METOD = 1), or after the pressure pass of the four segregated
-// passes (METOD = 4). 5-node cells add a second, pressure-only phase.
+// stop the run if anything it produced is not finite, write the progress
+// lines and test convergence: per kind of degree of freedom (METOD = 1), or
+// after the pressure pass of the four segregated passes (METOD = 4). 5-node
+// cells add a second, pressure-only phase. The floors of the tests follow
+// the problem's own scales (ConvergenceScales), taken at the start of the
+// step and from the first solve.
 //
 // After convergence: plane nodal forces, penalty pressures, the element and
 // nodal pressures, the nodal tables and, at printed steps, the result files.
+//
+// The segregated passes end a run normally only at a state that solves the
+// coupled equations: when the pass test holds at a printed step (or the last
+// one), one coupled iteration from that state must pass the coupled test.
+// The passes carry no continuity equation, so a balanced pass test alone
+// does not mean the flow is solved. A last step without that ends the run
+// with the non-convergence message and status 1.
 #include "driver/iteration_driver.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -85,6 +96,74 @@ std::int32_t number_range(int first, int last, std::int32_t* ID, const std::int3
   return neq;
 }
 
+const char* kind_name(int k) {
+  static constexpr const char* names[6] = {"X VELOCITY", "Y VELOCITY", "Z VELOCITY",
+                                           "PRESSURE",   "TEMPERATURE", "POTENTIAL"};
+  return k >= 1 && k <= 6 ? names[k - 1] : "UNKNOWN";
+}
+
+std::string where_in_run(const StepContext& s, const IterationState& it) {
+  std::string w = "STEP " + std::to_string(s.ic->KKORAK) + ", ITERATION " + std::to_string(it.ITER);
+  if (ANCTRL.METOD == 4 && it.IPHASE == 0) w += ", PASS " + std::to_string(it.IPASS);
+  return w;
+}
+
+// The finiteness guard, after every solve and every explicit update: a NaN
+// or infinite value in the solution (the solve's vector R, when
+// `with_solution`, and the current node values), or a sum of squares of
+// the convergence tests that overflows, stops the run with status 1.
+void stop_if_not_finite(const StepContext& s, const IterationState& it, bool with_solution) {
+  const std::int64_t NP = s.ic->NPT;
+  double s0[6] = {}, s1[6] = {};
+  auto diverged = [&](int k, std::int64_t n, const char* what, double x) {
+    const char* value = std::isnan(x) ? "NaN" : x > 0 ? "Infinity" : "-Infinity";
+    fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": " + what + " " +
+          kind_name(k) + " OF NODE " + std::to_string(n) + " IS " + value);
+  };
+  for (std::int64_t n = 1; n <= NP; ++n)
+    for (int k = 1; k <= 6; ++k) {
+      const std::int32_t e = s.ID[6 * (n - 1) + (k - 1)];
+      if (with_solution && e > 0 && e <= it.NEQ) {
+        const double x = s.R[e - 1];
+        if (!std::isfinite(x)) diverged(k, n, "THE SOLVED", x);
+        const double v = s.TT1[e - 1];
+        s0[k - 1] += v * v;
+        s1[k - 1] += x * x;
+      }
+      const double g = gnode(s.GNODE, 2, k, n);
+      if (!std::isfinite(g)) diverged(k, n, "THE", g);
+    }
+  for (int k = 1; k <= 6; ++k)
+    if (!std::isfinite(s0[k - 1]) || !std::isfinite(s1[k - 1]))
+      fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": THE NORM OF THE " +
+            kind_name(k) + " OVERFLOWS");
+}
+
+// Scales of the convergence floors at the start of a step.
+void start_scales(ConvergenceScales& scales, const StepContext& s) {
+  double rho = 0.0, mu = 0.0;
+  for (std::int32_t m = 0; m < std::min(MATPRP.NMATT, MAX_MATERIALS); ++m) {
+    rho = std::max(rho, std::fabs(MATPRP.DENS[m]));
+    mu = std::max(mu, std::fabs(MATPRP.AMIMAT[m]));
+  }
+  rho = std::max(rho, std::fabs(s.rc->GUSM));
+  mu = std::max(mu, std::fabs(s.rc->AMI));
+  scales.start_step(s.GNODE, s.CORD, s.ic->NPT, rho, mu);
+}
+
+// True when this call is the last step of the run (the step K that ends the
+// last period with steps; TIMLOP counts K across the periods).
+bool last_step_of_run(const StepContext& s) {
+  const std::int32_t NPER = s.ic->NPER;
+  std::int32_t last_period = 0;
+  for (std::int32_t i = 1; i <= NPER; ++i)
+    if (s.NKORP[i - 1] > 0) last_period = i;
+  if (s.IPER != last_period) return false;
+  std::int64_t k = 0;
+  for (std::int32_t i = 1; i <= s.IPER; ++i) k += s.NKORP[i - 1];
+  return s.ic->KKORAK == k;
+}
+
 void solve(StepContext& s, IterationState& it, bool reuse_factors) {
   if (SPRSOL.INDSPA == 1) {
     std::int32_t nz = 0;
@@ -113,6 +192,67 @@ void solve(StepContext& s, IterationState& it, bool reuse_factors) {
     UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 1);
     UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
   }
+}
+
+// One coupled iteration from the state the segregated passes reached,
+// without touching the node records: true when every kind passes the
+// coupled test. The coupled numbering takes degrees of freedom 1-5 from the
+// codes as read, pressures last for the mixed form on the skyline solvers
+// when that profile fits the matrix segments, otherwise node by node.
+// `failed` says why the state is not accepted.
+bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& scales,
+                   std::string& failed) {
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const std::int32_t NP = ic.NPT;
+  const ElementLoopEntry& coupled =
+      element_loop_entry(select_element_loop(ic.NETIP, 1, ANCTRL.IALE, rc.PENALT, ic.NDIM));
+  if (!coupled.run) {
+    failed = "NO COUPLED ELEMENT LOOP CAN CHECK THE STATE";
+    return false;
+  }
+  const bool pressure_last = rc.PENALT < 1.0 && SPRSOL.INDSPA != 1;
+  bool fits = false;
+  for (int attempt = pressure_last ? 0 : 1; attempt < 2 && !fits; ++attempt) {
+    it.NEQ = number_range(1, 5, s.ID, s.IDKOD, NP);
+    if (attempt == 0) RENPRS(s.ID, it.NEQ, NP, rc.PENALT, ic.NETIP);
+    rebuild_profile(s, it);
+    fits = it.NEQ <= ic.NEQF && it.NWK <= std::max(ic.NWKF, 1);
+  }
+  if (!fits) {
+    failed = "THE COUPLED SYSTEM OF THE CHECK DOES NOT FIT THE MATRIX SEGMENTS";
+    return false;
+  }
+  fio::write_free(fio::CONSOLE_OUT, {"CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION"});
+  it.ITER = 0;
+  it.INDFAC = 0;
+  it.ALFA = 1.0;
+  it.method_word = 1;
+  it.IPCODE = 0;
+  CLEAR(s.SILE, static_cast<std::int64_t>(ic.NETIP) * NP);
+  CLEAR(s.AU, it.NWK);
+  if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
+  CLEAR(s.R, it.NEQ);
+  CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(NP));
+  coupled.run(s, it);
+  solve(s, it, false);
+  load_ueqv(s);
+  for (std::int64_t i = 0; i < it.NEQ; ++i) s.TT1[i] += s.R[i];
+  stop_if_not_finite(s, it, true);
+  std::string kinds;
+  for (std::int32_t k = 1; k <= 6; ++k) {
+    std::int32_t flag = 0;
+    KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6, scales.of(k));
+    if (flag != 1) kinds += (kinds.empty() ? "" : ", ") + std::string(kind_name(k));
+  }
+  if (kinds.empty()) return true;
+  failed = "ONE COUPLED ITERATION STILL CHANGES THE " + kinds + " BY MORE THAN EPSTR";
+  return false;
+}
+
+[[noreturn]] void segregated_not_converged(std::int32_t K, const std::string& why) {
+  fatal("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP " + std::to_string(K) +
+        "): " + why);
 }
 
 }  // namespace
@@ -160,6 +300,8 @@ void ITERDR(StepContext& s) {
 
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode(s.GNODE, 1, k, n) = gnode(s.GNODE, 2, k, n);
+  ConvergenceScales scales;
+  start_scales(scales, s);
 
   if (ANCTRL.IALE == 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
   // The fluid-solid interface motion runs only when interface pairs exist;
@@ -227,10 +369,16 @@ void ITERDR(StepContext& s) {
     if (!entry.solves_itself) {
       solve(s, it, reuse_factors);
       renumbered = false;
-      for (std::int64_t i = 0; i < it.NEQ; ++i) s.TT1[i] = s.TT1[i] + it.ALFA * s.R[i];
-      if (ANCTRL.METOD == 4 || it.IPHASE == 1) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
+      if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
+      // A relaxed pass solves for new values: UEQV keeps the state before
+      // the pass, which the pass test compares them with.
+      const bool relaxed = ANCTRL.METOD == 4 || it.IPHASE == 1;
+      if (!relaxed)
+        for (std::int64_t i = 0; i < it.NEQ; ++i) s.TT1[i] = s.TT1[i] + it.ALFA * s.R[i];
+      if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
     }
+    stop_if_not_finite(s, it, !entry.solves_itself);
 
     fio::write_free(fio::CONSOLE_OUT, {"ITER= ", it.ITER});
     if (ANCTRL.METOD == 4) fio::write_free(fio::CONSOLE_OUT, {"IPASS= ", it.IPASS});
@@ -242,7 +390,7 @@ void ITERDR(StepContext& s) {
     if (ANCTRL.METOD == 4) {
       if (it.IPASS == 1 || it.IPHASE == 1)
         KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-               SEGPAR.RELAXW);
+               SEGPAR.RELAXW, scales.of(4));
       if (it.IPASS >= it.NPASS) {
         finished = true;
       } else {
@@ -257,13 +405,13 @@ void ITERDR(StepContext& s) {
       }
     } else if (it.IPHASE == 1) {
       KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-             SEGPAR.RELAXW);
+             SEGPAR.RELAXW, scales.of(4));
       finished = true;
     } else if (ANCTRL.METOD == 1) {
       bool all = true;
       for (std::int32_t k = 1; k <= 6; ++k) {
         std::int32_t flag = 0;
-        KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6);
+        KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6, scales.of(k));
         all = all && flag == 1;
       }
       if (all) finished = true;
@@ -306,8 +454,19 @@ void ITERDR(StepContext& s) {
 
   write_step_results(s, it);
 
+  // The segregated steady state: a silent stop, once the state is checked.
+  if (ANCTRL.METOD != 4 || it.IPHASE != 0) return;
   const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
-  if (printed && ANCTRL.METOD == 4 && it.IPHASE == 0 && pass_flag == 1) stop_run(EXIT_NORMAL);
+  const bool last = last_step_of_run(s);
+  if (pass_flag == 1 && (printed || last)) {
+    std::string failed;
+    if (coupled_check(s, it, scales, failed)) stop_run(EXIT_NORMAL);
+    const std::string why = "THE PASS TEST HOLDS, BUT " + failed;
+    if (last) segregated_not_converged(K, why);
+    fio::write_free(fio::CONSOLE_OUT, {"NOT YET STEADY:", why});
+  } else if (last) {
+    segregated_not_converged(K, "THE PASS TEST FAILS");
+  }
 }
 
 }  // namespace golt

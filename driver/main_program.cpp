@@ -8,8 +8,10 @@
 // period table out of the work array.
 #include "driver/main_program.hpp"
 
+#include <cstdio>
 #include <string>
 
+#include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
 #include "driver/deck_reader.hpp"
 #include "driver/element_loop_dispatch.hpp"
@@ -31,7 +33,23 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   const ElementLoop loop =
       select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
   const bool exim2d = loop == ElementLoop::EXIM2D;
-  if (why.empty() && exim2d) why = exim2d_input_error(ic.NDIM, ic.NDES);
+  if (why.empty() && exim2d) {
+    std::int64_t pressures = 0;
+    const std::int32_t* ID = ints(ic.LID);
+    for (std::int64_t n = 0; n < ic.NPT; ++n) pressures += ID[6 * n + 3] != 0;
+    why = exim2d_input_error(ic.NDIM, ic.NDES, pressures);
+  }
+  if (why.empty() && ANCTRL.METOD == 4) {
+    char relaxw[32];
+    std::snprintf(relaxw, sizeof relaxw, "%g", SEGPAR.RELAXW);
+    if (loop != ElementLoop::SEGR2D)
+      why = std::string("THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE PLANE SEGREGATED LOOP "
+                        "(PLANE ELEMENTS, IALE NOT 2); THIS DECK SELECTS ") +
+            element_loop_name(loop) + ", WHICH SOLVES NO SEGREGATED PASSES";
+    else if (SEGPAR.RELAXW < 0.0 || SEGPAR.RELAXW >= 1.0)
+      why = std::string("RELAXW=") + relaxw +
+            ": THE RELAXATION WEIGHT OF THE SEGREGATED PASSES MUST LIE IN (0, 1) (BLANK FOR 0.999)";
+  }
   if (why.empty() && ic.NETIP == 2 && !exim2d)
     why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);
   if (why.empty() && loop == ElementLoop::ELEM2D)

@@ -7,14 +7,40 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
 #include "solvers/skyline_dot.hpp"
 
 namespace golt {
 namespace {
 
 constexpr double TINY_PIVOT = 1.0e-20;
+constexpr int LISTING_UNIT = 56;
+
+// A singular system must not give its garbage solution silently: the
+// pivots that are not divided by are counted and reported with the first
+// equation that has one, on the console and the listing; the run goes on.
+void report_skipped_pivots(std::int64_t count, std::int64_t first) {
+  const char* line1;
+  const char* line2;
+  if (LANGUG.ISRPS == 1) {
+    line1 = "MATRIX OF SYSTEM IS SINGULAR: PIVOTS OF MAGNITUDE 1.0E-20 OR LESS NOT DIVIDED BY =";
+    line2 = "FIRST SUCH PIVOT FOR EQUATION NUM.";
+  } else if (LANGUG.ISRPS == 0) {
+    line1 = "MATRICA SISTEMA JE SINGULARNA: PIVOTI APSOLUTNE VREDNOSTI DO 1.0E-20 KOJIMA SE NE DELI =";
+    line2 = "PRVI TAKAV PIVOT ZA JEDNACINU BR.";
+  } else {
+    return;
+  }
+  const std::string_view layout = "(//' ',A,I10//' ',A,I10)";
+  const fio::Item items[] = {line1, static_cast<long long>(count), line2,
+                             static_cast<long long>(first)};
+  fio::write_fmt(fio::CONSOLE_OUT, layout, items);
+  if (fio::is_open(LISTING_UNIT)) fio::write_fmt(LISTING_UNIT, layout, items);
+}
 
 void factorise(double* au, double* al, const std::int32_t* maxa, std::int64_t neq) {
   // au, al and maxa are 1-based here; maxa(0) is read through prev = 0.
@@ -47,6 +73,10 @@ void factorise(double* au, double* al, const std::int32_t* maxa, std::int64_t ne
     }
     prev = kn;
   }
+  std::int64_t skipped = 0, first = 0;
+  for (std::int64_t n = 1; n <= neq; ++n)
+    if (!(std::fabs(au[maxa[n]]) > TINY_PIVOT) && skipped++ == 0) first = n;
+  if (skipped > 0) report_skipped_pivots(skipped, first);
 }
 
 void solve(const double* au, const double* al, double* v, const std::int32_t* maxa,

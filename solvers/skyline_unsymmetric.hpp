@@ -6,7 +6,9 @@
 // profiles. L has a unit diagonal, stored as 1.0 at AL(MAXA(N)); the pivots
 // U(N,N) stay at AU(MAXA(N)). The factors keep the profile of the matrix.
 // A pivot of magnitude 1.0E-20 or less is not divided by (neither when L is
-// formed nor in the back-substitution); there is no message and no stop.
+// formed nor in the back-substitution); the factorisation reports how many
+// there are and the first equation with one, on the console and the listing,
+// and the run goes on.
 //
 // Called twice per solution: KFAC = 1 factorises (V untouched), KFAC = 2
 // reduces V and back-substitutes into it (the factors are not changed, so

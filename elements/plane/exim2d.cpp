@@ -85,12 +85,16 @@ void SPRDEL(double* A, double VALUE, const std::int32_t* NEL, std::int32_t N, st
   spread(A, VALUE, NEL + static_cast<std::int64_t>(N + 1) * (e - 1), N, NETIP);
 }
 
-std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES) {
+std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES,
+                               std::int64_t PRESSURE_EQUATIONS) {
   if (NDIM != 4)
     return std::to_string(NDIM) +
            " NODES PER ELEMENT: THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 4-NODE ELEMENTS";
   if (NDES != 3 * NDIM + 4)
     return "ELEMENT MATRIX ORDER NDES=" + std::to_string(NDES) + " DOES NOT MATCH 4-NODE ELEMENTS";
+  if (PRESSURE_EQUATIONS == 0)
+    return "THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS PRESSURE EQUATIONS, AND THIS DECK HAS NONE "
+           "(PENALTY FORM IPENAL=1, OR EVERY PRESSURE PRESCRIBED)";
   return {};
 }
 

@@ -27,8 +27,12 @@
 namespace golt {
 
 // Why a plane problem cannot be solved by this method, or "" when it can:
-// only 4-node elements (NDES = 16) have a lumped nodal area.
-std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES);
+// only 4-node elements (NDES = 16) have a lumped nodal area, and the
+// pressure sub-step needs pressure equations (PRESSURE_EQUATIONS of them;
+// none with IPENAL = 1 or every pressure prescribed, and the velocities
+// would then never feel the incompressibility).
+std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES,
+                               std::int64_t PRESSURE_EQUATIONS);
 
 // The step, in the form of the dispatch table. Stops the run with a message
 // for elements other than 4-node quadrilaterals (no lumped area is formed

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace {
 int loop_calls = 0;
 double seen_alfa = 0.0;
 bool never_converge = false;
+// A fault the chain's loads take: a NaN load at node 3 in iteration 2, or
+// loads of 1e200 everywhere (finite values whose squares overflow).
+enum class Fault { None, NaN, Huge } fault = Fault::None;
 
 // Loads small enough that the tangent of the first iteration, reused under
 // INDFAC = 1, still contracts.
@@ -43,6 +47,11 @@ void spring_chain(StepContext& s, IterationState& it) {
     const double x = u(n);
     S[0] = never_converge ? 1.0 : 3 * x * x + 1;
     FE[0] = never_converge ? 1.0 : b_of(n) - x * x * x - x;
+    if (fault == Fault::NaN && it.ITER == 2 && n == 3) FE[0] = std::nan("");
+    if (fault == Fault::Huge) {
+      S[0] = 1.0;
+      FE[0] = 1e200;
+    }
     LM[0] = s.ID[6 * (n - 1)];
     assemble_element(target, S, nullptr, FE, LM, 1, it.INDFAC == 1 ? it.ITER : 0);
   }
@@ -63,15 +72,21 @@ class IterationDriver : public ::testing::Test {
   void SetUp() override {
     loop_calls = 0;
     never_converge = false;
+    fault = Fault::None;
     fio::OpenSpec how;
     how.path = (dir.path() / "run.lst").string();
     how.status = fio::Status::Replace;
     ASSERT_TRUE(fio::open_unit(56, how));
     saved = element_loop_entry(ElementLoop::ELEM2D);
+    saved_none = element_loop_entry(ElementLoop::None);
     override_element_loop(ElementLoop::ELEM2D, {&spring_chain, true, false});
+    // A spatial chain (NETIP = 3 with two nodes per element) has no loop of
+    // its own in the table: the chain stands in.
+    override_element_loop(ElementLoop::None, {&spring_chain, true, false});
   }
   void TearDown() override {
     override_element_loop(ElementLoop::ELEM2D, saved);
+    override_element_loop(ElementLoop::None, saved_none);
     fio::close_unit(56);
   }
   // Runs one step of the chain problem; returns the stop status (-1 none).
@@ -93,7 +108,7 @@ class IterationDriver : public ::testing::Test {
     return test::read_file(dir.path() / "run.lst");
   }
   test::TempDir dir;
-  ElementLoopEntry saved;
+  ElementLoopEntry saved, saved_none;
 };
 
 double residual(const std::vector<double>& u) {
@@ -157,6 +172,42 @@ TEST_F(IterationDriver, TheIterationLimitStopsWithItsMessage) {
   EXPECT_EQ(loop_calls, 3);  // iterations 0, 1 and 2
   EXPECT_NE(listing().find("IT IS ACHIEVED MAXIMUM     2 ITERATIONS WITHOUT MAKING CONVERGENCE !!"),
             std::string::npos);
+}
+
+TEST_F(IterationDriver, NonFiniteSolutionsStopTheRunOnEveryPath) {
+  struct Path {
+    const char* name;
+    int indsym, indspa, netip;
+  } const paths[] = {{"unsymmetric skyline", 0, 0, 2},
+                     {"symmetric skyline", 1, 0, 2},
+                     {"sparse + MUMPS", 0, 1, 2},
+                     {"spatial, unsymmetric skyline", 0, 0, 3},
+                     {"spatial, sparse + MUMPS", 0, 1, 3}};
+  struct Case {
+    Fault fault;
+    const char* message;
+  } const cases[] = {
+      {Fault::NaN,
+       "*** THE SOLUTION IS NOT FINITE IN STEP 1, ITERATION 2: THE SOLVED X VELOCITY OF NODE "},
+      {Fault::Huge,
+       "*** THE SOLUTION IS NOT FINITE IN STEP 1, ITERATION 0: THE NORM OF THE X VELOCITY OVERFLOWS"},
+  };
+  for (const Path& path : paths)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(path.name);
+      test::SmallProblem p({1}, {1.0}, 6);
+      SOLFLG.INDSYM = path.indsym;
+      SPRSOL.INDSPA = path.indspa;
+      ANCTRL.METOD = 1;
+      p.ic->NETIP = path.netip;
+      p.build_profile();
+      fault = c.fault;
+      loop_calls = 0;
+      EXPECT_EQ(run_step(p), EXIT_FATAL);
+      EXPECT_EQ(loop_calls, c.fault == Fault::NaN ? 3 : 1);  // no solve after the fault
+      const std::string text = listing();
+      EXPECT_NE(text.find(c.message), std::string::npos) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+    }
 }
 
 TEST(ElementLoopDispatch, TableOfCombinations) {

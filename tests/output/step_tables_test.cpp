@@ -1,5 +1,4 @@
-// Nodal result tables, the element pressure table and nodal pressures, and
-// the convergence tests' norms and lines.
+// Nodal result tables, the element pressure table and nodal pressures.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,7 +6,6 @@
 #include <vector>
 
 #include "driver/common_records.hpp"
-#include "driver/convergence.hpp"
 #include "driver/platform/units.hpp"
 #include "output/element_pressures.hpp"
 #include "output/nodal_tables.hpp"
@@ -107,33 +105,6 @@ TEST_F(Listing, ElementPressureTableAndNodalAverages) {
   EXPECT_DOUBLE_EQ(g[12 * 2 + 7], 4.0);
   EXPECT_EQ(g[12 * 3 + 7], 0.0);
   EXPECT_EQ(g[6], 5.0);  // previous pressure untouched
-}
-
-TEST(Convergence, NormRulesAndUpdates) {
-  const std::int32_t id[12] = {1, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0};
-  std::int32_t flag = -1;
-  // No equation of the kind: passes.
-  const double v0[2] = {0, 0}, v1[2] = {0, 0};
-  KONVER(v0, v1, flag, 3, id, 0, 2, 1e-3, 1, 6);
-  EXPECT_EQ(flag, 1);
-  // N1 = EPS * N0 exactly converges under KONVER ...
-  const double u[2] = {4.0, 3.0}, du[2] = {0.004, 0.003};
-  KONVER(u, du, flag, 1, id, 1, 2, 1e-3, 7, 6);
-  EXPECT_EQ(flag, 1);
-  // ... while KONVTO needs the ratio strictly below EPS.
-  const double dp[2] = {4.0, 3.0};
-  KONVTO(u, dp, flag, 1, id, 1, 2, 1e-3, 7, 6, 0.999);
-  EXPECT_EQ(flag, 0);
-
-  // Degree of freedom 6 is never updated; the relaxed update keeps 99.9 %.
-  std::vector<double> g(24, 2.0);
-  const double x[2] = {1.0, 0.0};
-  ADDINC(g.data(), x, id, 2);
-  EXPECT_EQ(g[1], 3.0);
-  EXPECT_EQ(g[11], 2.0);
-  RELUPD(g.data(), x, id, 2, 0);
-  EXPECT_DOUBLE_EQ(g[12 + 1], 1.998);
-  EXPECT_EQ(SEGPAR.RELAXW, 0.999);
 }
 
 }  // namespace

@@ -248,18 +248,51 @@ TEST_F(SkylineSolvers, FactorOnceSolveTwice) {
   EXPECT_EQ(q.au, q_factors.au);
 }
 
-TEST_F(SkylineSolvers, UnsymmetricZeroPivotIsNotDividedBy) {
-  // A = ((0, 1), (2, 3)): L(2,1) stays 2, U(2,2) = 1; V(1) is not divided.
-  V au{0, 1, 3}, al{0, 2, 3}, v{1, 1};
-  const I maxa{1, 3};
-  const std::string console = capture_console([&] {
-    UACTCL(au.data(), al.data(), v.data(), maxa.data(), 2, 1);
-    UACTCL(au.data(), al.data(), v.data(), maxa.data(), 2, 2);
-  });
-  EXPECT_EQ(console, "");
-  EXPECT_EQ(al, (V{1, 2, 1}));
-  EXPECT_EQ(au, (V{0, 1, 1}));
-  EXPECT_EQ(v, (V{2, -1}));
+TEST_F(SkylineSolvers, UnsymmetricSkippedPivotsAreCountedAndReported) {
+  struct Case {
+    std::int32_t isrps;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1,
+       "\n\n MATRIX OF SYSTEM IS SINGULAR: PIVOTS OF MAGNITUDE 1.0E-20 OR LESS NOT DIVIDED BY =         1"
+       "\n\n FIRST SUCH PIVOT FOR EQUATION NUM.         1\n"},
+      {0,
+       "\n\n MATRICA SISTEMA JE SINGULARNA: PIVOTI APSOLUTNE VREDNOSTI DO 1.0E-20 KOJIMA SE NE DELI =         1"
+       "\n\n PRVI TAKAV PIVOT ZA JEDNACINU BR.         1\n"},
+      {2, ""},
+  };
+  for (const Case& c : cases) {
+    LANGUG.ISRPS = c.isrps;
+    // A = ((0, 1), (2, 3)): L(2,1) stays 2, U(2,2) = 1; V(1) is not divided.
+    V au{0, 1, 3}, al{0, 2, 3}, v{1, 1};
+    const I maxa{1, 3};
+    const std::string console = capture_console([&] {
+      UACTCL(au.data(), al.data(), v.data(), maxa.data(), 2, 1);
+      UACTCL(au.data(), al.data(), v.data(), maxa.data(), 2, 2);
+    });
+    EXPECT_EQ(console, c.text) << "ISRPS " << c.isrps;  // once, by the factorisation
+    EXPECT_EQ(al, (V{1, 2, 1}));
+    EXPECT_EQ(au, (V{0, 1, 1}));
+    EXPECT_EQ(v, (V{2, -1}));
+  }
+  // A collapsed block: equations 2 and 4 of four have zero pivots; the
+  // count and the first reach the listing too.
+  test::TempDir dir;
+  fio::OpenSpec how;
+  how.path = (dir / "run.lst").string();
+  how.status = fio::Status::Replace;
+  ASSERT_TRUE(fio::open_unit(56, how));
+  LANGUG.ISRPS = 1;
+  V au{1, 0, 2, 0}, al = au, v{1, 1, 1, 1};
+  const I maxa{1, 2, 3, 4};
+  const std::string console = capture_console([&] { UACTCL(au.data(), al.data(), v.data(), maxa.data(), 4, 1); });
+  fio::close_unit(56);
+  const std::string listing = test::read_file(dir / "run.lst");
+  for (const std::string& out : {console, listing}) {
+    EXPECT_NE(out.find("NOT DIVIDED BY =         2"), std::string::npos) << out;
+    EXPECT_NE(out.find("EQUATION NUM.         2"), std::string::npos) << out;
+  }
 }
 
 TEST_F(SkylineSolvers, ZeroSystemGivesFiniteValues) {

@@ -24,6 +24,7 @@ struct PlaneDeck {
   int ialfa = 0, iform = 0, maxit = 30, metod = 1, indfac = 0, indsym = 0, indspa = 0;
   int mband = 1;  // pressures numbered last (mixed form on the skyline solvers)
   double epstr = 1e-8;
+  double relaxw = 0.0;  // relaxation weight of the segregated passes (0: blank)
   int irest = 1;
   // GROUP
   int indax = 0;
@@ -58,8 +59,10 @@ struct PlaneDeck {
     card("%5d", 2);
     card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
          indfl, ipenal, iale, ibound);
+    char relax[16] = "";
+    if (relaxw != 0.0) std::snprintf(relax, sizeof relax, "%10.5f", relaxw);
     card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
-         indfac, indsym, indspa, "");
+         indfac, indsym, indspa, relax);
     card("%5d%5d", irest, 0);
     for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
     for (int j = 0; j < my(); ++j)

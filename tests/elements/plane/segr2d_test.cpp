@@ -1,11 +1,15 @@
 // The segregated plane loop: single passes on a channel against the exact
 // Poiseuille solution (every assembly route), the z pass that forms
-// nothing, and whole METOD = 4 decks through the program: the relaxed
-// approach to Poiseuille flow and the silent stop at a printed step.
+// nothing, and whole METOD = 4 decks through the program. With every
+// pressure prescribed at its exact value the relaxed passes approach
+// Poiseuille flow and stop once a coupled iteration confirms it; from rest,
+// with free pressures, the passes reach neither the cavity nor the channel
+// flow (nothing in them imposes continuity) and the run says so.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "driver/equation_numbering.hpp"
 #include "elements/plane/segr2d.hpp"
@@ -149,26 +153,114 @@ double max_interior_error(const test::PlaneDeck& d, double factor) {
   return err;
 }
 
-TEST(Segr2dDeck, EachStepRelaxesOneThousandthTowardsPoiseuille) {
+struct DeckRun {
+  int status;
+  std::string console;
+};
+
+DeckRun run_deck(const test::PlaneDeck& d) {
   test::TempDir dir;
-  const test::PlaneDeck d = channel_deck(20, 1000);
   test::write_file(dir / "seg.dat", d.text());
-  const int status = test::run_deck_in_process("seg.dat");
-  const std::string listing = test::read_file(dir / "seg.lst");
-  ASSERT_EQ(status, 0) << listing.substr(listing.size() > 3000 ? listing.size() - 3000 : 0);
+  testing::internal::CaptureStdout();
+  DeckRun r;
+  r.status = test::run_deck_in_process("seg.dat");
+  r.console = testing::internal::GetCapturedStdout();
+  return r;
+}
+
+TEST(Segr2dDeck, WithoutASteadyStateTheRunSaysItDidNotConverge) {
+  // No pressure equation: the pass test holds at every printed step (3, 6,
+  // ...), the coupled check does not, and the passes go on to step 20.
+  const test::PlaneDeck d = channel_deck(20, 3);
+  const DeckRun r = run_deck(d);
+  EXPECT_EQ(r.status, 1);
   // The x pass solves Poiseuille exactly and the node records keep 0.999 of
   // their value: after n steps u = (1 - 0.999^n) u_exact.
   EXPECT_LT(max_interior_error(d, 1.0 - std::pow(0.999, 20)), 1e-8);
-  EXPECT_NE(listing.find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_NE(r.console.find("NOT YET STEADY"), std::string::npos);
+  EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 20): "
+                           "THE PASS TEST HOLDS, BUT ONE COUPLED ITERATION STILL CHANGES THE X VELOCITY"),
+            std::string::npos);
 }
 
-TEST(Segr2dDeck, NoPressureEquationsStopsAtTheFirstPrintedStep) {
-  test::TempDir dir;
-  const test::PlaneDeck d = channel_deck(20, 3);
-  test::write_file(dir / "seg.dat", d.text());
-  EXPECT_EQ(test::run_deck_in_process("seg.dat"), 0);
-  // Steps 1-3 ran, then the steady-state stop.
-  EXPECT_LT(max_interior_error(d, 1.0 - std::pow(0.999, 3)), 1e-8);
+TEST(Segr2dDeck, CardRelaxationReachesPoiseuilleAndStopsOnceChecked) {
+  // RELAXW 0.5: u = (1 - 0.5^n) u_exact; the run stops at the first printed
+  // step whose state passes one coupled iteration, long before step 200.
+  // (The two loops integrate the pressure term apart, so their answers
+  // differ at the level of the single-precision Gauss constants, 1e-7: the
+  // check can confirm no finer tolerance than that.)
+  test::PlaneDeck d = channel_deck(200, 1);
+  d.relaxw = 0.5;
+  d.epstr = 1e-6;
+  const DeckRun r = run_deck(d);
+  EXPECT_EQ(r.status, 0) << r.console.substr(r.console.size() - 3000);
+  EXPECT_LT(max_interior_error(d, 1.0), 1e-5);  // a few EPSTR
+  // One check per step until the state solves the coupled equations.
+  int checks = 0;
+  for (std::size_t p = r.console.find("CHECK OF THE SEGREGATED STATE"); p != std::string::npos;
+       p = r.console.find("CHECK OF THE SEGREGATED STATE", p + 1))
+    ++checks;
+  EXPECT_GT(checks, 10);
+  EXPECT_LT(checks, 40);
+  EXPECT_EQ(r.console.find("NOT YET STEADY", r.console.rfind("CHECK OF")), std::string::npos);
+}
+
+// Lid-driven cavity at Re 100 and the channel of the examples (parabolic
+// inflow, traction-free outlet), pressures free but for the cavity's level.
+test::PlaneDeck cavity_deck() {
+  test::PlaneDeck d;
+  d.nodes = 9;
+  d.nx = d.ny = 4;
+  d.visc = 0.01;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [](double x, double y, int k) {
+    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
+  };
+  return d;
+}
+
+test::PlaneDeck free_channel_deck() {
+  test::PlaneDeck d;
+  d.nodes = 9;
+  d.nx = 4;
+  d.ny = 2;
+  d.W = 4.0;
+  d.visc = 0.5;
+  d.dens = 0.0;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1) return x == 0.0 || y == 0.0 || y == 1.0;
+    return k == 2 && (x == 0.0 || x == 4.0 || y == 0.0 || y == 1.0);
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? u_exact(y) : 0.0; };
+  return d;
+}
+
+TEST(Segr2dDeck, FromRestNeitherCavityNorChannelIsReached) {
+  for (bool channel : {false, true}) {
+    SCOPED_TRACE(channel ? "channel" : "cavity");
+    test::PlaneDeck d = channel ? free_channel_deck() : cavity_deck();
+    const DeckRun coupled = run_deck(d);
+    ASSERT_EQ(coupled.status, 0);
+    std::vector<double> ref;
+    for (int n = 1; n <= d.np(); ++n) ref.push_back(test::node_value(n, 1));
+    d.metod = 4;
+    d.epstr = 1e-3;
+    d.nprint = 10;
+    d.periods = {{300, 1.0}};
+    const DeckRun r = run_deck(d);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 300)"),
+              std::string::npos);
+    // Far from the flow: the passes balance momentum for whatever pressure
+    // they reach, and never impose continuity (the channel's inflow is not
+    // carried downstream).
+    double diff = 0.0;
+    for (int n = 1; n <= d.np(); ++n) diff = std::max(diff, std::fabs(test::node_value(n, 1) - ref[n - 1]));
+    EXPECT_GT(diff, 0.3);
+  }
 }
 
 }  // namespace

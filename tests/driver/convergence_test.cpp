@@ -1,0 +1,131 @@
+// The convergence tests and the node-record updates: the floors follow the
+// problem's scale (the same state in other units gives the same verdict),
+// kinds without equations or zero throughout pass at once, the pass test
+// measures the change the relaxed update makes, and the relaxation weight
+// of the card is in force.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/convergence.hpp"
+
+namespace golt {
+namespace {
+
+// Two nodes; kind 1 numbered at both (equations 1, 2), kind 2 at none.
+constexpr std::int32_t ID[12] = {1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0};
+
+int konver(std::vector<double> u, std::vector<double> du, double scale) {
+  std::int32_t flag = -1;
+  KONVER(u.data(), du.data(), flag, 1, ID, 1, 2, 1e-3, 7, 6, scale);
+  return flag;
+}
+
+TEST(Convergence, CoupledTestIsTheSameInAnyUnits) {
+  struct Case {
+    const char* what;
+    std::vector<double> u, du;
+    double scale;
+    int flag;
+  } const cases[] = {
+      {"ratio exactly EPS converges", {4, 3}, {0.004, 0.003}, 1.0, 1},
+      {"ratio above EPS", {4, 3}, {0.005, 0.003}, 1.0, 0},
+      {"zero throughout", {0, 0}, {0, 0}, 1.0, 1},
+      {"zero up to rounding on the problem's scale", {1e-14, 0}, {1e-15, 0}, 1.0, 1},
+      {"a zero state with a real increment", {0, 0}, {0.1, 0}, 1.0, 0},
+      {"a rounding increment of a small state", {4e-9, 0}, {1e-15, 0}, 1.0, 1},
+      {"a real increment of a small state", {4e-9, 0}, {1e-8, 0}, 1.0, 0},
+      {"no scale: only exact zeros pass at once", {1e-14, 0}, {1e-15, 0}, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(konver(c.u, c.du, c.scale), c.flag) << c.what;
+    // The same problem in units a million times smaller.
+    std::vector<double> u = c.u, du = c.du;
+    for (double& x : u) x *= 1e-6;
+    for (double& x : du) x *= 1e-6;
+    EXPECT_EQ(konver(u, du, c.scale * 1e-6), c.flag) << c.what << ", small units";
+  }
+  // A kind without equations passes, whatever the scale.
+  std::int32_t flag = -1;
+  const double z[2] = {0, 0};
+  KONVER(z, z, flag, 2, ID, 0, 2, 1e-3, 7, 6, 0.0);
+  EXPECT_EQ(flag, 1);
+}
+
+TEST(Convergence, PassTestMeasuresTheRelaxedChange) {
+  struct Case {
+    const char* what;
+    std::vector<double> before, fresh;
+    int flag;
+  } const cases[] = {
+      // A state of zero passes only when the pass's new values are zero too.
+      {"zero state, zero new values", {0, 0}, {0, 0}, 1},
+      {"zero state, real new values", {0, 0}, {5, 1}, 0},
+      // Relaxation 0.999: the change is 0.001 (new - before), against the
+      // state after it.
+      {"new values half the state away", {2, 2}, {3, 3}, 1},
+      {"new values twice the state away", {2, 2}, {6, 6}, 0},
+      {"new values equal the state", {2, 2}, {2, 2}, 1},
+  };
+  for (const Case& c : cases)
+    for (double unit : {1.0, 1e-6}) {
+      std::vector<double> before = c.before, fresh = c.fresh;
+      for (double& x : before) x *= unit;
+      for (double& x : fresh) x *= unit;
+      std::int32_t flag = -1;
+      KONVTO(before.data(), fresh.data(), flag, 1, ID, 0, 2, 1e-3, 7, 6, 0.999, 6.0 * unit);
+      EXPECT_EQ(flag, c.flag) << c.what << ", unit " << unit;
+    }
+}
+
+TEST(Convergence, ScalesOfTheFloors) {
+  // Node 1 prescribed u = 2 (no equation), node 2 free; density 3,
+  // viscosity 0.5, mesh 4 long.
+  std::vector<double> g(24, 0.0);
+  g[1] = 2.0;       // current u of node 1
+  g[12 + 7] = 0.1;  // current p of node 2
+  const double cord[6] = {0, 0, 0, 4, 1, 0};
+  ConvergenceScales sc;
+  sc.start_step(g.data(), cord, 2, 3.0, 0.5);
+  EXPECT_EQ(sc.of(1), 2.0);
+  EXPECT_EQ(sc.of(3), 2.0);             // one velocity scale for all components
+  EXPECT_EQ(sc.of(4), 3.0 * 2.0 * 2.0);  // rho U^2 above the pressures and mu U / L
+  EXPECT_EQ(sc.of(5), 0.0);
+  // A first solve with a larger v widens the velocity scale.
+  const std::int32_t id[12] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  const double x[1] = {-5.0};
+  sc.add_solution(x, id, 2);
+  EXPECT_EQ(sc.of(1), 5.0);
+  EXPECT_EQ(sc.of(4), 75.0);
+  // Creeping flow: the viscous pressure scale mu U / L leads.
+  sc.start_step(g.data(), cord, 2, 0.0, 100.0);
+  EXPECT_EQ(sc.of(4), 100.0 * 2.0 / 4.0);
+}
+
+TEST(Convergence, UpdatesAndTheRelaxationWeight) {
+  std::vector<double> g(24, 2.0);
+  const double x[2] = {1.0, 0.0};
+  // Degree of freedom 6 is never updated.
+  const std::int32_t id6[12] = {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0};
+  ADDINC(g.data(), x, id6, 2);
+  EXPECT_EQ(g[1], 3.0);
+  EXPECT_EQ(g[11], 2.0);
+  // The card's weight is in force inside (0, 1); blank or outside gives 0.999.
+  struct Case {
+    double card, in_force, value;
+  } const cases[] = {{0.0, 0.999, 1.998}, {0.5, 0.5, 1.0}, {1.0, 0.999, 1.998}};
+  for (const Case& c : cases) {
+    std::vector<double> h(24, 2.0);
+    SEGPAR.RELAXW = c.card;
+    SEGPAR.CMIX1 = 0.3;
+    RELUPD(h.data(), x, ID, 2, 0);
+    EXPECT_EQ(SEGPAR.RELAXW, c.in_force);
+    EXPECT_DOUBLE_EQ(h[12 + 1], c.value);  // node 2: new value 0
+    EXPECT_EQ(SEGPAR.CMIX1, 0.0);
+  }
+  SEGPAR = SEGPAR_t{};
+}
+
+}  // namespace
+}  // namespace golt

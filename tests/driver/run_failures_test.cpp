@@ -1,0 +1,189 @@
+// Runs that fail must say so: whole decks through the program that diverge,
+// cannot be solved by their method, or do not converge end with a message
+// and a non-zero status, never with a normal end; and a deck converges the
+// same in any consistent units.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+// Lid-driven cavity on n x n elements of `nodes` nodes, lid speed U,
+// viscosity mu (density 1).
+test::PlaneDeck cavity(int nodes, int n, double U, double mu) {
+  test::PlaneDeck d;
+  d.title = "CAVITY";
+  d.nodes = nodes;
+  d.nx = d.ny = n;
+  d.visc = mu;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [U](double x, double y, int k) {
+    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? U : 0.0;
+  };
+  return d;
+}
+
+struct Outcome {
+  int status;
+  std::string console, listing;
+};
+
+Outcome run(const std::string& deck) {
+  test::TempDir dir;
+  test::write_file(dir / "run.dat", deck);
+  testing::internal::CaptureStdout();
+  Outcome r;
+  r.status = test::run_deck_in_process("run.dat");
+  r.console = testing::internal::GetCapturedStdout();
+  r.listing = test::read_file(dir / "run.lst");
+  return r;
+}
+
+std::string tail(const std::string& s) { return s.substr(s.size() > 2000 ? s.size() - 2000 : 0); }
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
+  struct Case {
+    const char* what;
+    std::string deck;
+    int status;
+    std::vector<const char*> messages;  // all on the console
+  };
+  std::vector<Case> cases;
+  {
+    // Time steps far beyond the explicit limit: the velocities grow by
+    // orders of magnitude every step until they overflow.
+    test::PlaneDeck d = cavity(4, 8, 1.0, 1.0);
+    d.metod = 2;
+    d.nstac = 0;
+    d.periods = {{200, 1.0}};
+    cases.push_back({"explicit-implicit step beyond its limit", d.text(), 1,
+                     {"*** THE SOLUTION IS NOT FINITE IN STEP "}});
+  }
+  {
+    test::PlaneDeck d = cavity(9, 4, 1.0, 0.01);
+    d.metod = 4;
+    d.periods = {{12, 1.0}};
+    cases.push_back({"segregated passes from rest", d.text(), 1,
+                     {"*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 12): "
+                      "THE PASS TEST FAILS"}});
+    // A loose tolerance and a lighter relaxation: the pass test holds at
+    // the printed steps 12 and 16, the coupled check does not, and the
+    // passes go on to the end.
+    d.epstr = 2e-2;
+    d.relaxw = 0.9;
+    d.nprint = 4;
+    d.periods = {{16, 1.0}};
+    cases.push_back({"segregated passes whose pass test holds", d.text(), 1,
+                     {"NOT YET STEADY",
+                      "*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 16): "
+                      "THE PASS TEST HOLDS, BUT ONE COUPLED ITERATION STILL CHANGES THE X VELOCITY"}});
+    d.epstr = 1e-8;
+    d.relaxw = 1.5;
+    cases.push_back({"a relaxation weight outside (0, 1)", d.text(), 2, {"RELAXW=1.5"}});
+  }
+  {
+    // Tetrahedra have no segregated passes in this build.
+    test::SpatialDeck d;
+    d.metod = 4;
+    cases.push_back({"segregated method on tetrahedra", d.text(), 2,
+                     {"THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE PLANE SEGREGATED LOOP"}});
+  }
+  {
+    test::PlaneDeck d = cavity(4, 4, 1.0, 0.01);
+    d.metod = 2;
+    d.nstac = 0;
+    d.periods = {{2, 0.01}};
+    d.ipenal = 1;
+    d.penalt = 1e6;
+    cases.push_back({"explicit-implicit step in the penalty form", d.text(), 2,
+                     {"(METOD=2) NEEDS PRESSURE EQUATIONS"}});
+    d.ipenal = 0;
+    d.penalt = 0.0;
+    d.fixed = [](double x, double y, int k) {
+      if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+      return k == 4;
+    };
+    cases.push_back({"explicit-implicit step with every pressure prescribed", d.text(), 2,
+                     {"(METOD=2) NEEDS PRESSURE EQUATIONS"}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome r = run(c.deck);
+    EXPECT_EQ(r.status, c.status) << tail(r.console);
+    for (const char* m : c.messages)
+      EXPECT_NE(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
+    // The stop's own message (the last one) also ends the listing.
+    if (c.status == 1) EXPECT_NE(r.listing.find(c.messages.back()), std::string::npos);
+    EXPECT_EQ(r.console.find("END OF CALCULATION"), std::string::npos);
+    // The listing written before the stop is intact and holds no NaN table.
+    EXPECT_EQ(count(r.listing, "NaN"), count(r.listing, " IS NaN"));
+    if (c.status == 1) EXPECT_NE(r.listing.find("N O D A L    V E L O C I T I E S"), std::string::npos);
+  }
+}
+
+TEST(RunFailures, DivergingNewtonNeverEndsNormally) {
+  // Re 100000 on a coarse mesh, steady, from rest: the Newton iterations
+  // wander; the iteration limit or the finiteness guard ends the run.
+  test::PlaneDeck d = cavity(9, 8, 1.0, 1e-5);
+  d.maxit = 30;
+  const Outcome r = run(d.text());
+  EXPECT_EQ(r.status, 1);
+  const bool limit = r.listing.find("IT IS ACHIEVED MAXIMUM    30 ITERATIONS") != std::string::npos;
+  const bool guard = r.listing.find("*** THE SOLUTION IS NOT FINITE") != std::string::npos;
+  EXPECT_TRUE(limit || guard) << tail(r.console);
+  EXPECT_EQ(r.console.find("END OF CALCULATION"), std::string::npos);
+}
+
+TEST(RunFailures, CavityConvergesAlikeInSmallUnits) {
+  // Re 100 in unit scale and with the lid at 1e-6 (viscosity 1e-8): the
+  // same iterations, and the same answer in units of the lid speed (the
+  // pressure in units of rho U^2).
+  struct Solution {
+    int iterations;
+    std::vector<double> u, v, p;
+  };
+  auto solve = [](double U) {
+    const test::PlaneDeck d = cavity(9, 8, U, 0.01 * U);
+    const Outcome r = run(d.text());
+    EXPECT_EQ(r.status, 0) << tail(r.console);
+    Solution s{count(r.console, " ITER="), {}, {}, {}};
+    for (int n = 1; n <= d.np(); ++n) {
+      s.u.push_back(test::node_value(n, 1) / U);
+      s.v.push_back(test::node_value(n, 2) / U);
+      s.p.push_back(test::node_value(n, 4) / (U * U));
+    }
+    return s;
+  };
+  const Solution unit = solve(1.0), small = solve(1e-6);
+  EXPECT_GE(unit.iterations, 4);
+  EXPECT_EQ(small.iterations, unit.iterations);
+  double du = 0, umin = 0, dp = 0, pmax = 0;
+  for (std::size_t i = 0; i < unit.u.size(); ++i) {
+    du = std::max({du, std::fabs(small.u[i] - unit.u[i]), std::fabs(small.v[i] - unit.v[i])});
+    dp = std::max(dp, std::fabs(small.p[i] - unit.p[i]));
+    umin = std::min(umin, unit.u[i]);
+    pmax = std::max(pmax, std::fabs(unit.p[i]));
+  }
+  EXPECT_LT(du, 1e-9);
+  EXPECT_LT(dp, 1e-9 * pmax);
+  EXPECT_LT(umin, -0.2);  // the return flow of the primary vortex
+}
+
+}  // namespace
+}  // namespace golt
