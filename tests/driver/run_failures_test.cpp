@@ -15,24 +15,6 @@
 namespace golt {
 namespace {
 
-// Lid-driven cavity on n x n elements of `nodes` nodes, lid speed U,
-// viscosity mu (density 1).
-test::PlaneDeck cavity(int nodes, int n, double U, double mu) {
-  test::PlaneDeck d;
-  d.title = "CAVITY";
-  d.nodes = nodes;
-  d.nx = d.ny = n;
-  d.visc = mu;
-  d.fixed = [](double x, double y, int k) {
-    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-    return k == 4 && x == 0.0 && y == 0.0;
-  };
-  d.value = [U](double x, double y, int k) {
-    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? U : 0.0;
-  };
-  return d;
-}
-
 struct Outcome {
   int status;
   std::string console, listing;
@@ -68,7 +50,7 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
   {
     // Time steps far beyond the explicit limit: the velocities grow by
     // orders of magnitude every step until they overflow.
-    test::PlaneDeck d = cavity(4, 8, 1.0, 1.0);
+    test::PlaneDeck d = test::lid_driven_cavity(4, 8, 1.0, 1.0);
     d.metod = 2;
     d.nstac = 0;
     d.periods = {{200, 1.0}};
@@ -76,7 +58,7 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
                      {"*** THE SOLUTION IS NOT FINITE IN STEP "}});
   }
   {
-    test::PlaneDeck d = cavity(9, 4, 1.0, 0.01);
+    test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.0, 0.01);
     d.metod = 4;
     d.periods = {{12, 1.0}};
     cases.push_back({"segregated passes from rest", d.text(), 1,
@@ -105,7 +87,7 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
                      {"THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE PLANE SEGREGATED LOOP"}});
   }
   {
-    test::PlaneDeck d = cavity(4, 4, 1.0, 0.01);
+    test::PlaneDeck d = test::lid_driven_cavity(4, 4, 1.0, 0.01);
     d.metod = 2;
     d.nstac = 0;
     d.periods = {{2, 0.01}};
@@ -140,7 +122,7 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
 TEST(RunFailures, DivergingNewtonNeverEndsNormally) {
   // Re 100000 on a coarse mesh, steady, from rest: the Newton iterations
   // wander; the iteration limit or the finiteness guard ends the run.
-  test::PlaneDeck d = cavity(9, 8, 1.0, 1e-5);
+  test::PlaneDeck d = test::lid_driven_cavity(9, 8, 1.0, 1e-5);
   d.maxit = 30;
   const Outcome r = run(d.text());
   EXPECT_EQ(r.status, 1);
@@ -159,7 +141,7 @@ TEST(RunFailures, CavityConvergesAlikeInSmallUnits) {
     std::vector<double> u, v, p;
   };
   auto solve = [](double U) {
-    const test::PlaneDeck d = cavity(9, 8, U, 0.01 * U);
+    const test::PlaneDeck d = test::lid_driven_cavity(9, 8, U, 0.01 * U);
     const Outcome r = run(d.text());
     EXPECT_EQ(r.status, 0) << tail(r.console);
     Solution s{count(r.console, " ITER="), {}, {}, {}};

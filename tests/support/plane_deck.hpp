@@ -114,6 +114,26 @@ struct PlaneDeck {
   }
 };
 
+// The lid-driven cavity on the unit square: n x n elements of `nodes` nodes,
+// walls no-slip, the lid y = 1 sliding at `lid` (its corner nodes belong to
+// the side walls), density 1, viscosity `mu`, the pressure level fixed at
+// the corner (0, 0). Re = lid / mu.
+inline PlaneDeck lid_driven_cavity(int nodes, int n, double lid = 1.0, double mu = 0.01) {
+  PlaneDeck d;
+  d.title = "LID-DRIVEN CAVITY";
+  d.nodes = nodes;
+  d.nx = d.ny = n;
+  d.visc = mu;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [lid](double x, double y, int k) {
+    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? lid : 0.0;
+  };
+  return d;
+}
+
 // Runs FLMAIN in this process on the deck file `deck` of the working
 // directory, answering the console with the deck name and two defaults.
 // Returns the exit status. The work array and the common records are reset

@@ -207,21 +207,6 @@ TEST(Segr2dDeck, CardRelaxationReachesPoiseuilleAndStopsOnceChecked) {
 
 // Lid-driven cavity at Re 100 and the channel of the examples (parabolic
 // inflow, traction-free outlet), pressures free but for the cavity's level.
-test::PlaneDeck cavity_deck() {
-  test::PlaneDeck d;
-  d.nodes = 9;
-  d.nx = d.ny = 4;
-  d.visc = 0.01;
-  d.fixed = [](double x, double y, int k) {
-    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-    return k == 4 && x == 0.0 && y == 0.0;
-  };
-  d.value = [](double x, double y, int k) {
-    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
-  };
-  return d;
-}
-
 test::PlaneDeck free_channel_deck() {
   test::PlaneDeck d;
   d.nodes = 9;
@@ -241,7 +226,7 @@ test::PlaneDeck free_channel_deck() {
 TEST(Segr2dDeck, FromRestNeitherCavityNorChannelIsReached) {
   for (bool channel : {false, true}) {
     SCOPED_TRACE(channel ? "channel" : "cavity");
-    test::PlaneDeck d = channel ? free_channel_deck() : cavity_deck();
+    test::PlaneDeck d = channel ? free_channel_deck() : test::lid_driven_cavity(9, 4);
     const DeckRun coupled = run_deck(d);
     ASSERT_EQ(coupled.status, 0);
     std::vector<double> ref;
