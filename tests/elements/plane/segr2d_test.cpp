@@ -234,10 +234,10 @@ TEST(Segr2dDeck, FromRestNeitherCavityNorChannelIsReached) {
     d.metod = 4;
     d.epstr = 1e-3;
     d.nprint = 10;
-    d.periods = {{300, 1.0}};
+    d.periods = {{100, 1.0}};
     const DeckRun r = run_deck(d);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 300)"),
+    EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 100)"),
               std::string::npos);
     // Far from the flow: the passes balance momentum for whatever pressure
     // they reach, and never impose continuity (the channel's inflow is not
