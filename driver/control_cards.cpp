@@ -8,6 +8,7 @@
 #include "driver/control_cards.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -32,6 +33,12 @@ std::string fmt_text(std::string_view text) {
     else s += c;
   }
   return s + "'";
+}
+
+std::string real_text(double value) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6G", value);
+  return b;
 }
 
 std::string fmt_heading(std::string_view heading, int hyphens) {
@@ -69,7 +76,7 @@ void check_min(const fio::CardImage& card, std::string_view card_name, std::stri
 // ---- card readers --------------------------------------------------------
 
 void RDCARD(fio::CardImage& CARD, std::int32_t IUNIT, std::string_view CARD_NAME) {
-  if (!fio::next_card(IUNIT, CARD))
+  if (!fio::next_card(IUNIT, CARD, CARD_NAME))
     fio::deck_error(last_card_line + 1, CARD_NAME,
                     "the deck ends before this card (a card is missing before the STOP-CARD)");
   last_card_line = CARD.line;
@@ -250,6 +257,11 @@ void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::i
   if (METOD < 1 || METOD > 4)
     fio::deck_error(card, CARD, "METOD", "value " + std::to_string(METOD) + " is outside 1..4");
   check_min(card, CARD, "MAXIT", MAXIT, 1);
+  // After its default EPSTR is either positive or a negative value, which no
+  // iteration could ever meet.
+  if (EPSTR < 0.0)
+    fio::deck_error(card, CARD, "EPSTR",
+                    "value " + real_text(EPSTR) + " is negative: the relative tolerance must be above 0");
 
   ANCTRL.METOD = METOD;
   ANCTRL.IALFA = IALFA;
@@ -286,7 +298,7 @@ void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int
 }
 
 void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUNIT,
-            std::int32_t IOUT, std::int32_t ISRPS) {
+            std::int32_t IOUT, std::int32_t ISRPS, std::string_view TRANSIENT) {
   static constexpr std::string_view CARD = "TIME-STEP-CARD";
   if (ISRPS == 1) fio::write_fmt(IOUT, "(" + fmt_heading("D A T A  F O R  T I M E  S T E P S", 48) + "//)");
   else if (ISRPS == 0)
@@ -314,6 +326,11 @@ void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUN
     }
     NKORP[I - 1] = nk;
     DT[I - 1] = dt;
+    // The time terms divide by DT, and a negative one runs time backwards.
+    if (!TRANSIENT.empty() && nk > 0 && !(dt > 0.0))
+      fio::deck_error(card, CARD, "DT",
+                      "value " + real_text(dt) + " is not above 0, as a step size of " +
+                          std::string(TRANSIENT) + " must be");
   }
 }
 

@@ -42,9 +42,11 @@ void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::i
             std::int32_t& IALFA);
 // RESTART-CARD: IREST, and INITUN or KSTINT, KSTFIR, KSTLAS by INDSC.
 void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int32_t ISRPS);
-// The NPER TIME-STEP-CARDs into DT(1..NPER) and NKORP(1..NPER).
+// The NPER TIME-STEP-CARDs into DT(1..NPER) and NKORP(1..NPER). When the run
+// steps in time (TRANSIENT names why, e.g. "a transient run (NSTAC = 0)"; an
+// empty text for a steady run), every period with steps needs DT > 0.
 void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUNIT,
-            std::int32_t IOUT, std::int32_t ISRPS);
+            std::int32_t IOUT, std::int32_t ISRPS, std::string_view TRANSIENT = {});
 // STOP-CARD: "STOP" in columns 1-4.
 void RDSTOP(std::int32_t IUNIT);
 // The check-only stop (IREST = 0): the message and a normal end.
@@ -54,6 +56,8 @@ void SELCNT();
 
 // ---- echo helpers shared by the card readers ------------------------------
 
+// A real value as a message shows it (shortest form, e.g. "-0.001").
+std::string real_text(double value);
 // A quoted text item of an edit-notation layout ('...' with quotes doubled).
 std::string fmt_text(std::string_view text);
 // "6X,'HEADING'/6X,'-----'" for a section heading of `hyphens` hyphens.

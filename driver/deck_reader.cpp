@@ -4,10 +4,11 @@
 // dialogue (deck on 57, listing on 56 with the banner, graphics file on 59),
 // reads every card of the deck with its echo, carves the input segments of the
 // work array through MEMORY as their sizes become known, numbers the
-// equations, writes the mesh and constraint datasets to the graphics file,
-// stops a check-only run (IREST = 0), builds the skyline profile, sets the
-// initial state and packs the integer and real control blocks that the step
-// driver reads back at every step. The cards themselves are read by the
+// equations, refuses a mesh with a bad element (element_check), writes the
+// mesh and constraint datasets to the graphics file, stops a check-only run
+// (IREST = 0), builds the skyline profile, sets the initial state and packs
+// the integer and real control blocks that the step driver reads back at
+// every step. The cards themselves are read by the
 // routines of control_cards (run control) and mesh_cards (mesh and loads).
 //
 // Input segments, in carving order: VREME, NTABF, ID, CORD, IDKOD, NEL, NZAD,
@@ -21,6 +22,7 @@
 #include "driver/common_records.hpp"
 #include "driver/console_dialogue.hpp"
 #include "driver/control_cards.hpp"
+#include "driver/element_check.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
@@ -108,7 +110,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t LVREME = 0, LNTABF = 0;
   reserve(LVREME, NPER, 2);
   reserve(LNTABF, NPER, 1);
-  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS);
+  // Every method but the steady coupled one steps in time with DT.
+  const char* transient = B.NSTAC == 0  ? "a transient run (NSTAC = 0)"
+                          : METOD == 2  ? "the explicit-implicit method (METOD = 2)"
+                          : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
+                                          : "";
+  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient);
 
   // 9. Nodes, with the first equation numbering.
   std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
@@ -131,11 +138,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t LNEL = 0;
   reserve(LNEL, static_cast<std::int64_t>(NET) * (NP2DMX + 1), 1);
   IView2 NEL(ints(LNEL), NP2DMX + 1, NET);
-  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP);
+  std::vector<long> element_lines;
+  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &element_lines);
 
   // 13. Materials.
   LastMaterial mat;
-  read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS);
+  read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP);
 
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
@@ -181,6 +189,10 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // 20. End of the deck.
   RDSTOP(IULAZ);
   ZATVOF(0, 0, 0, IIZLAZ);
+
+  // The mesh as a whole: every element maps with a positive Jacobian
+  // determinant, or the deck is refused here, check-only or not.
+  check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
 
   // 21. Mesh and constraint datasets of the graphics file.
   TGRAFC(reals(LCORD), NP, IGRAF);

@@ -42,8 +42,12 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
                      std::int32_t ISRPS) {
   static constexpr std::string_view CARD = "NODE-CARD";
   NEQF = 0;
+  // Deck line of each node's card: a node without one would keep
+  // coordinates 0 and no equations, and a second card would number the node
+  // again; either gives a silently wrong problem.
+  std::vector<long> line_of(static_cast<std::size_t>(NP) + 1, 0);
+  fio::CardImage card;
   for (std::int32_t c = 1; c <= NP; ++c) {
-    fio::CardImage card;
     RDCARD(card, IUNIT, CARD);
     std::int32_t N = 0, code[5] = {};
     double X = 0, Y = 0, Z = 0;
@@ -51,6 +55,17 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
                    {In(N, "N"), In(code[0], "CODE 1"), In(code[1], "CODE 2"), In(code[2], "CODE 3"),
                     In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")});
     require(card, CARD, "N", N, 1, NP);
+    if (line_of[N] != 0) {
+      std::int32_t missing = 0;   // the lowest node without a card so far
+      for (std::int32_t n = 1; n <= NP && missing == 0; ++n)
+        if (line_of[n] == 0) missing = n;
+      fio::deck_error(card, CARD, "N",
+                      "node " + std::to_string(N) + " already has its card at deck line " +
+                          std::to_string(line_of[N]) + "; each node 1.." + std::to_string(NP) +
+                          " needs exactly one card (the lowest node without one so far is " +
+                          std::to_string(missing) + ")");
+    }
+    line_of[N] = card.line;
     for (int k = 1; k <= 5; ++k) ID(k, N) = code[k - 1];
     CORD(1, N) = X;
     CORD(2, N) = Y;
@@ -207,11 +222,13 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
 // ---- elements ---------------------------------------------------------------
 
 void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DMX,
-            std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP) {
+            std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP,
+            std::vector<long>* LINES) {
   static constexpr std::string_view CARD = "ELEMENT-CARD";
   static constexpr std::string_view CONT = "ELEMENT-CARD (continuation)";
   const std::int32_t row_words = NP2DMX + 1;
   std::vector<char> given(static_cast<std::size_t>(NET) + 1, 0);
+  if (LINES) LINES->assign(static_cast<std::size_t>(NET) + 1, 0);
   std::int32_t f[13];
   for (std::int32_t I = 1; I <= NET; ++I) {
     fio::CardImage card;
@@ -227,6 +244,7 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
     if (given[static_cast<std::size_t>(E)])
       fio::deck_error(card, CARD, "ELEMENT", "element " + std::to_string(E) + " is given twice");
     given[static_cast<std::size_t>(E)] = 1;
+    if (LINES) (*LINES)[static_cast<std::size_t>(E)] = card.line;
     const fio::CardImage first = card;
 
     // Words taken from the first card, and from a continuation card.
@@ -303,13 +321,27 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
 // ---- materials --------------------------------------------------------------
 
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
-                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS) {
+                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NETIP) {
+  fio::CardImage density;
   for (std::int32_t m = 1; m <= NMATT; ++m) {
     fio::CardImage card;
     RDCARD(card, IUNIT, "DENSITY-CARD");
     double dens = 0;
     std::int32_t indami = 0;
     fio::read_fixed(card, "DENSITY-CARD", "(F10.2,I5)", {In(dens, "DENS"), In(indami, "INDAMI")});
+    // One viscosity law governs the whole group (the control word keeps the
+    // last material's switch), and only the plane loops apply it so far.
+    if (indami != 0 && indami != 1)
+      fio::deck_error(card, "DENSITY-CARD", "INDAMI", "value " + std::to_string(indami) + " is neither 0 nor 1");
+    if (m > 1 && indami != last.INDAMI)
+      fio::deck_error(card, "DENSITY-CARD", "INDAMI",
+                      "value " + std::to_string(indami) + " differs from the " + std::to_string(last.INDAMI) +
+                          " of material 1 (deck line " + std::to_string(density.line) +
+                          "): one viscosity law serves every material");
+    if (indami == 1 && NETIP != 2)
+      fio::deck_error(card, "DENSITY-CARD", "INDAMI",
+                      "the shear-thinning law (1) is available for plane elements (NETIP = 2) only");
+    if (m == 1) density = card;
     MATPRP.DENS[m - 1] = dens;
     last.DENS = dens;
     last.INDAMI = indami;
@@ -535,6 +567,7 @@ void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t
     require(card, CARD, "IFSC", IFSC, 1, NTABFT);
     require(card, CARD, "IMAX", IMAX, 0, MAXTFT);
     ITFMAX[IFSC - 1] = IMAX;
+    long previous_line = 0;
     for (std::int32_t j = 1; j <= IMAX; ++j) {
       RDCARD(card, IUNIT, POINT);
       double t = 0, ft = 0;
@@ -552,6 +585,15 @@ void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t
                        "/16X,'VREDNOST VREMENSKE FUNKCIJE...................f(t) =',D10.3//)",
                        {t, ft});
       }
+      // The interpolation searches the points in order for the interval
+      // holding the time: points out of order would give any value at all.
+      if (j > 1 && !(t > TABF(1, IFSC, j - 1)))
+        fio::deck_error(card, POINT, "t",
+                        "time " + real_text(t) + " of point " + std::to_string(j) + " of time function " +
+                            std::to_string(IFSC) + " is not above the time " +
+                            real_text(TABF(1, IFSC, j - 1)) + " of the point before (deck line " +
+                            std::to_string(previous_line) + "): the times must increase");
+      previous_line = card.line;
     }
   }
 }
@@ -570,8 +612,11 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
                     {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2"), In(f[3], "FIELD 4"),
                      In(f[4], "FIELD 5"), In(f[5], "FIELD 6"), In(f[6], "FIELD 7"), In(f[7], "FIELD 8")});
     require(card, CARD, "ELEMENT", f[0], 1, NET);
-    const int nodes = NETIP == 2 ? 2 : 4;
+    // Plane: the two corners of a side. Spatial: the corners of a face, the
+    // fourth 0 for a triangular face (a tetrahedron's).
+    const int nodes = NETIP == 2 ? 2 : 3;
     for (int k = 1; k <= nodes; ++k) require(card, CARD, NODE_FIELDS[k - 1], f[k], 1, NP);
+    if (NETIP == 3) require(card, CARD, NODE_FIELDS[3], f[4], 0, NP);
     const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
     for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
   }

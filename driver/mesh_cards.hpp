@@ -31,8 +31,11 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
 
 // ELEMENT-CARDs into NEL(NP2DMX+1, NET); NP bounds the node numbers, and the
 // material of a plane element (its last row word) is checked against NMATT.
+// LINES, when given, receives the deck line of each element's (first) card,
+// indexed by the element number (entry 0 unused).
 void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DMX,
-            std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP);
+            std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP,
+            std::vector<long>* LINES = nullptr);
 
 // The values of the last material read, for the control blocks.
 struct LastMaterial {
@@ -40,9 +43,11 @@ struct LastMaterial {
   std::int32_t INDAMI = 0;
 };
 // DENSITY-CARD, CONDUCTION-CARD and SPECIFIC-HEAT-CARD (when INDFL is 0 or
-// 2), FLUID-CARD for each of the NMATT materials (record MATPRP).
+// 2), FLUID-CARD for each of the NMATT materials (record MATPRP). INDAMI is
+// 0 or 1, the same for every material, and 1 only in a plane group (NETIP).
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
-                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS);
+                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS,
+                         std::int32_t NETIP = 2);
 
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,

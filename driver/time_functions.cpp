@@ -26,8 +26,10 @@ void out_of_table(std::int32_t IUNIT) {
 
 }  // namespace
 
-void TIMFUN(const double* TABF, double& F, double& T, std::int32_t NPT, std::int32_t KF,
+void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
             std::int32_t NTABFT, std::int32_t IUNIT) {
+  // A time at or below zero reads as 1e-20, so that a table starting at 0
+  // takes its first interval. T is a copy: the step time stays as it was.
   if (T < 1e-20) T = 1e-20;
   // The search point lies a relative 1e-10 above T, so a time at an inner
   // point uses the interval that starts there.
@@ -62,7 +64,7 @@ void TIMFUN(const double* TABF, double& F, double& T, std::int32_t NPT, std::int
 }
 
 void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
-            double& T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
+            double T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
             std::int32_t NUMZAD, std::int32_t NP, const double* /*CORD*/) {
   for (std::int64_t i = 0; i < NUMZAD; ++i) {
     const std::int32_t node = NZAD[3 * i];

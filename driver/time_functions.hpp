@@ -13,19 +13,19 @@
 
 namespace golt {
 
-// Value F of time function KF (NPT points) at time T. T below 1e-20 is raised
-// to 1e-20 in the caller's variable. Outside the table the value of the
+// Value F of time function KF (NPT points) at time T. T below 1e-20 is read
+// as 1e-20; the caller's time is never changed. Outside the table the value of the
 // nearest end is taken and the two time-function messages go to IUNIT; a
 // time at the last point (to a relative 1e-10, as accumulated step times
 // are) takes the last value without messages. NPT < 1 gives F = 0.
-void TIMFUN(const double* TABF, double& F, double& T, std::int32_t NPT, std::int32_t KF,
+void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
             std::int32_t NTABFT, std::int32_t IUNIT);
 
 // Prescribed values at time T: for i = 1..NUMZAD, GNODE(2, NZAD(2,i),
 // NZAD(1,i)) = ZADVR(i) * f(T) of function NZAD(3,i). Later records win.
 // GNODE is (2,6,NP); NZAD is (3,NUMZAD). NP and CORD are not read.
 void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
-            double& T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
+            double T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
             std::int32_t NUMZAD, std::int32_t NP, const double* CORD);
 
 }  // namespace golt

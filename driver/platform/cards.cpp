@@ -396,10 +396,24 @@ bool parse_real_field(std::string_view text, int implied_decimals, double& value
   return true;
 }
 
-bool next_card(int unit, CardImage& card) {
+bool next_card(int unit, CardImage& card, std::string_view card_name) {
   for (;;) {
-    if (!read_record(unit, card.text)) return false;
+    const RecordRead got = read_record_bounded(unit, card.text, CARD_LINE_MAX);
+    if (got == RecordRead::End) return false;
     card.line = records_read(unit);
+    if (got == RecordRead::TooLong)
+      deck_error(card.line, card_name,
+                 "the line is longer than " + std::to_string(CARD_LINE_MAX) +
+                     " characters (a card has 130 columns): is this a deck file?");
+    // A control character other than a tab (which separates free-layout
+    // values) is binary data, not a card.
+    for (std::size_t i = 0; i < card.text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(card.text[i]);
+      if ((c < 0x20 && c != '\t') || c == 0x7f)
+        deck_error(card.line, card_name,
+                   "column " + std::to_string(i + 1) + " holds the control character " +
+                       std::to_string(c) + (c == 0 ? " (NUL)" : "") + ": binary data, not a card");
+    }
     card.text.resize(CARD_COLUMNS, ' ');
     const char c2 = card.text[1];
     if (card.text[0] == 'C' && (c2 == ' ' || c2 == '*' || c2 == '-')) continue;

@@ -19,6 +19,10 @@
 namespace golt::fio {
 
 inline constexpr int CARD_COLUMNS = 130;
+// The longest deck line accepted: the 130 columns and a margin for trailing
+// blanks or a sequence field. The columns past 130 are never seen; a longer
+// line (or a file without line ends) is a deck error, read no further.
+inline constexpr int CARD_LINE_MAX = 512;
 
 struct CardImage {
   std::string text;   // exactly CARD_COLUMNS characters, blank padded
@@ -27,8 +31,10 @@ struct CardImage {
 
 // Reads the next card that is not a comment ("C" in column 1 and a blank,
 // '*' or '-' in column 2) from a formatted sequential unit. Returns false at
-// end of file. The deck line counter is kept per unit.
-bool next_card(int unit, CardImage& card);
+// end of file. The deck line counter is kept per unit. A line longer than
+// CARD_LINE_MAX, or one holding a NUL or another control character (binary
+// data), is a deck error naming the line and `card_name`, the card expected.
+bool next_card(int unit, CardImage& card, std::string_view card_name = "deck line");
 
 // A destination of one field, with the field's name for messages.
 struct In {

@@ -395,6 +395,39 @@ bool read_record(int unit, std::string& line) {
   return true;
 }
 
+RecordRead read_record_bounded(int unit, std::string& line, std::size_t max) {
+  line.clear();
+  Unit* u = unit_for_read(unit);
+  if (!u || !u->fp || (u->console && u->fp == stdout)) return RecordRead::End;
+  if (u->form != Form::Formatted || u->access != Access::Sequential)
+    misuse(unit, *u, "FORMATTED SEQUENTIAL INPUT");
+  if (unit == CONSOLE_IN) std::fflush(stdout);
+  switch_to(*u, LastOp::Read);
+  std::FILE* fp = u->fp;
+  errno = 0;
+  // At most max + 1 characters are kept: one more than a record may hold
+  // tells a line that is too long, and a CR before the line end is dropped.
+  bool any = false;
+  int c = 0;
+  while ((c = getc_unlocked(fp)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() > max) {
+      ++u->records_read;
+      return RecordRead::TooLong;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (c == EOF) {
+    if (std::ferror(fp) && errno != 0)
+      fatal("*** READ ERROR ON " + describe(unit, *u) + ": " + std::strerror(errno), EXIT_FATAL);
+    if (!any) return RecordRead::End;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  ++u->records_read;
+  return line.size() > max ? RecordRead::TooLong : RecordRead::Record;
+}
+
 void write_unformatted(int unit, const void* data, std::size_t bytes) {
   Unit* u = unit_for_write(unit, Form::Unformatted, Access::Sequential, "UNFORMATTED SEQUENTIAL OUTPUT");
   if (!u) return;

@@ -62,6 +62,11 @@ bool output_failed();
 void write_record(int unit, std::string_view text);
 // Reads one record without its line end. Returns false at end of file.
 bool read_record(int unit, std::string& line);
+// The same with the record held to at most `max` characters: a longer line
+// is not read to its end (an endless line costs no memory) and gives
+// TooLong, counted as a record so that records_read names its line.
+enum class RecordRead { Record, End, TooLong };
+RecordRead read_record_bounded(int unit, std::string& line, std::size_t max);
 
 // Unformatted sequential.
 void write_unformatted(int unit, const void* data, std::size_t bytes);

@@ -46,6 +46,13 @@ void CASSON(const double* DX, const double* DY, const double* VE) {
   fio::write_free(ELM2DC.IOUT2D, {"GAMA= ", gamma, " AMI= ", ELM2DC.AMIEL});
 }
 
+double casson_point_viscosity(const Quad2dPoint& q, double& MU) {
+  const double G[4] = {q.DUDX, q.DUDY, q.DVDX, q.DVDY};
+  const double gamma = casson_shear_rate(G, 2);
+  if (std::fabs(gamma) >= MIN_RATE) MU = casson_viscosity(gamma);
+  return MU;
+}
+
 void CASS3D(const double* DN, const double* VE, double& AMU, std::int32_t N) {
   double G[9] = {};
   for (std::int32_t i = 0; i < N; ++i)

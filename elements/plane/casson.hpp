@@ -8,11 +8,21 @@
 // and sqrt(mu_c) = 0.174. Below the rate 1.0E-8 the viscosity is left as it
 // was rather than divided by a vanishing rate.
 //
-// CASSON serves the plane loops (it reads the node count and the output unit
-// from ELM2DC and writes the element viscosity there); CASS3D is the spatial
-// form, which returns the viscosity in its argument and writes nothing.
+// CASSON evaluates the law from given nodal velocities (it reads the node
+// count and the output unit from ELM2DC, writes the viscosity there and a
+// record of the point); CASS3D is the spatial form, which returns the
+// viscosity in its argument and writes nothing.
+//
+// The plane element loops (INDAMI = 1) take the law through
+// casson_point_viscosity: at every domain integration point, from the
+// velocity gradient of the current iterate that the kernel has just formed,
+// into the viscous blocks of that point; the Newton blocks leave out the
+// derivative of mu, so the law converges as a fixed point. No record is
+// written per point.
 #pragma once
 #include <cstdint>
+
+#include "elements/kernels/quad2d.hpp"
 
 namespace golt {
 
@@ -36,5 +46,12 @@ void CASS3D(const double* DN, const double* VE, double& AMU, std::int32_t N);
 
 // The shear rate of a velocity gradient G (n x n, row-major, n = 2 or 3).
 double casson_shear_rate(const double* G, int n);
+
+// Viscosity at the kernel point q (its DUDX, DUDY, DVDX, DVDY): the Casson
+// law at the point's shear rate, stored into MU and returned. Below the rate
+// 1.0E-8 (fluid at rest) MU keeps its value: a loop starts every element at
+// the material viscosity, so a point at rest takes that or the value of the
+// element's previous point.
+double casson_point_viscosity(const Quad2dPoint& q, double& MU);
 
 }  // namespace golt

@@ -210,6 +210,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
 
     // 4. Full integration.
     q.KSIDE = 0;
+    double mup = mu;  // Casson: the viscosity of the point, from the current iterate
     for (int ir = 1; ir <= NGAUSS; ++ir) {
       for (int is = 1; is <= NGAUSS; ++is) {
         q.R = plane_gauss_point(NGAUSS, ir);
@@ -221,8 +222,8 @@ void ELAL2D(StepContext& s, IterationState& it) {
                q.HB, e, DT, UA, ev.UO);
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
-        if (casson) CASSON(q.HX, q.HY, ev.UO);
-        const double cmu = mu * dV, ck = cond * dV, crho = rho * dV;
+        const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
+        const double ck = cond * dV, crho = rho * dV;
         const double* H = q.H;
         const double* HX = q.HX;
         const double* HY = q.HY;

@@ -19,7 +19,8 @@
 // time-dependent heat flux into its temperature rows.
 //
 // Feeds: the kernel FUNQ2D at every point, RADFAC, RELV2D (IALE = 1),
-// CASSON (INDAMI = 1), TIMFUN for the side fluxes, WSS2D for the wall shear,
+// casson_point_viscosity (INDAMI = 1: mu of each point from the current
+// velocities, in the viscous blocks), TIMFUN for the side fluxes, WSS2D for the wall shear,
 // and the assembly route of the solver flags: ADDSTF (unsymmetric skyline),
 // PACKUT + ADDSTS (symmetric skyline), sparse_add_element + ADDRHS (sparse
 // path, INDSPA = 1; the store is started here with sparse_init(0)), ADDRHS

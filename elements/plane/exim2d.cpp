@@ -163,8 +163,6 @@ void EXIM2D(StepContext& s, IterationState& it) {
   q.INDAX = INDAX;
   q.IUPW = it.upwind;
   q.IIZLAZ = ic.IIZLAZ;
-  ELM2DC.NNOD2D = N;
-  ELM2DC.IOUT2D = fio::CONSOLE_OUT;
 
   const int NG = it.NGAUSS;
   for (int ISTEP = 2; ISTEP <= 5; ++ISTEP) {
@@ -188,6 +186,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
 
       // Full integration.
       q.KSIDE = 0;
+      double mup = mu;  // Casson: the viscosity of the point, from the current values
       for (int ir = 1; ir <= NG; ++ir) {
         for (int is = 1; is <= NG; ++is) {
           q.R = plane_gauss_point(NG, ir);
@@ -202,8 +201,8 @@ void EXIM2D(StepContext& s, IterationState& it) {
           RADFAC(INDAX, R, ev.X, q.H, N);
           const double dV = q.DET * plane_gauss_weight(NG, ir) * plane_gauss_weight(NG, is);
           b.area += dV;
-          if (casson) CASSON(q.HX, q.HY, ev.UO);
-          const double cmu = mu * dV, crho = rho * dV;
+          const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
+          const double crho = rho * dV;
           const double* H = q.H;
           const double* HX = q.HX;
           const double* HY = q.HY;

@@ -77,6 +77,7 @@ void FORC2D(StepContext& s, IterationState& it) {
     q.AKT = MATPRP.CONDUC[m - 1];
     q.IEL = e;
 
+    double mup = mu;  // Casson: the viscosity of the point, as the loop forms it
     for (int ir = 1; ir <= NGAUSS; ++ir)
       for (int is = 1; is <= NGAUSS; ++is) {
         q.R = plane_gauss_point(NGAUSS, ir);
@@ -87,8 +88,8 @@ void FORC2D(StepContext& s, IterationState& it) {
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
         const double dV = q.DET * plane_gauss_weight(NGAUSS, ir) * plane_gauss_weight(NGAUSS, is);
-        if (casson) CASSON(q.HX, q.HY, ev.UO);
-        const double cmu = mu * dV, crho = rho * dV;
+        const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
+        const double crho = rho * dV;
         const double invR = axi ? 1.0 / R : 0.0;
         for (int j = 0; j < N; ++j) {
           for (int i = 0; i < N; ++i) {

@@ -129,6 +129,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
     q.AKT = rc.AKT;
     q.IEL = e;
     q.KSIDE = 0;
+    double mup = mu;  // Casson: the viscosity of the point, from the current iterate
     for (int ir = 1; ir <= NGAUSS; ++ir) {
       for (int is = 1; is <= NGAUSS; ++is) {
         q.R = plane_gauss_point(NGAUSS, ir);
@@ -139,8 +140,8 @@ void SEGR2D(StepContext& s, IterationState& it) {
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
         const double dV = q.DET * plane_gauss_weight(NGAUSS, ir) * plane_gauss_weight(NGAUSS, is);
-        if (casson) CASSON(q.HX, q.HY, ev.UO);
-        const double cmu = mu * dV, crho = rho * dV;
+        const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
+        const double crho = rho * dV;
         const double* H = q.H;
         const double* HX = q.HX;
         const double* HY = q.HY;

@@ -31,6 +31,7 @@ struct PlaneDeck {
   double penalt = 0.0;
   // material
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0;
+  int indami = 0;  // 1: the shear-thinning (Casson) viscosity
   // Fixed degree of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a node; pressure
   // and the third velocity need no entry.
   std::function<bool(double x, double y, int dof)> fixed = [](double, double, int) { return false; };
@@ -87,7 +88,7 @@ struct PlaneDeck {
           card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
                node(i0 + 1, j0 + 1));
       }
-    card("%10.4f%5d", dens, 0);
+    card("%10.4f%5d", dens, indami);
     if (indfl == 0 || indfl == 2) {
       card("%10.4f", cond);
       card("%10.4f", spech);

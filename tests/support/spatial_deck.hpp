@@ -36,6 +36,8 @@ struct SpatialDeck {
   std::function<double(double, double, double, int)> value = [](double, double, double, int) {
     return 0.0;
   };
+  // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
+  std::vector<std::array<int, 8>> tractions;
 
   int node(int i, int j, int k) const { return (k * (ny + 1) + j) * (nx + 1) + i + 1; }
   double x(int i) const { return Lx * i / nx; }
@@ -126,13 +128,14 @@ struct SpatialDeck {
             std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j, k), q, v);
             pv.push_back(b);
           }
-    card("%5d%10d%5d", static_cast<int>(pv.size()), 0, 0);
+    card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(tractions.size()), 0);
     for (const auto& l : pv) d += l + "\n";
     card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
     card("%5d%5d", 1, 2);
     card("%5d%5d", 1, 2);
     card("%10.3E%10.3E", 0.0, 1.0);
     card("%10.3E%10.3E", 1.0e6, 1.0);
+    for (const auto& t : tractions) card("%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
     card("STOP");
     return d;
   }

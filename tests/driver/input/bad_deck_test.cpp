@@ -1,10 +1,14 @@
-// Malformed and out-of-range decks: each stops the run before any solving
-// with a message naming the deck line, the card and the field, and exit
-// status 2. Every case is the valid check-only channel deck with one change.
+// Malformed, out-of-range and unsound decks: each stops the run before any
+// solving with a message naming the deck line, the card and the field, and
+// exit status 2. Every case is one of the valid check-only decks (a plane
+// channel of two 4-node elements, a cavity of one 9-node element, two
+// 4-node tetrahedra) with one or two cards changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/test_support.hpp"
@@ -12,18 +16,27 @@
 namespace golt::test {
 namespace {
 
-std::vector<std::string> deck_lines() {
-  std::istringstream in(read_file(source_path("tests/driver/input/decks/channel_check.dat")));
+using namespace std::string_view_literals;
+
+std::vector<std::string> deck_lines(const char* deck) {
+  std::istringstream in(read_file(source_path(std::string("tests/driver/input/decks/") + deck)));
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
 }
 
+constexpr const char* CHANNEL = "channel_check.dat";
+constexpr const char* CAVITY = "cavity9_check.dat";
+constexpr const char* TETS = "tet_check.dat";
+
 // Line numbers (1-based) of the cards of channel_check.dat.
 enum Line {
-  BASIC1 = 4, BASIC2 = 5, RESTART = 6, NODE1 = 9, GROUP = 15, GROUPMAT = 16, ELEM1 = 17, ELEM2 = 18,
-  ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT2 = 28, STOP = 29
+  BASIC1 = 4, BASIC2 = 5, RESTART = 6, PERIOD = 7, NODE1 = 9, NODE2 = 10, GROUP = 15, GROUPMAT = 16,
+  ELEM1 = 17, ELEM2 = 18, ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT1 = 27, POINT2 = 28, STOP = 29
 };
+// ... of cavity9_check.dat and tet_check.dat.
+enum CavityLine { CAV_ELEM = 20, CAV_CONT = 22, CAV_DENSITY2 = 27 };
+enum TetLine { TET_NODE4 = 11, TET_ELEM1 = 15, TET_DENSITY = 17 };
 
 enum class Edit { Replace, Insert, Truncate };
 
@@ -31,22 +44,26 @@ struct BadCase {
   const char* what;
   Edit edit;
   int line;             // the card changed (Insert: inserted before it; Truncate: first dropped)
-  const char* text;     // the new card
+  std::string_view text;   // the new card
   const char* card;     // card named in the message
   const char* field;    // field named in the message ("" when the card as a whole)
   int message_line;     // deck line named in the message
+  const char* says = "";        // a text the message holds ("" when not checked)
+  const char* deck = CHANNEL;   // the valid deck changed
+  int line2 = 0;                // a second card replaced (0: none)
+  const char* text2 = "";
 };
 
 class BadDeck : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadDeck, StopsWithTheCardAndTheFieldNamed) {
   const BadCase& c = GetParam();
-  std::vector<std::string> lines = deck_lines();
-  ASSERT_EQ(lines.size(), 29u);
-  ASSERT_EQ(lines[STOP - 1], "STOP");
+  std::vector<std::string> lines = deck_lines(c.deck);
+  ASSERT_EQ(lines.back(), "STOP");
+  if (c.line2 > 0) lines[c.line2 - 1] = c.text2;
   switch (c.edit) {
-    case Edit::Replace: lines[c.line - 1] = c.text; break;
-    case Edit::Insert: lines.insert(lines.begin() + (c.line - 1), c.text); break;
+    case Edit::Replace: lines[c.line - 1] = std::string(c.text); break;
+    case Edit::Insert: lines.insert(lines.begin() + (c.line - 1), std::string(c.text)); break;
     case Edit::Truncate: lines.resize(c.line - 1); break;
   }
   std::string text;
@@ -58,10 +75,12 @@ TEST_P(BadDeck, StopsWithTheCardAndTheFieldNamed) {
   EXPECT_EQ(r.status, 2) << c.what << "\n" << all;
   EXPECT_NE(all.find(c.card), std::string::npos) << c.what << "\n" << all;
   if (*c.field) EXPECT_NE(all.find(c.field), std::string::npos) << c.what << "\n" << all;
-  EXPECT_NE(all.find(std::to_string(c.message_line)), std::string::npos) << c.what << "\n" << all;
+  EXPECT_NE(all.find("deck line " + std::to_string(c.message_line)), std::string::npos) << c.what << "\n" << all;
+  if (*c.says) EXPECT_NE(all.find(c.says), std::string::npos) << c.what << "\n" << all;
   // The message reaches the listing too, and no solving happened.
   const std::string lst = read_file(dir / "golt.lst");
   EXPECT_NE(lst.find(c.card), std::string::npos) << c.what;
+  EXPECT_EQ(all.find("ITER="), std::string::npos) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,6 +137,93 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"chosen-step output without an interval", Edit::Replace, BASIC2,
                 "    1    1    0   15      0.00      0.00    1    0    0    0    0", "RESTART-CARD", "KSTINT",
                 RESTART}));
+
+// Decks that read but describe no sound problem: node cards that miss a
+// node, elements that do not map, step sizes, tolerances and time tables
+// that no run can use.
+INSTANTIATE_TEST_SUITE_P(
+    Unsound, BadDeck,
+    ::testing::Values(
+        BadCase{"node 1 has no card, node 2 has two", Edit::Replace, NODE2, "2 0 1 0 0 1  1.0 0.0 0.0",
+                "NODE-CARD", "N", NODE2,
+                "node 2 already has its card at deck line 9; each node 1..6 needs exactly one card "
+                "(the lowest node without one so far is 1)"},
+        // Plane 4-node elements (channel: element 1 is 5 4 1 2 counter-clockwise).
+        BadCase{"4-node element on one node", Edit::Replace, ELEM1,
+                "         1         5         5         5         5         1", "ELEMENT-CARD", "element 1",
+                ELEM1, "collapsed: node 5 is listed twice"},
+        BadCase{"4-node element clockwise", Edit::Replace, ELEM1,
+                "         1         2         1         4         5         1", "ELEMENT-CARD", "element 1",
+                ELEM1, "inverted: its corners run clockwise"},
+        BadCase{"4-node element with crossed corners", Edit::Replace, ELEM1,
+                "         1         5         4         2         1         1", "ELEMENT-CARD", "element 1",
+                ELEM1, "mis-numbered"},
+        BadCase{"4-node element with three corners on a line", Edit::Replace, NODE2,
+                "1 1 0 0 0 1  0.5 0.5 0.0", "ELEMENT-CARD", "element 1 (nodes 5 4 1 2)", ELEM1,
+                "degenerate: its corners 4, 1 and 2 lie on one line"},
+        BadCase{"both elements inverted: each named, then the count", Edit::Replace, ELEM1,
+                "         1         2         1         4         5         1", "ELEMENT-CARD", "element 2",
+                ELEM2, "2 elements have a zero or negative Jacobian determinant", CHANNEL, ELEM2,
+                "         2         3         2         5         6         1"},
+        // The 9-node element of the cavity: corners 9 7 1 3, then 8 4 2 6 5.
+        BadCase{"9-node element on one node", Edit::Replace, CAV_ELEM,
+                "         1         9         9         9         9         2", "ELEMENT-CARD", "element 1",
+                CAV_ELEM, "collapsed", CAVITY, CAV_CONT, "    9    9    9    9    9"},
+        BadCase{"9-node element clockwise", Edit::Replace, CAV_ELEM,
+                "         1         9         3         1         7         2", "ELEMENT-CARD", "element 1",
+                CAV_ELEM, "inverted", CAVITY, CAV_CONT, "    6    2    4    8    5"},
+        BadCase{"9-node element with a centre and a mid-side node swapped", Edit::Replace, CAV_CONT,
+                "    5    4    2    6    8", "ELEMENT-CARD", "element 1", CAV_ELEM,
+                "a mid-side or centre node is out of place", CAVITY},
+        // Tetrahedra: element 1 is 1 2 3 4 with node 4 above the face 1 2 3.
+        BadCase{"tetrahedron with its nodes in one plane", Edit::Replace, TET_NODE4,
+                "4 0 0 0 1 1  0.5 0.5 0.0", "ELEMENT-CARD", "element 1", TET_ELEM1,
+                "collapsed: its four nodes lie in one plane", TETS},
+        BadCase{"tetrahedron inverted", Edit::Replace, TET_ELEM1,
+                "         1         2         1         3         4         1", "ELEMENT-CARD", "element 1",
+                TET_ELEM1, "inverted: nodes 1, 2, 3 run clockwise seen from node 4", TETS},
+        // Step sizes, tolerances, time tables, the viscosity law.
+        BadCase{"transient run with DT = 0", Edit::Replace, PERIOD, "    3 0.000D+00", "TIME-STEP-CARD", "DT",
+                PERIOD, "value 0 is not above 0, as a step size of a transient run (NSTAC = 0) must be"},
+        BadCase{"transient run with DT < 0", Edit::Replace, PERIOD, "    3-1.000D-01", "TIME-STEP-CARD", "DT",
+                PERIOD, "value -0.1 is not above 0"},
+        BadCase{"EPSTR < 0", Edit::Replace, BASIC2,
+                "    1    0    0   15      0.00-1.000E-03    1    0    0    0    0", "BASIC-DATA-2", "EPSTR",
+                BASIC2, "value -0.001 is negative"},
+        BadCase{"time points decreasing", Edit::Replace, POINT2, " 0.000D+00 0.000D+00", "TIME-POINT-CARD", "t",
+                POINT2, "time 0 of point 2 of time function 1 is not above the time 0 of the point before (deck line 27)",
+                CHANNEL, POINT1, " 0.000D+00 1.000D+00"},
+        BadCase{"time points (1e6, 1), (0, 0)", Edit::Replace, POINT1, " 1.000D+06 1.000D+00", "TIME-POINT-CARD", "t",
+                POINT2, "is not above the time 1E+06", CHANNEL, POINT2, " 0.000D+00 0.000D+00"},
+        BadCase{"materials with different viscosity laws", Edit::Replace, CAV_DENSITY2, "   2000.00    1",
+                "DENSITY-CARD", "INDAMI", CAV_DENSITY2, "one viscosity law serves every material", CAVITY},
+        BadCase{"shear-thinning law on tetrahedra", Edit::Replace, TET_DENSITY, "      1.00    1", "DENSITY-CARD",
+                "INDAMI", TET_DENSITY, "plane elements (NETIP = 2) only", TETS},
+        BadCase{"a NUL byte in a card", Edit::Replace, GROUP, "    2         2\0   0    0"sv,
+                "GROUP-CARD", "", GROUP, "column 16 holds the control character 0 (NUL)"}));
+
+// A deck that is one endless line (here /dev/zero) is refused at its first
+// line, having read no more of it than a card line may hold: under a limit
+// of the address space (the work array plus 256 MB) the run still ends with
+// its own message, where reading the whole line would exhaust the limit.
+TEST(EndlessDeck, IsRefusedAtItsFirstLineWithinAMemoryLimit) {
+  TempDir dir;
+  std::filesystem::create_symlink("/dev/zero", dir / "golt.dat");
+  write_file(dir / ".stdin", "\n\n\n");
+  std::string command = "'" GOLT_BINARY "'";
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer reserves terabytes of address space: no limit applies.
+#else
+  constexpr long LIMIT_KB = 1400000 + 256 * 1024;
+  command = "/bin/sh -c 'ulimit -v " + std::to_string(LIMIT_KB) + " && exec \"" GOLT_BINARY "\"'";
+#endif
+  const RunResult r = run_command(dir.path(), command, 60);
+  const std::string all = r.out + r.err;
+  EXPECT_EQ(r.status, 2) << all;
+  EXPECT_NE(all.find("*** INPUT ERROR in deck line 1, HEADING-CARD: the line is longer than 512 characters"),
+            std::string::npos)
+      << all;
+}
 
 }  // namespace
 }  // namespace golt::test

@@ -93,12 +93,13 @@ TEST(TimeFunction, AccumulatedStepTimeReachesTheLastPoint) {
   EXPECT_EQ(message_count(dir), 0);
 }
 
-TEST(TimeFunction, ZeroTimeIsRaisedInTheCallersVariable) {
+// A time at or below zero reads as 1e-20, inside a table that starts at 0,
+// and the caller's step time is left as it was (it is passed by value).
+TEST(TimeFunction, ZeroTimeTakesTheFirstValue) {
   test::TempDir dir;
   const auto tabf = make_tabf({{{0.0, 3.0}, {1.0, 4.0}}}, 2);
-  double F = 0.0, T = 0.0;
-  TIMFUN(tabf.data(), F, T, 2, 1, 1, MSG_UNIT);
-  EXPECT_EQ(T, 1e-20);
+  double F = 0.0;
+  TIMFUN(tabf.data(), F, 0.0, 2, 1, 1, MSG_UNIT);
   EXPECT_NEAR(F, 3.0, 1e-15);
   EXPECT_EQ(message_count(dir), 0);
 }

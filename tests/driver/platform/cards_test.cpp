@@ -312,7 +312,7 @@ TEST(NextCard, SkipsCommentsAndCountsEveryLine) {
              "CX is a card\n"
              "\n" +
                  long_line + "\r\n" +
-                 std::string("A\tB\0C", 5) + "\n"
+                 "A\tB\n"
                  "  LAST");
   OpenSpec how;
   how.path = "deck.dat";
@@ -332,8 +332,56 @@ TEST(NextCard, SkipsCommentsAndCountsEveryLine) {
   EXPECT_EQ(got[2].second, "");
   EXPECT_EQ(got[3].first, 8);
   EXPECT_EQ(got[3].second, long_line.substr(0, CARD_COLUMNS));
-  EXPECT_EQ(got[4].second, std::string("A\tB\0C", 5));
+  EXPECT_EQ(got[4].second, "A\tB");   // a tab separates free-layout values
   EXPECT_EQ(got[5], (std::pair<long, std::string>{10, "  LAST"}));
+}
+
+// Lines that are no card: each stops the run at its own line with the card
+// expected named, having read at most CARD_LINE_MAX + 1 characters of it.
+struct BadLine {
+  const char* what;
+  std::string line;
+  const char* says;
+};
+TEST(NextCard, LongLinesAndBinaryDataAreDeckErrors) {
+  const std::vector<BadLine> cases = {
+      {"one character too long", std::string(CARD_LINE_MAX + 1, ' '), "longer than 512 characters"},
+      {"five times too long", std::string(5 * CARD_LINE_MAX, 'x'), "longer than 512 characters"},
+      {"a NUL byte", std::string("12\0 4", 5), "column 3 holds the control character 0 (NUL)"},
+      {"an escape sequence", "\x1b[0m", "column 1 holds the control character 27"},
+      {"a DEL in a comment", "C \x7f", "column 3 holds the control character 127"},
+  };
+  for (const BadLine& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "deck.dat", "C comment\nFIRST CARD\n" + c.line + "\nNEVER READ\n");
+    auto r = test::run_child(+[] {
+      OpenSpec how;
+      how.path = "deck.dat";
+      how.status = Status::Old;
+      open_unit(57, how);
+      CardImage card;
+      while (next_card(57, card, "TEST-CARD")) {
+      }
+    });
+    EXPECT_EQ(r.status, EXIT_INPUT);
+    EXPECT_NE(r.console.find("*** INPUT ERROR in deck line 3, TEST-CARD: "), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(c.says), std::string::npos) << r.console;
+  }
+  // The longest line accepted, with a CR LF end.
+  TempDir dir;
+  write_file(dir / "deck.dat", std::string(CARD_LINE_MAX, 'y') + "\r\nZ\n");
+  OpenSpec how;
+  how.path = "deck.dat";
+  how.status = Status::Old;
+  ASSERT_TRUE(open_unit(57, how));
+  CardImage card;
+  ASSERT_TRUE(next_card(57, card));
+  EXPECT_EQ(card.text, std::string(CARD_COLUMNS, 'y'));
+  ASSERT_TRUE(next_card(57, card));
+  EXPECT_EQ(card.line, 2);
+  EXPECT_FALSE(next_card(57, card));
+  close_unit(57);
 }
 
 TEST(DeckError, CardLevelMessageGoesToConsoleAndListing) {

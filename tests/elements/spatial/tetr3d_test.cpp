@@ -126,5 +126,27 @@ TEST_F(Tetr3dDeck, CouetteFlowMatchesTheLinearProfile) {
   for (std::size_t n = 0; n < runs[0].size(); ++n) EXPECT_NEAR(runs[0][n], runs[1][n], 1e-9);
 }
 
+// A traction record of a triangular face (node 4 = 0, as a tetrahedron's
+// faces are) is read and integrated over its face: the loaded surface of the
+// loop is the triangle's area. On the open end x = 0 of the Couette flow the
+// traction of the exact field vanishes, so the profile stays exact.
+TEST_F(Tetr3dDeck, TriangleFaceRecordLoadsItsFace) {
+  SpatialDeck d;
+  d.nx = 3, d.ny = 4, d.nz = 2;
+  d.Lx = 2.0, d.Ly = 1.0, d.Lz = 1.0;
+  d.visc = 0.1;
+  d.fixed = [&d](double, double y, double, int dof) { return dof <= 3 && (y < 1e-12 || y > d.Ly - 1e-12); };
+  d.value = [&d](double, double y, double, int dof) { return dof == 1 && y > d.Ly - 1e-12 ? 1.0 : 0.0; };
+  // Element 4 of the first hexahedron runs (0,0,0), (0,1,0), (0,1,1), (1,1,1)
+  // in grid steps: its face on x = 0 is a right triangle of legs Ly/ny, Lz/nz.
+  d.tractions = {{4, d.node(0, 0, 0), d.node(0, 1, 0), d.node(0, 1, 1), 0, 1, 1, 1}};
+  const Solved r = solve(d);
+  ASSERT_EQ(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const auto at = r.listing.rfind("povrs=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::stod(r.listing.substr(at + 6)), 0.5 * (d.Ly / d.ny) * (d.Lz / d.nz), 1e-12);
+  for (int j = 0; j <= d.ny; ++j) EXPECT_NEAR(test::node_value(d.node(0, j, 1), 1), d.y(j) / d.Ly, 1e-7);
+}
+
 }  // namespace
 }  // namespace golt

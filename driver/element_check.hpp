@@ -1,0 +1,41 @@
+// The geometric check of the mesh, run once after the deck is read and
+// before any step: every element of a kind this build solves must map its
+// parent element onto the mesh with a positive Jacobian determinant at its
+// nodes and at the integration points of its loop. An element that does not
+// (collapsed, inverted, mis-numbered, a mid-side or centre node out of place)
+// would otherwise drop out of the mesh silently or be reported once per
+// integration point in every iteration, and the run would go on to a wrong
+// result.
+//
+// Each bad element gets one message naming its deck line, its number, its
+// nodes and what is wrong; after the list (capped at ELEMENT_CHECK_LISTED
+// elements, the total said) the run stops with the input-error status.
+//
+// The kinds checked are the rows of one table in element_check.cpp (plane
+// quadrilaterals of 4 and 9 nodes, the 4-node tetrahedron); a loop that
+// brings another kind adds its row there.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace golt {
+
+inline constexpr int ELEMENT_CHECK_LISTED = 20;
+
+// NEL(NDIM+1, NET) the element table, CORD(3, NP) the input coordinates,
+// LINES (may be null) the deck line of each element's card by element
+// number. Kinds without a table row are not checked. Returns normally when
+// every element is sound; otherwise writes the messages to the console and
+// the listing and stops the run (EXIT_INPUT).
+void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t NET,
+                            const std::int32_t* NEL, const double* CORD, std::int32_t NP,
+                            const std::vector<long>* LINES);
+
+// What is wrong with one element of the kind (NETIP, NDIM) whose nodes
+// (global numbers NODES, coordinates XYZ(3, NDIM) node by node) are given;
+// empty when it is sound or the kind has no table row.
+std::string element_geometry_fault(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* NODES,
+                                   const double* XYZ);
+
+}  // namespace golt

@@ -1,0 +1,117 @@
+// The shear-thinning (Casson) viscosity in whole plane runs: fully developed
+// flow driven by a body force in a plane channel and an axisymmetric pipe,
+// against the flow rate that the law gives in closed form, and against the
+// Newtonian run of the same deck.
+//
+// With the wall shear stress tau(y) = rho g y the law sqrt(tau) = a + b
+// sqrt(gamma) (a = 0.6125, b = 0.174) gives the shear rate
+// gamma = ((sqrt(tau) - a) / b)^2 outside the plug tau < a^2, and the flow
+// rate is an integral of it: Q = 2 int y gamma dy over the half-channel,
+// Q = pi int r^2 gamma dr over the pipe (tau = rho g r / 2).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt::test {
+namespace {
+
+constexpr double A = 0.6125, B = 0.174;
+constexpr double PI = 3.14159265358979323846;
+
+// Channel of half-height h, tau = G y.
+double casson_channel_rate(double G, double h) {
+  const double y0 = A * A / G;
+  auto F = [&](double y) {
+    return G * y * y * y / 3.0 - 0.8 * A * std::sqrt(G) * std::pow(y, 2.5) + A * A * y * y / 2.0;
+  };
+  return 2.0 * (F(h) - F(y0)) / (B * B);
+}
+
+// Pipe of radius R, tau = G r / 2.
+double casson_pipe_rate(double G, double R) {
+  const double g = G / 2.0, r0 = A * A / g;
+  auto F = [&](double r) {
+    return g * std::pow(r, 4) / 4.0 - 4.0 / 7.0 * A * std::sqrt(g) * std::pow(r, 3.5) +
+           A * A * r * r * r / 3.0;
+  };
+  return PI * (F(R) - F(r0)) / (B * B);
+}
+
+// Flow rate through a grid line of a 9-node deck: Simpson's rule on each
+// element (exact for the quadratic velocity, and for r times it).
+double flow_rate(const PlaneDeck& d, bool pipe) {
+  double q = 0.0;
+  const int n = pipe ? d.mx() : d.my();
+  for (int k = 0; k + 2 < n; k += 2) {
+    double f[3], c[3];
+    for (int m = 0; m < 3; ++m) {
+      c[m] = pipe ? d.x(k + m) : d.y(k + m);
+      const double v = pipe ? node_value(d.node(k + m, 0), 2) : node_value(d.node(0, k + m), 1);
+      f[m] = pipe ? 2.0 * PI * c[m] * v : v;
+    }
+    q += (c[2] - c[0]) / 6.0 * (f[0] + 4.0 * f[1] + f[2]);
+  }
+  return q;
+}
+
+struct FlowRun {
+  int status;
+  double rate;
+};
+
+FlowRun solve(const PlaneDeck& d, bool pipe) {
+  TempDir dir;
+  write_file(dir / "flow.dat", d.text());
+  FlowRun r{run_deck_in_process("flow.dat"), 0.0};
+  if (r.status == 0) r.rate = flow_rate(d, pipe);
+  return r;
+}
+
+// The wall stress is a hundred times the yield stress: the plug (y < 0.01)
+// lies inside the first row of integration points.
+constexpr double G_CHANNEL = 37.5, G_PIPE = 75.0, MU_NEWTON = 0.05;
+
+PlaneDeck base(bool pipe) {
+  PlaneDeck d;
+  d.nodes = 9;
+  d.maxit = 60;
+  d.epstr = 1e-7;
+  d.visc = MU_NEWTON;
+  if (pipe) {  // x the radius 0..1, y the axis; only the axial velocity is free
+    d.nx = 8, d.ny = 1, d.W = 1.0, d.H = 0.5;
+    d.indax = 1;
+    d.gy = G_PIPE;
+    d.fixed = [](double x, double, int dof) { return dof == 1 || (dof == 2 && x > 1.0 - 1e-12); };
+  } else {  // walls y = 0 and 2, flow along x
+    d.nx = 1, d.ny = 8, d.W = 0.5, d.H = 2.0;
+    d.gx = G_CHANNEL;
+    d.fixed = [](double, double y, int dof) { return dof == 2 || (dof == 1 && (y < 1e-12 || y > 2.0 - 1e-12)); };
+  }
+  return d;
+}
+
+TEST(CassonFlow, ChannelAndPipeCarryTheFlowRateOfTheLaw) {
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "axisymmetric pipe" : "plane channel");
+    PlaneDeck d = base(pipe);
+    const FlowRun newton = solve(d, pipe);
+    ASSERT_EQ(newton.status, 0);
+    const double q_newton =
+        pipe ? PI * G_PIPE / (8.0 * MU_NEWTON) : 2.0 * G_CHANNEL / (3.0 * MU_NEWTON);
+    EXPECT_NEAR(newton.rate, q_newton, 1e-6 * q_newton);
+
+    d.indami = 1;
+    const FlowRun casson = solve(d, pipe);
+    ASSERT_EQ(casson.status, 0);
+    const double q_casson = pipe ? casson_pipe_rate(G_PIPE, 1.0) : casson_channel_rate(G_CHANNEL, 1.0);
+    EXPECT_NEAR(casson.rate, q_casson, 0.01 * q_casson);
+    EXPECT_GT(std::fabs(casson.rate - newton.rate), 0.1 * q_casson);
+  }
+}
+
+}  // namespace
+}  // namespace golt::test
