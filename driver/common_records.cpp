@@ -2,6 +2,7 @@
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "solid/model/solid_records.hpp"
 
 namespace golt {
 
@@ -22,6 +23,7 @@ void reset_common_records() {
   DEBUGF = {};
   LANGUG = {};
   INPFOR = {};
+  reset_solid_records();
 }
 
 void debug_name(const char* name) {

@@ -120,7 +120,8 @@ inline LANGUG_t LANGUG;
 inline INPFOR_t INPFOR;
 
 // Puts every record back to its program-start state (for tests that run
-// several problems in one process).
+// several problems in one process), the solid model's records
+// (solid/model/solid_records.hpp) included.
 void reset_common_records();
 
 // Prints " NAME" on the console when IDEBUG > 0 (the debug name of a routine).

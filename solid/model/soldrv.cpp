@@ -1,0 +1,151 @@
+// SOLDRV and SOLSL2 (see the header).
+#include "solid/model/soldrv.hpp"
+
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/work_array.hpp"
+#include "solid/model/element_loop_parts.hpp"
+#include "solid/model/element_loops.hpp"
+#include "solid/model/solid_solve.hpp"
+#include "solid/model/soltet.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+
+namespace golt {
+
+namespace {
+
+// The penalty that drives a prescribed component to its target.
+constexpr double PENALTY = 1.0e35;
+
+std::int32_t word(const std::int32_t* NODREC, std::int64_t n0, int w) { return NODREC[11 * n0 + (w - 1)]; }
+
+bool prescribed_position(const std::int32_t* NODREC, std::int64_t n0) {
+  return word(NODREC, n0, 1) == 1 && word(NODREC, n0, 2) == 1 && word(NODREC, n0, 3) == 1;
+}
+
+// Steps 1-3: region nodes in word 11, their codes, their numbers.
+std::int32_t number_region(const SOLDRVArgs& a) {
+  const std::int64_t np = a.NP;
+  for (std::int64_t n = 0; n < np; ++n) a.NODREC[11 * n + 10] = 0;
+  const std::int64_t ld = a.NDIM + 1;
+  for (std::int64_t e = 0; e < a.NET; ++e) {
+    const std::int32_t* row = a.NEL + ld * e;
+    if (row[a.NDIM] != KIND_REGION) continue;
+    for (int i = 0; i < a.NNOD; ++i) a.NODREC[11 * (row[i] - 1) + 10] = 1;
+  }
+  std::int32_t neq = 0;
+  for (std::int64_t n = 0; n < np; ++n) {
+    std::int32_t* id = a.IDSOL + 3 * n;
+    const bool region = a.NODREC[11 * n + 10] == 1;
+    const std::int64_t c1 = word(a.NODREC, n, 1), c2 = word(a.NODREC, n, 2),
+                       c3 = word(a.NODREC, n, 3);
+    const bool driven = c1 * c2 * c3 == 1;
+    const std::int64_t code[3] = {c1, c2, c3};
+    for (int k = 0; k < 3; ++k) {
+      const bool free = region && (driven || code[k] == 0);
+      id[k] = free ? ++neq : 0;
+    }
+  }
+  return neq;
+}
+
+}  // namespace
+
+void SOLSL2(const SOLSL2Args& a) {
+  const bool sparse = SPRSOL.INDSPA == 1;
+  for (std::int64_t n = 0; n < a.NP; ++n) {
+    if (a.NODREC[11 * n + 10] == 0 || !prescribed_position(a.NODREC, n)) continue;
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t e = a.IDSOL[3 * n + k];
+      if (e == 0) continue;
+      a.R[e - 1] = PENALTY * (a.CNEW[3 * n + k] - a.CORD[3 * n + k]);
+      if (sparse) {
+        const double p = PENALTY;
+        sparse_set(e, e, p);
+      } else {
+        a.AU[a.MAXA[e - 1] - 1] = PENALTY;
+      }
+    }
+  }
+  SolidSystem sys;
+  sys.AU = a.AU;
+  sys.R = a.R;
+  sys.MAXA = a.MAXA;
+  sys.NEQ = a.NEQ;
+  sys.NWK = a.NWK;
+  solid_solve(sys);
+  if (a.NEQ < 1) return;
+  for (std::int64_t p = 0; p < 3 * static_cast<std::int64_t>(a.NP); ++p) {
+    const std::int32_t e = a.IDSOL[p];
+    if (e == 0) continue;
+    a.CNEW[p] = a.CORD[p] + a.R[e - 1];
+    a.VMSH[p] = a.R[e - 1] / a.DT;
+  }
+}
+
+void SOLDRV(SOLDRVArgs& a) {
+  std::int32_t* A = a.A ? a.A : workar().base;
+  const bool hex = a.NNOD == 8 || a.NNOD == 9;
+  const bool tet = a.NNOD == 4 || a.NNOD == 5;
+  if (a.NDOF != 3 || !(hex || tet))
+    fatal("SOLDRV: NO ELEMENT LOOP FOR NNOD = " + std::to_string(a.NNOD) +
+              ", NDOF = " + std::to_string(a.NDOF) + " (4, 5 OR 8 NODES WITH NDOF = 3)",
+          EXIT_INPUT);
+  if (hex) check_hex_loop_nodes("SOLDRV", a.NNOD);
+  if (a.DT == 0.0 || a.DT != a.DT)
+    fatal("SOLDRV: THE TIME STEP DT = " + std::to_string(a.DT) + " GIVES NO VELOCITY", EXIT_INPUT);
+  solidloop::check_element_table("SOLDRV", a.NEL, a.NET, a.NDIM, a.NNOD, a.NP);
+
+  const std::int32_t neq = number_region(a);
+  if (neq == 0) return;
+  std::int32_t nwk = 0;
+  SOLGAT(a.MAXA, a.MHT, a.IDSOL, a.NEL, a.NET, a.NDIM, neq, nwk, 3);
+  std::int32_t lau = 0, lr = 0;
+  MEMORY(lau, a.LMAX, 2 * static_cast<std::int64_t>(nwk), 1, a.NTOT, a.IIZLAZ);
+  MEMORY(lr, a.LMAX, 2 * static_cast<std::int64_t>(neq), 1, a.NTOT, a.IIZLAZ);
+  double* au = reinterpret_cast<double*>(A + (lau - 1));
+  double* r = reinterpret_cast<double*>(A + (lr - 1));
+
+  SolidLoopArgs l;
+  l.SOLAUX = a.SOLAUX;
+  l.NODREC = a.NODREC;
+  l.IDSOL = a.IDSOL;
+  l.CORD = a.CORD;
+  l.USOL = a.CNEW;
+  l.NEL = a.NEL;
+  l.MAXA = a.MAXA;
+  l.AU = au;
+  l.R = r;
+  l.NP = a.NP;
+  l.NET = a.NET;
+  l.NNOD = a.NNOD;
+  l.MHT = a.MHT;
+  l.NEQ = neq;
+  l.NWK = nwk;
+  l.NDOF = a.NDOF;
+  l.NDIM = a.NDIM;
+  l.IIZLAZ = a.IIZLAZ;
+  if (hex)
+    SOLHEX(l);
+  else
+    SOLTLP(l);
+
+  SOLSL2Args p;
+  p.NODREC = a.NODREC;
+  p.IDSOL = a.IDSOL;
+  p.CORD = a.CORD;
+  p.CNEW = a.CNEW;
+  p.MAXA = a.MAXA;
+  p.AU = au;
+  p.R = r;
+  p.NP = a.NP;
+  p.NEQ = neq;
+  p.NWK = nwk;
+  p.VMSH = a.VMSH;
+  p.DT = a.DT;
+  SOLSL2(p);
+}
+
+}  // namespace golt

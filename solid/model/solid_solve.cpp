@@ -1,0 +1,59 @@
+// The solve of the solid drivers (see the header).
+#include "solid/model/solid_solve.hpp"
+
+#include <type_traits>
+
+#include "driver/common_records.hpp"
+#include "solvers/mumps_bridge.hpp"
+#include "solvers/skyline_symmetric.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+
+namespace golt {
+
+static_assert(std::is_same_v<MUMPS_INT, std::int32_t>,
+              "sparse_extract fills the MUMPS index arrays directly");
+
+namespace {
+
+void unit_diagonals_skyline(const SolidSystem& s) {
+  for (std::int32_t e = 1; e <= s.NEQ; ++e) {
+    double& d = s.AU[s.MAXA[e - 1] - 1];
+    if (d == 0.0) {
+      d = 1.0;
+      s.R[e - 1] = 0.0;
+    }
+  }
+}
+
+void unit_diagonals_sparse(const SolidSystem& s) {
+  for (std::int32_t e = 1; e <= s.NEQ; ++e) {
+    if (sparse_value(e, e) == 0.0) {
+      const double one = 1.0;
+      sparse_set(e, e, one);
+      s.R[e - 1] = 0.0;
+    }
+  }
+}
+
+}  // namespace
+
+void solid_solve(const SolidSystem& s) {
+  if (s.NEQ < 1) return;
+  if (SPRSOL.INDSPA == 1) {
+    unit_diagonals_sparse(s);
+    std::int32_t nz = 0;
+    sparse_count(nz);
+    MUMINI(s.NEQ, nz);
+    sparse_extract(nz, MUMPAR.irn, MUMPAR.jcn, MUMPAR.a);
+    MUMFAC(MUMPAR);
+    MUMSOL(s.R);
+    MUMKIL();
+    sparse_kill();
+    return;
+  }
+  unit_diagonals_skyline(s);
+  SACTCL(s.AU, s.R, s.MAXA, s.NEQ, s.NWK, 1);
+  SACTCL(s.AU, s.R, s.MAXA, s.NEQ, s.NWK, 2);
+}
+
+}  // namespace golt

@@ -1,0 +1,31 @@
+// The global system of the solid drivers and its one solve, shared by
+// SOLTET, SOLSLV (soltet.hpp), SOLDRV and SOLSL2 (soldrv.hpp).
+//
+// The path is chosen by INDSPA (record SPRSOL):
+//   INDSPA = 1  the entries the element loop put into the Sparse Assembler go
+//               straight into the MUMPS instance's arrays (MUMINI with their
+//               count, sparse_extract into IRN, JCN, A; no file), then
+//               MUMFAC, MUMSOL on R, MUMKIL and sparse_kill;
+//   otherwise   SACTCL factorises AU (L D L^T) and solves with R.
+// R then holds the solution. Before either, every equation whose assembled
+// diagonal is exactly zero, which no element reaches (a free node of the
+// region the loop did not assemble, a node in no element), gets a unit
+// diagonal and a zero right-hand side, so that its increment is zero instead
+// of a reported pivot or a singular matrix.
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+struct SolidSystem {
+  double* AU = nullptr;                // symmetric skyline (NWK); null on the sparse path
+  double* R = nullptr;                 // right-hand side and solution (NEQ)
+  const std::int32_t* MAXA = nullptr;  // diagonal addresses (NEQ + 1)
+  std::int32_t NEQ = 0;
+  std::int32_t NWK = 0;
+};
+
+// Does nothing when NEQ < 1.
+void solid_solve(const SolidSystem& s);
+
+}  // namespace golt

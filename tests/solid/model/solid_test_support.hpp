@@ -1,0 +1,64 @@
+// Helpers of the solid model tests: a run that must stop, with its status
+// and console text, and the records put back between tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "driver/work_array.hpp"
+#include "solid/model/solid_loop_table.hpp"
+
+namespace golt::test::solid {
+
+// Console text of `body`.
+inline std::string console_of(const std::function<void()>& body) {
+  testing::internal::CaptureStdout();
+  try {
+    body();
+  } catch (...) {
+    fio::flush_unit(fio::CONSOLE_OUT);
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
+  fio::flush_unit(fio::CONSOLE_OUT);
+  return testing::internal::GetCapturedStdout();
+}
+
+struct Stop {
+  int status = -1;  // -1: no stop
+  std::string console;
+};
+
+// Runs `body`, which must stop the run; returns the status and console text.
+inline Stop stop_of(const std::function<void()>& body) {
+  Stop s;
+  testing::internal::CaptureStdout();
+  try {
+    body();
+  } catch (const RunStop& r) {
+    s.status = r.status;
+  }
+  fio::flush_unit(fio::CONSOLE_OUT);
+  s.console = testing::internal::GetCapturedStdout();
+  return s;
+}
+
+// Every test starts from the program-start records, an untouched work array
+// and the built-in loop table.
+class SolidTest : public testing::Test {
+ protected:
+  void SetUp() override { clean(); }
+  void TearDown() override { clean(); }
+  static void clean() {
+    reset_common_records();
+    reset_work_array();
+    restore_solid_loops();
+    LANGUG.ISRPS = 1;
+  }
+};
+
+}  // namespace golt::test::solid
