@@ -99,7 +99,7 @@ TEST_F(Soldrv, PatchTestOfDistortedCube) {
       // abscissae (0.5773502588 for 1/sqrt(3), a^2 off by 3.6E-8): the
       // 2-point rule then misses the quadratic terms of a distorted cell's
       // Jacobian cofactors by that much, and the patch test holds to about
-      // 6E-11 here (with exact abscissae to 1E-14).
+      // 6E-11 here (with exact abscissae well within 1E-12).
       const double tol = cell == Cell::Hex8 ? 2e-10 : 1e-12;
       EXPECT_LT(worst, tol * scale) << name << " path " << path;
       EXPECT_LT(worst_v, 2 * tol * scale) << name << " path " << path;
@@ -147,6 +147,19 @@ TEST_F(Soldrv, PartlyPrescribedCodes) {
         }
       }
     }
+  }
+}
+
+// A region of kind-2 elements only: no node of the region, no equation;
+// CNEW, VMSH and LMAX stay as they were.
+TEST_F(Soldrv, NoEquationLeavesOutputs) {
+  Region r(test::solid::box_mesh(Cell::Tet4, 1, 1, 1, 1.0, 1.0, 1.0, [](int, int, int) { return 2; }));
+  for (int path = 0; path < 2; ++path) {
+    SPRSOL.INDSPA = path;
+    EXPECT_EQ(console_of([&] { SOLDRV(r.a); }), "");
+    for (double v : r.CNEW) EXPECT_EQ(v, -5.0);
+    for (double v : r.VMSH) EXPECT_EQ(v, -6.0);
+    EXPECT_EQ(r.a.LMAX, FIRST_FREE);
   }
 }
 

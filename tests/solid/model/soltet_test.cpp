@@ -188,6 +188,26 @@ TEST_F(Soltet, NodeKindsAndNumbersOfTwoKindMesh) {
     if (p.m.rec(n, 11) != 2 && p.m.x(n, 0) > 2.0)
       for (int k = 0; k < 3; ++k) EXPECT_EQ(p.u(n, k), 0.0) << "node " << n;
   for (int k = 0; k < 3; ++k) EXPECT_EQ(p.u(p.m.np, k), 0.0);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(p.u(1, k), 0.0);  // no equation, no change
+}
+
+// Every component fixed: no equation, so nothing to solve; USOL, MAXA and
+// LMAX stay as they were.
+TEST_F(Soltet, NoEquationLeavesOutputs) {
+  Problem p = tension_bar(Cell::Hex8, 1.0);
+  for (int n = 1; n <= p.m.np; ++n) p.m.rec(n, 6) = p.m.rec(n, 7) = p.m.rec(n, 8) = 1;
+  for (double& v : p.USOL) v = 0.5;
+  for (auto& v : p.MAXA) v = -3;
+  SOLMOD.MODSOL = 1;
+  for (int path = 0; path < 2; ++path) {
+    SPRSOL.INDSPA = path;
+    const std::string console = console_of([&] { SOLTET(p.a); });
+    EXPECT_EQ(console, "");
+    for (double v : p.USOL) EXPECT_EQ(v, 0.5);
+    for (auto v : p.MAXA) EXPECT_EQ(v, -3);
+    EXPECT_EQ(p.a.LMAX, FIRST_FREE);
+    for (auto v : p.IDSOL) EXPECT_EQ(v, 0);
+  }
 }
 
 // SOLSLV on a unit matrix: R becomes exactly the loads, which only interface
