@@ -5,7 +5,6 @@
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
 #include "solid/model/element_loop_parts.hpp"
 #include "solid/model/element_loops.hpp"
 #include "solid/model/solid_solve.hpp"
@@ -69,13 +68,7 @@ void SOLSL2(const SOLSL2Args& a) {
       }
     }
   }
-  SolidSystem sys;
-  sys.AU = a.AU;
-  sys.R = a.R;
-  sys.MAXA = a.MAXA;
-  sys.NEQ = a.NEQ;
-  sys.NWK = a.NWK;
-  solid_solve(sys);
+  solid_solve({a.AU, a.R, a.MAXA, a.NEQ, a.NWK});
   if (a.NEQ < 1) return;
   for (std::int64_t p = 0; p < 3 * static_cast<std::int64_t>(a.NP); ++p) {
     const std::int32_t e = a.IDSOL[p];
@@ -86,7 +79,7 @@ void SOLSL2(const SOLSL2Args& a) {
 }
 
 void SOLDRV(SOLDRVArgs& a) {
-  std::int32_t* A = a.A ? a.A : workar().base;
+  std::int32_t* A = solid_work_array(a.A);
   const bool hex = a.NNOD == 8 || a.NNOD == 9;
   const bool tet = a.NNOD == 4 || a.NNOD == 5;
   if (a.NDOF != 3 || !(hex || tet))
@@ -102,50 +95,20 @@ void SOLDRV(SOLDRVArgs& a) {
   if (neq == 0) return;
   std::int32_t nwk = 0;
   SOLGAT(a.MAXA, a.MHT, a.IDSOL, a.NEL, a.NET, a.NDIM, neq, nwk, 3);
-  std::int32_t lau = 0, lr = 0;
-  MEMORY(lau, a.LMAX, 2 * static_cast<std::int64_t>(nwk), 1, a.NTOT, a.IIZLAZ);
-  MEMORY(lr, a.LMAX, 2 * static_cast<std::int64_t>(neq), 1, a.NTOT, a.IIZLAZ);
-  double* au = reinterpret_cast<double*>(A + (lau - 1));
-  double* r = reinterpret_cast<double*>(A + (lr - 1));
+  double* au = carve_reals(A, a.LMAX, nwk, a.NTOT, a.IIZLAZ);
+  double* r = carve_reals(A, a.LMAX, neq, a.NTOT, a.IIZLAZ);
 
-  SolidLoopArgs l;
-  l.SOLAUX = a.SOLAUX;
-  l.NODREC = a.NODREC;
-  l.IDSOL = a.IDSOL;
-  l.CORD = a.CORD;
-  l.USOL = a.CNEW;
-  l.NEL = a.NEL;
-  l.MAXA = a.MAXA;
-  l.AU = au;
-  l.R = r;
-  l.NP = a.NP;
-  l.NET = a.NET;
-  l.NNOD = a.NNOD;
-  l.MHT = a.MHT;
-  l.NEQ = neq;
-  l.NWK = nwk;
-  l.NDOF = a.NDOF;
-  l.NDIM = a.NDIM;
-  l.IIZLAZ = a.IIZLAZ;
+  const SolidLoopArgs loop{.SOLAUX = a.SOLAUX, .NODREC = a.NODREC, .IDSOL = a.IDSOL, .CORD = a.CORD,
+                           .USOL = a.CNEW, .NEL = a.NEL, .MAXA = a.MAXA, .AU = au, .R = r,
+                           .NP = a.NP, .NET = a.NET, .NNOD = a.NNOD, .MHT = a.MHT, .NEQ = neq,
+                           .NWK = nwk, .NDOF = a.NDOF, .NDIM = a.NDIM, .IIZLAZ = a.IIZLAZ};
   if (hex)
-    SOLHEX(l);
+    SOLHEX(loop);
   else
-    SOLTLP(l);
+    SOLTLP(loop);
 
-  SOLSL2Args p;
-  p.NODREC = a.NODREC;
-  p.IDSOL = a.IDSOL;
-  p.CORD = a.CORD;
-  p.CNEW = a.CNEW;
-  p.MAXA = a.MAXA;
-  p.AU = au;
-  p.R = r;
-  p.NP = a.NP;
-  p.NEQ = neq;
-  p.NWK = nwk;
-  p.VMSH = a.VMSH;
-  p.DT = a.DT;
-  SOLSL2(p);
+  SOLSL2({.NODREC = a.NODREC, .IDSOL = a.IDSOL, .CORD = a.CORD, .CNEW = a.CNEW, .MAXA = a.MAXA,
+          .AU = au, .R = r, .NP = a.NP, .NEQ = neq, .NWK = nwk, .VMSH = a.VMSH, .DT = a.DT});
 }
 
 }  // namespace golt

@@ -10,28 +10,10 @@ namespace golt {
 namespace {
 
 SolidLoopArgs loop_args(const SOLTETArgs& a, const SolidSystem& s) {
-  SolidLoopArgs l;
-  l.SOLAUX = a.SOLAUX;
-  l.NODREC = a.NODREC;
-  l.IDSOL = a.IDSOL;
-  l.CORD = a.CORD;
-  l.USOL = a.USOL;
-  l.NEL = a.NEL;
-  l.MAXA = s.MAXA;
-  l.AU = s.AU;
-  l.R = s.R;
-  l.NP = a.NP;
-  l.NET = a.NET;
-  l.NNOD = a.NNOD;
-  l.MHT = a.MHT;
-  l.NEQ = s.NEQ;
-  l.NWK = s.NWK;
-  l.FSOL = a.FSOL;
-  l.NDOF = a.NDOF;
-  l.SOLAX2 = a.SOLAX2;
-  l.NDIM = a.NDIM;
-  l.IIZLAZ = a.IIZLAZ;
-  return l;
+  return {.SOLAUX = a.SOLAUX, .NODREC = a.NODREC, .IDSOL = a.IDSOL, .CORD = a.CORD, .USOL = a.USOL,
+          .NEL = a.NEL, .MAXA = s.MAXA, .AU = s.AU, .R = s.R, .NP = a.NP, .NET = a.NET,
+          .NNOD = a.NNOD, .MHT = a.MHT, .NEQ = s.NEQ, .NWK = s.NWK, .FSOL = a.FSOL,
+          .NDOF = a.NDOF, .SOLAX2 = a.SOLAX2, .NDIM = a.NDIM, .IIZLAZ = a.IIZLAZ};
 }
 
 void run_intgkh(SOLTETArgs& a, const SolidSystem& s) { INTGKH(loop_args(a, s)); }

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "driver/common_records.hpp"
+#include "driver/work_array.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
@@ -54,6 +55,15 @@ void solid_solve(const SolidSystem& s) {
   unit_diagonals_skyline(s);
   SACTCL(s.AU, s.R, s.MAXA, s.NEQ, s.NWK, 1);
   SACTCL(s.AU, s.R, s.MAXA, s.NEQ, s.NWK, 2);
+}
+
+std::int32_t* solid_work_array(std::int32_t* A) { return A != nullptr ? A : workar().base; }
+
+double* carve_reals(std::int32_t* A, std::int32_t& LMAX, std::int64_t N, std::int64_t NTOT,
+                    std::int32_t IUNIT) {
+  std::int32_t L = 0;
+  MEMORY(L, LMAX, 2 * N, 1, NTOT, IUNIT);
+  return reinterpret_cast<double*>(A + (L - 1));
 }
 
 }  // namespace golt

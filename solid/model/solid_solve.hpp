@@ -28,4 +28,11 @@ struct SolidSystem {
 // Does nothing when NEQ < 1.
 void solid_solve(const SolidSystem& s);
 
+// The work array of a solid driver: A, or the program's own when A is null.
+std::int32_t* solid_work_array(std::int32_t* A);
+// Carves N 64-bit reals from A through MEMORY (2 N words of one word each,
+// the solid drivers' call), advancing LMAX; stops the run past NTOT.
+double* carve_reals(std::int32_t* A, std::int32_t& LMAX, std::int64_t N, std::int64_t NTOT,
+                    std::int32_t IUNIT);
+
 }  // namespace golt

@@ -126,13 +126,7 @@ void SOLGAT(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* IDSOL,
 
 void SOLSLV(const SOLSLVArgs& a) {
   add_loads(a.NODREC, a.IDSOL, a.FSOL, a.NDOF, a.NP, a.R);
-  SolidSystem sys;
-  sys.AU = a.AU;
-  sys.R = a.R;
-  sys.MAXA = a.MAXA;
-  sys.NEQ = a.NEQ;
-  sys.NWK = a.NWK;
-  solid_solve(sys);
+  solid_solve({a.AU, a.R, a.MAXA, a.NEQ, a.NWK});
   if (a.NEQ >= 1) accumulate(a.IDSOL, a.NP, a.R, a.USOL);
 }
 
@@ -161,7 +155,7 @@ void ACTCOF(const double* P, const double* TABF, const std::int32_t* ITFMAX, dou
 }
 
 void SOLTET(SOLTETArgs& a) {
-  std::int32_t* A = a.A ? a.A : workar().base;
+  std::int32_t* A = solid_work_array(a.A);
   const std::int32_t modsol = SOLMOD.MODSOL;
   const bool newton = modsol != MODSOL_ELASTIC;
 
@@ -193,35 +187,19 @@ void SOLTET(SOLTETArgs& a) {
   if (SOLACT.IACTIV == 1) run_activation(A, a);
 
   const std::int32_t entry_lmax = a.LMAX;
-  SolidSystem sys;
-  sys.NEQ = NEQ;
-  sys.NWK = 1;
-  sys.MAXA = a.MAXA;
+  SolidSystem sys{nullptr, nullptr, a.MAXA, NEQ, 1};
   if (a.NOSKYL == 0) {
     SOLGAT(a.MAXA, a.MHT, a.IDSOL, a.NEL, a.NET, a.NDIM, NEQ, sys.NWK, 3);
-    std::int32_t lau = 0;
-    MEMORY(lau, a.LMAX, 2 * static_cast<std::int64_t>(sys.NWK), 1, a.NTOT, a.IIZLAZ);
-    sys.AU = real_at(A, lau);
+    sys.AU = carve_reals(A, a.LMAX, sys.NWK, a.NTOT, a.IIZLAZ);
   }
-  std::int32_t lr = 0;
-  MEMORY(lr, a.LMAX, 2 * static_cast<std::int64_t>(NEQ), 1, a.NTOT, a.IIZLAZ);
-  sys.R = real_at(A, lr);
+  sys.R = carve_reals(A, a.LMAX, NEQ, a.NTOT, a.IIZLAZ);
 
   double* vtot = newton ? real_at(A, SOLSEG.LVTOT) : nullptr;
   if (newton) CLEAR(vtot, NEQ);
 
-  SOLSLVArgs step;
-  step.NODREC = a.NODREC;
-  step.IDSOL = a.IDSOL;
-  step.USOL = a.USOL;
-  step.MAXA = sys.MAXA;
-  step.AU = sys.AU;
-  step.R = sys.R;
-  step.NP = a.NP;
-  step.NEQ = NEQ;
-  step.NWK = sys.NWK;
-  step.FSOL = a.FSOL;
-  step.NDOF = a.NDOF;
+  const SOLSLVArgs step{.NODREC = a.NODREC, .IDSOL = a.IDSOL, .USOL = a.USOL, .MAXA = sys.MAXA,
+                        .AU = sys.AU, .R = sys.R, .NP = a.NP, .NEQ = NEQ, .NWK = sys.NWK,
+                        .FSOL = a.FSOL, .NDOF = a.NDOF};
 
   for (std::int32_t iter = 0;;) {
     CLEAR(sys.R, NEQ);

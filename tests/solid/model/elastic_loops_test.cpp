@@ -3,7 +3,10 @@
 // matrix must have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -78,58 +81,139 @@ TEST(Integk, PackedUpperTriangleOfEquationPairs) {
 
 class ElasticLoops : public SolidTest {};
 
-// The stiffness of one free unit-cube hexahedron, read back from the Sparse
-// Assembler, and the same through the skyline: symmetric, rows summing to
-// zero (a rigid translation costs no force), positive diagonal.
-TEST_F(ElasticLoops, UnitCubeHexahedronStiffness) {
-  auto m = test::solid::box_mesh(Cell::Hex8, 1, 1, 1, 1.0, 1.0, 1.0, [](int, int, int) { return 2; });
-  std::vector<std::int32_t> ID(24);
-  for (int i = 0; i < 24; ++i) ID[i] = i + 1;
-  std::vector<double> R(24, 3.0);
+// The dense element matrix of one element whose 3 NNOD components are
+// equations 1..3 NNOD, read back from the Sparse Assembler after `loop`.
+std::vector<double> element_matrix(void (*loop)(const SolidLoopArgs&), int nnod, const double* cord,
+                                   std::int32_t kind) {
+  const int nd = 3 * nnod;
+  std::vector<std::int32_t> ID(nd), NEL(nnod + 1);
+  for (int i = 0; i < nd; ++i) ID[i] = i + 1;
+  for (int i = 0; i < nnod; ++i) NEL[i] = i + 1;
+  NEL[nnod] = kind;
+  std::vector<double> R(nd);
   SolidLoopArgs a;
   a.IDSOL = ID.data();
-  a.CORD = m.cord.data();
-  a.NEL = m.nel.data();
+  a.CORD = cord;
+  a.NEL = NEL.data();
+  a.R = R.data();
+  a.NET = 1;
+  a.NNOD = nnod;
+  a.NEQ = nd;
+  a.NDIM = nnod;
+  a.IIZLAZ = 6;
+  SPRSOL.INDSPA = 1;
+  std::vector<double> K(nd * nd);
+  test::solid::console_of([&] {
+    loop(a);
+    for (int i = 0; i < nd; ++i)
+      for (int j = 0; j < nd; ++j) K[i + nd * j] = sparse_value(i + 1, j + 1);
+    sparse_kill();
+  });
+  for (double r : R) EXPECT_EQ(r, 0.0);  // stiffness only
+  return K;
+}
+
+// Symmetry, a positive diagonal, and the six rigid motions (three
+// translations, three rotations u = w x (x - c)) in the null space.
+void expect_stiffness(const std::vector<double>& K, int nnod, const double* cord, const char* what) {
+  const int nd = 3 * nnod;
+  double scale = 0.0;
+  for (int i = 0; i < nd; ++i) {
+    EXPECT_GT(K[i + nd * i], 0.0) << what;
+    scale = std::max(scale, K[i + nd * i]);
+    for (int j = 0; j < nd; ++j) EXPECT_NEAR(K[i + nd * j], K[j + nd * i], 1e-13 * scale) << what;
+  }
+  for (int mode = 0; mode < 6; ++mode) {
+    std::vector<double> u(nd);
+    for (int n = 0; n < nnod; ++n) {
+      const double* x = cord + 3 * n;
+      const double w[3] = {mode == 3 ? 1.0 : 0.0, mode == 4 ? 1.0 : 0.0, mode == 5 ? 1.0 : 0.0};
+      const double r[3] = {x[0] - 0.3, x[1] - 0.2, x[2] - 0.1};
+      const double rot[3] = {w[1] * r[2] - w[2] * r[1], w[2] * r[0] - w[0] * r[2], w[0] * r[1] - w[1] * r[0]};
+      for (int k = 0; k < 3; ++k) u[3 * n + k] = mode < 3 ? (mode == k ? 1.0 : 0.0) : rot[k];
+    }
+    for (int i = 0; i < nd; ++i) {
+      double f = 0.0;
+      for (int j = 0; j < nd; ++j) f += K[i + nd * j] * u[j];
+      EXPECT_NEAR(f, 0.0, 1e-12 * scale) << what << " mode " << mode << " row " << i + 1;
+    }
+  }
+}
+
+// Every node count of the tetrahedral loop, on a general tetrahedron with
+// its higher nodes where their kernel puts them (bubble at the centroid,
+// face bubbles at the face centroids, edge nodes at the mid-edges): the
+// element arrays hold up to 33 degrees of freedom.
+TEST_F(ElasticLoops, TetrahedronStiffnessOfEveryNodeCount) {
+  const double v[4][3] = {{0.1, 0.0, 0.2}, {1.3, 0.1, 0.0}, {0.2, 1.1, 0.3}, {0.3, 0.2, 1.4}};
+  auto mean = [&](std::initializer_list<int> ids, double* out) {
+    for (int k = 0; k < 3; ++k) {
+      out[k] = 0.0;
+      for (int i : ids) out[k] += v[i][k] / ids.size();
+    }
+  };
+  for (int nnod : {4, 5, 8, 10, 11}) {
+    std::vector<double> cord(3 * nnod);
+    // 4 and 5 nodes: vertex 1 at the origin of the volume coordinates
+    // (order as given); 8, 10, 11: vertex 4 there (the same tetrahedron
+    // with vertex 1 moved last keeps its orientation).
+    const int order[4] = {1, 2, 3, 0};
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 3; ++k) cord[3 * i + k] = nnod <= 5 ? v[i][k] : v[order[i]][k];
+    auto at = [&](int node) { return &cord[3 * (node - 1)]; };
+    const int o1 = order[0], o2 = order[1], o3 = order[2], o4 = order[3];
+    if (nnod == 5) mean({0, 1, 2, 3}, at(5));
+    if (nnod == 8) {
+      mean({o1, o2, o3}, at(5));
+      mean({o1, o2, o4}, at(6));
+      mean({o1, o3, o4}, at(7));
+      mean({o2, o3, o4}, at(8));
+    }
+    if (nnod >= 10) {
+      const int edges[6][2] = {{o1, o2}, {o2, o3}, {o3, o1}, {o1, o4}, {o2, o4}, {o3, o4}};
+      for (int e = 0; e < 6; ++e) mean({edges[e][0], edges[e][1]}, at(5 + e));
+      if (nnod == 11) mean({0, 1, 2, 3}, at(11));
+    }
+    const std::string what = std::to_string(nnod) + " nodes";
+    expect_stiffness(element_matrix(SOLLPT, nnod, cord.data(), KIND_SOLID), nnod, cord.data(), what.c_str());
+  }
+}
+
+// One free unit-cube hexahedron: symmetric, every row summing to zero (rigid
+// translations) and rotations free of force; the skyline route holds the
+// same matrix as the Sparse Assembler.
+TEST_F(ElasticLoops, UnitCubeHexahedronStiffness) {
+  auto m = test::solid::box_mesh(Cell::Hex8, 1, 1, 1, 1.0, 1.0, 1.0, [](int, int, int) { return 2; });
+  std::vector<double> local(24);  // coordinates in the element's node order
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k) local[3 * i + k] = m.x(m.row(1)[i], k);
+  const std::vector<double> K = element_matrix(INTGKH, 8, local.data(), KIND_SOLID);
+  expect_stiffness(K, 8, local.data(), "hex8");
+
+  SPRSOL.INDSPA = 0;
+  std::vector<std::int32_t> ID(24), NEL = {1, 2, 3, 4, 5, 6, 7, 8, KIND_SOLID};
+  for (int i = 0; i < 24; ++i) ID[i] = i + 1;
+  std::vector<std::int32_t> MAXA(25), MHT(25);
+  std::int32_t NWK = 0;
+  MAXATS(MAXA.data(), MHT.data(), ID.data(), NEL.data(), 1, 8, 24, NWK, 3);
+  std::vector<double> AU(NWK, 1.0), R(24, 3.0);
+  SolidLoopArgs a;
+  a.IDSOL = ID.data();
+  a.CORD = local.data();
+  a.NEL = NEL.data();
+  a.MAXA = MAXA.data();
+  a.AU = AU.data();
   a.R = R.data();
   a.NET = 1;
   a.NNOD = 8;
   a.NEQ = 24;
+  a.NWK = NWK;
   a.NDIM = 8;
   a.IIZLAZ = 6;
-
-  SPRSOL.INDSPA = 1;
-  test::solid::console_of([&] { INTGKH(a); });
-  double K[24][24];
-  for (int i = 0; i < 24; ++i)
-    for (int j = 0; j < 24; ++j) K[i][j] = sparse_value(i + 1, j + 1);
-  sparse_kill();
-  for (double r : R) EXPECT_EQ(r, 0.0);
-
-  // Skyline route: one full column per equation.
-  SPRSOL.INDSPA = 0;
-  std::vector<std::int32_t> MAXA(25), MHT(25);
-  std::int32_t NWK = 0;
-  MAXATS(MAXA.data(), MHT.data(), ID.data(), m.nel.data(), 1, 8, 24, NWK, 3);
-  std::vector<double> AU(NWK, 1.0);
-  a.AU = AU.data();
-  a.MAXA = MAXA.data();
-  a.NWK = NWK;
   INTGKH(a);
-
-  double scale = 0.0;
-  for (int i = 0; i < 24; ++i) scale = std::max(scale, K[i][i]);
-  ASSERT_GT(scale, 0.0);
-  for (int i = 0; i < 24; ++i) {
-    EXPECT_GT(K[i][i], 0.0);
-    double row = 0.0;
-    for (int j = 0; j < 24; ++j) {
-      row += K[i][j];
-      EXPECT_NEAR(K[i][j], K[j][i], 1e-13 * scale);
-      const int lo = std::min(i, j) + 1, hi = std::max(i, j) + 1;
-      EXPECT_NEAR(AU[MAXA[hi - 1] + hi - lo - 1], K[i][j], 1e-13 * scale);
-    }
-    EXPECT_NEAR(row, 0.0, 1e-13 * scale) << "row " << i + 1;
-  }
+  for (double r : R) EXPECT_EQ(r, 0.0);
+  for (int i = 1; i <= 24; ++i)
+    for (int j = i; j <= 24; ++j) EXPECT_EQ(AU[MAXA[j - 1] + j - i - 1], K[(i - 1) + 24 * (j - 1)]);
 }
 
 TEST_F(ElasticLoops, NodeCountsWithoutAnIntegrationStop) {

@@ -23,36 +23,8 @@ using test::solid::stop_of;
 
 constexpr std::int32_t FIRST_FREE = 501;
 
-struct Region {
-  SolidMesh m;
-  std::vector<std::int32_t> IDSOL, MAXA, MHT;
-  std::vector<double> CNEW, VMSH;
-  SOLDRVArgs a;
-
-  explicit Region(SolidMesh mesh) : m(std::move(mesh)) {
-    IDSOL.assign(3 * m.np, 0);
-    MAXA.assign(3 * m.np + 1, 0);
-    MHT.assign(3 * m.np + 1, 0);
-    CNEW.assign(3 * m.np, -5.0);
-    VMSH.assign(3 * m.np, -6.0);
-    a.NODREC = m.nodrec.data();
-    a.IDSOL = IDSOL.data();
-    a.CORD = m.cord.data();
-    a.CNEW = CNEW.data();
-    a.NEL = m.nel.data();
-    a.MAXA = MAXA.data();
-    a.NP = m.np;
-    a.NET = m.net;
-    a.NNOD = m.nnod;
-    a.MHT = MHT.data();
-    a.NDOF = 3;
-    a.LMAX = FIRST_FREE;
-    a.NTOT = NTOT;
-    a.VMSH = VMSH.data();
-    a.DT = 0.5;
-    a.NDIM = m.nnod;
-    a.IIZLAZ = 6;
-  }
+struct Region : test::solid::SoldrvCall {
+  explicit Region(SolidMesh mesh) : SoldrvCall(std::move(mesh), 6, FIRST_FREE) {}
 };
 
 class Soldrv : public test::solid::SolidTest {};

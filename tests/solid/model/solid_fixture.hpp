@@ -8,13 +8,20 @@
 // The arrays are laid out as SOLTET and SOLDRV take them: CORD(3, NP),
 // NEL(NNOD + 1, NET) with the kind last, NODREC(11, NP) (codes to be set by
 // the test). Grid nodes come first, numbered x fastest; bubble nodes follow.
+// SoltetCall and SoldrvCall hold the other arrays of one call and its
+// argument struct; tension_bar() is the bar of the tension test.
 #pragma once
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
+
+#include "driver/work_array.hpp"
+#include "solid/model/soldrv.hpp"
+#include "solid/model/soltet.hpp"
 
 namespace golt::test::solid {
 
@@ -174,6 +181,72 @@ inline std::vector<Face> faces_on_plane_x(const SolidMesh& m, int e, double x0) 
     }
   }
   return out;
+}
+
+// The arrays of one SOLTET call over a mesh and its arguments: NDOF = 3,
+// NDIM = NNOD, the listing unit and the first free word as given.
+struct SoltetCall {
+  SolidMesh m;
+  std::vector<std::int32_t> IDSOL, MAXA, MHT;
+  std::vector<double> USOL, FSOL;
+  SOLTETArgs a;
+
+  SoltetCall(SolidMesh mesh, std::int32_t listing, std::int32_t first_free)
+      : m(std::move(mesh)),
+        IDSOL(3 * m.np, -7),
+        MAXA(3 * m.np + 1, 0),
+        MHT(3 * m.np + 1, 0),
+        USOL(3 * m.np, 0.0),
+        FSOL(3 * m.np, 0.0) {
+    a = {.NODREC = m.nodrec.data(), .IDSOL = IDSOL.data(), .CORD = m.cord.data(), .USOL = USOL.data(),
+         .NEL = m.nel.data(), .MAXA = MAXA.data(), .NP = m.np, .NET = m.net, .NNOD = m.nnod,
+         .MHT = MHT.data(), .FSOL = FSOL.data(), .NDOF = 3, .LMAX = first_free, .NTOT = NTOT,
+         .NDIM = m.nnod, .IIZLAZ = listing, .KKORAK = 1, .TOLSOL = 1e-6, .MAXIT = 5, .DTSOL = 1.0};
+  }
+  double u(int node, int k) const { return USOL[3 * (node - 1) + k]; }
+  std::int32_t id(int node, int k) const { return IDSOL[3 * (node - 1) + k]; }
+};
+
+// The same for SOLDRV: CNEW starts at -5 and VMSH at -6 everywhere, DT = 0.5.
+struct SoldrvCall {
+  SolidMesh m;
+  std::vector<std::int32_t> IDSOL, MAXA, MHT;
+  std::vector<double> CNEW, VMSH;
+  SOLDRVArgs a;
+
+  SoldrvCall(SolidMesh mesh, std::int32_t listing, std::int32_t first_free)
+      : m(std::move(mesh)),
+        IDSOL(3 * m.np, 0),
+        MAXA(3 * m.np + 1, 0),
+        MHT(3 * m.np + 1, 0),
+        CNEW(3 * m.np, -5.0),
+        VMSH(3 * m.np, -6.0) {
+    a = {.NODREC = m.nodrec.data(), .IDSOL = IDSOL.data(), .CORD = m.cord.data(), .CNEW = CNEW.data(),
+         .NEL = m.nel.data(), .MAXA = MAXA.data(), .NP = m.np, .NET = m.net, .NNOD = m.nnod,
+         .MHT = MHT.data(), .NDOF = 3, .LMAX = first_free, .NTOT = NTOT, .VMSH = VMSH.data(),
+         .DT = 0.5, .NDIM = m.nnod, .IIZLAZ = listing};
+  }
+};
+
+// A bar [0,Lx] x [0,Ly] x [0,Lz] of nx x ny x nz cells: the solid (kind 2)
+// up to x = Lx (nx - 1) / nx, one layer of the region beside it (kind 1)
+// beyond; symmetry codes (NODREC words 6-8) on x = 0, y = 0, z = 0; FSOL the
+// consistent loads of a uniform traction sigma on the loaded end, divided by
+// the driver's load factor 1.0E-5.
+inline SoltetCall tension_bar(Cell cell, double sigma, std::int32_t listing, std::int32_t first_free,
+                              int nx = 4, int ny = 2, int nz = 2, double Lx = 4.0, double Ly = 1.0,
+                              double Lz = 1.5) {
+  auto m = box_mesh(cell, nx, ny, nz, Lx, Ly, Lz, [nx](int i, int, int) { return i < nx - 1 ? 2 : 1; });
+  for (int n = 1; n <= m.np; ++n)
+    for (int k = 0; k < 3; ++k) m.rec(n, 6 + k) = m.x(n, k) == 0.0 ? 1 : 0;
+  SoltetCall p(std::move(m), listing, first_free);
+  const double end = Lx * (nx - 1) / nx;
+  for (int e = 1; e <= p.m.net; ++e) {
+    if (p.m.row(e)[p.m.nnod] != 2) continue;
+    for (const auto& f : faces_on_plane_x(p.m, e, end))
+      for (int n : f.nodes) p.FSOL[3 * (n - 1)] += sigma * f.area / f.nodes.size() / 1.0e-5;
+  }
+  return p;
 }
 
 }  // namespace golt::test::solid

@@ -11,6 +11,7 @@
 #include "driver/platform/units.hpp"
 #include "driver/work_array.hpp"
 #include "solid/model/solid_loop_table.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace golt::test::solid {
 
@@ -59,6 +60,27 @@ class SolidTest : public testing::Test {
     restore_solid_loops();
     LANGUG.ISRPS = 1;
   }
+};
+
+// SolidTest with a listing on unit 56 in a temporary directory.
+class ListingTest : public SolidTest {
+ public:
+  static constexpr int LISTING = 56;
+
+ protected:
+  void SetUp() override {
+    SolidTest::SetUp();
+    ASSERT_TRUE(fio::open_unit(LISTING, {(dir_ / "solid.lst").string(), fio::Status::Replace}));
+  }
+  void TearDown() override {
+    fio::close_unit(LISTING);
+    SolidTest::TearDown();
+  }
+  std::string listing() {
+    fio::flush_unit(LISTING);
+    return test::read_file(dir_ / "solid.lst");
+  }
+  test::TempDir dir_;
 };
 
 }  // namespace golt::test::solid

@@ -16,24 +16,7 @@ namespace {
 
 using test::solid::console_of;
 
-constexpr int LISTING = 56;
-
-class SolidUpdate : public test::solid::SolidTest {
- protected:
-  void SetUp() override {
-    SolidTest::SetUp();
-    ASSERT_TRUE(fio::open_unit(LISTING, {(dir_ / "solid.lst").string(), fio::Status::Replace}));
-  }
-  void TearDown() override {
-    fio::close_unit(LISTING);
-    SolidTest::TearDown();
-  }
-  std::string listing() {
-    fio::flush_unit(LISTING);
-    return test::read_file(dir_ / "solid.lst");
-  }
-  test::TempDir dir_;
-};
+class SolidUpdate : public test::solid::ListingTest {};
 
 // CONV after iteration 0 set NORM0 = |VTOT| and iteration 1 brought DU.
 TEST_F(SolidUpdate, ConvergenceRules) {

@@ -30,78 +30,14 @@ using test::solid::console_of;
 using test::solid::SolidMesh;
 using test::solid::stop_of;
 
-constexpr int LISTING = 56;
 constexpr std::int32_t FIRST_FREE = 1001;
 
-// The arrays of one SOLTET call over a mesh, and the argument struct.
-struct Problem {
-  SolidMesh m;
-  std::vector<std::int32_t> IDSOL, MAXA, MHT;
-  std::vector<double> USOL, FSOL;
-  SOLTETArgs a;
+using Problem = test::solid::SoltetCall;
 
-  explicit Problem(SolidMesh mesh) : m(std::move(mesh)) {
-    IDSOL.assign(3 * m.np, -7);
-    MAXA.assign(3 * m.np + 1, 0);
-    MHT.assign(3 * m.np + 1, 0);
-    USOL.assign(3 * m.np, 0.0);
-    FSOL.assign(3 * m.np, 0.0);
-    a.NODREC = m.nodrec.data();
-    a.IDSOL = IDSOL.data();
-    a.CORD = m.cord.data();
-    a.USOL = USOL.data();
-    a.NEL = m.nel.data();
-    a.MAXA = MAXA.data();
-    a.NP = m.np;
-    a.NET = m.net;
-    a.NNOD = m.nnod;
-    a.MHT = MHT.data();
-    a.FSOL = FSOL.data();
-    a.NDOF = 3;
-    a.LMAX = FIRST_FREE;
-    a.NTOT = NTOT;
-    a.NDIM = m.nnod;
-    a.IIZLAZ = LISTING;
-    a.KKORAK = 1;
-    a.TOLSOL = 1e-6;
-    a.MAXIT = 5;
-    a.DTSOL = 1.0;
-  }
-  double u(int node, int k) const { return USOL[3 * (node - 1) + k]; }
-  std::int32_t id(int node, int k) const { return IDSOL[3 * (node - 1) + k]; }
-};
+class Soltet : public test::solid::ListingTest {};
 
-class Soltet : public test::solid::SolidTest {
- protected:
-  void SetUp() override {
-    SolidTest::SetUp();
-    ASSERT_TRUE(fio::open_unit(LISTING, {(dir_ / "solid.lst").string(), fio::Status::Replace}));
-  }
-  void TearDown() override {
-    fio::close_unit(LISTING);
-    SolidTest::TearDown();
-  }
-  std::string listing() {
-    fio::flush_unit(LISTING);
-    return test::read_file(dir_ / "solid.lst");
-  }
-  test::TempDir dir_;
-};
-
-// A bar [0,3] x [0,1] x [0,1.5] of the solid with one layer of the region
-// beside it on [3,4]; symmetry codes on x = 0, y = 0, z = 0; the consistent
-// loads of a uniform traction sigma on the face x = 3.
 Problem tension_bar(Cell cell, double sigma) {
-  auto m = test::solid::box_mesh(cell, 4, 2, 2, 4.0, 1.0, 1.5, [](int i, int, int) { return i < 3 ? 2 : 1; });
-  for (int n = 1; n <= m.np; ++n)
-    for (int k = 0; k < 3; ++k) m.rec(n, 6 + k) = m.x(n, k) == 0.0 ? 1 : 0;
-  Problem p(std::move(m));
-  for (int e = 1; e <= p.m.net; ++e) {
-    if (p.m.row(e)[p.m.nnod] != 2) continue;
-    for (const auto& f : test::solid::faces_on_plane_x(p.m, e, 3.0))
-      for (int n : f.nodes) p.FSOL[3 * (n - 1)] += sigma * f.area / f.nodes.size() / 1.0e-5;
-  }
-  return p;
+  return test::solid::tension_bar(cell, sigma, test::solid::ListingTest::LISTING, FIRST_FREE);
 }
 
 // Uniaxial stress: u = sigma x / E, v = -nu sigma y / E, w = -nu sigma z / E,
@@ -162,7 +98,7 @@ TEST_F(Soltet, NodeKindsAndNumbersOfTwoKindMesh) {
   for (int n = 1; n < m.np; ++n)                // x = 0 fixed in x, z = 0 in z, y = 0 in y
     for (int k = 0; k < 3; ++k)
       if (m.x(n, k) == 0.0) m.rec(n, 6 + k) = 1;
-  Problem p(std::move(m));
+  Problem p(std::move(m), LISTING, FIRST_FREE);
   for (double& f : p.FSOL) f = 1.0;
   SOLMOD.MODSOL = 1;
   const std::string console = console_of([&] { SOLTET(p.a); });
@@ -182,11 +118,14 @@ TEST_F(Soltet, NodeKindsAndNumbersOfTwoKindMesh) {
   EXPECT_EQ(p.id(2, 2), 0);
   std::int32_t last = 1;
   for (int q = 3 * 2; q < 3 * p.m.np; ++q)
-    if (p.IDSOL[q] != 0) EXPECT_EQ(p.IDSOL[q], ++last);
+    if (p.IDSOL[q] != 0) {
+      EXPECT_EQ(p.IDSOL[q], ++last);
+    }
   EXPECT_EQ(p.id(p.m.np, 2), last);  // every node is numbered, whatever its kind
   for (int n = 1; n <= p.m.np; ++n)
-    if (p.m.rec(n, 11) != 2 && p.m.x(n, 0) > 2.0)
+    if (p.m.rec(n, 11) != 2 && p.m.x(n, 0) > 2.0) {
       for (int k = 0; k < 3; ++k) EXPECT_EQ(p.u(n, k), 0.0) << "node " << n;
+    }
   for (int k = 0; k < 3; ++k) EXPECT_EQ(p.u(p.m.np, k), 0.0);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(p.u(1, k), 0.0);  // no equation, no change
 }
@@ -268,7 +207,7 @@ class SoltetIterations : public Soltet {
     auto m = test::solid::box_mesh(Cell::Hex8, 2, 1, 1, 2.0, 1.0, 1.0, [](int i, int, int) { return i < 1 ? 2 : 1; });
     for (int n = 1; n <= m.np; ++n)
       if (m.x(n, 0) == 0.0) m.rec(n, 6) = m.rec(n, 7) = m.rec(n, 8) = 1;
-    Problem p(std::move(m));
+    Problem p(std::move(m), LISTING, FIRST_FREE);
     for (std::size_t q = 0; q < p.FSOL.size(); ++q) p.FSOL[q] = 1.0e5 * (1.0 + 0.1 * q);
     const std::int32_t np = p.m.np;
     neq_ = 0;
@@ -314,7 +253,9 @@ TEST_F(SoltetIterations, ConvergesAndPrintsTheStep) {
         const std::int32_t e = p.a.IDSOL[q];
         const double half = (e != 0 && p.m.rec(n, 11) == 2) ? 0.5e-5 * p.FSOL[q] : 0.0;
         EXPECT_NEAR(p.u(n, k), half, 1e-15) << "node " << n;
-        if (e != 0) EXPECT_NEAR(vtot[e - 1], half, 1e-15);
+        if (e != 0) {
+          EXPECT_NEAR(vtot[e - 1], half, 1e-15);
+        }
         const bool updated = n % 2 == 0 && e != 0;  // NFLSOL(n) = (n - 1) mod 2
         EXPECT_NEAR(vl[q], updated ? half : 0.0, 1e-15);
         EXPECT_NEAR(tr[q], updated ? half * 0.5 + 10.0 : 0.0, 1e-14);
