@@ -134,7 +134,7 @@ void ACTCOF(const double* P, const double* TABF, const std::int32_t* ITFMAX, dou
             std::int32_t /*N1*/, std::int32_t LD, std::int32_t IIZLAZ) {
   const double p16 = P[5 * static_cast<std::int64_t>(LD)];
   if (!(std::fabs(p16) < 2147483647.0))
-    fatal("ACTCOF: TIME FUNCTION NUMBER P(1,6) = " + std::to_string(p16) + " IS NOT A NUMBER",
+    fatal("ACTCOF: TIME FUNCTION NUMBER P(1,6) = " + std::to_string(p16) + " IS NO FUNCTION NUMBER",
           EXIT_INPUT);
   const std::int32_t KF = static_cast<std::int32_t>(p16);
   double F = 0.0;

@@ -41,9 +41,10 @@
 // Refusals, before any work, with a message naming the values and a stop of
 // status EXIT_INPUT: no loop in the row table for (MODSOL, NNOD, NDOF); a
 // node count the loop cannot integrate (9-node hexahedra); NOSKYL != 0
-// without the sparse path; NDOF < 3; an element row with NNOD above NDIM or
-// a node number outside 1..NP among its slots; the heart muscle without its
-// SOLSEG arrays or with NEQSOL != NEQ; activation without model 13's table.
+// without the sparse path; loads with NDOF < 3; an element row with NNOD
+// above NDIM or a node number outside 1..NP among its slots; the heart
+// muscle without its SOLSEG arrays; activation without model 13's table;
+// and, once the equations are numbered, a heart muscle with NEQSOL != NEQ.
 // With no equation at all SOLTET returns after the numbering, USOL and LMAX
 // unchanged. Fatal stops (status EXIT_FATAL): the iteration limit (its
 // message on the listing), the work array exhausted, a solver failure, a
