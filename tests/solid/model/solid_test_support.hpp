@@ -48,10 +48,11 @@ inline Stop stop_of(const std::function<void()>& body) {
   return s;
 }
 
-// Every test starts from the program-start records, an untouched work array
-// and the built-in loop table.
+// Every test runs in its own temporary directory and starts from the
+// program-start records, an untouched work array and the built-in loop table.
 class SolidTest : public testing::Test {
  protected:
+  test::TempDir dir_;
   void SetUp() override { clean(); }
   void TearDown() override { clean(); }
   static void clean() {
@@ -80,7 +81,6 @@ class ListingTest : public SolidTest {
     fio::flush_unit(LISTING);
     return test::read_file(dir_ / "solid.lst");
   }
-  test::TempDir dir_;
 };
 
 }  // namespace golt::test::solid
