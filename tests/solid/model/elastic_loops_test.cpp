@@ -91,16 +91,8 @@ std::vector<double> element_matrix(void (*loop)(const SolidLoopArgs&), int nnod,
   for (int i = 0; i < nnod; ++i) NEL[i] = i + 1;
   NEL[nnod] = kind;
   std::vector<double> R(nd);
-  SolidLoopArgs a;
-  a.IDSOL = ID.data();
-  a.CORD = cord;
-  a.NEL = NEL.data();
-  a.R = R.data();
-  a.NET = 1;
-  a.NNOD = nnod;
-  a.NEQ = nd;
-  a.NDIM = nnod;
-  a.IIZLAZ = 6;
+  const SolidLoopArgs a{.IDSOL = ID.data(), .CORD = cord, .NEL = NEL.data(), .R = R.data(), .NET = 1,
+                        .NNOD = nnod, .NEQ = nd, .NDIM = nnod, .IIZLAZ = 6};
   SPRSOL.INDSPA = 1;
   std::vector<double> K(nd * nd);
   test::solid::console_of([&] {
@@ -197,20 +189,9 @@ TEST_F(ElasticLoops, UnitCubeHexahedronStiffness) {
   std::int32_t NWK = 0;
   MAXATS(MAXA.data(), MHT.data(), ID.data(), NEL.data(), 1, 8, 24, NWK, 3);
   std::vector<double> AU(NWK, 1.0), R(24, 3.0);
-  SolidLoopArgs a;
-  a.IDSOL = ID.data();
-  a.CORD = local.data();
-  a.NEL = NEL.data();
-  a.MAXA = MAXA.data();
-  a.AU = AU.data();
-  a.R = R.data();
-  a.NET = 1;
-  a.NNOD = 8;
-  a.NEQ = 24;
-  a.NWK = NWK;
-  a.NDIM = 8;
-  a.IIZLAZ = 6;
-  INTGKH(a);
+  INTGKH({.IDSOL = ID.data(), .CORD = local.data(), .NEL = NEL.data(), .MAXA = MAXA.data(),
+          .AU = AU.data(), .R = R.data(), .NET = 1, .NNOD = 8, .NEQ = 24, .NWK = NWK, .NDIM = 8,
+          .IIZLAZ = 6});
   for (double r : R) EXPECT_EQ(r, 0.0);
   for (int i = 1; i <= 24; ++i)
     for (int j = i; j <= 24; ++j) EXPECT_EQ(AU[MAXA[j - 1] + j - i - 1], K[(i - 1) + 24 * (j - 1)]);
@@ -244,17 +225,9 @@ TEST_F(ElasticLoops, DegenerateHexahedronStops) {
   std::vector<std::int32_t> ID(24, 0);
   std::vector<double> R(1), AU(1);
   std::vector<std::int32_t> MAXA(2, 1);
-  SolidLoopArgs a;
-  a.IDSOL = ID.data();
-  a.CORD = m.cord.data();
-  a.NEL = m.nel.data();
-  a.R = R.data();
-  a.AU = AU.data();
-  a.MAXA = MAXA.data();
-  a.NET = 1;
-  a.NNOD = 8;
-  a.NDIM = 8;
-  a.IIZLAZ = 6;
+  const SolidLoopArgs a{.IDSOL = ID.data(), .CORD = m.cord.data(), .NEL = m.nel.data(),
+                        .MAXA = MAXA.data(), .AU = AU.data(), .R = R.data(), .NET = 1, .NNOD = 8,
+                        .NDIM = 8, .IIZLAZ = 6};
   const auto s = stop_of([&] { SOLHEX(a); });
   EXPECT_EQ(s.status, EXIT_FATAL);
   EXPECT_NE(s.console.find("DETERMINANTE LESS THEN ZERO FOR ELEMENT"), std::string::npos);
