@@ -78,10 +78,21 @@ struct WALMOT_t {
   std::int32_t MODMOT = 0;
 };
 
-// Fluid-solid interface files. NPAIR is set to 0 by the input driver and
-// raised by nothing on a run; the interface routines add their own fields.
+// Fluid-solid interface files (motion/interface_files.hpp). NPAIR is set to 0
+// by the input driver and raised only by the pair builder MKPAIR, which also
+// keeps the record table of the solid result file in RECTAB; the solid fields
+// come from the coupled solid analysis's configuration.
 struct FSIFIL_t {
-  std::int32_t NPAIR = 0;
+  std::int32_t IDAUNT = 0;  // unit of the solid result file (direct access)
+  std::int32_t IRECDA = 0;  // last record read from it
+  std::int32_t KSTSOL = 0;  // row of the record table in use
+  std::int32_t NEQSOL = 0;  // length of the solid result vectors
+  std::int32_t NPSOL = 0;   // solid nodes
+  std::int32_t LRECDA = 0;  // record length of the solid result file, bytes
+  std::int32_t ISOLTB = 0;  // 0 selects the alternative displacement column
+  std::int32_t IPAIRU = 0;  // unit of the pair file "ZIGOLI"
+  std::int32_t NPAIR = 0;   // interface node pairs
+  const std::int32_t* RECTAB = nullptr;  // record table (KSTSOL rows, column by column)
 };
 
 // Normal derivatives of the tangential velocity at a wall-side point, left by

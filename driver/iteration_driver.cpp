@@ -44,6 +44,7 @@
 #include "driver/utilities.hpp"
 #include "elements/spatial/excitation.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
+#include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
@@ -304,8 +305,8 @@ void ITERDR(StepContext& s) {
   start_scales(scales, s);
 
   if (ANCTRL.IALE == 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
-  // The fluid-solid interface motion runs only when interface pairs exist;
-  // nothing on a run creates them (NPAIR stays 0).
+  // Interface nodes follow the solid from step 2 on, when pairs exist.
+  if (FSIFIL.NPAIR > 0 && K > 1) interface_motion_step(s);
 
   it.IPASS = 1;
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);

@@ -4,6 +4,7 @@
 
 #include "driver/common_records.hpp"
 #include "driver/work_array.hpp"
+#include "motion/interface_files.hpp"
 #include "output/chosen_step.hpp"
 #include "output/element_pressures.hpp"
 #include "output/flow_index.hpp"
@@ -84,6 +85,7 @@ void write_step_results(StepContext& s, const IterationState& /*it*/) {
   }
   VFAI(s.TABF, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, s.GNODE, ic.NPT, K, s.NGPSIL, s.CORD, ic.MAXSIL,
        s.NKORP);
+  if (FSIFIL.NPAIR > 0) interface_forces_step(s);
 }
 
 }  // namespace golt

@@ -389,6 +389,26 @@ void MOVWAL(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
   dilation(GNODE, CORD, CCORD, T, NP, VMESH, DT, ZADVR, NUMZAD);
 }
 
+void MOVC02(double* GNODE, const double* CORD, double* CCORD, const std::int32_t*, double& T,
+            std::int32_t NP, double* VMESH, double DT, std::int32_t& NSTAC, const double*, double NU,
+            std::int32_t K) {
+  radial_expansion(GNODE, CORD, CCORD, T, NP, VMESH, DT, NSTAC, NU, K);
+}
+
+void MOVC03(double* GNODE, const double* CORD, double T, std::int32_t NP) {
+  inflow_sections(GNODE, CORD, T, NP);
+}
+
+void MOVC05(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
+            std::int32_t NP, double* VMESH, double DT) {
+  channel_with_bumps(GNODE, CORD, CCORD, ID, T, NP, VMESH, DT);
+}
+
+void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double,
+            std::int32_t NP, double*, double DT, std::int32_t, const double*, double, std::int32_t K) {
+  compression_cycle(GNODE, CORD, CCORD, ID, NP, DT, K);
+}
+
 void MOVWAL_step(StepContext& s, IterationState&) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;

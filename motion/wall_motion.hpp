@@ -34,6 +34,24 @@ void MOVWAL(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
             std::int32_t NP, double* VMESH, double DT, std::int32_t& NSTAC, const double* ZADVR,
             double NU, std::int32_t K, std::int32_t NUMZAD);
 
+// The cases of MOVWAL entered on their own, without the selector or the
+// steadiness test, with the same formulas and argument meanings:
+//   MOVC02  case 2, radial expansion (sets NSTAC at step 1, clears it and T
+//           at step 2); ID and ZADVR are not used
+//   MOVC03  case 3, two pulsating inflow sections
+//   MOVC05  case 5, the channel with bumps ("CONST.TXT" read at every call)
+//   MOVC11  case 11, the compression cycle; T, VMESH, NSTAC, ZADVR and NU are
+//           not used
+void MOVC02(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double& T,
+            std::int32_t NP, double* VMESH, double DT, std::int32_t& NSTAC, const double* ZADVR,
+            double NU, std::int32_t K);
+void MOVC03(double* GNODE, const double* CORD, double T, std::int32_t NP);
+void MOVC05(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
+            std::int32_t NP, double* VMESH, double DT);
+void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
+            std::int32_t NP, double* VMESH, double DT, std::int32_t NSTAC, const double* ZADVR,
+            double NU, std::int32_t K);
+
 // The four values C1..C4 of "CONST.TXT" in the working directory, one per
 // record, each the first value of its record read by the list-directed rules
 // (blank records are passed over). A missing or unreadable file, a missing
