@@ -331,11 +331,11 @@ void RLZFLU(const std::int32_t* pairs, std::int32_t NPAIR, const double* SILE, s
 }
 
 void interface_motion_step(StepContext& s) {
-  ICONTR& ic = *s.ic;
   const FSIFIL_t& f = FSIFIL;
   if (f.RECTAB == nullptr || f.IDAUNT == 0 || !fio::is_open(f.IDAUNT) || f.IPAIRU == 0)
     refuse("INTERFACE PAIRS (NPAIR=" + std::to_string(f.NPAIR) +
            ") WITHOUT A SOLID RESULT FILE AND RECORD TABLE SET UP BY MKPAIR: THE INTERFACE NODES CANNOT MOVE");
+  ICONTR& ic = *s.ic;
   const std::int32_t NP = ic.NPT;
   const double DT = s.DT[s.IPER - 1];
   if (ANCTRL.IALE != 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
