@@ -17,26 +17,14 @@
 #include "motion/nodal_dump.hpp"
 #include "motion/transfinite.hpp"
 #include "motion/wall_motion.hpp"
+#include "support/stop_capture.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
 namespace {
 
+using test::stop_text;
 using test::TempDir;
-
-std::string stop_text(const std::function<void()>& body) {
-  testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    body();
-  } catch (const RunStop& stop) {
-    stopped = stop.status != 0;
-  }
-  fio::flush_all();
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(stopped) << "no fatal stop; console:\n" << out;
-  return out;
-}
 
 // Node arrays of a plane problem, every value distinct, so that any write shows.
 struct Nodes {

@@ -25,11 +25,13 @@
 #include "elements/plane/elem2d.hpp"
 #include "motion/interface_files.hpp"
 #include "support/plane_deck.hpp"
+#include "support/stop_capture.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
 namespace {
 
+using test::stop_text;
 using test::TempDir;
 
 constexpr int SOLID_UNIT = 70, DUMP_UNIT = 71;
@@ -40,20 +42,6 @@ double zvalue(const std::string& z, std::size_t at, int k) {
   std::string f = z.substr(at + 5 + 13 * k, 13);
   f[f.find('D')] = 'E';
   return std::stod(f);
-}
-
-std::string stop_text(const std::function<void()>& body) {
-  testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    body();
-  } catch (const RunStop& stop) {
-    stopped = stop.status != 0;
-  }
-  fio::flush_all();
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(stopped) << "no fatal stop; console:\n" << out;
-  return out;
 }
 
 struct Point {

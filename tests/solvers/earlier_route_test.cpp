@@ -23,27 +23,14 @@
 #include "solvers/matrix_exports.hpp"
 #include "solvers/skyline_layouts.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
+#include "support/stop_capture.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
 namespace {
 
+using test::stop_text;
 using test::TempDir;
-
-// Runs `body`, which must stop the run; returns the console text.
-std::string stop_text(const std::function<void()>& body) {
-  testing::internal::CaptureStdout();
-  bool stopped = false;
-  try {
-    body();
-  } catch (const RunStop& stop) {
-    stopped = stop.status != 0;
-  }
-  fio::flush_all();
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(stopped) << "no fatal stop; console:\n" << out;
-  return out;
-}
 
 // An assembled unsymmetric pair with its dense image.
 struct Pair {
