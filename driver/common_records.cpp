@@ -23,6 +23,7 @@ void reset_common_records() {
   DEBUGF = {};
   LANGUG = {};
   INPFOR = {};
+  RNDGEN = {};
   reset_solid_records();
 }
 

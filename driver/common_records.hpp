@@ -113,6 +113,13 @@ struct INPFOR_t {
   std::int32_t INDFOR = 0;
 };
 
+// State of the minimal standard generator (multiplier 48271, modulus
+// 2^31 - 1) that the random test-mesh generator draws from: 1 at program
+// start and never reseeded; std::minstd_rand carries on from it.
+struct RNDGEN_t {
+  std::uint32_t STATE = 1;
+};
+
 inline ANCTRL_t ANCTRL;
 inline INDFLB_t INDFLB;
 inline MATPRP_t MATPRP;
@@ -129,6 +136,7 @@ inline SIDDER_t SIDDER;
 inline DEBUGF_t DEBUGF;
 inline LANGUG_t LANGUG;
 inline INPFOR_t INPFOR;
+inline RNDGEN_t RNDGEN;
 
 // Puts every record back to its program-start state (for tests that run
 // several problems in one process), the solid model's records

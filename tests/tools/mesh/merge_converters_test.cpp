@@ -1,0 +1,437 @@
+// The MERGE.DAT converters on a unit cube (the cards worked out by hand) and
+// on a 10 x 10 x 2 box of unit hexahedra centred on the origin: node counts in
+// closed form, elements that fill the box, and every fragment read back in the
+// program's own deck.
+#include "tools/mesh/merge_converters.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.hpp"
+#include "tools/mesh/hex_refine.hpp"
+#include "tools/mesh/mesh_test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::Block;
+using test::HexMesh;
+using test::NodeCard;
+
+void (*const CONVERTER[13])(MergeArgs&) = {nullptr, MERG01, MERG02, MERG03, MERG04, MERG05, MERG06,
+                                           MERG07,  MERG08, MERG09, MERG10, MERG11, MERG12};
+
+// Work arrays of a converter, sized as its header says.
+struct MergeWork {
+  std::vector<std::int32_t> newnum, kelem, kod, nodord;
+  std::vector<double> xyz;
+  MergeArgs args;
+  MergeWork(int conv, HexMesh& m) {
+    std::int64_t N = m.NP;
+    int record = 8;
+    if (conv >= 6) {
+      N = merge_work_nodes(conv, m.NP, m.NET);
+      record = merge_record_length(conv);
+    }
+    newnum.resize(N);
+    nodord.resize(N);
+    kod.resize(4 * N);
+    xyz.resize(3 * N);
+    kelem.resize(static_cast<std::size_t>(record) * m.NET);
+    args.CORD = m.CORD();
+    args.NEL = m.NEL();
+    args.NDIM = 8;
+    args.NP = m.NP;
+    args.NET = m.NET;
+    args.ID = m.ID();
+    args.NEWNUM = newnum;
+    args.NODORD = nodord;
+    args.KELEM = IView2(kelem.data(), record, m.NET);
+    args.XYZ = RView2(xyz.data(), 3, N);
+    args.KOD = IView2(kod.data(), 4, N);
+  }
+};
+
+struct Converted {
+  int status = -1;
+  std::int32_t NP = 0;  // as returned
+  std::string text;
+  std::vector<Block> blocks;
+};
+
+Converted convert(int conv, HexMesh& m) {
+  MergeWork w(conv, m);
+  Converted c;
+  const test::ToolRun run = test::run_tool([&] { CONVERTER[conv](w.args); }, "MERGE.DAT");
+  c.status = run.status;
+  c.NP = w.args.NP;
+  c.text = run.file;
+  c.blocks = test::fragment_blocks(c.text);
+  return c;
+}
+
+// The unit cube with its corners as nodes 1-8.
+HexMesh unit_cube() {
+  HexMesh m;
+  for (int k = 0; k < 2; ++k) {
+    m.add_node(0, 0, k);
+    m.add_node(1, 0, k);
+    m.add_node(1, 1, k);
+    m.add_node(0, 1, k);
+  }
+  m.add_hexahedron({1, 2, 3, 4, 5, 6, 7, 8});
+  return m;
+}
+
+HexMesh centred_box() { return test::box_mesh(10, 10, 2, -5.0, -5.0, -1.0); }
+
+TEST(MergeConverters, CardsOfTheUnitCube) {
+  test::TempDir dir;
+  HexMesh cube = unit_cube();
+  Converted c = convert(1, cube);
+  EXPECT_EQ(c.status, EXIT_NORMAL);
+  EXPECT_EQ(c.text,
+            " c tethra4 elements\n"
+            "         1         1         3         8         8         4         4         4         4\n"
+            "         2         1         2         6         6         3         3         3         3\n"
+            "         3         1         5         8         8         6         6         6         6\n"
+            "         4         1         3         6         6         8         8         8         8\n"
+            "         5         3         6         8         8         7         7         7         7\n");
+
+  c = convert(3, cube);
+  EXPECT_EQ(c.NP, 8);
+  const auto nodes = test::node_cards(test::block(c.blocks, "c nodes").lines);
+  ASSERT_EQ(nodes.size(), 6u);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(nodes[k].number, 9 + k);
+    EXPECT_EQ(nodes[k].codes, (std::array<std::int32_t, 5>{1, 1, 1, 0, 1}));
+    EXPECT_EQ(nodes[k].xyz, (std::array<double, 3>{0, 0, 0}));
+  }
+  EXPECT_EQ(test::int_records(test::block(c.blocks, "c tethra41 elements").lines),
+            (std::vector<std::vector<std::int32_t>>{{1, 1, 2, 4, 5, 9},
+                                                     {2, 2, 3, 4, 5, 10},
+                                                     {3, 2, 5, 6, 7, 11},
+                                                     {4, 4, 5, 7, 8, 12},
+                                                     {5, 2, 3, 5, 7, 13},
+                                                     {6, 3, 4, 5, 7, 14}}));
+}
+
+TEST(MergeConverters, PrescribedPressureAndFaceRecordsOfMERG02) {
+  test::TempDir dir;
+  HexMesh m = test::box_mesh(10, 10, 1);
+  Converted c = convert(2, m);
+  ASSERT_EQ(c.status, EXIT_NORMAL);
+  const Block& p = test::block(c.blocks, "C numzad pressure");
+  ASSERT_EQ(p.lines.size(), 116u);
+  EXPECT_EQ(p.lines[0], "    1    4    1    1.0000");
+  EXPECT_EQ(p.lines[115], "  116    4    1    1.0000");
+  // Faces F6 of hexahedron 1 (corners 1 2 13 12 122 123 134 133): elements
+  // 3 and 4 on its face 5-6-7-8.
+  const Block& f = test::block(c.blocks, "C boundary conditions pressure");
+  ASSERT_EQ(f.lines.size(), 200u);
+  EXPECT_EQ(f.lines[0], "         3       123       122       134");
+  EXPECT_EQ(f.lines[1], "         4       134       122       133");
+  EXPECT_EQ(f.lines[199].substr(0, 10), "       598");
+  EXPECT_EQ(c.blocks.size(), 3u);
+}
+
+// The closed-form node counts of the refined 10 x 10 x 2 box: corners,
+// edges, faces and cells of the grid, and what each converter adds a cell.
+std::int32_t refined_nodes(int conv) {
+  const int a = 10, b = 10, c = 2;
+  const int V = (a + 1) * (b + 1) * (c + 1);
+  const int E = a * (b + 1) * (c + 1) + (a + 1) * b * (c + 1) + (a + 1) * (b + 1) * c;
+  const int F = a * b * (c + 1) + a * (b + 1) * c + (a + 1) * b * c;
+  const int C = a * b * c;
+  switch (conv) {
+    case 6: return V + E + F;
+    case 7: return V + E + C;
+    case 8: return V + E + F + C;
+    case 9: return V + 6 * C;
+    case 10: return V + 5 * C;
+    case 11: return V + 18 * C;  // face centroids merge only within a cell
+    case 12: return V + E + F + 7 * C;
+    default: return 0;
+  }
+}
+
+TEST(MergeConverters, RefiningConvertersOnTheCentredBox) {
+  test::TempDir dir;
+  struct Kind {
+    int conv, pieces, nodes;  // elements a hexahedron, nodes an element
+    const char* element_label;
+    double digits;            // relative precision of the node layout
+  } kinds[] = {{6, 5, 10, "c tethra elements", 5e-4},  {7, 1, 21, "c 21-node elements", 5e-4},
+               {8, 6, 10, "c tethra elements", 5e-4},  {9, 6, 5, "c tethra elements", 5e-6},
+               {10, 5, 5, "c tethra elements", 5e-4},  {11, 6, 8, "c tethra elements", 5e-6},
+               {12, 6, 11, "c tethra elements", 5e-4}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE("MERG" + std::to_string(k.conv));
+    HexMesh m = centred_box();
+    Converted c = convert(k.conv, m);
+    ASSERT_EQ(c.status, EXIT_NORMAL);
+    EXPECT_EQ(c.NP, 363 + refining_kind(k.conv).G * 200);
+
+    // Node block: every number 1..M once, in ascending z.
+    const auto cards = test::node_cards(test::block(c.blocks, "C NODES").lines);
+    const std::int32_t M = refined_nodes(k.conv);
+    ASSERT_EQ(static_cast<std::int32_t>(cards.size()), M);
+    std::vector<std::array<double, 3>> at(static_cast<std::size_t>(M) + 1);
+    std::vector<int> seen(static_cast<std::size_t>(M) + 1, 0);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      ASSERT_GE(cards[i].number, 1);
+      ASSERT_LE(cards[i].number, M);
+      ++seen[static_cast<std::size_t>(cards[i].number)];
+      at[static_cast<std::size_t>(cards[i].number)] = cards[i].xyz;
+      if (i > 0) EXPECT_LE(cards[i - 1].xyz[2], cards[i].xyz[2]);
+    }
+    EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), M);
+
+    // Elements: k NET of them, filling the box with one orientation; the
+    // middle node of every 10-node edge at the middle of the edge.
+    const auto lines = test::block(c.blocks, k.element_label).lines;
+    std::vector<std::vector<std::int32_t>> rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      auto r = test::int_records({lines[i]})[0];
+      if (k.conv == 7) {  // a 21-node element takes two records
+        const auto more = test::int_records({lines[++i]})[0];
+        r.insert(r.end(), more.begin(), more.end());
+      }
+      r.erase(r.begin());
+      rows.push_back(r);
+    }
+    ASSERT_EQ(static_cast<int>(rows.size()), k.pieces * 200);
+    double sum = 0.0, sum_abs = 0.0;
+    for (const auto& r : rows) {
+      ASSERT_EQ(static_cast<int>(r.size()), k.nodes);
+      for (std::int32_t n : r) ASSERT_TRUE(n >= 1 && n <= M);
+      double v;
+      if (k.conv == 7) {
+        std::array<std::array<double, 3>, 8> X;
+        for (int q = 0; q < 8; ++q) X[q] = at[static_cast<std::size_t>(r[q])];
+        v = test::hex_volume(X);
+      } else {
+        v = test::tet_volume(at[r[0]].data(), at[r[1]].data(), at[r[2]].data(), at[r[3]].data());
+      }
+      sum += v;
+      sum_abs += std::fabs(v);
+      if (k.conv == 7) {
+        // Slot 9 the midpoint of edge 1-2, the last node the body centre.
+        for (int q = 0; q < 3; ++q) {
+          double centre = 0.0;
+          for (int c8 = 0; c8 < 8; ++c8) centre += at[r[c8]][q] / 8.0;
+          EXPECT_NEAR(at[r[8]][q], 0.5 * (at[r[0]][q] + at[r[1]][q]), k.digits * 5);
+          EXPECT_NEAR(at[r[20]][q], centre, k.digits * 5);
+        }
+      } else if (k.nodes >= 10) {
+        const int pairs[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+        for (int e = 0; e < 6; ++e)
+          for (int q = 0; q < 3; ++q)
+            EXPECT_NEAR(at[r[4 + e]][q], 0.5 * (at[r[pairs[e][0]]][q] + at[r[pairs[e][1]]][q]),
+                        k.digits * 5);
+      }
+    }
+    EXPECT_NEAR(std::fabs(sum), 200.0, 1e-9);
+    EXPECT_NEAR(sum_abs, 200.0, 1e-9);
+  }
+}
+
+TEST(MergeConverters, PrescribedValuesOfMERG12AndTheOpenFileOfMERG11) {
+  test::TempDir dir;
+  HexMesh m = centred_box();
+  // The node at the origin has its x velocity fixed: it gets no velocity
+  // record, its neighbours keep theirs.
+  const std::int32_t origin = 1 * 121 + 5 * 11 + 5 + 1;
+  ASSERT_EQ(m.cord[3 * (origin - 1)], 0.0);
+  m.id[6 * (origin - 1)] = 0;
+  Converted c = convert(12, m);
+  ASSERT_EQ(c.status, EXIT_NORMAL);
+  // Nodes in the plane z = 0: 121 corners, 220 edge midpoints, 100 face
+  // centres, all free but one.
+  const Block& v = test::block(c.blocks, "C boundary conditions velocity");
+  EXPECT_EQ(v.lines.size(), 440u);
+  for (const std::string& line : v.lines) EXPECT_EQ(line.substr(10), "    3    1    1.0000");
+
+  // MERG11 writes its two blocks and stops with the file open and complete.
+  MergeWork w(11, m);
+  int status = -1;
+  try {
+    MERG11(w.args);
+  } catch (const RunStop& s) {
+    status = s.status;
+  }
+  EXPECT_EQ(status, EXIT_NORMAL);
+  EXPECT_TRUE(fio::is_open(34));
+  const std::string text = test::read_file("MERGE.DAT");
+  fio::close_all();
+  const auto blocks = test::fragment_blocks(text);
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0].label, "C NODES");
+  EXPECT_EQ(static_cast<std::int32_t>(blocks[0].lines.size()), refined_nodes(11));
+  EXPECT_EQ(blocks[1].lines.size(), 1200u);
+  // No node of MERG11's mesh has a free pressure.
+  for (const NodeCard& n : test::node_cards(blocks[0].lines)) EXPECT_EQ(n.codes[3], 1);
+}
+
+// Two boxes stacked, each with its own nodes on the plane between them: the
+// input nodes of that plane coincide, and the outlet records (of the upper box)
+// must name the nodes of the node block at their own places.
+TEST(MergeConverters, RecordsNameMergedNodesWhenInputNodesCoincide) {
+  test::TempDir dir;
+  HexMesh m = test::box_mesh(10, 10, 1);
+  const HexMesh upper = test::box_mesh(10, 10, 1, 0, 0, 1);
+  for (std::int32_t n = 0; n < upper.NP; ++n)
+    m.add_node(upper.cord[3 * n], upper.cord[3 * n + 1], upper.cord[3 * n + 2]);
+  for (std::int32_t e = 0; e < upper.NET; ++e) {
+    std::array<std::int32_t, 8> c;
+    for (int k = 0; k < 8; ++k) c[k] = upper.nel[9 * e + k] + 242;
+    m.add_hexahedron(c);
+  }
+  const HexMesh input = m;
+  Converted c = convert(7, m);
+  ASSERT_EQ(c.status, EXIT_NORMAL);
+  std::map<std::int32_t, std::array<double, 3>> at;
+  for (const NodeCard& n : test::node_cards(test::block(c.blocks, "C NODES").lines)) at[n.number] = n.xyz;
+  EXPECT_EQ(at.size(), 363u + 902u + 200u);
+  auto expect_at = [&](std::int32_t number, std::int32_t input_node) {
+    ASSERT_TRUE(at.count(number)) << "node " << number << " is not in the node block";
+    for (int q = 0; q < 3; ++q) EXPECT_EQ(at[number][q], input.cord[3 * (input_node - 1) + q]);
+  };
+  // Pressures: inlet nodes 1-116, then the outlet nodes NP, NP-1, ...
+  const auto p = test::block(c.blocks, "C numzad pressure").lines;
+  ASSERT_EQ(p.size(), 232u);
+  for (int i = 0; i < 232; ++i)
+    expect_at(std::atoi(p[i].substr(0, 10).c_str()), i < 116 ? i + 1 : input.NP - (i - 116));
+  // Faces: hexahedra 1-100 by their corners 5-8, then 101-200 by 1-4 (these
+  // lie on the shared plane, where the lower box's nodes are kept).
+  const auto f = test::int_records(test::block(c.blocks, "C boundary conditions pressure").lines);
+  ASSERT_EQ(f.size(), 200u);
+  for (int r = 0; r < 200; ++r) {
+    const std::int32_t j = f[r][0];
+    EXPECT_EQ(j, r + 1);
+    for (int k = 0; k < 4; ++k) expect_at(f[r][1 + k], input.nel[9 * (j - 1) + (r < 100 ? 4 : 0) + k]);
+    if (r >= 100) EXPECT_LE(f[r][1], 242);
+  }
+}
+
+TEST(MergeConverters, FourNodePiecesComeOutPositiveForEitherOrientation) {
+  test::TempDir dir;
+  for (bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped ? "corners 5-8 below 1-4" : "corners 5-8 above 1-4");
+    HexMesh m = test::box_mesh(10, 10, 1);
+    if (flipped)
+      for (std::int32_t e = 0; e < m.NET; ++e)
+        for (int k = 0; k < 4; ++k) std::swap(m.nel[9 * e + k], m.nel[9 * e + 4 + k]);
+    for (int conv : {2, 5}) {
+      Converted c = convert(conv, m);
+      ASSERT_EQ(c.status, EXIT_NORMAL);
+      const auto rows = test::int_records(test::block(c.blocks, "c tethra4 elements").lines);
+      ASSERT_EQ(rows.size(), (conv == 2 ? 6u : 5u) * 100u);
+      double sum = 0.0;
+      for (const auto& r : rows) {
+        const double v = test::tet_volume(&m.cord[3 * (r[1] - 1)], &m.cord[3 * (r[2] - 1)],
+                                          &m.cord[3 * (r[3] - 1)], &m.cord[3 * (r[4] - 1)]);
+        EXPECT_GT(v, 0.0) << "MERG0" << conv << " element " << r[0];
+        sum += v;
+      }
+      EXPECT_NEAR(sum, 100.0, 1e-9);
+      // Where the split's own order is positive it stands: piece 1 of order A
+      // is corners 1 2 4 5 of hexahedron 1 (nodes 1 2 12 122).
+      if (conv == 2 && !flipped) EXPECT_EQ(rows[0], (std::vector<std::int32_t>{1, 1, 2, 12, 122}));
+    }
+  }
+}
+
+// ---- read-back --------------------------------------------------------------------
+
+// Free-layout node cards of an input mesh, every digit kept.
+std::vector<std::string> input_node_cards(const HexMesh& m) {
+  std::vector<std::string> out;
+  char b[160];
+  for (std::int32_t n = 1; n <= m.NP; ++n) {
+    std::snprintf(b, sizeof b, "%d 0 0 0 0 0 %.17g %.17g %.17g", n, m.cord[3 * (n - 1)],
+                  m.cord[3 * (n - 1) + 1], m.cord[3 * (n - 1) + 2]);
+    out.push_back(b);
+  }
+  return out;
+}
+
+TEST(MergeConverters, FragmentsReadBackInTheDeck) {
+  test::TempDir dir;
+  struct Case {
+    int conv;
+    int np2dmx, pieces;
+    const char* nodes;     // label of the fragment's node block ("" none)
+    const char* elements;  // label of its element block
+    bool input_nodes;      // the deck's nodes start with the input mesh's
+    std::vector<const char*> prescribed, tractions;
+  } cases[] = {
+      {1, 8, 5, "", "c tethra4 elements", true, {}, {}},
+      {2, 4, 6, "", "c tethra4 elements", true, {"C numzad pressure"}, {}},
+      {3, 5, 6, "c nodes", "c tethra41 elements", true, {}, {}},
+      {4, 5, 5, "c nodes", "c tethra41 elements", true, {}, {}},
+      {5, 4, 5, "", "c tethra4 elements", true, {}, {}},
+      {6, 10, 5, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
+      {7, 21, 1, "C NODES", "c 21-node elements", false, {"C numzad pressure"}, {"C boundary conditions pressure"}},
+      {8, 10, 6, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
+      {9, 5, 6, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
+      {10, 5, 5, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
+      {12, 11, 6, "C NODES", "c tethra elements", false,
+       {"C numzad pressure", "C boundary conditions velocity"}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE("MERG" + std::to_string(k.conv));
+    HexMesh m = centred_box();
+    const HexMesh input = m;
+    Converted c = convert(k.conv, m);
+    ASSERT_EQ(c.status, EXIT_NORMAL);
+
+    test::ReadBackDeck deck;
+    deck.NETIP = 3;
+    deck.NP2DMX = k.np2dmx;
+    deck.NET = k.pieces * input.NET;
+    std::vector<NodeCard> written;
+    if (k.input_nodes) {
+      deck.nodes = input_node_cards(input);
+      written = test::node_cards(deck.nodes);
+    }
+    if (*k.nodes) {
+      const auto& lines = test::block(c.blocks, k.nodes).lines;
+      deck.nodes.insert(deck.nodes.end(), lines.begin(), lines.end());
+      for (const NodeCard& n : test::node_cards(lines)) written.push_back(n);
+    }
+    deck.elements = test::block(c.blocks, k.elements).lines;
+    for (const char* l : k.prescribed) {
+      const auto& lines = test::block(c.blocks, l).lines;
+      deck.prescribed.insert(deck.prescribed.end(), lines.begin(), lines.end());
+    }
+    for (const char* l : k.tractions) deck.tractions = test::block(c.blocks, l).lines;
+
+    const test::ReadBack r = test::read_back(deck);
+    ASSERT_EQ(r.status, EXIT_NORMAL) << r.listing.substr(r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
+    EXPECT_EQ(r.NP, static_cast<std::int32_t>(written.size()));
+    EXPECT_EQ(r.NET, deck.NET);
+    for (const NodeCard& n : written) {
+      ASSERT_LE(static_cast<std::size_t>(n.number), r.xyz.size());
+      for (int q = 0; q < 3; ++q)
+        EXPECT_NEAR(r.xyz[n.number - 1][q], n.xyz[q], 1e-13 * (1 + std::fabs(n.xyz[q]))) << "node " << n.number;
+    }
+    // Element rows: the nodes of each element card, continuation included.
+    std::vector<std::int32_t> flat;
+    for (const auto& rec : test::int_records(deck.elements)) flat.insert(flat.end(), rec.begin(), rec.end());
+    ASSERT_EQ(flat.size(), static_cast<std::size_t>(deck.NET) * (1 + k.np2dmx));
+    for (int e = 0; e < r.NET; ++e) {
+      const auto first = flat.begin() + static_cast<std::ptrdiff_t>(e) * (1 + k.np2dmx) + 1;
+      EXPECT_EQ(r.rows[e], std::vector<std::int32_t>(first, first + k.np2dmx)) << "element " << e + 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golt

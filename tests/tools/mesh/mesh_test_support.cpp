@@ -1,0 +1,233 @@
+#include "tools/mesh/mesh_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+#include "tools/mesh/hex_refine.hpp"
+
+namespace golt::test {
+
+std::int32_t HexMesh::add_node(double x, double y, double z) {
+  cord.insert(cord.end(), {x, y, z});
+  ++NP;
+  for (int k = 1; k <= 6; ++k) id.push_back(6 * (NP - 1) + k);
+  return NP;
+}
+
+void HexMesh::add_hexahedron(const std::array<std::int32_t, 8>& corners) {
+  nel.insert(nel.end(), corners.begin(), corners.end());
+  nel.push_back(1);
+  ++NET;
+}
+
+HexMesh box_mesh(int nx, int ny, int nz, double x0, double y0, double z0, double hx, double hy,
+                 double hz) {
+  HexMesh m;
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) m.add_node(x0 + hx * i, y0 + hy * j, z0 + hz * k);
+  auto node = [&](int i, int j, int k) { return (k * (ny + 1) + j) * (nx + 1) + i + 1; };
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i)
+        m.add_hexahedron({node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k), node(i, j + 1, k),
+                          node(i, j, k + 1), node(i + 1, j, k + 1), node(i + 1, j + 1, k + 1),
+                          node(i, j + 1, k + 1)});
+  return m;
+}
+
+double tet_volume(const double* a, const double* b, const double* c, const double* d) {
+  double e[3][3];
+  for (int q = 0; q < 3; ++q) {
+    e[0][q] = b[q] - a[q];
+    e[1][q] = c[q] - a[q];
+    e[2][q] = d[q] - a[q];
+  }
+  return (e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+          e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+          e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0])) /
+         6.0;
+}
+
+double hex_volume(const std::array<std::array<double, 3>, 8>& X) {
+  double v = 0.0;
+  for (const auto& p : SIX_SPLIT_A)
+    v += tet_volume(X[p[0] - 1].data(), X[p[1] - 1].data(), X[p[2] - 1].data(), X[p[3] - 1].data());
+  return v;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::vector<Block> fragment_blocks(const std::string& text) {
+  std::vector<Block> blocks;
+  for (const std::string& line : lines_of(text)) {
+    const bool is_label = line.size() >= 2 && line[0] == ' ' && std::isalpha(static_cast<unsigned char>(line[1]));
+    if (is_label) {
+      blocks.push_back({line.substr(1), {}});
+    } else if (!blocks.empty()) {
+      blocks.back().lines.push_back(line);
+    } else {
+      blocks.push_back({"", {line}});
+    }
+  }
+  return blocks;
+}
+
+const Block& block(const std::vector<Block>& blocks, const std::string& label) {
+  for (const Block& b : blocks)
+    if (b.label == label) return b;
+  ADD_FAILURE() << "no block \"" << label << "\"";
+  static const Block none;
+  return none;
+}
+
+std::vector<NodeCard> node_cards(const std::vector<std::string>& lines) {
+  std::vector<NodeCard> out;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    NodeCard c;
+    in >> c.number;
+    for (auto& k : c.codes) in >> k;
+    for (auto& x : c.xyz) in >> x;
+    EXPECT_FALSE(in.fail()) << "node card \"" << line << "\"";
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<std::vector<std::int32_t>> int_records(const std::vector<std::string>& lines, int width) {
+  std::vector<std::vector<std::int32_t>> out;
+  for (const std::string& line : lines) {
+    std::vector<std::int32_t> r;
+    for (std::size_t p = 0; p < line.size(); p += static_cast<std::size_t>(width))
+      r.push_back(std::atoi(line.substr(p, static_cast<std::size_t>(width)).c_str()));
+    out.push_back(r);
+  }
+  return out;
+}
+
+namespace {
+
+std::string card(const char* fmt, auto... a) {
+  char b[256];
+  std::snprintf(b, sizeof b, fmt, a...);
+  return b;
+}
+
+// The records of dataset NUMBER of a universal file.
+std::vector<std::string> dataset(const std::vector<std::string>& unv, int number) {
+  for (std::size_t i = 0; i + 1 < unv.size(); ++i) {
+    if (std::atoi(unv[i].c_str()) != -1 || std::atoi(unv[i + 1].c_str()) != number) continue;
+    std::vector<std::string> out;
+    for (std::size_t j = i + 2; j < unv.size() && std::atoi(unv[j].c_str()) != -1; ++j)
+      out.push_back(unv[j]);
+    return out;
+  }
+  return {};
+}
+
+}  // namespace
+
+ReadBack read_back(const ReadBackDeck& d) {
+  const int np = static_cast<int>(d.nodes.size());
+  std::string deck;
+  auto add = [&](const std::string& line) { deck += line + "\n"; };
+  add("READ-BACK OF A FRAGMENT");
+  add(card("%5d", 2));
+  // NP, groups, materials, NSTAC, NPER, NPRINT, INDFL = 0 (every code kept),
+  // IPENAL = 0, IALE, IBOUND.
+  add(card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np, 1, 1, 1, 1, 1, 0, 0, 0, 0));
+  add(card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", 0, 0, 0, 30, "", 1e-8, 1, 1, 0, 0, 0, ""));
+  add(card("%5d%5d", 0, 0));   // IREST = 0: check only
+  add(card("%5d%10.3E", 1, 1.0));
+  for (const auto& l : d.nodes) add(l);
+  add(card("%5d%10d%5d%5d", d.NETIP, d.NET, 0, 0));
+  add(card("%5d%5d%5d%10.3E", 1, 1, d.NP2DMX, 0.0));
+  for (const auto& l : d.elements) add(l);
+  add(card("%10.4f%5d", 1.0, 0));
+  add(card("%10.4f", 1.0));
+  add(card("%10.4f", 1.0));
+  add(card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", 0.0, 0.0, 0.0, 1.0, 0.0, 0.0));
+  add(card("%5d%10d%5d", static_cast<int>(d.prescribed.size()), static_cast<int>(d.tractions.size()), 0));
+  for (const auto& l : d.prescribed) add(l);
+  add(card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0));
+  add(card("%5d%5d", d.time_functions, 2));
+  for (int f = 1; f <= d.time_functions; ++f) {
+    add(card("%5d%5d", f, 2));
+    add(card("%10.3E%10.3E", 0.0, 1.0));
+    add(card("%10.3E%10.3E", 1.0e6, 1.0));
+  }
+  for (const auto& l : d.tractions) add(l);
+  add("STOP");
+  write_file("readback.dat", deck);
+
+  ReadBack r;
+  r.status = run_deck_in_process("readback.dat");
+  r.listing = read_file("readback.lst");
+  const std::vector<std::string> unv = lines_of(read_file("readback.unv"));
+
+  for (const std::string& line : dataset(unv, 15)) {
+    std::istringstream in(line);
+    long n = 0, a = 0, b = 0, c = 0;
+    std::array<double, 3> x{};
+    in >> n >> a >> b >> c >> x[0] >> x[1] >> x[2];
+    if (in.fail() || n < 1) continue;
+    if (static_cast<std::size_t>(n) > r.xyz.size()) r.xyz.resize(static_cast<std::size_t>(n));
+    r.xyz[static_cast<std::size_t>(n - 1)] = x;
+    ++r.NP;
+  }
+  const std::vector<std::string> flags = dataset(unv, 757);
+  r.fixed.resize(r.xyz.size());
+  for (std::size_t i = 2; i < flags.size(); ++i) {
+    const std::string& line = flags[i];
+    if (line.size() < 32) continue;
+    const long n = std::atol(line.substr(0, 10).c_str());
+    if (n < 1 || static_cast<std::size_t>(n) > r.fixed.size()) continue;
+    for (int k = 0; k < 6; ++k)
+      r.fixed[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(k)] =
+          std::atoi(line.substr(20 + 2 * static_cast<std::size_t>(k), 2).c_str());
+  }
+
+  if (d.NETIP == 2) {
+    // Plane quadrilaterals: header record (label ... node count), then nodes.
+    const std::vector<std::string> el = dataset(unv, 71);
+    for (std::size_t i = 0; i + 1 < el.size(); i += 2) {
+      std::istringstream head(el[i]), nodes(el[i + 1]);
+      long label = 0, skip = 0, count = 0;
+      head >> label >> skip >> skip >> skip >> skip >> skip >> count;
+      std::vector<std::int32_t> row(static_cast<std::size_t>(count));
+      for (auto& v : row) nodes >> v;
+      r.rows.push_back(row);
+    }
+  } else {
+    const std::string marker = "ELEMENT NUMBER, NUMBER OF NODES PER ELEMENT";
+    const std::size_t at = r.listing.find(marker);
+    if (at != std::string::npos) {
+      std::istringstream in(r.listing.substr(at + marker.size()));
+      for (int e = 1; e <= d.NET; ++e) {
+        long label = 0;
+        std::vector<std::int32_t> row(static_cast<std::size_t>(d.NP2DMX));
+        in >> label;
+        for (auto& v : row) in >> v;
+        if (in.fail() || label != e) break;
+        r.rows.push_back(row);
+      }
+    }
+  }
+  r.NET = static_cast<std::int32_t>(r.rows.size());
+  return r;
+}
+
+}  // namespace golt::test

@@ -1,0 +1,71 @@
+// The coincident-node merging writer WRMRG0 (see coincident_merge.hpp).
+#include "tools/mesh/coincident_merge.hpp"
+
+#include <string>
+#include <vector>
+
+#include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
+#include "tools/mesh/hex_refine.hpp"
+#include "tools/mesh/mesh_tool_frame.hpp"
+
+namespace golt {
+
+void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32_t& NP,
+            std::int32_t NET, std::int32_t /*UNUSED6*/, std::int32_t /*UNUSED7*/,
+            std::span<std::int32_t> NEW, std::int32_t /*UNUSED9*/, const IView2& NZAD,
+            std::span<const double> ZADVR, std::int32_t NUMZAD) {
+  static constexpr const char* R = "WRMRG0";
+  static constexpr int UNIT = 34;
+  static constexpr double TOLERANCE = 0.001;
+  require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
+  require_count(R, "the number of elements NET", NET, 0, "it cannot be negative");
+  require_count(R, "NDIM", NDIM, 0, "it cannot be negative");
+  require_count(R, "the number of prescribed values NUMZAD", NUMZAD, 0, "it cannot be negative");
+  require_view(R, "CORD", CORD, 3, NP);
+  require_span(R, "NEW", NEW, NP);
+  require_view(R, "NEL", NEL, NDIM, NET);
+  require_nodes_in_range(R, NEL, NDIM, NET, NP);
+  require_view(R, "NZAD", NZAD, 3, NUMZAD);
+  require_span(R, "ZADVR", ZADVR, NUMZAD);
+  for (std::int32_t j = 1; j <= NUMZAD; ++j)
+    if (NZAD(1, j) < 1 || NZAD(1, j) > NP)
+      refuse_mesh(R, "prescribed value " + std::to_string(j) + " names node " +
+                         std::to_string(NZAD(1, j)) + ", outside 1.." + std::to_string(NP));
+
+  open_tool_file(R, UNIT, "MERGE.DAT");
+  const std::int32_t remaining = merge_coincident(CORD, NP, TOLERANCE, NEW);
+  auto number = [&](std::int32_t n) {
+    const std::int32_t m = NEW[static_cast<std::size_t>(n - 1)];
+    return m < 0 ? -m : m;
+  };
+  for (std::int32_t e = 1; e <= NET; ++e)
+    for (std::int32_t k = 1; k <= NDIM; ++k) NEL(k, e) = number(NEL(k, e));
+
+  // Every node is written with all five codes fixed.
+  fio::write_free(UNIT, {"C NODES"});
+  for (std::int32_t n = 1; n <= NP; ++n)
+    if (NEW[static_cast<std::size_t>(n - 1)] > 0)
+      fio::write_fmt(UNIT, "(I10,5I5,3(1X,F15.7))",
+                     {NEW[static_cast<std::size_t>(n - 1)], 1, 1, 1, 1, 1, CORD(1, n), CORD(2, n),
+                      CORD(3, n)});
+  NP = remaining;
+
+  fio::write_free(UNIT, {"C ELEMENTS"});
+  std::vector<fio::Item> items;
+  items.reserve(static_cast<std::size_t>(NDIM) + 2);
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    items.clear();
+    items.emplace_back(e);
+    for (std::int32_t k = 1; k <= NDIM; ++k) items.emplace_back(NEL(k, e));
+    items.emplace_back(1);
+    fio::write_fmt(UNIT, "(10I10)", items);
+  }
+  fio::write_free(UNIT, {"C VELOCITIES"});
+  for (std::int32_t j = 1; j <= NUMZAD; ++j)
+    fio::write_fmt(UNIT, "(I10,2I5,1X,F15.7)",
+                   {number(NZAD(1, j)), NZAD(2, j), NZAD(3, j), ZADVR[static_cast<std::size_t>(j - 1)]});
+  fio::close_unit(UNIT);
+}
+
+}  // namespace golt

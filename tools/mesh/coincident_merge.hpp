@@ -1,0 +1,35 @@
+// WRMRG0: merges the nodes of a mesh held in memory that lie at one place
+// (within 0.001 in each coordinate), renumbers the remaining nodes, rewrites
+// the element table with the new numbers and writes nodes, elements and
+// prescribed values as a deck fragment to "MERGE.DAT" on unit 34, which it
+// closes before it returns (it does not end the run).
+//
+// What a caller supplies: CORD(3, NP); NEL(>= NDIM, NET), whose first NDIM
+// entries of each column are rewritten in place; NP, replaced by the number
+// of remaining nodes; NZAD(3, NUMZAD) and ZADVR(NUMZAD), the prescribed
+// values; NEW(NP), work: after the call NEW(n) > 0 is the new number of a
+// remaining node and NEW(n) < 0 minus the number of the node it merged into.
+// The merge is that of the refining converters (hex_refine.hpp), quadratic in
+// NP. A node number outside 1..NP in NEL or NZAD, or an array below its size,
+// is refused before the file is opened.
+//
+// Layouts widened so that the fragment reads back in this program's deck
+// (values and order kept): node cards (I10,5I5,3(1X,F15.7)) and prescribed
+// values (I10,2I5,1X,F15.7), from I5 numbers and F10.7 reals, which join the
+// number before them when negative or of two digits and turn to asterisks
+// from 100; element cards (10I10), from 10I5.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "driver/work_array.hpp"
+
+namespace golt {
+
+// The sixth, seventh and ninth arguments are not read.
+void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32_t& NP,
+            std::int32_t NET, std::int32_t UNUSED6, std::int32_t UNUSED7, std::span<std::int32_t> NEW,
+            std::int32_t UNUSED9, const IView2& NZAD, std::span<const double> ZADVR,
+            std::int32_t NUMZAD);
+
+}  // namespace golt

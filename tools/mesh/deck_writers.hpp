@@ -1,0 +1,53 @@
+// Deck card writers: node and element cards (or prescribed-value and edge
+// records) of a problem held in memory, as deck fragments merged into a deck
+// by hand. Each ends the run with stop_run(EXIT_NORMAL) once its file is
+// complete on disk.
+//
+//   WRINPD  hexahedra with one added pressure node each: opens "INPUT.DAT" on
+//           unit 45 and writes to IUNIT (the caller passes 45 to fill it);
+//           the node block is 101 cross-sections of 116 nodes, each of the
+//           first 100 followed by 100 generated pressure nodes. Leaves the
+//           file open.
+//   WRDECK  four-node elements with an added centre node, to IUNIT (the
+//           caller's unit, opened or its default file).
+//   WRU777  the mirror image of the mesh across y = 0, numbers shifted by NP
+//           (nodes) and NET (elements), to unit 777 (its default file).
+//   WRINP2  the node cards with the nodes of the plane x = 0.005062 fixed and
+//           their temperature prescribed, to "INPUT.DAT" on unit 45.
+//   WRINP3  element edges on small circles about (0.0005 i, 0.0005 k), for the
+//           13,200 elements of the target mesh (1,200 per circle column i), to
+//           "INPUT.DAT" on unit 45.
+//
+// What a caller supplies: CORD(3, NP), ID(6, NP) (codes are 1 where ID is 0),
+// NEL(NDIM + 1, NET) as 1-based views with their extents. A mesh that does
+// not fit the fixed layout of a writer (WRINPD: exactly 11,716 nodes, at most
+// 10,000 elements; WRINP3: 13,200 element rows; WRINPD and WRU777 eight
+// nodes a row, WRDECK and WRINP3 four) or a node number outside the
+// coordinates is refused before any file is opened.
+//
+// Layouts widened so that the cards read back in this program's deck (values
+// and order kept): WRINP2's node cards (I10,5(3X,I2),3(1X,1PE10.3)) and its
+// prescribed values (I10,2I5,1PE10.3), from I5 node numbers and reals without
+// a blank between them; WRINP3's records (6I10), from 6(I5). WRU777 writes
+// the corners of a mirrored hexahedron 5-8 before 1-4, so that it keeps the
+// orientation (and the sign of its volume) of the original.
+#pragma once
+#include <cstdint>
+
+#include "driver/work_array.hpp"
+
+namespace golt {
+
+void WRINPD(const RView2& CORD, std::int32_t NP, const IView2& ID, const IView2& NEL,
+            std::int32_t NDIM, std::int32_t NET, std::int32_t IUNIT);
+// ID is not read.
+void WRDECK(const RView2& CORD, std::int32_t NP, const IView2& ID, const IView2& NEL,
+            std::int32_t NDIM, std::int32_t NET, std::int32_t IUNIT);
+void WRU777(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32_t NP,
+            std::int32_t NET, const IView2& ID);
+void WRINP2(const RView2& CORD, std::int32_t NP, const IView2& ID);
+// The second and third arguments are not read.
+void WRINP3(const RView2& CORD, std::int32_t UNUSED2, std::int32_t UNUSED3, const IView2& NEL,
+            std::int32_t NDIM);
+
+}  // namespace golt

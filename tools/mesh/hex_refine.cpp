@@ -1,0 +1,272 @@
+// Hexahedron splits, generated nodes and the refining core (see hex_refine.hpp).
+#include "tools/mesh/hex_refine.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "tools/mesh/mesh_tool_frame.hpp"
+
+namespace golt {
+
+namespace {
+
+constexpr int EDGES[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                              {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+constexpr int FACES[6][4] = {{1, 2, 3, 4}, {2, 3, 7, 6}, {5, 6, 7, 8},
+                             {1, 4, 8, 5}, {1, 2, 6, 5}, {3, 4, 8, 7}};
+
+// Faces of a piece (a b c d): abc, abd, acd, bcd.
+constexpr int PIECE_FACES[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+
+constexpr double ONE_THIRD = 0.3333333333333333;
+
+GeneratedNode slot_node(int slot) {
+  GeneratedNode g;
+  if (slot < 21) {
+    g.count = 2;
+    g.corner[0] = static_cast<std::int8_t>(EDGES[slot - 9][0]);
+    g.corner[1] = static_cast<std::int8_t>(EDGES[slot - 9][1]);
+    g.factor = 0.5;
+    g.and_codes = true;
+  } else if (slot < BODY_CENTRE_SLOT) {
+    g.count = 4;
+    for (int k = 0; k < 4; ++k) g.corner[k] = static_cast<std::int8_t>(FACES[slot - 21][k]);
+    g.factor = 0.25;
+    g.and_codes = true;
+  } else {
+    g.count = 8;
+    for (int k = 0; k < 8; ++k) g.corner[k] = static_cast<std::int8_t>(k + 1);
+    g.factor = 0.125;
+    g.and_codes = false;
+  }
+  return g;
+}
+
+GeneratedNode piece_centroid(const int (&piece)[4]) {
+  GeneratedNode g;
+  g.count = 4;
+  for (int k = 0; k < 4; ++k) g.corner[k] = static_cast<std::int8_t>(piece[k]);
+  g.factor = 0.25;
+  g.and_codes = false;
+  return g;
+}
+
+GeneratedNode face_centroid(const int (&piece)[4], int face) {
+  GeneratedNode g;
+  g.count = 3;
+  for (int k = 0; k < 3; ++k) g.corner[k] = static_cast<std::int8_t>(piece[PIECE_FACES[face][k]]);
+  g.factor = ONE_THIRD;
+  g.and_codes = true;
+  return g;
+}
+
+// The generated nodes of every refining converter, in order of creation.
+struct GeneratedTables {
+  std::vector<GeneratedNode> list[13];
+  GeneratedTables() {
+    for (int s = 9; s <= 26; ++s) list[6].push_back(slot_node(s));
+    for (int s = 9; s <= 20; ++s) list[7].push_back(slot_node(s));
+    list[7].push_back(slot_node(BODY_CENTRE_SLOT));
+    for (int s = 9; s <= 27; ++s) list[8].push_back(slot_node(s));
+    for (const auto& p : SIX_SPLIT_B) list[9].push_back(piece_centroid(p));
+    for (const auto& p : FIVE_SPLIT) list[10].push_back(piece_centroid(p));
+    for (const auto& p : SIX_SPLIT_B)
+      for (int f = 0; f < 4; ++f) list[11].push_back(face_centroid(p, f));
+    list[12] = list[8];
+    for (const auto& p : SIX_SPLIT_B) list[12].push_back(piece_centroid(p));
+  }
+};
+
+const GeneratedTables& tables() {
+  static const GeneratedTables t;
+  return t;
+}
+
+constexpr RefiningKind KINDS[] = {
+    {6, 18, 2.5e-5, false, FIVE_SPLIT, 5},  {7, 13, 1.5e-5, false, nullptr, 1},
+    {8, 19, 2.5e-5, false, SIX_SPLIT_B, 6}, {9, 6, 2.5e-5, false, SIX_SPLIT_B, 6},
+    {10, 5, 2.5e-5, false, FIVE_SPLIT, 5},  {11, 24, 2.5e-5, true, SIX_SPLIT_B, 6},
+    {12, 25, 2.5e-5, false, SIX_SPLIT_B, 6}};
+
+// The inlet cross-section and the one next to it.
+constexpr std::int32_t SECTION = 116;
+
+}  // namespace
+
+int middle_slot(int x, int y) {
+  if (x == y) return 0;
+  for (int e = 0; e < 12; ++e)
+    if ((EDGES[e][0] == x && EDGES[e][1] == y) || (EDGES[e][0] == y && EDGES[e][1] == x))
+      return 9 + e;
+  for (int f = 0; f < 6; ++f) {
+    bool hx = false, hy = false;
+    for (int k = 0; k < 4; ++k) {
+      hx = hx || FACES[f][k] == x;
+      hy = hy || FACES[f][k] == y;
+    }
+    if (hx && hy) return 21 + f;
+  }
+  return BODY_CENTRE_SLOT;
+}
+
+void tet10_slots(const int (&p)[4], int (&slots)[10]) {
+  for (int k = 0; k < 4; ++k) slots[k] = p[k];
+  slots[4] = middle_slot(p[0], p[1]);
+  slots[5] = middle_slot(p[1], p[2]);
+  slots[6] = middle_slot(p[2], p[0]);
+  slots[7] = middle_slot(p[0], p[3]);
+  slots[8] = middle_slot(p[1], p[3]);
+  slots[9] = middle_slot(p[2], p[3]);
+}
+
+const RefiningKind& refining_kind(int converter) {
+  for (const RefiningKind& k : KINDS)
+    if (k.converter == converter) return k;
+  return KINDS[0];
+}
+
+std::span<const GeneratedNode> generated_nodes(int converter) {
+  if (converter < 6 || converter > 12) return {};
+  return tables().list[converter];
+}
+
+void generated_position(const GeneratedNode& g, const double (&X)[8][3], double (&P)[3]) {
+  for (int d = 0; d < 3; ++d) {
+    double s = 0.0;
+    for (int k = 0; k < g.count; ++k) s += X[g.corner[k] - 1][d];
+    P[d] = s * g.factor;
+  }
+}
+
+void generated_codes(const GeneratedNode& g, const std::int32_t (&K)[8][4], std::int32_t (&C)[4]) {
+  for (int d = 0; d < 3; ++d) {
+    std::int32_t c = g.and_codes ? 1 : 0;
+    if (g.and_codes)
+      for (int k = 0; k < g.count; ++k) c = c & (K[g.corner[k] - 1][d] == 1 ? 1 : 0);
+    C[d] = c;
+  }
+  C[3] = 1;
+}
+
+void input_node_codes(const RefiningKind& kind, const RView2& CORD, const IView2& NEL,
+                      std::int32_t NP, std::int32_t NET, const IView2& ID, const IView2& KOD,
+                      const RView2& XYZ, const IView2& KELEM) {
+  for (std::int32_t i = 1; i <= NET; ++i)
+    for (int k = 1; k <= 8; ++k) KELEM(k, i) = NEL(k, i);
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    for (int d = 1; d <= 3; ++d) {
+      XYZ(d, n) = CORD(d, n);
+      KOD(d, n) = fixed_code(ID(d, n));
+    }
+    KOD(4, n) = kind.pressure_fixed ? 1 : 0;
+  }
+}
+
+void inlet_outlet_codes(std::int32_t NP, const IView2& ID, const IView2& KOD) {
+  for (std::int32_t i = 1; i <= SECTION; ++i) {
+    KOD(4, i) = 1;
+    KOD(4, NP + 1 - i) = 1;
+    for (int d = 1; d <= 3; ++d) KOD(d, i) = fixed_code(ID(d, i + SECTION));
+  }
+}
+
+void generate_nodes(const RefiningKind& kind, std::int32_t& NP, std::int32_t NET,
+                    const IView2& KOD, const RView2& XYZ, const IView2& KELEM) {
+  const std::int32_t NP0 = NP;
+  const std::int32_t G = kind.G;
+  const std::span<const GeneratedNode> gen = generated_nodes(kind.converter);
+  double X[8][3];
+  std::int32_t K[8][4];
+  double P[3];
+  std::int32_t C[4];
+  for (std::int32_t i = 1; i <= NET; ++i) {
+    // Nothing is shared between hexahedra here: a node on a common edge or
+    // face is generated by each of them and merged later.
+    for (int k = 0; k < 8; ++k) {
+      const std::int32_t c = KELEM(k + 1, i);
+      for (int d = 0; d < 3; ++d) X[k][d] = XYZ(d + 1, c);
+      for (int d = 0; d < 4; ++d) K[k][d] = KOD(d + 1, c);
+    }
+    for (std::int32_t j = 1; j <= G; ++j) {
+      const GeneratedNode& g = gen[static_cast<std::size_t>(j - 1)];
+      const std::int32_t num = NP0 + G * (i - 1) + j;
+      generated_position(g, X, P);
+      generated_codes(g, K, C);
+      for (int d = 0; d < 3; ++d) XYZ(d + 1, num) = P[d];
+      for (int d = 0; d < 4; ++d) KOD(d + 1, num) = C[d];
+      KELEM(8 + j, i) = num;
+    }
+  }
+  NP = NP0 + G * NET;
+}
+
+std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
+                              std::span<std::int32_t> NEWNUM) {
+  if (N <= 0) return 0;
+  // The coordinates one array each, so that the scan over the later nodes
+  // runs through contiguous memory without a branch.
+  const std::size_t n = static_cast<std::size_t>(N);
+  std::vector<double> x(n), y(n), z(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    x[j] = XYZ(1, static_cast<std::int64_t>(j) + 1);
+    y[j] = XYZ(2, static_cast<std::int64_t>(j) + 1);
+    z[j] = XYZ(3, static_cast<std::int64_t>(j) + 1);
+    NEWNUM[j] = static_cast<std::int32_t>(j) + 1;
+  }
+  std::int32_t* num = NEWNUM.data();
+  std::int32_t c = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    // A node marked by an earlier one marks nothing itself.
+    if (num[i] <= 0) continue;
+    num[i] = ++c;
+    const double xi = x[i], yi = y[i], zi = z[i];
+    const std::int32_t mark = -c;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const bool hit = (std::fabs(xi - x[j]) < T) & (std::fabs(yi - y[j]) < T) &
+                       (std::fabs(zi - z[j]) < T);
+      num[j] = hit ? mark : num[j];
+    }
+  }
+  if (num[n - 1] > 0) num[n - 1] = ++c;
+  return c;
+}
+
+void renumber_records(const IView2& KELEM, std::int32_t entries, std::int32_t NET,
+                      std::span<const std::int32_t> NEWNUM) {
+  for (std::int32_t i = 1; i <= NET; ++i)
+    for (std::int32_t k = 1; k <= entries; ++k) {
+      const std::int32_t m = NEWNUM[static_cast<std::size_t>(KELEM(k, i) - 1)];
+      KELEM(k, i) = m < 0 ? -m : m;
+    }
+}
+
+void order_by_height(const RView2& XYZ, std::int32_t N, std::span<std::int32_t> NODORD) {
+  if (N <= 0) return;
+  // The heights travel with the node numbers, so that the inner loop compares
+  // contiguous values.
+  const std::size_t n = static_cast<std::size_t>(N);
+  std::vector<double> h(n);
+  std::int32_t* ord = NODORD.data();
+  for (std::size_t j = 0; j < n; ++j) {
+    ord[j] = static_cast<std::int32_t>(j) + 1;
+    h[j] = XYZ(3, static_cast<std::int64_t>(j) + 1);
+  }
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    double hi = h[i];
+    std::int32_t oi = ord[i];
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (h[j] < hi) {
+        const double hj = h[j];
+        const std::int32_t oj = ord[j];
+        h[j] = hi;
+        ord[j] = oi;
+        hi = hj;
+        oi = oj;
+      }
+    }
+    h[i] = hi;
+    ord[i] = oi;
+  }
+}
+
+}  // namespace golt

@@ -1,0 +1,404 @@
+// The twelve MERGE.DAT converters (see merge_converters.hpp).
+//
+// Layouts as written, each the format string passed to the interpreter. Where
+// the deck reads a field in other columns than the converter would write it,
+// the field is widened, values and order kept:
+//   element cards      nI10            (from I5 in MERG01-05, 07, 08, 10)
+//   face records       4I10 / 5I10     (from I5 in MERG02, 07, 08, 10, 12)
+//   node layout A      I10,5I5,3(1X,F10.4)   (from I5,5I5,3F10.4)
+//   node layouts B, C  I10,5I5,3(1X,1PE10.3) (B was I5,5I5,3(1PE10.3))
+//   node layout D      I10,5I5,3(1X,1PE13.5)
+//   prescribed values  3I5,F10.4 for the inlet pressures (nodes 1-116);
+//                      I10,2I5,F10.4 where the node can be any node (the
+//                      pressures of MERG07, the velocities of MERG12).
+// The prescribed pressures and the face records of the refining converters
+// carry the merged numbers |NEWNUM| of their input nodes, so that they still
+// name the nodes of the node block when input nodes coincide.
+#include "tools/mesh/merge_converters.hpp"
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/platform/format.hpp"
+#include "tools/mesh/hex_refine.hpp"
+#include "tools/mesh/mesh_tool_frame.hpp"
+
+namespace golt {
+
+namespace {
+
+constexpr int UNIT = 34;
+const std::string FILE_NAME = "MERGE.DAT";
+
+constexpr std::int32_t SECTION = 116;          // nodes of a cross-section
+constexpr std::int32_t INLET_NODES = 2 * SECTION;
+constexpr std::int32_t FACE_HEXAHEDRA = 100;   // hexahedra of the inlet and outlet layers
+
+constexpr const char* NODE_A = "(I10,5I5,3(1X,F10.4))";
+constexpr const char* NODE_C = "(I10,5I5,3(1X,1PE10.3))";
+constexpr const char* NODE_D = "(I10,5I5,3(1X,1PE13.5))";
+constexpr const char* INLET_PRESSURE = "(3I5,F10.4)";
+constexpr const char* PRESCRIBED = "(I10,2I5,F10.4)";
+constexpr const char* FACE3 = "(4I10)";
+constexpr const char* FACE4 = "(5I10)";
+
+const char* const NAMES[13] = {"",       "MERG01", "MERG02", "MERG03", "MERG04",
+                               "MERG05", "MERG06", "MERG07", "MERG08", "MERG09",
+                               "MERG10", "MERG11", "MERG12"};
+
+// ---- checks -------------------------------------------------------------------
+
+void check_hexahedra(const char* routine, const MergeArgs& a) {
+  require_count(routine, "NDIM", a.NDIM, 8, "each column of NEL must hold the eight corners of a hexahedron");
+  require_count(routine, "the number of hexahedra NET", a.NET, 0, "it cannot be negative");
+  require_view(routine, "NEL", a.NEL, 8, a.NET);
+}
+
+// The corners are read as node numbers of CORD (and ID, KOD, XYZ).
+void check_corners(const char* routine, const MergeArgs& a) {
+  require_count(routine, "the number of nodes NP", a.NP, 0, "it cannot be negative");
+  require_view(routine, "CORD", a.CORD, 3, a.NP);
+  require_nodes_in_range(routine, a.NEL, 8, a.NET, a.NP);
+}
+
+void check_face_layers(const char* routine, const MergeArgs& a, const char* which) {
+  require_count(routine, "the number of hexahedra NET", a.NET, FACE_HEXAHEDRA,
+                std::string("the face blocks take ") + which);
+}
+
+std::int32_t checked_node_count(const char* routine, std::int64_t N) {
+  if (N > std::numeric_limits<std::int32_t>::max())
+    refuse_mesh(routine, "the converted mesh would have " + std::to_string(N) +
+                             " nodes, more than a node number can hold");
+  return static_cast<std::int32_t>(N);
+}
+
+// ---- cards ----------------------------------------------------------------------
+
+void label(const char* text) { fio::write_free(UNIT, {text}); }
+
+// Corner k of hexahedron j as the face and pressure blocks name it.
+using CornerOf = std::int32_t (*)(const MergeArgs&, int k, std::int32_t j);
+std::int32_t input_corner(const MergeArgs& a, int k, std::int32_t j) { return a.NEL(k, j); }
+std::int32_t merged_corner(const MergeArgs& a, int k, std::int32_t j) { return a.KELEM(k, j); }
+
+std::int32_t merged_node(const MergeArgs& a, std::int32_t n) {
+  const std::int32_t m = a.NEWNUM[static_cast<std::size_t>(n - 1)];
+  return m < 0 ? -m : m;
+}
+
+// Faces F6: the triangles of pieces 3 and 4 (six-split) on face 5-6-7-8.
+void faces_f6(const MergeArgs& a, CornerOf c) {
+  for (std::int32_t j = 1; j <= FACE_HEXAHEDRA; ++j) {
+    fio::write_fmt(UNIT, FACE3, {6 * j - 3, c(a, 6, j), c(a, 5, j), c(a, 7, j)});
+    fio::write_fmt(UNIT, FACE3, {6 * j - 2, c(a, 7, j), c(a, 5, j), c(a, 8, j)});
+  }
+}
+
+// Faces F5: the triangles of pieces 3 and 5 (five-split) on face 5-6-7-8.
+void faces_f5(const MergeArgs& a, CornerOf c) {
+  for (std::int32_t j = 1; j <= FACE_HEXAHEDRA; ++j) {
+    fio::write_fmt(UNIT, FACE3, {5 * j - 2, c(a, 5, j), c(a, 8, j), c(a, 6, j)});
+    fio::write_fmt(UNIT, FACE3, {5 * j, c(a, 6, j), c(a, 8, j), c(a, 7, j)});
+  }
+}
+
+// Faces O6: the triangles of pieces 1 and 2 (six-split) on face 1-2-3-4 of
+// the last 100 hexahedra.
+void faces_o6(const MergeArgs& a, CornerOf c) {
+  for (std::int32_t j = a.NET - FACE_HEXAHEDRA + 1; j <= a.NET; ++j) {
+    fio::write_fmt(UNIT, FACE3, {6 * j - 5, c(a, 1, j), c(a, 4, j), c(a, 2, j)});
+    fio::write_fmt(UNIT, FACE3, {6 * j - 4, c(a, 2, j), c(a, 4, j), c(a, 3, j)});
+  }
+}
+
+// "C numzad pressure": pressure 1.0 on the inlet nodes 1-116.
+void inlet_pressures(const MergeArgs& a, bool merged) {
+  label("C numzad pressure");
+  for (std::int32_t i = 1; i <= SECTION; ++i)
+    fio::write_fmt(UNIT, INLET_PRESSURE, {merged ? merged_node(a, i) : i, 4, 1, 1.0});
+}
+
+// Signed volume (times six) of the tetrahedron of nodes n[0..3].
+double tet_volume6(const RView2& CORD, const std::int32_t (&n)[4]) {
+  double e[3][3];
+  for (int k = 0; k < 3; ++k)
+    for (int d = 0; d < 3; ++d) e[k][d] = CORD(d + 1, n[k + 1]) - CORD(d + 1, n[0]);
+  return e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+         e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+         e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+}
+
+// Cards of 4-node pieces: the deck refuses a tetrahedron whose nodes 1, 2, 3
+// run clockwise seen from node 4, so a piece that comes out so from the
+// hexahedron's orientation is written with its second and third corner
+// exchanged (the relation of the two six-split orders).
+void four_node_pieces(const MergeArgs& a, const int (*split)[4], int pieces) {
+  label("c tethra4 elements");
+  for (std::int32_t i = 1; i <= a.NET; ++i)
+    for (int s = 0; s < pieces; ++s) {
+      std::int32_t n[4];
+      for (int k = 0; k < 4; ++k) n[k] = a.NEL(split[s][k], i);
+      if (tet_volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      fio::write_fmt(UNIT, "(5I10)", {pieces * (i - 1) + s + 1, n[0], n[1], n[2], n[3]});
+    }
+}
+
+// MERG03, MERG04: an added pressure node per piece, then the pieces.
+void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[4], int pieces) {
+  check_hexahedra(routine, a);
+  require_count(routine, "the number of nodes NP", a.NP, 0, "it cannot be negative");
+  checked_node_count(routine, static_cast<std::int64_t>(a.NP) + static_cast<std::int64_t>(pieces) * a.NET);
+  open_tool_file(routine, UNIT, FILE_NAME);
+  label("c nodes");
+  for (std::int32_t k = 1; k <= pieces * a.NET; ++k)
+    fio::write_fmt(UNIT, NODE_A, {a.NP + k, 1, 1, 1, 0, 1, 0.0, 0.0, 0.0});
+  label("c tethra41 elements");
+  for (std::int32_t i = 1; i <= a.NET; ++i)
+    for (int s = 0; s < pieces; ++s) {
+      const std::int32_t e = pieces * (i - 1) + s + 1;
+      const int* p = split[s];
+      fio::write_fmt(UNIT, "(6I10)",
+                     {e, a.NEL(p[0], i), a.NEL(p[1], i), a.NEL(p[2], i), a.NEL(p[3], i), a.NP + e});
+    }
+  end_tool_run(UNIT);
+}
+
+// ---- refining converters ---------------------------------------------------------
+
+// Record places of the nodes of piece s (0-based) of converter `conv`, in the
+// order of its element kind; returns their count.
+int piece_places(int conv, int s, std::int32_t (&places)[21]) {
+  const RefiningKind& kind = refining_kind(conv);
+  switch (conv) {
+    case 6:
+    case 8:
+    case 12: {
+      int slots[10];
+      tet10_slots(kind.split[s], slots);
+      for (int k = 0; k < 10; ++k) places[k] = slots[k];
+      if (conv != 12) return 10;
+      places[10] = 27 + s + 1;
+      return 11;
+    }
+    case 7:
+      for (int k = 0; k < 21; ++k) places[k] = k + 1;
+      return 21;
+    case 9:
+    case 10:
+      for (int k = 0; k < 4; ++k) places[k] = kind.split[s][k];
+      places[4] = 8 + s + 1;
+      return 5;
+    case 11:
+      for (int k = 0; k < 4; ++k) places[k] = kind.split[s][k];
+      for (int f = 1; f <= 4; ++f) places[3 + f] = 4 + 4 * (s + 1) + f;
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+void element_cards(const MergeArgs& a, int conv) {
+  const RefiningKind& kind = refining_kind(conv);
+  static constexpr const char* FORMATS[13] = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, "(11I10)", nullptr, "(11I10)", "(6I10)",
+                                              "(6I10)", "(9I10)", "(12I10)"};
+  label(conv == 7 ? "c 21-node elements" : "c tethra elements");
+  std::vector<fio::Item> items;
+  items.reserve(22);
+  std::int32_t places[21];
+  for (std::int32_t i = 1; i <= a.NET; ++i) {
+    if (conv == 7) {
+      items.clear();
+      items.emplace_back(i);
+      for (int k = 1; k <= 8; ++k) items.emplace_back(a.KELEM(k, i));
+      fio::write_fmt(UNIT, "(9I10)", items);
+      items.clear();
+      for (int k = 9; k <= 21; ++k) items.emplace_back(a.KELEM(k, i));
+      fio::write_fmt(UNIT, "(13I10)", items);
+      continue;
+    }
+    for (int s = 0; s < kind.pieces; ++s) {
+      const int n = piece_places(conv, s, places);
+      items.clear();
+      items.emplace_back(kind.pieces * (i - 1) + s + 1);
+      for (int k = 0; k < n; ++k) items.emplace_back(a.KELEM(places[k], i));
+      fio::write_fmt(UNIT, FORMATS[conv], items);
+    }
+  }
+}
+
+void node_block(const MergeArgs& a, std::int32_t N, const char* layout) {
+  label("C NODES");
+  for (std::int32_t i = 1; i <= N; ++i) {
+    const std::int32_t n = a.NODORD[static_cast<std::size_t>(i - 1)];
+    const std::int32_t m = a.NEWNUM[static_cast<std::size_t>(n - 1)];
+    if (m <= 0) continue;
+    fio::write_fmt(UNIT, layout,
+                   {m, a.KOD(1, n), a.KOD(2, n), a.KOD(3, n), a.KOD(4, n), 1, a.XYZ(1, n), a.XYZ(2, n),
+                    a.XYZ(3, n)});
+  }
+}
+
+void check_refining(const char* routine, const RefiningKind& kind, const MergeArgs& a) {
+  check_hexahedra(routine, a);
+  require_count(routine, "the number of nodes NP", a.NP, INLET_NODES,
+                "the inlet rule reads nodes 1-232 (two cross-sections of 116) and the outlet "
+                "rule the last 116");
+  if (kind.converter != 11)
+    check_face_layers(routine, a, kind.converter == 7 || kind.converter == 9
+                                      ? "hexahedra 1-100 and NET-99 ... NET"
+                                      : "hexahedra 1-100");
+  check_corners(routine, a);
+  require_view(routine, "ID", a.ID, 3, a.NP);
+  const std::int32_t N = checked_node_count(routine, merge_work_nodes(kind.converter, a.NP, a.NET));
+  require_span(routine, "NEWNUM", a.NEWNUM, N);
+  require_span(routine, "NODORD", a.NODORD, N);
+  require_view(routine, "KELEM", a.KELEM, 8 + kind.G, a.NET);
+  require_view(routine, "XYZ", a.XYZ, 3, N);
+  require_view(routine, "KOD", a.KOD, 4, N);
+}
+
+void refining(int conv, MergeArgs& a) {
+  const char* routine = NAMES[conv];
+  const RefiningKind& kind = refining_kind(conv);
+  check_refining(routine, kind, a);
+  const std::int32_t NP0 = a.NP;
+  input_node_codes(kind, a.CORD, a.NEL, a.NP, a.NET, a.ID, a.KOD, a.XYZ, a.KELEM);
+  inlet_outlet_codes(a.NP, a.ID, a.KOD);
+  generate_nodes(kind, a.NP, a.NET, a.KOD, a.XYZ, a.KELEM);
+  const std::int32_t N = a.NP;
+  open_tool_file(routine, UNIT, FILE_NAME);
+  merge_coincident(a.XYZ, N, kind.T, a.NEWNUM);
+  renumber_records(a.KELEM, 8 + kind.G, a.NET, a.NEWNUM);
+  order_by_height(a.XYZ, N, a.NODORD);
+
+  switch (conv) {
+    case 6:
+      node_block(a, N, NODE_C);
+      element_cards(a, conv);
+      inlet_pressures(a, true);
+      label("C boundary conditions pressure");
+      faces_f5(a, merged_corner);
+      break;
+    case 7:
+      node_block(a, N, NODE_C);
+      element_cards(a, conv);
+      label("C numzad pressure");
+      for (std::int32_t i = 1; i <= SECTION; ++i)
+        fio::write_fmt(UNIT, PRESCRIBED, {merged_node(a, i), 4, 1, 1.0});
+      for (std::int32_t k = 0; k < SECTION; ++k)
+        fio::write_fmt(UNIT, PRESCRIBED, {merged_node(a, NP0 - k), 4, 1, 0.0});
+      label("C boundary conditions pressure");
+      for (std::int32_t j = 1; j <= FACE_HEXAHEDRA; ++j)
+        fio::write_fmt(UNIT, FACE4, {j, a.KELEM(5, j), a.KELEM(6, j), a.KELEM(7, j), a.KELEM(8, j)});
+      for (std::int32_t j = a.NET - FACE_HEXAHEDRA + 1; j <= a.NET; ++j)
+        fio::write_fmt(UNIT, FACE4, {j, a.KELEM(1, j), a.KELEM(2, j), a.KELEM(3, j), a.KELEM(4, j)});
+      break;
+    case 8:
+      node_block(a, N, NODE_C);
+      element_cards(a, conv);
+      inlet_pressures(a, true);
+      label("C boundary conditions pressure");
+      faces_f6(a, merged_corner);
+      break;
+    case 9:
+      node_block(a, N, NODE_D);
+      element_cards(a, conv);
+      inlet_pressures(a, true);
+      label("C boundary conditions pressure inlet");
+      faces_f6(a, merged_corner);
+      label("C boundary conditions pressure outlet");
+      faces_o6(a, merged_corner);
+      break;
+    case 10:
+      node_block(a, N, NODE_C);
+      element_cards(a, conv);
+      inlet_pressures(a, true);
+      label("C boundary conditions pressure");
+      faces_f5(a, merged_corner);
+      break;
+    case 11:
+      node_block(a, N, NODE_D);
+      element_cards(a, conv);
+      // The run stops with the two blocks written and the file left open.
+      end_tool_run(UNIT, true);
+    case 12:
+      node_block(a, N, NODE_C);
+      element_cards(a, conv);
+      inlet_pressures(a, true);
+      label("C boundary conditions pressure");
+      faces_f6(a, merged_corner);
+      label("C boundary conditions velocity");
+      for (std::int32_t i = 1; i <= N; ++i) {
+        const std::int32_t n = a.NODORD[static_cast<std::size_t>(i - 1)];
+        const std::int32_t m = a.NEWNUM[static_cast<std::size_t>(n - 1)];
+        if (m > 0 && a.XYZ(3, n) == 0.0 && a.KOD(1, n) == 0 && a.KOD(2, n) == 0 && a.KOD(3, n) == 0)
+          fio::write_fmt(UNIT, PRESCRIBED, {m, 3, 1, 1.0});
+      }
+      break;
+    default:
+      break;
+  }
+  end_tool_run(UNIT);
+}
+
+}  // namespace
+
+std::int64_t merge_work_nodes(int converter, std::int32_t NP, std::int32_t NET) {
+  return static_cast<std::int64_t>(NP) + static_cast<std::int64_t>(refining_kind(converter).G) * NET;
+}
+
+int merge_record_length(int converter) { return 8 + refining_kind(converter).G; }
+
+// ---- plain converters ---------------------------------------------------------------
+
+void MERG01(MergeArgs& a) {
+  check_hexahedra("MERG01", a);
+  open_tool_file("MERG01", UNIT, FILE_NAME);
+  label("c tethra4 elements");
+  for (std::int32_t i = 1; i <= a.NET; ++i)
+    for (int s = 0; s < 5; ++s) {
+      const int* p = FIVE_SPLIT[s];
+      const std::int32_t A = a.NEL(p[0], i), B = a.NEL(p[1], i), C = a.NEL(p[2], i), D = a.NEL(p[3], i);
+      fio::write_fmt(UNIT, "(9I10)", {5 * (i - 1) + s + 1, A, B, C, C, D, D, D, D});
+    }
+  end_tool_run(UNIT);
+}
+
+void MERG02(MergeArgs& a) {
+  check_hexahedra("MERG02", a);
+  require_count("MERG02", "the number of nodes NP", a.NP, SECTION,
+                "the prescribed pressures name nodes 1-116");
+  check_face_layers("MERG02", a, "hexahedra 1-100");
+  check_corners("MERG02", a);
+  open_tool_file("MERG02", UNIT, FILE_NAME);
+  four_node_pieces(a, SIX_SPLIT_A, 6);
+  inlet_pressures(a, false);
+  label("C boundary conditions pressure");
+  faces_f6(a, input_corner);
+  end_tool_run(UNIT);
+}
+
+void MERG03(MergeArgs& a) { pressure_node_pieces("MERG03", a, SIX_SPLIT_A, 6); }
+void MERG04(MergeArgs& a) { pressure_node_pieces("MERG04", a, FIVE_SPLIT, 5); }
+
+void MERG05(MergeArgs& a) {
+  check_hexahedra("MERG05", a);
+  check_corners("MERG05", a);
+  open_tool_file("MERG05", UNIT, FILE_NAME);
+  four_node_pieces(a, FIVE_SPLIT, 5);
+  end_tool_run(UNIT);
+}
+
+void MERG06(MergeArgs& a) { refining(6, a); }
+void MERG07(MergeArgs& a) { refining(7, a); }
+void MERG08(MergeArgs& a) { refining(8, a); }
+void MERG09(MergeArgs& a) { refining(9, a); }
+void MERG10(MergeArgs& a) { refining(10, a); }
+void MERG11(MergeArgs& a) { refining(11, a); }
+void MERG12(MergeArgs& a) { refining(12, a); }
+
+}  // namespace golt

@@ -1,0 +1,67 @@
+// MERG01 ... MERG12: deck fragments of other element kinds from a mesh of
+// 8-node hexahedra, written to "MERGE.DAT" on unit 34.
+//
+// The plain converters cut every hexahedron into tetrahedra and write element
+// cards only (MERG01, MERG02, MERG05) or added pressure nodes and elements
+// (MERG03, MERG04). The refining converters MERG06 ... MERG12 generate nodes in
+// every hexahedron, merge the copies of shared nodes and write the node block
+// in ascending third coordinate, the elements and their boundary blocks (the
+// core is hex_refine.hpp). Each writes its fragment, closes the file (MERG11
+// leaves it open, flushed) and ends the run with stop_run(EXIT_NORMAL).
+//
+// What a caller supplies, in MergeArgs: the mesh as the input reader holds it
+// (CORD(3, NP), NEL(>= NDIM, NET) with the corners in entries 1-8 of each
+// column, ID(6, NP)), NDIM, NP and NET, and for the refining converters the
+// work arrays sized by merge_work_nodes (N) and merge_record_length:
+// NEWNUM(N), NODORD(N), KELEM(8 + G, NET), XYZ(3, N), KOD(4, N). The refining
+// converters return NP + G*NET in NP (every generated node counted, merged or
+// not). A mesh that does not fit a converter's layout (NDIM below 8, fewer
+// than 232 nodes for the inlet and outlet rules, fewer than 116 for the
+// prescribed pressures of MERG02, fewer than 100 hexahedra for the face
+// blocks), a corner outside 1..NP, or a work array below its size is refused
+// before the file is opened.
+//
+// The fragments read back in this program's deck: element cards and face
+// records carry 10-column integers; node cards a 10-column number and a blank
+// before each coordinate.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "driver/work_array.hpp"
+
+namespace golt {
+
+struct MergeArgs {
+  RView2 CORD;                     // (3, NP) input coordinates
+  IView2 NEL;                      // (NDIM + 1, NET) element table
+  std::int32_t NDIM = 8;           // entries a column read (8)
+  std::int32_t NP = 0;             // node count; refining converters return NP + G*NET
+  std::int32_t NET = 0;            // number of hexahedra
+  IView2 ID;                       // (6, NP) equation numbers, 0 = fixed or prescribed
+  std::span<std::int32_t> NEWNUM;  // work: merge map (N)
+  IView2 KELEM;                    // work: refined element records (8 + G, NET)
+  RView2 XYZ;                      // work: positions (3, N)
+  IView2 KOD;                      // work: node codes (4, N)
+  std::span<std::int32_t> NODORD;  // work: order of the node cards (N)
+};
+
+void MERG01(MergeArgs& a);
+void MERG02(MergeArgs& a);
+void MERG03(MergeArgs& a);
+void MERG04(MergeArgs& a);
+void MERG05(MergeArgs& a);
+void MERG06(MergeArgs& a);
+void MERG07(MergeArgs& a);
+void MERG08(MergeArgs& a);
+void MERG09(MergeArgs& a);
+void MERG10(MergeArgs& a);
+void MERG11(MergeArgs& a);
+void MERG12(MergeArgs& a);
+
+// Work sizes of refining converter 6 ... 12: the node count N = NP + G*NET
+// and the record length 8 + G of KELEM.
+std::int64_t merge_work_nodes(int converter, std::int32_t NP, std::int32_t NET);
+int merge_record_length(int converter);
+
+}  // namespace golt
