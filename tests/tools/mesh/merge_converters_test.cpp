@@ -268,7 +268,7 @@ TEST(MergeConverters, PrescribedValuesOfMERG12AndTheOpenFileOfMERG11) {
   }
   EXPECT_EQ(status, EXIT_NORMAL);
   EXPECT_TRUE(fio::is_open(34));
-  const std::string text = test::read_file("MERGE.DAT");
+  const std::string text = test::read_text("MERGE.DAT");
   fio::close_all();
   const auto blocks = test::fragment_blocks(text);
   ASSERT_EQ(blocks.size(), 2u);

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <fstream>
 
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -62,13 +62,51 @@ double hex_volume(const std::array<std::array<double, 3>, 8>& X) {
   return v;
 }
 
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string text(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(line);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.emplace_back(text, start, end - start);
+    start = end + 1;
+  }
   return out;
 }
+
+namespace {
+
+// Whitespace-separated numbers read on from P; false (P unmoved) when the
+// next item is not a number.
+bool next_number(const char*& p, long& v) {
+  char* end = nullptr;
+  v = std::strtol(p, &end, 10);
+  if (end == p) return false;
+  p = end;
+  return true;
+}
+bool next_number(const char*& p, double& v) {
+  char* end = nullptr;
+  v = std::strtod(p, &end);
+  if (end == p) return false;
+  p = end;
+  return true;
+}
+template <class... T>
+bool numbers(const char* p, T&... v) {
+  return (next_number(p, v) && ...);
+}
+
+}  // namespace
 
 std::vector<Block> fragment_blocks(const std::string& text) {
   std::vector<Block> blocks;
@@ -95,13 +133,14 @@ const Block& block(const std::vector<Block>& blocks, const std::string& label) {
 
 std::vector<NodeCard> node_cards(const std::vector<std::string>& lines) {
   std::vector<NodeCard> out;
+  out.reserve(lines.size());
   for (const std::string& line : lines) {
-    std::istringstream in(line);
     NodeCard c;
-    in >> c.number;
-    for (auto& k : c.codes) in >> k;
-    for (auto& x : c.xyz) in >> x;
-    EXPECT_FALSE(in.fail()) << "node card \"" << line << "\"";
+    long n = 0, k[5] = {};
+    const bool ok = numbers(line.c_str(), n, k[0], k[1], k[2], k[3], k[4], c.xyz[0], c.xyz[1], c.xyz[2]);
+    EXPECT_TRUE(ok) << "node card \"" << line << "\"";
+    c.number = static_cast<std::int32_t>(n);
+    for (int q = 0; q < 5; ++q) c.codes[static_cast<std::size_t>(q)] = static_cast<std::int32_t>(k[q]);
     out.push_back(c);
   }
   return out;
@@ -175,15 +214,13 @@ ReadBack read_back(const ReadBackDeck& d) {
 
   ReadBack r;
   r.status = run_deck_in_process("readback.dat");
-  r.listing = read_file("readback.lst");
-  const std::vector<std::string> unv = lines_of(read_file("readback.unv"));
+  r.listing = read_text("readback.lst");
+  const std::vector<std::string> unv = lines_of(read_text("readback.unv"));
 
   for (const std::string& line : dataset(unv, 15)) {
-    std::istringstream in(line);
     long n = 0, a = 0, b = 0, c = 0;
     std::array<double, 3> x{};
-    in >> n >> a >> b >> c >> x[0] >> x[1] >> x[2];
-    if (in.fail() || n < 1) continue;
+    if (!numbers(line.c_str(), n, a, b, c, x[0], x[1], x[2]) || n < 1) continue;
     if (static_cast<std::size_t>(n) > r.xyz.size()) r.xyz.resize(static_cast<std::size_t>(n));
     r.xyz[static_cast<std::size_t>(n - 1)] = x;
     ++r.NP;
@@ -204,24 +241,25 @@ ReadBack read_back(const ReadBackDeck& d) {
     // Plane quadrilaterals: header record (label ... node count), then nodes.
     const std::vector<std::string> el = dataset(unv, 71);
     for (std::size_t i = 0; i + 1 < el.size(); i += 2) {
-      std::istringstream head(el[i]), nodes(el[i + 1]);
       long label = 0, skip = 0, count = 0;
-      head >> label >> skip >> skip >> skip >> skip >> skip >> count;
-      std::vector<std::int32_t> row(static_cast<std::size_t>(count));
-      for (auto& v : row) nodes >> v;
+      if (!numbers(el[i].c_str(), label, skip, skip, skip, skip, skip, count)) break;
+      std::vector<std::int32_t> row;
+      const char* p = el[i + 1].c_str();
+      long v = 0;
+      for (long k = 0; k < count && next_number(p, v); ++k) row.push_back(static_cast<std::int32_t>(v));
       r.rows.push_back(row);
     }
   } else {
     const std::string marker = "ELEMENT NUMBER, NUMBER OF NODES PER ELEMENT";
     const std::size_t at = r.listing.find(marker);
     if (at != std::string::npos) {
-      std::istringstream in(r.listing.substr(at + marker.size()));
+      const char* p = r.listing.c_str() + at + marker.size();
       for (int e = 1; e <= d.NET; ++e) {
-        long label = 0;
-        std::vector<std::int32_t> row(static_cast<std::size_t>(d.NP2DMX));
-        in >> label;
-        for (auto& v : row) in >> v;
-        if (in.fail() || label != e) break;
+        long label = 0, v = 0;
+        std::vector<std::int32_t> row;
+        if (!next_number(p, label) || label != e) break;
+        for (int k = 0; k < d.NP2DMX && next_number(p, v); ++k) row.push_back(static_cast<std::int32_t>(v));
+        if (static_cast<int>(row.size()) != d.NP2DMX) break;
         r.rows.push_back(row);
       }
     }

@@ -26,6 +26,9 @@
 
 namespace golt::test {
 
+// The whole file ("" when it cannot be read).
+std::string read_text(const std::string& path);
+
 // Runs a tool that ends the run. The status is that of the RunStop it ends
 // with (-1 when it returns); FILE (when given) is read as it stands on disk
 // before any unit is closed, so a file the tool leaves open must be complete;
@@ -47,7 +50,7 @@ ToolRun run_tool(F&& tool, const std::string& file = "") {
   }
   std::fflush(stdout);
   r.console = ::testing::internal::GetCapturedStdout();
-  if (!file.empty()) r.file = read_file(file);
+  if (!file.empty()) r.file = read_text(file);
   fio::close_all();
   return r;
 }

@@ -1,0 +1,120 @@
+// WRMRG0 on two boxes meshed apart, whose nodes on the common face coincide:
+// the closed-form node count, the element table rewritten, and the fragment
+// read back in the deck.
+#include "tools/mesh/coincident_merge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tools/mesh/mesh_test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::HexMesh;
+
+struct Merged {
+  std::int32_t NP;
+  std::vector<std::int32_t> NEW;
+  std::string text;
+};
+
+Merged merge(HexMesh& m, const std::vector<std::int32_t>& nzad, const std::vector<double>& zadvr) {
+  Merged r;
+  r.NP = m.NP;
+  r.NEW.assign(static_cast<std::size_t>(m.NP), 0);
+  std::vector<std::int32_t> z = nzad;
+  const std::int32_t NUMZAD = static_cast<std::int32_t>(zadvr.size());
+  const test::ToolRun run = test::run_tool(
+      [&] {
+        WRMRG0(m.CORD(), m.NEL(), 8, r.NP, m.NET, 0, 0, r.NEW, 0, IView2(z.data(), 3, NUMZAD), zadvr, NUMZAD);
+        EXPECT_FALSE(fio::is_open(34));
+      },
+      "MERGE.DAT");
+  EXPECT_EQ(run.status, -1);  // it returns
+  r.text = run.file;
+  return r;
+}
+
+TEST(CoincidentMerge, TwoBoxesMeshedApartBecomeOne) {
+  test::TempDir dir;
+  // A: 3 x 2 x 2 hexahedra over x in [-12.5, -0.5]; B: 2 x 2 x 2 over
+  // [-0.5, 7.5], with nodes of its own on the plane x = -0.5.
+  HexMesh m = test::box_mesh(3, 2, 2, -12.5, -3.0, 20.0, 4.0, 1.5, 40.0);
+  const HexMesh b = test::box_mesh(2, 2, 2, -0.5, -3.0, 20.0, 4.0, 1.5, 40.0);
+  const std::int32_t offset = m.NP;
+  for (std::int32_t n = 0; n < b.NP; ++n) m.add_node(b.cord[3 * n], b.cord[3 * n + 1], b.cord[3 * n + 2]);
+  for (std::int32_t e = 0; e < b.NET; ++e) {
+    std::array<std::int32_t, 8> c;
+    for (int k = 0; k < 8; ++k) c[k] = b.nel[9 * e + k] + offset;
+    m.add_hexahedron(c);
+  }
+  const HexMesh input = m;
+  // Node offset + 1 is B's first node, a copy of A's node 4.
+  const std::vector<std::int32_t> nzad = {offset + 1, 1, 1, 7, 3, 2};
+  Merged r = merge(m, nzad, {-1.5, 12.25});
+  EXPECT_EQ(r.NP, 6 * 3 * 3);
+  EXPECT_EQ(r.NEW[static_cast<std::size_t>(offset)], -4);
+
+  const auto blocks = test::fragment_blocks(r.text);
+  ASSERT_EQ(blocks.size(), 3u);
+  const auto nodes = test::node_cards(test::block(blocks, "C NODES").lines);
+  ASSERT_EQ(nodes.size(), 54u);
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    EXPECT_EQ(nodes[i].number, static_cast<std::int32_t>(i) + 1);
+    EXPECT_EQ(nodes[i].codes, (std::array<std::int32_t, 5>{1, 1, 1, 1, 1}));
+  }
+  // The element table now names the merged nodes, at the input corners' places.
+  for (std::int32_t e = 0; e < m.NET; ++e)
+    for (int k = 0; k < 8; ++k) {
+      const std::int32_t n = m.nel[9 * e + k];
+      ASSERT_TRUE(n >= 1 && n <= 54);
+      for (int q = 0; q < 3; ++q)
+        EXPECT_EQ(nodes[n - 1].xyz[q], input.cord[3 * (input.nel[9 * e + k] - 1) + q]);
+    }
+  const auto velocities = test::block(blocks, "C VELOCITIES").lines;
+  ASSERT_EQ(velocities.size(), 2u);
+  EXPECT_EQ(velocities[0], "         4    1    1      -1.5000000");
+  EXPECT_EQ(velocities[1], "         7    3    2      12.2500000");
+
+  test::ReadBackDeck deck;
+  deck.NP2DMX = 8;
+  deck.NET = m.NET;
+  deck.time_functions = 2;
+  deck.nodes = test::block(blocks, "C NODES").lines;
+  deck.elements = test::block(blocks, "C ELEMENTS").lines;
+  deck.prescribed = velocities;
+  const test::ReadBack back = test::read_back(deck);
+  ASSERT_EQ(back.status, EXIT_NORMAL);
+  EXPECT_EQ(back.NP, 54);
+  EXPECT_EQ(back.NET, m.NET);
+  for (const auto& n : nodes)
+    for (int q = 0; q < 3; ++q) EXPECT_NEAR(back.xyz[n.number - 1][q], n.xyz[q], 1e-12);
+  for (std::int32_t e = 0; e < m.NET; ++e)
+    EXPECT_EQ(back.rows[e], std::vector<std::int32_t>(m.nel.begin() + 9 * e, m.nel.begin() + 9 * e + 8));
+}
+
+TEST(CoincidentMerge, ToleranceAndAMeshWithoutCoincidentNodes) {
+  test::TempDir dir;
+  struct Case {
+    double dx;
+    std::int32_t remaining;
+  } cases[] = {{0.0005, 8}, {0.001, 9}, {5.0, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dx);
+    HexMesh m = test::box_mesh(1, 1, 1);
+    m.add_node(c.dx, 0.0, 0.0);  // beside node 1
+    Merged r = merge(m, {}, {});
+    EXPECT_EQ(r.NP, c.remaining);
+    EXPECT_EQ(r.NEW[8], c.remaining == 8 ? -1 : 9);
+    // Nothing prescribed: the label alone closes the fragment.
+    EXPECT_EQ(test::lines_of(r.text).back(), " C VELOCITIES");
+    if (c.remaining == 9)
+      for (std::int32_t n = 1; n <= 9; ++n) EXPECT_EQ(r.NEW[n - 1], n);
+  }
+}
+
+}  // namespace
+}  // namespace golt
