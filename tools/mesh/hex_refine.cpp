@@ -1,7 +1,12 @@
 // Hexahedron splits, generated nodes and the refining core (see hex_refine.hpp).
 #include "tools/mesh/hex_refine.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "tools/mesh/mesh_tool_frame.hpp"
@@ -200,20 +205,15 @@ void generate_nodes(const RefiningKind& kind, std::int32_t& NP, std::int32_t NET
   NP = NP0 + G * NET;
 }
 
-std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
-                              std::span<std::int32_t> NEWNUM) {
-  if (N <= 0) return 0;
-  // The coordinates one array each, so that the scan over the later nodes
-  // runs through contiguous memory without a branch.
-  const std::size_t n = static_cast<std::size_t>(N);
-  std::vector<double> x(n), y(n), z(n);
-  for (std::size_t j = 0; j < n; ++j) {
-    x[j] = XYZ(1, static_cast<std::int64_t>(j) + 1);
-    y[j] = XYZ(2, static_cast<std::int64_t>(j) + 1);
-    z[j] = XYZ(3, static_cast<std::int64_t>(j) + 1);
-    NEWNUM[j] = static_cast<std::int32_t>(j) + 1;
-  }
-  std::int32_t* num = NEWNUM.data();
+namespace {
+
+// The merge pass as stated: each kept node i marks every later node within the
+// box with -c(i), so a node ends with the number of the last kept node that
+// marked it. N(N-1)/2 comparisons.
+std::int32_t merge_by_pairs(const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<double>& z, double T, std::int32_t* num) {
+  const std::size_t n = x.size();
+  for (std::size_t j = 0; j < n; ++j) num[j] = static_cast<std::int32_t>(j) + 1;
   std::int32_t c = 0;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     // A node marked by an earlier one marks nothing itself.
@@ -231,6 +231,78 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
   return c;
 }
 
+struct Cell {
+  std::int64_t i, j, k;
+  bool operator==(const Cell&) const = default;
+};
+struct CellHash {
+  std::size_t operator()(const Cell& c) const {
+    std::uint64_t h = static_cast<std::uint64_t>(c.i) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(c.j) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    h ^= static_cast<std::uint64_t>(c.k) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+  }
+};
+
+}  // namespace
+
+// The same map without comparing every pair. Taking the nodes in order, a
+// node is marked exactly when a kept node before it lies within the box, and
+// it ends with the number of the last such kept node (the kept nodes are
+// numbered in order, so that is the highest number among them); otherwise it
+// is kept with the next number. The kept nodes wait in cells of side 2T, so
+// that the nodes within the box of a node lie in its own cell or a
+// neighbouring one (the cell indices of two coordinates less than T apart
+// differ by at most one, roundings included). Coordinates that are not finite,
+// or too large for a cell index, take the pass over all pairs.
+std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
+                              std::span<std::int32_t> NEWNUM) {
+  if (N <= 0) return 0;
+  const std::size_t n = static_cast<std::size_t>(N);
+  std::vector<double> x(n), y(n), z(n);
+  bool hashable = T > 0.0 && std::isfinite(T);
+  const double cell = 2.0 * T;
+  constexpr double LIMIT = 4.0e15;  // cell indices stay exact integers
+  for (std::size_t j = 0; j < n; ++j) {
+    x[j] = XYZ(1, static_cast<std::int64_t>(j) + 1);
+    y[j] = XYZ(2, static_cast<std::int64_t>(j) + 1);
+    z[j] = XYZ(3, static_cast<std::int64_t>(j) + 1);
+    for (double v : {x[j], y[j], z[j]})
+      if (!(std::fabs(v / cell) < LIMIT)) hashable = false;
+  }
+  std::int32_t* num = NEWNUM.data();
+  if (!hashable) return merge_by_pairs(x, y, z, T, num);
+
+  std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> kept;
+  kept.reserve(n);
+  std::int32_t c = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    const Cell home{static_cast<std::int64_t>(std::floor(x[j] / cell)),
+                    static_cast<std::int64_t>(std::floor(y[j] / cell)),
+                    static_cast<std::int64_t>(std::floor(z[j] / cell))};
+    std::int64_t last = -1;
+    for (std::int64_t di = -1; di <= 1; ++di)
+      for (std::int64_t dj = -1; dj <= 1; ++dj)
+        for (std::int64_t dk = -1; dk <= 1; ++dk) {
+          const auto it = kept.find({home.i + di, home.j + dj, home.k + dk});
+          if (it == kept.end()) continue;
+          for (std::int32_t k : it->second) {
+            const std::size_t q = static_cast<std::size_t>(k);
+            if (std::fabs(x[q] - x[j]) < T && std::fabs(y[q] - y[j]) < T && std::fabs(z[q] - z[j]) < T &&
+                k > last)
+              last = k;
+          }
+        }
+    if (last >= 0) {
+      num[j] = -num[static_cast<std::size_t>(last)];
+    } else {
+      num[j] = ++c;
+      kept[home].push_back(static_cast<std::int32_t>(j));
+    }
+  }
+  return c;
+}
+
 void renumber_records(const IView2& KELEM, std::int32_t entries, std::int32_t NET,
                       std::span<const std::int32_t> NEWNUM) {
   for (std::int32_t i = 1; i <= NET; ++i)
@@ -240,10 +312,14 @@ void renumber_records(const IView2& KELEM, std::int32_t entries, std::int32_t NE
     }
 }
 
+// The exchange sort, swap for swap, without scanning every pair: at step i
+// the node at place i is exchanged with the first later node strictly lower
+// than it, then with the first node after that one strictly lower than the
+// new one, and so on. A tree of minima over the places finds each of those
+// nodes in log N steps, so a step costs its exchanges (at most the number of
+// distinct heights below the node) rather than N - i comparisons.
 void order_by_height(const RView2& XYZ, std::int32_t N, std::span<std::int32_t> NODORD) {
   if (N <= 0) return;
-  // The heights travel with the node numbers, so that the inner loop compares
-  // contiguous values.
   const std::size_t n = static_cast<std::size_t>(N);
   std::vector<double> h(n);
   std::int32_t* ord = NODORD.data();
@@ -251,21 +327,48 @@ void order_by_height(const RView2& XYZ, std::int32_t N, std::span<std::int32_t> 
     ord[j] = static_cast<std::int32_t>(j) + 1;
     h[j] = XYZ(3, static_cast<std::int64_t>(j) + 1);
   }
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    double hi = h[i];
-    std::int32_t oi = ord[i];
-    for (std::size_t j = i + 1; j < n; ++j) {
-      if (h[j] < hi) {
-        const double hj = h[j];
-        const std::int32_t oj = ord[j];
-        h[j] = hi;
-        ord[j] = oi;
-        hi = hj;
-        oi = oj;
+  // A NaN height is lower than nothing and nothing is lower than it: in the
+  // tree it counts as +infinity, and as a candidate it ends its step.
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  std::size_t P = 1;
+  while (P < n) P *= 2;
+  std::vector<double> tree(2 * P, INF);
+  for (std::size_t j = 0; j < n; ++j) tree[P + j] = std::isnan(h[j]) ? INF : h[j];
+  for (std::size_t k = P - 1; k >= 1; --k) tree[k] = std::min(tree[2 * k], tree[2 * k + 1]);
+  auto update = [&](std::size_t j) {
+    std::size_t k = P + j;
+    tree[k] = std::isnan(h[j]) ? INF : h[j];
+    for (k /= 2; k >= 1; k /= 2) tree[k] = std::min(tree[2 * k], tree[2 * k + 1]);
+  };
+  // The first place >= lo whose height is below v (n when there is none).
+  auto first_below = [&](std::size_t lo, double v) {
+    std::size_t k = P + lo;
+    if (lo >= n) return n;
+    if (tree[k] < v) return lo;
+    // Up while k is a right child or its right sibling holds nothing below v.
+    while (true) {
+      if (k == 1) return n;
+      if ((k & 1) == 0 && tree[k + 1] < v) {
+        k = k + 1;
+        break;
       }
+      k /= 2;
     }
-    h[i] = hi;
-    ord[i] = oi;
+    // Down to the leftmost leaf below v.
+    while (k < P) k = tree[2 * k] < v ? 2 * k : 2 * k + 1;
+    return k - P < n ? k - P : n;
+  };
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    std::size_t p = i;
+    while (!std::isnan(h[i])) {
+      const std::size_t j = first_below(p + 1, h[i]);
+      if (j >= n) break;
+      std::swap(h[i], h[j]);
+      std::swap(ord[i], ord[j]);
+      update(i);
+      update(j);
+      p = j;
+    }
   }
 }
 

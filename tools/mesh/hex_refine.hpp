@@ -26,8 +26,9 @@
 // nodes within a per-coordinate box tolerance (the lowest-numbered node of a
 // group is kept), renumber_records carries the merge into the records, and
 // order_by_height gives the order of the node cards (ascending third
-// coordinate, ties in the order of the exchange sort). Merging and ordering
-// compare every pair of nodes: their time grows with N squared.
+// coordinate, ties in the order of the exchange sort). Both give exactly the
+// map and the order of comparing every pair of nodes, at a cost near N log N
+// for the meshes these tools convert.
 #pragma once
 #include <cstdint>
 #include <span>

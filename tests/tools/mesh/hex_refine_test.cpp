@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "tools/mesh/mesh_test_support.hpp"
@@ -258,6 +260,77 @@ TEST(RefiningCore, MergeIsAStrictPerCoordinateBoxAndKeepsTheLowestNode) {
     std::int32_t expected_kept = 0;
     for (std::int32_t v : c.newnum) expected_kept += v > 0;
     EXPECT_EQ(kept, expected_kept);
+  }
+}
+
+// The merge and the card order as the procedure states them, pair by pair.
+std::vector<std::int32_t> merge_by_pairs(const std::vector<double>& xyz, double T) {
+  const std::size_t n = xyz.size() / 3;
+  std::vector<std::int32_t> num(n);
+  for (std::size_t j = 0; j < n; ++j) num[j] = static_cast<std::int32_t>(j) + 1;
+  std::int32_t c = 0;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (num[i] > 0) num[i] = ++c;
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (std::fabs(xyz[3 * i] - xyz[3 * j]) < T && std::fabs(xyz[3 * i + 1] - xyz[3 * j + 1]) < T &&
+          std::fabs(xyz[3 * i + 2] - xyz[3 * j + 2]) < T && num[i] > 0)
+        num[j] = -num[i];
+  }
+  if (num[n - 1] > 0) num[n - 1] = c + 1;
+  return num;
+}
+
+std::vector<std::int32_t> exchange_sort(const std::vector<double>& xyz) {
+  const std::size_t n = xyz.size() / 3;
+  std::vector<std::int32_t> ord(n);
+  for (std::size_t j = 0; j < n; ++j) ord[j] = static_cast<std::int32_t>(j) + 1;
+  for (std::size_t i = 0; i + 1 < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (xyz[3 * (ord[j] - 1) + 2] < xyz[3 * (ord[i] - 1) + 2]) std::swap(ord[i], ord[j]);
+  return ord;
+}
+
+TEST(RefiningCore, MergeAndOrderMatchThePairwiseProcedure) {
+  const double T = 2.5e-5;
+  std::mt19937 rng(29);
+  // Points near a coarse lattice with few heights: clusters within T,
+  // neighbours at about T (some just over, some just under), chains where a
+  // node lies within T of two kept nodes, exact duplicates, ties everywhere.
+  auto cloud = [&](std::size_t n) {
+    std::vector<double> xyz;
+    std::uniform_int_distribution<int> site(0, 6), level(0, 4), kind(0, 5);
+    std::uniform_real_distribution<double> jitter(-1.2 * T, 1.2 * T);
+    for (std::size_t k = 0; k < n; ++k) {
+      double p[3] = {0.5 * site(rng), 0.5 * site(rng), 0.25 * level(rng)};
+      switch (kind(rng)) {
+        case 0: break;                                    // on the lattice
+        case 1: p[0] += jitter(rng); break;               // near it in x
+        case 2: for (double& v : p) v += jitter(rng); break;
+        case 3: p[1] += T; break;                         // exactly T off
+        case 4: if (!xyz.empty()) for (int q = 0; q < 3; ++q) p[q] = xyz[xyz.size() - 3 + q] + 0.6 * T; break;
+        default: if (!xyz.empty()) for (int q = 0; q < 3; ++q) p[q] = xyz[3 * (k / 2) + q]; break;
+      }
+      xyz.insert(xyz.end(), p, p + 3);
+    }
+    return xyz;
+  };
+  for (std::size_t n : {1u, 2u, 7u, 300u, 2000u}) {
+    for (int round = 0; round < 3; ++round) {
+      std::vector<double> xyz = cloud(n);
+      if (round == 2 && n > 2) {
+        xyz[5] = std::nan("");  // a coordinate that is not a number
+        xyz[6] = 1.0e300;       // and one too large for a cell
+      }
+      const std::int32_t N = static_cast<std::int32_t>(n);
+      const RView2 XYZ(xyz.data(), 3, N);
+      std::vector<std::int32_t> num(n), ord(n);
+      const std::int32_t kept = merge_coincident(XYZ, N, T, num);
+      const std::vector<std::int32_t> expected = merge_by_pairs(xyz, T);
+      ASSERT_EQ(num, expected) << n << " nodes, round " << round;
+      EXPECT_EQ(kept, *std::max_element(expected.begin(), expected.end()));
+      order_by_height(XYZ, N, ord);
+      ASSERT_EQ(ord, exchange_sort(xyz)) << n << " nodes, round " << round;
+    }
   }
 }
 

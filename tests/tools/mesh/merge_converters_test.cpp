@@ -189,7 +189,9 @@ TEST(MergeConverters, RefiningConvertersOnTheCentredBox) {
       ASSERT_LE(cards[i].number, M);
       ++seen[static_cast<std::size_t>(cards[i].number)];
       at[static_cast<std::size_t>(cards[i].number)] = cards[i].xyz;
-      if (i > 0) EXPECT_LE(cards[i - 1].xyz[2], cards[i].xyz[2]);
+      if (i > 0) {
+        EXPECT_LE(cards[i - 1].xyz[2], cards[i].xyz[2]);
+      }
     }
     EXPECT_EQ(std::count(seen.begin() + 1, seen.end(), 1), M);
 
@@ -316,7 +318,9 @@ TEST(MergeConverters, RecordsNameMergedNodesWhenInputNodesCoincide) {
     const std::int32_t j = f[r][0];
     EXPECT_EQ(j, r + 1);
     for (int k = 0; k < 4; ++k) expect_at(f[r][1 + k], input.nel[9 * (j - 1) + (r < 100 ? 4 : 0) + k]);
-    if (r >= 100) EXPECT_LE(f[r][1], 242);
+    if (r >= 100) {
+      EXPECT_LE(f[r][1], 242);
+    }
   }
 }
 
@@ -343,7 +347,9 @@ TEST(MergeConverters, FourNodePiecesComeOutPositiveForEitherOrientation) {
       EXPECT_NEAR(sum, 100.0, 1e-9);
       // Where the split's own order is positive it stands: piece 1 of order A
       // is corners 1 2 4 5 of hexahedron 1 (nodes 1 2 12 122).
-      if (conv == 2 && !flipped) EXPECT_EQ(rows[0], (std::vector<std::int32_t>{1, 1, 2, 12, 122}));
+      if (conv == 2 && !flipped) {
+        EXPECT_EQ(rows[0], (std::vector<std::int32_t>{1, 1, 2, 12, 122}));
+      }
     }
   }
 }
