@@ -275,72 +275,45 @@ void refining(int conv, MergeArgs& a) {
   renumber_records(a.KELEM, 8 + kind.G, a.NET, a.NEWNUM);
   order_by_height(a.XYZ, N, a.NODORD);
 
-  switch (conv) {
-    case 6:
-      node_block(a, N, NODE_C);
-      element_cards(a, conv);
-      inlet_pressures(a, true);
-      label("C boundary conditions pressure");
-      faces_f5(a, merged_corner);
-      break;
-    case 7:
-      node_block(a, N, NODE_C);
-      element_cards(a, conv);
-      label("C numzad pressure");
-      for (std::int32_t i = 1; i <= SECTION; ++i)
-        fio::write_fmt(UNIT, PRESCRIBED, {merged_node(a, i), 4, 1, 1.0});
-      for (std::int32_t k = 0; k < SECTION; ++k)
-        fio::write_fmt(UNIT, PRESCRIBED, {merged_node(a, NP0 - k), 4, 1, 0.0});
-      label("C boundary conditions pressure");
-      for (std::int32_t j = 1; j <= FACE_HEXAHEDRA; ++j)
-        fio::write_fmt(UNIT, FACE4, {j, a.KELEM(5, j), a.KELEM(6, j), a.KELEM(7, j), a.KELEM(8, j)});
-      for (std::int32_t j = a.NET - FACE_HEXAHEDRA + 1; j <= a.NET; ++j)
-        fio::write_fmt(UNIT, FACE4, {j, a.KELEM(1, j), a.KELEM(2, j), a.KELEM(3, j), a.KELEM(4, j)});
-      break;
-    case 8:
-      node_block(a, N, NODE_C);
-      element_cards(a, conv);
-      inlet_pressures(a, true);
-      label("C boundary conditions pressure");
-      faces_f6(a, merged_corner);
-      break;
-    case 9:
-      node_block(a, N, NODE_D);
-      element_cards(a, conv);
-      inlet_pressures(a, true);
-      label("C boundary conditions pressure inlet");
-      faces_f6(a, merged_corner);
-      label("C boundary conditions pressure outlet");
-      faces_o6(a, merged_corner);
-      break;
-    case 10:
-      node_block(a, N, NODE_C);
-      element_cards(a, conv);
-      inlet_pressures(a, true);
-      label("C boundary conditions pressure");
-      faces_f5(a, merged_corner);
-      break;
-    case 11:
-      node_block(a, N, NODE_D);
-      element_cards(a, conv);
-      // The run stops with the two blocks written and the file left open.
-      end_tool_run(UNIT, true);
-    case 12:
-      node_block(a, N, NODE_C);
-      element_cards(a, conv);
-      inlet_pressures(a, true);
-      label("C boundary conditions pressure");
-      faces_f6(a, merged_corner);
-      label("C boundary conditions velocity");
-      for (std::int32_t i = 1; i <= N; ++i) {
-        const std::int32_t n = a.NODORD[static_cast<std::size_t>(i - 1)];
-        const std::int32_t m = a.NEWNUM[static_cast<std::size_t>(n - 1)];
-        if (m > 0 && a.XYZ(3, n) == 0.0 && a.KOD(1, n) == 0 && a.KOD(2, n) == 0 && a.KOD(3, n) == 0)
-          fio::write_fmt(UNIT, PRESCRIBED, {m, 3, 1, 1.0});
-      }
-      break;
-    default:
-      break;
+  node_block(a, N, conv == 9 || conv == 11 ? NODE_D : NODE_C);
+  element_cards(a, conv);
+  // MERG11 stops with its two blocks written and the file left open.
+  if (conv == 11) end_tool_run(UNIT, true);
+
+  if (conv == 7) {
+    // Pressures 1.0 on the inlet, 0.0 on the outlet (NP, NP-1, ... of the
+    // input mesh); faces of the first and last 100 hexahedra.
+    label("C numzad pressure");
+    for (std::int32_t i = 1; i <= SECTION; ++i)
+      fio::write_fmt(UNIT, PRESCRIBED, {merged_node(a, i), 4, 1, 1.0});
+    for (std::int32_t k = 0; k < SECTION; ++k)
+      fio::write_fmt(UNIT, PRESCRIBED, {merged_node(a, NP0 - k), 4, 1, 0.0});
+    label("C boundary conditions pressure");
+    for (std::int32_t j = 1; j <= FACE_HEXAHEDRA; ++j)
+      fio::write_fmt(UNIT, FACE4, {j, a.KELEM(5, j), a.KELEM(6, j), a.KELEM(7, j), a.KELEM(8, j)});
+    for (std::int32_t j = a.NET - FACE_HEXAHEDRA + 1; j <= a.NET; ++j)
+      fio::write_fmt(UNIT, FACE4, {j, a.KELEM(1, j), a.KELEM(2, j), a.KELEM(3, j), a.KELEM(4, j)});
+    end_tool_run(UNIT);
+  }
+  inlet_pressures(a, true);
+  label(conv == 9 ? "C boundary conditions pressure inlet" : "C boundary conditions pressure");
+  if (kind.split == FIVE_SPLIT)
+    faces_f5(a, merged_corner);
+  else
+    faces_f6(a, merged_corner);
+  if (conv == 9) {
+    label("C boundary conditions pressure outlet");
+    faces_o6(a, merged_corner);
+  }
+  if (conv == 12) {
+    // Velocity 1.0 in z on the nodes of the plane z = 0 that are free.
+    label("C boundary conditions velocity");
+    for (std::int32_t i = 1; i <= N; ++i) {
+      const std::int32_t n = a.NODORD[static_cast<std::size_t>(i - 1)];
+      const std::int32_t m = a.NEWNUM[static_cast<std::size_t>(n - 1)];
+      if (m > 0 && a.XYZ(3, n) == 0.0 && a.KOD(1, n) == 0 && a.KOD(2, n) == 0 && a.KOD(3, n) == 0)
+        fio::write_fmt(UNIT, PRESCRIBED, {m, 3, 1, 1.0});
+    }
   }
   end_tool_run(UNIT);
 }

@@ -17,30 +17,6 @@ namespace {
 using test::HexMesh;
 using test::NodeCard;
 
-// Element cards of an input mesh in the deck's layout.
-std::vector<std::string> input_element_cards(const HexMesh& m) {
-  std::vector<std::string> out;
-  char b[160];
-  for (std::int32_t e = 0; e < m.NET; ++e) {
-    const std::int32_t* n = &m.nel[9 * e];
-    std::snprintf(b, sizeof b, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", e + 1, n[0], n[1], n[2], n[3],
-                  n[4], n[5], n[6], n[7], 1);
-    out.push_back(b);
-  }
-  return out;
-}
-
-std::vector<std::string> input_node_cards(const HexMesh& m) {
-  std::vector<std::string> out;
-  char b[160];
-  for (std::int32_t n = 1; n <= m.NP; ++n) {
-    std::snprintf(b, sizeof b, "%d 0 0 0 0 0 %.17g %.17g %.17g", n, m.cord[3 * (n - 1)],
-                  m.cord[3 * (n - 1) + 1], m.cord[3 * (n - 1) + 2]);
-    out.push_back(b);
-  }
-  return out;
-}
-
 // Reads the deck back: every node, the coordinates of the WRITTEN cards to
 // their digits, and the element rows as their cards (one a row) give them.
 test::ReadBack expect_read_back(const test::ReadBackDeck& deck, const std::vector<NodeCard>& written) {
@@ -120,7 +96,7 @@ TEST(DeckWriters, WRDECKAddsACentreNodeToEachElement) {
   test::ReadBackDeck deck;
   deck.NP2DMX = 5;
   deck.NET = 2;
-  deck.nodes = input_node_cards(m);
+  deck.nodes = test::deck_node_cards(m);
   const auto& centres = test::block(blocks, "nodes").lines;
   deck.nodes.insert(deck.nodes.end(), centres.begin(), centres.end());
   deck.elements = test::block(blocks, "elements").lines;
@@ -170,9 +146,9 @@ TEST(DeckWriters, WRU777MirrorsTheMeshKeepingItsOrientation) {
   test::ReadBackDeck deck;
   deck.NP2DMX = 8;
   deck.NET = 2 * m.NET;
-  deck.nodes = input_node_cards(m);
+  deck.nodes = test::deck_node_cards(m);
   deck.nodes.insert(deck.nodes.end(), node_lines.begin(), node_lines.end());
-  deck.elements = input_element_cards(m);
+  deck.elements = test::deck_element_cards(m);
   deck.elements.insert(deck.elements.end(), lines.begin() + m.NP, lines.end());
   expect_read_back(deck, mirror);
 }
@@ -198,7 +174,7 @@ TEST(DeckWriters, WRINP2FixesThePlaneAndPrescribesItsTemperature) {
   deck.NET = m.NET;
   deck.time_functions = 2;
   deck.nodes.assign(lines.begin(), lines.begin() + 8);
-  deck.elements = input_element_cards(m);
+  deck.elements = test::deck_element_cards(m);
   deck.prescribed.assign(lines.begin() + 9, lines.end());
   const test::ReadBack r = expect_read_back(deck, test::node_cards(deck.nodes));
   ASSERT_EQ(r.fixed.size(), 8u);

@@ -27,37 +27,6 @@ using test::NodeCard;
 void (*const CONVERTER[13])(MergeArgs&) = {nullptr, MERG01, MERG02, MERG03, MERG04, MERG05, MERG06,
                                            MERG07,  MERG08, MERG09, MERG10, MERG11, MERG12};
 
-// Work arrays of a converter, sized as its header says.
-struct MergeWork {
-  std::vector<std::int32_t> newnum, kelem, kod, nodord;
-  std::vector<double> xyz;
-  MergeArgs args;
-  MergeWork(int conv, HexMesh& m) {
-    std::int64_t N = m.NP;
-    int record = 8;
-    if (conv >= 6) {
-      N = merge_work_nodes(conv, m.NP, m.NET);
-      record = merge_record_length(conv);
-    }
-    newnum.resize(N);
-    nodord.resize(N);
-    kod.resize(4 * N);
-    xyz.resize(3 * N);
-    kelem.resize(static_cast<std::size_t>(record) * m.NET);
-    args.CORD = m.CORD();
-    args.NEL = m.NEL();
-    args.NDIM = 8;
-    args.NP = m.NP;
-    args.NET = m.NET;
-    args.ID = m.ID();
-    args.NEWNUM = newnum;
-    args.NODORD = nodord;
-    args.KELEM = IView2(kelem.data(), record, m.NET);
-    args.XYZ = RView2(xyz.data(), 3, N);
-    args.KOD = IView2(kod.data(), 4, N);
-  }
-};
-
 struct Converted {
   int status = -1;
   std::int32_t NP = 0;  // as returned
@@ -66,7 +35,7 @@ struct Converted {
 };
 
 Converted convert(int conv, HexMesh& m) {
-  MergeWork w(conv, m);
+  test::MergeWork w(conv, m);
   Converted c;
   const test::ToolRun run = test::run_tool([&] { CONVERTER[conv](w.args); }, "MERGE.DAT");
   c.status = run.status;
@@ -261,7 +230,7 @@ TEST(MergeConverters, PrescribedValuesOfMERG12AndTheOpenFileOfMERG11) {
   for (const std::string& line : v.lines) EXPECT_EQ(line.substr(10), "    3    1    1.0000");
 
   // MERG11 writes its two blocks and stops with the file open and complete.
-  MergeWork w(11, m);
+  test::MergeWork w(11, m);
   int status = -1;
   try {
     MERG11(w.args);
@@ -356,18 +325,6 @@ TEST(MergeConverters, FourNodePiecesComeOutPositiveForEitherOrientation) {
 
 // ---- read-back --------------------------------------------------------------------
 
-// Free-layout node cards of an input mesh, every digit kept.
-std::vector<std::string> input_node_cards(const HexMesh& m) {
-  std::vector<std::string> out;
-  char b[160];
-  for (std::int32_t n = 1; n <= m.NP; ++n) {
-    std::snprintf(b, sizeof b, "%d 0 0 0 0 0 %.17g %.17g %.17g", n, m.cord[3 * (n - 1)],
-                  m.cord[3 * (n - 1) + 1], m.cord[3 * (n - 1) + 2]);
-    out.push_back(b);
-  }
-  return out;
-}
-
 TEST(MergeConverters, FragmentsReadBackInTheDeck) {
   test::TempDir dir;
   struct Case {
@@ -404,7 +361,7 @@ TEST(MergeConverters, FragmentsReadBackInTheDeck) {
     deck.NET = k.pieces * input.NET;
     std::vector<NodeCard> written;
     if (k.input_nodes) {
-      deck.nodes = input_node_cards(input);
+      deck.nodes = test::deck_node_cards(input);
       written = test::node_cards(deck.nodes);
     }
     if (*k.nodes) {

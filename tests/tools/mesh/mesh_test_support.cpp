@@ -26,6 +26,54 @@ void HexMesh::add_hexahedron(const std::array<std::int32_t, 8>& corners) {
   ++NET;
 }
 
+std::vector<std::string> deck_node_cards(const HexMesh& m) {
+  std::vector<std::string> out;
+  char b[160];
+  for (std::int32_t n = 1; n <= m.NP; ++n) {
+    std::snprintf(b, sizeof b, "%d 0 0 0 0 0 %.17g %.17g %.17g", n, m.cord[3 * (n - 1)],
+                  m.cord[3 * (n - 1) + 1], m.cord[3 * (n - 1) + 2]);
+    out.push_back(b);
+  }
+  return out;
+}
+
+std::vector<std::string> deck_element_cards(const HexMesh& m) {
+  std::vector<std::string> out;
+  char b[160];
+  for (std::int32_t e = 0; e < m.NET; ++e) {
+    const std::int32_t* n = &m.nel[9 * e];
+    std::snprintf(b, sizeof b, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", e + 1, n[0], n[1], n[2], n[3],
+                  n[4], n[5], n[6], n[7], 1);
+    out.push_back(b);
+  }
+  return out;
+}
+
+MergeWork::MergeWork(int conv, HexMesh& m) {
+  std::int64_t N = m.NP;
+  int record = 8;
+  if (conv >= 6) {
+    N = merge_work_nodes(conv, m.NP, m.NET);
+    record = merge_record_length(conv);
+  }
+  newnum.resize(static_cast<std::size_t>(N));
+  nodord.resize(static_cast<std::size_t>(N));
+  kod.resize(static_cast<std::size_t>(4 * N));
+  xyz.resize(static_cast<std::size_t>(3 * N));
+  kelem.resize(static_cast<std::size_t>(record) * static_cast<std::size_t>(m.NET));
+  args.CORD = m.CORD();
+  args.NEL = m.NEL();
+  args.NDIM = 8;
+  args.NP = m.NP;
+  args.NET = m.NET;
+  args.ID = m.ID();
+  args.NEWNUM = newnum;
+  args.NODORD = nodord;
+  args.KELEM = IView2(kelem.data(), record, m.NET);
+  args.XYZ = RView2(xyz.data(), 3, N);
+  args.KOD = IView2(kod.data(), 4, N);
+}
+
 HexMesh box_mesh(int nx, int ny, int nz, double x0, double y0, double z0, double hx, double hy,
                  double hz) {
   HexMesh m;

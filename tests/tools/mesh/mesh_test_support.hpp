@@ -22,6 +22,7 @@
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
 #include "driver/work_array.hpp"
+#include "tools/mesh/merge_converters.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::test {
@@ -67,6 +68,20 @@ struct HexMesh {
   IView2 ID() { return IView2(id.data(), 6, NP); }
   std::int32_t add_node(double x, double y, double z);
   void add_hexahedron(const std::array<std::int32_t, 8>& corners);
+};
+
+// Cards of the mesh in the deck's layouts: free-layout node cards with every
+// digit kept and every code free; element cards (10I10) with material 1.
+std::vector<std::string> deck_node_cards(const HexMesh& m);
+std::vector<std::string> deck_element_cards(const HexMesh& m);
+
+// The arguments of a MERGE.DAT converter for mesh M, with work arrays of
+// the sizes its header gives (converters 6-12; the plain ones need none).
+struct MergeWork {
+  std::vector<std::int32_t> newnum, kelem, kod, nodord;
+  std::vector<double> xyz;
+  MergeArgs args;
+  MergeWork(int conv, HexMesh& m);
 };
 
 // A box of nx x ny x nz hexahedra of sides hx, hy, hz with its low corner at

@@ -21,23 +21,9 @@ using test::HexMesh;
 // A converter's arguments with work arrays of full size; CHANGE shortens one.
 void convert(void (*converter)(MergeArgs&), int conv, HexMesh m,
              const std::function<void(MergeArgs&, std::vector<std::int32_t>&)>& change = {}) {
-  const std::int64_t N = conv >= 6 ? merge_work_nodes(conv, m.NP, m.NET) : m.NP;
-  const int record = conv >= 6 ? merge_record_length(conv) : 8;
-  std::vector<std::int32_t> newnum(N), nodord(N), kod(4 * N), kelem(record * m.NET);
-  std::vector<double> xyz(3 * N);
-  MergeArgs a;
-  a.CORD = m.CORD();
-  a.NEL = m.NEL();
-  a.NP = m.NP;
-  a.NET = m.NET;
-  a.ID = m.ID();
-  a.NEWNUM = newnum;
-  a.NODORD = nodord;
-  a.KELEM = IView2(kelem.data(), record, m.NET);
-  a.XYZ = RView2(xyz.data(), 3, N);
-  a.KOD = IView2(kod.data(), 4, N);
-  if (change) change(a, newnum);
-  converter(a);
+  test::MergeWork w(conv, m);
+  if (change) change(w.args, w.newnum);
+  converter(w.args);
 }
 
 HexMesh wrinpd_mesh() { return test::box_mesh(3, 28, 100); }  // 11,716 nodes, 8,400 hexahedra
