@@ -19,10 +19,11 @@
 //   CORD(3, NP), NEL(>= 8, NET), ID(>= 3, NP): the mesh as the input reader
 //   holds it (only the velocity rows of ID are read);
 //   KOD(4, N), XYZ(3, N), KELEM(8 + G, NET), NEWNUM(N), NODORD(N): work.
-// input_node_codes and inlet_outlet_codes derive the deck codes of the input nodes (with the inlet and
-// outlet rules of a mesh whose nodes 1-116 are the inlet cross-section, 117-232
-// the next one, and the last 116 the outlet), then generates G nodes in every
-// hexahedron, each at a provisional number of its own; merge_coincident merges
+// input_node_codes and inlet_outlet_codes derive the deck codes of the input
+// nodes (with the inlet and outlet rules of a mesh whose nodes 1-116 are the
+// inlet cross-section, 117-232 the next one, and the last 116 the outlet);
+// generate_nodes adds G nodes in every hexahedron, each at a provisional
+// number of its own; merge_coincident merges
 // nodes within a per-coordinate box tolerance (the lowest-numbered node of a
 // group is kept), renumber_records carries the merge into the records, and
 // order_by_height gives the order of the node cards (ascending third
