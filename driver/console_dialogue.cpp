@@ -1,11 +1,19 @@
 // The console file dialogue (OTVORI, OTVIZL, OTVGRA, BRIS, DERNAM), the
 // listing banner (PRBANR) and the closing of input units (ZATVOF).
 //
-// Names are held in a 20-character buffer as typed (longer answers are cut,
-// shorter ones padded); the file opened is the buffer without its surrounding
-// blanks. The default output names are shown in full in the prompt and used in
-// full when the answer is empty, so that a long deck name never makes a
-// default that cuts back to the deck's own name.
+// Names are held in a 20-character buffer as typed (shorter ones padded); a
+// longer name is refused with a message and asked for again, never cut. The
+// file opened is the buffer without its surrounding blanks. The default output
+// names are shown in full in the prompt and used in full when the answer is
+// empty, so that a long deck name never makes a default that cuts back to the
+// deck's own name.
+//
+// No existing output file is touched before the last answer: a listing or
+// graphics file that replaces one is written under a temporary name until the
+// graphics-file answer has been given, and only then takes the old file's
+// place. The listing thus already holds the banner and the first cards when
+// the graphics file is asked for, as the order of the dialogue wants, while an
+// end of console input there leaves the old listing intact.
 #include "driver/console_dialogue.hpp"
 
 #include <algorithm>
@@ -58,9 +66,26 @@ bool same_file(const std::string& a, const std::string& b) {
   return pa == pb;
 }
 
-// The existing-file question; true when the answer asks to delete the file.
-bool delete_answer(const std::string& FILNAM) {
-  const std::string name = name_buffer(FILNAM);
+// A typed name that the buffer cannot hold: longer than FILNAM_LENGTH
+// characters, trailing blanks aside. It is refused, never cut.
+bool too_long(std::string_view answer) {
+  const auto last = answer.find_last_not_of(' ');
+  return last != std::string_view::npos && last + 1 > static_cast<std::size_t>(FILNAM_LENGTH);
+}
+
+void refuse_long_name(std::string_view answer) {
+  const std::size_t length = answer.find_last_not_of(' ') + 1;
+  console_line("   THE NAME " + trimmed(answer) + " HAS " + std::to_string(length) +
+               " CHARACTERS: A FILE NAME HOLDS AT MOST " + std::to_string(FILNAM_LENGTH) +
+               ". ENTER A SHORTER NAME");
+}
+
+// The existing-file question for `path`; true when the answer asks to delete
+// the file. The name is shown in a field of 20 characters (in full when the
+// default is longer).
+bool delete_answer(const std::string& path) {
+  std::string name = path;
+  if (name.size() < static_cast<std::size_t>(FILNAM_LENGTH)) name.resize(FILNAM_LENGTH, ' ');
   if (LANGUG.ISRPS == 1) {
     console_line("   FILE    " + name + " ALREADY EXISTS");
     console_line("");
@@ -78,45 +103,56 @@ bool delete_answer(const std::string& FILNAM) {
 }
 
 // Steps 2-3 of OTVIZL / OTVGRA after the prompt: take the answer (or the
-// default), refuse a name that would overwrite a file in use, and open the
-// file new, asking the existing-file question while it exists. Returns false
-// when the user kept an existing file and another name must be asked for.
+// default) and open the file on `unit`. Returns false, after a message, when
+// the name is refused (too long, a file in use by this run, not a regular
+// file, cannot be created) or the user keeps an existing file: another name
+// is asked for then.
+//
+// An existing file the user lets go is not deleted here: the new file is
+// written under a temporary name (fio::open_unit_replacing) and replaces the
+// old one only when the whole dialogue has been answered (finish_dialogue),
+// so that a run whose answers run out leaves every old file as it was.
 bool open_output(std::int32_t unit, std::string& FILNAM, const std::string& default_name,
                  const char* what, std::initializer_list<std::int32_t> guarded_units) {
   const std::string answer = console_answer(what);
   std::string path;
-  if (all_blank(name_buffer(answer))) {
+  if (all_blank(answer)) {
     FILNAM = name_buffer(default_name);
     path = trimmed(default_name);
+  } else if (too_long(answer)) {
+    refuse_long_name(answer);
+    return false;
   } else {
     FILNAM = name_buffer(answer);
     path = trimmed(FILNAM);
   }
-  if (path.empty()) fatal(std::string("NO FILE NAME FOR THE ") + what, EXIT_INPUT);
+  auto refuse = [&](const std::string& why) {
+    console_line("   " + why + ": CHOOSE ANOTHER NAME");
+    return false;
+  };
   for (std::int32_t g : guarded_units) {
     if (fio::is_open(g) && same_file(path, fio::unit_path(g)))
-      fatal("FILE " + path + " IS ALREADY IN USE BY THIS RUN (UNIT " + std::to_string(g) +
-                "): CHOOSE ANOTHER NAME FOR THE " + what,
-            EXIT_INPUT);
+      return refuse("FILE " + path + " IS ALREADY IN USE BY THIS RUN (UNIT " + std::to_string(g) + ")");
   }
-  for (;;) {
-    std::string error;
-    if (!fio::file_exists(path)) {
-      fio::OpenSpec how{path, fio::Status::New};
-      if (!fio::open_unit(unit, how, &error))
-        fatal("CANNOT CREATE FILE " + path + ": " + error, EXIT_INPUT);
-      return true;
-    }
-    // The file is not opened on the unit while the question waits: a stop
-    // there (end of console input) writes its message to an open listing,
-    // which must not be the user's old file.
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
-      fatal("FILE " + path + " EXISTS AND IS NOT A REGULAR FILE: CHOOSE ANOTHER NAME FOR THE " + what,
-            EXIT_INPUT);
-    if (!delete_answer(FILNAM)) return false;
-    if (!fs::remove(path, ec) || ec) fatal("CANNOT DELETE FILE " + path + ": " + ec.message(), EXIT_INPUT);
+  std::string error;
+  if (!fio::file_exists(path)) {
+    fio::OpenSpec how{path, fio::Status::New};
+    if (!fio::open_unit(unit, how, &error)) return refuse("CANNOT CREATE FILE " + path + " (" + error + ")");
+    return true;
   }
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return refuse("FILE " + path + " EXISTS AND IS NOT A REGULAR FILE");
+  if (!delete_answer(path)) return false;
+  if (!fio::open_unit_replacing(unit, path, &error))
+    return refuse("CANNOT REPLACE FILE " + path + " (" + error + ")");
+  return true;
+}
+
+// Every answer is given: the new listing and graphics file take the places
+// of the old files they replace.
+void finish_dialogue(std::int32_t IIZLAZ, std::int32_t IGRAF) {
+  fio::commit_unit(IIZLAZ);
+  fio::commit_unit(IGRAF);
 }
 
 }  // namespace
@@ -124,8 +160,13 @@ bool open_output(std::int32_t unit, std::string& FILNAM, const std::string& defa
 std::string console_answer(const char* question) {
   fio::flush_unit(CONSOLE);
   std::string line;
-  if (!fio::read_record(fio::CONSOLE_IN, line))
-    fatal(std::string("END OF CONSOLE INPUT AT ") + question + ": NO ANSWER", EXIT_INPUT);
+  bool got = false;
+  {
+    InterruptibleWait wait;   // Ctrl-C at a prompt ends the run at once
+    got = fio::read_record(fio::CONSOLE_IN, line);
+  }
+  if (interrupt_pending()) interrupted_stop(std::string("AT THE CONSOLE DIALOGUE (") + question + ")");
+  if (!got) fatal(std::string("END OF CONSOLE INPUT AT ") + question + ": NO ANSWER", EXIT_INPUT);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -149,9 +190,17 @@ void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
 void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLST,
             std::string& NAMUNV, std::int32_t& LNAM) {
   debug_name("OTVORI");
-  if (ISRPS == 1) console_line("   ENTER NAME OF INPUT FILE / \"golt.dat\" :");
-  else if (ISRPS == 0) console_line("   UNETI IME ULAZNE DATOTEKE / \"golt.dat\" :");
-  FILNAM = name_buffer(console_answer("the input file name"));
+  for (;;) {
+    if (ISRPS == 1) console_line("   ENTER NAME OF INPUT FILE / \"golt.dat\" :");
+    else if (ISRPS == 0) console_line("   UNETI IME ULAZNE DATOTEKE / \"golt.dat\" :");
+    const std::string answer = console_answer("the input file name");
+    if (!all_blank(answer) && too_long(answer)) {
+      refuse_long_name(answer);
+      continue;
+    }
+    FILNAM = name_buffer(answer);
+    break;
+  }
   if (all_blank(FILNAM)) FILNAM = name_buffer("golt.dat");
   DERNAM(FILNAM, NAMLST, NAMUNV, LNAM);
   const std::string path = trimmed(FILNAM);
@@ -181,12 +230,13 @@ void OTVGRA(std::string& FILNAM, const std::string& NAMUNV, std::int32_t LNAM, s
     else if (LANGUG.ISRPS == 0)
       fio::write_free(CONSOLE, {" UNETI IME IZLAZNE DATOTEKE ZA GRAFIKU /\"" + shown + "\""});
   } while (!open_output(IGRAF, FILNAM, shown, "graphics file name", {57, 56}));
+  finish_dialogue(56, IGRAF);
 }
 
 void BRIS(const std::string& FILNAM, std::int32_t IUNIT, std::int32_t& IFLAG) {
   debug_name("BRIS  ");
   IFLAG = 2;
-  if (delete_answer(FILNAM)) {
+  if (delete_answer(trimmed(FILNAM))) {
     fio::close_unit(IUNIT, true);
     IFLAG = 1;
   } else {

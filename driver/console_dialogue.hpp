@@ -9,10 +9,14 @@
 // no longer needs.
 //
 // Answers are read from standard input line by line, so a pipe works
-// (`printf 'deck.dat\n\n\n' | golt`). The end of standard input at a prompt is
-// a fatal input error, never an empty answer: an empty answer to the
-// existing-file question deletes the file. An output name that is the open
-// deck, or the other output file, is refused for the same reason.
+// (`printf 'deck.dat\n\n\n\n\n' | golt`: deck, listing, its existing-file
+// question, graphics file, its question; a fresh directory reads only the first
+// three). The end of standard input at a prompt is a fatal input error, never an
+// empty answer: an empty answer to the existing-file question deletes the file.
+// An existing output file is replaced only once every answer has been given.
+// A name longer than 20 characters, an output name that is the open deck or the
+// other output file, or one that cannot be created is refused with a message
+// and asked for again.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,11 +30,15 @@ inline constexpr int DEFNAM_LENGTH = 24;   // the default output names
 // on IULAZ (57) as an existing formatted sequential file.
 void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLST,
             std::string& NAMUNV, std::int32_t& LNAM);
-// Asks for the listing name (default NAMLST) and opens it new on IIZLAZ (56).
+// Asks for the listing name (default NAMLST) and opens it on IIZLAZ (56): a
+// new file, or, when the user lets an existing one go, its replacement under a
+// temporary name until OTVGRA has its answer.
 void OTVIZL(std::int32_t ISRPS, std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST,
             std::int32_t LNAM);
-// Asks for the graphics-file name (default NAMUNV) and opens it new on IGRAF
-// (59); the language comes from record LANGUG.
+// Asks for the graphics-file name (default NAMUNV) and opens it on IGRAF
+// (59); the language comes from record LANGUG. The last answer of the
+// dialogue: the new listing (unit 56) and graphics file now replace the old
+// files the user let go.
 void OTVGRA(std::string& FILNAM, const std::string& NAMUNV, std::int32_t LNAM, std::int32_t IGRAF);
 // Writes the banner to the listing.
 void PRBANR(std::int32_t ISRPS, std::int32_t IIZLAZ);

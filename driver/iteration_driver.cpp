@@ -386,6 +386,8 @@ void ITERDR(StepContext& s) {
     fio::write_free(fio::CONSOLE_OUT, {"PERIOD= ", s.IPER});
     fio::write_free(fio::CONSOLE_OUT, {"STEP= ", K});
     fio::write_free(fio::CONSOLE_OUT, {"TIME= ", rc.VVREME});
+    // SIGINT or SIGTERM: the step is left unfinished here, between iterations.
+    check_interrupt_in_step(K, it.ITER, ANCTRL.METOD == 4 ? it.IPASS : 0);
 
     bool finished = false;
     if (ANCTRL.METOD == 4) {

@@ -2,7 +2,8 @@
 //
 // TIMLOP advances TIME through the periods of constant step size (TIME is
 // accumulated by addition, K counts steps across all periods) and calls
-// STEPDR once per step. STEPDR reads the problem back from the head of the
+// STEPDR once per step; a run interrupted by SIGINT or SIGTERM stops before
+// the next step (stop.hpp). STEPDR reads the problem back from the head of the
 // work array, carves the step segments from the same first free word at every
 // step, reports the memory use at step 1, clears the step area and calls the
 // iteration driver once. ENDANA writes the end frame and ends the run.
@@ -38,6 +39,7 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
   std::int32_t K = 0;
   for (std::int32_t I = 1; I <= NPER; ++I) {
     for (std::int32_t step = 1; step <= NKORP[I - 1]; ++step) {
+      check_interrupt_between_steps(K);   // SIGINT or SIGTERM: no further step
       ++K;
       TIME = TIME + DT[I - 1];
       STEPDR(LHEAD, I, LFREE, TIME, K);
@@ -46,6 +48,7 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
     // steps that follow.
     if (NKORP[I - 1] < 0) K += NKORP[I - 1];
   }
+  check_interrupt_between_steps(K);
   ENDANA(56);
 }
 

@@ -16,12 +16,23 @@
 // VTK part (IBOUND not 0): POINTS, CELLS, CELL_TYPES, then POINT_DATA with
 // the 3-vectors Velocities, ShearStress, Displacements (plane problems with
 // a zero third component) and the scalars ElPotential (the fifth degree of
-// freedom) and Pressures, all as doubles in exponent form.
+// freedom) and Pressures, all as doubles in exponent form. At the mid-side
+// and centre nodes of quadratic elements the pressure, and on plane wall
+// sides the wall quantity, are interpolated from the corners (see
+// vtk_point_fields).
+//
+// A result part that a stop cuts short is removed (step file) or cut back to
+// the end of the previous step (graphics file): see PartialResult.
 #include "output/result_files.hpp"
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -315,12 +326,118 @@ void write_unv_results(const double* GNODE, const std::string& TITLE, double TIM
   }
 }
 
+// --- values at the mid-side and centre nodes of quadratic elements --------------
+
+// A node of an element that is no corner, with the corners (1-based words
+// of the element row) whose mean a linear field takes there.
+struct MidNode {
+  int slot;
+  int n;
+  int corner[8];
+};
+
+// Plane 8- and 9-node quadrilaterals: mid-sides 5 (1-2), 6 (2-3), 7 (3-4),
+// 8 (4-1), centre 9.
+constexpr MidNode PLANE_MID[] = {{5, 2, {1, 2}}, {6, 2, {2, 3}}, {7, 2, {3, 4}}, {8, 2, {4, 1}},
+                                 {9, 4, {1, 2, 3, 4}}};
+// Tetrahedra: edge nodes 5 (1-2), 6 (2-3), 7 (3-1), 8 (1-4), 9 (2-4),
+// 10 (3-4), centre 11; the 5-node cell's centre is node 5.
+constexpr MidNode TET_MID[] = {{5, 2, {1, 2}}, {6, 2, {2, 3}}, {7, 2, {3, 1}}, {8, 2, {1, 4}},
+                               {9, 2, {2, 4}}, {10, 2, {3, 4}}, {11, 4, {1, 2, 3, 4}}};
+constexpr MidNode TET5_MID[] = {{5, 4, {1, 2, 3, 4}}};
+// Hexahedra: mid-sides 9-12 of the face 1-4, 13-16 of the face 5-8, 17-20
+// between the two, centre 21.
+constexpr MidNode HEX_MID[] = {{9, 2, {1, 2}},   {10, 2, {2, 3}}, {11, 2, {3, 4}}, {12, 2, {4, 1}},
+                               {13, 2, {5, 6}},  {14, 2, {6, 7}}, {15, 2, {7, 8}}, {16, 2, {8, 5}},
+                               {17, 2, {1, 5}},  {18, 2, {2, 6}}, {19, 2, {3, 7}}, {20, 2, {4, 8}},
+                               {21, 8, {1, 2, 3, 4, 5, 6, 7, 8}}};
+
+struct MidTable {
+  const MidNode* node = nullptr;
+  int count = 0;
+  int corners = 0;
+};
+
+MidTable mid_nodes(std::int32_t NETIP, std::int32_t NDIM) {
+  if (NETIP == 2 && (NDIM == 8 || NDIM == 9)) return {PLANE_MID, NDIM - 4, 4};
+  if (NETIP == 3 && NDIM == 5) return {TET5_MID, 1, 4};
+  if (NETIP == 3 && (NDIM == 10 || NDIM == 11)) return {TET_MID, NDIM - 4, 4};
+  if (NETIP == 3 && (NDIM == 20 || NDIM == 21)) return {HEX_MID, NDIM - 8, 8};
+  return {};
+}
+
+// The point fields of the VTK file where they differ from the node records.
+// Pressure is an unknown of the corners only (PENALT <= 1): a viewer that
+// interpolates the nodal values would draw zeros between the corners, so the
+// mid-side and centre nodes get the value the element's pressure takes there,
+// the mean of its corners, as dataset 57 of the universal file does. The wall
+// quantity of the plane loops sits at the two corners of a wall side (both
+// velocity components without an equation, the rule of WSS2D); a mid-side
+// node of a wall side that holds no value of its own gets their mean. Corner
+// values stay as they are.
+struct VtkPointFields {
+  std::vector<double> pressure;  // NP values, empty: the node records as they are
+  std::vector<double> shear;     // 3 NP values, empty: SHEAR as it is
+};
+
+VtkPointFields vtk_point_fields(const double* GNODE, std::int32_t NP, std::int32_t NET,
+                                const std::int32_t* NEL, std::int32_t NDIM, std::int32_t NETIP,
+                                double PENALT, const std::int32_t* ID, const double* SHEAR) {
+  VtkPointFields f;
+  const MidTable t = mid_nodes(NETIP, NDIM);
+  if (t.count == 0 || NP < 1) return f;
+  auto node_of = [&](const std::int32_t* el, int slot) -> std::int64_t {
+    const std::int64_t n = el[slot - 1];
+    return n >= 1 && n <= NP ? n : 0;
+  };
+  std::vector<char> corner(static_cast<std::size_t>(NP) + 1, 0);
+  for (std::int64_t I = 1; I <= NET; ++I) {
+    const std::int32_t* el = row_of(NEL, NDIM, I);
+    for (int j = 1; j <= t.corners; ++j) corner[node_of(el, j)] = 1;
+  }
+  auto pressure = [&](std::int64_t N) { return GNODE[12 * (N - 1) + 7]; };
+  const bool interpolate_pressure = PENALT <= 1.0;
+  if (interpolate_pressure) {
+    f.pressure.resize(NP);
+    for (std::int64_t N = 1; N <= NP; ++N) f.pressure[N - 1] = pressure(N);
+  }
+  const bool plane_wall = NETIP == 2 && ID != nullptr && SHEAR != nullptr;
+  if (plane_wall) f.shear.assign(SHEAR, SHEAR + 3 * static_cast<std::int64_t>(NP));
+  auto wall = [&](std::int64_t N) { return N > 0 && ID[6 * (N - 1)] == 0 && ID[6 * (N - 1) + 1] == 0; };
+  for (std::int64_t I = 1; I <= NET; ++I) {
+    const std::int32_t* el = row_of(NEL, NDIM, I);
+    for (int m = 0; m < t.count; ++m) {
+      const MidNode& mn = t.node[m];
+      const std::int64_t N = node_of(el, mn.slot);
+      if (N == 0 || corner[N]) continue;
+      std::int64_t c[8];
+      bool complete = true;
+      for (int j = 0; j < mn.n; ++j) complete = complete && (c[j] = node_of(el, mn.corner[j])) != 0;
+      if (!complete) continue;
+      if (interpolate_pressure) {
+        double sum = 0.0;
+        for (int j = 0; j < mn.n; ++j) sum += pressure(c[j]);
+        f.pressure[N - 1] = sum / mn.n;
+      }
+      if (plane_wall && mn.n == 2 && wall(c[0]) && wall(c[1])) {
+        const double* own = SHEAR + 3 * (N - 1);
+        if (own[0] != 0.0 || own[1] != 0.0 || own[2] != 0.0) continue;
+        for (int k = 0; k < 3; ++k)
+          f.shear[3 * (N - 1) + k] = 0.5 * (SHEAR[3 * (c[0] - 1) + k] + SHEAR[3 * (c[1] - 1) + k]);
+      }
+    }
+  }
+  return f;
+}
+
 void write_vtk_results(const double* GNODE, std::int32_t NP, int unit, const double* CCORD,
-                       const double* CORD, std::int32_t NETIP, const double* SHEAR) {
+                       const double* CORD, std::int32_t NETIP, const double* SHEAR,
+                       const VtkPointFields& fields) {
   Items buf;
   buf.reserve(3);
   const int ncomp = NETIP >= 3 ? 3 : std::max(NETIP, 0);
   auto cur = [&](int k, std::int64_t N) { return GNODE[12 * (N - 1) + 2 * (k - 1) + 1]; };
+  const double* shear = fields.shear.empty() ? SHEAR : fields.shear.data();
   fio::write_fmt(unit, "(A,I0)", {"POINT_DATA ", static_cast<long long>(NP)});
   auto vectors = [&](const char* name, auto&& value) {
     fio::write_record(unit, std::string("VECTORS ") + name + " double");
@@ -330,22 +447,68 @@ void write_vtk_results(const double* GNODE, std::int32_t NP, int unit, const dou
       resnum::write_line(unit, "(1P3E17.8)", "(1P3E17.8E3)", buf);
     }
   };
-  auto scalars = [&](const char* name, int k) {
+  auto scalars = [&](const char* name, auto&& value) {
     fio::write_record(unit, std::string("SCALARS ") + name + " double 1");
     fio::write_record(unit, "LOOKUP_TABLE default");
     for (std::int64_t N = 1; N <= NP; ++N) {
-      buf.assign(1, fio::Item(cur(k, N)));
+      buf.assign(1, fio::Item(value(N)));
       resnum::write_line(unit, "(1PE17.8)", "(1PE17.8E3)", buf);
     }
   };
   vectors("Velocities", [&](int k, std::int64_t N) { return k <= ncomp ? cur(k, N) : 0.0; });
-  scalars("ElPotential", 5);
-  vectors("ShearStress", [&](int k, std::int64_t N) { return SHEAR[3 * (N - 1) + k - 1]; });
-  scalars("Pressures", 4);
+  scalars("ElPotential", [&](std::int64_t N) { return cur(5, N); });
+  vectors("ShearStress", [&](int k, std::int64_t N) { return shear[3 * (N - 1) + k - 1]; });
+  scalars("Pressures", [&](std::int64_t N) {
+    return fields.pressure.empty() ? cur(4, N) : fields.pressure[N - 1];
+  });
   vectors("Displacements", [&](int k, std::int64_t N) {
     return k <= ncomp ? CCORD[3 * (N - 1) + k - 1] - CORD[3 * (N - 1) + k - 1] : 0.0;
   });
 }
+
+// The result part being written on `unit`: unless complete() is called, a
+// stop cuts the file back to where the part began (a step file, which began
+// empty, is removed), so that no reader meets a half-written result. While the
+// part is written, a second signal, which ends the process at once, does the
+// same through the signal handler. complete() flushes the part, so that it is
+// whole on disk however the run ends later.
+class PartialResult {
+ public:
+  PartialResult(int unit, bool step_file) : unit_(unit), step_file_(step_file) {
+    fio::flush_unit(unit);
+    path_ = fio::unit_path(unit);
+    const int fd = fio::unit_descriptor(unit);
+    if (fd >= 0 && !step_file) keep_ = ::lseek(fd, 0, SEEK_CUR);
+    if (keep_ < 0) keep_ = 0;
+    if (fd >= 0) handle_ = guard_file(path_, fd, keep_, step_file);
+  }
+  PartialResult(const PartialResult&) = delete;
+  PartialResult& operator=(const PartialResult&) = delete;
+  void complete() {
+    fio::flush_unit(unit_);
+    release_file_guard(handle_);
+    done_ = true;
+  }
+  ~PartialResult() {
+    if (done_) return;
+    release_file_guard(handle_);
+    try {
+      fio::close_unit(unit_, step_file_);
+    } catch (...) {
+    }
+    if (path_.empty()) return;
+    if (step_file_) std::remove(path_.c_str());
+    else (void)::truncate(path_.c_str(), keep_);
+  }
+
+ private:
+  int unit_;
+  bool step_file_;
+  std::string path_;
+  off_t keep_ = 0;
+  int handle_ = -1;
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -438,6 +601,7 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
     const std::string e = result_files_input_error(IBOUND, NETIP, NDIM);
     if (!e.empty()) fatal(e, EXIT_INPUT);
   }
+  std::optional<PartialResult> part;
   if (NPRINT != 0 || vtk) {
     IUNIT = step_file_unit(KKORAK);
     const std::string name = "GOLT" + DIGIT4(KKORAK) + (vtk ? ".vtk" : ".UNV");
@@ -447,6 +611,7 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
     std::string err;
     if (!fio::open_unit(IUNIT, how, &err))
       fatal("CANNOT OPEN THE RESULT FILE " + name + (err.empty() ? "" : ": " + err));
+    part.emplace(IUNIT, true);
     // The file of the previous printed step is complete now.
     const std::int32_t interval = NPRINT > 0 ? NPRINT : 1;
     if (KKORAK > 1 && KKORAK - interval >= 1) {
@@ -462,13 +627,17 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
       TGRAFC_VTK(CCORD, NP, IUNIT);
       TGRELE_VTK(NEL, nnode, NET, 1, IUNIT, NETIP, NDIM);
     }
+  } else {
+    part.emplace(IUNIT, false);   // the results appended to the graphics file
   }
   debug_name("STAGP1");
   if (!vtk)
     write_unv_results(GNODE, TITLE, TIME, KKORAK, IAN, NP, IUNIT, IQ, NET, NEL, PRIT, CCORD, CORD,
                       NDIM, NETIP, PENALT, IDPRIT, ISRPS, SILE, SHEAR);
   else
-    write_vtk_results(GNODE, NP, IUNIT, CCORD, CORD, NETIP, SHEAR);
+    write_vtk_results(GNODE, NP, IUNIT, CCORD, CORD, NETIP, SHEAR,
+                      vtk_point_fields(GNODE, NP, NET, NEL, NDIM, NETIP, PENALT, ID, SHEAR));
+  part->complete();
 }
 
 }  // namespace golt

@@ -9,6 +9,10 @@
 // A unit written without having been opened gets the default file "fort.N"
 // (N the unit number) in the working directory, created anew.
 //
+// A file that is to replace an existing one (open_unit_replacing) is written
+// under a temporary name beside it and renamed over it on commit_unit; a run
+// that stops before the commit leaves the old file as it was.
+//
 // Every failure of the layer is reported through fatal(): a write that fails
 // (disk full, read-only file), a record of the wrong kind for the unit, a
 // corrupted record frame. A unit on which a write has failed is marked, so
@@ -47,6 +51,8 @@ struct Unit {
   long records_read = 0;
   char* line = nullptr;   // getline buffer of formatted reads
   std::size_t line_cap = 0;
+  std::string temp_path;  // open_unit_replacing: the file written until the commit
+  int guard = -1;         // its guard against a second signal
 };
 
 struct Table {
@@ -193,6 +199,8 @@ std::uint32_t get_le32(const unsigned char* b) {
 }
 
 // Flushes and closes one unit's stream; false when buffered data was lost.
+// The temporary file of a replacement never committed is removed: the file
+// it was to replace stays as it was.
 bool close_stream(Unit& u) {
   bool ok = true;
   if (u.console) {
@@ -202,6 +210,13 @@ bool close_stream(Unit& u) {
     if (std::fclose(u.fp) != 0 || had_error) ok = u.failed;   // a reported failure counts once
   }
   u.fp = nullptr;
+  if (!u.temp_path.empty()) {
+    std::remove(u.temp_path.c_str());
+    release_file_guard(u.guard);
+    u.temp_path.clear();
+    u.guard = -1;
+    ok = true;   // nothing the user keeps was lost
+  }
   release(u);
   return ok;
 }
@@ -283,11 +298,58 @@ bool open_unit(int unit, const OpenSpec& how, std::string* error) {
   return true;
 }
 
+bool open_unit_replacing(int unit, const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "CANNOT OPEN '" + path + "' ON UNIT " + std::to_string(unit) + ": " + why;
+    return false;
+  };
+  if (path.empty()) return fail("no file name");
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = dir + "." + name + ".new-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  // mkstemp makes the file private; give it the mode a new file gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  (void)fchmod(fd, 0666 & ~mask);
+  std::FILE* fp = fdopen(fd, "w+b");
+  if (!fp) {
+    const int err = errno;
+    ::close(fd);
+    std::remove(temp.c_str());
+    return fail(std::strerror(err));
+  }
+  close_unit(unit);
+  auto u = std::make_unique<Unit>();
+  u->fp = fp;
+  u->path = path;
+  u->temp_path = temp;
+  u->guard = guard_file(temp, fd, 0, true);
+  table().units[unit] = std::move(u);
+  table().cached = nullptr;
+  return true;
+}
+
+void commit_unit(int unit) {
+  Unit* u = find(unit);
+  if (!u || u->temp_path.empty()) return;
+  if (std::rename(u->temp_path.c_str(), u->path.c_str()) != 0)
+    fatal("*** CANNOT REPLACE " + u->path + " BY THE NEW FILE " + u->temp_path + ": " +
+              std::strerror(errno),
+          EXIT_FATAL);
+  release_file_guard(u->guard);
+  u->guard = -1;
+  u->temp_path.clear();
+}
+
 void close_unit(int unit, bool delete_file) {
   Unit* u = find(unit);
   if (!u) return;
   std::string path = u->path;
   bool console = u->console;
+  if (!u->temp_path.empty()) delete_file = false;   // `path` is not this unit's file yet
   bool ok = close_stream(*u);
   table().units.erase(unit);
   table().cached = nullptr;
@@ -304,6 +366,11 @@ bool is_open(int unit) { return find(unit) != nullptr || unit == CONSOLE_IN || u
 std::string unit_path(int unit) {
   Unit* u = find(unit);
   return u ? u->path : std::string();
+}
+
+int unit_descriptor(int unit) {
+  Unit* u = find(unit);
+  return u && u->fp && !u->console ? fileno(u->fp) : -1;
 }
 
 void rewind_unit(int unit) {
@@ -383,6 +450,11 @@ bool read_record(int unit, std::string& line) {
   errno = 0;
   ssize_t n = getline(&u->line, &u->line_cap, u->fp);
   if (n < 0) {
+    if (std::ferror(u->fp) && errno == EINTR) {
+      // A signal ended the wait (see InterruptibleWait): no record.
+      clearerr(u->fp);
+      return false;
+    }
     if (std::ferror(u->fp) && errno != 0)
       fatal("*** READ ERROR ON " + describe(unit, *u) + ": " + std::strerror(errno), EXIT_FATAL);
     return false;

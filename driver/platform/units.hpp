@@ -37,12 +37,24 @@ struct OpenSpec {
 // Opens `path` on `unit` (closing what the unit had). Returns false and sets
 // *error (when given) if the file cannot be opened as asked.
 bool open_unit(int unit, const OpenSpec& how, std::string* error = nullptr);
+// Opens a new formatted sequential file on `unit` that is to replace the
+// existing file `path`: until commit_unit(unit) everything written goes to a
+// temporary file beside `path` (a hidden name in the same directory), and
+// `path` itself stays as it was. Closing the unit before the commit (a stop)
+// removes the temporary file. unit_path gives `path`.
+bool open_unit_replacing(int unit, const std::string& path, std::string* error = nullptr);
+// Puts the file of a unit opened by open_unit_replacing in the place of the
+// file it replaces (one rename). Does nothing for any other unit.
+void commit_unit(int unit);
 // Closes the unit; with delete_file the file is removed. Closing a unit that
 // is not open does nothing.
 void close_unit(int unit, bool delete_file = false);
 bool is_open(int unit);
 // Path of the file on an open unit ("" when not open).
 std::string unit_path(int unit);
+// The file descriptor of an open unit's file, -1 when none (console units
+// included); for the signal-time guards of result files.
+int unit_descriptor(int unit);
 void rewind_unit(int unit);
 void flush_unit(int unit);
 void flush_all();

@@ -1,5 +1,6 @@
 #include "support/test_support.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,26 +8,62 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace golt::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "golt-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-  previous_ = fs::current_path();
-  fs::current_path(path_);
-}
+namespace {
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::current_path(previous_, ec);
-  fs::remove_all(path_, ec);
-}
+// Every test executable checks that its tests leave the directory it was
+// started in (the shared working directory of ctest, in the build tree) as it
+// was: no new entry, none rewritten. A test that writes files works in a
+// TempDir; one that does not shows up here by the names it left, whichever
+// test it was, and fails the run.
+class StartDirectoryUnchanged : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::error_code ec;
+    dir_ = fs::current_path(ec);
+    before_ = snapshot();
+  }
+  void TearDown() override {
+    if (dir_.empty()) return;
+    std::vector<std::string> left;
+    for (const auto& [name, stamp] : snapshot()) {
+      const auto it = before_.find(name);
+      if (it == before_.end()) left.push_back(name + " (new)");
+      else if (it->second != stamp) left.push_back(name + " (rewritten)");
+    }
+    if (left.empty()) return;
+    std::string names;
+    for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
+    ADD_FAILURE() << "the tests left files in the directory they were started in, " << dir_
+                  << ": " << names << ". A test that writes files works in a test::TempDir.";
+  }
+
+ private:
+  std::map<std::string, fs::file_time_type> snapshot() const {
+    std::map<std::string, fs::file_time_type> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code tec;
+      entries[it->path().filename().string()] = fs::last_write_time(it->path(), tec);
+    }
+    return entries;
+  }
+  fs::path dir_;
+  std::map<std::string, fs::file_time_type> before_;
+};
+
+[[maybe_unused]] ::testing::Environment* const start_directory_check =
+    ::testing::AddGlobalTestEnvironment(new StartDirectoryUnchanged);
+
+}  // namespace
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

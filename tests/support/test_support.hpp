@@ -1,18 +1,36 @@
 // Shared helpers of the test suite: temporary working directories, running
 // the golt executable on a deck with its console answers, reading files.
+//
+// Every test executable also checks, at its end, that no test left a file in
+// the directory it was started in (test_support.cpp): whatever writes files
+// works in a TempDir.
 #pragma once
+#include <stdlib.h>
+
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace golt::test {
 
 // A fresh temporary directory that becomes the working directory for the
 // lifetime of the object; the previous working directory is restored and the
-// directory removed afterwards.
+// directory removed afterwards. (Inline, so that the benchmarks' fixtures can
+// use it without the test helpers.)
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "golt-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }

@@ -1,10 +1,14 @@
 // The console file dialogue, run through the golt executable with its answers
 // piped in: default names, the existing-file question, the end of console
-// input, and output names that would overwrite a file in use.
+// input, refused names (too long, a file in use) asked for again, and reruns
+// over the files of an earlier run, which stay untouched until every answer
+// has been given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/test_support.hpp"
 
@@ -44,8 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{"flow.case.dat", "flow.case.dat", "flow.lst", "flow.unv"},
                       DefaultCase{"model", "model", "model.lst", "model.unv"},
                       DefaultCase{".dat", ".dat", ".lst", ".unv"},
-                      // Cut to 20 characters first; the defaults keep their suffix.
-                      DefaultCase{"abcdefghijklmnopqrstuvwxyz.dat", "abcdefghijklmnopqrst",
+                      // 20 characters, the most a name holds; the defaults
+                      // keep their suffix in full.
+                      DefaultCase{"abcdefghijklmnopqrst", "abcdefghijklmnopqrst",
                                   "abcdefghijklmnopqrst.lst", "abcdefghijklmnopqrst.unv"},
                       DefaultCase{"  lead.dat   ", "lead.dat", "lead.lst", "lead.unv"}));
 
@@ -98,10 +103,85 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"end of input at the listing prompt", "\n", "END OF CONSOLE INPUT"},
         // golt.lst exists: end of input at the question must not delete it.
         FailCase{"end of input at the existing-file question", "\n\n", "END OF CONSOLE INPUT"},
-        FailCase{"missing deck", "nothere.dat\n\n\n", "nothere.dat"},
-        FailCase{"listing named as the deck", "golt.dat\ngolt.dat\n\n\n", "ALREADY IN USE"},
-        FailCase{"graphics file named as the deck", "\nnew.lst\ngolt.dat\n\n", "ALREADY IN USE"},
-        FailCase{"graphics file named as the listing", "\nnew.lst\nnew.lst\n\n", "ALREADY IN USE"}));
+        FailCase{"missing deck", "nothere.dat\n\n\n", "nothere.dat"}));
+
+// A refused name is said to be refused and asked for again; the next answer
+// is used, and nothing is written under the refused name or a cut form of it.
+struct RefusedCase {
+  const char* what;
+  const char* answers;
+  const char* message;   // on the console
+  const char* used;      // the file the next answer made
+  const char* absent;    // no file of this name
+};
+
+class DialogueRefusals : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(DialogueRefusals, AreAskedAgain) {
+  const RefusedCase& c = GetParam();
+  TempDir dir;
+  write_file(dir / "golt.dat", check_deck());
+  const RunResult r = run_golt(dir.path(), c.answers);
+  ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
+  EXPECT_NE(r.out.find(c.message), std::string::npos) << c.what << "\n" << r.out;
+  EXPECT_NE(read_file(dir / c.used).find("CHANNEL CHECK-ONLY DECK"), std::string::npos) << c.what;
+  EXPECT_FALSE(fs::exists(dir / c.absent)) << c.what;
+  EXPECT_EQ(read_file(dir / "golt.dat"), check_deck()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DialogueRefusals,
+    ::testing::Values(
+        RefusedCase{"21-character deck name", "golt.dat_and_a_bit_xy\n\n\n\n",
+                    "golt.dat_and_a_bit_xy HAS 21 CHARACTERS", "golt.lst", "golt.dat_and_a_bit_x"},
+        RefusedCase{"23-character listing name", "\nresults_of_case_one.lst\nshort.lst\n\n",
+                    "results_of_case_one.lst HAS 23 CHARACTERS", "short.lst", "results_of_case_one."},
+        RefusedCase{"listing named as the deck", "\ngolt.dat\nother.lst\n\n", "ALREADY IN USE",
+                    "other.lst", "golt.lst"},
+        RefusedCase{"graphics file named as the deck", "\nnew.lst\ngolt.dat\n\n", "ALREADY IN USE",
+                    "new.lst", "new.unv"},
+        RefusedCase{"graphics file named as the listing", "\nnew.lst\nnew.lst\ng.unv\n",
+                    "ALREADY IN USE", "new.lst", "golt.unv"}));
+
+// A rerun over the listing and graphics file of an earlier run: with the
+// defaults it takes five answers (the deck, then a name and the existing-file
+// question for each output file). Until the last one is given both old files
+// stay as they were, and no temporary file is left behind.
+struct RerunCase {
+  const char* answers;
+  int status;
+  bool replaced;   // both old files replaced by the new run's
+};
+
+class DialogueRerun : public ::testing::TestWithParam<RerunCase> {};
+
+TEST_P(DialogueRerun, OldFilesAreTouchedOnlyAfterTheLastAnswer) {
+  const RerunCase& c = GetParam();
+  TempDir dir;
+  write_file(dir / "golt.dat", check_deck());
+  write_file(dir / "golt.lst", "old listing\n");
+  write_file(dir / "golt.unv", "old graphics\n");
+  const RunResult r = run_golt(dir.path(), c.answers);
+  EXPECT_EQ(r.status, c.status) << r.out << r.err;
+  const std::string lst = read_file(dir / "golt.lst"), unv = read_file(dir / "golt.unv");
+  if (c.replaced) {
+    EXPECT_NE(lst.find("CHANNEL CHECK-ONLY DECK"), std::string::npos);
+    EXPECT_EQ(lst.find("old listing"), std::string::npos);
+    EXPECT_NE(unv.find("    -1"), std::string::npos);
+  } else {
+    EXPECT_EQ(lst, "old listing\n");
+    EXPECT_EQ(unv, "old graphics\n");
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"golt.dat", "golt.lst", "golt.unv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DialogueRerun,
+                         ::testing::Values(RerunCase{"\n\n\n", 2, false},   // the fresh-run recipe
+                                           RerunCase{"\n\n\n\n", 2, false},
+                                           RerunCase{"\n\n\n\n\n", 0, true}));
 
 TEST(Dialogue, EndOfInputAtTheQuestionKeepsTheFile) {
   TempDir dir;

@@ -3,12 +3,15 @@
 // records, equation numbering (pressures last, so that the skyline solvers
 // meet no zero pivot first), skyline profile or sparse path, and a Newton
 // loop that calls ELEM2D, solves and adds the increment to the node records
-// as the iteration driver does.
+// as the iteration driver does. A problem on the sparse route works in a
+// temporary directory of its own, where "sparse.bin" is written and read
+// back, so that test processes running side by side never share the file.
 #pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "tests/support/test_support.hpp"
 
 namespace golt::test {
 
@@ -43,6 +47,7 @@ struct PlaneProblem {
   StepContext s;
   IterationState it;
   Route route = Route::Unsymmetric;
+  std::unique_ptr<TempDir> workdir;   // the working directory of the sparse route
 
   // Rectangle [x0,x1] x [y0,y1] mapped through `map` (identity by default).
   PlaneProblem(int nodes, int ex, int ey, double x0, double x1, double y0, double y1,
@@ -241,6 +246,7 @@ struct PlaneProblem {
 
   void solve(bool reuse) {
     if (route == Route::Sparse) {
+      if (!workdir) workdir = std::make_unique<TempDir>();
       std::int32_t nz = 0;
       sparse_count(nz);
       sparse_write();
