@@ -84,7 +84,8 @@ extern "C" void on_interrupt(int sig) {
 
 struct Handlers {
   int depth = 0;   // nested run_program calls install once
-  struct sigaction saved_int, saved_term;
+  struct sigaction saved[2];
+  bool caught[2] = {false, false};   // a signal ignored on entry stays ignored
 };
 Handlers handlers;
 
@@ -97,21 +98,24 @@ void set_handlers(int flags) {
   sigemptyset(&sa.sa_mask);
   for (int sig : CAUGHT) sigaddset(&sa.sa_mask, sig);
   sa.sa_flags = flags;
-  for (int sig : CAUGHT) sigaction(sig, &sa, nullptr);
+  for (int i = 0; i < 2; ++i)
+    if (handlers.caught[i]) sigaction(CAUGHT[i], &sa, nullptr);
 }
 
 void install_handlers() {
   if (handlers.depth++ > 0) return;
   caught_signal = 0;
-  sigaction(SIGINT, nullptr, &handlers.saved_int);
-  sigaction(SIGTERM, nullptr, &handlers.saved_term);
+  for (int i = 0; i < 2; ++i) {
+    sigaction(CAUGHT[i], nullptr, &handlers.saved[i]);
+    handlers.caught[i] = handlers.saved[i].sa_handler != SIG_IGN;
+  }
   set_handlers(SA_RESTART);
 }
 
 void restore_handlers() {
   if (--handlers.depth > 0) return;
-  sigaction(SIGINT, &handlers.saved_int, nullptr);
-  sigaction(SIGTERM, &handlers.saved_term, nullptr);
+  for (int i = 0; i < 2; ++i)
+    if (handlers.caught[i]) sigaction(CAUGHT[i], &handlers.saved[i], nullptr);
   for (FileGuard& g : file_guards) g.armed = 0;
 }
 

@@ -14,6 +14,8 @@
 // 128 + the signal number (130, 143). A second signal ends the process at
 // once: the handler removes a result file that is being written (or cuts it
 // back to its last complete part), then the signal takes its default action.
+// A signal that is ignored when the run starts (a background job) stays
+// ignored.
 #pragma once
 #include <cstdint>
 #include <string>

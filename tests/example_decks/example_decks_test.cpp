@@ -2,7 +2,8 @@
 // that are committed, every deck reads and echoes as a check-only run, and
 // the solved decks give their known answers (conduction and Poiseuille flow
 // to the accuracy of the integration points, the cavity against converged
-// Re 100 reference values).
+// Re 100 reference values, and its VTK file with the pressure and the wall
+// quantity interpolated at the mid-side and centre nodes).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "driver/control_blocks.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/work_array.hpp"
+#include "driver/platform/units.hpp"
+#include "output/results/results_fixture.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
 
@@ -144,6 +147,46 @@ TEST_F(SolvedExample, CavityMatchesTheRe100Benchmark) {
   EXPECT_NEAR(xvmax, 0.237, 0.02);
   EXPECT_NEAR(vmin, -0.2538, 0.002);
   EXPECT_NEAR(xvmin, 0.810, 0.02);
+
+  // The demo's VTK file as meshio reads it. Pressure is a corner unknown of
+  // the nine-node element: a mid-side node carries the mean of its side's two
+  // corners, a centre node the mean of the four (the bilinear pressure there),
+  // and the corners their own values. The wall quantity sits at the corners
+  // of the wall sides; their mid-side nodes carry the mean of the two.
+  fio::close_all();
+  auto vtk = results_test::run_reader("vtk", dir / "GOLT0001.vtk");
+  ASSERT_EQ(vtk.status, 0) << vtk.text;
+  std::vector<double> p(33 * 33), tau(33 * 33);
+  for (const auto& row : vtk.with({"V", "Pressures"})) p.at(std::stoul(row[2])) = std::stod(row[3]);
+  for (const auto& row : vtk.with({"V", "ShearStress"})) tau.at(std::stoul(row[2])) = std::stod(row[3]);
+  auto P = [&](int i, int j) { return p[node(i, j) - 1]; };
+  auto T = [&](int i, int j) { return tau[node(i, j) - 1]; };
+  auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-7 * (1.0 + std::fabs(b)); };
+  int mid = 0, centre = 0, wall = 0;
+  for (int j = 0; j <= 32; ++j)
+    for (int i = 0; i <= 32; ++i) {
+      const bool oi = i % 2 == 1, oj = j % 2 == 1;
+      if (!oi && !oj) {
+        EXPECT_TRUE(near(P(i, j), value(node(i, j), 4))) << "corner " << i << "," << j;
+      } else if (oi && oj) {
+        ++centre;
+        EXPECT_TRUE(near(P(i, j), (P(i - 1, j - 1) + P(i + 1, j - 1) + P(i - 1, j + 1) + P(i + 1, j + 1)) / 4))
+            << "centre " << i << "," << j;
+      } else {
+        ++mid;
+        const double mean = oi ? (P(i - 1, j) + P(i + 1, j)) / 2 : (P(i, j - 1) + P(i, j + 1)) / 2;
+        EXPECT_TRUE(near(P(i, j), mean)) << "mid-side " << i << "," << j;
+        if (j == 0 || j == 32 || i == 0 || i == 32) {
+          ++wall;
+          const double t = oi ? (T(i - 1, j) + T(i + 1, j)) / 2 : (T(i, j - 1) + T(i, j + 1)) / 2;
+          EXPECT_TRUE(near(T(i, j), t)) << "wall mid-side " << i << "," << j;
+        }
+      }
+    }
+  EXPECT_EQ(mid, 544);
+  EXPECT_EQ(centre, 256);
+  EXPECT_EQ(wall, 64);
+  EXPECT_NE(T(15, 32), 0.0);   // under the lid
 }
 
 }  // namespace

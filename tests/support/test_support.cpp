@@ -1,8 +1,11 @@
 #include "support/test_support.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdio>
@@ -111,6 +114,92 @@ RunResult run_command(const fs::path& dir, const std::string& command, int timeo
   return r;
 }
 
+GoltProcess::GoltProcess(const fs::path& dir, const std::string& console_input,
+                         bool keep_input_open)
+    : out_(dir / ".stdout"), err_(dir / ".stderr") {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    // The run starts with the default actions, whatever the test process has.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    close(fds[1]);
+    dup2(fds[0], 0);
+    close(fds[0]);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) _exit(126);
+    dup2(out, 1);
+    dup2(err, 2);
+    execl(GOLT_BINARY, GOLT_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  pid_ = pid;
+  close(fds[0]);
+  input_ = fds[1];
+  // A run that ends before it has read its answers must not end the test.
+  void (*saved_pipe)(int) = signal(SIGPIPE, SIG_IGN);
+  for (std::size_t done = 0; done < console_input.size();) {
+    const ssize_t n = write(input_, console_input.data() + done, console_input.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  signal(SIGPIPE, saved_pipe);
+  if (!keep_input_open) {
+    close(input_);
+    input_ = -1;
+  }
+}
+
+GoltProcess::~GoltProcess() {
+  if (input_ >= 0) close(input_);
+  if (pid_ > 0 && running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool GoltProcess::running() {
+  if (pid_ <= 0 || raw_status_ != -1) return false;
+  int raw = 0;
+  if (waitpid(pid_, &raw, WNOHANG) == pid_) raw_status_ = raw;
+  return raw_status_ == -1;
+}
+
+void GoltProcess::pause_briefly() { usleep(20000); }
+
+void GoltProcess::send(int signal_number) {
+  if (running()) kill(pid_, signal_number);
+}
+
+std::string GoltProcess::console() const { return read_file(out_); }
+
+RunResult GoltProcess::finish(int timeout_seconds) {
+  wait_until([] { return false; }, timeout_seconds);
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &raw_status_, 0);
+  }
+  if (input_ >= 0) {
+    close(input_);
+    input_ = -1;
+  }
+  RunResult r;
+  if (WIFEXITED(raw_status_)) r.status = WEXITSTATUS(raw_status_);
+  else if (WIFSIGNALED(raw_status_)) r.status = 128 + WTERMSIG(raw_status_);
+  r.out = read_file(out_);
+  r.err = read_file(err_);
+  std::error_code ec;
+  fs::remove(out_, ec);
+  fs::remove(err_, ec);
+  return r;
+}
+
 RunResult run_golt(const fs::path& dir, const std::string& console_input, int timeout_seconds) {
   write_file(dir / ".stdin", console_input);
   return run_command(dir, shell_quote(GOLT_BINARY), timeout_seconds);
@@ -119,7 +208,6 @@ RunResult run_golt(const fs::path& dir, const std::string& console_input, int ti
 }  // namespace golt::test
 
 // ---- in-process deck runs --------------------------------------------------
-#include <fcntl.h>
 #include <stdio_ext.h>
 
 #include "driver/common_records.hpp"

@@ -52,6 +52,43 @@ struct RunResult {
 RunResult run_golt(const std::filesystem::path& dir, const std::string& console_input,
                    int timeout_seconds = 120);
 
+// A golt run in the background, for tests that signal it. The console
+// answers go in through a pipe, which is closed after them unless
+// `keep_input_open` (a prompt then waits); standard output and error go to
+// files of `dir`. The destructor kills a run that still goes.
+class GoltProcess {
+ public:
+  GoltProcess(const std::filesystem::path& dir, const std::string& console_input,
+              bool keep_input_open = false);
+  ~GoltProcess();
+  GoltProcess(const GoltProcess&) = delete;
+  GoltProcess& operator=(const GoltProcess&) = delete;
+  // Waits until `ready()` holds (checked every 20 ms); false when the run
+  // ended first or the time ran out.
+  template <class Ready>
+  bool wait_until(Ready ready, int timeout_seconds = 120) {
+    for (int i = 0; i < 50 * timeout_seconds; ++i) {
+      if (ready()) return true;
+      if (!running()) return ready();
+      pause_briefly();
+    }
+    return false;
+  }
+  void send(int signal_number);
+  std::string console() const;   // standard output so far
+  // Waits for the end (killing the run after the timeout); the status as
+  // run_golt gives it.
+  RunResult finish(int timeout_seconds = 120);
+
+ private:
+  bool running();
+  static void pause_briefly();
+  int pid_ = -1;
+  int input_ = -1;
+  int raw_status_ = -1;
+  std::filesystem::path out_, err_;
+};
+
 // Runs a shell command line in `dir` (for external readers such as
 // /usr/bin/python3 scripts) and returns its status and output.
 RunResult run_command(const std::filesystem::path& dir, const std::string& command,

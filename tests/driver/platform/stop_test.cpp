@@ -5,6 +5,9 @@
 #include <xmmintrin.h>
 #endif
 
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -113,6 +116,86 @@ TEST(RunProgram, LostListingDataIsNotASuccess) {
   auto r = run_child(body_full_disk);
   EXPECT_EQ(r.status, EXIT_FATAL);
   EXPECT_NE(r.console.find("WRITE ERROR ON UNIT 56"), std::string::npos);
+}
+
+// A signal caught during the run ends it at the next check with 128 + its
+// number and a line that says where, on the console and the listing.
+void body_sigint_in_step() {
+  open_listing();
+  raise(SIGINT);
+  fio::write_record(56, "STILL RUNNING");   // the handler only records the signal
+  check_interrupt_in_step(5, 2, 0);
+  fio::write_record(56, "NOT REACHED");
+}
+void body_sigterm_between_steps() {
+  open_listing();
+  check_interrupt_in_step(7, 3, 2);
+  raise(SIGTERM);
+  check_interrupt_between_steps(7);
+}
+void body_sigint_before_first_step() {
+  raise(SIGINT);
+  check_interrupt_between_steps(0);
+}
+
+TEST(Interrupt, TheRunStopsAtTheNextCheckWithTheSignalStatus) {
+  struct Case {
+    void (*body)();
+    int status;
+    const char* line;
+  };
+  const Case cases[] = {
+      {body_sigint_in_step, EXIT_SIGINT,
+       " *** RUN INTERRUPTED BY SIGINT AT STEP 5, ITERATION 2: STEP 5 IS NOT COMPLETE, "
+       "THE LAST COMPLETE STEP IS 4"},
+      {body_sigterm_between_steps, EXIT_SIGTERM,
+       " *** RUN INTERRUPTED BY SIGTERM AFTER STEP 7, ITERATION 3, PASS 2: THE LAST COMPLETE STEP IS 7"},
+      {body_sigint_before_first_step, EXIT_SIGINT,
+       " *** RUN INTERRUPTED BY SIGINT BEFORE THE FIRST STEP: NO STEP IS COMPLETE"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    auto r = run_child(c.body);
+    EXPECT_EQ(r.status, c.status) << c.line;
+    EXPECT_EQ(last_line(r.console), c.line);
+    if (c.body != body_sigint_before_first_step) {
+      const std::string listing = read_file(dir / "run.lst");
+      EXPECT_EQ(last_line(listing), c.line);
+      EXPECT_EQ(listing.find("NOT REACHED"), std::string::npos);
+    }
+  }
+}
+
+// A second signal ends the process at once; a guarded file being written is
+// cut back to its complete part, or removed.
+void second_signal_with_guard(bool remove) {
+  std::FILE* f = std::fopen("part.txt", "w");
+  std::fputs("WHOLE\n", f);
+  std::fflush(f);
+  guard_file("part.txt", fileno(f), 6, remove);
+  std::fputs("HALF A REC", f);
+  std::fflush(f);
+  raise(SIGINT);
+  raise(SIGTERM);
+  std::fputs("NOT REACHED", f);
+  std::fclose(f);
+}
+void body_second_signal_cuts() { second_signal_with_guard(false); }
+void body_second_signal_removes() { second_signal_with_guard(true); }
+
+TEST(Interrupt, ASecondSignalEndsAtOnceLeavingNoHalfWrittenFile) {
+  {
+    TempDir dir;
+    auto r = run_child(body_second_signal_cuts);
+    EXPECT_EQ(r.status, 128 + SIGTERM);   // killed by the signal itself
+    EXPECT_EQ(read_file(dir / "part.txt"), "WHOLE\n");
+  }
+  {
+    TempDir dir;
+    auto r = run_child(body_second_signal_removes);
+    EXPECT_EQ(r.status, 128 + SIGTERM);
+    EXPECT_FALSE(std::filesystem::exists(dir / "part.txt"));
+  }
 }
 
 TEST(Stop, FatalThrowsRunStopWithTheStatus) {
