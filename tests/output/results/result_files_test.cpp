@@ -199,6 +199,94 @@ TEST_F(ResultFiles, VtkFilesOfEveryElementKind) {
   EXPECT_NEAR(b.numbers({"V", "Velocities", "0"})[0], 1.234e7, 1e-3);
 }
 
+// A 21-node brick on the unit cube: the corners of add_brick, the mid-side
+// nodes 9-20 in the kernel's order, the centre 21.
+Mesh hex21_mesh() {
+  Mesh m;
+  m.ndim = 21;
+  std::vector<int> c;
+  Mesh corners;
+  corners.ndim = 8;
+  results_test::add_brick(corners, 0, 0, 0, &c);
+  for (int n = 1; n <= 8; ++n) m.add_node(corners.x(n)[0], corners.x(n)[1], corners.x(n)[2]);
+  const int edges[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                            {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+  std::vector<std::int32_t> nodes{1, 2, 3, 4, 5, 6, 7, 8};
+  for (auto& e : edges) {
+    const double* a = m.x(e[0]);
+    const double* b = m.x(e[1]);
+    nodes.push_back(m.add_node((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2));
+  }
+  nodes.push_back(m.add_node(0.5, 0.5, 0.5));
+  m.add_element(nodes);
+  m.fill();
+  return m;
+}
+
+// In a run the pressure is an unknown of the element corners only: the other
+// nodes hold 0. The VTK file carries there the pressure the element's corners
+// give (the mean of the side's or edge's two, the centre's mean of all), which
+// for the linear field of the fixture is the field itself. With the penalty
+// form the nodal pressures stand as they are.
+TEST_F(ResultFiles, VtkPressureBetweenTheCornersIsInterpolated) {
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    int corners;   // nodes per element that carry a pressure
+  };
+  Case cases[] = {{"quad9", results_test::plane_mesh(9, 2, 2), 4},
+                  {"tet5", results_test::tet_mesh(5), 4},
+                  {"tet10", results_test::tet_mesh(10), 4},
+                  {"tet11", results_test::tet_mesh(11), 4},
+                  {"hex21", hex21_mesh(), 8}};
+  ANCTRL.NPRINT = 1;
+  int K = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh& m = c.mesh;
+    std::vector<bool> corner(m.np() + 1, false);
+    for (int I = 0; I < m.net(); ++I)
+      for (int j = 0; j < c.corners; ++j) corner[m.nel[(m.ndim + 1) * I + j]] = true;
+    for (int N = 1; N <= m.np(); ++N)
+      if (!corner[N]) m.gnode[12 * (N - 1) + 7] = 0.0;
+    for (double penalt : {0.0, 1.0e6}) {
+      ++K;
+      step(m, K, penalt, 1);
+      fio::close_all();
+      auto r = run_reader("vtk", dir / ("GOLT" + DIGIT4(K) + ".vtk"));
+      ASSERT_EQ(r.status, 0) << r.text;
+      for (int N = 1; N <= m.np(); ++N) {
+        const double want = penalt > 1.0 ? m.cur(4, N) : Mesh::pr(m.x(N));
+        EXPECT_NEAR(r.numbers({"V", "Pressures", std::to_string(N - 1)})[0], want, 1e-7)
+            << "node " << N << (penalt > 1.0 ? " penalty" : "");
+      }
+    }
+  }
+}
+
+// The plane wall quantity sits at the corners of a wall side (both velocity
+// components without an equation); the side's mid-side node gets their mean,
+// unless it holds a value of its own. Other nodes keep theirs.
+TEST_F(ResultFiles, VtkWallQuantityAlongAWallSide) {
+  Mesh m = results_test::plane_mesh(9, 2, 1);   // nodes 1-5 on the wall y = 0
+  for (int N = 1; N <= 5; ++N) m.id[6 * (N - 1)] = m.id[6 * (N - 1) + 1] = 0;
+  for (int k = 0; k < 3; ++k) m.shear[3 * 1 + k] = 0.0;   // node 2: between corners 1 and 3
+  for (int N : {7, 9}) for (int k = 0; k < 3; ++k) m.shear[3 * (N - 1) + k] = 0.0;   // off the wall
+  ANCTRL.NPRINT = 1;
+  step(m, 1, 0.0, 1);
+  fio::close_all();
+  auto r = run_reader("vtk", dir / "GOLT0001.vtk");
+  ASSERT_EQ(r.status, 0) << r.text;
+  auto tau = [&](int N) { return r.numbers({"V", "ShearStress", std::to_string(N - 1)}); };
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(tau(2)[k], (m.shear[k] + m.shear[6 + k]) / 2, 1e-8);
+    EXPECT_NEAR(tau(4)[k], m.shear[9 + k], 1e-8);   // its own value
+    EXPECT_NEAR(tau(3)[k], m.shear[6 + k], 1e-8);   // a corner
+    EXPECT_EQ(tau(7)[k], 0.0);
+    EXPECT_EQ(tau(9)[k], 0.0);
+  }
+}
+
 TEST_F(ResultFiles, KindsWithoutAVtkCellAreRefused) {
   EXPECT_EQ(result_files_input_error(0, 3, 7), "");
   EXPECT_EQ(result_files_input_error(1, 3, 8), "");
