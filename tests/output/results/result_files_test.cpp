@@ -1,7 +1,13 @@
 // Per-step result files: universal files checked by a strict reader of the
 // dataset layouts, VTK files read by meshio, names and units of step files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+
+#include "driver/platform/child_run.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/format.hpp"
 #include "output/result_files.hpp"
@@ -285,6 +291,52 @@ TEST_F(ResultFiles, VtkWallQuantityAlongAWallSide) {
     EXPECT_EQ(tau(7)[k], 0.0);
     EXPECT_EQ(tau(9)[k], 0.0);
   }
+}
+
+// A result part that a stop cuts short is not left behind: a step file is
+// removed, results appended to the graphics file are cut back to the end of
+// the last complete step. The writes fail here on a full device and on the
+// file-size limit.
+void append_two_steps_under_a_size_limit() {
+  static Mesh m = results_test::plane_mesh(9, 2, 1);
+  reset_common_records();
+  LANGUG.ISRPS = 1;
+  fio::OpenSpec how;
+  how.path = "g.unv";
+  how.status = fio::Status::Replace;
+  if (!fio::open_unit(59, how)) _exit(99);
+  const std::string title(130, ' ');
+  std::int32_t unit = 59;
+  auto step = [&](int K) {
+    STAGP1(m.gnode.data(), title, 0.5 * K, K, 1, m.np(), unit, 1, m.net(), m.nel.data(), m.prit.data(),
+           m.ccord.data(), m.cord.data(), m.ndim, m.netip, 0.0, m.idprit, 1, m.sile.data(),
+           m.shear.data(), m.id.data(), 0);
+  };
+  step(1);
+  fio::flush_all();
+  const auto size = std::filesystem::file_size("g.unv");
+  test::write_file("step1.size", std::to_string(size));
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = {static_cast<rlim_t>(size + 3000), static_cast<rlim_t>(size + 3000)};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  step(2);   // stops: the file may not grow by a whole step
+}
+
+TEST_F(ResultFiles, AResultCutShortByAStopIsNotLeftBehind) {
+  Mesh m = results_test::plane_mesh(9, 2, 1);
+  std::filesystem::create_symlink("/dev/full", dir / "GOLT0001.vtk");
+  ANCTRL.NPRINT = 1;
+  EXPECT_THROW(step(m, 1, 0.0, 1), RunStop);
+  fio::close_all();
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "GOLT0001.vtk"));
+
+  const auto r = test::run_child(append_two_steps_under_a_size_limit);
+  EXPECT_EQ(r.status, EXIT_FATAL) << r.console;
+  EXPECT_NE(r.console.find("WRITE ERROR"), std::string::npos) << r.console;
+  EXPECT_EQ(std::to_string(std::filesystem::file_size(dir / "g.unv")), test::read_file(dir / "step1.size"));
+  auto g = run_reader("unv", dir / "g.unv");
+  ASSERT_EQ(g.status, 0) << g.text;
+  EXPECT_EQ(g.with({"DS"}).size(), 7u);
 }
 
 TEST_F(ResultFiles, KindsWithoutAVtkCellAreRefused) {
