@@ -82,6 +82,21 @@ void write_file(const fs::path& path, const std::string& text) {
 
 fs::path source_path(const std::string& relative) { return fs::path(GOLT_SOURCE_DIR) / relative; }
 
+// The result of a finished run: its wait status (-1 when it could not be
+// run) and its output files, which are removed.
+static RunResult collect_run(int raw, const fs::path& out, const fs::path& err) {
+  RunResult r;
+  if (raw == -1) r.status = -1;
+  else if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+  else if (WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);
+  r.out = read_file(out);
+  r.err = read_file(err);
+  std::error_code ec;
+  fs::remove(out, ec);
+  fs::remove(err, ec);
+  return r;
+}
+
 static std::string shell_quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
@@ -100,18 +115,10 @@ RunResult run_command(const fs::path& dir, const std::string& command, int timeo
                      shell_quote(in.string()) + " >" + shell_quote(out.string()) + " 2>" +
                      shell_quote(err.string());
   if (!fs::exists(in)) write_file(in, "");
-  int raw = std::system(line.c_str());
-  RunResult r;
-  if (raw == -1) r.status = -1;
-  else if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-  else if (WIFSIGNALED(raw)) r.status = 128 + WTERMSIG(raw);
-  r.out = read_file(out);
-  r.err = read_file(err);
+  const int raw = std::system(line.c_str());
   std::error_code ec;
   fs::remove(in, ec);
-  fs::remove(out, ec);
-  fs::remove(err, ec);
-  return r;
+  return collect_run(raw, out, err);
 }
 
 GoltProcess::GoltProcess(const fs::path& dir, const std::string& console_input,
@@ -189,15 +196,7 @@ RunResult GoltProcess::finish(int timeout_seconds) {
     close(input_);
     input_ = -1;
   }
-  RunResult r;
-  if (WIFEXITED(raw_status_)) r.status = WEXITSTATUS(raw_status_);
-  else if (WIFSIGNALED(raw_status_)) r.status = 128 + WTERMSIG(raw_status_);
-  r.out = read_file(out_);
-  r.err = read_file(err_);
-  std::error_code ec;
-  fs::remove(out_, ec);
-  fs::remove(err_, ec);
-  return r;
+  return collect_run(raw_status_, out_, err_);
 }
 
 RunResult run_golt(const fs::path& dir, const std::string& console_input, int timeout_seconds) {
