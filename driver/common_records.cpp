@@ -24,6 +24,11 @@ void reset_common_records() {
   LANGUG = {};
   INPFOR = {};
   RNDGEN = {};
+  BALLON = {};
+  BALTRK = {};
+  ANGCH1 = {};
+  ANGCH2 = {};
+  NNFACE = 0;
   reset_solid_records();
 }
 

@@ -120,6 +120,29 @@ struct RNDGEN_t {
   std::uint32_t STATE = 1;
 };
 
+// Lumped balloon outlet model (tools/post/balloon_outlet): second outlet,
+// then the first outlet and the common tube pressure.
+struct BALLON_t {
+  double VOLT2 = 0.0, PBALL2 = 0.0, VSR2 = 0.0, PBOX2 = 0.0;
+  double VOLT = 0.0, PBALL = 0.0, VSR = 0.0, PTUBE = 0.0, PBOX = 0.0;
+};
+
+// The six material points BALLN2 follows through the flow: position, nearest
+// node (0 until found) and the distance to it.
+struct BALTRK_t {
+  double P[6][3] = {};
+  std::int32_t NEAR[6] = {};
+  double DIST[6] = {};
+};
+
+// Row re-positioning along Bezier curves (tools/post/bezier_rows): ANGCH1
+// serves ANG3D1/ANG3D2, ANGCH2 ANG3D3/ANG3D4.
+struct ANGCH_t {
+  std::int32_t ICHOS[100] = {};  // chosen nodes of the current row, in row order
+  double XBEZ[3] = {};           // the last curve point computed
+  std::int32_t NNBEZ = 0;        // NDIM of the last call
+};
+
 inline ANCTRL_t ANCTRL;
 inline INDFLB_t INDFLB;
 inline MATPRP_t MATPRP;
@@ -137,6 +160,12 @@ inline DEBUGF_t DEBUGF;
 inline LANGUG_t LANGUG;
 inline INPFOR_t INPFOR;
 inline RNDGEN_t RNDGEN;
+inline BALLON_t BALLON;
+inline BALTRK_t BALTRK;
+inline ANGCH_t ANGCH1;
+inline ANGCH_t ANGCH2;
+// NDIM as last handed to the face area of the tube tables (never read back).
+inline std::int32_t NNFACE = 0;
 
 // Puts every record back to its program-start state (for tests that run
 // several problems in one process), the solid model's records

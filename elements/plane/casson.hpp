@@ -26,11 +26,12 @@
 
 namespace golt {
 
-// Plane element data shared with CASSON.
+// Plane element data shared with CASSON and the fluid-force table PRIFOR.
 struct ELM2DC_t {
   std::int32_t NNOD2D = 0;  // nodes of the element whose gradient CASSON forms
   double AMIEL = 0.0;       // element viscosity, written by CASSON
-  std::int32_t IOUT2D = 0;  // unit of the "GAMA= ... AMI= ..." record
+  std::int32_t NPFORC = 0;  // nodes of the interactive fluid-force table (PRIFOR)
+  std::int32_t IOUT2D = 0;  // unit of the "GAMA= ... AMI= ..." record and of PRIFOR
 };
 inline ELM2DC_t ELM2DC;
 

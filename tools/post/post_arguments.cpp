@@ -32,6 +32,28 @@ void require_row(std::string_view routine, IView2 NEL, std::int64_t K) {
                       std::to_string(K) + " NEEDED");
 }
 
+void require_elements(std::string_view routine, IView2 NEL, std::int64_t K, std::int64_t NET,
+                      std::int64_t NP) {
+  require_row(routine, NEL, K);
+  require_range(routine, "ELEMENTS", 1, NET, NEL.n2, "NET");
+  for (std::int64_t IE = 1; IE <= NET; ++IE)
+    for (std::int64_t k = 1; k <= K; ++k) node_of(routine, NEL, k, IE, NP);
+}
+
+void extent_refused(std::string_view routine, std::string_view name, std::int64_t n1,
+                    std::int64_t n2, std::int64_t rows, std::int64_t cols) {
+  refuse(routine, std::string(name) + " HANDED OVER AS (" + std::to_string(n1) + ", " +
+                      std::to_string(n2) + "), (" + std::to_string(rows) + ", " +
+                      std::to_string(cols) + ") NEEDED");
+}
+
+void require_gnode(std::string_view routine, RView3 GNODE, std::int64_t NP) {
+  if (GNODE.n1 >= 2 && GNODE.n2 >= 6 && GNODE.n3 >= NP) return;
+  refuse(routine, "GNODE HANDED OVER AS (" + std::to_string(GNODE.n1) + ", " +
+                      std::to_string(GNODE.n2) + ", " + std::to_string(GNODE.n3) + "), (2, 6, " +
+                      std::to_string(NP) + ") NEEDED");
+}
+
 void open_file(std::string_view routine, std::int32_t unit, const std::string& name,
                fio::Form form) {
   fio::OpenSpec how;

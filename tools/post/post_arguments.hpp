@@ -26,6 +26,25 @@ std::int64_t node_of(std::string_view routine, IView2 NEL, std::int64_t K, std::
 // Rows NEL(1..K, IE) must exist: refuses a row shorter than K nodes.
 void require_row(std::string_view routine, IView2 NEL, std::int64_t K);
 
+// Elements 1..NET must be rows of NEL naming nodes 1..NP in their places
+// 1..K: refuses the first that does not.
+void require_elements(std::string_view routine, IView2 NEL, std::int64_t K, std::int64_t NET,
+                      std::int64_t NP);
+
+[[noreturn]] void extent_refused(std::string_view routine, std::string_view name, std::int64_t n1,
+                                 std::int64_t n2, std::int64_t rows, std::int64_t cols);
+// An array of the mesh must have at least ROWS rows and COLS columns: refuses
+// NAME (ROWS, COLS) handed over smaller.
+template <class View>
+void require_extent(std::string_view routine, std::string_view name, const View& v,
+                    std::int64_t rows, std::int64_t cols) {
+  if (v.n1 >= rows && v.n2 >= cols) return;
+  extent_refused(routine, name, v.n1, v.n2, rows, cols);
+}
+
+// The node records GNODE (2, 6, NP) of NP nodes at least.
+void require_gnode(std::string_view routine, RView3 GNODE, std::int64_t NP);
+
 // Opens NAME on UNIT with the default status (an existing file is written
 // over from its start); a file that cannot be opened is refused.
 void open_file(std::string_view routine, std::int32_t unit, const std::string& name,

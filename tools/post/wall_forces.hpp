@@ -1,0 +1,54 @@
+// The force the fluid exerts on the wall of a spatial model of 8-node
+// hexahedra, as nodal forces added into SILE with their shear part in FSHEAR,
+// and the six totals printed as free-layout lines "total force Fx= " ...
+// "total SHEAR force Fz= ".
+//
+// Both routines first count the wall faces of every node (WALLHX, wall nodes
+// by their velocity codes as read) and take the nodes of prescribed-value
+// records with a code below 4 (inlets with prescribed velocities) off the
+// wall; FSHEAR is cleared, SILE only added to.
+//
+// TOTFOR (the consistent route) forms, element by element, the velocity rows
+// of the coupled element matrix at the current solution (convection, viscous
+// term, Newton terms, mass over DT when NSTAC = 0, the pressure coupling
+// -HP_q dN_i/dx_l when PENALT < 1, the penalty term on a rule of NGAUSS - 1
+// points when PENALT > 0), multiplies them by the element's current values
+// and subtracts the products from the wall nodes' SILE (with the penalty
+// term) and FSHEAR (without it): every wall node takes each of its elements'
+// full rows. With IALE = 1 the convection velocity is taken relative to
+// VMESH.
+//
+// TOTFR2 (the direct route) spreads over the four corners of every wall face
+// the face force (n p + tau) A, with p the corners' mean pressure plus
+// 160,000, tau the corners' mean SHEAR, n the unit normal of the corners a, b,
+// c and A the two-triangle area with the face's diagonal in the middle; a
+// degenerate face (no normal) contributes nothing.
+//
+// QUADAR is the two-triangle area of nodes N1..N4 (N2-N3 a diagonal).
+//
+// Refused before anything is written: NDIM other than 8, ND below 4 NDIM + 8
+// (TOTFOR), NETIP below 3, NGAUSS outside 1..5, DT = 0 in a transient
+// TOTFOR, arrays smaller than the counts, nodes outside 1..NP.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "driver/work_array.hpp"
+#include "elements/spatial/spatial_loop_list.hpp"
+
+namespace golt {
+
+// Reads GNODE, NEL, IDKOD, CCORD, SKE (work area), SILE, NGAUSS, GUSM,
+// NETIP, IIZLAZ (output unit), AMI, NUMZAD, NP, NDIM, NET, ND, PENALT, NSTAC,
+// DT, INDEL, NZAD, IUPW, VMESH (IALE = 1), IALE; writes SKE, SILE, INDEL and
+// FSHEAR.
+void TOTFOR(SpatialLoopList& a);
+
+// GNODE (2, 6, NP); NEL (NDIM + 1, NET); IDKOD (6, NP); XCRD (3, NP); SILE
+// (NETIP, NP); SHEAR, FSHEAR (3, NP); INDEL (NP); NZAD (3, NUMZAD).
+void TOTFR2(RView3 GNODE, IView2 NEL, IView2 IDKOD, RView2 XCRD, std::int32_t IUNIT, RView2 SILE,
+            RView2 SHEAR, std::span<std::int32_t> INDEL, IView2 NZAD, RView2 FSHEAR);
+
+double QUADAR(RView2 XCRD, std::int32_t N1, std::int32_t N2, std::int32_t N3, std::int32_t N4);
+
+}  // namespace golt
