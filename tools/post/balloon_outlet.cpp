@@ -131,6 +131,7 @@ void BALLN2(RView3 GNODE, RView2 XDSP, double DT, double TIME, std::int32_t KKOR
     for (int i = 0; i < 6; ++i)
       for (int k = 0; k < 3; ++k) t.P[i][k] = CORD(k + 1, START_NODE[i]);
   } else {
+    bool found[6] = {};
     for (int i = 0; i < 6; ++i) {
       double best = 100000.0;
       for (std::int64_t N = 1; N <= NP; ++N) {
@@ -141,12 +142,13 @@ void BALLN2(RView3 GNODE, RView2 XDSP, double DT, double TIME, std::int32_t KKOR
           best = d;
           t.NEAR[i] = static_cast<std::int32_t>(N);
           t.DIST[i] = d;
+          found[i] = true;
         }
       }
     }
     // x, then y, then z of the points below their limit; a point with no
-    // node found yet stays where it is.
-    auto below = [&](int i) { return t.NEAR[i] != 0 && t.P[i][1] < Y_LIMIT[i]; };
+    // node within 100,000 stays where it is.
+    auto below = [&](int i) { return found[i] && t.P[i][1] < Y_LIMIT[i]; };
     for (int k = 0; k < 3; ++k)
       for (int i = 0; i < 6; ++i)
         if (below(i)) t.P[i][k] += GNODE(2, k + 1, t.NEAR[i]) * DT;

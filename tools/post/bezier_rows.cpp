@@ -211,7 +211,8 @@ void walk_rows(std::string_view R, RView3 GNODE, RView2 XOLD, RView2 XNEW, IView
     }
     VLIM = VMIN + 0.02 * (VMAX - VMIN);
   }
-  post::open_file(R, LOG_UNIT, "ANG3D.TXT");
+  // Opened anew: a mesh of no layer leaves an empty log, not an earlier one.
+  post::open_file(R, LOG_UNIT, "ANG3D.TXT", fio::Form::Formatted, fio::Status::Replace);
   RowWork work(GNODE, XOLD, XNEW, NEL, rec, kind);
   std::int32_t IROW[MAX_ROW_NODES];
   for (std::int64_t l = 1; l <= NLAYER; ++l) {

@@ -55,10 +55,10 @@ void require_gnode(std::string_view routine, RView3 GNODE, std::int64_t NP) {
 }
 
 void open_file(std::string_view routine, std::int32_t unit, const std::string& name,
-               fio::Form form) {
+               fio::Form form, fio::Status status) {
   fio::OpenSpec how;
   how.path = name;
-  how.status = fio::Status::Unknown;
+  how.status = status;
   how.form = form;
   std::string err;
   if (!fio::open_unit(unit, how, &err))

@@ -46,8 +46,9 @@ void require_extent(std::string_view routine, std::string_view name, const View&
 void require_gnode(std::string_view routine, RView3 GNODE, std::int64_t NP);
 
 // Opens NAME on UNIT with the default status (an existing file is written
-// over from its start); a file that cannot be opened is refused.
+// over from its start; what lies beyond the last record written stays) or
+// with STATUS; a file that cannot be opened is refused.
 void open_file(std::string_view routine, std::int32_t unit, const std::string& name,
-               fio::Form form = fio::Form::Formatted);
+               fio::Form form = fio::Form::Formatted, fio::Status status = fio::Status::Unknown);
 
 }  // namespace golt::post

@@ -127,8 +127,11 @@ std::vector<double> element_wall_forces(const TubeResults& r) {
   return f;
 }
 
-// Opens the table; the caller writes and closes it.
-void open_table(std::string_view R, const char* name) { post::open_file(R, TABLE_UNIT, name); }
+// Opens the table anew, so that a table without records is an empty file
+// and not the records of an earlier call; the caller writes and closes it.
+void open_table(std::string_view R, const char* name) {
+  post::open_file(R, TABLE_UNIT, name, fio::Form::Formatted, fio::Status::Replace);
+}
 
 }  // namespace
 

@@ -1,0 +1,264 @@
+// Wall force totals: the pressure and shear totals of closed boxes against
+// the divergence theorem, the consistent nodal forces of a wall face, the
+// penalty and moving-mesh parts, and the refused argument lists.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "tools/post/tube_fixture.hpp"
+#include "tools/post/wall_forces.hpp"
+
+namespace golt {
+namespace {
+
+using post_test::current;
+using post_test::expect_refusal;
+using post_test::value_after;
+using results_test::Mesh;
+
+class WallForces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fio::close_all();
+    reset_common_records();
+    LANGUG.ISRPS = 1;
+  }
+  void TearDown() override { fio::close_all(); }
+  test::TempDir dir;
+};
+
+struct Totals {
+  double F[3], S[3];
+};
+
+Totals read_totals(const std::string& path) {
+  Totals t;
+  const char* axis[3] = {"Fx= ", "Fy= ", "Fz= "};
+  for (int k = 0; k < 3; ++k) {
+    t.F[k] = value_after(path, std::string("total force ") + axis[k]);
+    t.S[k] = value_after(path, std::string("total SHEAR force ") + axis[k]);
+  }
+  return t;
+}
+
+// Codes as read: velocity components fixed (1) where `wall`, free elsewhere.
+template <class Wall>
+std::vector<std::int32_t> codes(Mesh& m, Wall&& wall) {
+  std::vector<std::int32_t> c(6 * m.np(), 0);
+  for (int N = 1; N <= m.np(); ++N)
+    if (wall(m.x(N)))
+      for (int k = 0; k < 3; ++k) c[6 * (N - 1) + k] = 1;
+  return c;
+}
+
+// TOTFR2 with no prescribed records; returns the printed totals.
+Totals run_totfr2(Mesh& m, std::vector<std::int32_t>& idkod, std::vector<std::int32_t> nzad = {}) {
+  std::vector<std::int32_t> indel(m.np());
+  std::vector<double> fshear(3 * m.np(), 7.0);
+  EXPECT_TRUE(post_test::open_new(40, "totals.txt"));
+  TOTFR2(post_test::gnode_of(m), post_test::nel_of(m), IView2(idkod.data(), 6, m.np()),
+         post_test::cord_of(m), 40, post_test::sile_of(m), post_test::shear_of(m), indel,
+         IView2(nzad.data(), 3, static_cast<std::int64_t>(nzad.size() / 3)),
+         RView2(fshear.data(), 3, m.np()));
+  fio::close_unit(40);
+  return read_totals("totals.txt");
+}
+
+TEST_F(WallForces, Totfr2ClosedBoxGivesTheVolumeTimesThePressureGradient) {
+  // 1 x 2 x 3 box of 2 x 2 x 2 bricks; every boundary node is a wall node.
+  Mesh m = post_test::extrude(post_test::grid(2, 2, 1.0, 2.0), 2, 1.5);
+  auto on_boundary = [](const double* x) {
+    return x[0] == 0.0 || x[0] == 1.0 || x[1] == 0.0 || x[1] == 2.0 || x[2] == 0.0 || x[2] == 3.0;
+  };
+  std::vector<std::int32_t> idkod = codes(m, on_boundary);
+  const double tau[3] = {0.3, -0.2, 0.1}, area = 2 * (1 * 2 + 2 * 3 + 1 * 3), volume = 6.0;
+  for (int N = 1; N <= m.np(); ++N) {
+    current(m, 4, N) = 5.0 * m.x(N)[2] + 7.0;  // dp/dz = 5; the 160,000 offset cancels
+    for (int k = 0; k < 3; ++k) m.shear[3 * (N - 1) + k] = tau[k];
+  }
+  std::fill(m.sile.begin(), m.sile.end(), 0.0);
+  const Totals t = run_totfr2(m, idkod);
+  const double gradient[3] = {0.0, 0.0, 5.0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(t.F[k], volume * gradient[k] + tau[k] * area, 1e-8) << k;
+    EXPECT_NEAR(t.S[k], tau[k] * area, 1e-12) << k;
+  }
+}
+
+TEST_F(WallForces, Totfr2TakesInletNodesOffTheWall) {
+  // Node 1 (a corner) is named by a prescribed velocity record (code 1):
+  // every face through it loses its force, the node gets nothing.
+  Mesh m = post_test::extrude(post_test::grid(1, 1, 1.0, 1.0), 1, 1.0);
+  std::vector<std::int32_t> idkod(6 * m.np(), 1);
+  std::fill(m.sile.begin(), m.sile.end(), 0.0);
+  std::fill(m.shear.begin(), m.shear.end(), 1.0);
+  const Totals t = run_totfr2(m, idkod, {1, 4, 1});  // a pressure record keeps node 1
+  EXPECT_NEAR(t.S[0], 6.0, 1e-12);                   // six unit faces
+  std::fill(m.sile.begin(), m.sile.end(), 0.0);
+  const Totals u = run_totfr2(m, idkod, {1, 2, 1});
+  EXPECT_NEAR(u.S[0], 3.0, 1e-12);  // the three faces away from node 1
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(m.sile[k], 0.0) << k;
+}
+
+TEST_F(WallForces, Totfr2FaceAreaHasTheDiagonalInTheMiddle) {
+  // One brick whose top face is the quadrilateral (0,0), (2,0), (2,2), (0,1)
+  // of area 3 (4 by the two triangles of its cyclic corner order); only that
+  // face is wall. Zero pressures still load it with 160,000 per unit area.
+  Mesh m;
+  const double q[4][2] = {{2, 2}, {0, 1}, {0, 0}, {2, 0}};  // corners of rows 1-4 and 5-8
+  for (int z = 1; z >= 0; --z)
+    for (const auto& c : q) m.add_node(c[0], c[1], z);
+  m.add_element({1, 2, 3, 4, 5, 6, 7, 8});
+  m.fill();
+  std::vector<std::int32_t> idkod = codes(m, [](const double* x) { return x[2] == 1.0; });
+  std::fill(m.gnode.begin(), m.gnode.end(), 0.0);
+  std::fill(m.sile.begin(), m.sile.end(), 0.0);
+  std::fill(m.shear.begin(), m.shear.end(), 0.0);
+  for (int N = 1; N <= m.np(); ++N) m.shear[3 * (N - 1)] = 1.0;
+  const Totals t = run_totfr2(m, idkod);
+  EXPECT_NEAR(t.S[0], 3.0, 1e-12);
+  EXPECT_NEAR(t.F[2], 160000.0 * 3.0, 1e-7);
+  EXPECT_NEAR(t.F[0], 3.0, 1e-7);
+}
+
+TEST_F(WallForces, Totfr2DegenerateFaceAddsNothing) {
+  // A prism in the 8-node layout (word 4 = word 3, word 8 = word 7), all
+  // nodes wall: its collapsed face and the triangle whose first two corners
+  // coincide have no normal.
+  Mesh m;
+  const double p[6][3] = {{1, 0, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+  for (const auto& c : p) m.add_node(c[0], c[1], c[2]);
+  m.add_element({1, 2, 3, 3, 4, 5, 6, 6});
+  m.fill();
+  std::vector<std::int32_t> idkod(6 * m.np(), 1);
+  std::fill(m.sile.begin(), m.sile.end(), 0.0);
+  const Totals t = run_totfr2(m, idkod);
+  for (double v : m.sile) EXPECT_TRUE(std::isfinite(v));
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(t.F[k]) && std::isfinite(t.S[k])) << k;
+}
+
+// TOTFOR on a box whose z = 0 face is the only wall.
+struct Totfor {
+  Mesh m = post_test::extrude(post_test::grid(2, 2, 1.0, 1.0), 2, 0.5);
+  std::vector<std::int32_t> idkod, indel;
+  std::vector<double> ske, vmesh, fshear;
+  SpatialLoopList a;
+  Totfor() {
+    idkod = codes(m, [](const double* x) { return x[2] == 0.0; });
+    indel.assign(m.np(), 0);
+    ske.assign(40 * 40, 0.0);
+    vmesh.assign(3 * m.np(), 0.0);
+    fshear.assign(3 * m.np(), 0.0);
+    std::fill(m.gnode.begin(), m.gnode.end(), 0.0);
+    std::fill(m.sile.begin(), m.sile.end(), 0.0);
+    a.GNODE = post_test::gnode_of(m);
+    a.NEL = post_test::nel_of(m);
+    a.IDKOD = IView2(idkod.data(), 6, m.np());
+    a.CCORD = post_test::cord_of(m);
+    a.SKE = RView2(ske.data(), 40, 40);
+    a.SILE = post_test::sile_of(m);
+    a.NGAUSS = 2;
+    a.GUSM = 1.0;
+    a.NETIP = 3;
+    a.IIZLAZ = 40;
+    a.AMI = 0.01;
+    a.NP = m.np();
+    a.NDIM = 8;
+    a.NET = m.net();
+    a.ND = 40;
+    a.NSTAC = 1;
+    a.INDEL = indel;
+    a.NZAD = IView2(nullptr, 3, 0);
+    a.VMESH = RView2(vmesh.data(), 3, m.np());
+    a.FSHEAR = RView2(fshear.data(), 3, m.np());
+  }
+  Totals run() {
+    EXPECT_TRUE(post_test::open_new(40, "totals.txt"));
+    TOTFOR(a);
+    fio::close_unit(40);
+    return read_totals("totals.txt");
+  }
+};
+
+TEST_F(WallForces, TotforWallFaceCarriesPressureTimesAreaRimAndCornersIncluded) {
+  // Mixed form at rest under a uniform pressure: the consistent nodal forces
+  // of the nine wall nodes add up to p0 A along the outward normal -z.
+  Totfor f;
+  for (int N = 1; N <= f.m.np(); ++N) current(f.m, 4, N) = 3.0;
+  const Totals t = f.run();
+  const double expect[3] = {0.0, 0.0, -3.0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(t.F[k], expect[k], 1e-12) << k;
+    EXPECT_NEAR(t.S[k], expect[k], 1e-12) << k;  // no penalty term: the same rows
+  }
+  for (int N = 1; N <= f.m.np(); ++N)
+    if (f.m.x(N)[2] > 0.0) EXPECT_EQ(f.m.sile[3 * (N - 1) + 2], 0.0) << N;
+}
+
+TEST_F(WallForces, TotforPenaltyPartIsTheDifferenceOfTotalAndShear) {
+  // u = (x, 0, 0): div u = 1, so the penalty rows of the wall nodes add up to
+  // PENALT times the integral of dN/dz, -A on the wall; nothing along x.
+  Totfor f;
+  f.a.PENALT = 1000.0;
+  for (int N = 1; N <= f.m.np(); ++N) current(f.m, 1, N) = f.m.x(N)[0];
+  const Totals t = f.run();
+  EXPECT_NEAR(t.F[2] - t.S[2], 1000.0, 1e-9);
+  EXPECT_NEAR(t.F[0] - t.S[0], 0.0, 1e-9);
+}
+
+TEST_F(WallForces, TotforConvectsRelativeToTheMeshVelocity) {
+  // The Newton rows hold the convection twice at rest (C U + D U); with the
+  // mesh moving with the fluid only D U is left.
+  auto forces = [](int iale, double rho) {
+    Totfor f;
+    for (int N = 1; N <= f.m.np(); ++N) {
+      current(f.m, 1, N) = f.m.x(N)[0];
+      f.vmesh[3 * (N - 1)] = f.m.x(N)[0];
+    }
+    f.a.IALE = iale;
+    f.a.GUSM = rho;
+    f.run();
+    return f.m.sile;
+  };
+  const auto fixed = forces(0, 1.0), moving = forces(1, 1.0), still = forces(0, 0.0);
+  double largest = 0.0;
+  for (std::size_t k = 0; k < fixed.size(); ++k) {
+    EXPECT_NEAR(fixed[k] - still[k], 2.0 * (moving[k] - still[k]), 1e-12) << k;
+    largest = std::max(largest, std::fabs(fixed[k] - still[k]));
+  }
+  EXPECT_GT(largest, 1e-3);
+}
+
+TEST_F(WallForces, RefusedArgumentLists) {
+  struct Case {
+    const char* words;
+    void (*spoil)(SpatialLoopList&);
+  };
+  const Case cases[] = {
+      {"NDIM = 9", [](SpatialLoopList& a) { a.NDIM = 9; }},
+      {"ND = 39", [](SpatialLoopList& a) { a.ND = 39; }},
+      {"NETIP = 2", [](SpatialLoopList& a) { a.NETIP = 2; }},
+      {"NGAUSS = 6", [](SpatialLoopList& a) { a.NGAUSS = 6; }},
+      {"DT = 0", [](SpatialLoopList& a) { a.NSTAC = 0; }},
+      {"SKE HANDED OVER AS (40, 40), (41, 41)", [](SpatialLoopList& a) { a.ND = 41; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    Totfor f;
+    c.spoil(f.a);
+    expect_refusal([&] { TOTFOR(f.a); }, c.words);
+  }
+}
+
+TEST_F(WallForces, QuadarIsTheTwoTriangleArea) {
+  Mesh m;
+  for (auto c : {std::array<double, 2>{0, 0}, {2, 0}, {2, 2}, {0, 1}}) m.add_node(c[0], c[1], 0.0);
+  m.fill();
+  EXPECT_NEAR(QUADAR(post_test::cord_of(m), 1, 2, 4, 3), 3.0, 1e-14);
+  EXPECT_NEAR(QUADAR(post_test::cord_of(m), 1, 2, 3, 4), 4.0, 1e-14);
+}
+
+}  // namespace
+}  // namespace golt
