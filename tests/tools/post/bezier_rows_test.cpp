@@ -98,7 +98,9 @@ TEST_F(BezierRows, StraightRowStaysOnItsLine) {
       for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(xnew[3 * j + c], x[0][c] + t * (x[4][c] - x[0][c]), 1e-12) << j << ", " << c;
     }
-    if (layer == 1) EXPECT_EQ(xnew[0], 1.0);  // the first node exactly
+    if (layer == 1) {
+      EXPECT_EQ(xnew[0], 1.0);  // the first node exactly
+    }
     EXPECT_NEAR(ANGCH1.XBEZ[2], 7.0, 1e-12);
   }
 }

@@ -193,8 +193,11 @@ TEST_F(WallForces, TotforWallFaceCarriesPressureTimesAreaRimAndCornersIncluded) 
     EXPECT_NEAR(t.F[k], expect[k], 1e-12) << k;
     EXPECT_NEAR(t.S[k], expect[k], 1e-12) << k;  // no penalty term: the same rows
   }
-  for (int N = 1; N <= f.m.np(); ++N)
-    if (f.m.x(N)[2] > 0.0) EXPECT_EQ(f.m.sile[3 * (N - 1) + 2], 0.0) << N;
+  for (int N = 1; N <= f.m.np(); ++N) {
+    if (f.m.x(N)[2] > 0.0) {
+      EXPECT_EQ(f.m.sile[3 * (N - 1) + 2], 0.0) << N;
+    }
+  }
 }
 
 TEST_F(WallForces, TotforPenaltyPartIsTheDifferenceOfTotalAndShear) {
