@@ -65,4 +65,15 @@ constexpr double hex_gauss_weight(int order, int point) {
   return HEX_GAUSS_WEIGHT[HEX_GAUSS_OFFSET[order - 1] + point - 1];
 }
 
+// Runs f(r, s, t, w) at every point of the product rule of the given order
+// (r outermost, t innermost), w the product of the three weights.
+template <class F>
+void for_each_hex_gauss_point(int order, F&& f) {
+  for (int i = 1; i <= order; ++i)
+    for (int j = 1; j <= order; ++j)
+      for (int k = 1; k <= order; ++k)
+        f(hex_gauss_point(order, i), hex_gauss_point(order, j), hex_gauss_point(order, k),
+          hex_gauss_weight(order, i) * hex_gauss_weight(order, j) * hex_gauss_weight(order, k));
+}
+
 }  // namespace golt

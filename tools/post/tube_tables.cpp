@@ -133,14 +133,21 @@ void open_table(std::string_view R, const char* name) {
   post::open_file(R, TABLE_UNIT, name, fio::Form::Formatted, fio::Status::Replace);
 }
 
+// The common start of the strip totals: the arrays checked, the layout read
+// (`rows` false for M <= 1) and the table opened.
+Strips start_strips(std::string_view R, const TubeResults& r, bool shear, bool vwall,
+                    const char* name, bool& rows) {
+  check_tube(R, r, shear, vwall);
+  const Strips t = strip_layout(R, r, rows);
+  open_table(R, name);
+  return t;
+}
+
 }  // namespace
 
 void ANG3D5(const TubeResults& r) {
-  constexpr std::string_view R = "ANG3D5";
-  check_tube(R, r, true, false);
   bool rows = false;
-  const Strips t = strip_layout(R, r, rows);
-  open_table(R, "ANG3D.TXT");
+  const Strips t = start_strips("ANG3D5", r, true, false, "ANG3D.TXT", rows);
   if (rows) {
     const std::vector<double> wf = element_wall_forces(r);
     double A[3], P[3], DIAM = 0.0;
@@ -162,11 +169,8 @@ void ANG3D5(const TubeResults& r) {
 }
 
 void ANG3D7(const TubeResults& r) {
-  constexpr std::string_view R = "ANG3D7";
-  check_tube(R, r, false, true);
   bool rows = false;
-  const Strips t = strip_layout(R, r, rows);
-  open_table(R, "ANG3D.TXT");
+  const Strips t = start_strips("ANG3D7", r, false, true, "ANG3D.TXT", rows);
   if (rows) {
     const double c30 = std::cos(0.5235987755982988), c60 = std::cos(1.0471975511965976);
     const std::int64_t NP = r.GNODE.n3;
@@ -198,8 +202,8 @@ void ANG3D7(const TubeResults& r) {
 }
 
 void ANG3D8(const TubeResults& r) {
-  constexpr std::string_view R = "ANG3D8";
-  check_tube(R, r, true, false);
+  bool rows = false;
+  const Strips t = start_strips("ANG3D8", r, true, false, "ANG3D33.TXT", rows);
   const std::int64_t NP = r.GNODE.n3, NET = r.NEL.n2;
   double XMAX = -1.0e10, XMIN = 1.0e10;
   for (std::int64_t N = 1; N <= NP; ++N)
@@ -207,9 +211,6 @@ void ANG3D8(const TubeResults& r) {
       XMAX = std::max(XMAX, r.XCRD(1, N));
       XMIN = std::min(XMIN, r.XCRD(1, N));
     }
-  bool rows = false;
-  const Strips t = strip_layout(R, r, rows);
-  open_table(R, "ANG3D33.TXT");
   if (rows) {
     const double c30 = std::cos(0.5235987755982988);
     auto inside = [&](double Rad, const double* c) {

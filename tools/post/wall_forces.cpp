@@ -127,55 +127,49 @@ void TOTFOR(SpatialLoopList& a) {
 
     // Volume rule.
     const int G = a.NGAUSS;
-    for (int ir = 1; ir <= G; ++ir)
-      for (int is = 1; is <= G; ++is)
-        for (int it = 1; it <= G; ++it) {
-          h.R = hex_gauss_point(G, ir);
-          h.S = hex_gauss_point(G, is);
-          h.T = hex_gauss_point(G, it);
-          FUNHEX(h);
-          double u = h.U1, v = h.U2, w = h.U3;
-          if (a.IALE == 1) RELV3D(U, VM, u, v, w, NN, h.H);
-          const double om = hex_gauss_weight(G, ir) * hex_gauss_weight(G, is) * hex_gauss_weight(G, it) * h.DET;
-          const double grad[3][3] = {{h.DUDX, h.DUDY, h.DUDZ}, {h.DVDX, h.DVDY, h.DVDZ}, {h.DWDX, h.DWDY, h.DWDZ}};
-          for (int i = 0; i < NN; ++i) {
-            const double Ni = h.H[i];
-            for (int j = 0; j < NN; ++j) {
-              const double Nj = h.H[j];
-              const double conv = u * h.gd(1, j + 1) + v * h.gd(2, j + 1) + w * h.gd(3, j + 1);
-              const double lap = h.gd(1, i + 1) * h.gd(1, j + 1) + h.gd(2, i + 1) * h.gd(2, j + 1) +
-                                 h.gd(3, i + 1) * h.gd(3, j + 1);
-              b.C[i][j] += rho * Ni * conv * om;
-              b.V[i][j] += a.AMI * lap * om;
-              b.M[i][j] += rho * Ni * Nj * om;
-              for (int p = 0; p < 3; ++p)
-                for (int q = 0; q < 3; ++q) b.D[p][q][i][j] += rho * grad[p][q] * Ni * Nj * om;
-            }
-            if (a.PENALT < 1.0)
-              for (int l = 0; l < 3; ++l)
-                for (int q = 0; q < 8; ++q) b.B[l][i][q] += -h.HP[q] * h.gd(l + 1, i + 1) * om;
-          }
+    for_each_hex_gauss_point(G, [&](double r, double s, double t, double weight) {
+      h.R = r;
+      h.S = s;
+      h.T = t;
+      FUNHEX(h);
+      double u = h.U1, v = h.U2, w = h.U3;
+      if (a.IALE == 1) RELV3D(U, VM, u, v, w, NN, h.H);
+      const double om = weight * h.DET;
+      const double grad[3][3] = {{h.DUDX, h.DUDY, h.DUDZ}, {h.DVDX, h.DVDY, h.DVDZ}, {h.DWDX, h.DWDY, h.DWDZ}};
+      for (int i = 0; i < NN; ++i) {
+        const double Ni = h.H[i];
+        for (int j = 0; j < NN; ++j) {
+          const double Nj = h.H[j];
+          const double conv = u * h.gd(1, j + 1) + v * h.gd(2, j + 1) + w * h.gd(3, j + 1);
+          const double lap = h.gd(1, i + 1) * h.gd(1, j + 1) + h.gd(2, i + 1) * h.gd(2, j + 1) +
+                             h.gd(3, i + 1) * h.gd(3, j + 1);
+          b.C[i][j] += rho * Ni * conv * om;
+          b.V[i][j] += a.AMI * lap * om;
+          b.M[i][j] += rho * Ni * Nj * om;
+          for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q) b.D[p][q][i][j] += rho * grad[p][q] * Ni * Nj * om;
         }
+        if (a.PENALT < 1.0)
+          for (int l = 0; l < 3; ++l)
+            for (int q = 0; q < 8; ++q) b.B[l][i][q] += -h.HP[q] * h.gd(l + 1, i + 1) * om;
+      }
+    });
 
     // Penalty rule of one point fewer per direction.
     const bool penalty = a.PENALT > 0.0 && G >= 2;
     if (penalty) {
-      const int GP = G - 1;
-      for (int ir = 1; ir <= GP; ++ir)
-        for (int is = 1; is <= GP; ++is)
-          for (int it = 1; it <= GP; ++it) {
-            h.R = hex_gauss_point(GP, ir);
-            h.S = hex_gauss_point(GP, is);
-            h.T = hex_gauss_point(GP, it);
-            FUNHEX(h);
-            const double om =
-                hex_gauss_weight(GP, ir) * hex_gauss_weight(GP, is) * hex_gauss_weight(GP, it) * h.DET;
-            for (int p = 0; p < 3; ++p)
-              for (int q = 0; q < 3; ++q)
-                for (int i = 0; i < NN; ++i)
-                  for (int j = 0; j < NN; ++j)
-                    b.P[p][q][i][j] += a.PENALT * h.gd(p + 1, i + 1) * h.gd(q + 1, j + 1) * om;
-          }
+      for_each_hex_gauss_point(G - 1, [&](double r, double s, double t, double weight) {
+        h.R = r;
+        h.S = s;
+        h.T = t;
+        FUNHEX(h);
+        const double om = weight * h.DET;
+        for (int p = 0; p < 3; ++p)
+          for (int q = 0; q < 3; ++q)
+            for (int i = 0; i < NN; ++i)
+              for (int j = 0; j < NN; ++j)
+                b.P[p][q][i][j] += a.PENALT * h.gd(p + 1, i + 1) * h.gd(q + 1, j + 1) * om;
+      });
     }
 
     // Velocity rows (and the transposed pressure rows) of the element matrix.

@@ -16,15 +16,7 @@ namespace {
 
 using post_test::expect_refusal;
 
-class Balloon : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fio::close_all();
-    reset_common_records();
-  }
-  void TearDown() override { fio::close_all(); }
-  test::TempDir dir;
-};
+using Balloon = post_test::PostTest;
 
 // NP nodes at (0.001 N, 0.5, 0), all moving with (1, 0.2, 1); node 1359 at x
 // = 0.01 (BALLN1's outlet radius); |X588 - X586| = 0.5, |X1125 - X1137| =

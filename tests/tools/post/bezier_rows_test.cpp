@@ -19,15 +19,7 @@ using post_test::current;
 using post_test::expect_refusal;
 using results_test::Mesh;
 
-class BezierRows : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fio::close_all();
-    reset_common_records();
-  }
-  void TearDown() override { fio::close_all(); }
-  test::TempDir dir;
-};
+using BezierRows = post_test::PostTest;
 
 // Nodes at the given positions, all moving with speed `speed` along x, and
 // the given element rows (NDIM = 8).

@@ -9,9 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "driver/common_records.hpp"
 #include "tools/post/post_fixture.hpp"
 
 namespace golt::post_test {
+
+// A test of routines with process-wide state and files: every unit closed
+// and the common records at their program-start state before it, in a
+// temporary directory of its own.
+class PostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fio::close_all();
+    reset_common_records();
+  }
+  void TearDown() override { fio::close_all(); }
+  test::TempDir dir;
+};
 
 struct Section {
   std::vector<std::array<double, 2>> xy;  // nodes of the section

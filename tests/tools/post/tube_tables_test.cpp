@@ -19,15 +19,7 @@ using post_test::d13_records;
 using post_test::expect_refusal;
 using results_test::Mesh;
 
-class TubeTables : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fio::close_all();
-    reset_common_records();
-  }
-  void TearDown() override { fio::close_all(); }
-  test::TempDir dir;
-};
+using TubeTables = post_test::PostTest;
 
 // Nodes on the wall (`wall`): no velocity equations, the given velocity
 // component 0 or WALL_U; elsewhere equations and velocity 1. SHEAR = (0.6,

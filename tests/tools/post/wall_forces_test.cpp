@@ -18,15 +18,12 @@ using post_test::expect_refusal;
 using post_test::value_after;
 using results_test::Mesh;
 
-class WallForces : public ::testing::Test {
+class WallForces : public post_test::PostTest {
  protected:
   void SetUp() override {
-    fio::close_all();
-    reset_common_records();
+    PostTest::SetUp();
     LANGUG.ISRPS = 1;
   }
-  void TearDown() override { fio::close_all(); }
-  test::TempDir dir;
 };
 
 struct Totals {
