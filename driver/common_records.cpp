@@ -2,6 +2,7 @@
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"
 
 namespace golt {
@@ -30,6 +31,7 @@ void reset_common_records() {
   ANGCH2 = {};
   NNFACE = 0;
   reset_solid_records();
+  reset_material_records();
 }
 
 void debug_name(const char* name) {

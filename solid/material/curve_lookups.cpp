@@ -1,0 +1,138 @@
+#include "solid/material/curve_lookups.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+
+namespace golt {
+
+bool curve_rule(const double* CURVE, double X, double& Y, double& DY, std::int32_t N) {
+  if (N < 1) return false;
+  auto x = [CURVE](int k) { return CURVE[2 * (k - 1)]; };
+  auto y = [CURVE](int k) { return CURVE[2 * (k - 1) + 1]; };
+  if (N == 1) {
+    Y = y(1);
+    DY = y(1) / x(1);
+    return true;
+  }
+  const double ax = std::fabs(X);
+  if (x(1) - CURVE_TOL > ax) {
+    DY = (y(2) - y(1)) / (x(2) - x(1));
+    Y = y(2) - (x(2) - ax) * DY;
+    return true;
+  }
+  if (ax > x(N) + CURVE_TOL) {
+    DY = (y(N) - y(N - 1)) / (x(N) - x(N - 1));
+    Y = y(N - 1) + (ax - x(N - 1)) * DY;
+    return true;
+  }
+  for (int k = 1; k < N; ++k) {
+    const double x0 = x(k), x1 = x(k + 1);
+    double value;
+    if (std::fabs(x0 - ax) < CURVE_TOL) value = y(k);
+    else if (std::fabs(x1 - ax) < CURVE_TOL) value = y(k + 1);
+    else if (x0 <= ax && ax <= x1) value = y(k) + (ax - x0) / (x1 - x0) * (y(k + 1) - y(k));
+    else continue;
+    Y = value;
+    DY = (y(k + 1) - y(k)) / (x1 - x0);
+    return true;
+  }
+  return false;
+}
+
+void material_range_check(const char* ROUTINE, const char* NAME, std::int64_t VALUE, std::int64_t LO,
+                          std::int64_t HI) {
+  if (VALUE >= LO && VALUE <= HI) return;
+  fatal(std::string(" ") + ROUTINE + ": " + NAME + " = " + std::to_string(VALUE) + " OUTSIDE " +
+        std::to_string(LO) + ".." + std::to_string(HI));
+}
+
+void CURLKP(const double* CURVE, double X, double& Y, double& DY, std::int32_t N, std::int32_t& IERR) {
+  IERR = curve_rule(CURVE, X, Y, DY, N) ? 0 : 1;
+}
+
+void SHRLKP(const double* CURVE, double& X, std::int32_t N, double& Y, double& DY, std::int32_t MODE) {
+  static double work[2 * HOLZ_CURVE_POINTS];
+  material_range_check("SHRLKP", "N", N, 0, HOLZ_CURVE_POINTS);
+  if (N == 0) {
+    DY = 0.0;
+    return;
+  }
+  if (MODE == 2) {
+    if (N == 1) {
+      X = Y * CURVE[1];
+      DY = CURVE[1];
+      return;
+    }
+    if (curve_rule(CURVE, Y, X, DY, N) && Y < 0.0) X = -X;
+    return;
+  }
+  X = std::fabs(X);
+  if (N == 1) {
+    Y = CURVE[0];
+    DY = CURVE[0] / CURVE[1];
+    return;
+  }
+  // Columns exchanged: abscissa the mean stress, value the volumetric strain.
+  for (int k = 0; k < N; ++k) {
+    work[2 * k] = CURVE[2 * k + 1];
+    work[2 * k + 1] = CURVE[2 * k];
+  }
+  curve_rule(work, X, Y, DY, N);
+}
+
+void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
+            std::int32_t NPTMAXSH, std::int32_t L) {
+  static double work[2 * HOLZ_CURVE_POINTS];
+  material_range_check("CURZER", "L", L, 1, std::min(NLEVELSH, HOLZ_SHEAR_LEVELS));
+  material_range_check("CURZER", "NCOMPONSH", NCOMPONSH, 0, HOLZ_SHEAR_CURVES);
+  const ShearShape sh{NLEVELSH, NCOMPONSH, NPTMAXSH};
+  for (int J = 1; J <= NCOMPONSH; ++J) {
+    const std::int32_t n = NPSH[sh.count(L, J)];
+    material_range_check("CURZER", "NUMBER OF POINTS", n, 1, std::min(NPTMAXSH, HOLZ_CURVE_POINTS));
+    load_curve(SH + sh.curve(L, J, 1, 1), sh.curve(L, J, 2, 1) - sh.curve(L, J, 1, 1),
+               sh.curve(L, J, 1, 2) - sh.curve(L, J, 1, 1), n, work);
+    double y = work[1], dy = 0.0;
+    if (n > 1) curve_rule(work, 0.0, y, dy, n);
+    HOLZMT.SHZERO(L, J) = y;
+  }
+}
+
+void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, const std::int32_t* NPSHR,
+            double /*X5*/, double X, double& FAC, std::int32_t L, std::int32_t J) {
+  static double work[2 * HOLZ_CURVE_POINTS];
+  if (HOLZMT.ISHRTYPE != 1 || SHR == nullptr || NPSHR == nullptr)
+    fatal(" CURLK2: THE MATERIAL HAS NO REVERSE SHEAR CURVES (ISHRTYPE=" + std::to_string(HOLZMT.ISHRTYPE) +
+          "); THE HYSTERESIS FACTOR NEEDS THEM");
+  const ShearShape sh = shear_shape();
+  material_range_check("CURLK2", "L", L, 1, std::min<std::int64_t>(sh.NL, HOLZ_SHEAR_LEVELS));
+  material_range_check("CURLK2", "J", J, 1, std::min<std::int64_t>(sh.NC, HOLZ_SHEAR_CURVES));
+  const std::int64_t kstep = sh.curve(L, J, 2, 1) - sh.curve(L, J, 1, 1);
+  const std::int64_t jstep = sh.curve(L, J, 1, 2) - sh.curve(L, J, 1, 1);
+  const std::int32_t room = std::min<std::int32_t>(HOLZMT.NPTMAXSH, HOLZ_CURVE_POINTS);
+
+  const std::int32_t nl = NPSHL[sh.count(L, J)];
+  material_range_check("CURLK2", "NUMBER OF POINTS", nl, 1, room);
+  load_curve(SHL + sh.curve(L, J, 1, 1), kstep, jstep, nl, work);
+  const double shz = HOLZMT.SHZERO(L, J);
+  if (std::fabs(shz) > SHZERO_TOL && HOLZMT.ISHRTYPE == 1 && SOLCOM.IFIRST == 1) {
+    const double yn = work[2 * nl - 1];
+    const double c = yn / (yn - shz);
+    for (int k = 0; k < nl; ++k) work[2 * k + 1] = yn - (yn - work[2 * k + 1]) * c;
+  }
+  double S1 = 0.0, dy = 0.0;
+  if (!curve_rule(work, X, S1, dy, nl)) S1 = 0.0;
+
+  const std::int32_t nr = NPSHR[sh.count(L, J)];
+  material_range_check("CURLK2", "NUMBER OF POINTS", nr, 1, room);
+  load_curve(SHR + sh.curve(L, J, 1, 1), kstep, jstep, nr, work);
+  double S2 = 0.0;
+  if (!curve_rule(work, X, S2, dy, nr)) S2 = 0.0;
+  const double r1 = work[1], rn = work[2 * nr - 1];
+  FAC = SOLCOM.ILOADH == 1 ? (S1 - r1) / (S2 - r1) : (rn - S2) / (rn - S1);
+}
+
+}  // namespace golt

@@ -1,0 +1,89 @@
+// Lookups on the piecewise-linear curves of the heart-muscle material.
+//
+// Every property of the material is a curve of N points (x(k), y(k)) with
+// ascending abscissae (material_input.hpp refuses any other). One lookup
+// rule, curve_rule, evaluates such a curve at |X| (a curve describes an even
+// function of its argument; the sign is the caller's business), with the
+// tolerance CURVE_TOL (1.0E-8 held in single precision):
+//   1. N = 1: Y = y(1), DY = y(1) / x(1), the secant through the origin;
+//   2. left of the curve, x(1) - TOL > |X|: the line through points 1, 2;
+//   3. right of the curve, |X| > x(N) + TOL: the line through N - 1, N;
+//   4. otherwise the first interval k that holds |X|: |x(k) - |X|| < TOL
+//      gives y(k), |x(k+1) - |X|| < TOL gives y(k+1), x(k) <= |X| <= x(k+1)
+//      interpolates; DY is the interval's slope in all three.
+//   5. no interval: Y and DY unchanged, the rule reports failure.
+// The left test takes x(1) - TOL, not its absolute value, so that a curve
+// with a negative first abscissa (one that spans zero) is looked up inside
+// instead of on the extension of its first segment; for curves that start
+// at or right of zero the two tests agree.
+//
+// CURLKP is the rule with an error flag; SHRLKP the direct and inverse
+// lookup on the compressibility curve; CURZER the zero-shear stresses of one
+// shear level (SHZERO of HOLZMT); CURLK2 the hysteresis factor of one shear
+// curve for the older element family. The stress laws (stress_laws.hpp) and
+// HOLZSHM (mixed_point.hpp) use the same rule. Routines that read the
+// strided curve arrays of the material copy one curve into a static work
+// array of HOLZ_CURVE_POINTS (50) pairs first; a count above that stops the
+// run with a message naming the routine. Nothing here allocates.
+#pragma once
+#include <cstdint>
+
+#include "solid/material/material_records.hpp"
+
+namespace golt {
+
+inline constexpr double CURVE_TOL = 9.99999993922529e-9;
+// 1.0E-11 held in single precision: the zero-shear threshold.
+inline constexpr double SHZERO_TOL = 9.999999960041972e-12;
+
+// The lookup rule on CURVE (2, N) at |X|. Returns false (Y, DY unchanged)
+// when no interval holds |X| or N < 1.
+bool curve_rule(const double* CURVE, double X, double& Y, double& DY, std::int32_t N);
+
+// Copies N points of a strided curve into WORK (2, N): x(k) at
+// FIRST[(k - 1) KSTEP], y(k) at FIRST[(k - 1) KSTEP + JSTEP].
+inline void load_curve(const double* FIRST, std::int64_t KSTEP, std::int64_t JSTEP, std::int32_t N,
+                       double* WORK) {
+  for (std::int32_t k = 0; k < N; ++k) {
+    WORK[2 * k] = FIRST[k * KSTEP];
+    WORK[2 * k + 1] = FIRST[k * KSTEP + JSTEP];
+  }
+}
+
+// Stops the run (EXIT_FATAL) with " ROUTINE: NAME = value OUTSIDE lo..hi"
+// on the console and the listing when VALUE lies outside LO..HI: the guard
+// of the routines of this family against counts and indices beyond the room
+// of their arrays.
+void material_range_check(const char* ROUTINE, const char* NAME, std::int64_t VALUE, std::int64_t LO,
+                          std::int64_t HI);
+
+// CURVE (2, N); IERR 0 found, 1 no interval holds |X| (Y, DY unchanged).
+void CURLKP(const double* CURVE, double X, double& Y, double& DY, std::int32_t N, std::int32_t& IERR);
+
+// Compressibility curve CURVE (2, N): row 1 volumetric strain, row 2 mean
+// stress. MODE 2 (direct): Y the volumetric strain in, X the mean stress out
+// (odd in Y), DY its slope; N = 1: X = Y y(1), DY = y(1). Any other MODE
+// (inverse): X the mean stress in (replaced by |X|), Y the strain out, DY
+// its slope; N = 1: Y = x(1), DY = x(1) / y(1). N = 0 sets DY = 0 only.
+// Without an interval the outputs keep their values. N above 50 stops.
+void SHRLKP(const double* CURVE, double& X, std::int32_t N, double& Y, double& DY, std::int32_t MODE);
+
+// SHZERO(L, J), J = 1..NCOMPONSH, of loading shear curves SH (NLEVELSH,
+// NCOMPONSH, NPTMAXSH, 2) with counts NPSH (NLEVELSH, NCOMPONSH): each
+// curve's value at zero shear by the rule. L outside 1..min(NLEVELSH, 5),
+// NCOMPONSH above 6 or a count outside 1..min(NPTMAXSH, 50) stops.
+void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
+            std::int32_t NPTMAXSH, std::int32_t L);
+
+// Hysteresis factor FAC of shear curve J of level L at shear amount X, from
+// the loading curves SHL and the reverse curves SHR (shaped as HOLZMT
+// gives them): S1 on the loading curve (rescaled to zero stress at zero
+// shear when |SHZERO(L, J)| > 1.0E-11, ISHRTYPE = 1 and IFIRST = 1), S2 on
+// the reverse curve with first and last stresses r1, rN; FAC = (S1 - r1) /
+// (S2 - r1) when ILOADH = 1, else (rN - S2) / (rN - S1). X5 is not read.
+// A material without reverse shear curves (ISHRTYPE != 1) stops the run
+// with a message, as do L, J or a count outside the stored ranges.
+void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, const std::int32_t* NPSHR,
+            double X5, double X, double& FAC, std::int32_t L, std::int32_t J);
+
+}  // namespace golt

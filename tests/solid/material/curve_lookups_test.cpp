@@ -1,0 +1,154 @@
+// The lookup rule on the material's curves (CURLKP, SHRLKP, CURZER, CURLK2)
+// against hand values, including curves that span zero.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "solid/material/curve_lookups.hpp"
+#include "solid/material/material_records.hpp"
+#include "tests/solid/material/material_fixture.hpp"
+
+namespace golt {
+namespace {
+
+using test::material::MaterialTest;
+using test::material::Points;
+using test::solid::stop_of;
+
+std::vector<double> pairs(const Points& p) {
+  std::vector<double> v;
+  for (auto [x, y] : p) v.insert(v.end(), {x, y});
+  return v;
+}
+
+class CurveLookups : public MaterialTest {};
+
+TEST_F(CurveLookups, RuleOnCurvesAtAbsoluteArgument) {
+  const Points one = {{2.0, 10.0}};
+  const Points rising = {{1.0, 0.0}, {1.2, 2.0}, {1.5, 8.0}};
+  const Points spanning = {{-0.2, -1.0}, {-0.1, 0.0}, {0.2, 6.0}};
+  struct Case {
+    const char* what;
+    const Points* curve;
+    double X, Y, DY;
+  } cases[] = {
+      {"one point: the secant", &one, 0.3, 10.0, 5.0},
+      {"one point, negative argument", &one, -7.0, 10.0, 5.0},
+      {"left of the curve: line through points 1, 2", &rising, 0.9, -1.0, 10.0},
+      {"negative argument looked up at its size", &rising, -1.3, 4.0, 20.0},
+      {"right of the curve: line through the last two", &rising, 1.6, 10.0, 20.0},
+      {"within TOL of a point: the first interval wins", &rising, 1.2 + 5.0e-9, 2.0, 10.0},
+      {"inside the first interval", &rising, 1.1, 1.0, 10.0},
+      {"curve spanning zero: inside, not extrapolated", &spanning, 0.05, 3.0, 20.0},
+      {"curve spanning zero, negative argument", &spanning, -0.05, 3.0, 20.0},
+      {"curve spanning zero at zero", &spanning, 0.0, 2.0, 20.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<double> v = pairs(*c.curve);
+    double Y = -99.0, DY = -99.0;
+    std::int32_t IERR = -1;
+    CURLKP(v.data(), c.X, Y, DY, static_cast<std::int32_t>(c.curve->size()), IERR);
+    EXPECT_EQ(IERR, 0);
+    EXPECT_NEAR(Y, c.Y, 1e-12);
+    EXPECT_NEAR(DY, c.DY, 1e-9);
+  }
+  // |X| exactly TOL right of the last abscissa falls between the tests.
+  const std::vector<double> v = pairs({{-1.0, 0.0}, {0.0, 1.0}});
+  double Y = 7.0, DY = 8.0;
+  std::int32_t IERR = 0;
+  CURLKP(v.data(), CURVE_TOL, Y, DY, 2, IERR);
+  EXPECT_EQ(IERR, 1);
+  EXPECT_EQ(Y, 7.0);
+  EXPECT_EQ(DY, 8.0);
+}
+
+TEST_F(CurveLookups, CompressibilityLookupBothWays) {
+  const std::vector<double> modulus = pairs({{0.0, 3000.0}});
+  const std::vector<double> curve = pairs({{0.0, 0.0}, {0.02, 40.0}});
+  struct Case {
+    const char* what;
+    const std::vector<double>* c;
+    std::int32_t N, MODE;
+    double X, Y;           // inputs (X for the inverse, Y for the direct mode)
+    double X_out, Y_out, DY_out;
+  } cases[] = {
+      {"direct, one point: the modulus", &modulus, 1, 2, 0.0, -0.01, -30.0, -0.01, 3000.0},
+      {"direct, two points, odd in the strain", &curve, 2, 2, 0.0, -0.01, -20.0, -0.01, 2000.0},
+      {"inverse, two points, on the stress", &curve, 2, 1, -20.0, 0.0, 20.0, 0.01, 0.0005},
+      {"inverse, one point", &modulus, 1, 0, -5.0, 1.0, 5.0, 0.0, 0.0},
+      {"no point: slope 0 only", &curve, 0, 2, 4.0, 0.5, 4.0, 0.5, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double X = c.X, Y = c.Y, DY = -1.0;
+    SHRLKP(c.c->data(), X, c.N, Y, DY, c.MODE);
+    EXPECT_NEAR(X, c.X_out, 1e-12);
+    EXPECT_NEAR(Y, c.Y_out, 1e-15);
+    EXPECT_NEAR(DY, c.DY_out, 1e-9);
+  }
+  double X = 0.0, Y = 0.0, DY = 0.0;
+  EXPECT_NE(stop_of([&] { SHRLKP(curve.data(), X, 51, Y, DY, 2); }).status, -1);
+}
+
+// One level of three loading curves: the stress of each at zero shear.
+TEST_F(CurveLookups, ZeroShearStressOfALevel) {
+  const Points curves[3] = {{{0.0, 0.5}, {0.1, 1.5}, {0.3, 2.5}},
+                            {{-0.2, -1.0}, {0.0, 0.0}, {0.2, 3.0}},
+                            {{-0.2, -1.0}, {-0.1, 0.0}, {0.2, 6.0}}};
+  const ShearShape sh{1, 3, 3};
+  std::vector<double> SH(sh.curve_size());
+  std::vector<std::int32_t> NPSH(sh.count_size(), 3);
+  for (int j = 1; j <= 3; ++j)
+    for (int k = 1; k <= 3; ++k) {
+      SH[sh.curve(1, j, k, 1)] = curves[j - 1][k - 1].first;
+      SH[sh.curve(1, j, k, 2)] = curves[j - 1][k - 1].second;
+    }
+  CURZER(SH.data(), NPSH.data(), 1, 3, 3, 1);
+  EXPECT_DOUBLE_EQ(HOLZMT.SHZERO(1, 1), 0.5);
+  EXPECT_DOUBLE_EQ(HOLZMT.SHZERO(1, 2), 0.0);
+  // The interval that holds zero, not the line through the first two points (1.0).
+  EXPECT_NEAR(HOLZMT.SHZERO(1, 3), 2.0, 1e-12);
+  // SHZERO holds 5 levels by 6 curves.
+  EXPECT_NE(stop_of([&] { CURZER(SH.data(), NPSH.data(), 6, 3, 3, 6); }).status, -1);
+}
+
+TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
+  // Level 1, curve 1: loading (0, 1), (1, 3); reverse (0, 0.5), (1, 5).
+  const ShearShape sh{1, 1, 2};
+  std::vector<double> SHL = {0.0, 1.0, 1.0, 3.0}, SHR = {0.0, 1.0, 0.5, 5.0};  // (L, I, K, J)
+  std::vector<std::int32_t> NP = {2};
+  ASSERT_EQ(sh.curve(1, 1, 2, 1), 1);
+  HOLZMT.NLEVELSH = 1, HOLZMT.NCOMPONSH = 1, HOLZMT.NPTMAXSH = 2, HOLZMT.ISHRTYPE = 1;
+  HOLZMT.SHZERO(1, 1) = 1.0;
+  struct Case {
+    const char* what;
+    std::int32_t ILOADH, IFIRST;
+    double FAC;
+  } cases[] = {
+      // S1 = 2, S2 = 2.75: (rN - S2) / (rN - S1). With IFIRST = 1 the loading
+      // curve becomes (0, 0), (1, 3): S1 = 1.5.
+      {"reverse regime, loading curve as read", 0, 0, (5.0 - 2.75) / (5.0 - 2.0)},
+      {"reverse regime after a first loading: loading curve rescaled", 2, 1, (5.0 - 2.75) / (5.0 - 1.5)},
+      {"first loading: zero stress at zero shear", 1, 1, (1.5 - 0.5) / (2.75 - 0.5)},
+      {"loading", 1, 0, (2.0 - 0.5) / (2.75 - 0.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SOLCOM.ILOADH = c.ILOADH, SOLCOM.IFIRST = c.IFIRST;
+    double FAC = 0.0;
+    CURLK2(SHL.data(), SHR.data(), NP.data(), NP.data(), 0.0, -0.5, FAC, 1, 1);
+    EXPECT_NEAR(FAC, c.FAC, 1e-14);
+  }
+  // Without reverse curves there is nothing to compare with.
+  HOLZMT.ISHRTYPE = 2;
+  double FAC = 0.0;
+  const auto s = stop_of([&] { CURLK2(SHL.data(), nullptr, NP.data(), nullptr, 0.0, 0.5, FAC, 1, 1); });
+  EXPECT_EQ(s.status, EXIT_FATAL);
+  EXPECT_NE(s.console.find("NO REVERSE SHEAR CURVES"), std::string::npos) << s.console;
+}
+
+}  // namespace
+}  // namespace golt
