@@ -295,6 +295,11 @@ void HOLZC2(double* COMPC, std::int32_t NPTMAXC, std::int32_t IUNIT, std::int32_
 void HOLZCV(const HOLZCVArgs& a) {
   HOLZMT_t& m = HOLZMT;
   const HolzArrays& arr = a.ARR;
+  const bool missing = !arr.DENS || !arr.NCURV || !arr.STRL || !arr.NPSTL || !arr.STRETCHMAX || !arr.RATIO ||
+                       !arr.SHL || !arr.NPSHL || !arr.SHEARMAX ||
+                       (m.ISTRTYPE == 1 && (!arr.STRR || !arr.NPSTR)) ||
+                       (m.ISHRTYPE == 1 && (!arr.SHR || !arr.NPSHR)) || (m.IPENALTYH == -1 && !arr.COMPC);
+  if (missing) fatal(" HOLZCV: AN ARRAY THE MATERIAL NEEDS IS NOT GIVEN", EXIT_INPUT);
   fio::CardImage card;
 
   RDCARD(card, a.IUNIT, CONSTANTS_CARD);

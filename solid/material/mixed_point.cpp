@@ -57,31 +57,29 @@ void HOLZSHM(HOLZSHMArgs& a) {
     a.FE[c - 1] = a.FE[c - 1] - sum - VOL[c - 1] * w * pm;
   }
 
+  // SKE(r, c) += sum_i M(i, r) W(i, c), i = i0..i1, over the rows and
+  // columns that have an equation; with vol also VOL(r) WDET K VOL(c).
+  auto add = [&](const double* M, int ld, int i0, int i1, bool vol) {
+    for (int r = 1; r <= ND; ++r) {
+      if (a.LM[r - 1] == 0) continue;
+      for (int c = 1; c <= ND; ++c) {
+        if (a.LM[c - 1] == 0) continue;
+        double sum = 0.0;
+        for (int i = i0; i <= i1; ++i) sum += M[(i - 1) + ld * (r - 1)] * W(i, c);
+        SKE(r, c) += sum;
+        if (vol) SKE(r, c) += VOL[r - 1] * w * K * VOL[c - 1];
+      }
+    }
+  };
+  // Normal part, deviatoric.
   for (int i = 0; i < 3; ++i) a.D[i] = TWO_THIRDS * w * a.D[i];
   for (int c = 1; c <= ND; ++c)
     for (int i = 1; i <= 3; ++i) W(i, c) = a.D[i - 1] * BD(i, c);
-  for (int r = 1; r <= ND; ++r) {
-    if (a.LM[r - 1] == 0) continue;
-    for (int c = 1; c <= ND; ++c) {
-      if (a.LM[c - 1] == 0) continue;
-      double sum = 0.0;
-      for (int i = 1; i <= 3; ++i) sum += BD(i, r) * W(i, c);
-      SKE(r, c) += sum;
-      if (a.ICOMP > 0) SKE(r, c) += VOL[r - 1] * w * K * VOL[c - 1];
-    }
-  }
-
+  add(a.BD, 10, 1, 3, a.ICOMP > 0);
+  // Shear part.
   for (int c = 1; c <= ND; ++c)
     for (int i = 4; i <= 9; ++i) W(i, c) = B(i, c) * a.D[i - 1];
-  for (int r = 1; r <= ND; ++r) {
-    if (a.LM[r - 1] == 0) continue;
-    for (int c = 1; c <= ND; ++c) {
-      if (a.LM[c - 1] == 0) continue;
-      double sum = 0.0;
-      for (int i = 4; i <= 9; ++i) sum += B(i, r) * W(i, c);
-      SKE(r, c) += sum;
-    }
-  }
+  add(a.B, 9, 4, 9, false);
 }
 
 }  // namespace golt

@@ -88,6 +88,50 @@ TEST_F(MaterialInput, PlainMaterialReadAndEchoed) {
   EXPECT_EQ(arrays().STRR, nullptr);
 }
 
+// The pieces on a caller's own arrays: HOLZCV on the plain deck without its
+// control card (the control values set in HOLZMT), HOLZC1 for the second
+// level of two, HOLZC2 for a curve of two points.
+TEST_F(MaterialInput, PiecesOnTheCallersArrays) {
+  HOLZMT_t& m = HOLZMT;
+  m.ISTRTYPE = 2, m.NLEVELSTR = 1, m.NCURVESTR = 1, m.NPTMAXSTR = 2, m.ISHRTYPE = 2, m.NLEVELSH = 1;
+  m.NPTMAXSH = 2, m.NCOMPONSH = 1, m.IPENALTYH = 1, m.ICOMPRESH = 1, m.MIXHOLZ = 2, m.IPOISSON = 1;
+  const StretchShape st = stretch_shape();
+  const ShearShape sh = shear_shape();
+  std::vector<double> dens(1), strl(st.curve_size()), smax(1), ratio(st.ratio_size()), shl(sh.curve_size()),
+      shmax(1);
+  std::vector<std::int32_t> ncurv(1), npstl(st.count_size()), npshl(sh.count_size());
+  HOLZCVArgs a;
+  a.ARR.DENS = dens.data(), a.ARR.NCURV = ncurv.data(), a.ARR.STRL = strl.data(), a.ARR.NPSTL = npstl.data();
+  a.ARR.STRETCHMAX = smax.data(), a.ARR.RATIO = ratio.data(), a.ARR.SHL = shl.data();
+  a.ARR.NPSHL = npshl.data(), a.ARR.SHEARMAX = shmax.data();
+  a.IUNIT = DECK, a.IIZLAZ = LISTING;
+  const std::string full = deck("plain_material.dat");
+  open_deck(full.substr(full.find('\n') + 1));
+  HOLZCV(a);
+  const std::string golden = deck("plain_material.lst");
+  EXPECT_EQ(listing(), golden.substr(golden.find(" DENSITY =")));
+  EXPECT_EQ(strl[st.curve(2, 1, 1, 2, 2)], 2.5);
+  EXPECT_EQ(npshl[0], 2);
+  EXPECT_EQ(m.PENALTYFAH, 100000.0);
+  EXPECT_EQ(m.SHZERO(1, 1), 0.0);
+
+  const ShearShape two{2, 2, 3};
+  std::vector<double> SH(two.curve_size());
+  std::vector<std::int32_t> NPSH(two.count_size());
+  open_deck("    1    1\n       0.1       2.0\n    2    3\n       0.0       0.0\n       0.1       1.0\n"
+            "       0.3       4.0\n");
+  HOLZC1(SH.data(), NPSH.data(), 2, 2, 3, DECK, LISTING, 2);
+  EXPECT_EQ(NPSH[two.count(2, 1)], 1);
+  EXPECT_EQ(NPSH[two.count(2, 2)], 3);
+  EXPECT_EQ(SH[two.curve(2, 2, 3, 1)], 0.3);
+  EXPECT_EQ(SH[two.curve(2, 1, 1, 2)], 2.0);
+
+  std::vector<double> COMPC(4);
+  open_deck("       0.0       0.0\n      0.02      40.0\n");
+  HOLZC2(COMPC.data(), 2, DECK, LISTING);
+  EXPECT_EQ(COMPC, (std::vector<double>{0.0, 0.0, 0.02, 40.0}));
+}
+
 MaterialDeck plain() {
   MaterialDeck d;
   StretchLevel l;
