@@ -101,7 +101,7 @@ struct HOLZCVArgs {
   const void* X = nullptr;
   HolzArrays ARR;
   std::int32_t IUNIT = 0;
-  std::int32_t IIZLAZ = 0;
+  std::int32_t IIZLAZ = 56;
 };
 
 // Everything after the carving (constants card to reverse shear curves) on

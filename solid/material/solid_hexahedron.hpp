@@ -50,7 +50,7 @@ struct SolidHexPoint {
   std::int32_t IEL = 0;                // [15] element number (messages)
   std::int32_t NDIM = 8;               // [16] nodes: 8 or 21
   std::int32_t ILANG = 1;              // [17] face message: 0 second language, 1 English
-  std::int32_t IIZLAZ = 0;             // [18] listing unit
+  std::int32_t IIZLAZ = 56;            // [18] listing unit
   const std::int32_t* NEL = nullptr;   // [19] element table, LDNEL words per element (messages)
   const double* PF = nullptr;          // [26] nodal pressures of the face (4) (KFIX >= 1)
   std::int32_t IHC1 = 0;               // [27] } HC(1) = 1 when [28] is 3, NDIM is 8

@@ -49,7 +49,7 @@ struct HOLZSTRESS2D3DArgs {
   double RB = 0.0;                      // ratio value of direction 3
   double S1 = 0.0, S2 = 0.0, S3 = 0.0;  // out: stresses (only direction IFIB written)
   double T1 = 0.0, T2 = 0.0, T3 = 0.0;  // out: tangents (only direction IFIB written)
-  std::int32_t IIZLAZ = 0;              // listing unit
+  std::int32_t IIZLAZ = 56;             // listing unit
   std::int32_t IFIB = 1;                // direction 1, 2 or 3
   double X23 = 0.0;                     // not used
 };
@@ -75,7 +75,7 @@ struct HOLZSTRESS2DSHArgs {
   const double* F = nullptr;            // F(2, 2): rows u and w
   double G[8] = {};                     // out: strain row of the shear amount
   double S = 0.0, DS = 0.0;             // out: shear stress and its slope
-  std::int32_t IIZLAZ = 0;
+  std::int32_t IIZLAZ = 56;             // listing unit
   std::int32_t L = 0;                   // shear level
   std::int32_t ISWAP = 0;               // 1 exchanges the two rows of F
   std::int32_t ISH = 0;                 // shear curve
@@ -98,7 +98,7 @@ struct HOLZSTRESS3DSHArgs {
   const double* F = nullptr;            // F(3, 3): deformed frame, one direction per row
   double* G = nullptr;                  // out: G(3, N)
   double S = 0.0, DS = 0.0;             // out: shear stress and its slope
-  std::int32_t IIZLAZ = 0;
+  std::int32_t IIZLAZ = 56;             // listing unit
   std::int32_t L = 0;                   // shear level
   std::int32_t ISH = 0;                 // shear curve, 1..6
   std::int32_t IA = 0, IB = 0;          // the two axes (rows of F and FRM0), 1..3
