@@ -30,6 +30,7 @@ void reset_common_records() {
   ANGCH1 = {};
   ANGCH2 = {};
   NNFACE = 0;
+  HALFCD = {};
   reset_solid_records();
   reset_material_records();
 }

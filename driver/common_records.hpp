@@ -143,6 +143,13 @@ struct ANGCH_t {
   std::int32_t NNBEZ = 0;        // NDIM of the last call
 };
 
+// The code vector that the half-model cut writer OGRAN7 keeps from node to
+// node and from call to call (0 at program start): a node whose equation
+// number is negative repeats the code of the node written before it.
+struct HALFCD_t {
+  std::int32_t C[5] = {};
+};
+
 inline ANCTRL_t ANCTRL;
 inline INDFLB_t INDFLB;
 inline MATPRP_t MATPRP;
@@ -166,6 +173,7 @@ inline ANGCH_t ANGCH1;
 inline ANGCH_t ANGCH2;
 // NDIM as last handed to the face area of the tube tables (never read back).
 inline std::int32_t NNFACE = 0;
+inline HALFCD_t HALFCD;
 
 // Puts every record back to its program-start state (for tests that run
 // several problems in one process), the solid model's records
