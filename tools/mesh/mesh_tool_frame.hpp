@@ -58,7 +58,8 @@ inline std::int32_t fixed_code(std::int32_t id) { return id == 0 ? 1 : 0; }
 template <class T>
 void require_view(std::string_view routine, std::string_view name, const View2<T>& v,
                   std::int64_t rows, std::int64_t cols) {
-  if (v.n1 < rows || v.n2 < cols || (rows > 0 && cols > 0 && v.p == nullptr))
+  // An array of no rows or no columns holds nothing to read.
+  if (rows > 0 && cols > 0 && (v.n1 < rows || v.n2 < cols || v.p == nullptr))
     refuse_mesh(routine, std::string(name) + " holds " + std::to_string(v.n1) + " x " +
                              std::to_string(v.n2) + " entries; it needs " + std::to_string(rows) +
                              " x " + std::to_string(cols));
