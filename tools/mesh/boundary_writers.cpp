@@ -54,15 +54,6 @@ void check_mesh(const char* routine, const RView2& CORD, const IView2& NEL, std:
   require_nodes_in_range(routine, NEL, NDIM, NET, NP);
 }
 
-void check_records(const char* routine, const IView2& NZAD, std::int32_t NUMZAD, std::int32_t NP) {
-  require_count(routine, "the number of prescribed values NUMZAD", NUMZAD, 0, "it cannot be negative");
-  require_view(routine, "NZAD", NZAD, 3, NUMZAD);
-  for (std::int32_t j = 1; j <= NUMZAD; ++j)
-    if (NZAD(1, j) < 1 || NZAD(1, j) > NP)
-      refuse_mesh(routine, "prescribed value " + std::to_string(j) + " names node " +
-                               std::to_string(NZAD(1, j)) + ", outside 1.." + std::to_string(NP));
-}
-
 // MARK(n) = the number of times n occurs among the first NDIM entries of the
 // element rows.
 void membership_counts(const IView2& NEL, std::int32_t NDIM, std::int32_t NP, std::int32_t NET,
@@ -104,7 +95,7 @@ void OGRAN1(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
             std::int32_t NUMZAD) {
   static constexpr const char* R = "OGRAN1";
   check_mesh(R, CORD, NEL, NDIM, NP, NET, MARK);
-  check_records(R, NZAD, NUMZAD, NP);
+  require_records(R, NZAD, NUMZAD, NP);
   require_span(R, "ZADVR", ZADVR, NUMZAD);
   // A node with a prescribed value above 1.0 keeps free velocity codes.
   std::vector<char> driven(static_cast<std::size_t>(NP) + 1, 0);
@@ -184,7 +175,7 @@ void OGRAN4(const RView2& CORD, const IView2& /*UNUSED2*/, std::int32_t /*UNUSED
   check_counts(R, NP, 0, 0);
   require_view(R, "CORD", CORD, 3, NP);
   require_span(R, "the mark array", MARK, NP);
-  check_records(R, NZAD, NUMZAD, NP);
+  require_records(R, NZAD, NUMZAD, NP);
 
   open_tool_file(R, UNIT, OGRANIC);
   for (std::int32_t n = 1; n <= NP; ++n) at(MARK, n) = 0;

@@ -21,17 +21,12 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
   require_count(R, "the number of elements NET", NET, 0, "it cannot be negative");
   require_count(R, "NDIM", NDIM, 0, "it cannot be negative");
-  require_count(R, "the number of prescribed values NUMZAD", NUMZAD, 0, "it cannot be negative");
   require_view(R, "CORD", CORD, 3, NP);
   require_span(R, "NEW", NEW, NP);
   require_view(R, "NEL", NEL, NDIM, NET);
   require_nodes_in_range(R, NEL, NDIM, NET, NP);
-  require_view(R, "NZAD", NZAD, 3, NUMZAD);
+  require_records(R, NZAD, NUMZAD, NP);
   require_span(R, "ZADVR", ZADVR, NUMZAD);
-  for (std::int32_t j = 1; j <= NUMZAD; ++j)
-    if (NZAD(1, j) < 1 || NZAD(1, j) > NP)
-      refuse_mesh(R, "prescribed value " + std::to_string(j) + " names node " +
-                         std::to_string(NZAD(1, j)) + ", outside 1.." + std::to_string(NP));
 
   open_tool_file(R, UNIT, "MERGE.DAT");
   const std::int32_t remaining = merge_coincident(CORD, NP, TOLERANCE, NEW);

@@ -21,9 +21,7 @@ void check_tables(const char* R, const RView3& GNODE, const IView2& ID, const IV
   if (ID.n1 != SLOTS || ID.n2 < NP || (NP > 0 && ID.p == nullptr))
     refuse_mesh(R, "ID holds " + std::to_string(ID.n1) + " x " + std::to_string(ID.n2) +
                        " entries; it needs 6 x " + std::to_string(NP) + " (six entries a node)");
-  if (GNODE.n1 < 2 || GNODE.n2 < 2 || GNODE.n3 < NP)
-    refuse_mesh(R, "GNODE holds " + std::to_string(GNODE.n1) + " x " + std::to_string(GNODE.n2) + " x " +
-                       std::to_string(GNODE.n3) + " entries; it needs 2 x 2 x " + std::to_string(NP));
+  require_view(R, "GNODE", GNODE, 2, 2, NP);
   require_element_rows(R, NEL, NET, NNOD, NP);
   for (std::int32_t n = 1; n <= NP; ++n)
     for (int k = 3; k <= SLOTS; ++k)

@@ -28,11 +28,6 @@ void require_nodes(const char* R, const char* name, const RView2& v, std::int32_
                        " entries; it needs 3 x " + std::to_string(need) + " (" + why + ")");
 }
 
-void require_records(const char* R, const RView3& GNODE, std::int32_t NP) {
-  if (GNODE.n1 < 2 || GNODE.n2 < 3 || GNODE.n3 < NP)
-    refuse_mesh(R, "GNODE holds " + std::to_string(GNODE.n1) + " x " + std::to_string(GNODE.n2) + " x " +
-                       std::to_string(GNODE.n3) + " entries; it needs 2 x 3 x " + std::to_string(NP));
-}
 
 // Ring r (0-9) of the tube starting at FIRST: node m (0-65) and the centre.
 constexpr std::int32_t ring_node(std::int32_t first, std::int32_t r, std::int32_t m) { return first + LAYER * r + m; }
@@ -47,7 +42,7 @@ void MORPH1(const RView2& CORD, std::int32_t /*UNUSED2*/, std::int32_t /*UNUSED3
   require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
   require_nodes(R, "CORD", CORD, NP, "the nodes 1..NP");
   require_nodes(R, "CCORD", CCORD, NP, "the nodes 1..NP");
-  require_records(R, GNODE, NP);
+  require_view(R, "GNODE", GNODE, 2, 3, NP);
 
   for (std::int32_t n = 1; n <= NP; ++n)
     if (CCORD(3, n) < 0.0) CCORD(3, n) = 0.5 * CORD(3, n);
@@ -155,7 +150,7 @@ void TUBMOV(const RView3& GNODE, const RView2& CORD, const RView2& CCORD, const 
   require_nodes(R, "CORD", CORD, TUBE_NODES, "the tube rings end at node 7734");
   require_nodes(R, "CCORD", CCORD, TUBE_NODES, "the tube rings end at node 7734");
   require_view(R, "ID", ID, 3, TUBE_NODES);
-  require_records(R, GNODE, TUBE_NODES);
+  require_view(R, "GNODE", GNODE, 2, 3, TUBE_NODES);
   const double omega = 6.283185307179586 / w.TPERM;
   const double a = std::cbrt(w.VOLCHG + 1.0);
   const double k = 4.0 * (a - 1.0) / (a + 1.0);

@@ -29,6 +29,16 @@ void require_nodes_in_range(std::string_view routine, const IView2& NEL, std::in
     }
 }
 
+void require_records(std::string_view routine, const IView2& NZAD, std::int64_t NUMZAD, std::int64_t NP,
+                     std::int64_t rows) {
+  require_count(routine, "the number of prescribed values NUMZAD", NUMZAD, 0, "it cannot be negative");
+  require_view(routine, "NZAD", NZAD, rows, NUMZAD);
+  for (std::int64_t j = 1; j <= NUMZAD; ++j)
+    if (NZAD(1, j) < 1 || NZAD(1, j) > NP)
+      refuse_mesh(routine, "prescribed value " + std::to_string(j) + " names node " + std::to_string(NZAD(1, j)) +
+                               ", outside 1.." + std::to_string(NP));
+}
+
 void open_tool_file(std::string_view routine, int unit, const std::string& name) {
   fio::OpenSpec how;
   how.path = name;

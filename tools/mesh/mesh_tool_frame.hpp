@@ -30,6 +30,10 @@ void require_count(std::string_view routine, std::string_view what, std::int64_t
 template <class T>
 void require_view(std::string_view routine, std::string_view name, const View2<T>& v,
                   std::int64_t rows, std::int64_t cols);
+// The same for a three-index array (node records GNODE(2, slots, NP)).
+template <class T>
+void require_view(std::string_view routine, std::string_view name, const View3<T>& v, std::int64_t d1,
+                  std::int64_t d2, std::int64_t d3);
 // The same for a one-index array.
 template <class T>
 void require_span(std::string_view routine, std::string_view name, std::span<T> v,
@@ -39,6 +43,11 @@ void require_span(std::string_view routine, std::string_view name, std::span<T> 
 // numbers 1..NP.
 void require_nodes_in_range(std::string_view routine, const IView2& NEL, std::int64_t entries,
                             std::int64_t columns, std::int64_t NP);
+
+// Refuses unless NZAD holds ROWS x NUMZAD entries (NUMZAD >= 0) and the node
+// of every record (row 1) is one of 1..NP.
+void require_records(std::string_view routine, const IView2& NZAD, std::int64_t NUMZAD, std::int64_t NP,
+                     std::int64_t rows = 3);
 
 // Opens NAME on UNIT with the default status: a missing file is created, an
 // existing one is written over from its start and ends where the writing ends.
@@ -63,6 +72,15 @@ void require_view(std::string_view routine, std::string_view name, const View2<T
     refuse_mesh(routine, std::string(name) + " holds " + std::to_string(v.n1) + " x " +
                              std::to_string(v.n2) + " entries; it needs " + std::to_string(rows) +
                              " x " + std::to_string(cols));
+}
+
+template <class T>
+void require_view(std::string_view routine, std::string_view name, const View3<T>& v, std::int64_t d1,
+                  std::int64_t d2, std::int64_t d3) {
+  if (d1 > 0 && d2 > 0 && d3 > 0 && (v.n1 < d1 || v.n2 < d2 || v.n3 < d3 || v.p == nullptr))
+    refuse_mesh(routine, std::string(name) + " holds " + std::to_string(v.n1) + " x " + std::to_string(v.n2) +
+                             " x " + std::to_string(v.n3) + " entries; it needs " + std::to_string(d1) + " x " +
+                             std::to_string(d2) + " x " + std::to_string(d3));
 }
 
 template <class T>

@@ -15,17 +15,6 @@
 
 namespace golt {
 
-namespace {
-
-void require_records(const char* R, const RView3& GNODE, std::int32_t slots, std::int32_t NP) {
-  if (GNODE.n1 < 2 || GNODE.n2 < slots || GNODE.n3 < NP)
-    refuse_mesh(R, "GNODE holds " + std::to_string(GNODE.n1) + " x " + std::to_string(GNODE.n2) + " x " +
-                       std::to_string(GNODE.n3) + " entries; it needs 2 x " + std::to_string(slots) + " x " +
-                       std::to_string(NP));
-}
-
-}  // namespace
-
 void RDNODC(const IView2& ID, const RView2& CORD, std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT,
             std::int32_t NDOF, std::int32_t& NEQ) {
   static constexpr const char* R = "RDNODC";
@@ -107,7 +96,7 @@ void SOLCPY(const RView3& GNODE, std::span<const double> U, const IView2& ID, st
   static constexpr const char* R = "SOLCPY";
   require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
   require_view(R, "ID", ID, 5, NP);
-  require_records(R, GNODE, 5, NP);
+  require_view(R, "GNODE", GNODE, 2, 5, NP);
   for (std::int32_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 5; ++k) {
       const std::int32_t eq = ID(k, n);
@@ -135,7 +124,7 @@ void PRLIST(const RView2& CORD, const RView3& GNODE, std::int32_t NP, std::int32
   static constexpr const char* R = "PRLIST";
   require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
   require_view(R, "CORD", CORD, 1, NP);
-  require_records(R, GNODE, 1, NP);
+  require_view(R, "GNODE", GNODE, 2, 1, NP);
   for (std::int32_t n = 1; n <= NP; n += 3) fio::write_fmt(UNIT, "(3(1P,E13.5))", {CORD(1, n), GNODE(2, 1, n)});
 }
 

@@ -43,9 +43,7 @@ void WRSTRE(std::int32_t NP, std::int32_t NET, const RView3& GNODE, const IView2
   require_count(R, "NDIM", NDIM, 0, "it cannot be negative");
   require_view(R, "CORD", CORD, 3, NP);
   require_span(R, "NEW", NEW, NP);
-  if (GNODE.n1 < 2 || GNODE.n2 < 2 || GNODE.n3 < NP)
-    refuse_mesh(R, "GNODE holds " + std::to_string(GNODE.n1) + " x " + std::to_string(GNODE.n2) + " x " +
-                       std::to_string(GNODE.n3) + " entries; it needs 2 x 2 x " + std::to_string(NP));
+  require_view(R, "GNODE", GNODE, 2, 2, NP);
   require_view(R, "NEL", NEL, NDIM, NET);
   require_nodes_in_range(R, NEL, NDIM, NET, NP);
 

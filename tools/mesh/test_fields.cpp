@@ -20,9 +20,7 @@ void initial_vx(const char* R, std::span<double> V, const IView2& ID, std::int32
   require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
   require_view(R, "ID", ID, 1, NP);
   require_view(R, "CORD", CORD, 1, NP);
-  if (GNODE.n1 < 2 || GNODE.n2 < 1 || GNODE.n3 < NP)
-    refuse_mesh(R, "GNODE holds " + std::to_string(GNODE.n1) + " x " + std::to_string(GNODE.n2) + " x " +
-                       std::to_string(GNODE.n3) + " entries; it needs 2 x 1 x " + std::to_string(NP));
+  require_view(R, "GNODE", GNODE, 2, 1, NP);
   for (std::int32_t n = 1; n <= NP; ++n) {
     const std::int32_t eq = ID(1, n);
     if (eq != 0 && (eq < 1 || static_cast<std::size_t>(eq) > V.size()))
@@ -66,16 +64,11 @@ void WALVEL(const RView2& CCORD, const RView2& CORD, double TIME, std::int32_t N
             std::span<double> NEW, std::int32_t NUMZAD, const IView2& NZAD) {
   static constexpr const char* R = "WALVEL";
   require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
-  require_count(R, "the number of prescribed values NUMZAD", NUMZAD, 0, "it cannot be negative");
   require_view(R, "CORD", CORD, 2, NP);
   require_view(R, "CCORD", CCORD, 2, NP);
-  require_view(R, "NZAD", NZAD, 2, NUMZAD);
+  require_records(R, NZAD, NUMZAD, NP, 2);
   require_span(R, "the old values", OLD, NUMZAD);
   require_span(R, "the new values", NEW, NUMZAD);
-  for (std::int32_t j = 1; j <= NUMZAD; ++j)
-    if (NZAD(1, j) < 1 || NZAD(1, j) > NP)
-      refuse_mesh(R, "prescribed value " + std::to_string(j) + " names node " + std::to_string(NZAD(1, j)) +
-                         ", outside 1.." + std::to_string(NP));
 
   const double c = std::cbrt(1.25);
   const double a = (c - 1.0) / (c + 1.0);

@@ -44,15 +44,6 @@ void require_section(const char* R, const ValveArgs& a) {
   require_view(R, "CORD", a.CORD, 3, a.NP);
 }
 
-void require_records(const char* R, const ValveArgs& a) {
-  require_count(R, "the number of prescribed values NUMZAD", a.NUMZAD, 0, "it cannot be negative");
-  require_view(R, "NZAD", a.NZAD, 3, a.NUMZAD);
-  for (std::int32_t j = 1; j <= a.NUMZAD; ++j)
-    if (a.NZAD(1, j) < 1 || a.NZAD(1, j) > a.NP)
-      refuse_mesh(R, "prescribed value " + std::to_string(j) + " names node " + std::to_string(a.NZAD(1, j)) +
-                         ", outside 1.." + std::to_string(a.NP));
-}
-
 // The working copy: codes 1..COPIED as read, the other entries fixed.
 void copy_codes(ValveArgs& a, int copied) {
   for (std::int32_t n = 1; n <= a.NP; ++n)
@@ -134,7 +125,7 @@ void VALVE3(ValveArgs& a) {
   static constexpr const char* R = "VALVE3";
   if (a.GATE != 33) return;
   check_tables(R, a);
-  require_records(R, a);
+  require_records(R, a.NZAD, a.NUMZAD, a.NP);
   copy_codes(a, 4);
   for (std::int32_t j = 1; j <= a.NUMZAD; ++j)
     if (a.NZAD(3, j) == 2) a.ID(1, a.NZAD(1, j)) = a.ID(2, a.NZAD(1, j)) = 0;
@@ -145,7 +136,7 @@ void VALVE4(ValveArgs& a) {
   static constexpr const char* R = "VALVE4";
   if (a.GATE != 3) return;
   check_tables(R, a);
-  require_records(R, a);
+  require_records(R, a.NZAD, a.NUMZAD, a.NP);
   copy_codes(a, 4);
   if (a.TIME > 0.0)
     for (std::int32_t j = 1; j <= a.NUMZAD; ++j)
@@ -169,9 +160,7 @@ void VALVE6(ValveArgs& a) {
   check_tables(R, a);
   require_section(R, a);
   require_view(R, "CCORD", a.CCORD, 3, a.NP);
-  if (a.GNODE.n1 < 2 || a.GNODE.n2 < SLOTS || a.GNODE.n3 < a.NP)
-    refuse_mesh(R, "GNODE holds " + std::to_string(a.GNODE.n1) + " x " + std::to_string(a.GNODE.n2) + " x " +
-                       std::to_string(a.GNODE.n3) + " entries; it needs 2 x 11 x " + std::to_string(a.NP));
+  require_view(R, "GNODE", a.GNODE, 2, SLOTS, a.NP);
   if (a.DT == 0.0) refuse_mesh(R, "the time step DT is 0; the wall velocities divide by it");
 
   copy_codes(a, 4);
