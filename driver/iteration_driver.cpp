@@ -1,5 +1,9 @@
 // ITERDR: one time step.
 //
+// The pieces it shares with the earlier driver ITROLD (numbering and
+// profile, clearing, solution, update, guard, tests, progress lines) are in
+// iteration_steps.cpp.
+//
 // Step set-up: start-time shift, velocity-only renumbering (INDFL = 20),
 // prescribed values at the step time, the lumped outlet model, previous :=
 // current, the moving-mesh and excitation bookkeeping, the numbering of the
@@ -28,129 +32,28 @@
 // with the non-convergence message and status 1.
 #include "driver/iteration_driver.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "driver/common_records.hpp"
 #include "driver/convergence.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
+#include "driver/iteration_steps.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
-#include "elements/spatial/excitation.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
-#include "solvers/mumps_bridge.hpp"
-#include "solvers/skyline_profile.hpp"
-#include "solvers/skyline_symmetric.hpp"
-#include "solvers/skyline_unsymmetric.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
 
 namespace {
 
 constexpr std::int32_t IPASTB[6] = {0, 1, 2, 3, 4, 5};
-
-// GNODE(i,k,N), 1-based.
-inline double& gnode(double* G, std::int64_t i, std::int64_t k, std::int64_t n) {
-  return G[(i - 1) + 2 * ((k - 1) + 6 * (n - 1))];
-}
-
-// Rebuilds the profile for the numbering in ID with the builder of the
-// solver in use; on the sparse path there is no profile and NWK = 1.
-void rebuild_profile(StepContext& s, IterationState& it) {
-  const ICONTR& ic = *s.ic;
-  if (SPRSOL.INDSPA == 1) {
-    it.NWK = 1;
-    return;
-  }
-  if (SOLFLG.INDSYM == 1)
-    MAXATS(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6);
-  else
-    MAXATE(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6, ic.NDIM + 1, ic.IIZLAZ);
-}
-
-// UEQV(ID(k,N)) = current value of every numbered degree of freedom.
-void load_ueqv(StepContext& s) {
-  const std::int64_t NP = s.ic->NPT;
-  for (std::int64_t n = 1; n <= NP; ++n)
-    for (int k = 1; k <= 6; ++k) {
-      const std::int32_t e = s.ID[6 * (n - 1) + (k - 1)];
-      if (e != 0) s.TT1[e - 1] = gnode(s.GNODE, 2, k, n);
-    }
-}
-
-// Numbers degrees of freedom first..last from the codes as read.
-std::int32_t number_range(int first, int last, std::int32_t* ID, const std::int32_t* IDKOD,
-                          std::int32_t NP) {
-  bool dofs[6] = {};
-  for (int k = first; k <= last; ++k) dofs[k - 1] = true;
-  std::int32_t neq = 0;
-  number_from_codes(ID, IDKOD, NP, dofs, neq);
-  return neq;
-}
-
-const char* kind_name(int k) {
-  static constexpr const char* names[6] = {"X VELOCITY", "Y VELOCITY", "Z VELOCITY",
-                                           "PRESSURE",   "TEMPERATURE", "POTENTIAL"};
-  return k >= 1 && k <= 6 ? names[k - 1] : "UNKNOWN";
-}
-
-std::string where_in_run(const StepContext& s, const IterationState& it) {
-  std::string w = "STEP " + std::to_string(s.ic->KKORAK) + ", ITERATION " + std::to_string(it.ITER);
-  if (ANCTRL.METOD == 4 && it.IPHASE == 0) w += ", PASS " + std::to_string(it.IPASS);
-  return w;
-}
-
-// The finiteness guard, after every solve and every explicit update: a NaN
-// or infinite value in the solution (the solve's vector R, when
-// `with_solution`, and the current node values), or a sum of squares of
-// the convergence tests that overflows, stops the run with status 1.
-void stop_if_not_finite(const StepContext& s, const IterationState& it, bool with_solution) {
-  const std::int64_t NP = s.ic->NPT;
-  double s0[6] = {}, s1[6] = {};
-  auto diverged = [&](int k, std::int64_t n, const char* what, double x) {
-    const char* value = std::isnan(x) ? "NaN" : x > 0 ? "Infinity" : "-Infinity";
-    fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": " + what + " " +
-          kind_name(k) + " OF NODE " + std::to_string(n) + " IS " + value);
-  };
-  for (std::int64_t n = 1; n <= NP; ++n)
-    for (int k = 1; k <= 6; ++k) {
-      const std::int32_t e = s.ID[6 * (n - 1) + (k - 1)];
-      if (with_solution && e > 0 && e <= it.NEQ) {
-        const double x = s.R[e - 1];
-        if (!std::isfinite(x)) diverged(k, n, "THE SOLVED", x);
-        const double v = s.TT1[e - 1];
-        s0[k - 1] += v * v;
-        s1[k - 1] += x * x;
-      }
-      const double g = gnode(s.GNODE, 2, k, n);
-      if (!std::isfinite(g)) diverged(k, n, "THE", g);
-    }
-  for (int k = 1; k <= 6; ++k)
-    if (!std::isfinite(s0[k - 1]) || !std::isfinite(s1[k - 1]))
-      fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": THE NORM OF THE " +
-            kind_name(k) + " OVERFLOWS");
-}
-
-// Scales of the convergence floors at the start of a step.
-void start_scales(ConvergenceScales& scales, const StepContext& s) {
-  double rho = 0.0, mu = 0.0;
-  for (std::int32_t m = 0; m < std::min(MATPRP.NMATT, MAX_MATERIALS); ++m) {
-    rho = std::max(rho, std::fabs(MATPRP.DENS[m]));
-    mu = std::max(mu, std::fabs(MATPRP.AMIMAT[m]));
-  }
-  rho = std::max(rho, std::fabs(s.rc->GUSM));
-  mu = std::max(mu, std::fabs(s.rc->AMI));
-  scales.start_step(s.GNODE, s.CORD, s.ic->NPT, rho, mu);
-}
 
 // True when this call is the last step of the run (the step K that ends the
 // last period with steps; TIMLOP counts K across the periods).
@@ -163,36 +66,6 @@ bool last_step_of_run(const StepContext& s) {
   std::int64_t k = 0;
   for (std::int32_t i = 1; i <= s.IPER; ++i) k += s.NKORP[i - 1];
   return s.ic->KKORAK == k;
-}
-
-void solve(StepContext& s, IterationState& it, bool reuse_factors) {
-  if (SPRSOL.INDSPA == 1) {
-    std::int32_t nz = 0;
-    sparse_count(nz);
-    sparse_write();
-    sparse_kill();
-    if (it.NEQ > 0 && nz > 0) {
-      MUMINI(it.NEQ, nz);
-      MUMRDM(nz);
-      MUMFAC(MUMPAR);
-      MUMSOL(s.R);
-      MUMKIL();
-    }
-    return;
-  }
-  if (it.NEQ == 0) return;
-  if (reuse_factors) {
-    if (SOLFLG.INDSYM == 1) SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
-    else UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
-    return;
-  }
-  if (SOLFLG.INDSYM == 1) {
-    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1);
-    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
-  } else {
-    UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 1);
-    UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
-  }
 }
 
 // One coupled iteration from the state the segregated passes reached,
@@ -230,22 +103,13 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   it.ALFA = 1.0;
   it.method_word = 1;
   it.IPCODE = 0;
-  CLEAR(s.SILE, static_cast<std::int64_t>(ic.NETIP) * NP);
-  CLEAR(s.AU, it.NWK);
-  if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
-  CLEAR(s.R, it.NEQ);
-  CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(NP));
+  clear_iteration_system(s, it, false);
   coupled.run(s, it);
-  solve(s, it, false);
+  solve_system(s, it, false);
   load_ueqv(s);
-  for (std::int64_t i = 0; i < it.NEQ; ++i) s.TT1[i] += s.R[i];
+  add_increment(s, it);
   stop_if_not_finite(s, it, true);
-  std::string kinds;
-  for (std::int32_t k = 1; k <= 6; ++k) {
-    std::int32_t flag = 0;
-    KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6, scales.of(k));
-    if (flag != 1) kinds += (kinds.empty() ? "" : ", ") + std::string(kind_name(k));
-  }
+  const std::string kinds = kinds_not_converged(s, it, scales);
   if (kinds.empty()) return true;
   failed = "ONE COUPLED ITERATION STILL CHANGES THE " + kinds + " BY MORE THAN EPSTR";
   return false;
@@ -282,25 +146,14 @@ void ITERDR(StepContext& s) {
   }
   if (ANCTRL.IALE == 2)
     for (std::int64_t n = 1; n <= NP; ++n)
-      for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode(s.GNODE, 1, k, n);
+      for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode_at(s.GNODE, 1, k, n);
   if (FSIFIL.NPAIR > 0 && ic.NSTAC == 1) CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
 
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, NP,
          s.CORD);
 
-  if (OUTLET.INDOUT == 1) {
-    if (K == 1) OUTLET.OUTPRV = 0.0;
-    double q1 = 0.0, q0 = 0.0;
-    TIMFUN(s.TABF, q1, rc.VVREME, s.ITFMAX[0], 1, ic.NTABFT, listing);
-    double t0 = rc.VVREME - DT;
-    TIMFUN(s.TABF, q0, t0, s.ITFMAX[0], 1, ic.NTABFT, listing);
-    OUTLET.OUTVAL = ((OUTLET.COUT2 / DT) * (OUTLET.OUTPRV + OUTLET.COUT3 * (q1 - q0)) + q1 +
-                     q1 * OUTLET.COUT3 / OUTLET.COUT1) /
-                    (OUTLET.COUT1 + OUTLET.COUT2 / DT);
-  }
-
   for (std::int64_t n = 1; n <= NP; ++n)
-    for (int k = 1; k <= 6; ++k) gnode(s.GNODE, 1, k, n) = gnode(s.GNODE, 2, k, n);
+    for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   ConvergenceScales scales;
   start_scales(scales, s);
 
@@ -310,7 +163,7 @@ void ITERDR(StepContext& s) {
 
   it.IPASS = 1;
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
-  EXCREC(s.EXCST, NP, s.GNODE, K, DT);
+  advance_step_models(s, DT);
 
   if (ANCTRL.METOD == 4) {
     it.IPCODE = IPASTB[it.IPASS - 1];
@@ -329,36 +182,15 @@ void ITERDR(StepContext& s) {
   bool renumbered = false;  // numbering changed since the last factorisation
   it.ITER = 0;
   for (;;) {
-    if (it.ITER > ic.MAXIT) {
-      fio::write_fmt(listing,
-                     "(//,'IT IS ACHIEVED MAXIMUM ',I5,' ITERATIONS WITHOUT MAKING CONVERGENCE !!',//)",
-                     {ic.MAXIT});
-      fio::write_fmt(fio::CONSOLE_OUT,
-                     "(//,'IT IS ACHIEVED MAXIMUM ',I5,' ITERATIONS WITHOUT MAKING CONVERGENCE !!',//)",
-                     {ic.MAXIT});
-      stop_run(EXIT_FATAL);
-    }
+    if (it.ITER > ic.MAXIT) stop_at_iteration_limit(s);
 
     // Factors of iteration 0 are reused only within one numbering.
     if (renumbered) it.INDFAC = 0;
     const bool reuse_factors = it.INDFAC == 1 && it.ITER > 0;
 
-    CLEAR(s.SILE, static_cast<std::int64_t>(ic.NETIP) * NP);
-    if (!reuse_factors) {
-      CLEAR(s.AU, it.NWK);
-      if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
-    }
-    CLEAR(s.R, it.NEQ);
-    CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(NP));
-
-    if (ic.NETIP == 2) {
-      if (ic.NDIM == 4) it.NGAUSS = 2;
-      else if (ic.NDIM == 9) it.NGAUSS = 3;
-    } else if (ic.NETIP == 3) {
-      if (ic.NDIM == 8) it.NGAUSS = 2;
-      else if (ic.NDIM == 21) it.NGAUSS = 3;
-    }
-    it.ALFA = ANCTRL.IALFA == 2 ? 0.5 : ANCTRL.IALFA == 3 ? 2.0 / 3.0 : 1.0;
+    clear_iteration_system(s, it, reuse_factors);
+    set_gauss_order(ic, it);
+    it.ALFA = increment_factor();
     it.method_word = (ic.NDIM == 5 && ic.NETIP == 3) ? (it.IPHASE == 1 ? 4 : 1) : ANCTRL.METOD;
     if (it.IPHASE == 1) it.IPCODE = IPASTB[0];
 
@@ -368,24 +200,19 @@ void ITERDR(StepContext& s) {
     if (entry.run) entry.run(s, it);
 
     if (!entry.solves_itself) {
-      solve(s, it, reuse_factors);
+      solve_system(s, it, reuse_factors);
       renumbered = false;
       if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
       const bool relaxed = ANCTRL.METOD == 4 || it.IPHASE == 1;
-      if (!relaxed)
-        for (std::int64_t i = 0; i < it.NEQ; ++i) s.TT1[i] = s.TT1[i] + it.ALFA * s.R[i];
+      if (!relaxed) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
     }
     stop_if_not_finite(s, it, !entry.solves_itself);
 
-    fio::write_free(fio::CONSOLE_OUT, {"ITER= ", it.ITER});
-    if (ANCTRL.METOD == 4) fio::write_free(fio::CONSOLE_OUT, {"IPASS= ", it.IPASS});
-    fio::write_free(fio::CONSOLE_OUT, {"PERIOD= ", s.IPER});
-    fio::write_free(fio::CONSOLE_OUT, {"STEP= ", K});
-    fio::write_free(fio::CONSOLE_OUT, {"TIME= ", rc.VVREME});
+    write_progress(s, it, ANCTRL.METOD == 4);
     // SIGINT or SIGTERM: the step is left unfinished here, between iterations.
     check_interrupt_in_step(K, it.ITER, ANCTRL.METOD == 4 ? it.IPASS : 0);
 
@@ -411,13 +238,7 @@ void ITERDR(StepContext& s) {
              SEGPAR.RELAXW, scales.of(4));
       finished = true;
     } else if (ANCTRL.METOD == 1) {
-      bool all = true;
-      for (std::int32_t k = 1; k <= 6; ++k) {
-        std::int32_t flag = 0;
-        KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6, scales.of(k));
-        all = all && flag == 1;
-      }
-      if (all) finished = true;
+      if (kinds_not_converged(s, it, scales).empty()) finished = true;
       else ++it.ITER;
     } else {
       finished = true;
@@ -425,19 +246,13 @@ void ITERDR(StepContext& s) {
     if (!finished) continue;
 
     // --- after convergence ------------------------------------------------
-    if (ic.NETIP == 2 && services.plane_forces) services.plane_forces(s, it);
-    if (rc.PENALT > 1.0) {
-      if (ic.NETIP == 2 && services.plane_penalty_pressure) services.plane_penalty_pressure(s, it);
-      if (ic.NETIP == 3 && services.spatial_penalty_pressure)
-        services.spatial_penalty_pressure(s, it);
-    }
-    write_step_pressures(s, it);
+    after_convergence(s, it);
 
     if (it.IPHASE == 0 && ic.NDIM == 5) {
       // Second phase of 5-node cells: the pressure alone, once more.
       it.NPASS = 1;
       it.IPHASE = 1;
-      for (std::int64_t n = 1; n <= NP; ++n) gnode(s.GNODE, 2, 4, n) = 0.0;
+      for (std::int64_t n = 1; n <= NP; ++n) gnode_at(s.GNODE, 2, 4, n) = 0.0;
       it.NEQ = number_range(4, 4, s.ID, s.IDKOD, NP);
       rebuild_profile(s, it);
       renumbered = true;

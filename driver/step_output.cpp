@@ -55,13 +55,18 @@ const double* temperature_copy(StepContext& s) {
 
 }  // namespace
 
-void write_step_results(StepContext& s, const IterationState& /*it*/) {
+bool printed_step(const StepContext& s) {
+  return ANCTRL.NPRINT == 0 || s.ic->KKORAK % ANCTRL.NPRINT == 0;
+}
+
+void write_step_tables(StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  PRNODE(s.GNODE, ic.IIZLAZ, ic.IDPRIT, LANGUG.ISRPS, ic.NPT, s.SHEAR, ic.IFORM);
+}
+
+void write_printed_step_files(StepContext& s) {
   ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
-  PRNODE(s.GNODE, ic.IIZLAZ, ic.IDPRIT, LANGUG.ISRPS, ic.NPT, s.SHEAR, ic.IFORM);
-  const bool printed = ANCTRL.NPRINT == 0 || ic.KKORAK % ANCTRL.NPRINT == 0;
-  if (!printed) return;
-
   const std::int32_t K = ic.KKORAK;
   const double T = rc.VVREME;
   if (ic.NETIP == 2) {
@@ -83,8 +88,15 @@ void write_step_results(StepContext& s, const IterationState& /*it*/) {
     STAGP1(g, s.title, T, K, 1, ic.NPT, unit, 1, ic.NET, s.NEL, s.PRIT, s.CCORD, s.CORD, ic.NDIM,
            ic.NETIP, rc.PENALT, ic.IDPRIT, LANGUG.ISRPS, s.SILE, s.SHEAR, s.ID, ANCTRL.IBOUND);
   }
-  VFAI(s.TABF, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, s.GNODE, ic.NPT, K, s.NGPSIL, s.CORD, ic.MAXSIL,
-       s.NKORP);
+}
+
+void write_step_results(StepContext& s, const IterationState& /*it*/) {
+  const ICONTR& ic = *s.ic;
+  write_step_tables(s);
+  if (!printed_step(s)) return;
+  write_printed_step_files(s);
+  VFAI(s.TABF, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, s.GNODE, ic.NPT, ic.KKORAK, s.NGPSIL, s.CORD,
+       ic.MAXSIL, s.NKORP);
   if (FSIFIL.NPAIR > 0) interface_forces_step(s);
 }
 

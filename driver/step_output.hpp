@@ -12,4 +12,13 @@ void write_step_pressures(StepContext& s, const IterationState& it);
 // multiple of NPRINT) the result files of the step.
 void write_step_results(StepContext& s, const IterationState& it);
 
+// The pieces of write_step_results, for drivers that write in their own
+// order: whether the step is a printed step, the nodal tables, and the files
+// of a printed step (stream function of plane problems, then the chosen-step
+// block, or the view files and the result file); the flow index is
+// write_step_results' own.
+bool printed_step(const StepContext& s);
+void write_step_tables(StepContext& s);
+void write_printed_step_files(StepContext& s);
+
 }  // namespace golt

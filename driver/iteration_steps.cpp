@@ -1,0 +1,226 @@
+// The pieces of one time step shared by the iteration drivers (see
+// iteration_steps.hpp).
+#include "driver/iteration_steps.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/element_loop_dispatch.hpp"
+#include "driver/equation_numbering.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "driver/step_output.hpp"
+#include "driver/time_functions.hpp"
+#include "driver/utilities.hpp"
+#include "elements/spatial/excitation.hpp"
+#include "solvers/mumps_bridge.hpp"
+#include "solvers/skyline_profile.hpp"
+#include "solvers/skyline_symmetric.hpp"
+#include "solvers/skyline_unsymmetric.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+
+namespace golt {
+
+const char* kind_name(int k) {
+  static constexpr const char* names[6] = {"X VELOCITY", "Y VELOCITY", "Z VELOCITY",
+                                           "PRESSURE",   "TEMPERATURE", "POTENTIAL"};
+  return k >= 1 && k <= 6 ? names[k - 1] : "UNKNOWN";
+}
+
+void rebuild_profile(StepContext& s, IterationState& it) {
+  const ICONTR& ic = *s.ic;
+  if (SPRSOL.INDSPA == 1) {
+    it.NWK = 1;
+    return;
+  }
+  if (SOLFLG.INDSYM == 1)
+    MAXATS(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6);
+  else
+    MAXATE(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6, ic.NDIM + 1, ic.IIZLAZ);
+}
+
+void load_ueqv(StepContext& s) {
+  const std::int64_t NP = s.ic->NPT;
+  for (std::int64_t n = 1; n <= NP; ++n)
+    for (int k = 1; k <= 6; ++k) {
+      const std::int32_t e = s.ID[6 * (n - 1) + (k - 1)];
+      if (e != 0) s.TT1[e - 1] = gnode_at(s.GNODE, 2, k, n);
+    }
+}
+
+std::int32_t number_range(int first, int last, std::int32_t* ID, const std::int32_t* IDKOD,
+                          std::int32_t NP) {
+  bool dofs[6] = {};
+  for (int k = first; k <= last; ++k) dofs[k - 1] = true;
+  std::int32_t neq = 0;
+  number_from_codes(ID, IDKOD, NP, dofs, neq);
+  return neq;
+}
+
+void advance_step_models(StepContext& s, double DT) {
+  const ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  if (OUTLET.INDOUT == 1) {
+    if (ic.KKORAK == 1) OUTLET.OUTPRV = 0.0;
+    double q1 = 0.0, q0 = 0.0;
+    TIMFUN(s.TABF, q1, rc.VVREME, s.ITFMAX[0], 1, ic.NTABFT, ic.IIZLAZ);
+    double t0 = rc.VVREME - DT;
+    TIMFUN(s.TABF, q0, t0, s.ITFMAX[0], 1, ic.NTABFT, ic.IIZLAZ);
+    OUTLET.OUTVAL = ((OUTLET.COUT2 / DT) * (OUTLET.OUTPRV + OUTLET.COUT3 * (q1 - q0)) + q1 +
+                     q1 * OUTLET.COUT3 / OUTLET.COUT1) /
+                    (OUTLET.COUT1 + OUTLET.COUT2 / DT);
+  }
+  EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT);
+}
+
+void start_scales(ConvergenceScales& scales, const StepContext& s) {
+  double rho = 0.0, mu = 0.0;
+  for (std::int32_t m = 0; m < std::min(MATPRP.NMATT, MAX_MATERIALS); ++m) {
+    rho = std::max(rho, std::fabs(MATPRP.DENS[m]));
+    mu = std::max(mu, std::fabs(MATPRP.AMIMAT[m]));
+  }
+  rho = std::max(rho, std::fabs(s.rc->GUSM));
+  mu = std::max(mu, std::fabs(s.rc->AMI));
+  scales.start_step(s.GNODE, s.CORD, s.ic->NPT, rho, mu);
+}
+
+void stop_at_iteration_limit(const StepContext& s) {
+  static constexpr const char* limit =
+      "(//,'IT IS ACHIEVED MAXIMUM ',I5,' ITERATIONS WITHOUT MAKING CONVERGENCE !!',//)";
+  fio::write_fmt(s.ic->IIZLAZ, limit, {s.ic->MAXIT});
+  fio::write_fmt(fio::CONSOLE_OUT, limit, {s.ic->MAXIT});
+  stop_run(EXIT_FATAL);
+}
+
+void clear_iteration_system(StepContext& s, const IterationState& it, bool reuse_factors) {
+  const ICONTR& ic = *s.ic;
+  const std::int64_t NP = ic.NPT;
+  CLEAR(s.SILE, static_cast<std::int64_t>(ic.NETIP) * NP);
+  if (!reuse_factors) {
+    CLEAR(s.AU, it.NWK);
+    if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
+  }
+  CLEAR(s.R, it.NEQ);
+  CLEAR(s.SHEAR, 3 * NP);
+}
+
+void set_gauss_order(const ICONTR& ic, IterationState& it) {
+  if (ic.NETIP == 2) {
+    if (ic.NDIM == 4) it.NGAUSS = 2;
+    else if (ic.NDIM == 9) it.NGAUSS = 3;
+  } else if (ic.NETIP == 3) {
+    if (ic.NDIM == 8) it.NGAUSS = 2;
+    else if (ic.NDIM == 21) it.NGAUSS = 3;
+  }
+}
+
+double increment_factor() {
+  return ANCTRL.IALFA == 2 ? 0.5 : ANCTRL.IALFA == 3 ? 2.0 / 3.0 : 1.0;
+}
+
+void solve_system(StepContext& s, IterationState& it, bool reuse_factors) {
+  if (SPRSOL.INDSPA == 1) {
+    std::int32_t nz = 0;
+    sparse_count(nz);
+    sparse_write();
+    sparse_kill();
+    if (it.NEQ > 0 && nz > 0) {
+      MUMINI(it.NEQ, nz);
+      MUMRDM(nz);
+      MUMFAC(MUMPAR);
+      MUMSOL(s.R);
+      MUMKIL();
+    }
+    return;
+  }
+  if (it.NEQ == 0) return;
+  if (reuse_factors) {
+    if (SOLFLG.INDSYM == 1) SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
+    else UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
+    return;
+  }
+  if (SOLFLG.INDSYM == 1) {
+    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1);
+    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
+  } else {
+    UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 1);
+    UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
+  }
+}
+
+void add_increment(StepContext& s, const IterationState& it) {
+  for (std::int64_t i = 0; i < it.NEQ; ++i) s.TT1[i] = s.TT1[i] + it.ALFA * s.R[i];
+}
+
+namespace {
+
+std::string where_in_run(const StepContext& s, const IterationState& it) {
+  std::string w = "STEP " + std::to_string(s.ic->KKORAK) + ", ITERATION " + std::to_string(it.ITER);
+  if (ANCTRL.METOD == 4 && it.IPHASE == 0) w += ", PASS " + std::to_string(it.IPASS);
+  return w;
+}
+
+}  // namespace
+
+void stop_if_not_finite(const StepContext& s, const IterationState& it, bool with_solution) {
+  const std::int64_t NP = s.ic->NPT;
+  double s0[6] = {}, s1[6] = {};
+  auto diverged = [&](int k, std::int64_t n, const char* what, double x) {
+    const char* value = std::isnan(x) ? "NaN" : x > 0 ? "Infinity" : "-Infinity";
+    fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": " + what + " " +
+          kind_name(k) + " OF NODE " + std::to_string(n) + " IS " + value);
+  };
+  for (std::int64_t n = 1; n <= NP; ++n)
+    for (int k = 1; k <= 6; ++k) {
+      const std::int32_t e = s.ID[6 * (n - 1) + (k - 1)];
+      if (with_solution && e > 0 && e <= it.NEQ) {
+        const double x = s.R[e - 1];
+        if (!std::isfinite(x)) diverged(k, n, "THE SOLVED", x);
+        const double v = s.TT1[e - 1];
+        s0[k - 1] += v * v;
+        s1[k - 1] += x * x;
+      }
+      const double g = gnode_at(s.GNODE, 2, k, n);
+      if (!std::isfinite(g)) diverged(k, n, "THE", g);
+    }
+  for (int k = 1; k <= 6; ++k)
+    if (!std::isfinite(s0[k - 1]) || !std::isfinite(s1[k - 1]))
+      fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": THE NORM OF THE " +
+            kind_name(k) + " OVERFLOWS");
+}
+
+void write_progress(const StepContext& s, const IterationState& it, bool with_pass) {
+  fio::write_free(fio::CONSOLE_OUT, {"ITER= ", it.ITER});
+  if (with_pass) fio::write_free(fio::CONSOLE_OUT, {"IPASS= ", it.IPASS});
+  fio::write_free(fio::CONSOLE_OUT, {"PERIOD= ", s.IPER});
+  fio::write_free(fio::CONSOLE_OUT, {"STEP= ", s.ic->KKORAK});
+  fio::write_free(fio::CONSOLE_OUT, {"TIME= ", s.rc->VVREME});
+}
+
+std::string kinds_not_converged(StepContext& s, const IterationState& it,
+                                const ConvergenceScales& scales) {
+  std::string kinds;
+  for (std::int32_t k = 1; k <= 6; ++k) {
+    std::int32_t flag = 0;
+    KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, s.ic->NPT, s.rc->EPSTR, LANGUG.ISRPS, 6,
+           scales.of(k));
+    if (flag != 1) kinds += (kinds.empty() ? "" : ", ") + std::string(kind_name(k));
+  }
+  return kinds;
+}
+
+void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery) {
+  const ICONTR& ic = *s.ic;
+  const FamilyServices& services = family_services();
+  if (ic.NETIP == 2 && services.plane_forces) services.plane_forces(s, it);
+  if (penalty_recovery && s.rc->PENALT > 1.0) {
+    if (ic.NETIP == 2 && services.plane_penalty_pressure) services.plane_penalty_pressure(s, it);
+    if (ic.NETIP == 3 && services.spatial_penalty_pressure) services.spatial_penalty_pressure(s, it);
+  }
+  write_step_pressures(s, it);
+}
+
+}  // namespace golt

@@ -1,0 +1,84 @@
+// The pieces of one time step that both iteration drivers run: ITERDR, the
+// driver of the step loop, and the earlier driver ITROLD (legacy/plane/),
+// which a caller installs in its place. Each piece works on the step's
+// StepContext and the driver's IterationState, so the two drivers number,
+// clear, solve, update, test and guard exactly alike and differ only in the
+// order they run the pieces in.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/convergence.hpp"
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+// GNODE(i,k,N), 1-based.
+inline double& gnode_at(double* G, std::int64_t i, std::int64_t k, std::int64_t n) {
+  return G[(i - 1) + 2 * ((k - 1) + 6 * (n - 1))];
+}
+
+// Name of the kind of degree of freedom k (1-6) in the driver's messages.
+const char* kind_name(int k);
+
+// Rebuilds the profile for the numbering in ID with the builder of the
+// solver in use (MAXATS for the symmetric skyline, MAXATE for the pair); on
+// the sparse path there is no profile and NWK = 1.
+void rebuild_profile(StepContext& s, IterationState& it);
+
+// UEQV(ID(k,N)) = current value of every numbered degree of freedom.
+void load_ueqv(StepContext& s);
+
+// Numbers degrees of freedom first..last from the codes as read; returns NEQ.
+std::int32_t number_range(int first, int last, std::int32_t* ID, const std::int32_t* IDKOD,
+                          std::int32_t NP);
+
+// The models a step advances once at its set-up: the lumped outlet value
+// (INDOUT = 1) and the recovery state of the excitation model.
+void advance_step_models(StepContext& s, double DT);
+
+// Scales of the convergence floors at the start of a step.
+void start_scales(ConvergenceScales& scales, const StepContext& s);
+
+// The iteration limit: the message on the listing and the console, status 1.
+[[noreturn]] void stop_at_iteration_limit(const StepContext& s);
+
+// Clears the system of an iteration: SILE, AU (and AL) unless the factors
+// are reused, R and SHEAR.
+void clear_iteration_system(StepContext& s, const IterationState& it, bool reuse_factors);
+
+// Gauss order of the element kinds that have one (plane 4/9, spatial 8/21
+// nodes; others keep theirs) and the increment factor of IALFA.
+void set_gauss_order(const ICONTR& ic, IterationState& it);
+double increment_factor();
+
+// Solves the assembled system on the path of the solver flags: the Sparse
+// Assembler and MUMPS (INDSPA = 1, factorised in every iteration), the
+// symmetric skyline, or the unsymmetric pair; `reuse_factors` reduces with
+// the factors of iteration 0. R becomes the solution.
+void solve_system(StepContext& s, IterationState& it, bool reuse_factors);
+
+// UEQV += ALFA R over the equations in force.
+void add_increment(StepContext& s, const IterationState& it);
+
+// The finiteness guard, after every solve and every explicit update: a NaN
+// or infinite value in the solution (the solve's vector R, when
+// `with_solution`, and the current node values), or a sum of squares of the
+// convergence tests that overflows, stops the run with status 1.
+void stop_if_not_finite(const StepContext& s, const IterationState& it, bool with_solution);
+
+// The progress lines of an iteration on the console ("ITER= ", then
+// "IPASS= " when `with_pass`, "PERIOD= ", "STEP= ", "TIME= ").
+void write_progress(const StepContext& s, const IterationState& it, bool with_pass);
+
+// KONVER for the six kinds in order; returns the names of the kinds that
+// did not pass, empty when all did.
+std::string kinds_not_converged(StepContext& s, const IterationState& it,
+                                const ConvergenceScales& scales);
+
+// After convergence: the plane nodal forces, the penalty pressures when
+// PENALT > 1 and `penalty_recovery`, the element pressure table and the
+// nodal pressures.
+void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery = true);
+
+}  // namespace golt
