@@ -1,0 +1,87 @@
+// ITROLD: the earlier equilibrium-iteration driver. One time step, in the
+// place of ITERDR: the step loop calls whichever iteration driver is
+// installed (set_iteration_driver, driver/step_loop.hpp), and no path of the
+// program installs this one; a caller does.
+//
+// How a caller runs it: it owns the arrays of the segregated cycle, sized
+// from the problem (PDIAG(2,NPT), IEQPRS(NET), PRITIS(2,NET), BGRAD(8,NET))
+// and kept from step to step, and installs a function that calls
+//   ITROLD(s, {{PDIAG, IEQPRS, PRITIS, BGRAD}, *s.repeat});
+// handing the step driver's repeat flag as IFIRST (1 on the first call of a
+// step). Then it runs a deck (FLMAIN, or test::run_deck_in_process).
+//
+// What it does with the step's StepContext: it works with the same pieces
+// as ITERDR (driver/iteration_steps.hpp: numbering and profile for the
+// solver in use, clearing, the three solution paths, the increment, the
+// finiteness guard after every solve, the convergence tests on the
+// problem's scales, the progress lines, the outputs of driver/step_output),
+// in its own order and with its own features:
+//
+// - INDFL = 0: each step is a flow phase (velocities only, numbered afresh
+//   from the codes as read, transient: NSTAC = 0) and then a heat phase
+//   (temperatures only, steady: NSTAC = 1), each iterated to its own
+//   convergence; NSTAC holds 1 afterwards. The phases' numbers of equations
+//   and profile terms are the driver's own: NEQF and NWKF keep the room the
+//   step segments were carved with, so that the next step's flow phase fits.
+// - METOD = 4 on plane 4-node elements: the segregated cycle of ITR2DO
+//   (legacy/plane/segregated_cycle.hpp), one cycle per step; ITROLD solves
+//   the two velocity systems, then the step ends as any other, with the
+//   progress lines and the outputs; the element pressures of the cycle are
+//   the step's element pressures (PRIT).
+// - The element loop by its own rule: spatial EXIM3D (METOD = 2), ELAL3D
+//   (IALE = 2), HEXA3D (8 or 21 nodes), else TETR3D; plane EXIM2D, ELAL2D,
+//   ITR2DO (METOD = 4), else ELEM2D; from the dispatch table
+//   (driver/element_loop_dispatch.hpp), with the family services around
+//   them (MOVWAL, PULMSH, FORC2D, PRES2D).
+// - At a printed step under the penalty form (PENALT > 1), the nodal
+//   pressures are set to 0 after the result files are written.
+//
+// What this build does not have stops the run at the start of the step with
+// a message naming it (status 2): a loop absent from the table, the
+// boundary-condition switch BCSWIT of a repeated step (IREPT = 1), the
+// fluid-solid interface routines MOVINT and WRZFLU (NPAIR > 0), the wall
+// force totals TOTFOR of 8-node hexahedra. The spatial penalty pressure
+// recovery is skipped, as ITERDR skips it.
+//
+// Refused at the start of every call (status 2), with a message naming the
+// combination: see itrold_combination_error.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/iteration_driver.hpp"
+#include "legacy/plane/segregated_cycle.hpp"
+
+namespace golt {
+
+// What only ITROLD needs beyond the step's context.
+struct ItroldArrays {
+  SegregatedArrays cycle;   // the arrays of the segregated cycle (METOD = 4)
+  std::int32_t IFIRST = 1;  // 1 on the first call of a step, 0 on its repeat
+};
+
+void ITROLD(StepContext& s, ItroldArrays& a);
+
+// The problem words that decide whether ITROLD can run a problem.
+struct ItroldCase {
+  std::int32_t NETIP = 2, NDIM = 4, METOD = 1, IALE = 0, INDFL = 1;
+  double PENALT = 0.0;
+  std::int32_t INDSYM = 0, INDSPA = 0, INDAX = 0, MAXSIL = 0;
+  std::int32_t IREPT = 0, NPAIR = 0;
+  bool cycle_arrays = true;  // the caller handed PDIAG, IEQPRS, PRITIS and BGRAD
+};
+
+// Why ITROLD cannot run the case soundly, or "" when it can:
+// - the staggered phases (INDFL = 0) with the mixed form (PENALT < 1, the
+//   flow phase numbers no pressure) or with a method other than 1;
+// - the segregated cycle (METOD = 4) outside plane problems, with the
+//   moving-mesh loop (IALE = 2), on elements other than 4-node ones, with
+//   the symmetric skyline (no AL) or the sparse path (one-word matrix
+//   segments), with heat (INDFL not 1), axisymmetry, side tractions (the
+//   cycle forms none), or without the caller's cycle arrays;
+// - an element loop of ITROLD's rule that this build does not have, or one
+//   without a sparse route on the sparse path;
+// - the services this build does not have (BCSWIT, MOVINT, WRZFLU, TOTFOR).
+std::string itrold_combination_error(const ItroldCase& c);
+
+}  // namespace golt

@@ -1,0 +1,166 @@
+// ITROLD in the place of ITERDR on whole decks: the same answers and the
+// same console on every solver path, the iteration limit, the staggered
+// flow and heat phases, and what it refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/element_loop_dispatch.hpp"
+#include "itrold_fixture.hpp"
+#include "support/spatial_deck.hpp"
+
+namespace golt {
+namespace {
+
+using test::DeckRun;
+using test::run_deck_with;
+
+double poiseuille(double y) { return 4.0 * y * (1.0 - y); }
+
+// Channel [0,2] x [0,1]: parabolic inflow, no-slip walls, free outlet.
+test::PlaneDeck channel(int nodes, int nx, int ny) {
+  test::PlaneDeck d;
+  d.title = "CHANNEL";
+  d.nodes = nodes;
+  d.nx = nx;
+  d.ny = ny;
+  d.W = 2.0;
+  d.visc = 0.1;
+  d.fixed = [](double x, double y, int k) {
+    return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0);
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? poiseuille(y) : 0.0; };
+  return d;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(ItroldInPlaceOfIterdr, MixedPoiseuilleAlikeOnEverySolverPath) {
+  struct Path {
+    const char* name;
+    int indsym, indspa, indfac;
+  } paths[] = {{"unsymmetric skyline", 0, 0, 0},
+               {"symmetric skyline", 1, 0, 0},
+               {"sparse + MUMPS", 0, 1, 0},
+               {"factors of iteration 0 kept", 0, 0, 1},
+               {"sparse path with INDFAC = 1", 0, 1, 1}};
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.name);
+    test::PlaneDeck d = channel(9, 4, 2);
+    d.dens = 1.0;  // convection: Newton iterations
+    d.periods = {{2, 1.0}};
+    d.indsym = p.indsym;
+    d.indspa = p.indspa;
+    d.indfac = p.indfac;
+    const DeckRun ref = run_deck_with(d.text(), false);
+    ASSERT_EQ(ref.status, 0) << ref.console.substr(0, 2000);
+    const std::vector<double> want = test::node_records(d.np());
+    const DeckRun old = run_deck_with(d.text(), true);
+    ASSERT_EQ(old.status, 0) << old.console.substr(0, 2000);
+    EXPECT_EQ(test::OldDriverCaller::current().calls, 2);
+    const std::vector<double> got = test::node_records(d.np());
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-12) << i;
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i)
+        EXPECT_NEAR(test::node_value(d.node(i, j), 1), poiseuille(d.y(j)), 1e-6);
+    EXPECT_EQ(old.console, ref.console);
+    EXPECT_GT(count(old.console, "ITER="), 2);
+  }
+}
+
+// Plane Couette flow between the plates y = 0 (at rest) and y = 1 (moving
+// at U along x) on 4-node tetrahedra in the penalty form.
+TEST(ItroldInPlaceOfIterdr, TetrahedralCouetteAlike) {
+  test::SpatialDeck d;
+  d.title = "COUETTE";
+  d.nx = 3, d.ny = 2, d.nz = 1;
+  d.Lx = 2.0;
+  d.visc = 0.1;
+  const double U = 1.5;
+  d.fixed = [](double, double y, double, int k) { return k <= 3 && (y == 0.0 || y == 1.0); };
+  d.value = [U](double, double y, double, int k) { return k == 1 && y == 1.0 ? U : 0.0; };
+  for (int spa : {0, 1}) {
+    SCOPED_TRACE("INDSPA=" + std::to_string(spa));
+    d.indspa = spa;
+    const DeckRun ref = run_deck_with(d.text(), false);
+    ASSERT_EQ(ref.status, 0) << ref.console.substr(0, 2000);
+    const std::vector<double> want = test::node_records(d.np());
+    const DeckRun old = run_deck_with(d.text(), true);
+    ASSERT_EQ(old.status, 0) << old.console.substr(0, 2000);
+    const std::vector<double> got = test::node_records(d.np());
+    for (int n = 1; n <= d.np(); ++n) {
+      for (int k : {1, 2, 3, 5}) ASSERT_NEAR(got[6 * (n - 1) + k - 1], want[6 * (n - 1) + k - 1], 1e-12);
+      // ITROLD sets the penalty pressures to 0 once the printed step's files are written.
+      EXPECT_EQ(got[6 * (n - 1) + 3], 0.0);
+    }
+    for (int k = 0; k <= d.nz; ++k)
+      for (int j = 0; j <= d.ny; ++j)
+        for (int i = 0; i <= d.nx; ++i)
+          EXPECT_NEAR(test::node_value(d.node(i, j, k), 1), U * d.y(j), 1e-9);
+    EXPECT_EQ(old.console, ref.console);
+  }
+}
+
+TEST(ItroldInPlaceOfIterdr, IterationLimitStopsOnBothOutputs) {
+  // A deck's MAXIT of 0 means the default 15: the caller sets the word.
+  test::PlaneDeck d = channel(9, 4, 2);
+  d.dens = 1.0;
+  test::OldDriverCaller::current().before_step = [](StepContext& s) { s.ic->MAXIT = 0; };
+  const DeckRun r = run_deck_with(d.text(), true);
+  test::OldDriverCaller::current().before_step = nullptr;
+  EXPECT_EQ(r.status, 1);
+  const std::string limit = "IT IS ACHIEVED MAXIMUM     0 ITERATIONS WITHOUT MAKING CONVERGENCE !!";
+  EXPECT_NE(r.console.find(limit), std::string::npos);
+  EXPECT_NE(r.listing.find(limit), std::string::npos);
+  // Iteration 0 ran with its progress lines before the stop.
+  EXPECT_EQ(count(r.console, "ITER="), 1);
+}
+
+
+// INDFL = 0: every step iterates the flow phase (velocities only, transient)
+// and then the heat phase (temperatures only, steady). 9-node penalty
+// channel between walls at temperatures 0 (y = 0) and 1 (y = 1): the
+// velocity tends to Poiseuille flow and the temperature is exactly linear,
+// since the flow carries heat along the isotherms.
+TEST(ItroldStaggered, FlowThenHeatEveryStep) {
+  test::PlaneDeck d = channel(9, 4, 2);
+  d.indfl = 0;
+  d.ipenal = 1;
+  d.penalt = 1.0e8;
+  d.epstr = 1.0e-6;
+  d.nstac = 0;
+  d.periods = {{5, 100.0}};
+  d.cond = 0.7;
+  d.spech = 2.0;
+  const auto flow_fixed = d.fixed;
+  // v = 0 everywhere: free, it would be round-off of the penalty form
+  // (about 1e-16 PENALT), which no relative test can see converge.
+  d.fixed = [flow_fixed](double x, double y, int k) {
+    return k == 5 ? (y == 0.0 || y == 1.0) : k == 2 || flow_fixed(x, y, k);
+  };
+  const auto flow_value = d.value;
+  d.value = [flow_value](double x, double y, int k) {
+    return k == 5 ? y : flow_value(x, y, k);
+  };
+  const DeckRun r = run_deck_with(d.text(), true);
+  ASSERT_EQ(r.status, 0) << r.console.substr(r.console.size() > 3000 ? r.console.size() - 3000 : 0);
+  // Two series of iterations per step, each from ITER= 0.
+  EXPECT_EQ(count(r.console, " ITER=            0\n"), 10);
+  for (int j = 0; j < d.my(); ++j)
+    for (int i = 0; i < d.mx(); ++i) {
+      const int n = d.node(i, j);
+      EXPECT_NEAR(test::node_value(n, 1), poiseuille(d.y(j)), 1e-6) << n;
+      EXPECT_NEAR(test::node_value(n, 5), d.y(j), 1e-10) << n;
+    }
+  // The heat phase leaves the steady indicator set.
+  EXPECT_EQ(icontr_at(ints(LHEAD_WORD)[2]).NSTAC, 1);
+}
+
+}  // namespace
+}  // namespace golt
