@@ -20,6 +20,7 @@ namespace golt::test {
 struct OldDriverCaller {
   std::vector<double> PDIAG, PRITIS, BGRAD;
   std::vector<std::int32_t> IEQPRS;
+  std::vector<double> PRIT;  // the step's element pressures after the last call
   // Called before ITROLD at every step (for a test's initial state).
   std::function<void(StepContext&)> before_step;
   int calls = 0;
@@ -40,6 +41,7 @@ struct OldDriverCaller {
     if (c.before_step) c.before_step(s);
     ItroldArrays a{{c.PDIAG.data(), c.IEQPRS.data(), c.PRITIS.data(), c.BGRAD.data()}, *s.repeat};
     ITROLD(s, a);
+    c.PRIT.assign(s.PRIT, s.PRIT + static_cast<std::int64_t>(s.ic->NET) * s.ic->IDPRIT);
   }
 };
 
@@ -48,13 +50,24 @@ struct DeckRun {
   std::string console, listing;
 };
 
-// Runs the deck text with ITERDR (old = false) or ITROLD (old = true) in a
+// The element pressures PRIT of the last step of a run with ITERDR.
+inline std::vector<double>& iterdr_pressures() {
+  static std::vector<double> p;
+  return p;
+}
+inline void iterdr_keeping_pressures(StepContext& s) {
+  ITERDR(s);
+  iterdr_pressures().assign(s.PRIT, s.PRIT + static_cast<std::int64_t>(s.ic->NET) * s.ic->IDPRIT);
+}
+
+// Runs the deck text with ITERDR (old = false; the element pressures of the
+// last step are kept in iterdr_pressures) or ITROLD (old = true) in a
 // temporary directory of its own.
 inline DeckRun run_deck_with(const std::string& deck, bool old) {
   TempDir dir;
   write_file(dir / "case.dat", deck);
   OldDriverCaller::current().calls = 0;
-  set_iteration_driver(old ? &OldDriverCaller::call : nullptr);
+  set_iteration_driver(old ? &OldDriverCaller::call : &iterdr_keeping_pressures);
   testing::internal::CaptureStdout();
   DeckRun r;
   r.status = run_deck_in_process("case.dat");

@@ -162,5 +162,94 @@ TEST(ItroldStaggered, FlowThenHeatEveryStep) {
   EXPECT_EQ(icontr_at(ints(LHEAD_WORD)[2]).NSTAC, 1);
 }
 
+
+TEST(ItroldRefuses, CombinationsItCannotRunSoundly) {
+  struct Row {
+    const char* what;
+    ItroldCase c;
+    const char* message;  // "" when the case runs
+  };
+  auto with = [](auto change) {
+    ItroldCase c;
+    change(c);
+    return c;
+  };
+  auto cycle = [&](auto change) {
+    return with([&](ItroldCase& c) {
+      c.METOD = 4;
+      c.PENALT = 1.0;
+      change(c);
+    });
+  };
+  const Row rows[] = {
+      {"coupled plane", with([](ItroldCase&) {}), ""},
+      {"cycle", cycle([](ItroldCase&) {}), ""},
+      {"staggered penalty", with([](ItroldCase& c) { c.INDFL = 0; c.PENALT = 1e6; }), ""},
+      {"staggered mixed", with([](ItroldCase& c) { c.INDFL = 0; c.NDIM = 9; }),
+       "THE STAGGERED FLOW PHASE (INDFL=0) NUMBERS VELOCITIES ONLY"},
+      {"staggered explicit", with([](ItroldCase& c) { c.INDFL = 0; c.PENALT = 1e6; c.METOD = 2; }),
+       "THE STAGGERED PHASES (INDFL=0) RUN THE COUPLED METHOD ONLY"},
+      {"spatial cycle", cycle([](ItroldCase& c) { c.NETIP = 3; }), "IS PLANE ONLY"},
+      {"moving-mesh cycle", cycle([](ItroldCase& c) { c.IALE = 2; }), "HAS NO MOVING-MESH FORM"},
+      {"9-node cycle", cycle([](ItroldCase& c) { c.NDIM = 9; }), "4-NODE ELEMENTS ONLY"},
+      {"symmetric cycle", cycle([](ItroldCase& c) { c.INDSYM = 1; }), "SET INDSYM=0"},
+      {"sparse cycle", cycle([](ItroldCase& c) { c.INDSPA = 1; }), "SET INDSPA=0"},
+      {"cycle with heat", cycle([](ItroldCase& c) { c.INDFL = 2; }), "SOLVES FLOW ONLY"},
+      {"axisymmetric cycle", cycle([](ItroldCase& c) { c.INDAX = 1; }), "IS NOT AXISYMMETRIC"},
+      {"cycle with tractions", cycle([](ItroldCase& c) { c.MAXSIL = 2; }), "THE DECK HAS 2 SURFACE-TRACTION CARDS"},
+      {"cycle without arrays", cycle([](ItroldCase& c) { c.cycle_arrays = false; }), "NEEDS THE CALLER'S ARRAYS"},
+      {"hexahedra", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.PENALT = 1e6; }),
+       "THE ELEMENT LOOP HEXA3D IS NOT AVAILABLE"},
+      {"spatial moving mesh", with([](ItroldCase& c) { c.NETIP = 3; c.IALE = 2; }),
+       "THE ELEMENT LOOP ELAL3D IS NOT AVAILABLE"},
+      {"spatial explicit", with([](ItroldCase& c) { c.NETIP = 3; c.METOD = 2; }),
+       "THE ELEMENT LOOP EXIM3D IS NOT AVAILABLE"},
+      {"moving mesh, sparse", with([](ItroldCase& c) { c.IALE = 2; c.INDSPA = 1; }),
+       "THE ELEMENT LOOP ELAL2D HAS NO SPARSE ASSEMBLY"},
+      {"repeated step", with([](ItroldCase& c) { c.IREPT = 1; }), "BCSWIT"},
+      {"fluid-solid pairs", with([](ItroldCase& c) { c.NPAIR = 3; }), "MOVINT AND WRZFLU"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string why = itrold_combination_error(r.c);
+    if (*r.message == '\0') EXPECT_EQ(why, "");
+    else EXPECT_NE(why.find(r.message), std::string::npos) << why;
+  }
+}
+
+TEST(ItroldRefuses, AtTheFirstStep) {
+  struct Case {
+    const char* what;
+    test::PlaneDeck deck;
+    int status;
+    const char* message;
+  };
+  test::PlaneDeck symmetric = channel(4, 8, 4);
+  symmetric.metod = 4;
+  symmetric.ipenal = 1;
+  symmetric.penalt = 1.0;
+  symmetric.indsym = 1;
+  // One row of two elements: every node is on a wall or the inlet, so the
+  // coupled system has no equations, and the node system of the diagonal
+  // coefficients (one equation per node) cannot live in its room.
+  test::PlaneDeck small = symmetric;
+  small.indsym = 0;
+  small.nx = 2;
+  small.ny = 1;
+  const Case cases[] = {
+      {"refused combination", symmetric, 2,
+       "*** ITROLD: THE SEGREGATED CYCLE (METOD=4) SOLVES UNSYMMETRIC SYSTEMS IN AU AND AL: SET INDSYM=0"},
+      {"no room", small, 1,
+       "*** ITROLD: THE NODE SYSTEM OF THE DIAGONAL COEFFICIENTS (EL2DO3) NEEDS 6 EQUATIONS AND 0 MATRIX "
+       "TERMS, BUT THE STEP'S MATRIX SEGMENTS HOLD 0 EQUATIONS AND 0 TERMS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DeckRun r = run_deck_with(c.deck.text(), true);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console.substr(r.console.size() > 2000 ? r.console.size() - 2000 : 0);
+    EXPECT_NE(r.listing.find(c.message), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace golt
