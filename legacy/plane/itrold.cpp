@@ -20,6 +20,7 @@
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
+#include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
 
 namespace golt {
@@ -62,7 +63,6 @@ ItroldCase case_of(const StepContext& s, const ItroldArrays& a) {
   c.INDAX = ic.INDAX;
   c.MAXSIL = ic.MAXSIL;
   c.IREPT = ANCTRL.IREPT;
-  c.NPAIR = FSIFIL.NPAIR;
   c.cycle_arrays = a.cycle.PDIAG && a.cycle.IEQPRS && a.cycle.PRITIS && a.cycle.BGRAD;
   return c;
 }
@@ -84,8 +84,10 @@ void number_phase(StepContext& s, IterationState& it, int first, int last, const
   room();
 }
 
-// Step set-up (run again at the start of the heat phase; the step's models
-// advance in the first phase only).
+// Step set-up (run again at the start of the heat phase). What belongs to
+// the step once happens in the first phase only: the reset of a steady
+// fluid-solid step, the interface motion and the step's models; a second
+// reset would wipe out the flow the first phase solved.
 void set_up(StepContext& s, IterationState& it, ConvergenceScales& scales, bool first_phase) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
@@ -93,6 +95,8 @@ void set_up(StepContext& s, IterationState& it, ConvergenceScales& scales, bool 
   if (ANCTRL.IALE == 2)
     for (std::int64_t n = 1; n <= NP; ++n)
       for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode_at(s.GNODE, 1, k, n);
+  if (first_phase && FSIFIL.NPAIR > 0 && ic.NSTAC == 1)
+    CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD,
          NP, s.CORD);
   for (std::int64_t n = 1; n <= NP; ++n)
@@ -100,6 +104,7 @@ void set_up(StepContext& s, IterationState& it, ConvergenceScales& scales, bool 
   scales = ConvergenceScales{};
   start_scales(scales, s);
   if (ANCTRL.IALE == 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
+  if (first_phase && FSIFIL.NPAIR > 0 && ic.KKORAK > 1) interface_motion_step(s);
   if (first_phase) advance_step_models(s, s.DT[s.IPER - 1]);
   load_ueqv(s);
   it.ITER = 0;
@@ -176,8 +181,6 @@ std::string itrold_combination_error(const ItroldCase& c) {
   }
   if (c.IREPT == 1)
     return no("THE BOUNDARY-CONDITION SWITCH BCSWIT OF A REPEATED STEP (IREPT=1) IS NOT AVAILABLE IN THIS BUILD");
-  if (c.NPAIR > 0)
-    return no("THE FLUID-SOLID INTERFACE ROUTINES MOVINT AND WRZFLU (NPAIR>0) ARE NOT AVAILABLE IN THIS BUILD");
   if (c.NETIP == 3 && c.NDIM == 8)
     return no("THE WALL FORCE TOTALS TOTFOR OF 8-NODE HEXAHEDRA ARE NOT AVAILABLE IN THIS BUILD");
   return {};
@@ -250,6 +253,8 @@ void ITROLD(StepContext& s, ItroldArrays& a) {
         stop_if_not_finite(s, it, false);
       }
       write_progress(s, it, false);
+      // SIGINT or SIGTERM: the step is left unfinished here, between iterations.
+      check_interrupt_in_step(ic.KKORAK, it.ITER, cycle ? it.IPASS : 0);
       if (ANCTRL.METOD == 1 && !kinds_not_converged(s, it, scales).empty()) {
         ++it.ITER;
         continue;
@@ -270,6 +275,7 @@ void ITROLD(StepContext& s, ItroldArrays& a) {
   write_printed_step_files(s);
   if (rc.PENALT > 1.0)
     for (std::int64_t n = 1; n <= NP; ++n) gnode_at(s.GNODE, 2, 4, n) = 0.0;
+  if (FSIFIL.NPAIR > 0) interface_forces_step(s);
 }
 
 }  // namespace golt

@@ -35,11 +35,13 @@
 //   them (MOVWAL, PULMSH, FORC2D, PRES2D).
 // - At a printed step under the penalty form (PENALT > 1), the nodal
 //   pressures are set to 0 after the result files are written.
+// - With fluid-solid pairs (NPAIR > 0) the interface motion (MOVINT, then
+//   the mesh velocity) from step 2 on and the forces file (WRZFLU) at printed
+//   steps, as ITERDR runs them (motion/interface_files.hpp).
 //
 // What this build does not have stops the run at the start of the step with
 // a message naming it (status 2): a loop absent from the table, the
-// boundary-condition switch BCSWIT of a repeated step (IREPT = 1), the
-// fluid-solid interface routines MOVINT and WRZFLU (NPAIR > 0), the wall
+// boundary-condition switch BCSWIT of a repeated step (IREPT = 1), the wall
 // force totals TOTFOR of 8-node hexahedra. The spatial penalty pressure
 // recovery is skipped, as ITERDR skips it.
 //
@@ -67,7 +69,7 @@ struct ItroldCase {
   std::int32_t NETIP = 2, NDIM = 4, METOD = 1, IALE = 0, INDFL = 1;
   double PENALT = 0.0;
   std::int32_t INDSYM = 0, INDSPA = 0, INDAX = 0, MAXSIL = 0;
-  std::int32_t IREPT = 0, NPAIR = 0;
+  std::int32_t IREPT = 0;
   bool cycle_arrays = true;  // the caller handed PDIAG, IEQPRS, PRITIS and BGRAD
 };
 
@@ -81,7 +83,7 @@ struct ItroldCase {
 //   cycle forms none), or without the caller's cycle arrays;
 // - an element loop of ITROLD's rule that this build does not have, or one
 //   without a sparse route on the sparse path;
-// - the services this build does not have (BCSWIT, MOVINT, WRZFLU, TOTFOR).
+// - the services this build does not have (BCSWIT, TOTFOR).
 std::string itrold_combination_error(const ItroldCase& c);
 
 }  // namespace golt

@@ -207,7 +207,6 @@ TEST(ItroldRefuses, CombinationsItCannotRunSoundly) {
       {"moving mesh, sparse", with([](ItroldCase& c) { c.IALE = 2; c.INDSPA = 1; }),
        "THE ELEMENT LOOP ELAL2D HAS NO SPARSE ASSEMBLY"},
       {"repeated step", with([](ItroldCase& c) { c.IREPT = 1; }), "BCSWIT"},
-      {"fluid-solid pairs", with([](ItroldCase& c) { c.NPAIR = 3; }), "MOVINT AND WRZFLU"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
