@@ -90,6 +90,7 @@ void Scratch::size_for(std::int32_t NP, std::int32_t NET) {
   if (adj_start.size() < np + 1) adj_start.resize(np + 1);
   if (adj_elem.size() < NN * net) adj_elem.resize(NN * net);
   if (column.size() < net) column.resize(net);
+  if (rhs.size() < net) rhs.resize(net);
 }
 
 Scratch& scratch() {

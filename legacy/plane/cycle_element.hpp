@@ -18,7 +18,8 @@
 // (grown to the largest problem met, then reused): the numbering of one
 // velocity component, EL2DO3's node list, the column heights of the
 // profiles, the assembled residual of pass 0, the node-to-element table and
-// one column of the element-pressure matrix.
+// one column of the element-pressure matrix, the right-hand side of the
+// pressure correction.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -55,7 +56,9 @@ struct Scratch {
   std::int32_t neqk[2] = {0, 0};
   std::vector<std::int32_t> node_list;  // N -> N
   std::vector<std::int32_t> heights;    // column heights
-  std::vector<double> residual;         // (2, NP): assembled momentum residual of pass 0
+  std::vector<double> residual;         // (2, NP): assembled momentum residual of pass 0,
+                                        //   and nodal work of the continuity check of pass 3
+  std::vector<double> rhs;              // NET: right-hand side of the pressure correction
   std::vector<std::int32_t> adj_start;  // node N's elements: adj_elem[adj_start[N-1] .. adj_start[N]-1]
   std::vector<std::int32_t> adj_elem;   //   in increasing element number
   std::vector<double> column;           // one column of SKYCHK, rows e, e-1, ...

@@ -8,8 +8,11 @@
 // need only the gradient coefficients kept in BGRAD.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
 #include "driver/utilities.hpp"
 #include "legacy/plane/cycle_element.hpp"
 #include "legacy/plane/segregated_cycle.hpp"
@@ -137,6 +140,57 @@ void divergence_rhs(StepContext& s, SegregatedArrays& a) {
   }
 }
 
+// After the solution of pass 3: the correction p' (in R) must solve
+// A p' = -B^T u. A has no inverse when the prescribed velocities leave
+// pressure modes that no free velocity sees (the level of an enclosed flow,
+// the checkerboard of 4-node elements); then the equations have a solution
+// only when -B^T u has no part along those modes, and otherwise no velocity
+// field of these elements with one pressure each is divergence free (a wall
+// that moves along itself with its end nodes at rest is one such case): the
+// pressures would grow without bound. The residual A p' + B^T u, on the
+// scale of the divergence terms, tells the two apart.
+void check_continuity_solvable(const StepContext& s, const SegregatedArrays& a) {
+  const ICONTR& ic = *s.ic;
+  cycle::Scratch& sc = cycle::scratch();
+  double* y = sc.residual.data();
+  std::fill_n(y, 2 * static_cast<std::int64_t>(ic.NPT), 0.0);
+  double scale = 0.0;
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t* ne = s.NEL + static_cast<std::int64_t>(NN + 1) * (e - 1);
+    const double* B = a.BGRAD + 8 * static_cast<std::int64_t>(e - 1);
+    double terms = 0.0;
+    for (int i = 0; i < NN; ++i) {
+      const std::int64_t n = ne[i];
+      terms += std::fabs(B[i] * gnode2(s.GNODE, 1, n)) + std::fabs(B[NN + i] * gnode2(s.GNODE, 2, n));
+      for (int c = 0; c < 2; ++c)
+        if (plane::id_of(s.ID, c + 1, n) != 0) y[2 * (n - 1) + c] += B[NN * c + i] * s.R[e - 1];
+    }
+    scale += terms * terms;
+  }
+  double residual = 0.0;
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t* ne = s.NEL + static_cast<std::int64_t>(NN + 1) * (e - 1);
+    const double* B = a.BGRAD + 8 * static_cast<std::int64_t>(e - 1);
+    double ap = 0.0;
+    for (int i = 0; i < NN; ++i) {
+      const std::int64_t n = ne[i];
+      for (int c = 0; c < 2; ++c)
+        if (plane::id_of(s.ID, c + 1, n) != 0)
+          ap += B[NN * c + i] * y[2 * (n - 1) + c] / a.PDIAG[2 * (n - 1) + c];
+    }
+    const double d = ap - sc.rhs[e - 1];
+    residual += d * d;
+  }
+  if (residual <= 1e-12 * scale) return;
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.2E", std::sqrt(residual / scale));
+  fatal(std::string("*** ITROLD: STEP ") + std::to_string(ic.KKORAK) +
+        ": THE PRESSURE CORRECTION OF THE SEGREGATED CYCLE HAS NO SOLUTION (RESIDUAL " + ratio +
+        " OF THE DIVERGENCE TERMS): NO VELOCITY FIELD OF THESE 4-NODE ELEMENTS WITH ONE PRESSURE EACH "
+        "MEETS THE PRESCRIBED VELOCITIES AND CONTINUITY (A WALL MOVING ALONG ITSELF WITH ITS END NODES "
+        "AT REST IS ONE SUCH CASE)");
+}
+
 // Passes 4 and 5: u_k += D^-1 B_k p' over the free nodes of component k.
 void velocity_correction(StepContext& s, SegregatedArrays& a, int k) {
   const ICONTR& ic = *s.ic;
@@ -217,7 +271,9 @@ void ITR2DO(StepContext& s, IterationState& it, SegregatedArrays& a) {
       case 3:
         CLEAR(s.R, NET);
         divergence_rhs(s, a);
+        std::copy_n(s.R, NET, cycle::scratch().rhs.begin());
         solve_pressures(s, NWKP);
+        check_continuity_solvable(s, a);
         for (std::int32_t e = 1; e <= NET; ++e) {
           const std::int32_t q = a.IEQPRS[e - 1];
           if (q < 1 || q > NET) continue;

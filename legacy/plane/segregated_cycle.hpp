@@ -13,7 +13,9 @@
 //        (S + D) u_new = f + M u_old/DT - S_prescribed u_prescribed + B_k p
 //                        + D u_current;
 //   3  pressure correction from the divergence of the new velocities,
-//        A p' = -B^T u;
+//        A p' = -B^T u; when these equations have no solution (the
+//        prescribed velocities admit no divergence-free field of these
+//        elements) the run stops with a message;
 //   4, 5  velocity corrections u += D^-1 B_k p', and p_previous := p.
 //
 // S is the scalar momentum operator of cycle_element.hpp, D the nodal

@@ -235,7 +235,15 @@ TEST(ItroldRefuses, AtTheFirstStep) {
   small.indsym = 0;
   small.nx = 2;
   small.ny = 1;
+  // The cavity whose lid's end nodes are at rest (they belong to the side
+  // walls): no field of these elements is divergence free.
+  test::PlaneDeck cavity = test::lid_driven_cavity(4, 8, 1.0, 0.5);
+  cavity.metod = 4;
+  cavity.ipenal = 1;
+  cavity.penalt = 1.0;
   const Case cases[] = {
+      {"no divergence-free field", cavity, 1,
+       "*** ITROLD: STEP 1: THE PRESSURE CORRECTION OF THE SEGREGATED CYCLE HAS NO SOLUTION"},
       {"refused combination", symmetric, 2,
        "*** ITROLD: THE SEGREGATED CYCLE (METOD=4) SOLVES UNSYMMETRIC SYSTEMS IN AU AND AL: SET INDSYM=0"},
       {"no room", small, 1,
