@@ -14,6 +14,23 @@ namespace golt::cycle {
 
 void gather(const StepContext& s, std::int32_t e, ElementOperator& op) {
   plane::gather_element(s, e, NN, false, ANCTRL.IALE == 1, op.ev);
+  Quad2dPoint& q = op.q;
+  q.UE = op.ev.UC;
+  q.X = op.ev.X;
+  q.Y = op.ev.Y;
+  q.NNOD = NN;
+  q.KSIDE = 0;
+  q.INDAX = s.ic->INDAX;
+  q.IUPW = 0;
+  q.IEL = e;
+  q.IIZLAZ = s.ic->IIZLAZ;
+}
+
+Scratch& start(const StepContext& s, const char* who) {
+  check_four_nodes(s, who);
+  Scratch& sc = scratch();
+  sc.size_for(s.ic->NPT, s.ic->NET);
+  return sc;
 }
 
 void form_operator(const StepContext& s, const IterationState& it, std::int32_t e,
@@ -30,19 +47,10 @@ void form_operator(const StepContext& s, const IterationState& it, std::int32_t 
   op.DT = s.DT[s.IPER - 1];
 
   Quad2dPoint& q = op.q;
-  q.UE = op.ev.UC;
-  q.X = op.ev.X;
-  q.Y = op.ev.Y;
-  q.NNOD = NN;
-  q.KSIDE = 0;
   q.AMI = mu;
   q.GUSM = rho;
   q.AKT = rc.AKT;
   q.PENALT = rc.PENALT;
-  q.INDAX = ic.INDAX;
-  q.IUPW = 0;
-  q.IEL = e;
-  q.IIZLAZ = ic.IIZLAZ;
 
   double C[NN * NN] = {}, D[NN * NN] = {};
   std::fill_n(op.M, NN * NN, 0.0);

@@ -43,7 +43,8 @@ struct ElementOperator {
 };
 
 // Gathers element e (1-based) of the step into `op`: coordinates, current and
-// previous values and, when IALE = 1, the mesh velocities.
+// previous values and, when IALE = 1, the mesh velocities; sets the kernel
+// point's element inputs.
 void gather(const StepContext& s, std::int32_t e, ElementOperator& op);
 
 // Gathers element e and forms S, M, fu and fv on NGAUSS x NGAUSS points.
@@ -67,6 +68,10 @@ struct Scratch {
   void size_for(std::int32_t NP, std::int32_t NET);
 };
 Scratch& scratch();
+
+// The start of every routine of the cycle: the element kind checked (as
+// check_four_nodes), the scratch sized for the step's problem.
+Scratch& start(const StepContext& s, const char* who);
 
 // Numbers component k (1 or 2) 1..NEQK over the nodes with ID(k,N) != 0 in
 // node order into scratch().keq[k-1]; returns NEQK. ID is not changed.

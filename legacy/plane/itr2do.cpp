@@ -234,11 +234,10 @@ void print_pressures(const StepContext& s, const SegregatedArrays& a) {
 }  // namespace
 
 void ITR2DO(StepContext& s, IterationState& it, SegregatedArrays& a) {
-  cycle::check_four_nodes(s, "ITR2DO");
+  cycle::start(s, "ITR2DO");
   const ICONTR& ic = *s.ic;
   const std::int32_t NP = ic.NPT, NET = ic.NET;
   if (it.IPASS < 0 || it.IPASS > 5) return;
-  cycle::scratch().size_for(NP, NET);
 
   if (it.IPASS != 1 && it.IPASS != 2) {
     EL2DO3(s, it, a, 1);

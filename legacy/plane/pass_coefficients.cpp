@@ -26,11 +26,8 @@ inline const std::int32_t* element_nodes(const StepContext& s, std::int32_t e) {
 }  // namespace
 
 void EL2DO3(StepContext& s, IterationState& it, SegregatedArrays& a, int k) {
-  cycle::check_four_nodes(s, "EL2DO3");
-  const ICONTR& ic = *s.ic;
-  const std::int32_t NP = ic.NPT, NET = ic.NET;
-  cycle::Scratch& sc = cycle::scratch();
-  sc.size_for(NP, NET);
+  cycle::Scratch& sc = cycle::start(s, "EL2DO3");
+  const std::int32_t NP = s.ic->NPT, NET = s.ic->NET;
 
   // The node system: one equation per node, numbered by node.
   static constexpr const char* what = "NODE SYSTEM OF THE DIAGONAL COEFFICIENTS (EL2DO3)";
@@ -63,11 +60,9 @@ void EL2DO3(StepContext& s, IterationState& it, SegregatedArrays& a, int k) {
 }
 
 void SKYCHK(StepContext& s, IterationState& it, SegregatedArrays& a, std::int32_t& NWKP) {
-  cycle::check_four_nodes(s, "SKYCHK");
+  cycle::Scratch& sc = cycle::start(s, "SKYCHK");
   const ICONTR& ic = *s.ic;
-  const std::int32_t NP = ic.NPT, NET = ic.NET;
-  cycle::Scratch& sc = cycle::scratch();
-  sc.size_for(NP, NET);
+  const std::int32_t NET = ic.NET;
   static constexpr const char* what = "ELEMENT-PRESSURE SYSTEM (SKYCHK)";
   cycle::check_room(s, what, NET, 0);
 
@@ -79,14 +74,6 @@ void SKYCHK(StepContext& s, IterationState& it, SegregatedArrays& a, std::int32_
     it.element_counter = e;
     cycle::gather(s, e, op);
     Quad2dPoint& q = op.q;
-    q.UE = op.ev.UC;
-    q.X = op.ev.X;
-    q.Y = op.ev.Y;
-    q.NNOD = NN;
-    q.KSIDE = 0;
-    q.INDAX = ic.INDAX;
-    q.IEL = e;
-    q.IIZLAZ = ic.IIZLAZ;
     double* B = a.BGRAD + 8 * static_cast<std::int64_t>(e - 1);
     std::fill_n(B, 8, 0.0);
     for (int ir = 1; ir <= nr; ++ir)
@@ -163,7 +150,7 @@ void SKYCHK(StepContext& s, IterationState& it, SegregatedArrays& a, std::int32_
 }
 
 void SCAL2D(StepContext& s, IterationState& it, SegregatedArrays& a, double* V, double* OUT, int k) {
-  cycle::check_four_nodes(s, "SCAL2D");
+  cycle::start(s, "SCAL2D");
   const std::int32_t NET = s.ic->NET;
   CLEAR(V, NET);
   it.element_counter = 1;

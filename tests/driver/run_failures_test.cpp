@@ -31,13 +31,8 @@ Outcome run(const std::string& deck) {
   return r;
 }
 
-std::string tail(const std::string& s) { return s.substr(s.size() > 2000 ? s.size() - 2000 : 0); }
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
+using test::tail;
+int count(const std::string& text, const std::string& what) { return test::occurrences(text, what); }
 
 TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
   struct Case {

@@ -94,6 +94,17 @@ class GoltProcess {
 RunResult run_command(const std::filesystem::path& dir, const std::string& command,
                       int timeout_seconds = 120);
 
+// How often `what` occurs in `text` (overlapping occurrences counted).
+inline int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+// The last `n` characters of `text` (all of it when shorter), for messages.
+inline std::string tail(const std::string& text, std::size_t n = 2000) {
+  return text.substr(text.size() > n ? text.size() - n : 0);
+}
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
 

@@ -31,11 +31,7 @@ std::vector<double> make_tabf(const std::vector<std::vector<std::pair<double, do
   return tabf;
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = 0; (p = text.find(what, p)) != std::string::npos; ++p) ++n;
-  return n;
-}
+int count(const std::string& text, const std::string& what) { return test::occurrences(text, what); }
 
 // Number of time-function messages written so far (each is two records).
 int message_count(const test::TempDir& dir) {

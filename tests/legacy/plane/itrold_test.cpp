@@ -35,11 +35,8 @@ test::PlaneDeck channel(int nodes, int nx, int ny) {
   return d;
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
+using test::occurrences;
+using test::tail;
 
 TEST(ItroldInPlaceOfIterdr, MixedPoiseuilleAlikeOnEverySolverPath) {
   struct Path {
@@ -59,10 +56,10 @@ TEST(ItroldInPlaceOfIterdr, MixedPoiseuilleAlikeOnEverySolverPath) {
     d.indspa = p.indspa;
     d.indfac = p.indfac;
     const DeckRun ref = run_deck_with(d.text(), false);
-    ASSERT_EQ(ref.status, 0) << ref.console.substr(0, 2000);
+    ASSERT_EQ(ref.status, 0) << tail(ref.console);
     const std::vector<double> want = test::node_records(d.np());
     const DeckRun old = run_deck_with(d.text(), true);
-    ASSERT_EQ(old.status, 0) << old.console.substr(0, 2000);
+    ASSERT_EQ(old.status, 0) << tail(old.console);
     EXPECT_EQ(test::OldDriverCaller::current().calls, 2);
     const std::vector<double> got = test::node_records(d.np());
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-12) << i;
@@ -70,7 +67,7 @@ TEST(ItroldInPlaceOfIterdr, MixedPoiseuilleAlikeOnEverySolverPath) {
       for (int i = 0; i < d.mx(); ++i)
         EXPECT_NEAR(test::node_value(d.node(i, j), 1), poiseuille(d.y(j)), 1e-6);
     EXPECT_EQ(old.console, ref.console);
-    EXPECT_GT(count(old.console, "ITER="), 2);
+    EXPECT_GT(occurrences(old.console, "ITER="), 2);
   }
 }
 
@@ -89,10 +86,10 @@ TEST(ItroldInPlaceOfIterdr, TetrahedralCouetteAlike) {
     SCOPED_TRACE("INDSPA=" + std::to_string(spa));
     d.indspa = spa;
     const DeckRun ref = run_deck_with(d.text(), false);
-    ASSERT_EQ(ref.status, 0) << ref.console.substr(0, 2000);
+    ASSERT_EQ(ref.status, 0) << tail(ref.console);
     const std::vector<double> want = test::node_records(d.np());
     const DeckRun old = run_deck_with(d.text(), true);
-    ASSERT_EQ(old.status, 0) << old.console.substr(0, 2000);
+    ASSERT_EQ(old.status, 0) << tail(old.console);
     const std::vector<double> got = test::node_records(d.np());
     for (int n = 1; n <= d.np(); ++n) {
       for (int k : {1, 2, 3, 5}) ASSERT_NEAR(got[6 * (n - 1) + k - 1], want[6 * (n - 1) + k - 1], 1e-12);
@@ -119,7 +116,7 @@ TEST(ItroldInPlaceOfIterdr, IterationLimitStopsOnBothOutputs) {
   EXPECT_NE(r.console.find(limit), std::string::npos);
   EXPECT_NE(r.listing.find(limit), std::string::npos);
   // Iteration 0 ran with its progress lines before the stop.
-  EXPECT_EQ(count(r.console, "ITER="), 1);
+  EXPECT_EQ(occurrences(r.console, "ITER="), 1);
 }
 
 
@@ -149,9 +146,9 @@ TEST(ItroldStaggered, FlowThenHeatEveryStep) {
     return k == 5 ? y : flow_value(x, y, k);
   };
   const DeckRun r = run_deck_with(d.text(), true);
-  ASSERT_EQ(r.status, 0) << r.console.substr(r.console.size() > 3000 ? r.console.size() - 3000 : 0);
+  ASSERT_EQ(r.status, 0) << tail(r.console, 3000);
   // Two series of iterations per step, each from ITER= 0.
-  EXPECT_EQ(count(r.console, " ITER=            0\n"), 10);
+  EXPECT_EQ(occurrences(r.console, " ITER=            0\n"), 10);
   for (int j = 0; j < d.my(); ++j)
     for (int i = 0; i < d.mx(); ++i) {
       const int n = d.node(i, j);
@@ -253,7 +250,7 @@ TEST(ItroldRefuses, AtTheFirstStep) {
     SCOPED_TRACE(c.what);
     const DeckRun r = run_deck_with(c.deck.text(), true);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console.substr(r.console.size() > 2000 ? r.console.size() - 2000 : 0);
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << tail(r.console, 2000);
     EXPECT_NE(r.listing.find(c.message), std::string::npos);
   }
 }

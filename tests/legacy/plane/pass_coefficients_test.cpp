@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "legacy/plane/segregated_cycle.hpp"
+#include "support/test_support.hpp"
 #include "tests/elements/plane/plane_fixture.hpp"
 
 namespace golt {
@@ -121,10 +122,7 @@ TEST(PassCoefficients, ElementPressureMatrixFromTheAdjacency) {
   EXPECT_EQ(p.MAXA[p.NET], stored + 1);
   EXPECT_EQ(p.MAXA[6] - p.MAXA[5], 6);  // column 6 reaches element 1
   // One listing line per column from the second on.
-  int lines = 0;
-  for (std::size_t q = listing.find("MAXA(NE1) ="); q != std::string::npos; q = listing.find("MAXA(NE1) =", q + 1))
-    ++lines;
-  EXPECT_EQ(lines, p.NET - 1);
+  EXPECT_EQ(test::occurrences(listing, "MAXA(NE1) ="), p.NET - 1);
 }
 
 TEST(PassCoefficients, ScaledGradientSumsOfOneComponent) {

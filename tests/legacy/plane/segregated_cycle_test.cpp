@@ -76,7 +76,7 @@ TEST_F(SegregatedCycle, CouetteIsAFixedPointAndIsReachedFromRest) {
     for (std::int64_t n = 1; n <= s.ic->NPT; ++n) s.GNODE[1 + 12 * (n - 1)] = s.CCORD[3 * (n - 1) + 1];
   };
   DeckRun r = run_deck_with(d.text(), true);
-  ASSERT_EQ(r.status, 0) << r.console.substr(r.console.size() > 3000 ? r.console.size() - 3000 : 0);
+  ASSERT_EQ(r.status, 0) << test::tail(r.console, 3000);
   EXPECT_EQ(OldDriverCaller::current().calls, 3);
   EXPECT_LT(max_error(d, 1, couette), 1e-14);
   EXPECT_LT(max_error(d, 2, zero), 1e-14);
