@@ -42,8 +42,9 @@
 // What this build does not have stops the run at the start of the step with
 // a message naming it (status 2): a loop absent from the table, the
 // boundary-condition switch BCSWIT of a repeated step (IREPT = 1), the wall
-// force totals TOTFOR of 8-node hexahedra. The spatial penalty pressure
-// recovery is skipped, as ITERDR skips it.
+// force totals TOTFOR of 8-node hexahedra (a library routine of tools/post/,
+// which no loop of this build can reach: HEXA3D is not in the table). The
+// spatial penalty pressure recovery is skipped, as ITERDR skips it.
 //
 // Refused at the start of every call (status 2), with a message naming the
 // combination: see itrold_combination_error.
@@ -83,7 +84,7 @@ struct ItroldCase {
 //   cycle forms none), or without the caller's cycle arrays;
 // - an element loop of ITROLD's rule that this build does not have, or one
 //   without a sparse route on the sparse path;
-// - the services this build does not have (BCSWIT, TOTFOR).
+// - the services this build does not have or does not reach (BCSWIT, TOTFOR).
 std::string itrold_combination_error(const ItroldCase& c);
 
 }  // namespace golt
