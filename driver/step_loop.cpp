@@ -24,6 +24,7 @@
 #include "driver/platform/units.hpp"
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
+#include "solvers/mumps_bridge.hpp"
 
 namespace golt {
 
@@ -35,6 +36,11 @@ void set_iteration_driver(IterationDriver driver) { iteration_driver = driver ? 
 
 void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std::int32_t LHEAD,
             std::int32_t LFREE) {
+  // The sparse path keeps its storage from one iteration to the next; the
+  // end of the run gives it back, also when a stop ends the run early.
+  struct SparsePathMemory {
+    ~SparsePathMemory() { release_sparse_path_memory(); }
+  } sparse_path_memory;
   double TIME = 0.0;
   std::int32_t K = 0;
   for (std::int32_t I = 1; I <= NPER; ++I) {

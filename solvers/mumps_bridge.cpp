@@ -5,18 +5,35 @@
 //
 // The instance MUMPAR is set up with the library's defaults (JOB = -1) and
 // then quietened: no error, diagnostic or global-information stream and no
-// printing; the estimated working space is raised by 250%. IRN, JCN, A and
-// RHS are the bridge's own arrays. Every failure path tears the instance
-// down before it stops the run, so nothing outlives a stop.
+// printing; the estimated working space is raised by 250%; the ordering is
+// PORD. Every failure path tears the instance down before it stops the run,
+// so nothing outlives a stop.
+//
+// IRN, JCN, A and RHS are the bridge's own arrays. The instance points to
+// them only between MUMINI and MUMKIL, but their storage is kept from one
+// iteration to the next (it grows when an iteration needs more) and given
+// back by release_sparse_path_memory() at the end of a run: every iteration
+// of a run needs the same sizes again.
+//
+// The process is prepared once, on the first MUMINI, before MUMPS starts:
+// one thread whatever the libraries could start (BLAS, OpenMP), and freed
+// heap memory kept for reuse instead of being unmapped, so that the work
+// arrays MUMPS allocates and releases in every iteration are not faulted in
+// afresh each time.
 #include "solvers/mumps_bridge.hpp"
 
+#include <dlfcn.h>
+#include <malloc.h>
 #include <mpi.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
@@ -38,16 +55,58 @@ constexpr MUMPS_INT JOB_END = -2;
 
 constexpr const char* SOLVER_ERROR = "ERROR IN SOLVER EXECUTION - STOPPING CALCULATION";
 
+// ICNTL(7) = 4: the PORD ordering. The solver this program is specified
+// against is a sequential MUMPS whose ordering is PORD; a MUMPS built with
+// further orderings would otherwise choose one by itself (ICNTL(7) = 7), and
+// the choice made by such a build partitions in several threads, is slower
+// here and does not give the same factors from one run to the next.
+constexpr MUMPS_INT ORDERING_PORD = 4;
+// ICNTL(7) = 0: approximate minimum degree, for the one pattern PORD cannot
+// order (see pattern_is_complete).
+constexpr MUMPS_INT ORDERING_AMD = 0;
+
 bool live = false;
 bool mpi_started = false;
+
+// Storage of IRN, JCN, A (nz_room entries) and RHS (n_room), kept between
+// iterations.
+struct KeptArrays {
+  MUMPS_INT* irn = nullptr;
+  MUMPS_INT* jcn = nullptr;
+  double* a = nullptr;
+  double* rhs = nullptr;
+  std::int64_t nz_room = 0;
+  std::int64_t n_room = 0;
+};
+KeptArrays kept;
 
 void say(const char* text) { fio::write_free(fio::CONSOLE_OUT, {text}); }
 
 void finalize_mpi() { MPI_Finalize(); }
 
+// Asks a library that may run in several threads for one, when the process
+// holds it (the serial builds have no such entry point).
+void one_thread(const char* entry) {
+  using SetThreads = void (*)(int);
+  if (void* f = dlsym(RTLD_DEFAULT, entry)) reinterpret_cast<SetThreads>(f)(1);
+}
+
+// Once per process, before the first call into MUMPS: one thread, and the
+// heap keeps what is freed (large blocks come from the heap, not from maps
+// of their own, and the heap's top is not given back), so that the same
+// sizes allocated again in the next iteration reuse pages already present.
+void prepare_process() {
+  one_thread("openblas_set_num_threads");
+  one_thread("omp_set_num_threads");
+  one_thread("goto_set_num_threads");
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
 // Starts the MPI stub once per process; it is shut down at exit.
 void start_mpi() {
   if (mpi_started) return;
+  prepare_process();
   int argc = 0;
   char** argv = nullptr;
   MPI_Init(&argc, &argv);
@@ -55,18 +114,40 @@ void start_mpi() {
   std::atexit(finalize_mpi);
 }
 
-template <class T>
-T* allocate(std::int64_t count) {
-  auto* p = static_cast<T*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(count, 1)) * sizeof(T)));
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
+// True when every equation couples with every other in the pattern of A +
+// A^T (a single element, a system of one or two equations). PORD ends the
+// process on such a graph instead of ordering it; any order is as good as
+// another there. A pattern with fewer entries than pairs of equations is
+// not complete, so only small or dense systems are looked at closely.
+bool pattern_is_complete(const DMUMPS_STRUC_C& id) {
+  const std::int64_t n = id.n, nz = id.nnz;
+  if (n <= 1) return true;
+  if (n * (n - 1) / 2 > nz) return false;
+  std::vector<char> pair(static_cast<std::size_t>(n * n), 0);
+  std::int64_t pairs = 0;
+  for (std::int64_t k = 0; k < nz; ++k) {
+    std::int64_t i = id.irn[k], j = id.jcn[k];
+    if (i == j || i < 1 || j < 1 || i > n || j > n) continue;
+    if (i > j) std::swap(i, j);
+    char& seen = pair[static_cast<std::size_t>((i - 1) * n + (j - 1))];
+    pairs += seen == 0;
+    seen = 1;
+  }
+  return pairs == n * (n - 1) / 2;
 }
 
-void release_arrays() {
-  std::free(MUMPAR.irn);
-  std::free(MUMPAR.jcn);
-  std::free(MUMPAR.a);
-  std::free(MUMPAR.rhs);
+// Makes `p` hold at least `count` entries of T; the contents are not kept.
+template <class T>
+void reserve(T*& p, std::int64_t have, std::int64_t count) {
+  if (p != nullptr && count <= have) return;
+  std::free(p);
+  p = static_cast<T*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(count, 1)) * sizeof(T)));
+  if (p == nullptr) throw std::bad_alloc();
+}
+
+// The instance lets go of the arrays; their storage stays for the next
+// iteration.
+void detach_arrays() {
   MUMPAR.irn = nullptr;
   MUMPAR.jcn = nullptr;
   MUMPAR.a = nullptr;
@@ -80,7 +161,7 @@ void tear_down() {
     dmumps_c(&MUMPAR);
     live = false;
   }
-  release_arrays();
+  detach_arrays();
 }
 
 [[noreturn]] void solver_failure() {
@@ -108,10 +189,17 @@ void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
   MUMPAR.n = N;
   MUMPAR.nz = NZ;
   MUMPAR.nnz = NZ;
-  MUMPAR.irn = allocate<MUMPS_INT>(NZ);
-  MUMPAR.jcn = allocate<MUMPS_INT>(NZ);
-  MUMPAR.a = allocate<double>(NZ);
-  MUMPAR.rhs = allocate<double>(N);
+  const std::int64_t nz = std::max<std::int32_t>(NZ, 1), n = std::max<std::int32_t>(N, 1);
+  reserve(kept.irn, kept.nz_room, nz);
+  reserve(kept.jcn, kept.nz_room, nz);
+  reserve(kept.a, kept.nz_room, nz);
+  kept.nz_room = std::max(kept.nz_room, nz);
+  reserve(kept.rhs, kept.n_room, n);
+  kept.n_room = std::max(kept.n_room, n);
+  MUMPAR.irn = kept.irn;
+  MUMPAR.jcn = kept.jcn;
+  MUMPAR.a = kept.a;
+  MUMPAR.rhs = kept.rhs;
 }
 
 void MUMRDM(const std::int32_t& NZ) {
@@ -161,6 +249,8 @@ void MUMFAC(DMUMPS_STRUC_C& instance) {
   instance.icntl[1] = -1;   // ICNTL(2): no diagnostic stream
   instance.icntl[2] = -1;   // ICNTL(3): no global information stream
   instance.icntl[3] = 0;    // ICNTL(4): no printing
+  // ICNTL(7): PORD (see ORDERING_PORD), but for a complete pattern.
+  instance.icntl[6] = pattern_is_complete(instance) ? ORDERING_AMD : ORDERING_PORD;
   instance.icntl[13] = 250; // ICNTL(14): working space estimate + 250%
   say("Starting analysis...");
   instance.job = JOB_ANALYSE;
@@ -192,6 +282,18 @@ void MUMSOL(double* X) {
 void MUMKIL() {
   say("Killing solver...");
   tear_down();
+}
+
+void release_sparse_path_memory() {
+  tear_down();
+  std::free(kept.irn);
+  std::free(kept.jcn);
+  std::free(kept.a);
+  std::free(kept.rhs);
+  kept = KeptArrays{};
+  sparse_release();
+  // What the heap kept for reuse goes back to the system.
+  malloc_trim(0);
 }
 
 }  // namespace golt

@@ -9,7 +9,12 @@
 //                  error or warning stops the run
 //   MUMSOL(X)      solves (JOB = 3) with X as the dense right-hand side; X
 //                  is overwritten with the solution; a failure stops the run
-//   MUMKIL()       terminates the instance (JOB = -2) and releases the arrays
+//   MUMKIL()       terminates the instance (JOB = -2); the instance lets go
+//                  of the arrays
+//
+// The arrays' storage is kept from one iteration to the next and given back
+// by release_sparse_path_memory() at the end of a run. MUMPS orders with
+// PORD (ICNTL(7) = 4) and the process runs on one thread.
 //
 // A failure prints "Killing solver...", tears the instance down and stops
 // the run with "ERROR IN SOLVER EXECUTION - STOPPING CALCULATION" and a
@@ -37,5 +42,10 @@ void MUMKIL();
 
 // True between MUMINI and MUMKIL (or a failure's tear-down).
 bool mumps_instance_live();
+
+// End of a run: tears down an instance left over by an interrupted
+// iteration and releases the storage the bridge and the Sparse Assembler
+// keep between iterations (the store must not be in use).
+void release_sparse_path_memory();
 
 }  // namespace golt

@@ -25,9 +25,10 @@
 //
 // Memory: a row's table doubles at 70% load, the pool and the row index grow
 // geometrically, so adds allocate nothing in the steady state. sparse_kill
-// releases the store but keeps each row's entry count; the next store lays
-// its rows out at those sizes in one allocation, so the iterations of a run
-// do not pay the growth again.
+// empties the store but keeps its storage and each row's entry count; the
+// next store lays its rows out at those sizes in the same pool, so the
+// iterations of a run neither pay the growth again nor map and fault in the
+// pool afresh. sparse_release gives the storage back at the end of a run.
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ struct Store {
   std::int32_t sym = 0;
   bool exists = false;            // a store has been started and not released
   std::vector<std::uint32_t> row_hint;  // slots used per row by the last store
+  std::vector<Record> write_buffer;     // records on their way to the file
 };
 
 Store store;
@@ -146,9 +148,12 @@ void place_row(RowTable& t, std::uint32_t capacity) {
   for (std::uint32_t i = 0; i < capacity; ++i) s[i].column = 0;
 }
 
+// The smallest row block whose load limit admits `entries` entries.
 std::uint32_t capacity_for(std::uint32_t entries) {
-  const std::uint64_t want = static_cast<std::uint64_t>(entries) * 10 / 7 + 1;
-  return std::max(MIN_ROW_CAPACITY, static_cast<std::uint32_t>(std::bit_ceil(want)));
+  std::uint32_t capacity = std::max(MIN_ROW_CAPACITY, static_cast<std::uint32_t>(std::bit_ceil(
+                                                          static_cast<std::uint64_t>(entries) * 10 / 7 + 1)));
+  while (limit_of(capacity) < entries) capacity *= 2;
+  return capacity;
 }
 
 // Moves a full row to a block twice as large (or as large as its live
@@ -161,7 +166,7 @@ void grow_row(RowTable& t) {
     const Slot& s = store.pool[old_offset + i];
     live += s.column != 0 && s.value != 0.0;
   }
-  place_row(t, old_capacity == 0 ? MIN_ROW_CAPACITY : capacity_for(std::max(live, old_capacity / 2)));
+  place_row(t, old_capacity == 0 ? MIN_ROW_CAPACITY : capacity_for(std::max(live + 1, old_capacity / 2)));
   Slot* slots = store.pool + t.offset;
   const std::uint32_t mask = t.capacity - 1;
   for (std::uint32_t i = 0; i < old_capacity; ++i) {
@@ -181,24 +186,26 @@ void grow_rows(std::int32_t row) {
 }
 
 // The slot of (row, column) in the row tables, made (value +0.0, "no
-// entry") when missing.
+// entry") when missing. A row grows only when a new entry would pass its
+// load limit.
 inline double& row_slot(std::int32_t row, std::int32_t column) {
   if (static_cast<std::size_t>(row) >= store.rows.size()) grow_rows(row);
   RowTable& t = store.rows[static_cast<std::size_t>(row)];
-  if (t.used >= t.limit) grow_row(t);
-  Slot* slots = store.pool + t.offset;
-  const std::uint32_t mask = t.capacity - 1;
-  std::uint32_t p = home(column, t.capacity);
+  if (t.capacity == 0) grow_row(t);
   for (;;) {
+    Slot* slots = store.pool + t.offset;
+    const std::uint32_t mask = t.capacity - 1;
+    std::uint32_t p = home(column, t.capacity);
+    while (slots[p].column != column && slots[p].column != 0) p = (p + 1) & mask;
     Slot& s = slots[p];
     if (s.column == column) return s.value;
-    if (s.column == 0) {
+    if (t.used < t.limit) {
       s.column = column;
       s.value = 0.0;
       ++t.used;
       return s.value;
     }
-    p = (p + 1) & mask;
+    grow_row(t);
   }
 }
 
@@ -221,18 +228,16 @@ inline void add_at(std::int32_t row, std::int32_t column, double v) {
   store.live += static_cast<std::size_t>(is_live) - static_cast<std::size_t>(was_live);
 }
 
-// Releases the store, remembering each row's size for the next one.
-void release_store() {
+// Empties the store, remembering each row's size for the next one; the
+// pool, the row index and the block lists keep their storage.
+void empty_store() {
   if (store.exists) {
     store.row_hint.assign(store.rows.size(), 0);
     for (std::size_t r = 0; r < store.rows.size(); ++r) store.row_hint[r] = store.rows[r].used;
   }
-  std::free(store.pool);
-  store.pool = nullptr;
   store.pool_size = 0;
-  store.pool_capacity = 0;
-  std::vector<RowTable>().swap(store.rows);
-  for (auto& blocks : store.free_blocks) std::vector<std::uint32_t>().swap(blocks);
+  store.rows.clear();
+  for (auto& blocks : store.free_blocks) blocks.clear();
   store.live = 0;
   store.other.clear();
   store.exists = false;
@@ -300,7 +305,7 @@ void visit_in_order(Emit&& emit) {
 
 void sparse_init(const std::int32_t& SYM) {
   console("Initializing Sparse Assembler...");
-  release_store();
+  empty_store();
   start_store();
   store.sym = SYM;
 }
@@ -403,7 +408,8 @@ void sparse_write() {
     console(std::string("Cannot open ") + SPARSE_FILE + " file for writing!");
     write_failed(why);
   }
-  std::vector<Record> buffer;
+  std::vector<Record>& buffer = store.write_buffer;
+  buffer.clear();
   buffer.reserve(std::min<std::size_t>(WRITE_BUFFER_RECORDS, store.live + store.other.size()));
   bool failed = false;
   std::string why;
@@ -428,7 +434,18 @@ void sparse_write() {
 
 void sparse_kill() {
   console("Killing Sparse Assembler...");
-  release_store();
+  empty_store();
+}
+
+void sparse_release() {
+  empty_store();
+  std::free(store.pool);
+  store.pool = nullptr;
+  store.pool_capacity = 0;
+  std::vector<RowTable>().swap(store.rows);
+  for (auto& blocks : store.free_blocks) std::vector<std::uint32_t>().swap(blocks);
+  std::vector<std::uint32_t>().swap(store.row_hint);
+  std::vector<Record>().swap(store.write_buffer);
 }
 
 double sparse_value(std::int32_t row, std::int32_t column) {

@@ -54,8 +54,13 @@ void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, do
 // A file that cannot be created or written stops the run.
 void sparse_write();
 
-// Prints "Killing Sparse Assembler..." and releases every entry.
+// Prints "Killing Sparse Assembler..." and releases every entry: the store
+// is empty afterwards. Its storage is kept for the next store of the run.
 void sparse_kill();
+
+// End of a run: empties the store and gives its storage back (no console
+// line); the next store starts from nothing.
+void sparse_release();
 
 // Internal operations the entry points rest on (arguments by value).
 // sparse_add: value += v at (row, column) by the rules above.
