@@ -1,0 +1,72 @@
+// The sparse path of whole runs: a lid-driven cavity just large enough
+// (about 5,000 equations) for a MUMPS build with several orderings to pick a
+// threaded graph partitioner by itself. The same deck gives the same listing
+// to the byte in two runs; MUMPS orders with PORD and the process keeps to
+// one thread; a second run in the same process starts from nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "solvers/mumps_bridge.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+std::string cavity_deck() {
+  test::PlaneDeck d;
+  d.title = "CAVITY RE 100 SPARSE";
+  d.nodes = 9;
+  d.nx = d.ny = 24;
+  d.visc = 0.01;
+  d.epstr = 1e-6;
+  d.indspa = 1;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0; };
+  return d.text();
+}
+
+int threads_of_this_process() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST(SparsePath, TwoRunsOfOneDeckGiveTheSameListing) {
+  const std::string deck = cavity_deck();
+  std::string listing[2];
+  for (std::string& l : listing) {
+    test::TempDir dir;
+    test::write_file(dir / "cavity.dat", deck);
+    const test::RunResult r = test::run_golt(dir.path(), "cavity.dat\n\n\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    l = test::read_file(dir / "cavity.lst");
+  }
+  ASSERT_NE(listing[0].find("ITERATION"), std::string::npos);
+  EXPECT_TRUE(listing[0] == listing[1]) << "the listings of two runs differ";
+}
+
+TEST(SparsePath, OrdersWithPordOnOneThreadAndStartsAfreshInTheSameProcess) {
+  const std::string deck = cavity_deck();
+  std::string listing[2];
+  for (std::string& l : listing) {
+    test::TempDir dir;
+    test::write_file(dir / "cavity.dat", deck);
+    ASSERT_EQ(test::run_deck_in_process("cavity.dat"), 0);
+    l = test::read_file(dir / "cavity.lst");
+    // INFOG(7): the ordering MUMPS actually used in the last analysis.
+    EXPECT_EQ(MUMPAR.infog[6], 4) << "not PORD";
+    EXPECT_EQ(threads_of_this_process(), 1);
+    EXPECT_FALSE(mumps_instance_live());
+    EXPECT_EQ(MUMPAR.irn, nullptr);
+  }
+  EXPECT_TRUE(listing[0] == listing[1]) << "the second run in one process differs from the first";
+}
+
+}  // namespace
+}  // namespace golt
