@@ -11,12 +11,14 @@
 // order) and the fluxes through the side.
 #include "elements/kernels/quad2d.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
+#include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/supg2d.hpp"
 
 namespace golt {
@@ -91,12 +93,82 @@ void quad_shape(double r, double s, std::int32_t NNOD, QuadSet set, double* H, d
   Hs[3] = (-a - h9s) / 4.0 - (Hs[6] + Hs[7]) / 2.0;
 }
 
+namespace {
+
+void bilinear(double r, double s, double* HB) {
+  const double a = 1.0 + r, b = 1.0 - r, c = 1.0 + s, d = 1.0 - s;
+  HB[0] = a * c / 4.0;
+  HB[1] = b * c / 4.0;
+  HB[2] = b * d / 4.0;
+  HB[3] = a * d / 4.0;
+}
+
+// Entries of H, Hr, Hs that quad_shape writes for NNOD nodes.
+constexpr int shape_entries(int n) { return n <= 4 ? 4 : MAX_PLANE_NODES; }
+
+// The rules of both kinds, made on first use: [kind][order - 1].
+struct RuleTables {
+  std::array<std::array<std::array<QuadRefPoint, 9>, PLANE_GAUSS_MAX_ORDER>, 2> point;
+  RuleTables() {
+    for (int kind = 0; kind < 2; ++kind) {
+      const std::int32_t nnod = kind == 0 ? 4 : MAX_PLANE_NODES;
+      for (int order = 1; order <= PLANE_GAUSS_MAX_ORDER; ++order)
+        for (int ir = 1; ir <= order; ++ir)
+          for (int is = 1; is <= order; ++is) {
+            QuadRefPoint& p = point[kind][order - 1][(ir - 1) * order + (is - 1)];
+            p.R = plane_gauss_point(order, ir);
+            p.S = plane_gauss_point(order, is);
+            p.WR = plane_gauss_weight(order, ir);
+            p.WS = plane_gauss_weight(order, is);
+            quad_shape(p.R, p.S, nnod, QuadSet::Lagrange9, p.H, p.Hr, p.Hs);
+            bilinear(p.R, p.S, p.HB);
+          }
+    }
+  }
+};
+
+void funq2d_body(Quad2dPoint& q, const double* hr, const double* hs);
+
+}  // namespace
+
+const QuadRefPoint* quad_rule_points(std::int32_t NNOD, int order) {
+  static const RuleTables tables;
+  if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return nullptr;
+  return tables.point[NNOD <= 4 ? 0 : 1][order - 1].data();
+}
+
 void FUNQ2D(Quad2dPoint& q) {
   const int n = q.NNOD;
   if (n < 1 || n > MAX_PLANE_NODES) {
     fatal(" FUNQ2D: ELEMENT " + std::to_string(q.IEL) + " HAS " + std::to_string(n) +
           " NODES; THE PLANE KERNEL SERVES 1 TO 9");
   }
+  double hr[MAX_PLANE_NODES], hs[MAX_PLANE_NODES];
+  quad_shape(q.R, q.S, n, QuadSet::Lagrange9, q.H, hr, hs);
+  bilinear(q.R, q.S, q.HB);
+  funq2d_body(q, hr, hs);
+}
+
+void FUNQ2D(Quad2dPoint& q, const QuadRefPoint& at) {
+  const int n = q.NNOD;
+  if (n < 1 || n > MAX_PLANE_NODES) {
+    fatal(" FUNQ2D: ELEMENT " + std::to_string(q.IEL) + " HAS " + std::to_string(n) +
+          " NODES; THE PLANE KERNEL SERVES 1 TO 9");
+  }
+  q.R = at.R;
+  q.S = at.S;
+  const int m = shape_entries(n);
+  for (int i = 0; i < m; ++i) q.H[i] = at.H[i];
+  for (int k = 0; k < 4; ++k) q.HB[k] = at.HB[k];
+  funq2d_body(q, at.Hr, at.Hs);
+}
+
+namespace {
+
+// Everything after the shape functions: nodal values, Jacobian, global
+// derivatives, point values, and the side quantities in side mode.
+void funq2d_body(Quad2dPoint& q, const double* hr, const double* hs) {
+  const int n = q.NNOD;
 
   // Nodal values of the element (fixed scratch for nine nodes).
   double un[MAX_PLANE_NODES], vn[MAX_PLANE_NODES], tn[MAX_PLANE_NODES];
@@ -104,16 +176,6 @@ void FUNQ2D(Quad2dPoint& q) {
     un[i] = q.UE[i];
     vn[i] = q.UE[n + i];
     tn[i] = q.UE[2 * n + 4 + i];
-  }
-
-  double hr[MAX_PLANE_NODES], hs[MAX_PLANE_NODES];
-  quad_shape(q.R, q.S, n, QuadSet::Lagrange9, q.H, hr, hs);
-  {
-    const double a = 1.0 + q.R, b = 1.0 - q.R, c = 1.0 + q.S, d = 1.0 - q.S;
-    q.HB[0] = a * c / 4.0;
-    q.HB[1] = b * c / 4.0;
-    q.HB[2] = b * d / 4.0;
-    q.HB[3] = a * d / 4.0;
   }
 
   const double j11 = dot(hr, q.X, n), j12 = dot(hr, q.Y, n);
@@ -220,6 +282,8 @@ void FUNQ2D(Quad2dPoint& q) {
     q.FLUX2 = 0.0;
   }
 }
+
+}  // namespace
 
 void PROJDR(const double* /*Q*/, const double* V, double* OUT, std::int32_t N, double C, double S) {
   for (std::int32_t i = 0; i < N; ++i) {

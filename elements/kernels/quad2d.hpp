@@ -7,7 +7,9 @@
 // Every plane element loop calls FUNQ2D at each integration point (and at
 // points of loaded or wall sides); the caller owns one Quad2dPoint, fills its
 // inputs once per element and its point (R, S) per call, and reads the
-// outputs from the same struct. The kernel allocates nothing.
+// outputs from the same struct. At the points of the Gauss rules the shape
+// functions come from a table made once per rule and element kind
+// (quad_rule_points). The kernel allocates nothing.
 //
 // Parent square and local nodes (r, s): 1 (1,1), 2 (-1,1), 3 (-1,-1),
 // 4 (1,-1), mid-sides 5 (0,1), 6 (-1,0), 7 (0,-1), 8 (1,0), centre 9 (0,0).
@@ -30,6 +32,25 @@ enum class QuadSet {
 // and a zero ninth). Hr and Hs may be null when only values are wanted.
 void quad_shape(double r, double s, std::int32_t NNOD, QuadSet set, double* H, double* Hr,
                 double* Hs);
+
+// One fixed reference point of a rule with the shape functions of an
+// element kind there, computed once (quad_rule_points).
+struct QuadRefPoint {
+  double R = 0.0, S = 0.0;            // the point
+  double WR = 0.0, WS = 0.0;          // the rule's weights of its r and s abscissae
+  double H[MAX_PLANE_NODES] = {};     // quad_shape (Lagrange9 set) at (R, S)
+  double Hr[MAX_PLANE_NODES] = {};    // dH/dr
+  double Hs[MAX_PLANE_NODES] = {};    // dH/ds
+  double HB[4] = {};                  // bilinear corner functions
+};
+
+// The n x n Gauss rule of the plane loops (order 1..3, gauss_tables.hpp) for
+// an element of NNOD nodes (kind: <= 4 the bilinear functions, more the nine
+// functions), tabulated once per process: point (ir, is) (1-based) is entry
+// (ir - 1) * order + (is - 1), at r = plane_gauss_point(order, ir), s =
+// plane_gauss_point(order, is), with WR, WS the two weights. An order outside
+// 1..3 gives null.
+const QuadRefPoint* quad_rule_points(std::int32_t NNOD, int order);
 
 // One point of the plane kernel. Argument numbers of the routine's argument
 // list are given in brackets.
@@ -81,6 +102,12 @@ struct Quad2dPoint {
 // determinant gives zero global derivatives. In side mode 1 it also stores
 // the normal derivatives of the tangential velocity in SIDDER.
 void FUNQ2D(Quad2dPoint& q);
+
+// FUNQ2D at a tabulated point: q.R and q.S are set to the point and its shape
+// functions are taken from the table (which must be of q.NNOD's kind) instead
+// of being formed again; every output is the one FUNQ2D gives there, to the
+// bit.
+void FUNQ2D(Quad2dPoint& q, const QuadRefPoint& at);
 
 // Projection of N plane vectors (x block V(1..N), y block V(N+1..2N)) on the
 // unit direction (C, S): OUT(1..2, i) = (C, S) (C x_i + S y_i). Q is not read.

@@ -42,11 +42,26 @@ struct Blocks {
   double Gx[MAXN * 4], Gy[MAXN * 4], Gr[MAXN * 4];
   double fx[MAXN], fy[MAXN], tx[MAXN], ty[MAXN];
 
-  void clear(int N) {
+  // Once per call: every block zero, so that a block this call never fills
+  // reads as zero.
+  void clear_all() { *this = Blocks{}; }
+
+  // Per element: only the blocks this call fills (Kv is copied from Ku).
+  void clear_filled(int N, bool axi, bool penalty, bool mixed, bool sides) {
     const int nn = N * N;
-    for (double* b : {Ku, Kv, C, M, Au, Av, Puv, Pvu, Bu, Bv, Kt, Tu, Tv}) std::fill_n(b, nn, 0.0);
-    for (double* b : {Gx, Gy, Gr}) std::fill_n(b, 4 * N, 0.0);
-    for (double* b : {fx, fy, tx, ty}) std::fill_n(b, N, 0.0);
+    for (double* b : {Ku, C, M, Kt, Tu, Tv}) std::fill_n(b, nn, 0.0);
+    if (axi)
+      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
+    if (penalty)
+      for (double* b : {Puv, Pvu}) std::fill_n(b, nn, 0.0);
+    if (penalty && axi)
+      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
+    if (mixed)
+      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
+    if (mixed && axi) std::fill_n(Gr, 4 * N, 0.0);
+    for (double* b : {fx, fy}) std::fill_n(b, N, 0.0);
+    if (sides)
+      for (double* b : {tx, ty}) std::fill_n(b, N, 0.0);
   }
 };
 
@@ -175,6 +190,12 @@ void ELAL2D(StepContext& s, IterationState& it) {
   static double UA[2 * MAXN];
   double* S = s.SKE;
   auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  // Every element writes the same entries of S, so the ones it never writes
+  // (the pressure-pressure and pressure-temperature blocks) are cleared once.
+  b.clear_all();
+  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
+  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
 
   Quad2dPoint q;
   q.UE = ev.UC;
@@ -204,7 +225,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
     if (first_step_second_iter) std::copy_n(ev.UC, ND, ev.UO);
 
     // 3. Blocks and the moving-mesh correction.
-    b.clear(N);
+    b.clear_filled(N, axi, penalty, mixed, side_loads);
     CLEAR(Fm, MAXND);
     q.IEL = e;
 
@@ -213,11 +234,10 @@ void ELAL2D(StepContext& s, IterationState& it) {
     double mup = mu;  // Casson: the viscosity of the point, from the current iterate
     for (int ir = 1; ir <= NGAUSS; ++ir) {
       for (int is = 1; is <= NGAUSS; ++is) {
-        q.R = plane_gauss_point(NGAUSS, ir);
-        q.S = plane_gauss_point(NGAUSS, is);
-        FUNQ2D(q);
+        const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
+        FUNQ2D(q, pt);
         const double u = q.U1, v = q.V1;
-        const double dV = q.DET * plane_gauss_weight(NGAUSS, ir) * plane_gauss_weight(NGAUSS, is);
+        const double dV = q.DET * pt.WR * pt.WS;
         GPAL2D(Fm, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, ev.UC, q.H, NPR, 2, rho, dV,
                q.HB, e, DT, UA, ev.UO);
         double R = 1.0;
@@ -283,12 +303,11 @@ void ELAL2D(StepContext& s, IterationState& it) {
       const int nr = NGAUSS - 1;
       for (int ir = 1; ir <= nr; ++ir) {
         for (int is = 1; is <= nr; ++is) {
-          q.R = plane_gauss_point(nr, ir);
-          q.S = plane_gauss_point(nr, is);
-          FUNQ2D(q);
+          const QuadRefPoint& pt = reduced_rule[(ir - 1) * nr + (is - 1)];
+          FUNQ2D(q, pt);
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
-          const double dVp = plane_gauss_weight(nr, ir) * plane_gauss_weight(nr, is) * q.DET * PENALT;
+          const double dVp = pt.WR * pt.WS * q.DET * PENALT;
           const double invR = axi ? 1.0 / R : 0.0;
           const double* H = q.H;
           const double* HX = q.HX;
@@ -353,7 +372,6 @@ void ELAL2D(StepContext& s, IterationState& it) {
     }
 
     // 7. Element matrix, column-major with leading dimension ND.
-    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     for (int j = 0; j < N; ++j) {
       const int uj = plane::row_u(N, j), vj = plane::row_v(N, j), tj = plane::row_t(N, j);
       for (int i = 0; i < N; ++i) {

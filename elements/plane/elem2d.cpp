@@ -7,7 +7,11 @@
 // penalty terms, the side heat fluxes, then the element matrix S (in the step
 // segment SKE, order NDES = 3N + 4) and vector F, the wall quantity, and the
 // assembly. All scratch is fixed storage sized for nine nodes of which the
-// first N (blocks N x N) are used; nothing is allocated per element.
+// first N (blocks N x N) are used; nothing is allocated per element. The
+// shape functions at the rule points come from the kernel's tables; the rows
+// of a kind without equations in the whole mesh (temperature in a flow-only
+// problem, velocity and pressure in a heat-only one) are not formed, and
+// blocks no element of the call fills are cleared once per call.
 #include "elements/plane/elem2d.hpp"
 
 #include <algorithm>
@@ -44,12 +48,34 @@ struct Blocks {
   double Gx[MAXN * 4], Gy[MAXN * 4], Gr[MAXN * 4];
   double fx[MAXN], fy[MAXN], q[MAXN];
 
-  void clear(int N) {
+  // Which blocks the integration of this call fills.
+  struct Filled {
+    bool flow, heat, axi, penalty, mixed, reduced_axi, sides;
+  };
+
+  // Once per call: every block zero, so that a block this call never fills
+  // reads as zero in the element matrix and vector.
+  void clear_all() { *this = Blocks{}; }
+
+  // Per element: only the blocks this call fills (Kv is copied from Ku).
+  void clear_filled(int N, const Filled& f) {
     const int nn = N * N;
-    for (double* b : {Ku, Kv, C, M, Guu, Gvv, Guv, Gvu, Au, Av, Puv, Pvu, Bu, Bv, Kt, Tu, Tv})
-      std::fill_n(b, nn, 0.0);
-    for (double* b : {Gx, Gy, Gr}) std::fill_n(b, 4 * N, 0.0);
-    for (double* b : {fx, fy, q}) std::fill_n(b, N, 0.0);
+    for (double* b : {C, M}) std::fill_n(b, nn, 0.0);
+    if (f.flow)
+      for (double* b : {Ku, Guu, Gvv, Guv, Gvu}) std::fill_n(b, nn, 0.0);
+    if (f.heat)
+      for (double* b : {Kt, Tu, Tv}) std::fill_n(b, nn, 0.0);
+    if (f.flow && f.axi)
+      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
+    if (f.flow && f.penalty)
+      for (double* b : {Puv, Pvu}) std::fill_n(b, nn, 0.0);
+    if (f.flow && f.penalty && f.axi)
+      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
+    if (f.flow && f.mixed)
+      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
+    if (f.flow && f.reduced_axi) std::fill_n(Gr, 4 * N, 0.0);
+    for (double* b : {fx, fy}) std::fill_n(b, N, 0.0);
+    if (f.sides) std::fill_n(q, N, 0.0);
   }
 };
 
@@ -142,6 +168,18 @@ void ELEM2D(StepContext& s, IterationState& it) {
   static double SP[MAXND * (MAXND + 1) / 2];
   double* S = s.SKE;
 
+  // Rows without equations anywhere are neither formed nor cleared: the
+  // element matrix is cleared once here, and each element writes the same
+  // entries, so the entries it never writes stay zero.
+  const plane::LiveRows live = plane::live_rows(s);
+  const bool flow_rows = live.flow, heat_rows = live.heat;
+  const Blocks::Filled filled{flow_rows, heat_rows, axi, penalty, mixed,
+                              axi && NGAUSS >= 2 && (mixed || penalty), side_loads};
+  b.clear_all();
+  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
+  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
+
   Quad2dPoint q;
   q.UE = ev.UC;
   q.X = ev.X;
@@ -168,7 +206,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
     if (first_step_second_iter) std::copy_n(ev.UC, ND, ev.UO);
 
     // 4. Blocks.
-    b.clear(N);
+    b.clear_filled(N, filled);
     q.AMI = mu;
     q.AKT = cond;
     q.GUSM = rho;
@@ -179,14 +217,13 @@ void ELEM2D(StepContext& s, IterationState& it) {
     double mup = mu;  // Casson: the viscosity of the point, from the current iterate
     for (int ir = 1; ir <= NGAUSS; ++ir) {
       for (int is = 1; is <= NGAUSS; ++is) {
-        q.R = plane_gauss_point(NGAUSS, ir);
-        q.S = plane_gauss_point(NGAUSS, is);
-        FUNQ2D(q);
+        const QuadRefPoint& at = full_rule[(ir - 1) * NGAUSS + (is - 1)];
+        FUNQ2D(q, at);
         double u = q.U1, v = q.V1;
         if (ale) RELV2D(ev.UC, ev.VM, u, v, N, q.H);
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
-        const double dV = q.DET * plane_gauss_weight(NGAUSS, ir) * plane_gauss_weight(NGAUSS, is);
+        const double dV = q.DET * at.WR * at.WS;
         const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
         const double ck = cond * dV, crho = rho * dV;
         const double* H = q.H;
@@ -213,18 +250,22 @@ void ELEM2D(StepContext& s, IterationState& it) {
           for (int i = 0; i < N; ++i) {
             const double g = HX[i] * HXj + HY[i] * HYj;
             const double mm = cHj * H[i];
-            Ku[i] += cmu * g;
             C[i] += cHj * a[i];
             M[i] += mm;
-            Guu[i] += dudx * mm;
-            Gvv[i] += dvdy * mm;
-            Guv[i] += dudy * mm;
-            Gvu[i] += dvdx * mm;
-            Tu[i] += tx * mm;
-            Tv[i] += ty * mm;
-            Kt[i] += axi ? ck * (g - Hj * HX[i] * invR) : ck * g;
+            if (flow_rows) {
+              Ku[i] += cmu * g;
+              Guu[i] += dudx * mm;
+              Gvv[i] += dvdy * mm;
+              Guv[i] += dudy * mm;
+              Gvu[i] += dvdx * mm;
+            }
+            if (heat_rows) {
+              Tu[i] += tx * mm;
+              Tv[i] += ty * mm;
+              Kt[i] += axi ? ck * (g - Hj * HX[i] * invR) : ck * g;
+            }
           }
-          if (axi) {
+          if (flow_rows && axi) {
             double* Au = b.Au + j * N;
             double* Av = b.Av + j * N;
             for (int i = 0; i < N; ++i) {
@@ -240,20 +281,19 @@ void ELEM2D(StepContext& s, IterationState& it) {
       }
     }
     // The viscous block of v is that of u before the penalty terms.
-    std::copy_n(b.Ku, N * N, b.Kv);
+    if (flow_rows) std::copy_n(b.Ku, N * N, b.Kv);
 
     // 6, 7. Reduced integration: pressure coupling (PENALT < 1) and penalty
     // terms (PENALT > 0), one kernel call per point for both.
-    if (NGAUSS >= 2 && (mixed || penalty)) {
+    if (flow_rows && NGAUSS >= 2 && (mixed || penalty)) {
       const int nr = NGAUSS - 1;
       for (int ir = 1; ir <= nr; ++ir) {
         for (int is = 1; is <= nr; ++is) {
-          q.R = plane_gauss_point(nr, ir);
-          q.S = plane_gauss_point(nr, is);
-          FUNQ2D(q);
+          const QuadRefPoint& at = reduced_rule[(ir - 1) * nr + (is - 1)];
+          FUNQ2D(q, at);
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
-          const double dW = plane_gauss_weight(nr, ir) * plane_gauss_weight(nr, is) * q.DET;
+          const double dW = at.WR * at.WS * q.DET;
           const double invR = axi ? 1.0 / R : 0.0;
           const double* H = q.H;
           const double* HX = q.HX;
@@ -334,8 +374,10 @@ void ELEM2D(StepContext& s, IterationState& it) {
       }
     }
 
-    // 9. Element matrix, column-major with leading dimension ND.
-    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+    // 9. Element matrix, column-major with leading dimension ND: the flow
+    // rows, the temperature rows and their coupling, each when it has
+    // equations (the pressure-pressure and pressure-temperature blocks are
+    // empty and stay zero).
     auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
     const double mdt = transient ? 1.0 / DT : 0.0;
     for (int j = 0; j < N; ++j) {
@@ -343,33 +385,40 @@ void ELEM2D(StepContext& s, IterationState& it) {
       for (int i = 0; i < N; ++i) {
         const int ji = j * N + i;
         const int ui = plane::row_u(N, i), vi = plane::row_v(N, i), ti = plane::row_t(N, i);
-        double suu = ALFA * (b.Guu[ji] + b.Ku[ji] + b.C[ji]);
-        double svv = ALFA * (b.Gvv[ji] + b.Kv[ji] + b.C[ji]);
-        double svu = ALFA * b.Gvu[ji];
-        double stt = ALFA * (b.Kt[ji] + heat * b.C[ji]);
-        if (transient) {
-          suu += b.M[ji] * mdt;
-          svv += b.M[ji] * mdt;
-          stt += heat * b.M[ji] * mdt;
-        }
-        if (axi) {
-          suu += ALFA * b.Au[ji];
-          svv += ALFA * b.Av[ji];
-          if (penalty) {
-            suu += ALFA * b.Bu[ji];
-            svu += ALFA * b.Bv[ji];
+        if (flow_rows) {
+          double suu = ALFA * (b.Guu[ji] + b.Ku[ji] + b.C[ji]);
+          double svv = ALFA * (b.Gvv[ji] + b.Kv[ji] + b.C[ji]);
+          double svu = ALFA * b.Gvu[ji];
+          if (transient) {
+            suu += b.M[ji] * mdt;
+            svv += b.M[ji] * mdt;
           }
+          if (axi) {
+            suu += ALFA * b.Au[ji];
+            svv += ALFA * b.Av[ji];
+            if (penalty) {
+              suu += ALFA * b.Bu[ji];
+              svu += ALFA * b.Bv[ji];
+            }
+          }
+          at(uj, ui) = suu;
+          at(vj, vi) = svv;
+          at(vj, ui) = svu;
+          at(uj, vi) = ALFA * b.Guv[ji];
         }
-        at(uj, ui) = suu;
-        at(vj, vi) = svv;
-        at(vj, ui) = svu;
-        at(uj, vi) = ALFA * b.Guv[ji];
-        at(tj, ti) = stt;
-        at(tj, ui) = ALFA * b.Tu[ji];
-        at(tj, vi) = ALFA * b.Tv[ji];
-        at(uj, ti) = b.M[ji] * GX * BETA;
-        at(vj, ti) = b.M[ji] * BETA * GY;
+        if (heat_rows) {
+          double stt = ALFA * (b.Kt[ji] + heat * b.C[ji]);
+          if (transient) stt += heat * b.M[ji] * mdt;
+          at(tj, ti) = stt;
+          at(tj, ui) = ALFA * b.Tu[ji];
+          at(tj, vi) = ALFA * b.Tv[ji];
+        }
+        if (flow_rows && heat_rows) {
+          at(uj, ti) = b.M[ji] * GX * BETA;
+          at(vj, ti) = b.M[ji] * BETA * GY;
+        }
       }
+      if (!flow_rows) continue;
       for (int k = 0; k < 4; ++k) {
         const int pk = plane::row_p(N, k);
         const int jk = j * 4 + k;
@@ -390,17 +439,15 @@ void ELEM2D(StepContext& s, IterationState& it) {
     const double* uo = UO + plane::row_u(N, 0);
     const double* vo = UO + plane::row_v(N, 0);
     const double* to = UO + plane::row_t(N, 0);
-    for (int j = 0; j < N; ++j) {
-      double fu = b.fx[j], fv = b.fy[j], ft = b.q[j];
+    for (int j = 0; j < N && flow_rows; ++j) {
+      double fu = b.fx[j], fv = b.fy[j];
       for (int i = 0; i < N; ++i) {
         const int ji = j * N + i;
         fu -= (b.Ku[ji] + b.C[ji]) * uc[i] + b.Puv[ji] * vc[i] + b.M[ji] * GX * BETA * tc[i];
         fv -= (b.Kv[ji] + b.C[ji]) * vc[i] + b.Pvu[ji] * uc[i] + b.M[ji] * BETA * GY * tc[i];
-        ft -= b.Tu[ji] * uc[i] + b.Tv[ji] * vc[i] + b.Kt[ji] * tc[i];
         if (transient) {
           fu -= b.M[ji] * (uc[i] - uo[i]) * mdt;
           fv -= b.M[ji] * (vc[i] - vo[i]) * mdt;
-          ft -= heat * b.M[ji] * (tc[i] - to[i]) * mdt;
         }
         if (axi) {
           fu -= b.Au[ji] * uc[i];
@@ -417,9 +464,17 @@ void ELEM2D(StepContext& s, IterationState& it) {
       }
       F[plane::row_u(N, j)] = fu;
       F[plane::row_v(N, j)] = fv;
+    }
+    for (int j = 0; j < N && heat_rows; ++j) {
+      double ft = b.q[j];
+      for (int i = 0; i < N; ++i) {
+        const int ji = j * N + i;
+        ft -= b.Tu[ji] * uc[i] + b.Tv[ji] * vc[i] + b.Kt[ji] * tc[i];
+        if (transient) ft -= heat * b.M[ji] * (tc[i] - to[i]) * mdt;
+      }
       F[plane::row_t(N, j)] = ft;
     }
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4 && flow_rows; ++k) {
       double fp = 0.0;
       for (int i = 0; i < N; ++i)
         fp -= (b.Gx[i * 4 + k] + b.Gr[i * 4 + k]) * uc[i] + b.Gy[i * 4 + k] * vc[i];

@@ -165,6 +165,11 @@ void EXIM2D(StepContext& s, IterationState& it) {
   q.IIZLAZ = ic.IIZLAZ;
 
   const int NG = it.NGAUSS;
+  const QuadRefPoint* full_rule = quad_rule_points(N, NG);
+  const QuadRefPoint* reduced_rule = quad_rule_points(N, NG - 1);
+  // The pressure sub-step writes only the pressure block of S: the rest is
+  // cleared once.
+  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
   for (int ISTEP = 2; ISTEP <= 5; ++ISTEP) {
     CLEAR(s.AU, NWK);
     if (!symmetric && s.AL) CLEAR(s.AL, NWK);
@@ -189,9 +194,8 @@ void EXIM2D(StepContext& s, IterationState& it) {
       double mup = mu;  // Casson: the viscosity of the point, from the current values
       for (int ir = 1; ir <= NG; ++ir) {
         for (int is = 1; is <= NG; ++is) {
-          q.R = plane_gauss_point(NG, ir);
-          q.S = plane_gauss_point(NG, is);
-          FUNQ2D(q);
+          const QuadRefPoint& pt = full_rule[(ir - 1) * NG + (is - 1)];
+          FUNQ2D(q, pt);
           double wx = 0.0, wy = 0.0;
           for (int i = 0; i < N; ++i) {
             wx += q.H[i] * (ev.UC[i] - ev.VM[i]);
@@ -199,7 +203,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
           }
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
-          const double dV = q.DET * plane_gauss_weight(NG, ir) * plane_gauss_weight(NG, is);
+          const double dV = q.DET * pt.WR * pt.WS;
           b.area += dV;
           const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
           const double crho = rho * dV;
@@ -231,12 +235,11 @@ void EXIM2D(StepContext& s, IterationState& it) {
         const int NR = NG - 1;
         for (int ir = 1; ir <= NR; ++ir) {
           for (int is = 1; is <= NR; ++is) {
-            q.R = plane_gauss_point(NR, ir);
-            q.S = plane_gauss_point(NR, is);
-            FUNQ2D(q);
+            const QuadRefPoint& pt = reduced_rule[(ir - 1) * NR + (is - 1)];
+            FUNQ2D(q, pt);
             double R = 1.0;
             RADFAC(INDAX, R, ev.X, q.H, N);
-            const double dV = plane_gauss_weight(NR, ir) * plane_gauss_weight(NR, is) * q.DET;
+            const double dV = pt.WR * pt.WS * q.DET;
             for (int a = 0; a < N; ++a)
               for (int c = 0; c < N; ++c) {
                 b.Ku[a][c] += PENALT * dV * q.HX[a] * q.HX[c];
@@ -310,7 +313,6 @@ void EXIM2D(StepContext& s, IterationState& it) {
           F[N + j] = -DT / rho * cv;
         }
       } else {
-        std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
         std::int32_t LM[plane::MAXND] = {};
         for (int k = 0; k < 4; ++k) {
           const int rk = plane::row_p(N, k);

@@ -64,14 +64,29 @@ void FORC2D(StepContext& s, IterationState& it) {
   q.KSIDE = 0;
 
   const int nn = N * N;
+  // Blocks that no element of this call fills, and the entries of S that no
+  // element writes, are cleared once.
+  for (double* b : {Ku, Kv, C, M, Guv, Gvu, Au, Av, Bu, Bv}) std::fill_n(b, nn, 0.0);
+  for (double* b : {Gx, Gy, Gr}) std::fill_n(b, 4 * N, 0.0);
+  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
+  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t m = plane::element_material(s, e, N, "FORC2D");
     const double rho = MATPRP.DENS[m - 1], mu = MATPRP.AMIMAT[m - 1];
     plane::gather_element(s, e, N, false, ale, ev);
     if (first_step_second_iter) std::copy_n(ev.UC, ND, ev.UO);
-    for (double* b : {Ku, Kv, C, M, Guv, Gvu, Au, Av, Bu, Bv}) std::fill_n(b, nn, 0.0);
-    for (double* b : {Gx, Gy, Gr}) std::fill_n(b, 4 * N, 0.0);
+    for (double* b : {Ku, C, M}) std::fill_n(b, nn, 0.0);
+    if (penalty)
+      for (double* b : {Guv, Gvu}) std::fill_n(b, nn, 0.0);
+    if (axi)
+      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
+    if (axi && penalty)
+      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
+    if (mixed)
+      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
+    if (mixed && axi) std::fill_n(Gr, 4 * N, 0.0);
     q.AMI = mu;
     q.GUSM = rho;
     q.AKT = MATPRP.CONDUC[m - 1];
@@ -80,14 +95,13 @@ void FORC2D(StepContext& s, IterationState& it) {
     double mup = mu;  // Casson: the viscosity of the point, as the loop forms it
     for (int ir = 1; ir <= NGAUSS; ++ir)
       for (int is = 1; is <= NGAUSS; ++is) {
-        q.R = plane_gauss_point(NGAUSS, ir);
-        q.S = plane_gauss_point(NGAUSS, is);
-        FUNQ2D(q);
+        const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
+        FUNQ2D(q, pt);
         double u = q.U1, v = q.V1;
         if (ale) RELV2D(ev.UC, ev.VM, u, v, N, q.H);
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
-        const double dV = q.DET * plane_gauss_weight(NGAUSS, ir) * plane_gauss_weight(NGAUSS, is);
+        const double dV = q.DET * pt.WR * pt.WS;
         const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
         const double crho = rho * dV;
         const double invR = axi ? 1.0 / R : 0.0;
@@ -117,13 +131,11 @@ void FORC2D(StepContext& s, IterationState& it) {
       const int nr = NGAUSS - 1;
       for (int ir = 1; ir <= nr; ++ir)
         for (int is = 1; is <= nr; ++is) {
-          q.R = plane_gauss_point(nr, ir);
-          q.S = plane_gauss_point(nr, is);
-          FUNQ2D(q);
+          const QuadRefPoint& pt = reduced_rule[(ir - 1) * nr + (is - 1)];
+          FUNQ2D(q, pt);
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
-          const double dVp =
-              plane_gauss_weight(nr, ir) * plane_gauss_weight(nr, is) * q.DET * PENALT;
+          const double dVp = pt.WR * pt.WS * q.DET * PENALT;
           const double invR = axi ? 1.0 / R : 0.0;
           for (int a = 0; a < N; ++a)
             for (int c = 0; c < N; ++c) {
@@ -141,7 +153,6 @@ void FORC2D(StepContext& s, IterationState& it) {
     }
 
     // Element matrix of the momentum rows (no increment factor).
-    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
     for (int j = 0; j < N; ++j) {
       const int uj = plane::row_u(N, j), vj = plane::row_v(N, j);

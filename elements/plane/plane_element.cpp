@@ -46,6 +46,16 @@ void gather_element(const StepContext& s, std::int32_t e, int N, bool with_lm, b
   }
 }
 
+LiveRows live_rows(const StepContext& s) {
+  LiveRows live;
+  const std::int64_t NP = s.ic->NPT;
+  for (std::int64_t n = 1; n <= NP && !(live.flow && live.heat); ++n) {
+    live.flow = live.flow || id_of(s.ID, 1, n) != 0 || id_of(s.ID, 2, n) != 0 || id_of(s.ID, 4, n) != 0;
+    live.heat = live.heat || id_of(s.ID, 5, n) != 0;
+  }
+  return live;
+}
+
 void check_plane_element(const char* who, std::int32_t N, std::int32_t NDES, std::int32_t NGAUSS) {
   if (N != 4 && N != 9)
     fatal(std::string(" ") + who + ": " + std::to_string(N) +

@@ -46,6 +46,17 @@ struct ElementValues {
 void gather_element(const StepContext& s, std::int32_t e, int N, bool with_lm, bool with_vm,
                     ElementValues& v);
 
+// Which kinds of rows of the element layout carry equations anywhere in the
+// mesh: the flow rows (u, v, p) and the temperature rows (none in a flow-only
+// problem, INDFL = 1; only they in a heat-only one, INDFL = 2). Assembly
+// drops every row and column without an equation, so a loop need not form
+// the rows, nor the blocks that feed only them, of a kind that has none.
+struct LiveRows {
+  bool flow = false;
+  bool heat = false;
+};
+LiveRows live_rows(const StepContext& s);
+
 // Stops the run with a message naming `who` when the element kind or the
 // Gauss order cannot be integrated: N must be 4 or 9, NDES = 3N + 4 and the
 // Gauss order 2 or 3.

@@ -5,7 +5,6 @@
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
-#include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_element.hpp"
 
@@ -40,18 +39,15 @@ void PRES2D(StepContext& s, IterationState& it) {
   q.IUPW = it.upwind;
   q.IIZLAZ = ic.IIZLAZ;
   q.KSIDE = 1;
+  const QuadRefPoint* rule = quad_rule_points(N, order);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     plane::gather_element(s, e, N, false, false, ev);
     q.IEL = e;
     double* prit = s.PRIT + static_cast<std::int64_t>(ic.IDPRIT) * (e - 1);
-    int k = 0;
-    for (int i = 1; i <= order; ++i)
-      for (int j = 1; j <= order; ++j) {
-        q.R = plane_gauss_point(order, i);
-        q.S = plane_gauss_point(order, j);
-        FUNQ2D(q);
-        prit[k++] = q.PS;
-      }
+    for (int k = 0; k < points; ++k) {
+      FUNQ2D(q, rule[k]);
+      prit[k] = q.PS;
+    }
   }
 }
 

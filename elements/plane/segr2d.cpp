@@ -42,13 +42,26 @@ struct Blocks {
   // velocity is prescribed, whose row balances an unknown reaction.
   double iDu[MAXN], iDv[MAXN];
 
-  void clear(int N) {
+  // Once per call: every block zero, so that a block this call never fills
+  // reads as zero.
+  void clear_all() { *this = Blocks{}; }
+
+  // Per element: only the blocks this call sums into (Kv is copied from Ku,
+  // P, Du and Dv are assigned).
+  void clear_filled(int N, bool axi, bool penalty, bool coupling, bool sides) {
     const int nn = N * N;
-    for (double* b : {Ku, Kv, C, M, Guu, Gvv, Au, Av, Puv, Pvu, Bu, Bv}) std::fill_n(b, nn, 0.0);
-    std::fill_n(Gx, 4 * N, 0.0);
-    std::fill_n(Gy, 4 * N, 0.0);
-    std::fill_n(P, 16, 0.0);
-    for (double* b : {Du, Dv, fx, fy, tx, ty}) std::fill_n(b, N, 0.0);
+    for (double* b : {Ku, C, M, Guu, Gvv}) std::fill_n(b, nn, 0.0);
+    if (axi)
+      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
+    if (penalty)
+      for (double* b : {Puv, Pvu}) std::fill_n(b, nn, 0.0);
+    if (penalty && axi)
+      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
+    if (coupling)
+      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
+    for (double* b : {fx, fy}) std::fill_n(b, N, 0.0);
+    if (sides)
+      for (double* b : {tx, ty}) std::fill_n(b, N, 0.0);
   }
 };
 
@@ -100,6 +113,16 @@ void SEGR2D(StepContext& s, IterationState& it) {
   static double SP[MAXND * (MAXND + 1) / 2];
   double* S = s.SKE;
   auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  // Every element of a pass writes the same entries of S (the velocity
+  // blocks, or the pressure block): the others are cleared once.
+  b.clear_all();
+  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
+  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
+  const QuadRefPoint* reduced_corners = quad_rule_points(4, NGAUSS - 1);
+  static plane::SideIndex sides;
+  const bool side_loads = ic.MAXSIL > 0;
+  if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
 
   Quad2dPoint q;
   q.UE = ev.UC;
@@ -122,7 +145,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
     plane::gather_element(s, e, N, true, ale, ev);
 
     // 3, 4. Full integration.
-    b.clear(N);
+    b.clear_filled(N, axi, penalty, coupling, side_loads);
     q.NNOD = N;
     q.AMI = mu;
     q.GUSM = rho;
@@ -132,14 +155,13 @@ void SEGR2D(StepContext& s, IterationState& it) {
     double mup = mu;  // Casson: the viscosity of the point, from the current iterate
     for (int ir = 1; ir <= NGAUSS; ++ir) {
       for (int is = 1; is <= NGAUSS; ++is) {
-        q.R = plane_gauss_point(NGAUSS, ir);
-        q.S = plane_gauss_point(NGAUSS, is);
-        FUNQ2D(q);
+        const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
+        FUNQ2D(q, pt);
         double u = q.U1, v = q.V1;
         if (ale) RELV2D(ev.UC, ev.VM, u, v, N, q.H);
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
-        const double dV = q.DET * plane_gauss_weight(NGAUSS, ir) * plane_gauss_weight(NGAUSS, is);
+        const double dV = q.DET * pt.WR * pt.WS;
         const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
         const double crho = rho * dV;
         const double* H = q.H;
@@ -197,18 +219,18 @@ void SEGR2D(StepContext& s, IterationState& it) {
       const int nr = NGAUSS - 1;
       for (int ir = 1; ir <= nr; ++ir) {
         for (int is = 1; is <= nr; ++is) {
-          q.R = plane_gauss_point(nr, ir);
-          q.S = plane_gauss_point(nr, is);
+          const int k = (ir - 1) * nr + (is - 1);
           double HBX[4] = {}, HBY[4] = {};
           if (coupling) {
             q.NNOD = 4;
-            FUNQ2D(q);
+            FUNQ2D(q, reduced_corners[k]);
             std::copy_n(q.HX, 4, HBX);
             std::copy_n(q.HY, 4, HBY);
             q.NNOD = N;
           }
-          FUNQ2D(q);
-          const double dW = plane_gauss_weight(nr, ir) * plane_gauss_weight(nr, is) * q.DET;
+          const QuadRefPoint& pt = reduced_rule[k];
+          FUNQ2D(q, pt);
+          const double dW = pt.WR * pt.WS * q.DET;
           const double* H = q.H;
           const double* HX = q.HX;
           const double* HY = q.HY;
@@ -253,11 +275,10 @@ void SEGR2D(StepContext& s, IterationState& it) {
 
     // 8. Side tractions: the kernel's side fluxes of the current velocity,
     // scaled by the record's direction flags.
-    if (ic.MAXSIL > 0) {
+    if (side_loads) {
       const std::int32_t* nel_row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
-      for (std::int32_t m = 1; m <= ic.MAXSIL; ++m) {
-        const std::int32_t* rec = s.NGPSIL + 8 * (m - 1);
-        if (rec[0] != e) continue;
+      for (std::int32_t r = sides.start[e - 1]; r < sides.start[e]; ++r) {
+        const std::int32_t* rec = s.NGPSIL + 8 * (sides.record[r] - 1);
         const int side = plane::side_of(nel_row, rec[1], rec[2]);
         if (side < 0) continue;
         const int order = PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
@@ -287,7 +308,6 @@ void SEGR2D(StepContext& s, IterationState& it) {
     }
 
     // 9, 10. Element matrix.
-    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     for (int j = 0; j < N; ++j) {
       const int uj = plane::row_u(N, j), vj = plane::row_v(N, j);
       for (int i = 0; i < N; ++i) {
