@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -196,6 +197,56 @@ TEST_P(PlaneKinds, DeterminantIntegratesToArea) {
 
 INSTANTIATE_TEST_SUITE_P(Kernels, PlaneKinds, ::testing::ValuesIn(PLANE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tabulated rule points give FUNQ2D's outputs to the bit, for every
+// element size, rule order and point, with and without the upwind weighting
+// and in side mode, on a curved element with a non-trivial state.
+TEST(QuadRuleTables, SameOutputsToTheBitAsTheKernelAtThePoint) {
+  double ue[3 * 9 + 4];
+  for (int i = 0; i < 31; ++i) ue[i] = std::sin(1.7 * i + 0.3);
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  EXPECT_EQ(quad_rule_points(9, 0), nullptr);
+  EXPECT_EQ(quad_rule_points(4, 4), nullptr);
+  for (int nnod = 4; nnod <= 9; ++nnod)
+    for (int order = 1; order <= 3; ++order)
+      for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE("nodes " + std::to_string(nnod) + " order " + std::to_string(order) + " mode " +
+                     std::to_string(mode));
+        const Geometry g = place(nnod, bilinear_map, true);
+        const QuadRefPoint* rule = quad_rule_points(nnod, order);
+        ASSERT_NE(rule, nullptr);
+        for (int k = 0; k < order * order; ++k) {
+          Quad2dPoint a, b;
+          for (Quad2dPoint* q : {&a, &b}) {
+            q->UE = ue;
+            q->X = g.x.data();
+            q->Y = g.y.data();
+            q->NNOD = nnod;
+            q->AMI = 0.3;
+            q->AKT = 0.2;
+            q->GUSM = 1.1;
+            q->PENALT = mode == 2 ? 1e6 : 0.0;
+            q->IUPW = mode == 1 ? 1 : 0;
+            q->KSIDE = mode == 2 ? 1 : 0;
+          }
+          a.R = plane_gauss_point(order, k / order + 1);
+          a.S = plane_gauss_point(order, k % order + 1);
+          FUNQ2D(a);
+          FUNQ2D(b, rule[k]);
+          EXPECT_TRUE(same(rule[k].WR, plane_gauss_weight(order, k / order + 1)));
+          EXPECT_TRUE(same(rule[k].WS, plane_gauss_weight(order, k % order + 1)));
+          EXPECT_TRUE(same(a.R, b.R) && same(a.S, b.S));
+          for (int i = 0; i < nnod; ++i)
+            EXPECT_TRUE(same(a.H[i], b.H[i]) && same(a.HX[i], b.HX[i]) && same(a.HY[i], b.HY[i])) << i;
+          for (int i = 0; i < 4; ++i) EXPECT_TRUE(same(a.HB[i], b.HB[i]));
+          for (auto m : {&Quad2dPoint::DET, &Quad2dPoint::U1, &Quad2dPoint::V1, &Quad2dPoint::DTDX,
+                         &Quad2dPoint::DTDY, &Quad2dPoint::DUDX, &Quad2dPoint::DVDY, &Quad2dPoint::DUDY,
+                         &Quad2dPoint::DVDX, &Quad2dPoint::DL, &Quad2dPoint::FLUX1, &Quad2dPoint::FLUX2,
+                         &Quad2dPoint::PS})
+            EXPECT_TRUE(same(a.*m, b.*m));
+        }
+      }
+}
 
 TEST(GaussTables, SinglePrecisionValuesAndWeightSums) {
   EXPECT_EQ(plane_gauss_point(2, 1), static_cast<double>(static_cast<float>(1.0 / std::sqrt(3.0))));
