@@ -86,19 +86,4 @@ int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b) {
   return -1;
 }
 
-void SideIndex::build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET) {
-  if (start.size() < static_cast<std::size_t>(NET) + 2) start.resize(NET + 2);
-  if (MAXSIL > 0 && record.size() < static_cast<std::size_t>(MAXSIL)) record.resize(MAXSIL);
-  std::fill_n(start.begin(), NET + 2, 0);
-  for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-    const std::int32_t e = NGPSIL[8 * (m - 1)];
-    if (e >= 1 && e <= NET) ++start[e + 1];
-  }
-  for (std::int32_t e = 1; e <= NET + 1; ++e) start[e] += start[e - 1];
-  for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-    const std::int32_t e = NGPSIL[8 * (m - 1)];
-    if (e >= 1 && e <= NET) record[start[e]++] = m;
-  }
-}
-
 }  // namespace golt::plane

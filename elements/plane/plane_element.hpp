@@ -8,9 +8,9 @@
 // element (31 unknowns) and only its first 3N + 4 entries are used.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "driver/iteration_driver.hpp"
+#include "elements/record_index.hpp"
 
 namespace golt::plane {
 
@@ -70,14 +70,7 @@ std::int32_t element_material(const StepContext& s, std::int32_t e, int N, const
 // 3 {3,4} s = -1; -1 when a and b are not the two ends of one side.
 int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b);
 
-// Side-load records NGPSIL(8,MAXSIL) grouped by element (record order kept
-// within an element): the records of element e are record[start[e-1]] ..
-// record[start[e]-1], 1-based record numbers. Storage grows to the largest
-// problem met and is reused.
-struct SideIndex {
-  std::vector<std::int32_t> start;
-  std::vector<std::int32_t> record;
-  void build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET);
-};
+// Side-load records grouped by element (elements/record_index.hpp).
+using SideIndex = ElementRecordIndex;
 
 }  // namespace golt::plane

@@ -3,10 +3,13 @@
 // Per element: gather, one pass over the 4-point rule forming every block
 // (the penalty and pressure blocks use the same rule and kernel as the
 // domain terms, so one kernel call per point serves both), the surface
-// tractions of the element's loaded faces, then the element matrix in the
-// step segment SKE (order NDES, column-major) and the element vector, the
+// tractions of the element's loaded faces (found through a per-element
+// index of the records, built once per call), then the element matrix in
+// the step segment SKE (order NDES, column-major) and the element vector, the
 // excitation source in iteration 0, and the assembly. All scratch is fixed
-// storage; nothing is allocated per element.
+// storage; nothing is allocated per element. What no element of a call
+// writes (the entries beyond the element's own 20, the blocks of a form not
+// in use) is cleared once per call.
 #include "elements/spatial/tetr3d.hpp"
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "driver/time_functions.hpp"
 #include "elements/kernels/tet4.hpp"
 #include "elements/kernels/tet_rules.hpp"
+#include "elements/record_index.hpp"
 #include "elements/spatial/excitation.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
@@ -41,12 +45,20 @@ struct Blocks {
   double G[3][NN * NPRES];  // G_a(I, J), I node, J pressure slot
   double Fy[NN], Fz[NN], Tx[NN], Ty[NN], Tz[NN];
 
-  void clear() {
+  // Once per call: every block zero.
+  void clear_all() { *this = Blocks{}; }
+
+  // Per element: the blocks this call sums into.
+  void clear_filled(bool penalty, bool coupled, bool faces) {
     for (double* b : {C, K, KT, M}) std::fill_n(b, NN * NN, 0.0);
     for (auto& b : N) std::fill_n(b, NN * NN, 0.0);
-    for (auto& b : P) std::fill_n(b, NN * NN, 0.0);
-    for (auto& b : G) std::fill_n(b, NN * NPRES, 0.0);
-    for (double* b : {Fy, Fz, Tx, Ty, Tz}) std::fill_n(b, NN, 0.0);
+    if (penalty)
+      for (auto& b : P) std::fill_n(b, NN * NN, 0.0);
+    if (coupled)
+      for (auto& b : G) std::fill_n(b, NN * NPRES, 0.0);
+    for (double* b : {Fy, Fz}) std::fill_n(b, NN, 0.0);
+    if (faces)
+      for (double* b : {Tx, Ty, Tz}) std::fill_n(b, NN, 0.0);
   }
 };
 
@@ -101,6 +113,19 @@ void TETR3D(StepContext& s, IterationState& it) {
   double* S = s.SKE;
   auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
 
+  // Every element writes the same entries of S and of UC, UO, LM (its own
+  // NOWN): the rest is cleared once.
+  b.clear_all();
+  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  std::fill_n(UC, NVEC, 0.0);
+  std::fill_n(UO, NVEC, 0.0);
+  std::fill_n(FE, NVEC, 0.0);
+  std::fill_n(LM, NVEC, 0);
+  // Face records by element.
+  static ElementRecordIndex faces;
+  const bool face_records = ic.MAXSIL > 0;
+  faces.build(s.NGPSIL, ic.MAXSIL, ic.NET);
+
   TetIn in;
   in.X = X;
   in.V = UC;
@@ -116,10 +141,7 @@ void TETR3D(StepContext& s, IterationState& it) {
     in.NBREL = e;
     const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
     // 4.1 - 4.5: gather.
-    std::fill_n(UC, NVEC, 0.0);
-    std::fill_n(UO, NVEC, 0.0);
-    std::fill_n(FE, NVEC, 0.0);
-    std::fill_n(LM, NVEC, 0);
+    std::fill_n(FE, NOWN, 0.0);
     const std::int32_t Mx = row[NDIM];
     const bool own_node = Mx >= 1 && Mx <= NPT;
     for (int i = 0; i < NN; ++i) {
@@ -144,7 +166,7 @@ void TETR3D(StepContext& s, IterationState& it) {
     }
 
     // Integrals over the 4-point rule.
-    b.clear();
+    b.clear_filled(penalty, coupled, face_records);
     for (int k = 1; k <= 4; ++k) {
       double W = 0.0;
       TETG4(in.R, in.S, in.T, W, k);
@@ -182,9 +204,9 @@ void TETR3D(StepContext& s, IterationState& it) {
     }
 
     // Surface tractions on the element's loaded faces.
-    for (std::int32_t m = 1; m <= ic.MAXSIL; ++m) {
+    for (std::int32_t r = faces.start[e - 1]; r < faces.start[e]; ++r) {
+      const std::int32_t m = faces.record[r];
       const std::int32_t* rec = s.NGPSIL + 8 * static_cast<std::int64_t>(m - 1);
-      if (rec[0] != e) continue;
       std::int32_t nodf[3];
       int found = 0;
       for (int i = 0; i < NN; ++i)
@@ -215,7 +237,6 @@ void TETR3D(StepContext& s, IterationState& it) {
     }
 
     // 5. Element matrix.
-    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     for (int I = 0; I < NN; ++I)
       for (int J = 0; J < NN; ++J) {
         const int ij = I * NN + J;

@@ -4,6 +4,7 @@
 // sparse paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
+#include "elements/spatial/face_records.hpp"
 
 namespace golt {
 namespace {
@@ -146,6 +148,38 @@ TEST_F(Tetr3dDeck, TriangleFaceRecordLoadsItsFace) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_NEAR(std::stod(r.listing.substr(at + 6)), 0.5 * (d.Ly / d.ny) * (d.Lz / d.nz), 1e-12);
   for (int j = 0; j <= d.ny; ++j) EXPECT_NEAR(test::node_value(d.node(0, j, 1), 1), d.y(j) / d.Ly, 1e-7);
+}
+
+// Traction records on the faces of both plates of a Couette flow, listed
+// from the last element to the first and interleaved, plus records naming
+// an element that does not hold their nodes: every element finds exactly its
+// own faces, so the loaded surface is the area of the two plates.
+TEST_F(Tetr3dDeck, FaceRecordsInAnyOrderGiveThePlateArea) {
+  SpatialDeck d;
+  d.nx = 2, d.ny = 2, d.nz = 2;
+  d.Lx = 2.0, d.Ly = 1.0, d.Lz = 1.5;
+  d.visc = 0.1;
+  d.indspa = 1;
+  d.fixed = [&d](double, double y, double, int dof) { return dof <= 3 && (y < 1e-12 || y > d.Ly - 1e-12); };
+  d.value = [&d](double, double y, double, int dof) { return dof == 1 && y > d.Ly - 1e-12 ? 1.5 : 0.0; };
+  auto moving = test::face_records(d, [&d](int, int j, int) { return j == d.ny; });
+  const auto still = test::face_records(d, [](int, int j, int) { return j == 0; });
+  ASSERT_EQ(moving.size(), 2u * d.nx * d.nz);
+  ASSERT_EQ(still.size(), moving.size());
+  std::reverse(moving.begin(), moving.end());
+  for (std::size_t k = 0; k < still.size(); ++k) {
+    d.tractions.push_back(still[k]);
+    d.tractions.push_back(moving[k]);
+  }
+  // The first still-plate face once more, given to the last element, which
+  // does not hold it.
+  d.tractions.push_back(still[0]);
+  d.tractions.back()[0] = d.net();
+  const Solved r = solve(d);
+  ASSERT_EQ(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  const auto at = r.listing.rfind("povrs=");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NEAR(std::stod(r.listing.substr(at + 6)), 2.0 * d.Lx * d.Lz, 1e-12);
 }
 
 }  // namespace
