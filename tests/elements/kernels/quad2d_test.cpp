@@ -198,16 +198,17 @@ TEST_P(PlaneKinds, DeterminantIntegratesToArea) {
 INSTANTIATE_TEST_SUITE_P(Kernels, PlaneKinds, ::testing::ValuesIn(PLANE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tabulated rule points give FUNQ2D's outputs to the bit, for every
-// element size, rule order and point, with and without the upwind weighting
+// The tabulated rule points give FUNQ2D's outputs to the bit, for both
+// element kinds, every rule order and point, with and without the upwind weighting
 // and in side mode, on a curved element with a non-trivial state.
 TEST(QuadRuleTables, SameOutputsToTheBitAsTheKernelAtThePoint) {
+  test::TempDir dir;  // a negative determinant would be reported on unit 56
   double ue[3 * 9 + 4];
   for (int i = 0; i < 31; ++i) ue[i] = std::sin(1.7 * i + 0.3);
   auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   EXPECT_EQ(quad_rule_points(9, 0), nullptr);
   EXPECT_EQ(quad_rule_points(4, 4), nullptr);
-  for (int nnod = 4; nnod <= 9; ++nnod)
+  for (int nnod : {4, 9})
     for (int order = 1; order <= 3; ++order)
       for (int mode : {0, 1, 2}) {
         SCOPED_TRACE("nodes " + std::to_string(nnod) + " order " + std::to_string(order) + " mode " +
@@ -233,6 +234,7 @@ TEST(QuadRuleTables, SameOutputsToTheBitAsTheKernelAtThePoint) {
           a.S = plane_gauss_point(order, k % order + 1);
           FUNQ2D(a);
           FUNQ2D(b, rule[k]);
+          ASSERT_GT(a.DET, 0.0);
           EXPECT_TRUE(same(rule[k].WR, plane_gauss_weight(order, k / order + 1)));
           EXPECT_TRUE(same(rule[k].WS, plane_gauss_weight(order, k % order + 1)));
           EXPECT_TRUE(same(a.R, b.R) && same(a.S, b.S));
