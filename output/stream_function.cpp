@@ -5,6 +5,12 @@
 //                                                Ds = diag(1/2, 1/2),
 // with the nodal triple (w, theta_x, theta_y); FE = -K U with U the
 // prescribed rotations, so that only the w rows reach the global system.
+//
+// The equations (w of every node but the last) are numbered in the reverse
+// Cuthill-McKee order of the mesh (solvers/node_ordering.hpp) when that
+// gives a smaller skyline than the user's node order, so that the skyline
+// stays narrow on any mesh; psi and the convergence lines are read back node
+// by node, as before.
 #include "output/stream_function.hpp"
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 #include "elements/kernels/quad2d_stream.hpp"
 #include "output/result_numbers.hpp"
 #include "solvers/assembly.hpp"
+#include "solvers/node_ordering.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_symmetric.hpp"
 
@@ -71,18 +78,59 @@ void STREAM(double* GNODE, const double* CCORD, const std::int32_t* NEL, std::in
   const std::int64_t row = static_cast<std::int64_t>(NDIM) + 1;
   const int n = 3 * NDIM;
 
-  // 1. Numbering: psi everywhere but at the last node; no rotation equations.
+  // 1. Numbering: psi everywhere but at the last node; no rotation
+  // equations. The nodes are taken in the user's order or in the
+  // profile-reducing order, whichever gives the smaller skyline; the
+  // order's scratch is given back at once.
   std::int32_t LIDS = 0;
   MEMORY(LIDS, LMAX, 3 * static_cast<std::int64_t>(NP), 1, NTOT, LISTING);
   std::int32_t* IDS = ints(LIDS);
-  for (std::int64_t N = 0; N < NP; ++N) {
-    IDS[3 * N] = 0;
-    IDS[3 * N + 1] = IDS[3 * N + 2] = 1;
-  }
-  if (NP > 0) IDS[3 * (NP - 1)] = 1;
   std::int32_t NEQ = 0;
-  for (std::int64_t i = 0; i < 3 * static_cast<std::int64_t>(NP); ++i)
-    IDS[i] = IDS[i] == 0 ? ++NEQ : 0;
+  {
+    const std::int32_t after_ids = LMAX;
+    std::int32_t LORDER = 0, LRCMW = 0, LHGT = 0;
+    MEMORY(LORDER, LMAX, NP, 1, NTOT, LISTING);
+    MEMORY(LRCMW, LMAX, rcm_work_words(NP, NET, NDIM), 1, NTOT, LISTING);
+    MEMORY(LHGT, LMAX, NP, 1, NTOT, LISTING);
+    std::int32_t* ORDER = ints(LORDER);
+    std::int32_t* height = ints(LHGT);
+    // Equation of node N (1-based) when the nodes are taken in `ORDER`
+    // (identity when null): its position, the last node skipped.
+    auto number = [&](const std::int32_t* order) {
+      std::fill_n(IDS, 3 * static_cast<std::int64_t>(NP), 0);
+      std::int32_t neq = 0;
+      for (std::int64_t k = 0; k < NP; ++k) {
+        const std::int32_t N = order ? order[k] : static_cast<std::int32_t>(k + 1);
+        if (N != NP) IDS[3 * (static_cast<std::int64_t>(N) - 1)] = ++neq;
+      }
+      return neq;
+    };
+    // Skyline terms of the numbering in IDS: each column reaches up to the
+    // smallest equation of any element that holds it.
+    auto profile = [&](std::int32_t neq) {
+      std::fill_n(height, neq, 0);
+      for (std::int64_t I = 0; I < NET; ++I) {
+        const std::int32_t* el = NEL + row * I;
+        std::int32_t low = neq + 1;
+        for (int k = 0; k < NDIM; ++k)
+          if (el[k] >= 1 && el[k] <= NP && IDS[3 * (el[k] - 1)] > 0) low = std::min(low, IDS[3 * (el[k] - 1)]);
+        for (int k = 0; k < NDIM; ++k) {
+          if (el[k] < 1 || el[k] > NP) continue;
+          const std::int32_t eq = IDS[3 * (el[k] - 1)];
+          if (eq > 0) height[eq - 1] = std::max(height[eq - 1], eq - low);
+        }
+      }
+      std::int64_t terms = 0;
+      for (std::int32_t e = 0; e < neq; ++e) terms += height[e] + 1;
+      return terms;
+    };
+    reverse_cuthill_mckee(NEL, NDIM, NET, NP, ORDER, ints(LRCMW));
+    NEQ = number(ORDER);
+    const std::int64_t reordered = profile(NEQ);
+    NEQ = number(nullptr);
+    if (reordered < profile(NEQ)) NEQ = number(ORDER);
+    LMAX = after_ids;
+  }
 
   if (NEQ > 0 && n >= 1 && n <= MAXDOF) {
     // 2. Profile and the segments of the solution.

@@ -1,6 +1,10 @@
 // Stream function: exact psi of uniform and axisymmetric flows, the work
-// array given back, the graphics dataset.
+// array given back, the graphics dataset, and the same psi and console lines
+// whatever the node numbering.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
 
 #include "driver/work_array.hpp"
 #include "output/stream_function.hpp"
@@ -82,6 +86,50 @@ TEST_F(Stream, GraphicsDatasetOnlyWithoutChosenSteps) {
   auto lines = results_test::file_lines(dir / "g.unv");
   EXPECT_EQ(lines[3], " NODAL STREAMLINES");
   EXPECT_EQ(lines[6], " LOAD CASE         4");
+}
+
+// The mesh with node N renamed new_of[N - 1] (the last node kept last, as
+// psi is fixed there).
+Mesh renumbered(const Mesh& m, const std::vector<int>& new_of) {
+  Mesh r = m;
+  for (int N = 1; N <= m.np(); ++N)
+    for (int k = 0; k < 3; ++k) r.cord[3 * (new_of[N - 1] - 1) + k] = m.cord[3 * (N - 1) + k];
+  r.ccord = r.cord;
+  for (std::size_t i = 0; i < r.nel.size(); ++i)
+    if (i % (m.ndim + 1) != static_cast<std::size_t>(m.ndim)) r.nel[i] = new_of[m.nel[i] - 1];
+  r.fill();
+  return r;
+}
+
+TEST_F(Stream, SamePsiAndConsoleLinesWhateverTheNodeNumbering) {
+  // A flow that no element reproduces exactly: psi is a least-squares fit,
+  // and a wrong coupling in either numbering would show.
+  auto flow = [](double x, double y) { return std::array<double, 2>{std::sin(2 * y) + x * y, std::cos(3 * x)}; };
+  for (int nodes : {4, 9}) {
+    SCOPED_TRACE(nodes);
+    Mesh a = results_test::plane_mesh(nodes, 7, 5, 2.0, 1.0);
+    // A scattered numbering: a stride through the nodes but the last.
+    const int np = a.np();
+    std::vector<int> new_of(np);
+    for (int N = 1; N < np; ++N) new_of[N - 1] = 1 + (N - 1) * 37 % (np - 1);
+    new_of[np - 1] = np;
+    ASSERT_EQ(std::gcd(37, np - 1), 1);
+    Mesh b = renumbered(a, new_of);
+    std::string console[2];
+    int k = 0;
+    for (Mesh* m : {&a, &b}) {
+      testing::internal::CaptureStdout();
+      solve(*m, flow, 1);
+      fio::flush_all();
+      console[k++] = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(console[0], console[1]);
+    EXPECT_NE(console[0].find("ITER_S="), std::string::npos);
+    double scale = 0.0;
+    for (int N = 1; N <= np; ++N) scale = std::max(scale, std::abs(psi(a, N)));
+    ASSERT_GT(scale, 0.1);
+    for (int N = 1; N <= np; ++N) EXPECT_NEAR(psi(b, new_of[N - 1]), psi(a, N), 1e-12 * scale) << N;
+  }
 }
 
 }  // namespace
