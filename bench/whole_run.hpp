@@ -56,6 +56,7 @@ struct Figures {
   long phase_faults_at_loop[MAX_ITERS + 1][PHASES] = {};  // phase_faults then
   int calls = 0;
   int neq = 0;
+  int nz = 0;  // matrix entries of the last sparse solve
   long long nwk = 0;
   int status = -1;
   char message[240] = {};  // last console line of a failed run
@@ -117,6 +118,7 @@ void __real__ZN4golt6STREAMEPdPKdPKiiiRiilRKNSt7__cxx1112basic_stringIcSt11char_
 
 void __wrap__ZN4golt12sparse_countERi(std::int32_t& nz) {
   golt::bench::timed(golt::bench::STORE_FILE, [&] { __real__ZN4golt12sparse_countERi(nz); });
+  golt::bench::g_fig.nz = nz;
 }
 void __wrap__ZN4golt12sparse_writeEv() {
   golt::bench::timed(golt::bench::STORE_FILE, [] { __real__ZN4golt12sparse_writeEv(); });
@@ -194,7 +196,7 @@ inline int run_deck(const std::string& deck) {
 // Newton iteration unless said): loop_ms, analysis_ms, factor_solve_ms,
 // mumps_life_ms, store_file_ms (count + write + release + read back),
 // stream_ms (whole call), rest_ms (everything else: update, convergence,
-// input, output), total_s, peak_MB, faults_it, faults_it1, iters, NEQ;
+// input, output), total_s, peak_MB, faults_it, faults_it1, iters, NEQ, NZ;
 // faults_it2; flt_loop, flt_mumps, flt_store: the part of faults_it in those
 // phases.
 inline void run_whole(benchmark::State& state, const std::string& deck_text, ElementLoop which,
@@ -234,6 +236,7 @@ inline void run_whole(benchmark::State& state, const std::string& deck_text, Ele
   state.counters["iters"] = f.calls;
   state.counters["NEQ"] = f.neq;
   if (!sparse) state.counters["NWK"] = static_cast<double>(f.nwk);
+  if (sparse) state.counters["NZ"] = f.nz;
   state.counters["loop_ms"] = ms(f.phase_s[LOOP]);
   if (sparse) {
     state.counters["analysis_ms"] = ms(f.phase_s[ANALYSIS]);

@@ -38,6 +38,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "solvers/mapped_block.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
@@ -140,9 +141,14 @@ bool pattern_is_complete(const DMUMPS_STRUC_C& id) {
 template <class T>
 void reserve(T*& p, std::int64_t have, std::int64_t count) {
   if (p != nullptr && count <= have) return;
-  std::free(p);
-  p = static_cast<T*>(std::malloc(static_cast<std::size_t>(std::max<std::int64_t>(count, 1)) * sizeof(T)));
-  if (p == nullptr) throw std::bad_alloc();
+  p = static_cast<T*>(remap_block(p, static_cast<std::size_t>(have) * sizeof(T),
+                                  static_cast<std::size_t>(count) * sizeof(T), false));
+}
+
+template <class T>
+void release(T*& p, std::int64_t have) {
+  unmap_block(p, static_cast<std::size_t>(have) * sizeof(T));
+  p = nullptr;
 }
 
 // The instance lets go of the arrays; their storage stays for the next
@@ -190,12 +196,16 @@ void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
   MUMPAR.nz = NZ;
   MUMPAR.nnz = NZ;
   const std::int64_t nz = std::max<std::int32_t>(NZ, 1), n = std::max<std::int32_t>(N, 1);
-  reserve(kept.irn, kept.nz_room, nz);
-  reserve(kept.jcn, kept.nz_room, nz);
-  reserve(kept.a, kept.nz_room, nz);
-  kept.nz_room = std::max(kept.nz_room, nz);
-  reserve(kept.rhs, kept.n_room, n);
-  kept.n_room = std::max(kept.n_room, n);
+  if (nz > kept.nz_room) {
+    reserve(kept.irn, kept.nz_room, nz);
+    reserve(kept.jcn, kept.nz_room, nz);
+    reserve(kept.a, kept.nz_room, nz);
+    kept.nz_room = nz;
+  }
+  if (n > kept.n_room) {
+    reserve(kept.rhs, kept.n_room, n);
+    kept.n_room = n;
+  }
   MUMPAR.irn = kept.irn;
   MUMPAR.jcn = kept.jcn;
   MUMPAR.a = kept.a;
@@ -286,10 +296,10 @@ void MUMKIL() {
 
 void release_sparse_path_memory() {
   tear_down();
-  std::free(kept.irn);
-  std::free(kept.jcn);
-  std::free(kept.a);
-  std::free(kept.rhs);
+  release(kept.irn, kept.nz_room);
+  release(kept.jcn, kept.nz_room);
+  release(kept.a, kept.nz_room);
+  release(kept.rhs, kept.n_room);
   kept = KeptArrays{};
   sparse_release();
   // What the heap kept for reuse goes back to the system.

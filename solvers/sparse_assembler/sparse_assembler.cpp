@@ -23,12 +23,15 @@
 // is written through a fixed buffer, so writing needs no memory in
 // proportion to the store.
 //
-// Memory: a row's table doubles at 70% load, the pool and the row index grow
-// geometrically, so adds allocate nothing in the steady state. sparse_kill
-// empties the store but keeps its storage and each row's entry count; the
-// next store lays its rows out at those sizes in the same pool, so the
-// iterations of a run neither pay the growth again nor map and fault in the
-// pool afresh. sparse_release gives the storage back at the end of a run.
+// Memory: a row's table doubles at 70% load, the pool (a mapping of its own,
+// solvers/mapped_block.hpp) and the row index grow geometrically, so adds
+// allocate nothing in the steady state. sparse_kill empties the store and
+// keeps each row's entry count; the next store lays its rows out at those
+// sizes (three quarters full at most) in one pool of just that size, which
+// is then kept from store to store, so the iterations of a run neither pay
+// the growth again nor map and fault in the pool afresh (the larger pool the
+// first store grew is given up). sparse_release gives the storage back at
+// the end of a run.
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 #include <algorithm>
@@ -45,6 +48,7 @@
 
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "solvers/mapped_block.hpp"
 
 namespace golt {
 
@@ -91,6 +95,7 @@ struct Store {
   bool exists = false;            // a store has been started and not released
   std::vector<std::uint32_t> row_hint;  // slots used per row by the last store
   std::vector<Record> write_buffer;     // records on their way to the file
+  bool laid_out = false;                // rows placed at the sizes of the last store
 };
 
 Store store;
@@ -113,6 +118,14 @@ inline std::uint32_t limit_of(std::uint32_t capacity) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(capacity) * 7 / 10);
 }
 
+// The next probe position (row blocks need not be powers of two).
+inline std::uint32_t next(std::uint32_t p, std::uint32_t capacity) { return p + 1 == capacity ? 0 : p + 1; }
+
+// A row laid out at the size the last store found for it: its entries fill
+// at most three quarters of the block, so that it does not grow while the
+// pattern stays.
+inline std::uint32_t laid_out_capacity(std::uint32_t entries) { return entries + (entries + 2) / 3 + 1; }
+
 void console(const std::string& text) { fio::write_record(fio::CONSOLE_OUT, text); }
 
 // Makes room for `slots` more slots in the pool (the pool may move).
@@ -123,19 +136,27 @@ void reserve_pool(std::size_t slots) {
     fatal("SPARSE ASSEMBLER: MATRIX TOO LARGE FOR THE STORE - STOPPING CALCULATION");
   std::size_t capacity = std::max<std::size_t>({need, 2 * store.pool_capacity, 4096});
   capacity = std::min<std::size_t>(capacity, std::numeric_limits<std::uint32_t>::max());
-  auto* pool = static_cast<Slot*>(std::realloc(store.pool, capacity * sizeof(Slot)));
-  if (pool == nullptr) throw std::bad_alloc();
-  store.pool = pool;
+  store.pool = static_cast<Slot*>(
+      remap_block(store.pool, store.pool_capacity * sizeof(Slot), capacity * sizeof(Slot), true));
   store.pool_capacity = capacity;
 }
 
-// Hands out an empty block of `capacity` slots (a power of two) for `t`:
-// one that a grown row gave up, else a new one at the end of the pool.
-void place_row(RowTable& t, std::uint32_t capacity) {
-  std::vector<std::uint32_t>& reuse = store.free_blocks[std::countr_zero(capacity)];
-  if (!reuse.empty()) {
-    t.offset = reuse.back();
-    reuse.pop_back();
+void release_pool() {
+  unmap_block(store.pool, store.pool_capacity * sizeof(Slot));
+  store.pool = nullptr;
+  store.pool_capacity = 0;
+}
+
+// Hands out an empty block of `capacity` slots for `t`: for a power of two,
+// one that a grown row gave up if there is one; else a new one at the end of
+// the pool. A laid-out row may fill three quarters of its block, a grown
+// one 70%.
+void place_row(RowTable& t, std::uint32_t capacity, bool laid_out = false) {
+  const bool power_of_two = std::has_single_bit(capacity);
+  std::vector<std::uint32_t>* reuse = power_of_two ? &store.free_blocks[std::countr_zero(capacity)] : nullptr;
+  if (reuse != nullptr && !reuse->empty()) {
+    t.offset = reuse->back();
+    reuse->pop_back();
   } else {
     reserve_pool(capacity);
     t.offset = static_cast<std::uint32_t>(store.pool_size);
@@ -143,7 +164,7 @@ void place_row(RowTable& t, std::uint32_t capacity) {
   }
   t.capacity = capacity;
   t.used = 0;
-  t.limit = limit_of(capacity);
+  t.limit = laid_out ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(capacity) * 3 / 4) : limit_of(capacity);
   Slot* s = store.pool + t.offset;
   for (std::uint32_t i = 0; i < capacity; ++i) s[i].column = 0;
 }
@@ -168,16 +189,18 @@ void grow_row(RowTable& t) {
   }
   place_row(t, old_capacity == 0 ? MIN_ROW_CAPACITY : capacity_for(std::max(live + 1, old_capacity / 2)));
   Slot* slots = store.pool + t.offset;
-  const std::uint32_t mask = t.capacity - 1;
   for (std::uint32_t i = 0; i < old_capacity; ++i) {
     const Slot s = store.pool[old_offset + i];
     if (s.column == 0 || s.value == 0.0) continue;
     std::uint32_t p = home(s.column, t.capacity);
-    while (slots[p].column != 0) p = (p + 1) & mask;
+    while (slots[p].column != 0) p = next(p, t.capacity);
     slots[p] = s;
     ++t.used;
   }
-  if (old_capacity != 0) store.free_blocks[std::countr_zero(old_capacity)].push_back(old_offset);
+  // Blocks of a power-of-two size go back for reuse; a laid-out row that
+  // grew leaves its block unused until the next store.
+  if (old_capacity != 0 && std::has_single_bit(old_capacity))
+    store.free_blocks[std::countr_zero(old_capacity)].push_back(old_offset);
 }
 
 void grow_rows(std::int32_t row) {
@@ -194,9 +217,8 @@ inline double& row_slot(std::int32_t row, std::int32_t column) {
   if (t.capacity == 0) grow_row(t);
   for (;;) {
     Slot* slots = store.pool + t.offset;
-    const std::uint32_t mask = t.capacity - 1;
     std::uint32_t p = home(column, t.capacity);
-    while (slots[p].column != column && slots[p].column != 0) p = (p + 1) & mask;
+    while (slots[p].column != column && slots[p].column != 0) p = next(p, t.capacity);
     Slot& s = slots[p];
     if (s.column == column) return s.value;
     if (t.used < t.limit) {
@@ -234,8 +256,12 @@ void empty_store() {
   if (store.exists) {
     store.row_hint.assign(store.rows.size(), 0);
     for (std::size_t r = 0; r < store.rows.size(); ++r) store.row_hint[r] = store.rows[r].used;
+    // A pool that grew row by row (the first store of a run) is larger than
+    // the laid-out one that follows: it is given up rather than kept.
+    if (!store.laid_out) release_pool();
   }
   store.pool_size = 0;
+  store.laid_out = false;
   store.rows.clear();
   for (auto& blocks : store.free_blocks) blocks.clear();
   store.live = 0;
@@ -250,11 +276,16 @@ void start_store() {
   if (hint.empty()) return;
   std::size_t slots = 0;
   for (std::uint32_t h : hint)
-    if (h != 0) slots += capacity_for(h);
+    if (h != 0) slots += laid_out_capacity(h);
   store.rows.assign(hint.size(), RowTable{});
-  reserve_pool(slots);
+  if (slots > store.pool_capacity) {
+    // Exactly the room the layout needs.
+    release_pool();
+    reserve_pool(slots);
+  }
   for (std::size_t r = 0; r < hint.size(); ++r)
-    if (hint[r] != 0) place_row(store.rows[r], capacity_for(hint[r]));
+    if (hint[r] != 0) place_row(store.rows[r], laid_out_capacity(hint[r]), true);
+  store.laid_out = true;
 }
 
 std::int32_t live_count() {
@@ -439,9 +470,7 @@ void sparse_kill() {
 
 void sparse_release() {
   empty_store();
-  std::free(store.pool);
-  store.pool = nullptr;
-  store.pool_capacity = 0;
+  release_pool();
   std::vector<RowTable>().swap(store.rows);
   for (auto& blocks : store.free_blocks) std::vector<std::uint32_t>().swap(blocks);
   std::vector<std::uint32_t>().swap(store.row_hint);
@@ -457,8 +486,7 @@ double sparse_value(std::int32_t row, std::int32_t column) {
   const RowTable& t = store.rows[static_cast<std::size_t>(row)];
   if (t.capacity == 0) return 0.0;
   const Slot* slots = store.pool + t.offset;
-  const std::uint32_t mask = t.capacity - 1;
-  for (std::uint32_t p = home(column, t.capacity);; p = (p + 1) & mask) {
+  for (std::uint32_t p = home(column, t.capacity);; p = next(p, t.capacity)) {
     if (slots[p].column == column) return slots[p].value;
     if (slots[p].column == 0) return 0.0;
   }
