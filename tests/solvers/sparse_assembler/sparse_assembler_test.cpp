@@ -324,6 +324,16 @@ TEST(SparseAssemblerLifecycle, InitReleasesAnEarlierStoreAndKillEmpties) {
   sparse_init(0);
   EXPECT_EQ(count(), 0);
   sparse_kill();
+  // The end of a run gives the storage back, a store in use included; the
+  // next store starts from nothing.
+  sparse_init(0);
+  sparse_add(7, 2, 1.5);
+  sparse_release();
+  EXPECT_EQ(count(), 0);
+  sparse_add(7, 2, 2.5);
+  EXPECT_EQ(sparse_value(7, 2), 2.5);
+  EXPECT_EQ(count(), 1);
+  sparse_release();
 }
 
 }  // namespace
