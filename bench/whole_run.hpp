@@ -196,13 +196,14 @@ inline int run_deck(const std::string& deck) {
 // Newton iteration unless said): loop_ms, analysis_ms, factor_solve_ms,
 // mumps_life_ms, store_file_ms (count + write + release + read back),
 // stream_ms (whole call), rest_ms (everything else: update, convergence,
-// input, output), total_s, peak_MB, faults_it, faults_it1, iters, NEQ, NZ;
+// input, output), total_s, cpu_s (the child's user + system time, steadier
+// than wall time on a shared machine), peak_MB, faults_it, faults_it1, iters, NEQ, NZ;
 // faults_it2; flt_loop, flt_mumps, flt_store: the part of faults_it in those
 // phases.
 inline void run_whole(benchmark::State& state, const std::string& deck_text, ElementLoop which,
                       void (*loop)(StepContext&, IterationState&), bool sparse) {
   Figures f;
-  double peak_mb = 0.0;
+  double peak_mb = 0.0, cpu_s = 0.0;
   for (auto _ : state) {
     int p[2];
     if (pipe(p) != 0) {
@@ -227,6 +228,7 @@ inline void run_whole(benchmark::State& state, const std::string& deck_text, Ele
     }
     state.SetIterationTime(f.total_s);
     peak_mb = static_cast<double>(ru.ru_maxrss) / 1024.0;  // kB on Linux
+    cpu_s = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
   }
   const double it = f.calls;
   double phases = 0.0;
@@ -247,6 +249,7 @@ inline void run_whole(benchmark::State& state, const std::string& deck_text, Ele
   state.counters["stream_ms"] = 1e3 * f.phase_s[STREAM_FN];
   state.counters["rest_ms"] = ms(f.total_s - phases);
   state.counters["total_s"] = f.total_s;
+  state.counters["cpu_s"] = cpu_s;
   state.counters["peak_MB"] = peak_mb;
   const int calls = std::min(f.calls, MAX_ITERS);
   auto faults_of = [&](int c) { return static_cast<double>(f.faults_at_loop[c] - f.faults_at_loop[c - 1]); };

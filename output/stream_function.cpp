@@ -8,9 +8,9 @@
 //
 // The equations (w of every node but the last) are numbered in the reverse
 // Cuthill-McKee order of the mesh (solvers/node_ordering.hpp) when that
-// gives a smaller skyline than the user's node order, so that the skyline
-// stays narrow on any mesh; psi and the convergence lines are read back node
-// by node, as before.
+// makes the factorisation cheaper than the user's node order, so that the
+// skyline stays narrow on any mesh; psi and the convergence lines are read
+// back node by node, as before.
 #include "output/stream_function.hpp"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ void STREAM(double* GNODE, const double* CCORD, const std::int32_t* NEL, std::in
 
   // 1. Numbering: psi everywhere but at the last node; no rotation
   // equations. The nodes are taken in the user's order or in the
-  // profile-reducing order, whichever gives the smaller skyline; the
+  // profile-reducing order, whichever makes the factorisation cheaper; the
   // order's scratch is given back at once.
   std::int32_t LIDS = 0;
   MEMORY(LIDS, LMAX, 3 * static_cast<std::int64_t>(NP), 1, NTOT, LISTING);
@@ -105,9 +105,10 @@ void STREAM(double* GNODE, const double* CCORD, const std::int32_t* NEL, std::in
       }
       return neq;
     };
-    // Skyline terms of the numbering in IDS: each column reaches up to the
-    // smallest equation of any element that holds it.
-    auto profile = [&](std::int32_t neq) {
+    // Work of factorising the skyline of the numbering in IDS, the sum of
+    // the squared column heights (each column reaches up to the smallest
+    // equation of any element that holds it).
+    auto work = [&](std::int32_t neq) {
       std::fill_n(height, neq, 0);
       for (std::int64_t I = 0; I < NET; ++I) {
         const std::int32_t* el = NEL + row * I;
@@ -120,15 +121,15 @@ void STREAM(double* GNODE, const double* CCORD, const std::int32_t* NEL, std::in
           if (eq > 0) height[eq - 1] = std::max(height[eq - 1], eq - low);
         }
       }
-      std::int64_t terms = 0;
-      for (std::int32_t e = 0; e < neq; ++e) terms += height[e] + 1;
-      return terms;
+      double sum = 0.0;
+      for (std::int32_t e = 0; e < neq; ++e) sum += static_cast<double>(height[e]) * height[e];
+      return sum;
     };
     reverse_cuthill_mckee(NEL, NDIM, NET, NP, ORDER, ints(LRCMW));
     NEQ = number(ORDER);
-    const std::int64_t reordered = profile(NEQ);
+    const double reordered = work(NEQ);
     NEQ = number(nullptr);
-    if (reordered < profile(NEQ)) NEQ = number(ORDER);
+    if (reordered < work(NEQ)) NEQ = number(ORDER);
     LMAX = after_ids;
   }
 
