@@ -49,19 +49,14 @@ struct Blocks {
   // Per element: only the blocks this call fills (Kv is copied from Ku).
   void clear_filled(int N, bool axi, bool penalty, bool mixed, bool sides) {
     const int nn = N * N;
-    for (double* b : {Ku, C, M, Kt, Tu, Tv}) std::fill_n(b, nn, 0.0);
-    if (axi)
-      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
-    if (penalty)
-      for (double* b : {Puv, Pvu}) std::fill_n(b, nn, 0.0);
-    if (penalty && axi)
-      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
-    if (mixed)
-      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
-    if (mixed && axi) std::fill_n(Gr, 4 * N, 0.0);
-    for (double* b : {fx, fy}) std::fill_n(b, N, 0.0);
-    if (sides)
-      for (double* b : {tx, ty}) std::fill_n(b, N, 0.0);
+    plane::zero_blocks(true, nn, {Ku, C, M, Kt, Tu, Tv});
+    plane::zero_blocks(axi, nn, {Au, Av});
+    plane::zero_blocks(penalty, nn, {Puv, Pvu});
+    plane::zero_blocks(penalty && axi, nn, {Bu, Bv});
+    plane::zero_blocks(mixed, 4 * N, {Gx, Gy});
+    plane::zero_blocks(mixed && axi, 4 * N, {Gr});
+    plane::zero_blocks(true, N, {fx, fy});
+    plane::zero_blocks(sides, N, {tx, ty});
   }
 };
 

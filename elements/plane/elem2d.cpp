@@ -60,22 +60,16 @@ struct Blocks {
   // Per element: only the blocks this call fills (Kv is copied from Ku).
   void clear_filled(int N, const Filled& f) {
     const int nn = N * N;
-    for (double* b : {C, M}) std::fill_n(b, nn, 0.0);
-    if (f.flow)
-      for (double* b : {Ku, Guu, Gvv, Guv, Gvu}) std::fill_n(b, nn, 0.0);
-    if (f.heat)
-      for (double* b : {Kt, Tu, Tv}) std::fill_n(b, nn, 0.0);
-    if (f.flow && f.axi)
-      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
-    if (f.flow && f.penalty)
-      for (double* b : {Puv, Pvu}) std::fill_n(b, nn, 0.0);
-    if (f.flow && f.penalty && f.axi)
-      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
-    if (f.flow && f.mixed)
-      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
-    if (f.flow && f.reduced_axi) std::fill_n(Gr, 4 * N, 0.0);
-    for (double* b : {fx, fy}) std::fill_n(b, N, 0.0);
-    if (f.sides) std::fill_n(q, N, 0.0);
+    plane::zero_blocks(true, nn, {C, M});
+    plane::zero_blocks(f.flow, nn, {Ku, Guu, Gvv, Guv, Gvu});
+    plane::zero_blocks(f.heat, nn, {Kt, Tu, Tv});
+    plane::zero_blocks(f.flow && f.axi, nn, {Au, Av});
+    plane::zero_blocks(f.flow && f.penalty, nn, {Puv, Pvu});
+    plane::zero_blocks(f.flow && f.penalty && f.axi, nn, {Bu, Bv});
+    plane::zero_blocks(f.flow && f.mixed, 4 * N, {Gx, Gy});
+    plane::zero_blocks(f.flow && f.reduced_axi, 4 * N, {Gr});
+    plane::zero_blocks(true, N, {fx, fy});
+    plane::zero_blocks(f.sides, N, {q});
   }
 };
 

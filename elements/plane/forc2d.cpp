@@ -66,8 +66,8 @@ void FORC2D(StepContext& s, IterationState& it) {
   const int nn = N * N;
   // Blocks that no element of this call fills, and the entries of S that no
   // element writes, are cleared once.
-  for (double* b : {Ku, Kv, C, M, Guv, Gvu, Au, Av, Bu, Bv}) std::fill_n(b, nn, 0.0);
-  for (double* b : {Gx, Gy, Gr}) std::fill_n(b, 4 * N, 0.0);
+  plane::zero_blocks(true, nn, {Ku, Kv, C, M, Guv, Gvu, Au, Av, Bu, Bv});
+  plane::zero_blocks(true, 4 * N, {Gx, Gy, Gr});
   std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
   const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
   const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
@@ -77,16 +77,12 @@ void FORC2D(StepContext& s, IterationState& it) {
     const double rho = MATPRP.DENS[m - 1], mu = MATPRP.AMIMAT[m - 1];
     plane::gather_element(s, e, N, false, ale, ev);
     if (first_step_second_iter) std::copy_n(ev.UC, ND, ev.UO);
-    for (double* b : {Ku, C, M}) std::fill_n(b, nn, 0.0);
-    if (penalty)
-      for (double* b : {Guv, Gvu}) std::fill_n(b, nn, 0.0);
-    if (axi)
-      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
-    if (axi && penalty)
-      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
-    if (mixed)
-      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
-    if (mixed && axi) std::fill_n(Gr, 4 * N, 0.0);
+    plane::zero_blocks(true, nn, {Ku, C, M});
+    plane::zero_blocks(penalty, nn, {Guv, Gvu});
+    plane::zero_blocks(axi, nn, {Au, Av});
+    plane::zero_blocks(axi && penalty, nn, {Bu, Bv});
+    plane::zero_blocks(mixed, 4 * N, {Gx, Gy});
+    plane::zero_blocks(mixed && axi, 4 * N, {Gr});
     q.AMI = mu;
     q.GUSM = rho;
     q.AKT = MATPRP.CONDUC[m - 1];

@@ -7,7 +7,9 @@
 // temperature, 0-based here. Every array below is sized for the 9-node
 // element (31 unknowns) and only its first 3N + 4 entries are used.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 #include "driver/iteration_driver.hpp"
 #include "elements/record_index.hpp"
@@ -56,6 +58,13 @@ struct LiveRows {
   bool heat = false;
 };
 LiveRows live_rows(const StepContext& s);
+
+// Sets the first `count` entries of every block to zero when `when` holds
+// (the per-element clearing of the blocks a loop fills).
+inline void zero_blocks(bool when, int count, std::initializer_list<double*> blocks) {
+  if (!when) return;
+  for (double* b : blocks) std::fill_n(b, count, 0.0);
+}
 
 // Stops the run with a message naming `who` when the element kind or the
 // Gauss order cannot be integrated: N must be 4 or 9, NDES = 3N + 4 and the

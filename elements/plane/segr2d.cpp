@@ -50,18 +50,13 @@ struct Blocks {
   // P, Du and Dv are assigned).
   void clear_filled(int N, bool axi, bool penalty, bool coupling, bool sides) {
     const int nn = N * N;
-    for (double* b : {Ku, C, M, Guu, Gvv}) std::fill_n(b, nn, 0.0);
-    if (axi)
-      for (double* b : {Au, Av}) std::fill_n(b, nn, 0.0);
-    if (penalty)
-      for (double* b : {Puv, Pvu}) std::fill_n(b, nn, 0.0);
-    if (penalty && axi)
-      for (double* b : {Bu, Bv}) std::fill_n(b, nn, 0.0);
-    if (coupling)
-      for (double* b : {Gx, Gy}) std::fill_n(b, 4 * N, 0.0);
-    for (double* b : {fx, fy}) std::fill_n(b, N, 0.0);
-    if (sides)
-      for (double* b : {tx, ty}) std::fill_n(b, N, 0.0);
+    plane::zero_blocks(true, nn, {Ku, C, M, Guu, Gvv});
+    plane::zero_blocks(axi, nn, {Au, Av});
+    plane::zero_blocks(penalty, nn, {Puv, Pvu});
+    plane::zero_blocks(penalty && axi, nn, {Bu, Bv});
+    plane::zero_blocks(coupling, 4 * N, {Gx, Gy});
+    plane::zero_blocks(true, N, {fx, fy});
+    plane::zero_blocks(sides, N, {tx, ty});
   }
 };
 
