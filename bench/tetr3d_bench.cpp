@@ -1,7 +1,7 @@
 // Assembly of the tetrahedral loop TETR3D in whole runs of an n x n x n box
 // of linear tetrahedra (six per cube, penalty form, a moving lid) with a
 // traction record on every triangle of the box's surface (12 n^2 records:
-// 3,072 at n = 16), on the sparse path. loop_ms per Newton iteration and
+// 3,072 at n = 16, 4,800 at n = 20), on the sparse path. loop_ms per Newton iteration and
 // its value per element (loop_us_el) show whether the assembly grows with
 // the element count alone. bench/whole_run.hpp says how the phases are taken.
 #include "bench/whole_run.hpp"
@@ -42,6 +42,7 @@ BENCHMARK(BM_Tetr3dFaces)
     ->Arg(8)
     ->Arg(12)
     ->Arg(16)
+    ->Arg(20)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
