@@ -23,8 +23,12 @@
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/records.hpp"
+#include "elements/loop/time_term.hpp"
 #include "elements/plane/plane_element.hpp"
-#include "solvers/assembly.hpp"
+#include "elements/plane/plane_flow.hpp"
 
 namespace golt {
 
@@ -33,31 +37,9 @@ using plane::MAXND;
 
 namespace {
 
-// Working blocks of one element: N x N blocks a[j*N + i] (row j the test
-// node, column i the trial node), N x 4 blocks g[j*4 + k].
-struct Blocks {
-  double Ku[MAXN * MAXN], Kv[MAXN * MAXN], C[MAXN * MAXN], M[MAXN * MAXN];
-  double Au[MAXN * MAXN], Av[MAXN * MAXN], Puv[MAXN * MAXN], Pvu[MAXN * MAXN];
-  double Bu[MAXN * MAXN], Bv[MAXN * MAXN], Kt[MAXN * MAXN], Tu[MAXN * MAXN], Tv[MAXN * MAXN];
-  double Gx[MAXN * 4], Gy[MAXN * 4], Gr[MAXN * 4];
-  double fx[MAXN], fy[MAXN], tx[MAXN], ty[MAXN];
-
-  // Once per call: every block zero, so that a block this call never fills
-  // reads as zero.
-  void clear_all() { *this = Blocks{}; }
-
-  // Per element: only the blocks this call fills (Kv is copied from Ku).
-  void clear_filled(int N, bool axi, bool penalty, bool mixed, bool sides) {
-    const int nn = N * N;
-    plane::zero_blocks(true, nn, {Ku, C, M, Kt, Tu, Tv});
-    plane::zero_blocks(axi, nn, {Au, Av});
-    plane::zero_blocks(penalty, nn, {Puv, Pvu});
-    plane::zero_blocks(penalty && axi, nn, {Bu, Bv});
-    plane::zero_blocks(mixed, 4 * N, {Gx, Gy});
-    plane::zero_blocks(mixed && axi, 4 * N, {Gr});
-    plane::zero_blocks(true, N, {fx, fy});
-    plane::zero_blocks(sides, N, {tx, ty});
-  }
+// Blocks of one element: the shared plane blocks and the side tractions.
+struct Blocks : plane::FlowBlocks {
+  double tx[MAXN], ty[MAXN];
 };
 
 }  // namespace
@@ -160,22 +142,24 @@ void ELAL2D(StepContext& s, IterationState& it) {
   const double PENALT = rc.PENALT;
   const std::int32_t INDAX = ic.INDAX;
   const bool axi = INDAX == 1;
-  const bool transient = ic.NSTAC == 0;
   const bool casson = ic.INDAMI == 1;
-  const double DT = s.DT[s.IPER - 1];
+  const loop::TimeTerm time = loop::TimeTerm::of(s);
+  const double DT = time.DT;
   const double rho = rc.GUSM, mu = rc.AMI, cond = rc.AKT, heat = rc.CC;
   const double BETA = rc.BETA, TETAO = rc.TETAO, GX = rc.FB2, GY = rc.FB3;
-  const bool first_step_second_iter = ic.KKORAK == 1 && it.ITER == 1;
+  const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
   const bool mixed = PENALT < 1.0;
   const bool penalty = PENALT > 0.0;
-  const bool rhs_only = it.INDFAC == 1 && it.ITER > 0;
+  // The unsymmetric pair alone (the symmetric solver is refused above).
+  loop::AssemblyRoute::Options only_skyline;
+  only_skyline.sparse = false;
+  const loop::AssemblyRoute route(s, it, only_skyline);
   const int NPR = N == 4 ? 1 : 4;
   const double Fa = axi ? 6.283185307179586 : 1.0;
-  const double mdt = transient ? 1.0 / DT : 0.0;
 
-  static plane::SideIndex sides;
-  const bool side_loads = ic.MAXSIL > 0;
-  if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
+  static loop::ElementRecords sides;
+  sides.build(s);
+  const bool side_loads = sides.any;
   const int side_order = PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
 
   static plane::ElementValues ev;
@@ -183,31 +167,37 @@ void ELAL2D(StepContext& s, IterationState& it) {
   static double F[MAXND];
   static double Fm[MAXND];
   static double UA[2 * MAXN];
-  double* S = s.SKE;
-  auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  const loop::ElementMatrix S{s.SKE, ND};
   // Every element writes the same entries of S, so the ones it never writes
   // (the pressure-pressure and pressure-temperature blocks) are cleared once.
-  b.clear_all();
-  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  b = Blocks{};
+  S.clear();
   const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
   const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
+  plane::FlowFill fill;
+  fill.heat = true;
+  fill.axi = axi;
+  fill.penalty = penalty;
+  fill.coupling = mixed;
+  fill.radial_coupling = mixed && axi;
+  plane::FlowTerms terms;
+  terms.time = time;
+  terms.axi = axi;
+  terms.penalty = penalty;
+  terms.heat_c = heat;
+  terms.GX = GX;
+  terms.GY = GY;
+  terms.BETA = BETA;
 
   Quad2dPoint q;
-  q.UE = ev.UC;
-  q.X = ev.X;
-  q.Y = ev.Y;
-  q.NNOD = N;
-  q.PENALT = PENALT;
-  q.INDAX = INDAX;
-  q.IUPW = it.upwind;
-  q.IIZLAZ = ic.IIZLAZ;
+  plane::prepare_point(q, ev, N, s, it);
   q.AMI = mu;
   q.AKT = cond;
   q.GUSM = rho;
 
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
-    const std::int32_t* nel_row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
+    const std::int32_t* nel_row = loop::element_row(s.NEL, N, e);
 
     // 1, 2. Gather on the current coordinates; in the second iteration of
     // the first step the time residual vanishes (S keeps its M/DT terms).
@@ -217,10 +207,11 @@ void ELAL2D(StepContext& s, IterationState& it) {
       UA[i] = s.LALEA[3 * (n - 1)];
       UA[N + i] = s.LALEA[3 * (n - 1) + 1];
     }
-    if (first_step_second_iter) std::copy_n(ev.UC, ND, ev.UO);
+    loop::previous_from_current(first_step_second_iter, ev.UC, ev.UO, ND);
 
     // 3. Blocks and the moving-mesh correction.
-    b.clear_filled(N, axi, penalty, mixed, side_loads);
+    plane::clear_filled(b, N, fill);
+    loop::zero_blocks(side_loads, N, {b.tx, b.ty});
     CLEAR(Fm, MAXND);
     q.IEL = e;
 
@@ -231,60 +222,32 @@ void ELAL2D(StepContext& s, IterationState& it) {
       for (int is = 1; is <= NGAUSS; ++is) {
         const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
         FUNQ2D(q, pt);
-        const double u = q.U1, v = q.V1;
         const double dV = q.DET * pt.WR * pt.WS;
         GPAL2D(Fm, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, ev.UC, q.H, NPR, 2, rho, dV,
                q.HB, e, DT, UA, ev.UO);
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
-        const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
-        const double ck = cond * dV, crho = rho * dV;
+        plane::FlowPoint p;
+        p.u = q.U1;
+        p.v = q.V1;
+        p.cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
+        p.ck = cond * dV;
+        p.crho = rho * dV;
+        p.heat = heat;
+        p.invR = axi ? 1.0 / R : 0.0;
+        plane::add_full_point(b, q, N, p, fill);
         const double* H = q.H;
-        const double* HX = q.HX;
-        const double* HY = q.HY;
         const double* HB = q.HB;
-        double a[MAXN];
-        for (int i = 0; i < N; ++i) a[i] = u * HX[i] + v * HY[i];
-        const double tgx = heat * q.DTDX, tgy = heat * q.DTDY;
-        const double invR = axi ? 1.0 / R : 0.0;
-        for (int j = 0; j < N; ++j) {
-          const double Hj = H[j], HXj = HX[j], HYj = HY[j];
-          const double cHj = crho * Hj;
-          double* Ku = b.Ku + j * N;
-          double* C = b.C + j * N;
-          double* M = b.M + j * N;
-          double* Tu = b.Tu + j * N;
-          double* Tv = b.Tv + j * N;
-          double* Kt = b.Kt + j * N;
-          for (int i = 0; i < N; ++i) {
-            const double g = HX[i] * HXj + HY[i] * HYj;
-            const double mm = cHj * H[i];
-            Ku[i] += cmu * g;
-            C[i] += cHj * a[i];
-            M[i] += mm;
-            Tu[i] += tgx * mm;
-            Tv[i] += tgy * mm;
-            Kt[i] += axi ? ck * (g - Hj * HX[i] * invR) : ck * g;
-          }
-          if (axi) {
-            double* Au = b.Au + j * N;
-            double* Av = b.Av + j * N;
-            for (int i = 0; i < N; ++i) {
-              Au[i] -= cmu * Hj * (HX[i] * invR - H[i] * invR * invR);
-              Av[i] -= cmu * Hj * HX[i] * invR;
-            }
-          }
-          if (mixed) {
+        if (mixed)
+          for (int j = 0; j < N; ++j)
             for (int k = 0; k < 4; ++k) {
-              b.Gx[j * 4 + k] -= HXj * HB[k] * dV;
-              b.Gy[j * 4 + k] -= HYj * HB[k] * dV;
-              if (axi) b.Gr[j * 4 + k] -= Hj * HB[k] * invR * dV;
+              b.Gx[j * 4 + k] -= q.HX[j] * HB[k] * dV;
+              b.Gy[j * 4 + k] -= q.HY[j] * HB[k] * dV;
+              if (axi) b.Gr[j * 4 + k] -= H[j] * HB[k] * p.invR * dV;
             }
-          }
-        }
         for (int j = 0; j < N; ++j) {
-          b.fx[j] += H[j] * BETA * TETAO * GX * crho;
-          b.fy[j] += H[j] * BETA * TETAO * GY * crho;
+          b.fx[j] += H[j] * BETA * TETAO * GX * p.crho;
+          b.fy[j] += H[j] * BETA * TETAO * GY * p.crho;
         }
       }
     }
@@ -303,24 +266,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
           const double dVp = pt.WR * pt.WS * q.DET * PENALT;
-          const double invR = axi ? 1.0 / R : 0.0;
-          const double* H = q.H;
-          const double* HX = q.HX;
-          const double* HY = q.HY;
-          for (int a = 0; a < N; ++a) {
-            const double xa = HX[a] * dVp, ya = HY[a] * dVp;
-            for (int c = 0; c < N; ++c) {
-              const int ac = a * N + c;
-              b.Ku[ac] += xa * HX[c];
-              b.Kv[ac] += ya * HY[c];
-              b.Puv[ac] += xa * HY[c];
-              b.Pvu[ac] += ya * HX[c];
-              if (axi) {
-                b.Bu[ac] += xa * H[c] * invR;
-                b.Bv[ac] += ya * H[c] * invR;
-              }
-            }
-          }
+          plane::add_penalty_point(b, q, N, dVp, axi ? 1.0 / R : 0.0, axi, false);
         }
       }
     }
@@ -328,10 +274,8 @@ void ELAL2D(StepContext& s, IterationState& it) {
     // 6. Side tractions: the viscous side fluxes of the current state, by
     // the direction factors of words 4 and 5; word 4 = 3 evaluates the side
     // without a load. Every side point writes its NBREL line.
-    if (side_loads && side_order >= 1) {
-      for (std::int32_t r = sides.start[e - 1]; r < sides.start[e]; ++r) {
-        const std::int32_t mrec = sides.record[r];
-        const std::int32_t* rec = s.NGPSIL + 8 * (mrec - 1);
+    if (side_order >= 1) {
+      sides.for_each(e, [&](std::int32_t mrec, const std::int32_t* rec) {
         const int side = plane::side_of(nel_row, rec[1], rec[2]);
         if (side < 0)
           fatal(" ELAL2D: SURFACE-TRACTION-CARD " + std::to_string(mrec) + ": NODES " +
@@ -340,19 +284,11 @@ void ELAL2D(StepContext& s, IterationState& it) {
                 EXIT_INPUT);
         const bool loaded = rec[3] != 3;
         q.KSIDE = loaded ? 1 : 2;
-        for (int ip = 1; ip <= side_order; ++ip) {
-          const double tp = plane_gauss_point(side_order, ip);
-          switch (side) {
-            case 0: q.R = 1.0; q.S = tp; break;
-            case 1: q.R = -1.0; q.S = tp; break;
-            case 2: q.R = tp; q.S = 1.0; break;
-            default: q.R = tp; q.S = -1.0; break;
-          }
-          FUNQ2D(q);
+        plane::for_each_side_point(q, side, side_order, [&](double w) {
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
           if (loaded) {
-            const double dS = q.DL * plane_gauss_weight(side_order, ip);
+            const double dS = q.DL * w;
             const double fx = rec[3] * dS * q.FLUX1, fy = rec[4] * dS * q.FLUX2;
             for (int i = 0; i < N; ++i) {
               b.tx[i] += fx * q.H[i];
@@ -360,136 +296,31 @@ void ELAL2D(StepContext& s, IterationState& it) {
             }
           }
           fio::write_free(ic.IIZLAZ, {"NBREL= ", e, "TAU= ", q.SIDE0});
-        }
+        });
         it.side_pressure = q.PS;
         q.KSIDE = 0;
-      }
+      });
     }
 
-    // 7. Element matrix, column-major with leading dimension ND.
-    for (int j = 0; j < N; ++j) {
-      const int uj = plane::row_u(N, j), vj = plane::row_v(N, j), tj = plane::row_t(N, j);
-      for (int i = 0; i < N; ++i) {
-        const int ji = j * N + i;
-        const int ui = plane::row_u(N, i), vi = plane::row_v(N, i), ti = plane::row_t(N, i);
-        double suu = b.Ku[ji] + b.C[ji];
-        double svv = b.Kv[ji] + b.C[ji];
-        // The penalty couples the two components; the operator carries it,
-        // as the residual does.
-        double svu = b.Pvu[ji];
-        const double suv = b.Puv[ji];
-        double stt = b.Kt[ji] + heat * b.C[ji];
-        if (transient) {
-          suu += b.M[ji] * mdt;
-          svv += b.M[ji] * mdt;
-          stt += heat * b.M[ji] * mdt;
-        }
-        if (axi) {
-          suu += b.Au[ji];
-          svv += b.Av[ji];
-          if (penalty) {
-            suu += b.Bu[ji];
-            svu += b.Bv[ji];
-          }
-        }
-        at(uj, ui) = suu;
-        at(vj, vi) = svv;
-        at(vj, ui) = svu;
-        at(uj, vi) = suv;
-        at(tj, ti) = stt;
-        at(tj, ui) = b.Tu[ji];
-        at(tj, vi) = b.Tv[ji];
-        at(uj, ti) = b.M[ji] * GX * BETA;
-        at(vj, ti) = b.M[ji] * BETA * GY;
-      }
-      for (int k = 0; k < 4; ++k) {
-        const int pk = plane::row_p(N, k);
-        const int jk = j * 4 + k;
-        at(pk, uj) = b.Gx[jk] + b.Gr[jk];
-        at(pk, vj) = b.Gy[jk];
-        at(uj, pk) = b.Gx[jk];
-        at(vj, pk) = b.Gy[jk];
-      }
-    }
-
-    // 8. Element vector: loads minus internal terms at the current state.
-    const double* UC = ev.UC;
-    const double* uc = UC + plane::row_u(N, 0);
-    const double* vc = UC + plane::row_v(N, 0);
-    const double* pc = UC + plane::row_p(N, 0);
-    const double* tc = UC + plane::row_t(N, 0);
-    const double* uo = ev.UO + plane::row_u(N, 0);
-    const double* vo = ev.UO + plane::row_v(N, 0);
-    const double* to = ev.UO + plane::row_t(N, 0);
-    for (int j = 0; j < N; ++j) {
-      double fu = b.fx[j] + b.tx[j], fv = b.fy[j] + b.ty[j], ft = 0.0;
-      for (int i = 0; i < N; ++i) {
-        const int ji = j * N + i;
-        fu -= (b.Ku[ji] + b.C[ji]) * uc[i] + b.Puv[ji] * vc[i] + b.M[ji] * GX * BETA * tc[i];
-        fv -= (b.Kv[ji] + b.C[ji]) * vc[i] + b.Pvu[ji] * uc[i] + b.M[ji] * BETA * GY * tc[i];
-        ft -= b.Tu[ji] * uc[i] + b.Tv[ji] * vc[i] + b.Kt[ji] * tc[i];
-        if (transient) {
-          fu -= b.M[ji] * (uc[i] - uo[i]) * mdt;
-          fv -= b.M[ji] * (vc[i] - vo[i]) * mdt;
-          ft -= heat * b.M[ji] * (tc[i] - to[i]) * mdt;
-        }
-        if (axi) {
-          fu -= b.Au[ji] * uc[i];
-          fv -= b.Av[ji] * vc[i];
-          if (penalty) {
-            fu -= b.Bu[ji] * uc[i];
-            fv -= b.Bv[ji] * uc[i];
-          }
-        }
-      }
-      for (int k = 0; k < 4; ++k) {
-        fu -= b.Gx[j * 4 + k] * pc[k];
-        fv -= b.Gy[j * 4 + k] * pc[k];
-      }
-      F[plane::row_u(N, j)] = fu;
-      F[plane::row_v(N, j)] = fv;
-      F[plane::row_t(N, j)] = ft;
-    }
-    for (int k = 0; k < 4; ++k) {
-      double fp = 0.0;
-      for (int i = 0; i < N; ++i)
-        fp -= (b.Gx[i * 4 + k] + b.Gr[i * 4 + k]) * uc[i] + b.Gy[i * 4 + k] * vc[i];
-      F[plane::row_p(N, k)] = fp;
-    }
+    // 7, 8. Element matrix (the penalty couples the two components; the
+    // operator carries it, as the residual does) and vector: loads minus
+    // internal terms at the current state.
+    plane::write_flow_matrix(S, N, b, terms);
+    plane::flow_residual(F, N, b, terms, ev.UC, ev.UO, b.tx, b.ty, nullptr);
 
     // 9. Temperature-row products into the first wall component.
-    for (int j = 0; j < N; ++j) {
-      const int tj = plane::row_t(N, j);
-      double st = 0.0;
-      for (int r = 0; r < ND; ++r) st += at(tj, r) * UC[r];
-      s.SHEAR[3 * (static_cast<std::int64_t>(ev.node[j]) - 1)] += st;
-    }
+    for (int j = 0; j < N; ++j)
+      s.SHEAR[3 * (static_cast<std::int64_t>(ev.node[j]) - 1)] += S.row_dot(plane::row_t(N, j), ev.UC);
 
     // 10. Moving-mesh correction.
     for (int r = 0; r < ND; ++r) F[r] -= Fm[r];
 
     // 11. Assembly into the unsymmetric pair.
-    if (rhs_only) ADDRHS(s.R, F, ev.LM, ND);
-    else ADDSTF(s.AU, s.R, s.AL, S, F, s.MAXA, ev.LM, ND, 1);
+    route.add(S.S, F, ev.LM, ND);
 
     // 12. Nodal forces: minus the internal forces at the current state,
     // inertia included, per radian in an axisymmetric problem.
-    for (int j = 0; j < N; ++j) {
-      const int uj = plane::row_u(N, j), vj = plane::row_v(N, j);
-      double fxj = 0.0, fyj = 0.0;
-      for (int r = 0; r < ND; ++r) {
-        fxj += at(uj, r) * UC[r];
-        fyj += at(vj, r) * UC[r];
-      }
-      if (transient)
-        for (int i = 0; i < N; ++i) {
-          fxj -= b.M[j * N + i] * uo[i] * mdt;
-          fyj -= b.M[j * N + i] * vo[i] * mdt;
-        }
-      double* sile = s.SILE + 2 * (static_cast<std::int64_t>(ev.node[j]) - 1);
-      sile[0] -= fxj / Fa;
-      sile[1] -= fyj / Fa;
-    }
+    plane::subtract_nodal_forces(s.SILE, S, N, b.M, ev.UC, ev.UO, time, Fa, ev.node);
   }
   it.element_counter = ic.NET + 1;
 }

@@ -13,8 +13,11 @@
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/records.hpp"
 #include "elements/plane/plane_element.hpp"
-#include "solvers/assembly.hpp"
+#include "elements/plane/plane_flow.hpp"
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
 
@@ -51,18 +54,6 @@ void spread(double* A, double VALUE, const std::int32_t* nel, int N, std::int32_
   else if (N == 4 && NETIP == 2) share = 0.25;
   else return;
   for (int i = 0; i < N; ++i) A[nel[i] - 1] += share * VALUE;
-}
-
-// Side of the parent square through corners a and b (0-based local
-// numbers): 0 r = +1 (corners 1, 4), 1 r = -1 (2, 3), 2 s = -1 (3, 4),
-// 3 s = +1 (1, 2); -1 when the two nodes form no side.
-int side_of(const std::int32_t* nel, std::int32_t n1, std::int32_t n2) {
-  static constexpr int ends[4][2] = {{0, 3}, {1, 2}, {2, 3}, {0, 1}};
-  for (int k = 0; k < 4; ++k) {
-    const std::int32_t a = nel[ends[k][0]], b = nel[ends[k][1]];
-    if ((a == n1 && b == n2) || (a == n2 && b == n1)) return k;
-  }
-  return -1;
 }
 
 // Element quantities of one element (4-node element, corners = nodes).
@@ -128,48 +119,28 @@ void EXIM2D(StepContext& s, IterationState& it) {
   const int vld = have_idbrz ? 3 : 6;
 
   // Side records by element, in record order within an element.
-  static std::vector<std::int32_t> side_start, side_record;
-  const std::int32_t MAXSIL = ic.MAXSIL;
-  if (MAXSIL > 0) {
-    side_start.assign(static_cast<std::size_t>(NET) + 2, 0);
-    side_record.resize(static_cast<std::size_t>(MAXSIL));
-    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-      const std::int32_t e = s.NGPSIL[8 * (m - 1)];
-      if (e >= 1 && e <= NET) ++side_start[e + 1];
-    }
-    for (std::int32_t e = 1; e <= NET; ++e) side_start[e + 1] += side_start[e];
-    std::vector<std::int32_t>& fill = side_start;  // advanced below, then restored
-    for (std::int32_t m = 1; m <= MAXSIL; ++m) {
-      const std::int32_t e = s.NGPSIL[8 * (m - 1)];
-      if (e >= 1 && e <= NET) side_record[fill[e]++] = m;
-    }
-    for (std::int32_t e = NET; e >= 1; --e) side_start[e] = side_start[e - 1];
-    side_start[0] = 0;
-  }
+  static loop::ElementRecords sides;
+  sides.build(s);
+  // The pressure sub-step goes to either skyline with its matrix.
+  loop::AssemblyRoute::Options skyline;
+  skyline.sparse = false;
+  skyline.rhs_only = false;
+  const loop::AssemblyRoute route(s, it, skyline);
 
   static plane::ElementValues ev;
   static Blocks b;
   static double F[plane::MAXND];
-  static double SP[plane::MAXND * (plane::MAXND + 1) / 2];
-  double* S = s.SKE;
-  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
+  const loop::ElementMatrix S{s.SKE, ND};
 
   Quad2dPoint q;
-  q.UE = ev.UC;
-  q.X = ev.X;
-  q.Y = ev.Y;
-  q.NNOD = N;
-  q.PENALT = PENALT;
-  q.INDAX = INDAX;
-  q.IUPW = it.upwind;
-  q.IIZLAZ = ic.IIZLAZ;
+  plane::prepare_point(q, ev, N, s, it);
 
   const int NG = it.NGAUSS;
   const QuadRefPoint* full_rule = quad_rule_points(N, NG);
   const QuadRefPoint* reduced_rule = quad_rule_points(N, NG - 1);
   // The pressure sub-step writes only the pressure block of S: the rest is
   // cleared once.
-  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  S.clear();
   for (int ISTEP = 2; ISTEP <= 5; ++ISTEP) {
     CLEAR(s.AU, NWK);
     if (!symmetric && s.AL) CLEAR(s.AL, NWK);
@@ -186,7 +157,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
       q.AKT = MATPRP.CONDUC[m - 1];
       q.IEL = e;
       plane::gather_element(s, e, N, false, true, ev);
-      const std::int32_t* nel = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
+      const std::int32_t* nel = loop::element_row(s.NEL, N, e);
       b.clear();
 
       // Full integration.
@@ -253,22 +224,15 @@ void EXIM2D(StepContext& s, IterationState& it) {
 
       // Surface-traction records: the side points are visited and reported;
       // this method adds no side load.
-      if (MAXSIL > 0) {
+      {
         const int order = PENALT <= 1.0 ? NG : NG - 1;
-        for (std::int32_t r = side_start[e]; r < side_start[e + 1]; ++r) {
-          const std::int32_t* rec = s.NGPSIL + 8 * (side_record[r] - 1);
-          const int side = side_of(nel, rec[1], rec[2]);
+        sides.for_each(e, [&](std::int32_t, const std::int32_t* rec) {
+          const int side = plane::side_of(nel, rec[1], rec[2]);
           q.KSIDE = rec[3] == 3 ? 2 : 1;
           for (int ip = 1; ip <= order; ++ip) {
             double tau = 0.0;
             if (side >= 0) {
-              const double tp = plane_gauss_point(order, ip);
-              switch (side) {
-                case 0: q.R = 1.0; q.S = tp; break;
-                case 1: q.R = -1.0; q.S = tp; break;
-                case 2: q.R = tp; q.S = -1.0; break;
-                default: q.R = tp; q.S = 1.0; break;
-              }
+              plane::side_point(side, plane_gauss_point(order, ip), q.R, q.S);
               FUNQ2D(q);
               double R = 1.0;
               RADFAC(INDAX, R, ev.X, q.H, N);
@@ -278,7 +242,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
             fio::write_free(fio::CONSOLE_OUT, {"NBREL= ", static_cast<int>(e), "TAU= ", tau});
           }
           q.KSIDE = 0;
-        }
+        });
       }
 
       // Element vector (and matrix of the pressure sub-step).
@@ -320,14 +284,9 @@ void EXIM2D(StepContext& s, IterationState& it) {
           double div = 0.0;
           for (int j = 0; j < N; ++j) div += b.Gx[j][k] * u[j] + b.Gy[j][k] * v[j];
           F[rk] = b.d[k] - rho / DT * div;
-          for (int l = 0; l < 4; ++l) S[plane::row_p(N, l) + static_cast<std::size_t>(rk) * ND] = b.L[l][k];
+          for (int l = 0; l < 4; ++l) S(plane::row_p(N, l), rk) = b.L[l][k];
         }
-        if (symmetric) {
-          PACKUT(S, SP, ND);
-          ADDSTS(target.AU, target.MAXA, target.R, SP, F, LM, ND, 1);
-        } else {
-          ADDSTF(target.AU, target.R, target.AL, S, F, target.MAXA, LM, ND, 1);
-        }
+        route.add(S.S, F, LM, ND);
       }
 
       if (ISTEP != 4) {

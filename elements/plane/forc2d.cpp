@@ -10,12 +10,14 @@
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/time_term.hpp"
 #include "elements/plane/plane_element.hpp"
+#include "elements/plane/plane_flow.hpp"
 
 namespace golt {
 
 using plane::MAXN;
-using plane::MAXND;
 
 void FORC2D(StepContext& s, IterationState& it) {
   if (DEBUGF.IDEBUG > 0) debug_name("FORC2D");
@@ -34,41 +36,36 @@ void FORC2D(StepContext& s, IterationState& it) {
   const double PENALT = rc.PENALT;
   const std::int32_t INDAX = ic.INDAX;
   const bool axi = INDAX == 1;
-  const bool transient = ic.NSTAC == 0;
   const bool ale = ANCTRL.IALE == 1;
   const bool casson = ic.INDAMI == 1;
-  const double DT = s.DT[s.IPER - 1];
-  const double mdt = transient ? 1.0 / DT : 0.0;
   const bool mixed = PENALT < 1.0;
   const bool penalty = PENALT > 0.0;
   const double D = axi ? 6.283185307179586 : 1.0;
-  const bool first_step_second_iter = ic.KKORAK == 1 && it.ITER == 1;
+  const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
 
   static plane::ElementValues ev;
-  // Blocks (row j test node, column i trial node).
-  static double Ku[MAXN * MAXN], Kv[MAXN * MAXN], C[MAXN * MAXN], M[MAXN * MAXN];
-  static double Guv[MAXN * MAXN], Gvu[MAXN * MAXN], Au[MAXN * MAXN], Av[MAXN * MAXN];
-  static double Bu[MAXN * MAXN], Bv[MAXN * MAXN];
-  static double Gx[MAXN * 4], Gy[MAXN * 4], Gr[MAXN * 4];
-  double* S = s.SKE;
+  static plane::FlowBlocks b;
+  const loop::ElementMatrix S{s.SKE, ND};
+  plane::FlowFill fill;
+  fill.axi = axi;
+  fill.penalty = penalty;
+  fill.coupling = mixed;
+  fill.radial_coupling = mixed && axi;
+  // The momentum rows alone, without the increment factor.
+  plane::FlowTerms terms;
+  terms.time = loop::TimeTerm::of(s);
+  terms.axi = axi;
+  terms.penalty = penalty;
+  terms.heat = false;
 
   Quad2dPoint q;
-  q.UE = ev.UC;
-  q.X = ev.X;
-  q.Y = ev.Y;
-  q.NNOD = N;
-  q.PENALT = PENALT;
-  q.INDAX = INDAX;
-  q.IUPW = it.upwind;
-  q.IIZLAZ = ic.IIZLAZ;
+  plane::prepare_point(q, ev, N, s, it);
   q.KSIDE = 0;
 
-  const int nn = N * N;
   // Blocks that no element of this call fills, and the entries of S that no
   // element writes, are cleared once.
-  plane::zero_blocks(true, nn, {Ku, Kv, C, M, Guv, Gvu, Au, Av, Bu, Bv});
-  plane::zero_blocks(true, 4 * N, {Gx, Gy, Gr});
-  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  b = plane::FlowBlocks{};
+  S.clear();
   const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
   const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
@@ -76,13 +73,8 @@ void FORC2D(StepContext& s, IterationState& it) {
     const std::int32_t m = plane::element_material(s, e, N, "FORC2D");
     const double rho = MATPRP.DENS[m - 1], mu = MATPRP.AMIMAT[m - 1];
     plane::gather_element(s, e, N, false, ale, ev);
-    if (first_step_second_iter) std::copy_n(ev.UC, ND, ev.UO);
-    plane::zero_blocks(true, nn, {Ku, C, M});
-    plane::zero_blocks(penalty, nn, {Guv, Gvu});
-    plane::zero_blocks(axi, nn, {Au, Av});
-    plane::zero_blocks(axi && penalty, nn, {Bu, Bv});
-    plane::zero_blocks(mixed, 4 * N, {Gx, Gy});
-    plane::zero_blocks(mixed && axi, 4 * N, {Gr});
+    loop::previous_from_current(first_step_second_iter, ev.UC, ev.UO, ND);
+    plane::clear_filled(b, N, fill);
     q.AMI = mu;
     q.GUSM = rho;
     q.AKT = MATPRP.CONDUC[m - 1];
@@ -93,35 +85,26 @@ void FORC2D(StepContext& s, IterationState& it) {
       for (int is = 1; is <= NGAUSS; ++is) {
         const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
         FUNQ2D(q, pt);
-        double u = q.U1, v = q.V1;
-        if (ale) RELV2D(ev.UC, ev.VM, u, v, N, q.H);
+        plane::FlowPoint p;
+        p.u = q.U1;
+        p.v = q.V1;
+        if (ale) RELV2D(ev.UC, ev.VM, p.u, p.v, N, q.H);
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
         const double dV = q.DET * pt.WR * pt.WS;
-        const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
-        const double crho = rho * dV;
-        const double invR = axi ? 1.0 / R : 0.0;
-        for (int j = 0; j < N; ++j) {
-          for (int i = 0; i < N; ++i) {
-            const int ji = j * N + i;
-            const double g = q.HX[i] * q.HX[j] + q.HY[i] * q.HY[j];
-            Ku[ji] += cmu * g;
-            C[ji] += crho * q.H[j] * (u * q.HX[i] + v * q.HY[i]);
-            M[ji] += crho * q.H[j] * q.H[i];
-            if (axi) {
-              Au[ji] -= cmu * q.H[j] * (q.HX[i] * invR - q.H[i] * invR * invR);
-              Av[ji] -= cmu * q.H[j] * q.HX[i] * invR;
-            }
-          }
-          if (mixed)
+        p.cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
+        p.crho = rho * dV;
+        p.invR = axi ? 1.0 / R : 0.0;
+        plane::add_full_point(b, q, N, p, fill);
+        if (mixed)
+          for (int j = 0; j < N; ++j)
             for (int k = 0; k < 4; ++k) {
-              Gx[j * 4 + k] -= q.HX[j] * q.HB[k] * dV;
-              Gy[j * 4 + k] -= q.HY[j] * q.HB[k] * dV;
-              if (axi) Gr[j * 4 + k] -= q.H[j] * q.HB[k] * invR * dV;
+              b.Gx[j * 4 + k] -= q.HX[j] * q.HB[k] * dV;
+              b.Gy[j * 4 + k] -= q.HY[j] * q.HB[k] * dV;
+              if (axi) b.Gr[j * 4 + k] -= q.H[j] * q.HB[k] * p.invR * dV;
             }
-        }
       }
-    std::copy_n(Ku, nn, Kv);
+    std::copy_n(b.Ku, N * N, b.Kv);
 
     if (penalty && NGAUSS >= 2) {
       const int nr = NGAUSS - 1;
@@ -132,75 +115,14 @@ void FORC2D(StepContext& s, IterationState& it) {
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
           const double dVp = pt.WR * pt.WS * q.DET * PENALT;
-          const double invR = axi ? 1.0 / R : 0.0;
-          for (int a = 0; a < N; ++a)
-            for (int c = 0; c < N; ++c) {
-              const int ac = a * N + c;
-              Ku[ac] += q.HX[a] * q.HX[c] * dVp;
-              Kv[ac] += q.HY[a] * q.HY[c] * dVp;
-              Guv[ac] += q.HX[a] * q.HY[c] * dVp;
-              Gvu[ac] += q.HY[a] * q.HX[c] * dVp;
-              if (axi) {
-                Bu[ac] += q.HX[a] * q.H[c] * invR * dVp;
-                Bv[ac] += q.HY[a] * q.H[c] * invR * dVp;
-              }
-            }
+          plane::add_penalty_point(b, q, N, dVp, axi ? 1.0 / R : 0.0, axi, false);
         }
     }
 
-    // Element matrix of the momentum rows (no increment factor).
-    auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
-    for (int j = 0; j < N; ++j) {
-      const int uj = plane::row_u(N, j), vj = plane::row_v(N, j);
-      for (int i = 0; i < N; ++i) {
-        const int ji = j * N + i;
-        const int ui = plane::row_u(N, i), vi = plane::row_v(N, i);
-        double suu = Ku[ji] + C[ji], svv = Kv[ji] + C[ji], svu = Gvu[ji];
-        if (transient) {
-          suu += M[ji] * mdt;
-          svv += M[ji] * mdt;
-        }
-        if (axi) {
-          suu += Au[ji];
-          svv += Av[ji];
-          if (penalty) {
-            suu += Bu[ji];
-            svu += Bv[ji];
-          }
-        }
-        at(uj, ui) = suu;
-        at(vj, vi) = svv;
-        at(vj, ui) = svu;
-        at(uj, vi) = Guv[ji];
-      }
-      for (int k = 0; k < 4; ++k) {
-        const int pk = plane::row_p(N, k), jk = j * 4 + k;
-        at(pk, uj) = Gx[jk] + Gr[jk];
-        at(pk, vj) = Gy[jk];
-        at(uj, pk) = Gx[jk];
-        at(vj, pk) = Gy[jk];
-      }
-    }
-
-    // Internal forces of the momentum rows, taken from the nodes.
-    const double* uo = ev.UO + plane::row_u(N, 0);
-    const double* vo = ev.UO + plane::row_v(N, 0);
-    for (int j = 0; j < N; ++j) {
-      const int uj = plane::row_u(N, j), vj = plane::row_v(N, j);
-      double fu = 0.0, fv = 0.0;
-      for (int c = 0; c < ND; ++c) {
-        fu += at(uj, c) * ev.UC[c];
-        fv += at(vj, c) * ev.UC[c];
-      }
-      if (transient)
-        for (int i = 0; i < N; ++i) {
-          fu -= M[j * N + i] * uo[i] * mdt;
-          fv -= M[j * N + i] * vo[i] * mdt;
-        }
-      const std::int64_t n = ev.node[j];
-      s.SILE[2 * (n - 1)] -= fu / D;
-      s.SILE[2 * (n - 1) + 1] -= fv / D;
-    }
+    // Element matrix of the momentum rows; the internal forces of those
+    // rows, taken from the nodes.
+    plane::write_flow_matrix(S, N, b, terms);
+    plane::subtract_nodal_forces(s.SILE, S, N, b.M, ev.UC, ev.UO, terms.time, D, ev.node);
   }
   it.element_counter = ic.NET + 1;
 }

@@ -6,44 +6,26 @@
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
+#include "elements/loop/gather.hpp"
 
 namespace golt::plane {
 
 void gather_element(const StepContext& s, std::int32_t e, int N, bool with_lm, bool with_vm,
                     ElementValues& v) {
   const int nd = 3 * N + 4;
-  for (int i = 0; i < nd; ++i) v.UC[i] = v.UO[i] = 0.0;
-  if (with_lm)
-    for (int i = 0; i < nd; ++i) v.LM[i] = 0;
-  const std::int32_t* nel = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
-  for (int i = 0; i < N; ++i) {
-    const std::int64_t n = nel[i];
-    v.node[i] = static_cast<std::int32_t>(n);
-    v.X[i] = s.CCORD[3 * (n - 1)];
-    v.Y[i] = s.CCORD[3 * (n - 1) + 1];
-    v.UC[row_u(N, i)] = gnode(s.GNODE, 2, 1, n);
-    v.UO[row_u(N, i)] = gnode(s.GNODE, 1, 1, n);
-    v.UC[row_v(N, i)] = gnode(s.GNODE, 2, 2, n);
-    v.UO[row_v(N, i)] = gnode(s.GNODE, 1, 2, n);
-    v.UC[row_t(N, i)] = gnode(s.GNODE, 2, 5, n);
-    v.UO[row_t(N, i)] = gnode(s.GNODE, 1, 5, n);
-    if (with_lm) {
-      v.LM[row_u(N, i)] = id_of(s.ID, 1, n);
-      v.LM[row_v(N, i)] = id_of(s.ID, 2, n);
-      v.LM[row_t(N, i)] = id_of(s.ID, 5, n);
-    }
-    if (with_vm) {
-      v.VM[i] = s.VMESH[3 * (n - 1)];
-      v.VM[N + i] = s.VMESH[3 * (n - 1) + 1];
-    }
-  }
-  const int corners = N < 4 ? N : 4;
-  for (int k = 0; k < corners; ++k) {
-    const std::int64_t n = nel[k];
-    v.UC[row_p(N, k)] = gnode(s.GNODE, 2, 4, n);
-    v.UO[row_p(N, k)] = gnode(s.GNODE, 1, 4, n);
-    if (with_lm) v.LM[row_p(N, k)] = id_of(s.ID, 4, n);
-  }
+  std::fill_n(v.UC, nd, 0.0);
+  std::fill_n(v.UO, nd, 0.0);
+  if (with_lm) std::fill_n(v.LM, nd, 0);
+  const std::int32_t* nel = loop::element_row(s.NEL, N, e);
+  loop::GatherTarget g;
+  g.UC = v.UC;
+  g.UO = v.UO;
+  g.LM = with_lm ? v.LM : nullptr;
+  g.coord[0] = v.X;
+  g.coord[1] = v.Y;
+  g.VM = with_vm ? v.VM : nullptr;
+  g.node = v.node;
+  loop::gather(s, layout(N), nel, nel, g);
 }
 
 LiveRows live_rows(const StepContext& s) {
@@ -70,7 +52,7 @@ void check_plane_element(const char* who, std::int32_t N, std::int32_t NDES, std
 }
 
 std::int32_t element_material(const StepContext& s, std::int32_t e, int N, const char* who) {
-  const std::int32_t m = s.NEL[static_cast<std::int64_t>(N + 1) * (e - 1) + N];
+  const std::int32_t m = loop::element_row(s.NEL, N, e)[N];
   if (m < 1 || m > MAX_MATERIALS)
     fatal(std::string(" ") + who + ": ELEMENT " + std::to_string(e) + " HAS MATERIAL " +
           std::to_string(m) + ", NOT 1 TO " + std::to_string(MAX_MATERIALS));

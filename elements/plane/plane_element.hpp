@@ -7,11 +7,10 @@
 // temperature, 0-based here. Every array below is sized for the 9-node
 // element (31 unknowns) and only its first 3N + 4 entries are used.
 #pragma once
-#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 
 #include "driver/iteration_driver.hpp"
+#include "elements/loop/layout.hpp"
 #include "elements/record_index.hpp"
 
 namespace golt::plane {
@@ -24,13 +23,14 @@ inline constexpr int row_v(int N, int j) { return N + j; }
 inline constexpr int row_p(int N, int k) { return 2 * N + k; }
 inline constexpr int row_t(int N, int j) { return 2 * N + 4 + j; }
 
-// GNODE(i,k,n), ID(k,n), 1-based indices into the column-major arrays.
-inline double gnode(const double* G, int i, int k, std::int64_t n) {
-  return G[(i - 1) + 2 * ((k - 1) + 6 * (n - 1))];
-}
-inline std::int32_t id_of(const std::int32_t* ID, int k, std::int64_t n) {
-  return ID[(k - 1) + 6 * (n - 1)];
-}
+// GNODE(i,k,n), ID(k,n) (elements/loop/layout.hpp).
+using loop::gnode;
+using loop::id_of;
+using loop::zero_blocks;
+
+// The plane layout of the loop scaffolding: two velocity components and
+// four corner pressures.
+inline constexpr loop::Layout layout(int N) { return loop::Layout{N, 2, 4}; }
 
 // One element's values in the element layout.
 struct ElementValues {
@@ -59,13 +59,6 @@ struct LiveRows {
 };
 LiveRows live_rows(const StepContext& s);
 
-// Sets the first `count` entries of every block to zero when `when` holds
-// (the per-element clearing of the blocks a loop fills).
-inline void zero_blocks(bool when, int count, std::initializer_list<double*> blocks) {
-  if (!when) return;
-  for (double* b : blocks) std::fill_n(b, count, 0.0);
-}
-
 // Stops the run with a message naming `who` when the element kind or the
 // Gauss order cannot be integrated: N must be 4 or 9, NDES = 3N + 4 and the
 // Gauss order 2 or 3.
@@ -79,7 +72,5 @@ std::int32_t element_material(const StepContext& s, std::int32_t e, int N, const
 // 3 {3,4} s = -1; -1 when a and b are not the two ends of one side.
 int side_of(const std::int32_t* nel_row, std::int32_t a, std::int32_t b);
 
-// Side-load records grouped by element (elements/record_index.hpp).
-using SideIndex = ElementRecordIndex;
 
 }  // namespace golt::plane

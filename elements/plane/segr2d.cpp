@@ -19,9 +19,12 @@
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/records.hpp"
+#include "elements/loop/time_term.hpp"
 #include "elements/plane/plane_element.hpp"
-#include "solvers/assembly.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "elements/plane/plane_flow.hpp"
 
 namespace golt {
 
@@ -30,34 +33,14 @@ using plane::MAXND;
 
 namespace {
 
-// Working blocks of one element: N x N blocks a[j*N + i] (row j test node,
-// column i trial node), N x 4 blocks g[j*4 + k], 4 x 4 P[l*4 + k].
-struct Blocks {
-  double Ku[MAXN * MAXN], Kv[MAXN * MAXN], C[MAXN * MAXN], M[MAXN * MAXN];
-  double Guu[MAXN * MAXN], Gvv[MAXN * MAXN], Au[MAXN * MAXN], Av[MAXN * MAXN];
-  double Puv[MAXN * MAXN], Pvu[MAXN * MAXN], Bu[MAXN * MAXN], Bv[MAXN * MAXN];
-  double Gx[MAXN * 4], Gy[MAXN * 4], P[16];
-  double Du[MAXN], Dv[MAXN], fx[MAXN], fy[MAXN], tx[MAXN], ty[MAXN];
+// Blocks of one element: the shared plane blocks, the diagonal measures,
+// the pressure block P[l*4 + k] and the side tractions.
+struct Blocks : plane::FlowBlocks {
+  double P[16];
+  double Du[MAXN], Dv[MAXN], tx[MAXN], ty[MAXN];
   // 1/Du, 1/Dv of velocities that are unknowns of the problem; 0 where the
   // velocity is prescribed, whose row balances an unknown reaction.
   double iDu[MAXN], iDv[MAXN];
-
-  // Once per call: every block zero, so that a block this call never fills
-  // reads as zero.
-  void clear_all() { *this = Blocks{}; }
-
-  // Per element: only the blocks this call sums into (Kv is copied from Ku,
-  // P, Du and Dv are assigned).
-  void clear_filled(int N, bool axi, bool penalty, bool coupling, bool sides) {
-    const int nn = N * N;
-    plane::zero_blocks(true, nn, {Ku, C, M, Guu, Gvv});
-    plane::zero_blocks(axi, nn, {Au, Av});
-    plane::zero_blocks(penalty, nn, {Puv, Pvu});
-    plane::zero_blocks(penalty && axi, nn, {Bu, Bv});
-    plane::zero_blocks(coupling, 4 * N, {Gx, Gy});
-    plane::zero_blocks(true, N, {fx, fy});
-    plane::zero_blocks(sides, N, {tx, ty});
-  }
 };
 
 inline double inv_or_zero(double d) { return d != 0.0 ? 1.0 / d : 0.0; }
@@ -72,7 +55,11 @@ void SEGR2D(StepContext& s, IterationState& it) {
   const int ND = ic.NDES;
   plane::check_plane_element("SEGR2D", N, ND, it.NGAUSS);
 
-  if (SPRSOL.INDSPA == 1) sparse_init(0);
+  // Every route but the right-hand side alone: each pass forms its own matrix.
+  loop::AssemblyRoute::Options with_matrix;
+  with_matrix.rhs_only = false;
+  const loop::AssemblyRoute route(s, it, with_matrix);
+  route.begin();
   it.element_counter = 1;
   // A plane element has no third velocity component: the z pass forms nothing.
   const std::int32_t IPCODE = it.IPCODE;
@@ -85,48 +72,42 @@ void SEGR2D(StepContext& s, IterationState& it) {
   const double PENALT = rc.PENALT;
   const std::int32_t INDAX = ic.INDAX;
   const bool axi = INDAX == 1;
-  const bool transient = ic.NSTAC == 0;
   const bool ale = ANCTRL.IALE == 1;
   const bool casson = ic.INDAMI == 1;
-  const double DT = s.DT[s.IPER - 1];
-  const double mdt = transient ? 1.0 / DT : 0.0;
+  const loop::TimeTerm time = loop::TimeTerm::of(s);
+  const bool transient = time.transient;
   const double ALFA = it.ALFA;
   const double BETA = rc.BETA, GX = rc.FB2, GY = rc.FB3;
   const double body = 1.0 + BETA * rc.TETAO;
   const bool coupling = PENALT < 1.0 && NGAUSS >= 2;
   const bool penalty = PENALT > 0.0;
-  const bool symmetric = SPRSOL.INDSPA != 1 && SOLFLG.INDSYM == 1;
   const bool pressure_pass = IPCODE == 0;
   const double c1 = SEGPAR.CMIX1, c2 = SEGPAR.CMIX2;
   const double w1 = c1 != 1.0 ? c1 / (1.0 - c1) : 0.0;
   const double w2 = c2 != 1.0 ? c2 / (1.0 - c2) : 0.0;
-  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
 
   static plane::ElementValues ev;
   static Blocks b;
   static double F[MAXND];
-  static double SP[MAXND * (MAXND + 1) / 2];
-  double* S = s.SKE;
-  auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  const loop::ElementMatrix S{s.SKE, ND};
+  plane::FlowFill fill;
+  fill.gradient = true;
+  fill.axi = axi;
+  fill.penalty = penalty;
+  fill.coupling = coupling;
   // Every element of a pass writes the same entries of S (the velocity
   // blocks, or the pressure block): the others are cleared once.
-  b.clear_all();
-  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  b = Blocks{};
+  S.clear();
   const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
   const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
   const QuadRefPoint* reduced_corners = quad_rule_points(4, NGAUSS - 1);
-  static plane::SideIndex sides;
-  const bool side_loads = ic.MAXSIL > 0;
-  if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
+  static loop::ElementRecords sides;
+  sides.build(s);
+  const bool side_loads = sides.any;
 
   Quad2dPoint q;
-  q.UE = ev.UC;
-  q.X = ev.X;
-  q.Y = ev.Y;
-  q.PENALT = PENALT;
-  q.INDAX = INDAX;
-  q.IUPW = it.upwind;
-  q.IIZLAZ = ic.IIZLAZ;
+  plane::prepare_point(q, ev, N, s, it);
 
   double rho = rc.GUSM, mu = rc.AMI;
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
@@ -140,7 +121,8 @@ void SEGR2D(StepContext& s, IterationState& it) {
     plane::gather_element(s, e, N, true, ale, ev);
 
     // 3, 4. Full integration.
-    b.clear_filled(N, axi, penalty, coupling, side_loads);
+    plane::clear_filled(b, N, fill);
+    loop::zero_blocks(side_loads, N, {b.tx, b.ty});
     q.NNOD = N;
     q.AMI = mu;
     q.GUSM = rho;
@@ -152,41 +134,18 @@ void SEGR2D(StepContext& s, IterationState& it) {
       for (int is = 1; is <= NGAUSS; ++is) {
         const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
         FUNQ2D(q, pt);
-        double u = q.U1, v = q.V1;
-        if (ale) RELV2D(ev.UC, ev.VM, u, v, N, q.H);
+        plane::FlowPoint p;
+        p.u = q.U1;
+        p.v = q.V1;
+        if (ale) RELV2D(ev.UC, ev.VM, p.u, p.v, N, q.H);
         double R = 1.0;
         RADFAC(INDAX, R, ev.X, q.H, N);
         const double dV = q.DET * pt.WR * pt.WS;
-        const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
-        const double crho = rho * dV;
-        const double* H = q.H;
-        const double* HX = q.HX;
-        const double* HY = q.HY;
-        double a[MAXN];
-        for (int i = 0; i < N; ++i) a[i] = u * HX[i] + v * HY[i];
-        const double invR = axi ? 1.0 / R : 0.0;
-        for (int j = 0; j < N; ++j) {
-          const double cHj = crho * H[j];
-          const int row = j * N;
-          for (int i = 0; i < N; ++i) {
-            const double g = HX[i] * HX[j] + HY[i] * HY[j];
-            const double mm = cHj * H[i];
-            b.Ku[row + i] += cmu * g;
-            b.C[row + i] += cHj * a[i];
-            b.M[row + i] += mm;
-            b.Guu[row + i] += q.DUDX * mm;
-            b.Gvv[row + i] += q.DVDY * mm;
-          }
-          if (axi)
-            for (int i = 0; i < N; ++i) {
-              b.Au[row + i] -= cmu * H[j] * (HX[i] * invR - H[i] * invR * invR);
-              b.Av[row + i] -= cmu * H[j] * HX[i] * invR;
-            }
-        }
-        for (int i = 0; i < N; ++i) {
-          b.fx[i] += H[i] * body * GX * crho;
-          b.fy[i] += H[i] * body * GY * crho;
-        }
+        p.cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
+        p.crho = rho * dV;
+        p.invR = axi ? 1.0 / R : 0.0;
+        plane::add_full_point(b, q, N, p, fill);
+        plane::add_body_force(b, q.H, N, body, GX, GY, p.crho);
       }
     }
     std::copy_n(b.Ku, N * N, b.Kv);
@@ -227,8 +186,6 @@ void SEGR2D(StepContext& s, IterationState& it) {
           FUNQ2D(q, pt);
           const double dW = pt.WR * pt.WS * q.DET;
           const double* H = q.H;
-          const double* HX = q.HX;
-          const double* HY = q.HY;
           if (coupling)
             for (int j = 0; j < N; ++j)
               for (int k = 0; k < 4; ++k) {
@@ -238,22 +195,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
           if (penalty) {
             double R = 1.0;
             RADFAC(INDAX, R, ev.X, H, N);
-            const double invR = axi ? 1.0 / R : 0.0;
-            const double dVp = dW * PENALT;
-            for (int a = 0; a < N; ++a) {
-              const double xa = HX[a] * dVp, ya = HY[a] * dVp;
-              for (int c = 0; c < N; ++c) {
-                const int ac = a * N + c;
-                b.Ku[ac] += xa * HX[c];
-                b.Kv[ac] += ya * HY[c];
-                b.Puv[ac] += xa * HY[c];
-                b.Pvu[ac] += ya * HX[c];
-                if (axi) {
-                  b.Bu[ac] += xa * H[c] * invR;
-                  b.Bv[ac] += ya * H[c] * invR;
-                }
-              }
-            }
+            plane::add_penalty_point(b, q, N, dW * PENALT, axi ? 1.0 / R : 0.0, axi, false);
           }
         }
       }
@@ -270,36 +212,26 @@ void SEGR2D(StepContext& s, IterationState& it) {
 
     // 8. Side tractions: the kernel's side fluxes of the current velocity,
     // scaled by the record's direction flags.
-    if (side_loads) {
-      const std::int32_t* nel_row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
-      for (std::int32_t r = sides.start[e - 1]; r < sides.start[e]; ++r) {
-        const std::int32_t* rec = s.NGPSIL + 8 * (sides.record[r] - 1);
+    {
+      const std::int32_t* nel_row = loop::element_row(s.NEL, N, e);
+      const int order = PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
+      sides.for_each(e, [&](std::int32_t, const std::int32_t* rec) {
         const int side = plane::side_of(nel_row, rec[1], rec[2]);
-        if (side < 0) continue;
-        const int order = PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
-        if (order < 1) continue;
+        if (side < 0 || order < 1) return;
         const double IX = rec[3], IY = rec[4];
         q.KSIDE = rec[3] == 3 ? 2 : 1;
-        for (int ip = 1; ip <= order; ++ip) {
-          const double tp = plane_gauss_point(order, ip);
-          switch (side) {
-            case 0: q.R = 1.0; q.S = tp; break;
-            case 1: q.R = -1.0; q.S = tp; break;
-            case 2: q.R = tp; q.S = 1.0; break;
-            default: q.R = tp; q.S = -1.0; break;
-          }
-          FUNQ2D(q);
+        plane::for_each_side_point(q, side, order, [&](double w) {
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
-          const double dS = plane_gauss_weight(order, ip) * q.DL * R;
+          const double dS = w * q.DL * R;
           for (int i = 0; i < N; ++i) {
             b.tx[i] += IX * dS * q.FLUX1 * q.H[i];
             b.ty[i] += IY * dS * q.FLUX2 * q.H[i];
           }
-        }
+        });
         it.side_pressure = q.PS;
         q.KSIDE = 0;
-      }
+      });
     }
 
     // 9, 10. Element matrix.
@@ -310,23 +242,23 @@ void SEGR2D(StepContext& s, IterationState& it) {
         const int ui = plane::row_u(N, i), vi = plane::row_v(N, i);
         double suu = ALFA * (b.Ku[ji] + b.C[ji] + b.Guu[ji]);
         double svv = ALFA * (b.Kv[ji] + b.C[ji] + b.Gvv[ji]);
-        suu += b.M[ji] * mdt;
-        svv += b.M[ji] * mdt;
+        suu += time.matrix(b.M[ji]);
+        svv += time.matrix(b.M[ji]);
         if (axi) {
           suu += ALFA * (b.Au[ji] + (penalty ? b.Bu[ji] : 0.0));
           svv += ALFA * b.Av[ji];
         }
-        at(uj, ui) = suu;
-        at(vj, vi) = svv;
+        S(uj, ui) = suu;
+        S(vj, vi) = svv;
       }
     }
     if (pressure_pass) {
       for (int l = 0; l < 4; ++l)
-        for (int k = 0; k < 4; ++k) at(plane::row_p(N, l), plane::row_p(N, k)) = b.P[l * 4 + k];
+        for (int k = 0; k < 4; ++k) S(plane::row_p(N, l), plane::row_p(N, k)) = b.P[l * 4 + k];
     } else {
       for (int j = 0; j < N; ++j) {
-        at(plane::row_u(N, j), plane::row_u(N, j)) += w1 * b.Du[j];
-        at(plane::row_v(N, j), plane::row_v(N, j)) += w2 * b.Dv[j];
+        S(plane::row_u(N, j), plane::row_u(N, j)) += w1 * b.Du[j];
+        S(plane::row_v(N, j), plane::row_v(N, j)) += w2 * b.Dv[j];
       }
     }
 
@@ -359,13 +291,13 @@ void SEGR2D(StepContext& s, IterationState& it) {
         r_v -= av * vc[j] + b.Pvu[cj] * uc[j] + b.M[cj] * BETA * GY * tc[j];
         if (axi && penalty) r_v -= b.Bv[cj] * uc[j];
         if (transient) {
-          r_u -= b.M[cj] * (uc[j] - uo[j]) * mdt;
-          r_v -= b.M[cj] * (vc[j] - vo[j]) * mdt;
+          r_u -= time.residual(b.M[cj], uc[j], uo[j]);
+          r_v -= time.residual(b.M[cj], vc[j], vo[j]);
         }
         // Unknowns of the pass move from their current value; the others
         // (prescribed, or of another pass) stay where they are.
-        if (ev.LM[plane::row_u(N, j)] != 0) su += at(uc_row, plane::row_u(N, j)) * uc[j];
-        if (ev.LM[plane::row_v(N, j)] != 0) sv += at(vc_row, plane::row_v(N, j)) * vc[j];
+        if (ev.LM[plane::row_u(N, j)] != 0) su += S(uc_row, plane::row_u(N, j)) * uc[j];
+        if (ev.LM[plane::row_v(N, j)] != 0) sv += S(vc_row, plane::row_v(N, j)) * vc[j];
       }
       ru[c] = r_u;
       rv[c] = r_v;
@@ -390,14 +322,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
       }
 
     // 13. Assembly.
-    if (symmetric)
-      for (int c = 0; c < ND; ++c)
-        for (int r = 0; r < c; ++r) {
-          const double avg = (at(r, c) + at(c, r)) / 2.0;
-          at(r, c) = avg;
-          at(c, r) = avg;
-        }
-    assemble_element(target, S, SP, F, ev.LM, ND, 0);
+    route.add(S.S, F, ev.LM, ND);
   }
   it.element_counter = ic.NET + 1;
 }

@@ -22,10 +22,12 @@
 #include "driver/time_functions.hpp"
 #include "elements/kernels/tet4.hpp"
 #include "elements/kernels/tet_rules.hpp"
-#include "elements/record_index.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/records.hpp"
+#include "elements/loop/time_term.hpp"
 #include "elements/spatial/excitation.hpp"
-#include "solvers/assembly.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
 
@@ -34,8 +36,9 @@ namespace {
 constexpr int NN = 4;      // nodes of the element
 constexpr int NPRES = 4;   // pressure slots
 constexpr int NVEC = 92;   // room of the value vectors, LM and FE
-constexpr int ROW_U = 0, ROW_V = NN, ROW_W = 2 * NN, ROW_P = 3 * NN, ROW_T = 3 * NN + NPRES;
-constexpr int NOWN = 4 * NN + NPRES;  // the element's own entries
+constexpr loop::Layout L{NN, 3, NPRES};
+constexpr int ROW_U = L.vel(0, 0), ROW_V = L.vel(1, 0), ROW_W = L.vel(2, 0), ROW_P = L.p(0), ROW_T = L.t(0);
+constexpr int NOWN = L.order();  // the element's own entries
 
 // Blocks of one element, a[I*NN + J] with I the test and J the trial node.
 struct Blocks {
@@ -84,47 +87,49 @@ void TETR3D(StepContext& s, IterationState& it) {
   }
 
   // 2, 3.
-  const bool sparse = SPRSOL.INDSPA == 1;
-  if (sparse) sparse_init(0);
+  // The symmetric solver takes the mean of the matrix and its transpose, on
+  // the sparse path too.
+  loop::AssemblyRoute::Options mean_everywhere;
+  mean_everywhere.mean_on_sparse = true;
+  const loop::AssemblyRoute route(s, it, mean_everywhere);
+  route.begin();
   double zapre = 0.0, povrs = 0.0, povrsila = 0.0;
 
   const double lambda = rc.PENALT;
   const bool penalty = lambda > 0.0;
   const bool coupled = !penalty && it.method_word == 1;
-  const bool transient = ic.NSTAC == 0;
-  const double DT = s.DT[s.IPER - 1];
-  const double delta = transient ? 1.0 / DT : 0.0;
+  const loop::TimeTerm time = loop::TimeTerm::of(s);
+  const bool transient = time.transient;
   const double ALFA = it.ALFA;
   const double rho = rc.GUSM, mu = rc.AMI;
   const double body = rho * (1.0 + rc.BETA * rc.TETAO);
   const double FB2 = rc.FB2, FB3 = rc.FB3;
-  const bool symmetric = !sparse && SOLFLG.INDSYM == 1;
-  const bool rhs_only = !sparse && it.INDFAC == 1 && it.ITER > 0;
   const std::int32_t NPT = ic.NPT;
   const std::int32_t* NEL = s.NEL;
-  const std::int32_t* ID = s.ID;
-  const double* GN = s.GNODE;
 
   static double X[TET_MAXNOD * 3];
   static double UC[NVEC], UO[NVEC], FE[NVEC];
   static std::int32_t LM[NVEC];
-  static double SP[NVEC * (NVEC + 1) / 2];
   static Blocks b;
-  double* S = s.SKE;
-  auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  const loop::ElementMatrix at{s.SKE, ND};
 
   // Every element writes the same entries of S and of UC, UO, LM (its own
   // NOWN): the rest is cleared once.
   b.clear_all();
-  std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+  at.clear();
   std::fill_n(UC, NVEC, 0.0);
   std::fill_n(UO, NVEC, 0.0);
   std::fill_n(FE, NVEC, 0.0);
   std::fill_n(LM, NVEC, 0);
   // Face records by element.
-  static ElementRecordIndex faces;
-  const bool face_records = ic.MAXSIL > 0;
-  faces.build(s.NGPSIL, ic.MAXSIL, ic.NET);
+  static loop::ElementRecords faces;
+  faces.build(s);
+  const bool face_records = faces.any;
+  loop::GatherTarget gather;
+  gather.UC = UC;
+  gather.UO = UO;
+  gather.LM = LM;
+  for (int k = 0; k < 3; ++k) gather.coord[k] = X + TET_MAXNOD * k;
 
   TetIn in;
   in.X = X;
@@ -139,27 +144,16 @@ void TETR3D(StepContext& s, IterationState& it) {
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     in.NBREL = e;
-    const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    const std::int32_t* row = loop::element_row(NEL, NDIM, e);
     // 4.1 - 4.5: gather.
     std::fill_n(FE, NOWN, 0.0);
     const std::int32_t Mx = row[NDIM];
     const bool own_node = Mx >= 1 && Mx <= NPT;
-    for (int i = 0; i < NN; ++i) {
-      const std::int64_t n = row[i] - 1;
-      for (int k = 0; k < 3; ++k) X[i + TET_MAXNOD * k] = s.CCORD[3 * n + k];
-      for (int k = 0; k < 3; ++k) {
-        LM[k * NN + i] = ID[6 * n + k];
-        UO[k * NN + i] = GN[12 * n + 2 * k];
-        UC[k * NN + i] = GN[12 * n + 2 * k + 1];
-      }
-      LM[ROW_T + i] = ID[6 * n + 4];
-      UO[ROW_T + i] = GN[12 * n + 8];
-      UC[ROW_T + i] = GN[12 * n + 9];
-      const std::int64_t pn = own_node ? Mx - 1 : n;
-      LM[ROW_P + i] = ID[6 * pn + 3];
-      UO[ROW_P + i] = GN[12 * pn + 6];
-      UC[ROW_P + i] = GN[12 * pn + 7];
-    }
+    // The pressure slots take the pressure of the node named by the
+    // element's last word when it is one, else of the corners.
+    std::int32_t pnodes[NPRES];
+    for (int i = 0; i < NPRES; ++i) pnodes[i] = own_node ? Mx : row[i];
+    loop::gather(s, L, row, pnodes, gather);
     if (Mx >= 1 && Mx <= MATPRP.NMATT && Mx <= 20) {
       cond = MATPRP.CONDUC[Mx - 1];
       heat = MATPRP.SPECH[Mx - 1];
@@ -204,9 +198,7 @@ void TETR3D(StepContext& s, IterationState& it) {
     }
 
     // Surface tractions on the element's loaded faces.
-    for (std::int32_t r = faces.start[e - 1]; r < faces.start[e]; ++r) {
-      const std::int32_t m = faces.record[r];
-      const std::int32_t* rec = s.NGPSIL + 8 * static_cast<std::int64_t>(m - 1);
+    faces.for_each(e, [&](std::int32_t, const std::int32_t* rec) {
       std::int32_t nodf[3];
       int found = 0;
       for (int i = 0; i < NN; ++i)
@@ -216,7 +208,7 @@ void TETR3D(StepContext& s, IterationState& it) {
             ++found;
             break;
           }
-      if (found != 3) continue;
+      if (found != 3) return;
       in.NODF = nodf;
       const double area = TRIARE(nodf, s.CCORD);
       for (int k = 1; k <= 3; ++k) {
@@ -234,17 +226,17 @@ void TETR3D(StepContext& s, IterationState& it) {
         }
       }
       in.NODF = nullptr;
-    }
+    });
 
     // 5. Element matrix.
     for (int I = 0; I < NN; ++I)
       for (int J = 0; J < NN; ++J) {
         const int ij = I * NN + J;
-        at(ROW_T + I, ROW_T + J) = ALFA * (heat * b.C[ij] + b.KT[ij]) + delta * heat * b.M[ij];
+        at(ROW_T + I, ROW_T + J) = ALFA * (heat * b.C[ij] + b.KT[ij]) + time.matrix(heat * b.M[ij]);
         for (int aa = 0; aa < 3; ++aa)
           for (int bb = 0; bb < 3; ++bb) {
             double v = ALFA * b.N[3 * aa + bb][ij];
-            if (aa == bb) v += ALFA * (b.C[ij] + b.K[ij]) + delta * b.M[ij];
+            if (aa == bb) v += ALFA * (b.C[ij] + b.K[ij]) + time.matrix(b.M[ij]);
             if (penalty) v += ALFA * b.P[3 * aa + bb][ij];
             at(aa * NN + I, bb * NN + J) = v;
           }
@@ -267,7 +259,7 @@ void TETR3D(StepContext& s, IterationState& it) {
           if (penalty)
             for (int bb = 0; bb < 3; ++bb) f -= b.P[3 * aa + bb][ij] * UC[bb * NN + J];
           f -= (b.K[ij] + b.C[ij]) * UC[aa * NN + J];
-          if (transient) f -= b.M[ij] * (UC[aa * NN + J] - UO[aa * NN + J]) / DT;
+          if (transient) f -= time.residual(b.M[ij], UC[aa * NN + J], UO[aa * NN + J]);
         }
         FE[aa * NN + I] += f;
       }
@@ -278,7 +270,7 @@ void TETR3D(StepContext& s, IterationState& it) {
         // The convective residual belongs with the convection block of the
         // matrix: without it a converged temperature would ignore the flow.
         f -= (b.KT[ij] + heat * b.C[ij]) * UC[ROW_T + J];
-        if (transient) f -= heat * b.M[ij] * (UC[ROW_T + J] - UO[ROW_T + J]) / DT;
+        if (transient) f -= time.residual(heat * b.M[ij], UC[ROW_T + J], UO[ROW_T + J]);
       }
       FE[ROW_T + I] += f;
     }
@@ -298,31 +290,12 @@ void TETR3D(StepContext& s, IterationState& it) {
       FE[ROW_W + I] += b.Tz[I];
     }
 
-    // 4.7: the symmetric solver takes the mean of the matrix and its
-    // transpose; only the element's own block can be nonzero.
-    if (SOLFLG.INDSYM == 1) {
-      for (int c = 0; c < NOWN; ++c)
-        for (int r = 0; r < c; ++r) {
-          const double v = 0.5 * (at(r, c) + at(c, r));
-          at(r, c) = v;
-          at(c, r) = v;
-        }
-      if (!sparse) PACKUT(S, SP, ND);
-    }
     // 4.8: excitation source in the first iteration of the step.
     if (it.ITER == 0) EXCSRC(FE, UO, s.EXCST, NEL, NDIM, e, NPRES);
 
-    // 4.9: assembly.
-    if (sparse) {
-      sparse_add_element(ND, LM, S);
-      ADDRHS(s.R, FE, LM, ND);
-    } else if (rhs_only) {
-      ADDRHS(s.R, FE, LM, ND);
-    } else if (symmetric) {
-      ADDSTS(s.AU, s.MAXA, s.R, SP, FE, LM, ND, 1);
-    } else {
-      ADDSTF(s.AU, s.R, s.AL, S, FE, s.MAXA, LM, ND, 1);
-    }
+    // 4.7, 4.9: assembly (the mean of S and its transpose under INDSYM = 1:
+    // only the element's own block can be nonzero).
+    route.add(at.S, FE, LM, ND, NOWN);
   }
   it.element_counter = ic.NET + 1;
   rc.AKT = cond;

@@ -1,0 +1,129 @@
+// The plane flow-and-heat blocks that several plane loops form alike
+// (ELEM2D, ELAL2D, SEGR2D, FORC2D, EXIM2D): the point set-up of the
+// quadrilateral kernel, the viscous, convective, mass, velocity-gradient,
+// conduction and axisymmetric blocks of one Gauss point, the penalty terms of
+// one reduced point, the element matrix and residual of the coupled form,
+// the nodal forces, and the points of an element side. Blocks N x N are
+// a[j*N + i] (row j the test node, column i the trial node), N x 4 blocks
+// g[j*4 + k]. The generic scaffolding (gather, time term, record lookup,
+// assembly routing) is in elements/loop/.
+#pragma once
+#include <cstdint>
+
+#include "driver/iteration_driver.hpp"
+#include "elements/kernels/gauss_tables.hpp"
+#include "elements/kernels/quad2d.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/time_term.hpp"
+#include "elements/plane/plane_element.hpp"
+
+namespace golt::plane {
+
+struct FlowBlocks {
+  double Ku[MAXN * MAXN], Kv[MAXN * MAXN], C[MAXN * MAXN], M[MAXN * MAXN];
+  double Au[MAXN * MAXN], Av[MAXN * MAXN];    // axisymmetric viscous terms
+  double Puv[MAXN * MAXN], Pvu[MAXN * MAXN];  // penalty cross terms
+  double Bu[MAXN * MAXN], Bv[MAXN * MAXN];    // axisymmetric penalty terms
+  double Guu[MAXN * MAXN], Gvv[MAXN * MAXN];  // velocity gradient (Newton) terms
+  double Guv[MAXN * MAXN], Gvu[MAXN * MAXN];  // their cross terms, penalty included
+  double Kt[MAXN * MAXN], Tu[MAXN * MAXN], Tv[MAXN * MAXN];  // energy
+  double Gx[MAXN * 4], Gy[MAXN * 4], Gr[MAXN * 4];           // pressure coupling
+  double fx[MAXN], fy[MAXN];                                 // body force
+};
+
+// What a call fills. Blocks it never fills stay as the once-per-call
+// clearing left them (zero).
+struct FlowFill {
+  bool flow = true;             // Ku (Kv is copied from it), with axi Au, Av
+  bool heat = false;            // Kt, Tu, Tv
+  bool gradient = false;        // Guu, Gvv
+  bool cross_gradient = false;  // Guv, Gvu
+  bool axi = false;
+  bool penalty = false;         // Puv, Pvu (with axi Bu, Bv)
+  bool coupling = false;        // Gx, Gy
+  bool radial_coupling = false; // Gr
+};
+
+// Per element: the blocks of `f` (C, M, fx, fy always).
+void clear_filled(FlowBlocks& b, int N, const FlowFill& f);
+
+// One Gauss point of the full rule: u, v the convecting velocity, cmu, ck,
+// crho viscosity, conductivity and density times the point's measure,
+// heat the specific heat, invR 1/r (axisymmetric) or 0.
+struct FlowPoint {
+  double u = 0.0, v = 0.0, cmu = 0.0, ck = 0.0, crho = 0.0, heat = 0.0, invR = 0.0;
+};
+void add_full_point(FlowBlocks& b, const Quad2dPoint& q, int N, const FlowPoint& p, const FlowFill& f);
+
+// H_i body GX crho into fx and H_i body GY crho into fy.
+inline void add_body_force(FlowBlocks& b, const double* H, int N, double body, double GX, double GY,
+                           double crho) {
+  for (int i = 0; i < N; ++i) {
+    b.fx[i] += H[i] * body * GX * crho;
+    b.fy[i] += H[i] * body * GY * crho;
+  }
+}
+
+// One point of the reduced rule: the penalty terms, dVp = PENALT times the
+// measure; with `cross_gradient` the cross terms also enter Guv, Gvu.
+void add_penalty_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dVp, double invR, bool axi,
+                       bool cross_gradient);
+
+// How the blocks make the coupled element matrix and residual: alfa scales
+// the operator (not the time term), `jacobian` takes the velocity-gradient
+// blocks (Guu, Gvv, Guv, Gvu) into the matrix in place of the penalty cross
+// terms, flow/heat the row kinds formed.
+struct FlowTerms {
+  double alfa = 1.0;
+  loop::TimeTerm time;
+  bool axi = false, penalty = false, jacobian = false;
+  bool flow = true, heat = true;
+  double heat_c = 0.0;  // specific heat
+  double GX = 0.0, GY = 0.0, BETA = 0.0;
+};
+
+// The velocity, temperature and pressure rows of S (element layout of
+// plane_element.hpp).
+void write_flow_matrix(const loop::ElementMatrix& S, int N, const FlowBlocks& b, const FlowTerms& t);
+
+// F: loads minus the internal terms at the current values UC (previous UO).
+// extra_u/extra_v (side tractions) add to the body force; heat_load (side
+// fluxes) starts the temperature rows; null pointers add nothing.
+void flow_residual(double* F, int N, const FlowBlocks& b, const FlowTerms& t, const double* UC,
+                   const double* UO, const double* extra_u, const double* extra_v,
+                   const double* heat_load);
+
+// Nodal forces: minus the internal forces of the momentum rows of S at UC,
+// inertia included (M u_old / DT taken off), divided by D (2 pi per radian
+// in an axisymmetric problem), into SILE(2, NP).
+void subtract_nodal_forces(double* SILE, const loop::ElementMatrix& S, int N, const double* M,
+                           const double* UC, const double* UO, const loop::TimeTerm& time, double D,
+                           const std::int32_t* node);
+
+// The kernel point of a loop: element values, coordinates and the run's
+// words (penalty, axisymmetry, upwinding, listing unit).
+void prepare_point(Quad2dPoint& q, ElementValues& ev, int N, const StepContext& s,
+                   const IterationState& it);
+
+// The parent-square point at t along `side` (numbering of side_of).
+inline void side_point(int side, double t, double& r, double& s) {
+  switch (side) {
+    case 0: r = 1.0; s = t; break;
+    case 1: r = -1.0; s = t; break;
+    case 2: r = t; s = 1.0; break;
+    default: r = t; s = -1.0; break;
+  }
+}
+
+// The Gauss points of order `order` along `side`: the kernel evaluated at
+// each (q.KSIDE as the caller set it), then f(weight).
+template <class F>
+void for_each_side_point(Quad2dPoint& q, int side, int order, F&& f) {
+  for (int ip = 1; ip <= order; ++ip) {
+    side_point(side, plane_gauss_point(order, ip), q.R, q.S);
+    FUNQ2D(q);
+    f(plane_gauss_weight(order, ip));
+  }
+}
+
+}  // namespace golt::plane
