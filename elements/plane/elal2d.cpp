@@ -194,6 +194,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
   q.AMI = mu;
   q.AKT = cond;
   q.GUSM = rho;
+  const plane::PointMaterial mat{mu, cond, rho, heat, false, casson};
 
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
@@ -218,23 +219,11 @@ void ELAL2D(StepContext& s, IterationState& it) {
     // 4. Full integration.
     q.KSIDE = 0;
     double mup = mu;  // Casson: the viscosity of the point, from the current iterate
-    for (int ir = 1; ir <= NGAUSS; ++ir) {
-      for (int is = 1; is <= NGAUSS; ++is) {
-        const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
-        FUNQ2D(q, pt);
-        const double dV = q.DET * pt.WR * pt.WS;
+    plane::for_each_rule_point(q, full_rule, NGAUSS, [&](const QuadRefPoint& pt) {
+        const plane::FlowPoint p = plane::flow_point(q, pt, ev, N, mat, mup);
+        const double dV = p.dV;
         GPAL2D(Fm, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, ev.UC, q.H, NPR, 2, rho, dV,
                q.HB, e, DT, UA, ev.UO);
-        double R = 1.0;
-        RADFAC(INDAX, R, ev.X, q.H, N);
-        plane::FlowPoint p;
-        p.u = q.U1;
-        p.v = q.V1;
-        p.cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
-        p.ck = cond * dV;
-        p.crho = rho * dV;
-        p.heat = heat;
-        p.invR = axi ? 1.0 / R : 0.0;
         plane::add_full_point(b, q, N, p, fill);
         const double* H = q.H;
         const double* HB = q.HB;
@@ -249,27 +238,14 @@ void ELAL2D(StepContext& s, IterationState& it) {
           b.fx[j] += H[j] * BETA * TETAO * GX * p.crho;
           b.fy[j] += H[j] * BETA * TETAO * GY * p.crho;
         }
-      }
-    }
+    });
     // Both velocity components share the viscous block before the penalty.
     std::copy_n(b.Ku, N * N, b.Kv);
 
     // 5. Penalty terms with the reduced rule. The pressure coupling is
     // formed once, above, in the mixed form only: the penalty term already
     // stands for the pressure.
-    if (penalty && NGAUSS >= 2) {
-      const int nr = NGAUSS - 1;
-      for (int ir = 1; ir <= nr; ++ir) {
-        for (int is = 1; is <= nr; ++is) {
-          const QuadRefPoint& pt = reduced_rule[(ir - 1) * nr + (is - 1)];
-          FUNQ2D(q, pt);
-          double R = 1.0;
-          RADFAC(INDAX, R, ev.X, q.H, N);
-          const double dVp = pt.WR * pt.WS * q.DET * PENALT;
-          plane::add_penalty_point(b, q, N, dVp, axi ? 1.0 / R : 0.0, axi, false);
-        }
-      }
-    }
+    if (penalty) plane::add_penalty_terms(b, q, reduced_rule, NGAUSS, ev, N, PENALT, axi, false);
 
     // 6. Side tractions: the viscous side fluxes of the current state, by
     // the direction factors of words 4 and 5; word 4 = 3 evaluates the side

@@ -187,37 +187,19 @@ void ELEM2D(StepContext& s, IterationState& it) {
     // 5. Full integration.
     q.KSIDE = 0;
     double mup = mu;  // Casson: the viscosity of the point, from the current iterate
-    for (int ir = 1; ir <= NGAUSS; ++ir) {
-      for (int is = 1; is <= NGAUSS; ++is) {
-        const QuadRefPoint& at = full_rule[(ir - 1) * NGAUSS + (is - 1)];
-        FUNQ2D(q, at);
-        plane::FlowPoint p;
-        p.u = q.U1;
-        p.v = q.V1;
-        if (ale) RELV2D(ev.UC, ev.VM, p.u, p.v, N, q.H);
-        double R = 1.0;
-        RADFAC(INDAX, R, ev.X, q.H, N);
-        const double dV = q.DET * at.WR * at.WS;
-        p.cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
-        p.ck = cond * dV;
-        p.crho = rho * dV;
-        p.heat = heat;
-        p.invR = axi ? 1.0 / R : 0.0;
-        plane::add_full_point(b, q, N, p, fill);
-        plane::add_body_force(b, q.H, N, body, GX, GY, p.crho);
-      }
-    }
+    const plane::PointMaterial mat{mu, cond, rho, heat, ale, casson};
+    plane::for_each_rule_point(q, full_rule, NGAUSS, [&](const QuadRefPoint& at) {
+      const plane::FlowPoint p = plane::flow_point(q, at, ev, N, mat, mup);
+      plane::add_full_point(b, q, N, p, fill);
+      plane::add_body_force(b, q.H, N, body, GX, GY, p.crho);
+    });
     // The viscous block of v is that of u before the penalty terms.
     if (flow_rows) std::copy_n(b.Ku, N * N, b.Kv);
 
     // 6, 7. Reduced integration: pressure coupling (PENALT < 1) and penalty
     // terms (PENALT > 0), one kernel call per point for both.
     if (flow_rows && NGAUSS >= 2 && (mixed || penalty)) {
-      const int nr = NGAUSS - 1;
-      for (int ir = 1; ir <= nr; ++ir) {
-        for (int is = 1; is <= nr; ++is) {
-          const QuadRefPoint& at = reduced_rule[(ir - 1) * nr + (is - 1)];
-          FUNQ2D(q, at);
+      plane::for_each_rule_point(q, reduced_rule, NGAUSS - 1, [&](const QuadRefPoint& at) {
           double R = 1.0;
           RADFAC(INDAX, R, ev.X, q.H, N);
           const double dW = at.WR * at.WS * q.DET;
@@ -238,8 +220,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
               }
           }
           if (penalty) plane::add_penalty_point(b, q, N, dW * PENALT, invR, axi, true);
-        }
-      }
+      });
     }
 
     // 8. Side heat fluxes.

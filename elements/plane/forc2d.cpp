@@ -81,20 +81,10 @@ void FORC2D(StepContext& s, IterationState& it) {
     q.IEL = e;
 
     double mup = mu;  // Casson: the viscosity of the point, as the loop forms it
-    for (int ir = 1; ir <= NGAUSS; ++ir)
-      for (int is = 1; is <= NGAUSS; ++is) {
-        const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
-        FUNQ2D(q, pt);
-        plane::FlowPoint p;
-        p.u = q.U1;
-        p.v = q.V1;
-        if (ale) RELV2D(ev.UC, ev.VM, p.u, p.v, N, q.H);
-        double R = 1.0;
-        RADFAC(INDAX, R, ev.X, q.H, N);
-        const double dV = q.DET * pt.WR * pt.WS;
-        p.cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
-        p.crho = rho * dV;
-        p.invR = axi ? 1.0 / R : 0.0;
+    const plane::PointMaterial mat{mu, 0.0, rho, 0.0, ale, casson};
+    plane::for_each_rule_point(q, full_rule, NGAUSS, [&](const QuadRefPoint& pt) {
+        const plane::FlowPoint p = plane::flow_point(q, pt, ev, N, mat, mup);
+        const double dV = p.dV;
         plane::add_full_point(b, q, N, p, fill);
         if (mixed)
           for (int j = 0; j < N; ++j)
@@ -103,21 +93,10 @@ void FORC2D(StepContext& s, IterationState& it) {
               b.Gy[j * 4 + k] -= q.HY[j] * q.HB[k] * dV;
               if (axi) b.Gr[j * 4 + k] -= q.H[j] * q.HB[k] * p.invR * dV;
             }
-      }
+    });
     std::copy_n(b.Ku, N * N, b.Kv);
 
-    if (penalty && NGAUSS >= 2) {
-      const int nr = NGAUSS - 1;
-      for (int ir = 1; ir <= nr; ++ir)
-        for (int is = 1; is <= nr; ++is) {
-          const QuadRefPoint& pt = reduced_rule[(ir - 1) * nr + (is - 1)];
-          FUNQ2D(q, pt);
-          double R = 1.0;
-          RADFAC(INDAX, R, ev.X, q.H, N);
-          const double dVp = pt.WR * pt.WS * q.DET * PENALT;
-          plane::add_penalty_point(b, q, N, dVp, axi ? 1.0 / R : 0.0, axi, false);
-        }
-    }
+    if (penalty) plane::add_penalty_terms(b, q, reduced_rule, NGAUSS, ev, N, PENALT, axi, false);
 
     // Element matrix of the momentum rows; the internal forces of those
     // rows, taken from the nodes.

@@ -1,6 +1,10 @@
 // Plane flow-and-heat blocks shared by the plane loops (plane_flow.hpp).
 #include "elements/plane/plane_flow.hpp"
 
+#include "driver/utilities.hpp"
+#include "elements/plane/casson.hpp"
+#include "elements/plane/elem2d.hpp"
+
 namespace golt::plane {
 
 void clear_filled(FlowBlocks& b, int N, const FlowFill& f) {
@@ -64,6 +68,34 @@ void add_full_point(FlowBlocks& b, const Quad2dPoint& q, int N, const FlowPoint&
       }
     }
   }
+}
+
+FlowPoint flow_point(const Quad2dPoint& q, const QuadRefPoint& pt, const ElementValues& ev, int N,
+                     const PointMaterial& m, double& mup) {
+  FlowPoint p;
+  p.u = q.U1;
+  p.v = q.V1;
+  if (m.ale) RELV2D(ev.UC, ev.VM, p.u, p.v, N, q.H);
+  double R = 1.0;
+  RADFAC(q.INDAX, R, ev.X, q.H, N);
+  p.dV = q.DET * pt.WR * pt.WS;
+  p.cmu = (m.casson ? casson_point_viscosity(q, mup) : m.mu) * p.dV;
+  p.ck = m.cond * p.dV;
+  p.crho = m.rho * p.dV;
+  p.heat = m.heat;
+  p.invR = q.INDAX == 1 ? 1.0 / R : 0.0;
+  return p;
+}
+
+void add_penalty_terms(FlowBlocks& b, Quad2dPoint& q, const QuadRefPoint* reduced, int NGAUSS,
+                       const ElementValues& ev, int N, double PENALT, bool axi, bool cross_gradient) {
+  if (NGAUSS < 2) return;
+  for_each_rule_point(q, reduced, NGAUSS - 1, [&](const QuadRefPoint& pt) {
+    double R = 1.0;
+    RADFAC(q.INDAX, R, ev.X, q.H, N);
+    const double dVp = pt.WR * pt.WS * q.DET * PENALT;
+    add_penalty_point(b, q, N, dVp, axi ? 1.0 / R : 0.0, axi, cross_gradient);
+  });
 }
 
 void add_penalty_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dVp, double invR, bool axi,

@@ -52,7 +52,33 @@ void clear_filled(FlowBlocks& b, int N, const FlowFill& f);
 // heat the specific heat, invR 1/r (axisymmetric) or 0.
 struct FlowPoint {
   double u = 0.0, v = 0.0, cmu = 0.0, ck = 0.0, crho = 0.0, heat = 0.0, invR = 0.0;
+  double dV = 0.0;  // the point's measure
 };
+
+// The element's material and how a point reads it: the convecting velocity
+// is relative to the mesh (ale), the viscosity is the Casson viscosity of
+// the current iterate (casson).
+struct PointMaterial {
+  double mu = 0.0, cond = 0.0, rho = 0.0, heat = 0.0;
+  bool ale = false, casson = false;
+};
+
+// The points of the Gauss rule of `order` in each direction (the table of
+// quad_rule_points), the kernel evaluated at each, then f(point).
+template <class F>
+void for_each_rule_point(Quad2dPoint& q, const QuadRefPoint* rule, int order, F&& f) {
+  for (int ir = 1; ir <= order; ++ir)
+    for (int is = 1; is <= order; ++is) {
+      const QuadRefPoint& pt = rule[(ir - 1) * order + (is - 1)];
+      FUNQ2D(q, pt);
+      f(pt);
+    }
+}
+
+// The quantities of a full-rule point at which the kernel was evaluated;
+// mup carries the Casson viscosity from point to point.
+FlowPoint flow_point(const Quad2dPoint& q, const QuadRefPoint& pt, const ElementValues& ev, int N,
+                     const PointMaterial& m, double& mup);
 void add_full_point(FlowBlocks& b, const Quad2dPoint& q, int N, const FlowPoint& p, const FlowFill& f);
 
 // H_i body GX crho into fx and H_i body GY crho into fy.
@@ -68,6 +94,11 @@ inline void add_body_force(FlowBlocks& b, const double* H, int N, double body, d
 // measure; with `cross_gradient` the cross terms also enter Guv, Gvu.
 void add_penalty_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dVp, double invR, bool axi,
                        bool cross_gradient);
+
+// The penalty terms over the reduced rule (order NGAUSS - 1), PENALT times
+// the measure of each point.
+void add_penalty_terms(FlowBlocks& b, Quad2dPoint& q, const QuadRefPoint* reduced, int NGAUSS,
+                       const ElementValues& ev, int N, double PENALT, bool axi, bool cross_gradient);
 
 // How the blocks make the coupled element matrix and residual: alfa scales
 // the operator (not the time term), `jacobian` takes the velocity-gradient

@@ -130,24 +130,12 @@ void SEGR2D(StepContext& s, IterationState& it) {
     q.IEL = e;
     q.KSIDE = 0;
     double mup = mu;  // Casson: the viscosity of the point, from the current iterate
-    for (int ir = 1; ir <= NGAUSS; ++ir) {
-      for (int is = 1; is <= NGAUSS; ++is) {
-        const QuadRefPoint& pt = full_rule[(ir - 1) * NGAUSS + (is - 1)];
-        FUNQ2D(q, pt);
-        plane::FlowPoint p;
-        p.u = q.U1;
-        p.v = q.V1;
-        if (ale) RELV2D(ev.UC, ev.VM, p.u, p.v, N, q.H);
-        double R = 1.0;
-        RADFAC(INDAX, R, ev.X, q.H, N);
-        const double dV = q.DET * pt.WR * pt.WS;
-        p.cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
-        p.crho = rho * dV;
-        p.invR = axi ? 1.0 / R : 0.0;
-        plane::add_full_point(b, q, N, p, fill);
-        plane::add_body_force(b, q.H, N, body, GX, GY, p.crho);
-      }
-    }
+    const plane::PointMaterial point_mat{mu, 0.0, rho, 0.0, ale, casson};
+    plane::for_each_rule_point(q, full_rule, NGAUSS, [&](const QuadRefPoint& pt) {
+      const plane::FlowPoint p = plane::flow_point(q, pt, ev, N, point_mat, mup);
+      plane::add_full_point(b, q, N, p, fill);
+      plane::add_body_force(b, q.H, N, body, GX, GY, p.crho);
+    });
     std::copy_n(b.Ku, N * N, b.Kv);
 
     // 5. Diagonal measures (before the penalty terms).
