@@ -138,18 +138,17 @@ void ELAL2D(StepContext& s, IterationState& it) {
   it.element_counter = 1;
   if (ic.NET < 1) return;
 
-  const std::int32_t NGAUSS = it.NGAUSS;
-  const double PENALT = rc.PENALT;
-  const std::int32_t INDAX = ic.INDAX;
-  const bool axi = INDAX == 1;
-  const bool casson = ic.INDAMI == 1;
-  const loop::TimeTerm time = loop::TimeTerm::of(s);
+  const plane::PlaneRun run = plane::PlaneRun::of(s, it);
+  const std::int32_t NGAUSS = run.NGAUSS, INDAX = run.INDAX;
+  const double PENALT = run.PENALT;
+  const bool axi = run.axi, casson = run.casson, mixed = run.mixed, penalty = run.penalty;
+  plane::FlowTerms terms = plane::flow_terms(run, s);
+  terms.heat_c = rc.CC;
+  const loop::TimeTerm time = terms.time;
   const double DT = time.DT;
   const double rho = rc.GUSM, mu = rc.AMI, cond = rc.AKT, heat = rc.CC;
   const double BETA = rc.BETA, TETAO = rc.TETAO, GX = rc.FB2, GY = rc.FB3;
   const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
-  const bool mixed = PENALT < 1.0;
-  const bool penalty = PENALT > 0.0;
   // The unsymmetric pair alone (the symmetric solver is refused above).
   loop::AssemblyRoute::Options only_skyline;
   only_skyline.sparse = false;
@@ -172,22 +171,14 @@ void ELAL2D(StepContext& s, IterationState& it) {
   // (the pressure-pressure and pressure-temperature blocks) are cleared once.
   b = Blocks{};
   S.clear();
-  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
-  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
+  const QuadRefPoint* full_rule = run.full_rule;
+  const QuadRefPoint* reduced_rule = run.reduced_rule;
   plane::FlowFill fill;
   fill.heat = true;
   fill.axi = axi;
   fill.penalty = penalty;
   fill.coupling = mixed;
   fill.radial_coupling = mixed && axi;
-  plane::FlowTerms terms;
-  terms.time = time;
-  terms.axi = axi;
-  terms.penalty = penalty;
-  terms.heat_c = heat;
-  terms.GX = GX;
-  terms.GY = GY;
-  terms.BETA = BETA;
 
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);

@@ -103,17 +103,12 @@ void ELEM2D(StepContext& s, IterationState& it) {
   it.element_counter = 1;
   if (ic.NET < 1) return;
 
-  const std::int32_t NGAUSS = it.NGAUSS;
-  const double PENALT = rc.PENALT;
-  const std::int32_t INDAX = ic.INDAX;
-  const bool axi = INDAX == 1;
-  const bool ale = ANCTRL.IALE == 1;
-  const bool casson = ic.INDAMI == 1;
-  const double BETA = rc.BETA, TETAO = rc.TETAO, GX = rc.FB2, GY = rc.FB3;
-  const double body = 1.0 + BETA * TETAO;
+  const plane::PlaneRun run = plane::PlaneRun::of(s, it);
+  const std::int32_t NGAUSS = run.NGAUSS, INDAX = run.INDAX;
+  const double PENALT = run.PENALT;
+  const bool axi = run.axi, ale = run.ale, casson = run.casson, mixed = run.mixed, penalty = run.penalty;
+  const double body = 1.0 + rc.BETA * rc.TETAO, GX = rc.FB2, GY = rc.FB3;
   const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
-  const bool mixed = PENALT < 1.0;
-  const bool penalty = PENALT > 0.0;
 
   // Side records by element; the flux of a record is its time function at
   // the step time.
@@ -141,21 +136,15 @@ void ELEM2D(StepContext& s, IterationState& it) {
   fill.penalty = penalty;
   fill.coupling = mixed;
   fill.radial_coupling = axi && NGAUSS >= 2 && (mixed || penalty);
-  plane::FlowTerms terms;
+  plane::FlowTerms terms = plane::flow_terms(run, s);
   terms.alfa = it.ALFA;
-  terms.time = loop::TimeTerm::of(s);
-  terms.axi = axi;
-  terms.penalty = penalty;
   terms.jacobian = true;
   terms.flow = flow_rows;
   terms.heat = heat_rows;
-  terms.GX = GX;
-  terms.GY = GY;
-  terms.BETA = BETA;
   b = Blocks{};
   S.clear();
-  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
-  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
+  const QuadRefPoint* full_rule = run.full_rule;
+  const QuadRefPoint* reduced_rule = run.reduced_rule;
 
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);

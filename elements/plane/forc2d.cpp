@@ -22,7 +22,6 @@ using plane::MAXN;
 void FORC2D(StepContext& s, IterationState& it) {
   if (DEBUGF.IDEBUG > 0) debug_name("FORC2D");
   const ICONTR& ic = *s.ic;
-  const RCONTR& rc = *s.rc;
   const int N = ic.NDIM;
   const int ND = ic.NDES;
   // Only 4- and 9-node elements carry plane flow (the input refuses other
@@ -32,14 +31,10 @@ void FORC2D(StepContext& s, IterationState& it) {
   it.element_counter = 1;
   if (ic.NET < 1) return;
 
-  const std::int32_t NGAUSS = it.NGAUSS;
-  const double PENALT = rc.PENALT;
-  const std::int32_t INDAX = ic.INDAX;
-  const bool axi = INDAX == 1;
-  const bool ale = ANCTRL.IALE == 1;
-  const bool casson = ic.INDAMI == 1;
-  const bool mixed = PENALT < 1.0;
-  const bool penalty = PENALT > 0.0;
+  const plane::PlaneRun run = plane::PlaneRun::of(s, it);
+  const std::int32_t NGAUSS = run.NGAUSS;
+  const double PENALT = run.PENALT;
+  const bool axi = run.axi, ale = run.ale, casson = run.casson, mixed = run.mixed, penalty = run.penalty;
   const double D = axi ? 6.283185307179586 : 1.0;
   const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
 
@@ -52,10 +47,7 @@ void FORC2D(StepContext& s, IterationState& it) {
   fill.coupling = mixed;
   fill.radial_coupling = mixed && axi;
   // The momentum rows alone, without the increment factor.
-  plane::FlowTerms terms;
-  terms.time = loop::TimeTerm::of(s);
-  terms.axi = axi;
-  terms.penalty = penalty;
+  plane::FlowTerms terms = plane::flow_terms(run, s);
   terms.heat = false;
 
   Quad2dPoint q;
@@ -66,8 +58,8 @@ void FORC2D(StepContext& s, IterationState& it) {
   // element writes, are cleared once.
   b = plane::FlowBlocks{};
   S.clear();
-  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
-  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
+  const QuadRefPoint* full_rule = run.full_rule;
+  const QuadRefPoint* reduced_rule = run.reduced_rule;
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t m = plane::element_material(s, e, N, "FORC2D");

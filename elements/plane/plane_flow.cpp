@@ -1,6 +1,7 @@
 // Plane flow-and-heat blocks shared by the plane loops (plane_flow.hpp).
 #include "elements/plane/plane_flow.hpp"
 
+#include "driver/common_records.hpp"
 #include "driver/utilities.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"
@@ -252,6 +253,34 @@ void subtract_nodal_forces(double* SILE, const loop::ElementMatrix& S, int N, co
     sile[0] -= fu / D;
     sile[1] -= fv / D;
   }
+}
+
+PlaneRun PlaneRun::of(const StepContext& s, const IterationState& it) {
+  PlaneRun r;
+  r.N = s.ic->NDIM;
+  r.ND = s.ic->NDES;
+  r.NGAUSS = it.NGAUSS;
+  r.PENALT = s.rc->PENALT;
+  r.INDAX = s.ic->INDAX;
+  r.axi = r.INDAX == 1;
+  r.ale = ANCTRL.IALE == 1;
+  r.casson = s.ic->INDAMI == 1;
+  r.mixed = r.PENALT < 1.0;
+  r.penalty = r.PENALT > 0.0;
+  r.full_rule = quad_rule_points(r.N, r.NGAUSS);
+  r.reduced_rule = quad_rule_points(r.N, r.NGAUSS - 1);
+  return r;
+}
+
+FlowTerms flow_terms(const PlaneRun& r, const StepContext& s) {
+  FlowTerms t;
+  t.time = loop::TimeTerm::of(s);
+  t.axi = r.axi;
+  t.penalty = r.penalty;
+  t.GX = s.rc->FB2;
+  t.GY = s.rc->FB3;
+  t.BETA = s.rc->BETA;
+  return t;
 }
 
 void prepare_point(Quad2dPoint& q, ElementValues& ev, int N, const StepContext& s,

@@ -131,6 +131,24 @@ void subtract_nodal_forces(double* SILE, const loop::ElementMatrix& S, int N, co
                            const double* UC, const double* UO, const loop::TimeTerm& time, double D,
                            const std::int32_t* node);
 
+// The run's words every plane loop reads, and the Gauss rules of its kind.
+struct PlaneRun {
+  int N = 0, ND = 0, NGAUSS = 0;
+  double PENALT = 0.0;
+  std::int32_t INDAX = 0;
+  bool axi = false, ale = false, casson = false;
+  bool mixed = false;    // corner pressures couple (PENALT < 1)
+  bool penalty = false;  // penalty terms (PENALT > 0)
+  const QuadRefPoint* full_rule = nullptr;     // order NGAUSS
+  const QuadRefPoint* reduced_rule = nullptr;  // order NGAUSS - 1
+  static PlaneRun of(const StepContext& s, const IterationState& it);
+};
+
+// The terms of the coupled form for this run: no increment factor (alfa 1),
+// the step's time term, the body-force words of the run; jacobian off, both
+// row kinds on.
+FlowTerms flow_terms(const PlaneRun& r, const StepContext& s);
+
 // The kernel point of a loop: element values, coordinates and the run's
 // words (penalty, axisymmetry, upwinding, listing unit).
 void prepare_point(Quad2dPoint& q, ElementValues& ev, int N, const StepContext& s,

@@ -68,19 +68,17 @@ void SEGR2D(StepContext& s, IterationState& it) {
     return;
   }
 
-  const std::int32_t NGAUSS = it.NGAUSS;
-  const double PENALT = rc.PENALT;
-  const std::int32_t INDAX = ic.INDAX;
-  const bool axi = INDAX == 1;
-  const bool ale = ANCTRL.IALE == 1;
-  const bool casson = ic.INDAMI == 1;
+  const plane::PlaneRun run = plane::PlaneRun::of(s, it);
+  const std::int32_t NGAUSS = run.NGAUSS, INDAX = run.INDAX;
+  const double PENALT = run.PENALT;
+  const bool axi = run.axi, ale = run.ale, casson = run.casson;
   const loop::TimeTerm time = loop::TimeTerm::of(s);
   const bool transient = time.transient;
   const double ALFA = it.ALFA;
   const double BETA = rc.BETA, GX = rc.FB2, GY = rc.FB3;
   const double body = 1.0 + BETA * rc.TETAO;
   const bool coupling = PENALT < 1.0 && NGAUSS >= 2;
-  const bool penalty = PENALT > 0.0;
+  const bool penalty = run.penalty;
   const bool pressure_pass = IPCODE == 0;
   const double c1 = SEGPAR.CMIX1, c2 = SEGPAR.CMIX2;
   const double w1 = c1 != 1.0 ? c1 / (1.0 - c1) : 0.0;
@@ -99,8 +97,8 @@ void SEGR2D(StepContext& s, IterationState& it) {
   // blocks, or the pressure block): the others are cleared once.
   b = Blocks{};
   S.clear();
-  const QuadRefPoint* full_rule = quad_rule_points(N, NGAUSS);
-  const QuadRefPoint* reduced_rule = quad_rule_points(N, NGAUSS - 1);
+  const QuadRefPoint* full_rule = run.full_rule;
+  const QuadRefPoint* reduced_rule = run.reduced_rule;
   const QuadRefPoint* reduced_corners = quad_rule_points(4, NGAUSS - 1);
   static loop::ElementRecords sides;
   sides.build(s);
