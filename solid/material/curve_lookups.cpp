@@ -40,6 +40,18 @@ bool curve_rule(const double* CURVE, double X, double& Y, double& DY, std::int32
     DY = (y(k + 1) - y(k)) / (x1 - x0);
     return true;
   }
+  // |X| exactly TOL outside an end point meets none of the tests above (nor
+  // does a value that rounding puts there): it lies on the end segment's line.
+  if (ax > x(N)) {
+    DY = (y(N) - y(N - 1)) / (x(N) - x(N - 1));
+    Y = y(N - 1) + (ax - x(N - 1)) * DY;
+    return true;
+  }
+  if (ax < x(1)) {
+    DY = (y(2) - y(1)) / (x(2) - x(1));
+    Y = y(2) - (x(2) - ax) * DY;
+    return true;
+  }
   return false;
 }
 
@@ -132,7 +144,11 @@ void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, con
   double S2 = 0.0;
   if (!curve_rule(work, X, S2, dy, nr)) S2 = 0.0;
   const double r1 = work[1], rn = work[2 * nr - 1];
-  FAC = SOLCOM.ILOADH == 1 ? (S1 - r1) / (S2 - r1) : (rn - S2) / (rn - S1);
+  const double num = SOLCOM.ILOADH == 1 ? S1 - r1 : rn - S2;
+  const double den = SOLCOM.ILOADH == 1 ? S2 - r1 : rn - S1;
+  // Equal stresses leave no distance to measure the factor by: the curve is
+  // taken unchanged (factor 1) instead of dividing by zero.
+  FAC = den != 0.0 ? num / den : 1.0;
 }
 
 }  // namespace golt

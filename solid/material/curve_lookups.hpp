@@ -11,7 +11,11 @@
 //   4. otherwise the first interval k that holds |X|: |x(k) - |X|| < TOL
 //      gives y(k), |x(k+1) - |X|| < TOL gives y(k+1), x(k) <= |X| <= x(k+1)
 //      interpolates; DY is the interval's slope in all three.
-//   5. no interval: Y and DY unchanged, the rule reports failure.
+//   5. |X| beyond an end point that no test above catches (exactly TOL
+//      outside it, or put there by rounding): the end segment's line, as in
+//      2 and 3;
+//   6. no interval otherwise (abscissae out of order): Y and DY unchanged,
+//      the rule reports failure.
 // The left test takes x(1) - TOL, not its absolute value, so that a curve
 // with a negative first abscissa (one that spans zero) is looked up inside
 // instead of on the extension of its first segment; for curves that start
@@ -20,7 +24,8 @@
 // CURLKP is the rule with an error flag; SHRLKP the direct and inverse
 // lookup on the compressibility curve; CURZER the zero-shear stresses of one
 // shear level (SHZERO of HOLZMT); CURLK2 the hysteresis factor of one shear
-// curve for the older element family. The stress laws (stress_laws.hpp) and
+// curve for the older element family (1 when its two stresses are equal,
+// where the ratio has no denominator). The stress laws (stress_laws.hpp) and
 // HOLZSHM (mixed_point.hpp) use the same rule. Routines that read the
 // strided curve arrays of the material copy one curve into a static work
 // array of HOLZ_CURVE_POINTS (50) pairs first; a count above that stops the
@@ -37,7 +42,7 @@ inline constexpr double CURVE_TOL = 9.99999993922529e-9;
 inline constexpr double SHZERO_TOL = 9.999999960041972e-12;
 
 // The lookup rule on CURVE (2, N) at |X|. Returns false (Y, DY unchanged)
-// when no interval holds |X| or N < 1.
+// when no interval holds |X| (abscissae out of order) or N < 1.
 bool curve_rule(const double* CURVE, double X, double& Y, double& DY, std::int32_t N);
 
 // Copies N points of a strided curve into WORK (2, N): x(k) at
@@ -80,7 +85,8 @@ void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, s
 // gives them): S1 on the loading curve (rescaled to zero stress at zero
 // shear when |SHZERO(L, J)| > 1.0E-11, ISHRTYPE = 1 and IFIRST = 1), S2 on
 // the reverse curve with first and last stresses r1, rN; FAC = (S1 - r1) /
-// (S2 - r1) when ILOADH = 1, else (rN - S2) / (rN - S1). X5 is not read.
+// (S2 - r1) when ILOADH = 1, else (rN - S2) / (rN - S1); a zero denominator
+// (equal stresses) gives FAC = 1, the curve unchanged. X5 is not read.
 // A material without reverse shear curves (ISHRTYPE != 1) stops the run
 // with a message, as do L, J or a count outside the stored ranges.
 void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, const std::int32_t* NPSHR,

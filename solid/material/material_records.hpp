@@ -65,6 +65,15 @@ struct HOLZMT_t {
   std::int32_t LSTRL = 0, LSTRR = 0, LNPSTL = 0, LNPSTR = 0, LNCURV = 0, LSTRMX = 0, LRATIO = 0,
                LCOMPC = 0, LSHRL = 0, LSHRR = 0, LNPSHL = 0, LNPSHR = 0, LSHRMX = 0;
   std::int32_t IRATIO = 0;     // 1: the curve ratios are stored as read
+  // Hysteresis factors of the muscle element's points, set by the caller
+  // that tracks the loading history (nothing in the program sets them; a
+  // hysteretic material at the muscle element stops without them):
+  // LCFACF, LCFACN, LCFACS the stretch factors of the fibre, normal and
+  // sheet axes, NCFSLT values per slot (one value per curve of a level,
+  // NCURVESTR..6) and one slot per node; LSFAC the shear factors, pairs
+  // (2, NSFSTR, NCOMPONSH): NSFSTR slots (at least NP) for each curve.
+  std::int32_t LCFACF = 0, LCFACN = 0, LCFACS = 0, LSFAC = 0;
+  std::int32_t NCFSLT = 0, NSFSTR = 0;
   // SHZERO(L, J): stress at zero shear of loading shear curve J of level L.
   double SHZERO_[HOLZ_SHEAR_LEVELS * HOLZ_SHEAR_CURVES] = {};
 
