@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "solid/model/element_loops.hpp"
+#include "solid/model/solid_records.hpp"
+#include "solid/muscle/muscle_loops.hpp"
 
 namespace golt {
 
@@ -19,10 +21,35 @@ SolidLoopArgs loop_args(const SOLTETArgs& a, const SolidSystem& s) {
 void run_intgkh(SOLTETArgs& a, const SolidSystem& s) { INTGKH(loop_args(a, s)); }
 void run_sollpt(SOLTETArgs& a, const SolidSystem& s) { SOLLPT(loop_args(a, s)); }
 
+// The muscle loops read their nodal arrays at the pointers of SOLSEG and the
+// property table of the model at LMODPT(MODSOL); SOLTET has checked them.
+MuscleLoopArgs muscle_args(SOLTETArgs& a, const SolidSystem& s) {
+  std::int32_t* A = solid_work_array(a.A);
+  auto real = [A](std::int32_t L) -> const double* { return L >= 1 ? reinterpret_cast<double*>(A + (L - 1)) : nullptr; };
+  auto ints = [A](std::int32_t L) -> const std::int32_t* { return L >= 1 ? A + (L - 1) : nullptr; };
+  const SOLSEG_t& g = SOLSEG;
+  const int m = SOLMOD.MODSOL - 1;
+  const bool model = m >= 0 && m < SOLID_MODELS;
+  return {.A = A, .SOLAUX = a.SOLAUX, .NODREC = a.NODREC, .IDS2 = ints(g.LSOLID), .CORD = a.CORD,
+          .USOL = a.USOL, .NEL = a.NEL, .MAXA = s.MAXA, .AU = s.AU, .RG = s.R, .FSOL = a.FSOL,
+          .P = model ? real(MODTAB.LMODPT[m]) : nullptr, .TRSOL = real(g.LSOLTR), .VLSOL = real(g.LSOLVL),
+          .X0SOL = real(g.LSOLX0), .SOLNA = real(g.LSOLNA), .FIBND = real(g.LFIBND), .SHEND = real(g.LSHEND),
+          .LEVND = ints(g.LLEVND), .SHLND = ints(g.LSHLND), .MODSOL = SOLMOD.MODSOL,
+          .MODN1 = model ? MODTAB.MODN1[m] : 0, .MODLD = model ? MODTAB.MODLD[m] : 0, .ISOLKS = g.ISOLKS,
+          .NP = a.NP, .NET = a.NET, .NNOD = a.NNOD, .MHT = a.MHT, .NEQSOL = g.NEQSOL, .NWK = s.NWK,
+          .NDOF = a.NDOF, .SOLAX2 = a.SOLAX2, .NDIM = a.NDIM, .IIZLAZ = a.IIZLAZ, .KKORAK = a.KKORAK,
+          .TOLSOL = a.TOLSOL, .MAXIT = a.MAXIT, .TIME = a.TIME, .DTSOL = a.DTSOL, .IFIBIN = g.IFIBIN};
+}
+
+void run_muslp(SOLTETArgs& a, const SolidSystem& s) { MUSLP(muscle_args(a, s)); }
+void run_sollph(SOLTETArgs& a, const SolidSystem& s) { SOLLPH(muscle_args(a, s)); }
+
 const std::vector<SolidLoopRow>& builtin_rows() {
   static const std::vector<SolidLoopRow> rows = {
       {1, {8, 9}, true, run_intgkh, check_hex_loop_nodes, "INTGKH"},
       {1, {4, 5}, true, run_sollpt, check_tet_loop_nodes, "SOLLPT"},
+      {MODSOL_HEART_MUSCLE, {4, 0}, false, run_muslp, check_muslp_nodes, "MUSLP"},
+      {MODSOL_HEART_MUSCLE, {8, 0}, false, run_sollph, check_sollph_nodes, "SOLLPH"},
   };
   return rows;
 }

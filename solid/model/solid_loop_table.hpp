@@ -5,8 +5,8 @@
 //   MODSOL  NNOD    condition   loop
 //   1       8, 9    NDOF = 3    INTGKH (9 nodes refused by its node check)
 //   1       4, 5    NDOF = 3    SOLLPT
-// The heart-muscle loops (MODSOL = 16: MUSLP for 4 nodes, SOLLPH for 8) join
-// here as rows of their own.
+//   16      4       -           MUSLP  (solid/muscle/muscle_loops.hpp)
+//   16      8       -           SOLLPH
 #pragma once
 #include <cstdint>
 

@@ -55,14 +55,29 @@ TEST_F(CurveLookups, RuleOnCurvesAtAbsoluteArgument) {
     EXPECT_NEAR(Y, c.Y, 1e-12);
     EXPECT_NEAR(DY, c.DY, 1e-9);
   }
-  // |X| exactly TOL right of the last abscissa falls between the tests.
+  // |X| exactly TOL beyond an end point lies on the end segment's line (it
+  // meets neither the extension tests nor an interval); so does a value that
+  // rounding puts just there.
   const std::vector<double> v = pairs({{-1.0, 0.0}, {0.0, 1.0}});
-  double Y = 7.0, DY = 8.0;
-  std::int32_t IERR = 0;
-  CURLKP(v.data(), CURVE_TOL, Y, DY, 2, IERR);
-  EXPECT_EQ(IERR, 1);
-  EXPECT_EQ(Y, 7.0);
-  EXPECT_EQ(DY, 8.0);
+  const std::vector<double> w = pairs({{1.0, 0.0}, {2.0, 4.0}});
+  struct Edge {
+    const char* what;
+    const std::vector<double>* curve;
+    double X, Y;
+  } edges[] = {
+      {"TOL beyond the last abscissa", &v, CURVE_TOL, 1.0 + CURVE_TOL},
+      {"TOL beyond the last abscissa of a rising curve", &w, 2.0 + CURVE_TOL, 4.0 + 4.0 * CURVE_TOL},
+      {"TOL before the first abscissa", &w, 1.0 - CURVE_TOL, -4.0 * CURVE_TOL},
+  };
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.what);
+    double Y = 7.0, DY = 8.0;
+    std::int32_t IERR = -1;
+    CURLKP(e.curve->data(), e.X, Y, DY, 2, IERR);
+    EXPECT_EQ(IERR, 0);
+    EXPECT_NEAR(Y, e.Y, 1e-14);
+    EXPECT_NEAR(DY, e.curve == &v ? 1.0 : 4.0, 1e-6);
+  }
 }
 
 TEST_F(CurveLookups, CompressibilityLookupBothWays) {
@@ -141,6 +156,22 @@ TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
     double FAC = 0.0;
     CURLK2(SHL.data(), SHR.data(), NP.data(), NP.data(), 0.0, -0.5, FAC, 1, 1);
     EXPECT_NEAR(FAC, c.FAC, 1e-14);
+  }
+  // Equal stresses leave no distance to measure by: the curve unchanged.
+  // Loading: a reverse curve whose first stress is S2; reverse: a loading
+  // stress equal to the reverse curve's last.
+  {
+    std::vector<double> flat = {0.0, 1.0, 2.75, 2.75};  // reverse (0, 2.75), (1, 2.75)
+    SOLCOM.ILOADH = 1, SOLCOM.IFIRST = 0;
+    double FAC = -1.0;
+    CURLK2(SHL.data(), flat.data(), NP.data(), NP.data(), 0.0, 0.5, FAC, 1, 1);
+    EXPECT_EQ(FAC, 1.0);
+    std::vector<double> last = {0.0, 1.0, 0.5, 2.0};  // reverse ends at S1 = 2
+    SOLCOM.ILOADH = 0;
+    FAC = -1.0;
+    CURLK2(SHL.data(), last.data(), NP.data(), NP.data(), 0.0, 0.5, FAC, 1, 1);
+    EXPECT_EQ(FAC, 1.0);
+    EXPECT_TRUE(std::isfinite(FAC));
   }
   // Without reverse curves there is nothing to compare with.
   HOLZMT.ISHRTYPE = 2;
