@@ -32,9 +32,26 @@
 //     array A) and NTOT, its limit for MEMORY. LMAX is unchanged on return.
 //   - NNOD: 4 or 5 (tetrahedra, SOLLPT, E = 1.0E6) or 8 (hexahedra, INTGKH,
 //     fixed E = 10), both with NU = 0.49.
-// The heart muscle also reads MODTAB and the arrays of SOLSEG (VTOT of
-// NEQSOL = NEQ equations, TRSOL, VLSOL, X0SOL, NFLSOL, IDS2) and the
-// tolerance TOLSOL, MAXIT, TIME and DTSOL.
+// What a caller fills for a heart-muscle step (MODSOL = 16; NNOD 4 runs
+// MUSLP, 8 SOLLPH, solid/muscle/muscle_loops.hpp):
+//   - the material, read by HOLZIN (solid/material/material_input.hpp) from
+//     its cards into the work array and HOLZMT;
+//   - segments of the work array, their pointers in SOLSEG: TRSOL (LSOLTR),
+//     VLSOL (LSOLVL), X0SOL (LSOLX0), all (3, NP) reals; NFLSOL (LSOLFL, NP
+//     integers, not 0 for each node to update and print); IDS2 (LSOLID,
+//     (3, NP) integers: SOLTET copies its numbering into it when it is not
+//     IDSOL); VTOT (LVTOT, NEQ reals); FIBND (LFIBND, 3 NP ISOLKS reals) and
+//     SHEND (LSHEND, 3 NP reals), component-major: component c of node N at
+//     N + (c - 1) NP; the stretch levels (LLEVND, (3, NP) integers) and the
+//     shear levels (LSHLND, NP integers); NEQSOL = NEQ, ISOLKS = 1,
+//     IFIBIN = 2;
+//   - TOLSOL, MAXIT, DTSOL (translations = X0SOL + DTSOL velocity; USOL
+//     gains the velocity increments) and TIME (read, never written);
+//   - activation: IACTIV = 1, NTFACT, LTFACT, LNPACT (SOLACT) and model 13's
+//     table P(1, 2..6) at LMODPT(13) with MODLD(13): ACTCOF makes ACTA and
+//     ACTB of it at TIME; IACTIV = 0 is a passive muscle;
+//   - a hysteretic material also its factor arrays (HOLZMT LCFACF, LCFACN,
+//     LCFACS, NCFSLT, LSFAC, NSFSTR) and ILOADH (SOLCOM).
 // SOLTET reads and writes no file; on the sparse path MUMPS gets the matrix
 // from the Sparse Assembler in memory.
 //
@@ -43,7 +60,8 @@
 // node count the loop cannot integrate (9-node hexahedra); NOSKYL != 0
 // without the sparse path; loads with NDOF < 3; an element row with NNOD
 // above NDIM or a node number outside 1..NP among its slots; the heart
-// muscle without its SOLSEG arrays; activation without model 13's table;
+// muscle without its SOLSEG arrays, with IFIBIN != 2 or ISOLKS < 1, or
+// without a material; activation without model 13's table;
 // and, once the equations are numbered, a heart muscle with NEQSOL != NEQ.
 // With no equation at all SOLTET returns after the numbering, USOL and LMAX
 // unchanged. Fatal stops (status EXIT_FATAL): the iteration limit (its
