@@ -1,11 +1,15 @@
 // SOLTET's row table and the adapters of the elastic loops.
 #include "solid/model/solid_loop_table.hpp"
 
+#include <string>
 #include <vector>
+
+#include "driver/platform/stop.hpp"
 
 #include "solid/model/element_loops.hpp"
 #include "solid/model/solid_records.hpp"
 #include "solid/muscle/muscle_loops.hpp"
+#include "solid/muscle/muscle_point.hpp"
 
 namespace golt {
 
@@ -41,6 +45,34 @@ MuscleLoopArgs muscle_args(SOLTETArgs& a, const SolidSystem& s) {
           .TOLSOL = a.TOLSOL, .MAXIT = a.MAXIT, .TIME = a.TIME, .DTSOL = a.DTSOL, .IFIBIN = g.IFIBIN};
 }
 
+// The muscle rows also need the nodal directions and levels, the switches
+// that gather them, and a material: refused, naming what is missing, before
+// SOLTET does any work.
+void check_muscle_segments(const char* who) {
+  const SOLSEG_t& g = SOLSEG;
+  auto refuse = [who](const std::string& what) { fatal(std::string(who) + ": MODSOL = 16 " + what, EXIT_INPUT); };
+  if (g.IFIBIN != 2)
+    refuse("NEEDS NODAL FIBRE AND SHEET DIRECTIONS, BUT IFIBIN = " + std::to_string(g.IFIBIN) + " (NOT 2)");
+  if (g.ISOLKS < 1) refuse("NEEDS ISOLKS >= 1 (THE FIBRE SEGMENT), BUT ISOLKS = " + std::to_string(g.ISOLKS));
+  const struct {
+    const char* name;
+    std::int32_t value;
+  } need[] = {{"LFIBND", g.LFIBND}, {"LSHEND", g.LSHEND}, {"LLEVND", g.LLEVND}, {"LSHLND", g.LSHLND}};
+  for (const auto& n : need)
+    if (n.value < 1) refuse("READS THE MUSCLE ARRAYS OF SOLSEG, BUT " + std::string(n.name) + " = " + std::to_string(n.value));
+  check_muscle_material(who);
+}
+
+void check_muslp_row(const char* who, std::int32_t NNOD) {
+  check_muslp_nodes(who, NNOD);
+  check_muscle_segments(who);
+}
+
+void check_sollph_row(const char* who, std::int32_t NNOD) {
+  check_sollph_nodes(who, NNOD);
+  check_muscle_segments(who);
+}
+
 void run_muslp(SOLTETArgs& a, const SolidSystem& s) { MUSLP(muscle_args(a, s)); }
 void run_sollph(SOLTETArgs& a, const SolidSystem& s) { SOLLPH(muscle_args(a, s)); }
 
@@ -48,8 +80,8 @@ const std::vector<SolidLoopRow>& builtin_rows() {
   static const std::vector<SolidLoopRow> rows = {
       {1, {8, 9}, true, run_intgkh, check_hex_loop_nodes, "INTGKH"},
       {1, {4, 5}, true, run_sollpt, check_tet_loop_nodes, "SOLLPT"},
-      {MODSOL_HEART_MUSCLE, {4, 0}, false, run_muslp, check_muslp_nodes, "MUSLP"},
-      {MODSOL_HEART_MUSCLE, {8, 0}, false, run_sollph, check_sollph_nodes, "SOLLPH"},
+      {MODSOL_HEART_MUSCLE, {4, 0}, false, run_muslp, check_muslp_row, "MUSLP"},
+      {MODSOL_HEART_MUSCLE, {8, 0}, false, run_sollph, check_sollph_row, "SOLLPH"},
   };
   return rows;
 }

@@ -15,7 +15,6 @@
 #include "solid/model/solid_records.hpp"
 #include "solid/model/solid_solve.hpp"
 #include "solid/model/solid_update.hpp"
-#include "solid/muscle/muscle_point.hpp"
 #include "solvers/skyline_profile.hpp"
 
 namespace golt {
@@ -108,22 +107,6 @@ void check_newton_arrays() {
              " = " + s(n.value));
 }
 
-// The heart muscle also needs its nodal directions and levels, the switches
-// that gather them, and a material.
-void check_muscle_arrays() {
-  const SOLSEG_t& g = SOLSEG;
-  if (g.IFIBIN != 2)
-    refuse("MODSOL = 16 NEEDS NODAL FIBRE AND SHEET DIRECTIONS, BUT IFIBIN = " + s(g.IFIBIN) + " (NOT 2)");
-  if (g.ISOLKS < 1) refuse("MODSOL = 16 NEEDS ISOLKS >= 1 (THE FIBRE SEGMENT), BUT ISOLKS = " + s(g.ISOLKS));
-  const struct {
-    const char* name;
-    std::int32_t value;
-  } need[] = {{"LFIBND", g.LFIBND}, {"LSHEND", g.LSHEND}, {"LLEVND", g.LLEVND}, {"LSHLND", g.LSHLND}};
-  for (const auto& n : need)
-    if (n.value < 1) refuse("MODSOL = 16 READS THE MUSCLE ARRAYS OF SOLSEG, BUT " + std::string(n.name) + " = " + s(n.value));
-  check_muscle_material("SOLTET");
-}
-
 void run_activation(std::int32_t* A, const SOLTETArgs& a) {
   const int m = MODEL_ACTIVATION - 1;
   const double* P = real_at(A, MODTAB.LMODPT[m]);
@@ -189,7 +172,6 @@ void SOLTET(SOLTETArgs& a) {
     refuse("LOADS FSOL(NDOF, NP) NEED NDOF >= 3, NOT " + s(a.NDOF));
   solidloop::check_element_table("SOLTET", a.NEL, a.NET, a.NDIM, a.NNOD, a.NP);
   if (newton) check_newton_arrays();
-  if (modsol == MODSOL_HEART_MUSCLE) check_muscle_arrays();
   if (SOLACT.IACTIV == 1 &&
       (MODTAB.LMODPT[MODEL_ACTIVATION - 1] < 1 || MODTAB.MODLD[MODEL_ACTIVATION - 1] < 1))
     refuse("ACTIVATION (IACTIV = 1) NEEDS THE PROPERTY TABLE OF MATERIAL MODEL 13: LMODPT(13) = " +

@@ -341,7 +341,9 @@ TEST_F(Soltet, Refusals) {
   } cases[] = {
       {"SOLTET: NO ELEMENT LOOP FOR MODSOL = 0, NNOD = 8, NDOF = 3", [](Problem&) { SOLMOD.MODSOL = 0; }},
       {"SOLTET: NO ELEMENT LOOP FOR MODSOL = 1, NNOD = 8, NDOF = 4", [](Problem& p) { p.a.NDOF = 4; }},
-      {"SOLTET: NO ELEMENT LOOP FOR MODSOL = 16, NNOD = 8, NDOF = 3",
+      {"SOLTET: NO ELEMENT LOOP FOR MODSOL = 16, NNOD = 5, NDOF = 3",
+       [](Problem& p) { SOLMOD.MODSOL = 16, p.a.NNOD = 5; }},
+      {"SOLTET: MODSOL = 16 NEEDS NODAL FIBRE AND SHEET DIRECTIONS, BUT IFIBIN = 0",
        [](Problem&) { SOLMOD.MODSOL = 16; }},
       {"SOLTET: 9 NODES PER ELEMENT: ONLY 8-NODE HEXAHEDRA ARE INTEGRATED",
        [](Problem& p) { p.a.NNOD = 9; }},
