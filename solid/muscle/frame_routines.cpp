@@ -95,6 +95,22 @@ int frame_of_point(const double* FIBN, const double* SHEN, const double* G, cons
   return FRAME_OK;
 }
 
+// The frame and the stretches (mirrored unless MODE = 1) into the outputs.
+int frame_outputs(const double* ff, const double* nn, const double* ss, double lf, double ln, double ls,
+                  double* f, double* n, double* s, double& LF, double& LN, double& LS, std::int32_t& IFF,
+                  std::int32_t& IFN, std::int32_t& IFS, std::int32_t MODE) {
+  for (int c = 0; c < 3; ++c) {
+    f[c] = ff[c];
+    n[c] = nn[c];
+    s[c] = ss[c];
+  }
+  mirror(lf, IFF, MODE);
+  mirror(ln, IFN, MODE);
+  mirror(ls, IFS, MODE);
+  LF = lf, LN = ln, LS = ls;
+  return FRAME_OK;
+}
+
 }  // namespace
 
 const char* frame_fault_text(int code) {
@@ -116,15 +132,8 @@ int FIBDIR(const double* FIBN, const double* SHEN, const double* G, const double
     HOLZMT.FIB0[c] = f0[c];
     HOLZMT.NOR0[c] = n0[c];
     HOLZMT.SHE0[c] = s0[c];
-    f[c] = ff[c];
-    n[c] = nn[c];
-    s[c] = ss[c];
   }
-  mirror(lf, IFF, MODE);
-  mirror(ln, IFN, MODE);
-  mirror(ls, IFS, MODE);
-  LF = lf, LN = ln, LS = ls;
-  return FRAME_OK;
+  return frame_outputs(ff, nn, ss, lf, ln, ls, f, n, s, LF, LN, LS, IFF, IFN, IFS, MODE);
 }
 
 int FIBFRM(const double* FIBN, const double* SHEN, const double* G, const double* H, double* f,
@@ -133,16 +142,7 @@ int FIBFRM(const double* FIBN, const double* SHEN, const double* G, const double
   double f0[3], n0[3], s0[3], ff[3], nn[3], ss[3], lf = 0.0, ln = 0.0, ls = 0.0;
   const int fault = frame_of_point(FIBN, SHEN, G, H, 8, true, f0, n0, s0, ff, nn, ss, lf, ln, ls);
   if (fault != FRAME_OK) return fault;
-  for (int c = 0; c < 3; ++c) {
-    f[c] = ff[c];
-    n[c] = nn[c];
-    s[c] = ss[c];
-  }
-  mirror(lf, IFF, MODE);
-  mirror(ln, IFN, MODE);
-  mirror(ls, IFS, MODE);
-  LF = lf, LN = ln, LS = ls;
-  return FRAME_OK;
+  return frame_outputs(ff, nn, ss, lf, ln, ls, f, n, s, LF, LN, LS, IFF, IFN, IFS, MODE);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "driver/platform/stop.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "solid/material/material_records.hpp"
+#include "solid/model/element_loop_parts.hpp"
 
 namespace golt {
 
@@ -18,16 +19,6 @@ constexpr int MAXN = 8;
 double P[3 * (MAXN + 1)];
 double JX[9], JR[9], JXI[9], JRI[9];
 std::int32_t LW[3], MW[3];
-
-// B(6, 3n) rows of one node's derivatives (dx, dy, dz) in its three columns.
-void strain_rows(double* B, int k, double dx, double dy, double dz) {
-  double* bx = B + 6 * (3 * k);
-  double* by = bx + 6;
-  double* bz = by + 6;
-  bx[0] = dx, bx[3] = dy, bx[5] = dz;
-  by[1] = dy, by[3] = dx, by[4] = dz;
-  bz[2] = dz, bz[4] = dy, bz[5] = dx;
-}
 
 }  // namespace
 
@@ -59,7 +50,6 @@ void SOLTT1(double R, double S, double T, const double* XCUR, const double* XREF
   MINV(JXI, 3, detx, LW, MW);
   MINV(JRI, 3, detr, LW, MW);
   MULTPC(JRI, JX, KINPNT.GRDDEF_, 3, 3, 3, 3, 6);
-  for (int q = 0; q < 6 * 3 * NNODE; ++q) KINPNT.BREF_[q] = 0.0;
   for (int k = 0; k < NNODE; ++k) {
     for (int i = 0; i < 3; ++i) {
       double r = 0.0, c = 0.0;
@@ -70,9 +60,9 @@ void SOLTT1(double R, double S, double T, const double* XCUR, const double* XREF
       KINPNT.DERREF(i + 1, k + 1) = r;
       CDER[i + 3 * k] = c;
     }
-    strain_rows(KINPNT.BREF_, k, KINPNT.DERREF(1, k + 1), KINPNT.DERREF(2, k + 1), KINPNT.DERREF(3, k + 1));
-    strain_rows(BCUR, k, CDER[3 * k], CDER[3 * k + 1], CDER[3 * k + 2]);
   }
+  solidloop::strain_displacement(KINPNT.DERREF_, NNODE, KINPNT.BREF_);
+  solidloop::strain_displacement(CDER, NNODE, BCUR);
   DET = detx * SIXTH;
   if (DETREF != nullptr) *DETREF = detr * SIXTH;
 }
