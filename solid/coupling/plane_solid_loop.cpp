@@ -1,0 +1,141 @@
+// The plane solid element loop SOLP2D (see the header).
+#include "solid/coupling/plane_solid_loop.hpp"
+
+#include <string>
+
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+#include "driver/utilities.hpp"
+#include "elements/kernels/gauss_tables.hpp"
+#include "elements/kernels/quad2d.hpp"
+#include "solvers/assembly.hpp"
+#include "solvers/skyline_symmetric.hpp"
+
+namespace golt {
+
+namespace {
+
+constexpr int MAX_NODES = 9;
+constexpr int MAX_ND = 2 * MAX_NODES;
+constexpr double BIG = 1.0e35;
+
+[[noreturn]] void refuse(const char* routine, const std::string& what) {
+  fatal(std::string(" ") + routine + ": " + what, EXIT_INPUT);
+}
+
+[[noreturn]] void bad_determinant(const char* first_line, std::int32_t e) {
+  fio::write_free(fio::CONSOLE_OUT, {first_line});
+  fio::write_free(fio::CONSOLE_OUT, {"FOR ELEMENT NUMBER ", e});
+  stop_run(EXIT_FATAL);
+}
+
+}  // namespace
+
+void check_plane_solid(const char* ROUTINE, const std::int32_t* NELSOL, std::int32_t NETS,
+                       std::int32_t NNOD, std::int32_t NPS, const std::int32_t* NZSOL,
+                       std::int32_t NREC) {
+  if (NNOD != 4 && NNOD != 8 && NNOD != 9)
+    refuse(ROUTINE, "NNOD = " + std::to_string(NNOD) + ": the plane solid has 4-, 8- or 9-node elements");
+  if (NETS < 0) refuse(ROUTINE, "NETS = " + std::to_string(NETS) + " is negative");
+  if (NREC < 0) refuse(ROUTINE, "NREC = " + std::to_string(NREC) + " is negative");
+  for (std::int32_t e = 1; e <= NETS; ++e)
+    for (std::int32_t k = 1; k <= NNOD; ++k) {
+      const std::int32_t n = NELSOL[(k - 1) + static_cast<std::int64_t>(NNOD + 1) * (e - 1)];
+      if (n < 1 || n > NPS)
+        refuse(ROUTINE, "element " + std::to_string(e) + ", node " + std::to_string(k) + " is " +
+                            std::to_string(n) + ", outside 1.." + std::to_string(NPS) +
+                            " (every node of a plane solid element must be given)");
+    }
+  for (std::int32_t r = 1; r <= NREC; ++r) {
+    const std::int32_t n = NZSOL[3 * (r - 1)], k = NZSOL[3 * (r - 1) + 1];
+    if (n < 1 || n > NPS)
+      refuse(ROUTINE, "prescribed record " + std::to_string(r) + " names node " + std::to_string(n) +
+                          ", outside 1.." + std::to_string(NPS));
+    if (k < 1 || k > 3)
+      refuse(ROUTINE, "prescribed record " + std::to_string(r) + " names component " + std::to_string(k) +
+                          ", outside 1..3");
+  }
+}
+
+void SOLP2D(SOLP2DArgs& a) {
+  check_plane_solid("SOLP2D", a.NELSOL, a.NETS, a.NNOD, a.NPS, a.NZSOL, a.NREC);
+  if (a.ND != 2 * a.NNOD)
+    refuse("SOLP2D", "ND = " + std::to_string(a.ND) + " is not 2 NNOD = " + std::to_string(2 * a.NNOD));
+
+  static double X[MAX_NODES], Y[MAX_NODES], H[MAX_NODES], HR[MAX_NODES], HS[MAX_NODES];
+  static double HX[MAX_NODES], HY[MAX_NODES], B[4 * MAX_ND], DB[4 * MAX_ND], FE[MAX_ND];
+  static std::int32_t LM[MAX_ND];
+  const std::int32_t nnod = a.NNOD, nd = a.ND;
+  const int order = nnod == 4 ? 2 : 3;
+  const double c = a.E * (1.0 - a.PNU) / ((1.0 + a.PNU) * (1.0 - 2.0 * a.PNU));
+  const double cn = c * a.PNU / (1.0 - a.PNU);
+  const double g = c * (1.0 - 2.0 * a.PNU) / (2.0 * (1.0 - a.PNU));
+  // D(4, 4), column-major (symmetric).
+  const double D[16] = {c, cn, 0.0, cn, cn, c, 0.0, cn, 0.0, 0.0, g, 0.0, cn, cn, 0.0, c};
+
+  for (int i = 0; i < 4 * MAX_ND; ++i) B[i] = 0.0;  // rows 4 and the unused entries stay zero
+  for (std::int32_t e = 1; e <= a.NETS; ++e) {
+    const std::int32_t* nodes = a.NELSOL + static_cast<std::int64_t>(nnod + 1) * (e - 1);
+    for (int k = 0; k < nnod; ++k) {
+      const std::int64_t n = nodes[k] - 1;
+      X[k] = a.XSOL[3 * n];
+      Y[k] = a.XSOL[3 * n + 1];
+      LM[2 * k] = a.IDSOL[3 * n];
+      LM[2 * k + 1] = a.IDSOL[3 * n + 1];
+    }
+    for (int i = 0; i < nd * nd; ++i) a.S[i] = 0.0;
+    for (int i = 0; i < nd; ++i) FE[i] = 0.0;
+    for (int ir = 1; ir <= order; ++ir)
+      for (int is = 1; is <= order; ++is) {
+        quad_shape(plane_gauss_point(order, ir), plane_gauss_point(order, is), nnod, QuadSet::Serendip8, H,
+                   HR, HS);
+        const double j11 = SKALPR(HR, X, nnod), j12 = SKALPR(HR, Y, nnod);
+        const double j21 = SKALPR(HS, X, nnod), j22 = SKALPR(HS, Y, nnod);
+        const double det = j11 * j22 - j12 * j21;
+        if (det < 0.0) bad_determinant("DETERMINANT LESS THEN ZERO!!!", e);
+        if (!(det > 0.0)) bad_determinant("DETERMINANT EQUAL TO ZERO!!!", e);
+        for (int k = 0; k < nnod; ++k) {
+          HX[k] = (j22 * HR[k] - j12 * HS[k]) / det;
+          HY[k] = (j11 * HS[k] - j21 * HR[k]) / det;
+          double* bx = B + 4 * (2 * k);
+          double* by = B + 4 * (2 * k + 1);
+          bx[0] = HX[k];
+          bx[2] = HY[k];
+          by[1] = HY[k];
+          by[2] = HX[k];
+        }
+        const double w = plane_gauss_weight(order, ir) * plane_gauss_weight(order, is) * det;
+        // DB = D B (4 x ND), then S += w B^T (D B).
+        for (int col = 0; col < nd; ++col)
+          for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int l = 0; l < 4; ++l) sum += D[row + 4 * l] * B[l + 4 * col];
+            DB[row + 4 * col] = sum;
+          }
+        for (int col = 0; col < nd; ++col)
+          for (int row = 0; row < nd; ++row) {
+            double sum = 0.0;
+            for (int l = 0; l < 4; ++l) sum += B[l + 4 * row] * DB[l + 4 * col];
+            a.S[row + nd * col] += w * sum;
+          }
+      }
+    PACKUT(a.S, a.SP, nd);
+    ADDSTS(a.AU, a.MAXA, a.R, a.SP, FE, LM, nd, 1);
+  }
+
+  for (std::int32_t r = 0; r < a.NREC; ++r) {
+    const std::int32_t n = a.NZSOL[3 * r], k = a.NZSOL[3 * r + 1];
+    const std::int32_t eq = a.IDSOL[(k - 1) + 3 * static_cast<std::int64_t>(n - 1)];
+    if (eq > 0) {
+      a.R[eq - 1] = a.ZVSOL[r] * BIG;
+      a.AU[a.MAXA[eq - 1] - 1] = BIG;
+    }
+  }
+  if (a.NEQ < 1) return;
+  SACTCL(a.AU, a.R, a.MAXA, a.NEQ, a.NWK, 1);
+  SACTCL(a.AU, a.R, a.MAXA, a.NEQ, a.NWK, 2);
+  for (std::int32_t i = 0; i < a.NEQ; ++i) a.U[i] += a.R[i];
+}
+
+}  // namespace golt

@@ -1,0 +1,71 @@
+// SOLP2D: the plane solid element loop of the coupling drivers
+// (coupling_drivers.hpp). It forms and solves the linear elastic system of
+// a plane solid meshed with 4-, 8- or 9-node quadrilaterals; the prescribed
+// displacements are its only excitation.
+//
+//   1. Every element: the element stiffness S = sum w_i w_j det B^T D B over
+//      the n x n Gauss rule (n = 2 for 4 nodes, 3 otherwise; the single-
+//      precision points of gauss_tables.hpp, r outer), shape functions of
+//      quad_shape (8 nodes the serendipity set, 9 the Lagrange set), packed
+//      (PACKUT) and added into the symmetric skyline AU (ADDSTS).
+//   2. Each prescribed record n: e = IDSOL(NZSOL(2, n), NZSOL(1, n)); when
+//      e > 0, R(e) = 1.0E35 ZVSOL(n) and AU(MAXA(e)) = 1.0E35 (both replace).
+//   3. SACTCL factorises and solves; U(i) += R(i).
+//
+// The solid is in plane strain. The integration weight has no radius
+// factor, and B (4 x 2 NNOD, columns x, y of node 1, then node 2 ...) has
+// the rows ex = dh/dx u, ey = dh/dy v, gxy = dh/dy u + dh/dx v, and a fourth
+// row, the normal strain ez that D couples like ex and ey, which is zero.
+// D is the isotropic matrix of E and NU with c = E (1 - NU) / ((1 + NU)
+// (1 - 2 NU)): c on the normal diagonal, c NU / (1 - NU) between normal
+// components, the shear modulus c (1 - 2 NU) / (2 (1 - NU)).
+//
+// Stops: a Jacobian determinant below zero at a Gauss point writes
+// "DETERMINANT LESS THEN ZERO!!!" and "FOR ELEMENT NUMBER " e on the
+// console, a zero one (or one that is not a number) "DETERMINANT EQUAL TO
+// ZERO!!!" and the same element line; the run stops (EXIT_FATAL), nothing is
+// written to a file. Before any element is formed, the argument checks of
+// check_plane_solid refuse (message, EXIT_INPUT) an element node count other
+// than 4, 8 or 9, ND other than 2 NNOD, an element node outside 1..NPS and
+// a prescribed record whose node lies outside 1..NPS or whose component lies
+// outside 1..3. Equations without stiffness are left to SACTCL's pivot
+// guard. Static element arrays; no allocation; not reentrant.
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+// Arguments of SOLP2D in their order (numbers in brackets). 1, 21 and 22
+// are not read.
+struct SOLP2DArgs {
+  const std::int32_t* IDSOL = nullptr;   // [2]  (3, NPS) equation numbers (< 1: none)
+  const double* XSOL = nullptr;          // [3]  (3, NPS) node coordinates, x and y used
+  const std::int32_t* NELSOL = nullptr;  // [4]  (NNOD + 1, NETS) element table
+  const std::int32_t* MAXA = nullptr;    // [5]  (NEQ + 1) symmetric skyline addresses
+  double* U = nullptr;                   // [6]  (NEQ) gains the solution
+  double* AU = nullptr;                  // [7]  (NWK) zero on entry
+  double* R = nullptr;                   // [8]  (NEQ) zero on entry; the solution on return
+  const std::int32_t* NZSOL = nullptr;   // [9]  (3, NREC) node, component, (not read)
+  const double* ZVSOL = nullptr;         // [10] (NREC) prescribed displacements
+  double* S = nullptr;                   // [11] (ND, ND) scratch
+  double* SP = nullptr;                  // [12] (ND (ND + 1) / 2) scratch
+  std::int32_t NPS = 0;                  // [13] number of nodes (bounds the node numbers)
+  std::int32_t NETS = 0;                 // [14]
+  std::int32_t NNOD = 0;                 // [15] 4, 8 or 9
+  std::int32_t ND = 0;                   // [16] 2 NNOD
+  std::int32_t NEQ = 0;                  // [17]
+  std::int32_t NREC = 0;                 // [18]
+  double E = 0.0;                        // [19] Young's modulus
+  double PNU = 0.0;                      // [20] Poisson's ratio
+  std::int32_t NWK = 0;                  // [23]
+};
+
+void SOLP2D(SOLP2DArgs& a);
+
+// The refusals of SOLP2D, for a caller that checks before it builds the
+// profile: ROUTINE names the routine in the message.
+void check_plane_solid(const char* ROUTINE, const std::int32_t* NELSOL, std::int32_t NETS,
+                       std::int32_t NNOD, std::int32_t NPS, const std::int32_t* NZSOL,
+                       std::int32_t NREC);
+
+}  // namespace golt

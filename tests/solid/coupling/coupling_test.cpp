@@ -1,0 +1,368 @@
+// The coupling drivers SOLCP2, SOLCPL and SOLRES with the plane solid loop
+// SOLP2D, called as a caller would: "SOLID.DAT" written in a temporary
+// directory, "SOLID.OUT" read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/work_array.hpp"
+#include "solid/coupling/coupling_drivers.hpp"
+#include "solid/coupling/plane_solid_loop.hpp"
+#include "solvers/skyline_profile.hpp"
+#include "tests/solid/coupling/coupling_fixture.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace golt::test::coupling {
+namespace {
+
+// Runs SOLCP2 on the solid with the records (node, component, value).
+struct Cp2Call {
+  std::vector<std::int32_t> nzsol;
+  std::vector<double> zvsol;
+  std::vector<std::int32_t> idsol;
+  SOLCP2Args args;
+};
+
+void prescribe(Cp2Call& c, int node, int comp, double value) {
+  for (std::int32_t w : {node, comp, 1}) c.nzsol.push_back(w);
+  c.zvsol.push_back(value);
+}
+
+void run_cp2(PlaneSolid& s, Cp2Call& c, double E = 1000.0, double nu = 0.3) {
+  c.idsol.assign(3 * static_cast<std::size_t>(s.nps()), -7);
+  SOLCP2Args& a = c.args;
+  a.XSOL = s.xsol.data();
+  a.NZSOL = c.nzsol.data();
+  a.ZVSOL = c.zvsol.data();
+  a.NELSOL = s.nelsol.data();
+  a.IDSOL = c.idsol.data();
+  a.NNOD = s.nnod;
+  a.NREC = static_cast<std::int32_t>(c.zvsol.size());
+  a.NETS = s.nets();
+  if (a.LMAX == 0) a.LMAX = 1001;
+  a.E = E;
+  a.PNU = nu;
+  a.NTOT = NTOT;
+  a.NPMAX = s.nps();
+  SOLCP2(a);
+}
+
+// Half a unit of the last digit of D13.5 (mantissa 0.ddddd), at least 1e-10.
+double printed(double v) {
+  return std::max(1e-10, 5.01e-6 * std::pow(10.0, std::ceil(std::log10(std::abs(v) + 1e-300))));
+}
+
+bool on_boundary(const PlaneSolid& s, int n, double W, double H) {
+  const double x = s.x(n), y = s.y(n);
+  return std::abs(x) < 1e-12 || std::abs(y) < 1e-12 || std::abs(x - W) < 1e-12 || std::abs(y - H) < 1e-12;
+}
+
+// Plane patch test: boundary displacements of a uniform strain on distorted
+// elements give the linear field at every node.
+TEST_F(CouplingTest, PatchTestReproducesAUniformStrain) {
+  const double W = 3.0, H = 2.0;
+  auto u = [](double x, double y) { return 1.0e-3 + 2.0e-3 * x - 1.5e-3 * y; };
+  auto v = [](double x, double y) { return -0.5e-3 + 1.0e-3 * x + 3.0e-3 * y; };
+  for (int nnod : {4, 8, 9}) {
+    SCOPED_TRACE("NNOD = " + std::to_string(nnod));
+    fio::close_unit(SOLID_OUT_UNIT);
+    PlaneSolid s = rectangle(nnod, 3, 2, W, H, [](int i, int j, double& x, double& y) {
+      x += 0.23 * (i == 1 ? 1 : -1) * (j == 1 ? 0.8 : 0.0);
+      y += 0.17 * (i == 2 ? 1 : -1);
+    });
+    const std::vector<double> x0 = s.xsol;
+    write_file("SOLID.DAT", s.solid_dat());
+    Cp2Call c;
+    for (int n = 1; n <= s.nps(); ++n)
+      if (on_boundary(s, n, W, H)) {
+        prescribe(c, n, 1, u(s.x(n), s.y(n)));
+        prescribe(c, n, 2, v(s.x(n), s.y(n)));
+      }
+    run_cp2(s, c);
+    const SolidOut out = read_solid_out();
+    ASSERT_EQ(out.heads.size(), 1u);
+    EXPECT_EQ(out.heads[0], " RESULTS ");
+    ASSERT_EQ(out.tables[0].size(), static_cast<std::size_t>(s.nps()));
+    for (int n = 1; n <= s.nps(); ++n) {
+      const double X = x0[3 * (n - 1)], Y = x0[3 * (n - 1) + 1];
+      const double ex = X + u(X, Y), ey = Y + v(X, Y);
+      EXPECT_NEAR(s.x(n), ex, 1e-10) << "node " << n;
+      EXPECT_NEAR(s.y(n), ey, 1e-10) << "node " << n;
+      EXPECT_EQ(s.xsol[3 * (n - 1) + 2], 0.5);
+      const OutRecord& r = out.tables[0][static_cast<std::size_t>(n - 1)];
+      EXPECT_EQ(r.n, n);
+      // D13.5: five decimals of the mantissa 0.xxxxx.
+      EXPECT_NEAR(r.x[0], ex, printed(ex));
+      EXPECT_NEAR(r.x[1], ey, printed(ey));
+      EXPECT_EQ(r.x[2], 0.5);
+    }
+    // Every free component has its equation; the fixed third none.
+    EXPECT_EQ(c.idsol[0], 1);
+    EXPECT_EQ(c.idsol[1], 2);
+    EXPECT_EQ(c.idsol[2], 0);
+  }
+}
+
+// A clamped plane-strain beam with its tip deflection prescribed bends as
+// the slender beam does, whatever E; a second call of the run appends its
+// table to the open "SOLID.OUT".
+TEST_F(CouplingTest, CantileverDeflectionAndTwoCallsInOneRun) {
+  const double L = 20.0, h = 1.0, delta = 0.05;
+  const PlaneSolid mesh = rectangle(9, 20, 2, L, h);
+  PlaneSolid s = mesh;
+  for (int n = 1; n <= s.nps(); ++n)
+    if (std::abs(s.x(n)) < 1e-12) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+  write_file("SOLID.DAT", s.solid_dat());
+  Cp2Call c;
+  for (int n = 1; n <= s.nps(); ++n)
+    if (std::abs(s.x(n) - L) < 1e-12) prescribe(c, n, 2, delta);
+
+  std::vector<std::vector<double>> deflections;
+  std::int32_t lmax = 1001;
+  for (double E : {1.0e3, 2.0e6}) {
+    PlaneSolid run = s;
+    Cp2Call call = c;
+    call.args.LMAX = lmax;
+    run_cp2(run, call, E, 0.3);
+    EXPECT_GT(call.args.LMAX, lmax);  // the arrays stay carved
+    lmax = call.args.LMAX;
+    std::vector<double> w;
+    for (int n = 1; n <= run.nps(); ++n) {
+      const double x = mesh.x(n);
+      const double v = run.y(n) - mesh.y(n);
+      if (std::abs(mesh.y(n) - 0.5 * h) < 1e-12) {
+        const double beam = delta * (3 * L * x * x - x * x * x) / (2 * L * L * L);
+        EXPECT_NEAR(v, beam, 0.02 * delta) << "x = " << x;
+      }
+      w.push_back(v);
+    }
+    deflections.push_back(w);
+  }
+  for (std::size_t i = 0; i < deflections[0].size(); ++i)
+    EXPECT_NEAR(deflections[0][i], deflections[1][i], 1e-10);
+  const SolidOut out = read_solid_out();
+  ASSERT_EQ(out.tables.size(), 2u);
+  EXPECT_EQ(out.tables[0].size(), static_cast<std::size_t>(s.nps()));
+  EXPECT_EQ(out.tables[1].size(), static_cast<std::size_t>(s.nps()));
+}
+
+// A file from an earlier run does not survive the first call.
+TEST_F(CouplingTest, FirstCallReplacesAnOlderSolidOut) {
+  PlaneSolid s = rectangle(4, 1, 1, 1.0, 1.0);
+  s.codes.assign(s.codes.size(), 1);
+  write_file("SOLID.DAT", s.solid_dat());
+  write_file("SOLID.OUT", std::string(200, 'x') + "\nOLD LINE\nOLD LINE\nOLD LINE\n");
+  Cp2Call c;
+  run_cp2(s, c);
+  const std::string text = read_file("SOLID.OUT");
+  EXPECT_EQ(text.find("OLD"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind(" RESULTS \n", 0), 0u) << text;
+}
+
+// SOLCPL builds its records from the pairs and the flow solution.
+class PairsTest : public CouplingTest {
+ protected:
+  // One unit square; node 1 free, the others fixed.
+  PlaneSolid s = rectangle(4, 1, 1, 1.0, 1.0);
+  std::vector<double> xsol0;
+  std::vector<std::int32_t> idflu, nzsol, idsol;
+  std::vector<double> uflu{0.0, 0.125, -0.25, 0.5}, zvsol;
+  SOLCPLArgs a;
+
+  void SetUp() override {
+    CouplingTest::SetUp();
+    for (int n = 2; n <= 4; ++n) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+    write_file("SOLID.DAT", s.solid_dat());
+    xsol0 = s.xsol;
+    for (double& x : xsol0) x -= 0.01;
+  }
+  void call(std::vector<std::array<int, 2>> pairs, std::int32_t LDFLU, std::int32_t NCPAIR = 2) {
+    idsol.assign(3 * static_cast<std::size_t>(s.nps()), 0);
+    nzsol.assign(3 * pairs.size() * 3 + 3, -1);
+    zvsol.assign(pairs.size() * 3 + 1, -1.0);
+    std::vector<std::int32_t> ip;
+    for (auto p : pairs) ip.insert(ip.end(), {p[0], p[1]});
+    a.XSOL = s.xsol.data();
+    a.NZSOL = nzsol.data();
+    a.ZVSOL = zvsol.data();
+    a.NELSOL = s.nelsol.data();
+    a.IDSOL = idsol.data();
+    a.IPAIRS = ip.data();
+    a.IDFLU = idflu.data();
+    a.UFLU = uflu.data();
+    a.XSOL0 = xsol0.data();
+    a.NNOD = 4;
+    a.NETS = 1;
+    a.LMAX = FIRST_FREE;
+    a.LDFLU = LDFLU;
+    a.NTOT = NTOT;
+    a.NCPAIR = NCPAIR;
+    a.NPAIR = static_cast<std::int32_t>(pairs.size());
+    a.NPMAX = s.nps();
+    SOLCPL(a);
+  }
+};
+
+TEST_F(PairsTest, RecordsFromFlowSolutionAndReferencePositions) {
+  // IDFLU(52, 2): pair 1 reads row 51, pair 2 row 52.
+  const std::int32_t LD = 52;
+  idflu.assign(LD * 2, 0);
+  idflu[50] = 2;       // pair 1, x: UFLU(2) = 0.125
+  idflu[LD + 50] = 3;  // pair 1, y: UFLU(3) = -0.25
+  idflu[51] = 0;       // pair 2, x: no flow equation
+  idflu[LD + 51] = 4;  // pair 2, y: UFLU(4) = 0.5
+  const double x1 = s.x(1), y1 = s.y(1), x3 = s.x(3), y3 = s.y(3);
+  call({{1, 3}, {1, 1}}, LD);
+  EXPECT_EQ(a.NPS, 4);
+  EXPECT_EQ(INPFOR.INDFOR, 2);
+  EXPECT_EQ(DEBUGF.IDEBUG, 0);
+  const std::vector<std::int32_t> records{1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 2, 1};
+  EXPECT_EQ(std::vector<std::int32_t>(nzsol.begin(), nzsol.begin() + 12), records);
+  // d - XSOL(k, N2) + XSOL0(k, N2), N2 = 3 then 1; XSOL0 = XSOL - 0.01.
+  EXPECT_DOUBLE_EQ(zvsol[0], 0.125 - 0.01);
+  EXPECT_DOUBLE_EQ(zvsol[1], -0.25 - 0.01);
+  EXPECT_DOUBLE_EQ(zvsol[2], 0.0 - 0.01);  // zero flow equation: back to the reference position
+  EXPECT_DOUBLE_EQ(zvsol[3], 0.5 - 0.01);
+  (void)x3, (void)y3;
+  // The later record of a component wins: node 1 moves by the second pair's values.
+  EXPECT_NEAR(s.x(1), x1 - 0.01, 1e-12);
+  EXPECT_NEAR(s.y(1), y1 + 0.49, 1e-12);
+}
+
+TEST_F(PairsTest, NoPairsLeaveTheSolidWhereItIs) {
+  const std::vector<double> before = s.xsol;
+  call({}, 0);
+  EXPECT_EQ(s.xsol, before);
+  const SolidOut out = read_solid_out();
+  ASSERT_EQ(out.tables.size(), 1u);
+  for (const OutRecord& r : out.tables[0]) {
+    EXPECT_NEAR(r.x[0], before[3 * (r.n - 1)], 1e-12);
+    EXPECT_NEAR(r.x[1], before[3 * (r.n - 1) + 1], 1e-12);
+  }
+}
+
+// Every refusal ends the run with a message and a non-zero status.
+struct Refusal {
+  const char* name;
+  std::function<void(PlaneSolid&, std::string&)> edit;  // the solid and "SOLID.DAT"
+  int status;
+  std::vector<std::string> texts;
+};
+
+TEST_F(CouplingTest, RefusesBrokenInput) {
+  const std::vector<Refusal> cases = {
+      {"clockwise element",
+       [](PlaneSolid& s, std::string&) { std::swap(s.nelsol[1], s.nelsol[3]); },
+       EXIT_FATAL,
+       {"DETERMINANT LESS THEN ZERO!!!", "FOR ELEMENT NUMBER"}},
+      {"zero-area element",
+       [](PlaneSolid& s, std::string&) {
+         for (int n = 1; n <= 4; ++n) s.xsol[3 * (n - 1)] = 0.0;
+       },
+       EXIT_FATAL,
+       {"DETERMINANT EQUAL TO ZERO!!!", "FOR ELEMENT NUMBER"}},
+      {"node outside 1..NPS",
+       [](PlaneSolid&, std::string& dat) { dat.replace(dat.find("\n    3 ") + 1, 5, "    7"); },
+       EXIT_INPUT,
+       {"SOLID.DAT", "line 4", "node 7 lies outside 1..4"}},
+      {"node listed twice",
+       [](PlaneSolid&, std::string& dat) { dat.replace(dat.find("\n    3 ") + 1, 5, "    2"); },
+       EXIT_INPUT,
+       {"SOLID.DAT", "line 4", "node 2 is listed again (first at line 3)"}},
+      {"short file",
+       [](PlaneSolid&, std::string& dat) { dat.resize(dat.rfind("    4 ")); },
+       EXIT_INPUT,
+       {"SOLID.DAT", "ends after 3 of its NPS = 4 node records"}},
+      {"field not a number",
+       [](PlaneSolid&, std::string& dat) { dat.replace(dat.find("\n    2 ") + 9, 2, " x"); },
+       EXIT_INPUT,
+       {"SOLID.DAT", "line 3", "CODE 2"}},
+      {"missing file", [](PlaneSolid&, std::string& dat) { dat.clear(); }, EXIT_INPUT, {"\"SOLID.DAT\""}},
+      {"element node outside 1..NPS",
+       [](PlaneSolid& s, std::string&) { s.nelsol[2] = 5; },
+       EXIT_INPUT,
+       {"SOLCP2", "element 1, node 3 is 5, outside 1..4"}},
+  };
+  for (const Refusal& r : cases) {
+    SCOPED_TRACE(r.name);
+    PlaneSolid s = rectangle(4, 1, 1, 1.0, 1.0);
+    std::string dat = s.solid_dat();
+    r.edit(s, dat);
+    std::filesystem::remove("SOLID.DAT");
+    if (!dat.empty()) write_file("SOLID.DAT", dat);
+    Cp2Call c;
+    prescribe(c, 1, 1, 0.01);
+    const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c); });
+    EXPECT_EQ(stop.status, r.status);
+    for (const std::string& t : r.texts) EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+    fio::close_unit(SOLID_DAT_UNIT);
+    fio::close_unit(SOLID_OUT_UNIT);
+  }
+}
+
+TEST_F(PairsTest, RefusesPairRowsBeyondIdflu) {
+  idflu.assign(51 * 2, 0);
+  const solid::Stop stop = solid::stop_of([&] { call({{1, 1}, {1, 2}}, 51); });
+  EXPECT_EQ(stop.status, EXIT_INPUT);
+  EXPECT_NE(stop.console.find("row 52 of IDFLU, beyond its LDFLU = 51"), std::string::npos) << stop.console;
+  EXPECT_FALSE(std::filesystem::exists("SOLID.OUT"));
+}
+
+// SOLP2D alone: a free prescribed component takes its value, a fixed one is
+// ignored, and without records U is unchanged.
+TEST_F(CouplingTest, PlaneLoopPrescribedComponents) {
+  PlaneSolid s = rectangle(4, 1, 1, 1.0, 1.0);
+  // Equations: node 1 x -> 1, y -> 2; node 2 x -> 3; everything else fixed.
+  std::vector<std::int32_t> id(12, 0);
+  id[0] = 1, id[1] = 2, id[3] = 3;
+  std::vector<std::int32_t> maxa(4), mht(4);
+  std::int32_t nwk = 0;
+  MAXATS(maxa.data(), mht.data(), id.data(), s.nelsol.data(), 1, 4, 3, nwk, 3);
+  for (int nrec : {0, 2}) {
+    SCOPED_TRACE("NREC = " + std::to_string(nrec));
+    std::vector<double> au(static_cast<std::size_t>(nwk), 0.0), r(3, 0.0), u{1.0, 2.0, 3.0}, S(64), SP(36);
+    const std::vector<std::int32_t> nz{1, 1, 1, 3, 2, 1};  // node 1 x (free), node 3 y (fixed)
+    const std::vector<double> zv{0.02, 5.0};
+    SOLP2DArgs p;
+    p.IDSOL = id.data();
+    p.XSOL = s.xsol.data();
+    p.NELSOL = s.nelsol.data();
+    p.MAXA = maxa.data();
+    p.U = u.data();
+    p.AU = au.data();
+    p.R = r.data();
+    p.NZSOL = nz.data();
+    p.ZVSOL = zv.data();
+    p.S = S.data();
+    p.SP = SP.data();
+    p.NPS = 4;
+    p.NETS = 1;
+    p.NNOD = 4;
+    p.ND = 8;
+    p.NEQ = 3;
+    p.NREC = nrec;
+    p.E = 100.0;
+    p.PNU = 0.25;
+    p.NWK = nwk;
+    SOLP2D(p);
+    if (nrec == 0) {
+      EXPECT_EQ(u, (std::vector<double>{1.0, 2.0, 3.0}));
+    } else {
+      EXPECT_NEAR(u[0], 1.02, 1e-15);
+      // Node 1 pulled in x drags the free components along; they move, but
+      // by less than the imposed amount.
+      EXPECT_NE(u[1], 2.0);
+      EXPECT_LT(std::abs(u[2] - 3.0), 0.02);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golt::test::coupling
