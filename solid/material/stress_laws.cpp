@@ -80,16 +80,19 @@ void shear_stress(const char* who, const double* SHL, const double* SHR, const s
 
 }  // namespace
 
+void check_stretch_room(std::int32_t IIZLAZ) {
+  if (HOLZMT.NPTMAXSTR <= HOLZ_CURVE_POINTS) return;
+  fio::write_fmt(IIZLAZ,
+                 "(' INCREASE DIMENSION OF WORKING ARRAY CURE1',' IN SUBROUTINE HOLZSTRESS'/"
+                 "' MAX NUMBER OF POINTS ON STRETCH CURVES IS GT TNAN 50'/"
+                 "' MAX NUMBER OF POINTS  NPTMAXSTR=',I5/' STOP')",
+                 {HOLZMT.NPTMAXSTR});
+  stop_run(EXIT_FATAL);
+}
+
 void HOLZSTRESS2D3D(HOLZSTRESS2D3DArgs& a) {
   const HOLZMT_t& m = HOLZMT;
-  if (m.NPTMAXSTR > HOLZ_CURVE_POINTS) {
-    fio::write_fmt(a.IIZLAZ,
-                   "(' INCREASE DIMENSION OF WORKING ARRAY CURE1',' IN SUBROUTINE HOLZSTRESS'/"
-                   "' MAX NUMBER OF POINTS ON STRETCH CURVES IS GT TNAN 50'/"
-                   "' MAX NUMBER OF POINTS  NPTMAXSTR=',I5/' STOP')",
-                   {m.NPTMAXSTR});
-    stop_run(EXIT_FATAL);
-  }
+  check_stretch_room(a.IIZLAZ);
   const char* who = "HOLZSTRESS2D3D";
   material_range_check(who, "IFIB", a.IFIB, 1, 3);
   const StretchShape sh = stretch_shape();

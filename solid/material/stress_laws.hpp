@@ -62,6 +62,11 @@ struct HOLZSTRESS2D3DArgs {
 // stress, and the tangent is X (T(IL) + t (T(IU) - T(IL))).
 void HOLZSTRESS2D3D(HOLZSTRESS2D3DArgs& a);
 
+// The room test of the stretch laws (HOLZSTRESS2D3D, HOLZSTRESS): NPTMAXSTR
+// above 50 writes the " INCREASE DIMENSION OF WORKING ARRAY CURE1 ... IN
+// SUBROUTINE HOLZSTRESS" block to IIZLAZ and stops (EXIT_FATAL).
+void check_stretch_room(std::int32_t IIZLAZ);
+
 struct HOLZSTRESS2DSHArgs {
   const double* SHL = nullptr;          // loading shear curves
   const double* SHR = nullptr;          // reverse shear curves (ISHRTYPE = 1)

@@ -1,0 +1,64 @@
+// The nodal sums of the older heart-muscle elements (see the header).
+#include "solid/material/older_nodal_sums.hpp"
+
+#include "solid/material/material_records.hpp"
+
+namespace golt {
+
+OlderFlags older_flags(std::int32_t KSTEP) {
+  const SOLCOM_t& c = SOLCOM;
+  const bool step = (c.ILOADH == 1 && KSTEP == c.KSTLOD) || (c.ILOADH == 2 && KSTEP == c.KSTREV);
+  return {step && HOLZMT.ISTRTYPE == 1, step && HOLZMT.ISHRTYPE == 1};
+}
+
+void older_add_point(const OlderNodalSums& s, std::int32_t n, const OlderPoint& p, const OlderFlags& flags) {
+  const std::int64_t i = n - 1;
+  if (SOLCOM.IHYSTN != 1) {
+    s.SLF[i] += p.lambda[0];
+    s.NCNT[i] += 1;
+    return;
+  }
+  if (flags.stretch)
+    for (int d = 0; d < s.NDIR; ++d) {
+      double* col = s.FAC[d] + static_cast<std::int64_t>(s.LD) * i;
+      col[0] += p.lambda[d];
+      for (int I = 0; I < HOLZMT.NCURVESTR; ++I) col[1 + I] += p.F[d][I];
+    }
+  double mean = 0.0;
+  for (int K = 0; K < s.NSHEAR; ++K) {
+    mean += p.gamma[K];
+    if (!flags.shear) continue;
+    double* at = s.SHF + 2 * (i + static_cast<std::int64_t>(s.NP) * K);
+    at[0] += p.gamma[K];
+    at[1] += p.shear_factor[K];
+  }
+  s.SLS[i] += p.lambda[1];
+  s.SGM[i] += mean / s.NSHEAR;
+  s.SLF[i] += p.lambda[0];
+  s.NCNT[i] += 1;
+}
+
+void older_average(const OlderNodalSums& s, const OlderFlags& flags) {
+  const bool hyst = SOLCOM.IHYSTN == 1;
+  for (std::int64_t i = 0; i < s.NP; ++i) {
+    const std::int32_t c = s.NCNT[i];
+    if (c <= 1) continue;
+    s.SLF[i] /= c;
+    if (!hyst) continue;
+    s.SLS[i] /= c;
+    s.SGM[i] /= c;
+    if (flags.stretch)
+      for (int d = 0; d < s.NDIR; ++d) {
+        double* col = s.FAC[d] + static_cast<std::int64_t>(s.LD) * i;
+        for (int r = 0; r <= HOLZMT.NCURVESTR; ++r) col[r] /= c;
+      }
+    if (flags.shear)
+      for (int K = 0; K < s.NSHEAR; ++K) {
+        double* at = s.SHF + 2 * (i + static_cast<std::int64_t>(s.NP) * K);
+        at[0] /= c;
+        at[1] /= c;
+      }
+  }
+}
+
+}  // namespace golt
