@@ -2,6 +2,7 @@
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "elements/plane/casson.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"
 
@@ -31,6 +32,7 @@ void reset_common_records() {
   ANGCH2 = {};
   NNFACE = 0;
   HALFCD = {};
+  ELM2DC = {};
   reset_solid_records();
   reset_material_records();
 }

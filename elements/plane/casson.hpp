@@ -26,12 +26,44 @@
 
 namespace golt {
 
-// Plane element data shared with CASSON and the fluid-force table PRIFOR.
+// Element record of the plane element routines: shared with CASSON, the
+// fluid-force table PRIFOR and the earlier plane element routines EL2DC1,
+// EL2DC2, EL2DC3 and their table utilities (legacy/plane/elm2dc.hpp). The
+// fields marked "caller" are filled by whoever calls those routines; the
+// kernel fields hold the values of the last integration point.
 struct ELM2DC_t {
-  std::int32_t NNOD2D = 0;  // nodes of the element whose gradient CASSON forms
-  double AMIEL = 0.0;       // element viscosity, written by CASSON
-  std::int32_t NPFORC = 0;  // nodes of the interactive fluid-force table (PRIFOR)
-  std::int32_t IOUT2D = 0;  // unit of the "GAMA= ... AMI= ..." record and of PRIFOR
+  std::int32_t NDEL2C = 0;   // caller: order and leading dimension of the element matrix
+  std::int32_t NTAB2C = 0;   // caller: number of time functions (NTABFT)
+  double UEL2C[36] = {};     // the element's nodal values, element order
+  double H2C[9] = {};        // kernel: shape functions at the point
+  double HP2C[4] = {};       // kernel: bilinear corner functions
+  double HX2C[9] = {};       // kernel: dH/dx
+  double HY2C[9] = {};       // kernel: dH/dy
+  double UGP2C = 0.0, VGP2C = 0.0;    // kernel: u, v at the point
+  double TXGP2C = 0.0, TYGP2C = 0.0;  // kernel: dT/dx, dT/dy
+  double DET2C = 0.0;        // kernel: Jacobian determinant
+  double ELEN2C = 0.0;       // kernel: side length factor (side points only)
+  double X2C[9] = {}, Y2C[9] = {};  // the element's node coordinates
+  double QN12C = 0.0, QN22C = 0.0;  // kernel: side fluxes (side points only)
+  double UX2C = 0.0, VY2C = 0.0, UY2C = 0.0, VX2C = 0.0;  // kernel: velocity gradient
+  double ZER2C = 0.0;        // kernel: side word (side points only)
+  double RO2C = 0.0;         // caller: density
+  double CP2C = 0.0;         // caller: specific heat
+  double AK2C = 0.0;         // caller: thermal conductivity
+  double PEN2C = 0.0;        // caller: penalty factor
+  double PGP2C = 0.0;        // kernel: side-point pressure (side points only)
+  double BET2C = 0.0;        // caller: buoyancy coefficient
+  double GX2C = 0.0, GY2C = 0.0;  // caller: body-force components
+  std::int32_t ISTD2C = 0;   // caller: 0 adds the time terms
+  std::int32_t NZAD2C = 0;   // caller: number of prescribed-value records
+  std::int32_t NPFORC = 0;   // nodes of the interactive fluid-force table (PRIFOR)
+  std::int32_t NNOD2D = 0;   // nodes of the element (4 or 9); CASSON's node count
+  std::int32_t IFREE1 = 0;   // handed to the kernel, read by nothing
+  std::int32_t NEQ2DC = 0;   // caller: number of global equations
+  std::int32_t IFREE2 = 0, IFREE3 = 0;  // handed to the kernel, read by nothing
+  double AMIEL = 0.0;        // viscosity of the current point, written by CASSON
+  std::int32_t INDAMC = 0;   // caller: 1 calls CASSON at every point
+  std::int32_t IOUT2D = 0;   // unit of the kernel's, TIMFUN's and CASSON's records and of PRIFOR
 };
 inline ELM2DC_t ELM2DC;
 

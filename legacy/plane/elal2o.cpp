@@ -1,0 +1,243 @@
+// ELAL2O (elal2o.hpp).
+#include "legacy/plane/elal2o.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/utilities.hpp"
+#include "elements/plane/casson.hpp"
+#include "elements/plane/elal2d.hpp"
+#include "elements/plane/elem2d.hpp"
+#include "legacy/plane/older_loop.hpp"
+#include "solvers/assembly.hpp"
+
+namespace golt {
+
+using older::MAXN;
+
+namespace {
+
+// One level's point data: element values, coordinates, mesh velocities.
+struct LevelData {
+  double U[plane::MAXND];
+  double X[MAXN], Y[MAXN];
+  double W[2 * MAXN];  // mesh velocity, x block then y block
+};
+
+}  // namespace
+
+void ELAL2O(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("ELAL2O");
+  ICONTR& ic = *s.ic;
+  const RCONTR& rc = *s.rc;
+  const int N = ic.NDIM;
+  const std::int32_t ND = ic.NDES;
+  const std::int32_t NG = it.NGAUSS;
+  older::check_element("ELAL2O", N, ND, NG);
+  if (SOLFLG.INDSYM == 1 || SPRSOL.INDSPA == 1)
+    fatal(" ELAL2O: THE OLDER MOVING-MESH LOOP ASSEMBLES THE UNSYMMETRIC SKYLINE PAIR ONLY: "
+          "SET INDSYM=0 AND INDSPA=0",
+          EXIT_INPUT);
+  if (!s.VMESH || !s.CORDO || !s.LALEA || !s.LALEB)
+    fatal(" ELAL2O: THE MOVING-MESH SEGMENTS OF THE STEP ARE MISSING");
+  it.element_counter = 1;
+  if (ic.NET < 1) return;
+
+  const double PENALT = rc.PENALT;
+  const older::LevelFlags f{ic.INDAX == 1, PENALT < 1.0, PENALT > 0.0};
+  const older::Material m{rc.GUSM, rc.AMI, rc.CC, rc.AKT};
+  const bool casson = ic.INDAMI == 1;
+  const double DT = s.DT[s.IPER - 1];
+  const double mdt = ic.NSTAC == 0 ? 1.0 / DT : 0.0;
+  const double bgx = rc.BETA * rc.FB2, bgy = rc.BETA * rc.FB3;
+  const double load = rc.BETA * rc.TETAO;
+  const bool copy_previous = ic.KKORAK == 1 && it.ITER == 1;
+  const std::int32_t assembly_iter = it.INDFAC == 1 ? it.ITER : 0;
+  const int NS = PENALT <= 1.0 ? NG : NG - 1;
+  const int NPR = N == 4 ? 1 : 4;
+  const double per_radian = f.axi ? 6.283185307179586 : 1.0;
+  const int nd3 = 3 * N + 4;
+
+  static ElementRecordIndex sides;
+  const bool side_loads = ic.MAXSIL > 0;
+  if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
+  const QuadRefPoint* full_rule = quad_rule_points(N, NG);
+  const QuadRefPoint* reduced_rule = NG >= 2 ? quad_rule_points(N, NG - 1) : nullptr;
+
+  static plane::ElementValues ev;
+  static older::Level cur, old;
+  static LevelData c, o;
+  static double UOO[plane::MAXND];  // velocities of LALEA, temperatures of the previous level
+  static double V[plane::MAXND];    // GPAL2D's terms
+  static double fx[MAXN], fy[MAXN], fsx[MAXN], fsy[MAXN];
+  static std::vector<double> FE;
+  static std::vector<std::int32_t> LM;
+  FE.resize(ND);
+  LM.resize(ND);
+  double* S = s.SKE;
+  auto at = [S, ND](int r, int col) -> double& { return S[r + static_cast<std::size_t>(col) * ND]; };
+  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
+
+  auto kernel = [&](Quad2dPoint& q, LevelData& d) {
+    q.UE = d.U;
+    q.X = d.X;
+    q.Y = d.Y;
+    q.NNOD = N;
+    q.PENALT = PENALT;
+    q.INDAX = ic.INDAX;
+    q.IUPW = it.upwind;
+    q.IIZLAZ = ic.IIZLAZ;
+    q.AMI = m.mu;
+    q.AKT = m.k;
+    q.GUSM = m.rho;
+  };
+  Quad2dPoint qc, qo;
+  kernel(qc, c);
+  kernel(qo, o);
+
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    it.element_counter = e;
+    qc.IEL = qo.IEL = e;
+
+    // 1. Gather both levels.
+    plane::gather_element(s, e, N, true, false, ev);
+    std::fill(LM.begin(), LM.end(), 0);
+    std::copy_n(ev.LM, nd3, LM.begin());
+    std::copy_n(ev.UC, nd3, c.U);
+    std::copy_n(ev.UO, nd3, o.U);
+    if (copy_previous) std::copy_n(c.U, nd3, o.U);
+    std::copy_n(o.U, nd3, UOO);
+    for (int j = 0; j < N; ++j) {
+      const std::int64_t n3 = 3 * (static_cast<std::int64_t>(ev.node[j]) - 1);
+      c.X[j] = ev.X[j];
+      c.Y[j] = ev.Y[j];
+      o.X[j] = s.CORDO[n3];
+      o.Y[j] = s.CORDO[n3 + 1];
+      c.W[j] = s.VMESH[n3];
+      c.W[N + j] = s.VMESH[n3 + 1];
+      o.W[j] = s.LALEB[n3];
+      o.W[N + j] = s.LALEB[n3 + 1];
+      UOO[plane::row_u(N, j)] = s.LALEA[n3];
+      UOO[plane::row_v(N, j)] = s.LALEA[n3 + 1];
+    }
+
+    // 2. Clear.
+    cur.clear(N);
+    old.clear(N);
+    CLEAR(V, plane::MAXND);
+    for (double* v : {fx, fy, fsx, fsy}) std::fill_n(v, N, 0.0);
+
+    // 3, 4. Full rule at both levels.
+    for (int k = 0; k < NG * NG; ++k) {
+      const QuadRefPoint& pt = full_rule[k];
+      for (int level = 0; level < 2; ++level) {
+        Quad2dPoint& q = level == 0 ? qc : qo;
+        LevelData& d = level == 0 ? c : o;
+        FUNQ2D(q, pt);
+        const double w = q.DET * pt.WR * pt.WS;
+        if (level == 0)
+          GPAL2D(V, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, c.U, q.H, NPR, 2, m.rho, w,
+                 q.HB, e, DT, UOO, o.U);
+        double u = 0.0, v = 0.0;
+        RELV2D(d.U, d.W, u, v, N, q.H);
+        double r = 1.0;
+        RADFAC(ic.INDAX, r, d.X, q.H, N);
+        if (casson) CASSON(q.HX, q.HY, o.U);
+        older::add_full_point(level == 0 ? cur : old, N, q, q.HB, u, v, w, r, m, f);
+        if (level == 0)
+          for (int i = 0; i < N; ++i) {
+            fx[i] += m.rho * w * load * rc.FB2 * q.H[i];
+            fy[i] += m.rho * w * load * rc.FB3 * q.H[i];
+          }
+      }
+    }
+    older::end_full_rule(cur, N);
+    older::end_full_rule(old, N);
+
+    // 5. Penalty terms on the reduced rule, both levels.
+    if (f.penalty && reduced_rule)
+      for (int k = 0; k < (NG - 1) * (NG - 1); ++k) {
+        const QuadRefPoint& pt = reduced_rule[k];
+        for (int level = 0; level < 2; ++level) {
+          Quad2dPoint& q = level == 0 ? qc : qo;
+          FUNQ2D(q, pt);
+          double r = 1.0;
+          RADFAC(ic.INDAX, r, (level == 0 ? c : o).X, q.H, N);
+          older::add_penalty_point(level == 0 ? cur : old, N, q, q.HB, q.DET * pt.WR * pt.WS, r,
+                                   PENALT, f);
+        }
+      }
+
+    // 6. Viscous side fluxes of the current state.
+    if (side_loads) {
+      const std::int32_t* nel_row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
+      older::each_side_point(sides, s.NGPSIL, nel_row, e, NS,
+                             [&](const std::int32_t* rec, double R, double Sp, double W) {
+                               qc.KSIDE = rec[3] == 3 ? 2 : 1;
+                               qc.R = R;
+                               qc.S = Sp;
+                               FUNQ2D(qc);
+                               it.side_pressure = qc.PS;
+                               if (rec[3] != 3) {
+                                 const double w = W * qc.DL;
+                                 for (int i = 0; i < N; ++i) {
+                                   fsx[i] += qc.H[i] * rec[3] * w * qc.FLUX1;
+                                   fsy[i] += qc.H[i] * rec[4] * w * qc.FLUX2;
+                                 }
+                               }
+                               fio::write_free(ic.IIZLAZ, {"NBREL= ", e, "TAU= ", qc.SIDE0});
+                             });
+      qc.KSIDE = 0;
+    }
+
+    // 7, 8. Element matrix of the current level.
+    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+    older::level_matrix(cur, N, ND, S, 1.0, m.c, mdt, bgx, bgy, f);
+
+    // 9. Residual of both levels.
+    std::fill(FE.begin(), FE.end(), 0.0);
+    for (int i = 0; i < N; ++i) {
+      FE[plane::row_u(N, i)] = fx[i] + fsx[i];
+      FE[plane::row_v(N, i)] = fy[i] + fsy[i];
+    }
+    older::subtract_level(cur, N, c.U, bgx, bgy, f, FE.data());
+    older::subtract_time(cur, N, c.U, o.U, m.c, mdt, FE.data());
+    older::subtract_level(old, N, o.U, bgx, bgy, f, FE.data());
+    older::subtract_time(old, N, o.U, UOO, m.c, mdt, FE.data());
+
+    // 10. Temperature-row products.
+    for (int i = 0; i < N; ++i) {
+      double st = 0.0;
+      for (int k = 0; k < nd3; ++k) st += at(plane::row_t(N, i), k) * c.U[k];
+      s.SHEAR[3 * (static_cast<std::int64_t>(ev.node[i]) - 1)] += st;
+    }
+
+    // 11. Moving-mesh terms, assembly.
+    for (int k = 0; k < nd3; ++k) FE[k] -= V[k];
+    assemble_element(target, S, nullptr, FE.data(), LM.data(), ND, assembly_iter);
+
+    // 12, 13. Nodal forces: the internal forces at the current state with
+    // the inertia M (U - U0)/DT.
+    for (int i = 0; i < N; ++i) {
+      const int ui = plane::row_u(N, i), vi = plane::row_v(N, i);
+      double fu = 0.0, fv = 0.0;
+      for (int k = 0; k < nd3; ++k) {
+        fu += at(ui, k) * c.U[k];
+        fv += at(vi, k) * c.U[k];
+      }
+      for (int j = 0; j < N; ++j) {
+        fu -= cur.M[i * N + j] * o.U[plane::row_u(N, j)] * mdt;
+        fv -= cur.M[i * N + j] * o.U[plane::row_v(N, j)] * mdt;
+      }
+      double* sile = s.SILE + 2 * (static_cast<std::int64_t>(ev.node[i]) - 1);
+      sile[0] -= fu / per_radian;
+      sile[1] -= fv / per_radian;
+    }
+  }
+  it.element_counter = ic.NET + 1;
+}
+
+}  // namespace golt
