@@ -2,7 +2,7 @@
 // rectangle (or any map of it) of nx x ny elements of 4 or 9 nodes, its node
 // records, equation numbering (pressures last, so that the skyline solvers
 // meet no zero pivot first), skyline profile or sparse path, and a Newton
-// loop that calls ELEM2D, solves and adds the increment to the node records
+// loop that calls ELEM2D (or the loop set in its place), solves and adds the increment to the node records
 // as the iteration driver does. A problem on the sparse route works in a
 // temporary directory of its own, where "sparse.bin" is written and read
 // back, so that test processes running side by side never share the file.
@@ -47,6 +47,8 @@ struct PlaneProblem {
   StepContext s;
   IterationState it;
   Route route = Route::Unsymmetric;
+  // The element loop each iteration runs (ELEM2D, or a loop in its place).
+  void (*loop)(StepContext&, IterationState&) = &ELEM2D;
   std::unique_ptr<TempDir> workdir;   // the working directory of the sparse route
 
   // Rectangle [x0,x1] x [y0,y1] mapped through `map` (identity by default).
@@ -276,7 +278,7 @@ struct PlaneProblem {
     }
     std::fill(R.begin(), R.end(), 0.0);
     std::fill(SHEAR.begin(), SHEAR.end(), 0.0);
-    ELEM2D(s, it);
+    loop(s, it);
     solve(reuse);
     ADDINC(GNODE.data(), R.data(), ID.data(), NP);
     double mx = 0.0;

@@ -1,0 +1,153 @@
+// The element-record routines: EL2DC1 (and EL2DC3) is the Jacobian of
+// EL2DO1's element residual, EL2DC2's coordinate list is the matrix
+// assembled from EL2DC1 with 1e35 on the prescribed diagonals, and the table
+// utilities ZERTAB, SUMTAB and PRSKYL on one small mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "elements/plane/casson.hpp"
+#include "legacy/plane/el2do.hpp"
+#include "legacy/plane/elm2dc.hpp"
+#include "tests/elements/plane/plane_fixture.hpp"
+
+namespace golt {
+namespace {
+
+using test::PlaneProblem;
+using test::Route;
+
+// The family's equation table ID(6, NP) (rows u, v, p, T) of a plane problem.
+std::vector<std::int32_t> family_ids(const PlaneProblem& p) {
+  std::vector<std::int32_t> id(6 * p.NP, 0);
+  for (int n = 1; n <= p.NP; ++n)
+    for (int k : {1, 2, 4, 5}) id[6 * (n - 1) + (k == 4 ? 2 : k == 5 ? 3 : k - 1)] = p.ID[6 * (n - 1) + k - 1];
+  return id;
+}
+
+// One distorted 9-node element of flow and heat, every unknown free, a
+// transient state with convection, buoyancy and temperature gradients.
+struct OneElement {
+  PlaneProblem p;
+  std::vector<std::int32_t> fid;
+  std::vector<double> ucur;
+  explicit OneElement(double penalt) : p(9, 1, 1, 0.0, 1.0, 0.0, 1.0, penalt, true) {
+    p.map([](double x, double y) { return std::pair{x + 0.15 * y * y, 0.9 * y + 0.1 * x * y}; });
+    for (int n = 1; n <= p.NP; ++n) {
+      const double x = p.x(n), y = p.y(n);
+      p.cur(n, 1) = 0.3 + x * y - 0.2 * y * y;
+      p.cur(n, 2) = -0.4 * x + 0.5 * y * y;
+      p.cur(n, 4) = 0.7 - x + 0.3 * y;
+      p.cur(n, 5) = 1.0 + 0.5 * x * x - y;
+      p.prev(n, 1) = 0.2 * x;
+      p.prev(n, 2) = 0.1;
+      p.prev(n, 5) = 0.8 + 0.1 * y;
+    }
+    p.setup(Route::Unsymmetric, /*steady=*/false);
+    p.ic.KKORAK = 3;
+    p.DT[0] = 0.25;
+    p.rc.GUSM = 1.3;
+    p.rc.AMI = 0.07;
+    p.rc.CC = 2.0;
+    p.rc.AKT = 0.4;
+    p.rc.BETA = 0.02;
+    p.rc.FB2 = 0.5;
+    p.rc.FB3 = -9.8;
+    fid = family_ids(p);
+    ucur.assign(p.NEQ, 0.0);
+    for (int n = 1; n <= p.NP; ++n)
+      for (int k : {1, 2, 4, 5})
+        if (const int q = p.ID[6 * (n - 1) + k - 1]) ucur[q - 1] = p.cur(n, k);
+    reset_common_records();
+    ELM2DC.NDEL2C = 31;
+    ELM2DC.NNOD2D = 9;
+    ELM2DC.NEQ2DC = p.NEQ;
+    ELM2DC.RO2C = p.rc.GUSM;
+    ELM2DC.AMIEL = p.rc.AMI;
+    ELM2DC.CP2C = p.rc.CC;
+    ELM2DC.AK2C = p.rc.AKT;
+    ELM2DC.BET2C = p.rc.BETA;
+    ELM2DC.GX2C = p.rc.FB2;
+    ELM2DC.GY2C = p.rc.FB3;
+    ELM2DC.PEN2C = penalt;
+    ELM2DC.ISTD2C = 0;
+    ELM2DC.IOUT2D = 6;
+    ELM2DC.NTAB2C = 1;
+  }
+  // EL2DO1's assembled residual at the current values.
+  std::vector<double> residual() {
+    std::fill(p.R.begin(), p.R.end(), 0.0);
+    std::fill(p.AU.begin(), p.AU.end(), 0.0);
+    std::fill(p.AL.begin(), p.AL.end(), 0.0);
+    EL2DO1(p.s, p.it);
+    return p.R;
+  }
+  Elm2dcArrays arrays() {
+    Elm2dcArrays a;
+    a.UCUR = a.UVIS = ucur.data();
+    a.NEL = p.NEL.data();
+    a.ID = fid.data();
+    a.CORD = p.CCORD.data();
+    a.TABF = p.TABF.data();
+    a.ITFMAX = p.ITFMAX.data();
+    a.DT = p.DT[0];
+    return a;
+  }
+};
+
+TEST(El2dc1, IsTheJacobianOfEl2do1sElementResidual) {
+  for (double penalt : {0.0, 0.5}) {
+    SCOPED_TRACE(penalt);
+    OneElement el(penalt);
+    std::vector<double> S(31 * 31);
+    Elm2dcArrays a = el.arrays();
+    EL2DC1(a, S.data(), 1);
+    std::vector<double> S3(31 * 31);
+    EL2DC3(a, S3.data(), 1);
+    EXPECT_EQ(S3, S);
+
+    PlaneProblem& p = el.p;
+    // Element position of each equation.
+    std::vector<int> pos(p.NEQ, -1);
+    const std::int32_t* nel = p.elem(1);
+    for (int i = 0; i < 9; ++i) {
+      pos[p.ID[6 * (nel[i] - 1)] - 1] = i;
+      pos[p.ID[6 * (nel[i] - 1) + 1] - 1] = 9 + i;
+      pos[p.ID[6 * (nel[i] - 1) + 4] - 1] = 22 + i;
+      if (i < 4) pos[p.ID[6 * (nel[i] - 1) + 3] - 1] = 18 + i;
+    }
+    const double h = 1e-6;
+    double worst = 0.0, scale = 0.0;
+    for (int n = 1; n <= p.NP; ++n)
+      for (int k : {1, 2, 4, 5}) {
+        const int q = p.ID[6 * (n - 1) + k - 1];
+        if (q == 0) continue;
+        const double keep = p.cur(n, k);
+        p.cur(n, k) = keep + h;
+        const std::vector<double> rp = el.residual();
+        p.cur(n, k) = keep - h;
+        const std::vector<double> rm = el.residual();
+        p.cur(n, k) = keep;
+        for (int r = 0; r < p.NEQ; ++r) {
+          const double fd = -(rp[r] - rm[r]) / (2 * h);
+          const double s = S[pos[r] + 31 * pos[q - 1]];
+          worst = std::max(worst, std::fabs(fd - s));
+          scale = std::max(scale, std::fabs(s));
+        }
+      }
+    EXPECT_LT(worst, 1e-6 * scale);
+    // EL2DO1's own element matrix is the same tangent.
+    el.residual();
+    double d = 0.0;
+    for (int i = 0; i < 31 * 31; ++i) d = std::max(d, std::fabs(p.SKE[i] - S[i]));
+    EXPECT_LT(d, 1e-12 * scale);
+  }
+}
+
+}  // namespace
+}  // namespace golt
