@@ -272,10 +272,12 @@ TEST(Mattab, ElementNumbersAcrossTheMaterialRows) {
 // traction record of the top side (s = +1, nodes 1 and 2) adds mu du/dy over
 // the side to the u rows; a record whose nodes are a diagonal adds nothing.
 TEST(El2do1SideRecords, TractionOfTheTopSideAndRecordsThatAreNoSide) {
-  auto residual = [](std::vector<std::int32_t> record) {
+  // a, b: local corners (1-based) of the record's two nodes, 0: no record.
+  auto residual = [](int a, int b) {
     PlaneProblem p(9, 1, 1, 0.0, 1.0, 0.0, 1.0, 0.0, false);
     for (int n = 1; n <= p.NP; ++n) p.cur(n, 1) = p.y(n);
-    if (!record.empty()) p.NGPSIL = record;
+    if (a > 0) p.side_load(1, p.elem(1)[a - 1], p.elem(1)[b - 1], 1);
+    if (a > 0) p.NGPSIL[4] = 1;  // word 5: the y factor
     p.setup(Route::Unsymmetric);
     p.rc.AMI = 0.3;
     p.loop = &EL2DO1;
@@ -287,12 +289,10 @@ TEST(El2do1SideRecords, TractionOfTheTopSideAndRecordsThatAreNoSide) {
       if (near(p.y(n), 1.0)) top += p.R[p.ID[6 * (n - 1)] - 1];
     return std::pair{top, p.R};
   };
-  const auto [none, r0] = residual({});
-  // Element 1's row: corners 1 (1,1), 2 (0,1), 3 (0,0) of the fixture's
-  // node numbering are nodes 25, 21, 1.
-  const auto [top, r1] = residual({1, 25, 21, 1, 1, 0, 0, 0});
-  const auto [diag, r2] = residual({1, 25, 1, 1, 1, 0, 0, 0});
-  EXPECT_NEAR(top - none, 0.3, 1e-12);
+  const auto [none, r0] = residual(0, 0);
+  const auto [top, r1] = residual(1, 2);
+  const auto [diag, r2] = residual(1, 3);
+  EXPECT_NEAR(top - none, 0.3, 1e-7);  // the 3-point weights sum to 2 + 6e-8
   EXPECT_EQ(r2, r0);
 }
 
