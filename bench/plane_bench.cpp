@@ -7,8 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
+#include "elements/plane/elal2d.hpp"
 #include "elements/plane/elem2d.hpp"
+#include "legacy/plane/el2do.hpp"
+#include "legacy/plane/elal2o.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 #include "tests/elements/plane/plane_fixture.hpp"
 
@@ -59,5 +63,32 @@ void BM_Elem2dCavity(benchmark::State& state) {
 BENCHMARK(BM_Elem2dCavity)
     ->ArgsProduct({{16, 32, 64}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The older loops beside the current ones on the same cavity (unsymmetric
+// skyline): 0 ELEM2D, 1 EL2DO1, 2 ELAL2D, 3 ELAL2O (the moving-mesh loops on
+// a mesh at rest; ELAL2O integrates two levels per element).
+void BM_PlaneLoopsCavity(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int which = static_cast<int>(state.range(1));
+  PlaneProblem p = cavity(n, Route::Unsymmetric);
+  p.rc.GUSM = 1.0;
+  p.rc.AMI = 0.01;
+  p.rc.AKT = 0.01;
+  p.rc.CC = 1.0;
+  std::vector<double> cordo(p.CCORD), lalea(3 * p.NP, 0.0), laleb(3 * p.NP, 0.0);
+  p.s.CORDO = cordo.data();
+  p.s.LALEA = lalea.data();
+  p.s.LALEB = laleb.data();
+  void (*loops[4])(golt::StepContext&, golt::IterationState&) = {golt::ELEM2D, golt::EL2DO1,
+                                                                  golt::ELAL2D, golt::ELAL2O};
+  static const char* names[4] = {"ELEM2D", "EL2DO1", "ELAL2D", "ELAL2O"};
+  for (auto _ : state) {
+    loops[which](p.s, p.it);
+    benchmark::DoNotOptimize(p.R.data());
+  }
+  state.SetItemsProcessed(state.iterations() * p.NET);
+  state.SetLabel(names[which]);
+}
+BENCHMARK(BM_PlaneLoopsCavity)->ArgsProduct({{64}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
