@@ -82,11 +82,8 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   const int NS = PENALT <= 1.0 ? NG : NG - 1;  // side rule
   const int nf = potential ? 4 * N + 4 : 3 * N + 4;
 
-  static ElementRecordIndex sides;
-  const bool side_loads = ic.MAXSIL > 0;
-  if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
-  const QuadRefPoint* full_rule = quad_rule_points(N, NG);
-  const QuadRefPoint* reduced_rule = NG >= 2 ? quad_rule_points(N, NG - 1) : nullptr;
+  static older::CallTables tables;
+  tables.set(s, N, NG);
 
   static plane::ElementValues ev;
   static older::Level L;
@@ -142,7 +139,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
     p.KSIDE = 0;
     for (int a = 1; a <= NG; ++a)
       for (int b = 1; b <= NG; ++b) {
-        const QuadRefPoint& at = full_rule[(a - 1) * NG + (b - 1)];
+        const QuadRefPoint& at = tables.full[(a - 1) * NG + (b - 1)];
         JAC2DO(p, at);
         double u = p.U1, v = p.V1;
         if (ale) RELV2D(U, ev.VM, u, v, N, p.H);
@@ -167,10 +164,10 @@ void el2do(StepContext& s, IterationState& it, bool table) {
     older::end_full_rule(L, N);
 
     // 4. Penalty terms on the reduced rule.
-    if (f.penalty && reduced_rule) {
+    if (f.penalty && tables.reduced) {
       const int nr = NG - 1;
       for (int k = 0; k < nr * nr; ++k) {
-        const QuadRefPoint& at = reduced_rule[k];
+        const QuadRefPoint& at = tables.reduced[k];
         JAC2DO(p, at);
         double r = 1.0;
         RADFAC(ic.INDAX, r, ev.X, p.H, N);
@@ -179,23 +176,13 @@ void el2do(StepContext& s, IterationState& it, bool table) {
     }
 
     // 5. Side tractions of the current state.
-    if (side_loads) {
+    if (tables.side_loads) {
       const std::int32_t* nel_row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
-      older::each_side_point(sides, s.NGPSIL, nel_row, e, NS,
-                             [&](const std::int32_t* rec, double R, double Sp, double W) {
-                               p.KSIDE = rec[3] == 3 ? 2 : 1;
-                               p.R = R;
-                               p.S = Sp;
-                               JAC2DO(p);
-                               it.side_pressure = p.PS;
-                               if (rec[3] == 3) return;
-                               const double w = W * p.DL;
-                               for (int i = 0; i < N; ++i) {
-                                 x.fsx[i] += p.H[i] * rec[3] * w * p.TRX;
-                                 x.fsy[i] += p.H[i] * rec[4] * w * p.TRY;
-                               }
-                             });
-      p.KSIDE = 0;
+      older::each_side_point(
+          tables.sides, s.NGPSIL, nel_row, e, NS, p, it.side_pressure, [&] { JAC2DO(p); },
+          [&](const std::int32_t* rec, double w) {
+            older::add_side_load(rec, p, N, w, p.TRX, p.TRY, x.fsx, x.fsy);
+          });
     }
 
     // 6, 7. Element matrix.

@@ -61,11 +61,8 @@ void ELAL2O(StepContext& s, IterationState& it) {
   const double per_radian = f.axi ? 6.283185307179586 : 1.0;
   const int nd3 = 3 * N + 4;
 
-  static ElementRecordIndex sides;
-  const bool side_loads = ic.MAXSIL > 0;
-  if (side_loads) sides.build(s.NGPSIL, ic.MAXSIL, ic.NET);
-  const QuadRefPoint* full_rule = quad_rule_points(N, NG);
-  const QuadRefPoint* reduced_rule = NG >= 2 ? quad_rule_points(N, NG - 1) : nullptr;
+  static older::CallTables tables;
+  tables.set(s, N, NG);
 
   static plane::ElementValues ev;
   static older::Level cur, old;
@@ -132,7 +129,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
 
     // 3, 4. Full rule at both levels.
     for (int k = 0; k < NG * NG; ++k) {
-      const QuadRefPoint& pt = full_rule[k];
+      const QuadRefPoint& pt = tables.full[k];
       for (int level = 0; level < 2; ++level) {
         Quad2dPoint& q = level == 0 ? qc : qo;
         LevelData& d = level == 0 ? c : o;
@@ -158,9 +155,9 @@ void ELAL2O(StepContext& s, IterationState& it) {
     older::end_full_rule(old, N);
 
     // 5. Penalty terms on the reduced rule, both levels.
-    if (f.penalty && reduced_rule)
+    if (f.penalty && tables.reduced)
       for (int k = 0; k < (NG - 1) * (NG - 1); ++k) {
-        const QuadRefPoint& pt = reduced_rule[k];
+        const QuadRefPoint& pt = tables.reduced[k];
         for (int level = 0; level < 2; ++level) {
           Quad2dPoint& q = level == 0 ? qc : qo;
           FUNQ2D(q, pt);
@@ -171,26 +168,15 @@ void ELAL2O(StepContext& s, IterationState& it) {
         }
       }
 
-    // 6. Viscous side fluxes of the current state.
-    if (side_loads) {
+    // 6. Viscous side fluxes of the current state; a line per side point.
+    if (tables.side_loads) {
       const std::int32_t* nel_row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
-      older::each_side_point(sides, s.NGPSIL, nel_row, e, NS,
-                             [&](const std::int32_t* rec, double R, double Sp, double W) {
-                               qc.KSIDE = rec[3] == 3 ? 2 : 1;
-                               qc.R = R;
-                               qc.S = Sp;
-                               FUNQ2D(qc);
-                               it.side_pressure = qc.PS;
-                               if (rec[3] != 3) {
-                                 const double w = W * qc.DL;
-                                 for (int i = 0; i < N; ++i) {
-                                   fsx[i] += qc.H[i] * rec[3] * w * qc.FLUX1;
-                                   fsy[i] += qc.H[i] * rec[4] * w * qc.FLUX2;
-                                 }
-                               }
-                               fio::write_free(ic.IIZLAZ, {"NBREL= ", e, "TAU= ", qc.SIDE0});
-                             });
-      qc.KSIDE = 0;
+      older::each_side_point(
+          tables.sides, s.NGPSIL, nel_row, e, NS, qc, it.side_pressure, [&] { FUNQ2D(qc); },
+          [&](const std::int32_t* rec, double w) {
+            older::add_side_load(rec, qc, N, w, qc.FLUX1, qc.FLUX2, fsx, fsy);
+            fio::write_free(ic.IIZLAZ, {"NBREL= ", e, "TAU= ", qc.SIDE0});
+          });
     }
 
     // 7, 8. Element matrix of the current level.

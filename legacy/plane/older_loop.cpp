@@ -201,6 +201,13 @@ void subtract_time(const Level& L, int N, const double* Ua, const double* Ub, do
   }
 }
 
+void CallTables::set(const StepContext& s, int N, int NGAUSS) {
+  side_loads = s.ic->MAXSIL > 0;
+  if (side_loads) sides.build(s.NGPSIL, s.ic->MAXSIL, s.ic->NET);
+  full = quad_rule_points(N, NGAUSS);
+  reduced = NGAUSS >= 2 ? quad_rule_points(N, NGAUSS - 1) : nullptr;
+}
+
 void check_element(const char* who, std::int32_t N, std::int32_t ND, std::int32_t NGAUSS) {
   const std::string w = std::string(" ") + who + ": ";
   if (N != 4 && N != 9)

@@ -27,6 +27,7 @@
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_element.hpp"
 #include "elements/record_index.hpp"
+#include "driver/iteration_driver.hpp"
 
 namespace golt::older {
 
@@ -98,28 +99,56 @@ void subtract_level(const Level& L, int N, const double* U, double bgx, double b
 void subtract_time(const Level& L, int N, const double* Ua, const double* Ub, double c, double mdt,
                    double* FE);
 
+// The tables of one loop call: the side records by element and the full and
+// reduced rules (reduced: null when NGAUSS = 1).
+struct CallTables {
+  ElementRecordIndex sides;
+  bool side_loads = false;
+  const QuadRefPoint* full = nullptr;
+  const QuadRefPoint* reduced = nullptr;
+  void set(const StepContext& s, int N, int NGAUSS);
+};
+
 // Stops the run with a message naming `who` unless N is 4 or 9, NGAUSS 1..3
 // and ND at least 3N + 4.
 void check_element(const char* who, std::int32_t N, std::int32_t ND, std::int32_t NGAUSS);
 
-// Calls visit(rec, R, S, W) for the NS points of the NS-point rule on every
-// side record of element e (NGPSIL words 1..8, rec[0] the element) whose two
-// nodes (words 2, 3) are the corners of one side of it; a record naming no
-// side of its element is skipped.
-template <class Visit>
+// For every side record of element e (NGPSIL words 1..8, rec[0] the
+// element) whose two nodes (words 2, 3) are the corners of one side of it,
+// at the NS points of the NS-point rule on that side: sets the kernel point
+// q to the point in side mode 2 (heat side, word 4 = 3) or 1, runs kernel(),
+// keeps q's side pressure in `pressure` and calls visit(rec, w) with the
+// side weight w = W L (L the kernel's length factor). A record naming no
+// side of its element is skipped. q is left in interior mode.
+template <class Kernel, class Visit>
 void each_side_point(const ElementRecordIndex& index, const std::int32_t* NGPSIL,
-                     const std::int32_t* nel_row, std::int32_t e, int NS, Visit&& visit) {
-  if (NS < 1) return;
-  for (std::int32_t r = index.start[e - 1]; r < index.start[e]; ++r) {
+                     const std::int32_t* nel_row, std::int32_t e, int NS, Quad2dPoint& q,
+                     double& pressure, Kernel&& kernel, Visit&& visit) {
+  for (std::int32_t r = index.start[e - 1]; r < index.start[e] && NS >= 1; ++r) {
     const std::int32_t* rec = NGPSIL + 8 * (index.record[r] - 1);
     const int side = plane::side_of(nel_row, rec[1], rec[2]);
     if (side < 0) continue;
     for (int k = 1; k <= NS; ++k) {
       const double t = plane_gauss_point(NS, k);
-      const double R = side == 0 ? 1.0 : side == 1 ? -1.0 : t;
-      const double S = side == 2 ? 1.0 : side == 3 ? -1.0 : t;
-      visit(rec, R, S, plane_gauss_weight(NS, k));
+      q.KSIDE = rec[3] == 3 ? 2 : 1;
+      q.R = side == 0 ? 1.0 : side == 1 ? -1.0 : t;
+      q.S = side == 2 ? 1.0 : side == 3 ? -1.0 : t;
+      kernel();
+      pressure = q.PS;
+      visit(rec, plane_gauss_weight(NS, k) * q.DL);
     }
+  }
+  q.KSIDE = 0;
+}
+
+// The load of one side point: fsx += H rec[3] w tx, fsy += H rec[4] w ty
+// (words 4 and 5 the direction factors); nothing on a heat side.
+inline void add_side_load(const std::int32_t* rec, const Quad2dPoint& q, int N, double w, double tx,
+                          double ty, double* fsx, double* fsy) {
+  if (rec[3] == 3) return;
+  for (int i = 0; i < N; ++i) {
+    fsx[i] += q.H[i] * rec[3] * w * tx;
+    fsy[i] += q.H[i] * rec[4] * w * ty;
   }
 }
 

@@ -33,20 +33,10 @@ double max_diff(const std::vector<double>& a, const std::vector<double>& b) {
   return d;
 }
 
-double poiseuille(double y) { return 4.0 * y * (1.0 - y); }
+using test::poiseuille;
 
-// Channel [0,2] x [0,1]: parabolic inflow, no-slip walls, free outlet.
 PlaneDeck channel(int nx, int ny) {
-  PlaneDeck d;
-  d.title = "CHANNEL";
-  d.nx = nx;
-  d.ny = ny;
-  d.W = 2.0;
-  d.visc = 0.1;
-  d.fixed = [](double x, double y, int k) {
-    return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0);
-  };
-  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? poiseuille(y) : 0.0; };
+  PlaneDeck d = test::channel(9, nx, ny);
   d.epstr = 1e-12;
   return d;
 }

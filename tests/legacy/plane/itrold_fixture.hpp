@@ -86,4 +86,22 @@ inline std::vector<double> node_records(int np) {
   return g;
 }
 
+inline double poiseuille(double y) { return 4.0 * y * (1.0 - y); }
+
+// Channel [0,2] x [0,1]: parabolic inflow, no-slip walls, free outlet.
+inline PlaneDeck channel(int nodes, int nx, int ny) {
+  PlaneDeck d;
+  d.title = "CHANNEL";
+  d.nodes = nodes;
+  d.nx = nx;
+  d.ny = ny;
+  d.W = 2.0;
+  d.visc = 0.1;
+  d.fixed = [](double x, double y, int k) {
+    return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0);
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? poiseuille(y) : 0.0; };
+  return d;
+}
+
 }  // namespace golt::test

@@ -17,23 +17,8 @@ namespace {
 using test::DeckRun;
 using test::run_deck_with;
 
-double poiseuille(double y) { return 4.0 * y * (1.0 - y); }
-
-// Channel [0,2] x [0,1]: parabolic inflow, no-slip walls, free outlet.
-test::PlaneDeck channel(int nodes, int nx, int ny) {
-  test::PlaneDeck d;
-  d.title = "CHANNEL";
-  d.nodes = nodes;
-  d.nx = nx;
-  d.ny = ny;
-  d.W = 2.0;
-  d.visc = 0.1;
-  d.fixed = [](double x, double y, int k) {
-    return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0);
-  };
-  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? poiseuille(y) : 0.0; };
-  return d;
-}
+using test::channel;
+using test::poiseuille;
 
 using test::occurrences;
 using test::tail;
