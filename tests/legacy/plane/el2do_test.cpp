@@ -310,6 +310,7 @@ TEST(Jac2do, PressureFunctionsAndVanishingDeterminant) {
   p.X = X;
   p.Y = Y;
   p.NNOD = 4;
+  p.IIZLAZ = 6;  // the listing lines go to the console
   p.TRX = 7.0;  // an interior point leaves the side outputs alone
   JAC2DO(p);
   EXPECT_EQ(p.HP[0], 1.0);
