@@ -1,6 +1,9 @@
 // The nodal sums of the older heart-muscle elements (see the header).
 #include "solid/material/older_nodal_sums.hpp"
 
+#include <string>
+
+#include "driver/platform/stop.hpp"
 #include "solid/material/material_records.hpp"
 
 namespace golt {
@@ -59,6 +62,18 @@ void older_average(const OlderNodalSums& s, const OlderFlags& flags) {
         at[1] /= c;
       }
   }
+}
+
+void older_check_element_nodes(const char* routine, const std::int32_t* NEL, int nodes, int stride,
+                               std::int32_t NET, std::int32_t NP) {
+  for (std::int32_t e = 1; e <= NET; ++e)
+    for (int k = 1; k <= nodes; ++k) {
+      const std::int32_t N = NEL[(k - 1) + stride * static_cast<std::int64_t>(e - 1)];
+      if (N < 1 || N > NP)
+        fatal(std::string(" ") + routine + ": element " + std::to_string(e) + ", node " + std::to_string(k) +
+                  " is " + std::to_string(N) + ", outside 1.." + std::to_string(NP),
+              EXIT_INPUT);
+    }
 }
 
 }  // namespace golt

@@ -57,6 +57,11 @@ void older_add_point(const OlderNodalSums& s, std::int32_t n, const OlderPoint& 
 // The averaging of the last pass.
 void older_average(const OlderNodalSums& s, const OlderFlags& flags);
 
+// Stops the run, naming routine, element and node, when a word of the element
+// table NEL(STRIDE, NET) among its first NODES is outside 1..NP.
+void older_check_element_nodes(const char* routine, const std::int32_t* NEL, int nodes, int stride,
+                               std::int32_t NET, std::int32_t NP);
+
 // A stretch below 1 by more than TOL is evaluated as 2 - lambda.
 inline double older_mirror(double lambda, double tol) { return 1.0 - lambda > tol ? 2.0 - lambda : lambda; }
 

@@ -85,13 +85,7 @@ void HOLZ2D(HOLZ2DArgs& a) {
   if (flags.stretch && a.LD < HOLZMT.NCURVESTR + 1)
     refuse(R, "LD = " + std::to_string(a.LD) + ": FACF and FACS need NCURVESTR + 1 = " +
                   std::to_string(HOLZMT.NCURVESTR + 1) + " rows");
-  for (std::int32_t e = 1; e <= a.NET; ++e)
-    for (int k = 1; k <= 4; ++k) {
-      const std::int32_t N = a.NEL[(k - 1) + 5 * static_cast<std::int64_t>(e - 1)];
-      if (N < 1 || N > a.NP)
-        refuse(R, "element " + std::to_string(e) + ", node " + std::to_string(k) + " is " + std::to_string(N) +
-                      ", outside 1.." + std::to_string(a.NP));
-    }
+  older_check_element_nodes(R, a.NEL, 4, 5, a.NET, a.NP);
 
   const HolzArrays m = holz_arrays(a.A, 1);
   OlderNodalSums sums;

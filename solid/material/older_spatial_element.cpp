@@ -39,13 +39,7 @@ void HOLZ3D(HOLZ3DArgs& a) {
   if (flags.stretch && a.LD < HOLZMT.NCURVESTR + 1)
     refuse("LD = " + std::to_string(a.LD) + ": FAC1..FAC3 need NCURVESTR + 1 = " +
            std::to_string(HOLZMT.NCURVESTR + 1) + " rows");
-  for (std::int32_t e = 1; e <= a.NET; ++e)
-    for (int k = 1; k <= 8; ++k) {
-      const std::int32_t N = a.NEL[(k - 1) + 9 * static_cast<std::int64_t>(e - 1)];
-      if (N < 1 || N > a.NP)
-        refuse("element " + std::to_string(e) + ", node " + std::to_string(k) + " is " + std::to_string(N) +
-               ", outside 1.." + std::to_string(a.NP));
-    }
+  older_check_element_nodes("HOLZ3D", a.NEL, 8, 9, a.NET, a.NP);
 
   const HolzArrays m = holz_arrays(a.A, 1);
   OlderNodalSums sums;
