@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/child_run.hpp"
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
@@ -91,25 +92,14 @@ void BM_SoltetBar(benchmark::State& state) {
   const int indspa = static_cast<int>(state.range(1));
   Figures f;
   for (auto _ : state) {
-    int p[2];
-    if (pipe(p) != 0) {
-      state.SkipWithError("pipe");
-      return;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {  // the child: its own peak resident size, quiet console
-      close(p[0]);
+    rusage ru{};
+    const bool got = golt::bench::run_in_child(f, ru, [&](int fd) {  // quiet console in the child
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, 1);
       run_case(cell, indspa);
-      (void)!write(p[1], &g_fig, sizeof g_fig);
+      (void)!write(fd, &g_fig, sizeof g_fig);
       _exit(0);
-    }
-    close(p[1]);
-    const bool got = read(p[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f);
-    close(p[0]);
-    waitpid(pid, nullptr, 0);
+    });
     if (!got || f.status != 0) {
       state.SkipWithError(("SOLTET failed, status " + std::to_string(f.status)).c_str());
       return;

@@ -34,6 +34,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/child_run.hpp"
 #include "driver/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/main_program.hpp"
@@ -205,24 +206,9 @@ inline void run_whole(benchmark::State& state, const std::string& deck_text, Ele
   Figures f;
   double peak_mb = 0.0, cpu_s = 0.0;
   for (auto _ : state) {
-    int p[2];
-    if (pipe(p) != 0) {
-      state.SkipWithError("pipe");
-      return;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(p[0]);
-      child(deck_text, which, loop, p[1]);
-    }
-    close(p[1]);
-    const ssize_t got = read(p[0], &f, sizeof f);
-    close(p[0]);
-    int wstatus = 0;
     rusage ru{};
-    wait4(pid, &wstatus, 0, &ru);
-    if (got != static_cast<ssize_t>(sizeof f) || f.status != 0 || f.calls == 0) {
+    const bool got = bench::run_in_child(f, ru, [&](int fd) { child(deck_text, which, loop, fd); });
+    if (!got || f.status != 0 || f.calls == 0) {
       state.SkipWithError(("run failed, status " + std::to_string(f.status) + ": " + f.message).c_str());
       return;
     }
