@@ -145,14 +145,8 @@ TEST(El2do1InPlaceOfElem2d, Re100CavityReachesElem2dsRecordsOnEveryRoute) {
 
 TEST(El2do1InPlaceOfElem2d, TransientStartUpMatchesElem2dStepByStep) {
   auto channel = [] {
-    PlaneProblem p(9, 4, 2, 0.0, 2.0, 0.0, 1.0, 0.0, false);
+    PlaneProblem p = test::poiseuille_problem(false);
     p.material(1, 1.0, 0.1);
-    auto wall = [](double, double y) { return near(y, 0) || near(y, 1); };
-    auto inflow = [](double x, double) { return near(x, 0); };
-    p.fix_where(wall, 1, [](double, double) { return 0.0; });
-    p.fix_where(wall, 2, [](double, double) { return 0.0; });
-    p.fix_where(inflow, 1, [](double, double y) { return poiseuille(y); });
-    p.fix_where(inflow, 2, [](double, double) { return 0.0; });
     return p;
   };
   Twins t(channel, Route::Unsymmetric, false);

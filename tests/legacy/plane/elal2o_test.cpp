@@ -11,16 +11,17 @@
 #include "driver/platform/stop.hpp"
 #include "elements/plane/elal2d.hpp"
 #include "legacy/plane/elal2o.hpp"
+#include "older_loop_fixture.hpp"
 #include "tests/elements/plane/plane_fixture.hpp"
 
 namespace golt {
 namespace {
 
 using test::PlaneProblem;
+using test::poiseuille;
 using test::Route;
 
 bool near(double a, double b) { return std::fabs(a - b) < 1e-12; }
-double poiseuille(double y) { return 4.0 * y * (1.0 - y); }
 
 // The moving-mesh segments of a mesh at rest beside a PlaneProblem.
 struct AtRest {
@@ -45,14 +46,8 @@ struct AtRest {
 // Channel [0,2] x [0,1] of 9-node elements in the exact Poiseuille state
 // (u = 4y(1-y), p = 8 mu (2 - x)), previous = current, LALEA = the velocity.
 PlaneProblem poiseuille_channel(bool heat, bool steady) {
-  PlaneProblem p(9, 4, 2, 0.0, 2.0, 0.0, 1.0, 0.0, heat);
+  PlaneProblem p = test::poiseuille_problem(heat);
   p.material(1, 1.0, 0.1, 0.2, 3.0);
-  auto wall = [](double, double y) { return near(y, 0) || near(y, 1); };
-  auto inflow = [](double x, double) { return near(x, 0); };
-  p.fix_where(wall, 1, [](double, double) { return 0.0; });
-  p.fix_where(wall, 2, [](double, double) { return 0.0; });
-  p.fix_where(inflow, 1, [](double, double y) { return poiseuille(y); });
-  p.fix_where(inflow, 2, [](double, double) { return 0.0; });
   for (int n = 1; n <= p.NP; ++n) {
     p.cur(n, 1) = p.prev(n, 1) = poiseuille(p.y(n));
     p.cur(n, 4) = p.prev(n, 4) = 0.8 * (2.0 - p.x(n));

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "driver/element_loop_dispatch.hpp"
 #include "itrold_fixture.hpp"
+#include "tests/elements/plane/plane_fixture.hpp"
 
 namespace golt::test {
 
@@ -28,6 +30,20 @@ inline std::vector<double> run_deck_with_loop(const PlaneDeck& d, ElementLoopFn 
   override_element_loop(slot, saved);
   EXPECT_EQ(status, 0) << tail(console);
   return node_records(d.np());
+}
+
+// The channel [0,2] x [0,1] of 9-node elements, 4 x 2, with no-slip walls
+// and the parabolic inflow u = 4y(1 - y) prescribed (outlet free).
+inline PlaneProblem poiseuille_problem(bool heat) {
+  PlaneProblem p(9, 4, 2, 0.0, 2.0, 0.0, 1.0, 0.0, heat);
+  auto on = [](double a, double b) { return std::fabs(a - b) < 1e-12; };
+  auto wall = [on](double, double y) { return on(y, 0) || on(y, 1); };
+  auto inflow = [on](double x, double) { return on(x, 0); };
+  p.fix_where(wall, 1, [](double, double) { return 0.0; });
+  p.fix_where(wall, 2, [](double, double) { return 0.0; });
+  p.fix_where(inflow, 1, [](double, double y) { return poiseuille(y); });
+  p.fix_where(inflow, 2, [](double, double) { return 0.0; });
+  return p;
 }
 
 }  // namespace golt::test
