@@ -21,6 +21,7 @@
 #include "driver/work_array.hpp"
 #include "elements/plane/elem2d.hpp"
 #include "elements/plane/exim2d.hpp"
+#include "elements/spatial/tetra_input.hpp"
 #include "output/result_files.hpp"
 
 namespace golt {
@@ -33,6 +34,19 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   const ElementLoop loop =
       select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
   const bool exim2d = loop == ElementLoop::EXIM2D;
+  // What tetrahedral groups cannot solve soundly, named before anything else.
+  if (why.empty() && loop == ElementLoop::TETR3D) {
+    TetraInput t;
+    t.NDIM = ic.NDIM;
+    t.NET = ic.NET;
+    t.NP = ic.NPT;
+    t.METOD = ANCTRL.METOD;
+    t.INDFL = INDFLB.INDFL;
+    t.PENALT = rc.PENALT;
+    t.NEL = ints(ic.LNEL);
+    t.ID = ints(ic.LID);
+    why = tetrahedral_input_error(t);
+  }
   if (why.empty() && exim2d) {
     std::int64_t pressures = 0;
     const std::int32_t* ID = ints(ic.LID);
