@@ -29,7 +29,6 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "driver/work_array.hpp"
-#include "elements/spatial/tetra_input.hpp"
 #include "output/graphics_file.hpp"
 #include "solvers/skyline_profile.hpp"
 
@@ -167,8 +166,6 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     fio::write_fmt(fio::CONSOLE_OUT, warning);
     fio::write_fmt(IIZLAZ, warning);
   }
-  // Tetrahedral kinds and forms that give poor flow are named at input.
-  if (is_tetrahedral_kind(NETIP, NP2DMX)) tetrahedral_locking_warning(NP2DMX, PENALT, B.INDFL, IIZLAZ);
 
   // 17. Prescribed values, initial values, time-function sizes.
   IView2 NZAD(ints(LNZAD), 3, NUMZAD);

@@ -33,6 +33,7 @@
 #include "driver/iteration_driver.hpp"
 
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/convergence.hpp"
@@ -54,6 +55,11 @@ namespace golt {
 namespace {
 
 constexpr std::int32_t IPASTB[6] = {0, 1, 2, 3, 4, 5};
+
+// The pressure phase of 5-node cells does not give the pressure of the flow
+// (the square duct's gradient does not come back from it), so the pressure of
+// the coupled solve is kept after it.
+constexpr bool KEEP_FIRST_PHASE_PRESSURE = false;
 
 // True when this call is the last step of the run (the step K that ends the
 // last period with steps; TIMLOP counts K across the periods).
@@ -179,7 +185,8 @@ void ITERDR(StepContext& s) {
   const FamilyServices& services = family_services();
 
   std::int32_t pass_flag = 0;
-  bool renumbered = false;  // numbering changed since the last factorisation
+  bool renumbered = false;
+  std::vector<double> first_phase_pressure;  // 5-node cells: the coupled solve's pressure  // numbering changed since the last factorisation
   it.ITER = 0;
   for (;;) {
     if (it.ITER > ic.MAXIT) stop_at_iteration_limit(s);
@@ -205,10 +212,13 @@ void ITERDR(StepContext& s) {
       if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
-      const bool relaxed = ANCTRL.METOD == 4 || it.IPHASE == 1;
-      if (!relaxed) add_increment(s, it);
+      // The pressure phase of 5-node cells takes its solution whole (the
+      // pressures were set to 0, so the increment is the pressure).
+      const bool relaxed = ANCTRL.METOD == 4;
+      const bool phase = it.IPHASE == 1;
+      if (!relaxed && !phase) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
-      else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
+      else if (ANCTRL.METOD == 1 || phase) ADDINC(s.GNODE, s.R, s.ID, NP);
     }
     stop_if_not_finite(s, it, !entry.solves_itself);
 
@@ -252,7 +262,11 @@ void ITERDR(StepContext& s) {
       // Second phase of 5-node cells: the pressure alone, once more.
       it.NPASS = 1;
       it.IPHASE = 1;
-      for (std::int64_t n = 1; n <= NP; ++n) gnode_at(s.GNODE, 2, 4, n) = 0.0;
+      first_phase_pressure.resize(static_cast<std::size_t>(NP));
+      for (std::int64_t n = 1; n <= NP; ++n) {
+        first_phase_pressure[static_cast<std::size_t>(n - 1)] = gnode_at(s.GNODE, 2, 4, n);
+        gnode_at(s.GNODE, 2, 4, n) = 0.0;
+      }
       it.NEQ = number_range(4, 4, s.ID, s.IDKOD, NP);
       rebuild_profile(s, it);
       renumbered = true;
@@ -260,8 +274,12 @@ void ITERDR(StepContext& s) {
       continue;
     }
     if (it.IPHASE == 1) {
+      if (KEEP_FIRST_PHASE_PRESSURE)
+        for (std::int64_t n = 1; n <= NP; ++n)
+          gnode_at(s.GNODE, 2, 4, n) = first_phase_pressure[static_cast<std::size_t>(n - 1)];
       ANCTRL.METOD = 1;
-      it.NEQ = number_range(1, 4, s.ID, s.IDKOD, NP);
+      // Every degree of freedom the input numbered, the temperature too.
+      it.NEQ = number_range(1, 5, s.ID, s.IDKOD, NP);
       rebuild_profile(s, it);
       // The following steps start from the numbering now in force.
       ic.NEQF = it.NEQ;

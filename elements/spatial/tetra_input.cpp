@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
 
 namespace golt {
 
@@ -51,19 +49,6 @@ std::string tetrahedral_input_error(const TetraInput& in) {
              ": FIX ITS PRESSURE (CODE 4 = 1)";
   }
   return {};
-}
-
-void tetrahedral_locking_warning(std::int32_t NDIM, double PENALT, std::int32_t INDFL, std::int32_t listing) {
-  if (INDFL == 2 || PENALT < 1.0) return;
-  // The penalty forms measured on the square duct (README): the 4-node cell
-  // locks; the quadratic cells come within a few per cent.
-  if (NDIM != 4) return;
-  static constexpr const char* warning =
-      "(' *** WARNING: 4-NODE TETRAHEDRA IN THE PENALTY FORM LOCK: THE FLOW COMES OUT FAR TOO SMALL',"
-      "/,'     (A SQUARE DUCT OF 16 CELLS A SIDE CARRIES A FRACTION OF ITS FLOW RATE);',"
-      "/,'     FOR FLOW USE 10-NODE CELLS (MIXED OR PENALTY FORM) OR 5-NODE CELLS (MIXED FORM)')";
-  fio::write_fmt(fio::CONSOLE_OUT, warning);
-  if (fio::is_open(listing)) fio::write_fmt(listing, warning);
 }
 
 }  // namespace golt

@@ -10,9 +10,8 @@
 // cells; its row stays empty). Returns the message, empty when the deck is
 // sound.
 //
-// tetrahedral_locking_warning names, on the console and the listing, a kind
-// and form whose flow results are poor (the square-duct flow rate off by more
-// than 5 % at 16 cells a side) and the kinds that solve flow well.
+// No kind and form locks on the square duct (its flow rate within 5 % at 16
+// cells a side, README), so none is warned of at input.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,6 +28,5 @@ struct TetraInput {
 
 bool is_tetrahedral_kind(std::int32_t NETIP, std::int32_t NDIM);
 std::string tetrahedral_input_error(const TetraInput& in);
-void tetrahedral_locking_warning(std::int32_t NDIM, double PENALT, std::int32_t INDFL, std::int32_t listing);
 
 }  // namespace golt

@@ -26,17 +26,35 @@ Kernel domain_kernel(int n) {
   }
 }
 
-// Point k of the first rule; the weights sum to 1 (DET carries 1/6).
+// The 4- and 11-point rules with their exact abscissae and weights: the
+// tabulated ones (seven decimals, single precision) integrate a quadratic
+// only to about 1e-9, and the quadratic cells would not reproduce a
+// quadratic field to round-off. Weights sum to 1 (DET carries 1/6).
+void rule4(int k, TetIn& in, double& W) {
+  static const double a = (5.0 - std::sqrt(5.0)) / 20.0, b = (5.0 + 3.0 * std::sqrt(5.0)) / 20.0;
+  in.R = k == 2 ? b : a;
+  in.S = k == 3 ? b : a;
+  in.T = k == 4 ? b : a;
+  W = 0.25;
+}
+void rule11(int k, TetIn& in, double& W) {
+  static const double p = 1.0 / 14.0, q = 11.0 / 14.0;
+  static const double a = (1.0 + std::sqrt(5.0 / 14.0)) / 4.0, b = (1.0 - std::sqrt(5.0 / 14.0)) / 4.0;
+  static const double w0 = -74.0 / 5625.0 * 6.0, w1 = 343.0 / 45000.0 * 6.0, w2 = 56.0 / 2250.0 * 6.0;
+  const double pts[11][3] = {{0.25, 0.25, 0.25}, {p, p, q}, {p, q, p}, {q, p, p}, {p, p, p}, {a, a, b},
+                             {a, b, a},          {b, a, a}, {b, b, a}, {b, a, b}, {a, b, b}};
+  in.R = pts[k - 1][0];
+  in.S = pts[k - 1][1];
+  in.T = pts[k - 1][2];
+  W = k == 1 ? w0 : k <= 5 ? w1 : w2;
+}
+
+// Point k of the first rule.
 int first_rule_points(int n) { return n == 5 ? 5 : n == 11 ? 11 : 4; }
 void first_rule(int n, int k, TetIn& in, double& W) {
-  if (n == 5) {
-    TETG5(in.R, in.S, in.T, W, k);
-  } else if (n == 11) {
-    TETG11(in.R, in.S, in.T, W, k);
-    W *= 6.0;
-  } else {
-    TETG4(in.R, in.S, in.T, W, k);
-  }
+  if (n == 5) TETG5(in.R, in.S, in.T, W, k);
+  else if (n == 11) rule11(k, in, W);
+  else rule4(k, in, W);
 }
 
 inline int ix(int I, int J) { return I * MAXN + J; }
@@ -60,6 +78,9 @@ void Body::begin(const Form& f) {
     for (auto& b : *set) std::fill_n(b, MAXN * MAXN, 0.0);
   std::fill_n(L_, MAXN * MAXN, 0.0);
   for (auto& d : D_) std::fill_n(d, MAXN, 0.0);
+  std::fill_n(FV_, MAXN * MAXN, 0.0);
+  for (auto& b : FP_) std::fill_n(b, MAXN * MAXN, 0.0);
+  loaded_ = false;
   in_ = TetIn{};
   in_.NNOD = n_;
   in_.NPRES = 4;
@@ -79,6 +100,11 @@ void Body::domain(const Element& el) {
   for (auto& b : F_) std::fill_n(b, MAXN, 0.0);
   for (auto& b : T_) std::fill_n(b, MAXN, 0.0);
   std::fill_n(share_, MAXN, 0.0);
+  if (loaded_) {
+    std::fill_n(FV_, MAXN * MAXN, 0.0);
+    for (auto& b : FP_) std::fill_n(b, MAXN * MAXN, 0.0);
+    loaded_ = false;
+  }
   if (penalty_)
     for (auto& b : P_) std::fill_n(b, MAXN * MAXN, 0.0);
   if (coupled_)
@@ -147,7 +173,7 @@ void Body::domain(const Element& el) {
     } else if (n == 11) {
       TETG5(in_.R, in_.S, in_.T, W, q);
     } else {
-      TETG4(in_.R, in_.S, in_.T, W, q);
+      rule4(q, in_, W);
     }
     double ux = 0, uy = 0, uz = 0;
     auto linear = [&](Kernel lin, int ld) {
@@ -243,7 +269,12 @@ void Body::face(const std::int32_t* rec, const double* CORD, const std::int32_t*
     o[c] = at(row[opposite], c) - at(nodf[0], c);
   }
   const double nv[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  if (nv[0] * o[0] + nv[1] * o[1] + nv[2] * o[2] > 0.0) std::swap(nodf[1], nodf[2]);
+  const bool inward = nv[0] * o[0] + nv[1] * o[1] + nv[2] * o[2] > 0.0;
+  if (inward) std::swap(nodf[1], nodf[2]);
+  const double len = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+  const double nout[3] = {(inward ? -1.0 : 1.0) * nv[0] / len, (inward ? -1.0 : 1.0) * nv[1] / len,
+                          (inward ? -1.0 : 1.0) * nv[2] / len};
+  loaded_ = true;
 
   const Kernel kernel = n == 5 ? TRAKT5 : n == 8 ? TRAKT8 : n == 10 ? TRAK10 : TRAKT4;
   const double sign = (n == 8 || n == 10) ? -1.0 : 1.0;
@@ -271,12 +302,18 @@ void Body::face(const std::int32_t* rec, const double* CORD, const std::int32_t*
     const double tx = sign * out_.TX, ty = sign * out_.TY, tz = sign * out_.TZ;
     const double dA = area * W;
     totals.povrs += dA;
+    double dn[MAXN];
+    for (int J = 0; J < n; ++J)
+      dn[J] = out_.G[J][0] * nout[0] + out_.G[J][1] * nout[1] + out_.G[J][2] * nout[2];
     for (int I = 0; I < n; ++I) {
       const double h = out_.H[I] * dA;
       T_[0][I] += tx * h;
       T_[1][I] += ty * h;
       T_[2][I] += tz * h;
       totals.povrsila += (tx + ty + tz) * h;
+      for (int J = 0; J < n; ++J) FV_[ix(I, J)] -= f_.mu * h * dn[J];
+      for (int K = 0; K < np_; ++K)
+        for (int a = 0; a < 3; ++a) FP_[a][ix(I, K)] += h * out_.HP[K] * nout[a];
     }
   }
   in_.NODF = nullptr;
@@ -316,6 +353,13 @@ void Body::finish(double* S, int ND, double* FE, double* GNODE) {
           at(a * n + I, rp + J) = g;
           at(rp + J, a * n + I) = g;
         }
+  if (loaded_)
+    for (int a = 0; a < 3; ++a)
+      for (int I = 0; I < n; ++I) {
+        for (int J = 0; J < n; ++J) at(a * n + I, a * n + J) += ALFA * FV_[ix(I, J)];
+        if (!penalty_)
+          for (int K = 0; K < npr; ++K) at(a * n + I, rp + K) += ALFA * FP_[a][ix(I, K)];
+      }
   if (pressure_eq_ && f_.pass == 0)
     for (int I = 0; I < npr; ++I)
       for (int J = 0; J < npr; ++J) at(rp + I, rp + J) = L_[ix(I, J)];

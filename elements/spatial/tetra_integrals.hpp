@@ -17,14 +17,18 @@
 //               10  TETG4       GRADT4 and FUNT10, TETG4           the linear corner
 //                                                                  functions (mixed form)
 //               11  TETG11      FUNTE4 and FUNT11, TETG5           -
-//             The 11-node cell takes the 11-point rule in the first loop:
-//             the 4-point rule does not integrate its bubble's products,
-//             and a quadratic field would not be reproduced.
+//             The 11-node cell takes the 11-point rule (degree 4) in the
+//             first loop: the 4-point rule does not integrate its bubble's
+//             products, and a quadratic field would not be reproduced. The
+//             4- and 11-point rules use exact abscissae and weights.
 //   face      one surface-traction record: t = -p n + mu (grad v) n at the
 //             three points of the face rule, with n the outward unit normal
 //             whatever the order of the record's nodes (one sign for every
 //             kind; the 8- and 10-node face kernels return -t, and take the
 //             face point in their own corner convention)
+//             The face loads are linearised in S as well (they depend on
+//             the current velocity and pressure), so that Newton's method
+//             keeps its rate on loaded faces.
 //   finish    S and FE (time term, increment factor ALFA, the penalty, the
 //             pressure coupling and pressure equation by method and pass
 //             code, the bubble regularisation of 5-node cells, the body
@@ -109,6 +113,9 @@ class Body {
   double D_[3][MAXN];
   double F_[3][MAXN];   // body force of each axis
   double T_[3][MAXN];   // face loads
+  // Linearisation of the face loads: -mu H_I (grad H_J . n) and H_I psi_K n_a.
+  double FV_[MAXN * MAXN], FP_[3][MAXN * MAXN];
+  bool loaded_ = false;
   double share_[MAXN];
   double eps_ = 0.0;
   TetIn in_;

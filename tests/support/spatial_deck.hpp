@@ -63,8 +63,6 @@ struct SpatialDeck {
   };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
-  // Initial temperature (the T field of the initial-value card).
-  double t_init = 0.0;
   // For refused decks: a node whose pressure stays free whatever the kind
   // carries (0 none), and cells written in the corner order of the other
   // kernels (inverted for their own).
@@ -297,7 +295,7 @@ struct SpatialDeck {
       }
     card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(tractions.size()), 0);
     for (const auto& l : pv) d += l + "\n";
-    card("%10.3f%10.3f%10.3f%10.3f%10.7f", 0.0, 0.0, 0.0, 0.0, t_init);
+    card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
     card("%5d%5d", 1, 2);
     card("%5d%5d", 1, 2);
     card("%10.3E%10.3E", 0.0, 1.0);
