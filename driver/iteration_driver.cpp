@@ -33,7 +33,6 @@
 #include "driver/iteration_driver.hpp"
 
 #include <string>
-#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/convergence.hpp"
@@ -55,11 +54,6 @@ namespace golt {
 namespace {
 
 constexpr std::int32_t IPASTB[6] = {0, 1, 2, 3, 4, 5};
-
-// The pressure phase of 5-node cells does not give the pressure of the flow
-// (the square duct's gradient does not come back from it), so the pressure of
-// the coupled solve is kept after it.
-constexpr bool KEEP_FIRST_PHASE_PRESSURE = false;
 
 // True when this call is the last step of the run (the step K that ends the
 // last period with steps; TIMLOP counts K across the periods).
@@ -185,8 +179,7 @@ void ITERDR(StepContext& s) {
   const FamilyServices& services = family_services();
 
   std::int32_t pass_flag = 0;
-  bool renumbered = false;
-  std::vector<double> first_phase_pressure;  // 5-node cells: the coupled solve's pressure  // numbering changed since the last factorisation
+  bool renumbered = false;  // numbering changed since the last factorisation
   it.ITER = 0;
   for (;;) {
     if (it.ITER > ic.MAXIT) stop_at_iteration_limit(s);
@@ -262,11 +255,7 @@ void ITERDR(StepContext& s) {
       // Second phase of 5-node cells: the pressure alone, once more.
       it.NPASS = 1;
       it.IPHASE = 1;
-      first_phase_pressure.resize(static_cast<std::size_t>(NP));
-      for (std::int64_t n = 1; n <= NP; ++n) {
-        first_phase_pressure[static_cast<std::size_t>(n - 1)] = gnode_at(s.GNODE, 2, 4, n);
-        gnode_at(s.GNODE, 2, 4, n) = 0.0;
-      }
+      for (std::int64_t n = 1; n <= NP; ++n) gnode_at(s.GNODE, 2, 4, n) = 0.0;
       it.NEQ = number_range(4, 4, s.ID, s.IDKOD, NP);
       rebuild_profile(s, it);
       renumbered = true;
@@ -274,9 +263,6 @@ void ITERDR(StepContext& s) {
       continue;
     }
     if (it.IPHASE == 1) {
-      if (KEEP_FIRST_PHASE_PRESSURE)
-        for (std::int64_t n = 1; n <= NP; ++n)
-          gnode_at(s.GNODE, 2, 4, n) = first_phase_pressure[static_cast<std::size_t>(n - 1)];
       ANCTRL.METOD = 1;
       // Every degree of freedom the input numbered, the temperature too.
       it.NEQ = number_range(1, 5, s.ID, s.IDKOD, NP);
