@@ -33,7 +33,7 @@ PointLines point_lines(const std::string& listing, const std::string& value) {
 }
 
 TEST(Pres3t, LinearVelocityGivesMinusLambdaTimesItsDivergenceAtEveryStep) {
-  for (int kind : {4}) {
+  for (int kind : {4, 10, 11}) {
     SCOPED_TRACE(kind);
     SpatialDeck d;
     d.kind = kind;
