@@ -29,6 +29,9 @@ struct MATPRP_t {
   double AMIMAT[MAX_MATERIALS] = {};
   double CONDUC[MAX_MATERIALS] = {};
   double SPECH[MAX_MATERIALS] = {};
+  // Body acceleration along z from the fluid card (x and y are the control
+  // words FB2 and FB3); the spatial loops apply it to the z rows.
+  double GZ = 0.0;
 };
 
 struct SOLFLG_t {

@@ -132,7 +132,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
   double PENALT = 0.0;
   RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS);
-  const std::int32_t NDES = NETIP == 2 ? 3 * NP2DMX + 4 : (NETIP == 3 ? 45 : 0);
+  // Spatial cells: 45 slots hold every kind but the 11-node tetrahedron (33
+  // velocities, 11 pressures, 11 temperatures).
+  const std::int32_t NDES = NETIP == 2 ? 3 * NP2DMX + 4 : (NETIP == 3 ? (NP2DMX == 11 ? 55 : 45) : 0);
 
   // 12. Elements.
   std::int32_t LNEL = 0;
@@ -184,7 +186,8 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // 19. Surface tractions.
   std::int32_t LNGPSI = 0;
   reserve(LNGPSI, 8LL * NUMST, 1);
-  read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS);
+  read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS,
+                      ints(LNEL), NP2DMX);
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
@@ -287,6 +290,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   rc.TETAO = mat.TETA0;
   rc.FB2 = mat.GX;
   rc.FB3 = mat.GY;
+  MATPRP.GZ = mat.GZ;
   rc.PENALT = PENALT;
 }
 

@@ -22,6 +22,8 @@
 #include "driver/platform/units.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
+#include "elements/kernels/tet10.hpp"
+#include "elements/kernels/tet_rules.hpp"
 
 namespace golt {
 
@@ -123,21 +125,85 @@ std::string quad_fault(const std::int32_t* nodes, const double* XYZ, int n) {
          std::to_string(far + 1) + ") lies farthest from its place on straight sides";
 }
 
-std::string tet4_fault(const std::int32_t* /*nodes*/, const double* XYZ, int /*n*/) {
+// Corners: det(x2 - x1, x3 - x1, x4 - x1), six times the volume for the
+// kernels with corner 1 at the origin of the volume coordinates (4 and 5
+// nodes); the quadratic kernels put corner 4 there, which turns the sign.
+std::string tet_corner_fault(const double* XYZ, bool corner4_origin) {
   double a[3], b[3], c[3];
   for (int d = 0; d < 3; ++d) {
     a[d] = XYZ[3 + d] - XYZ[d];
     b[d] = XYZ[6 + d] - XYZ[d];
     c[d] = XYZ[9 + d] - XYZ[d];
   }
-  const double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                     a[2] * (b[0] * c[1] - b[1] * c[0]);
+  double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+               a[2] * (b[0] * c[1] - b[1] * c[0]);
+  if (corner4_origin) det = -det;
   const double size = squared_size(XYZ, 4, 3);
   const double tol = ZERO * size * std::sqrt(size);
-  if (std::fabs(det) <= tol) return "collapsed: its four nodes lie in one plane (zero volume)";
+  if (std::fabs(det) <= tol)
+    return corner4_origin ? "collapsed: its four corners lie in one plane (zero volume)"
+                          : "collapsed: its four nodes lie in one plane (zero volume)";
   if (det < 0.0)
-    return "inverted: nodes 1, 2, 3 run clockwise seen from node 4 (swap two of them)";
+    return corner4_origin ? "inverted: nodes 1, 2, 3 run counter-clockwise seen from node 4 (the quadratic "
+                            "cells number their corners the other way round from the linear ones: swap "
+                            "two of nodes 1, 2, 3 and their edge nodes)"
+                          : "inverted: nodes 1, 2, 3 run clockwise seen from node 4 (swap two of them)";
   return {};
+}
+
+std::string tet4_fault(const std::int32_t* /*nodes*/, const double* XYZ, int /*n*/) {
+  return tet_corner_fault(XYZ, false);
+}
+
+// The quadratic cells: sound corners, then the determinant of the element's
+// own map at its nodes and at the points of its rules; a negative value
+// means an edge or centre node lies out of its place.
+std::string tet_quadratic_fault(const std::int32_t* nodes, const double* XYZ, int n) {
+  std::string corners = tet_corner_fault(XYZ, true);
+  if (!corners.empty()) return corners;
+  double X[TET_MAXNOD * 3] = {};
+  for (int i = 0; i < n; ++i)
+    for (int d = 0; d < 3; ++d) X[i + TET_MAXNOD * d] = XYZ[3 * i + d];
+  TetIn in;
+  in.X = X;
+  in.NNOD = n;
+  // Corner 4 at the origin: corners 1, 2, 3 at R = 1, S = 1, T = 1.
+  static constexpr double NODE_RST[11][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0},
+                                              {0.5, 0.5, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5},
+                                              {0.5, 0, 0}, {0, 0.5, 0}, {0, 0, 0.5},
+                                              {0.25, 0.25, 0.25}};
+  double pts[11 + 4 + 5][3];
+  int np = 0;
+  for (int i = 0; i < n; ++i, ++np)
+    for (int d = 0; d < 3; ++d) pts[np][d] = NODE_RST[i][d];
+  for (int k = 1; k <= 4; ++k, ++np) {
+    double W = 0;
+    TETG4(pts[np][0], pts[np][1], pts[np][2], W, k);
+  }
+  for (int k = 1; k <= 5; ++k, ++np) {
+    double W = 0;
+    TETG5(pts[np][0], pts[np][1], pts[np][2], W, k);
+  }
+  const double size = squared_size(XYZ, 4, 3);
+  const double tol = ZERO * size * std::sqrt(size);
+  double worst = 0.0;
+  int at = -1;
+  for (int p = 0; p < np; ++p) {
+    in.R = pts[p][0];
+    in.S = pts[p][1];
+    in.T = pts[p][2];
+    // Coordinates only: the determinant of the map, without the kernel's
+    // message for a small one.
+    const double det = tet_quadratic_map_det(in);
+    if (det <= tol && (at < 0 || det < worst)) {
+      worst = det;
+      at = p;
+    }
+  }
+  (void)nodes;
+  if (at < 0) return {};
+  return "an edge or centre node is out of place: det J = " + number(worst) + " at (R, S, T) = (" +
+         number(pts[at][0]) + ", " + number(pts[at][1]) + ", " + number(pts[at][2]) + ")";
 }
 
 // One row per element kind that this build solves.
@@ -150,6 +216,9 @@ constexpr ElementKind KINDS[] = {
     {2, 4, quad_fault},
     {2, 9, quad_fault},
     {3, 4, tet4_fault},
+    {3, 5, tet4_fault},
+    {3, 10, tet_quadratic_fault},
+    {3, 11, tet_quadratic_fault},
 };
 
 const ElementKind* kind_of(std::int32_t NETIP, std::int32_t NDIM) {

@@ -7,6 +7,7 @@
 #include "elements/plane/forc2d.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "elements/plane/segr2d.hpp"
+#include "elements/spatial/pres3t.hpp"
 #include "elements/spatial/tetr3d.hpp"
 #include "motion/wall_motion.hpp"
 
@@ -92,6 +93,7 @@ FamilyServices& family_services() {
     f.before_plane_loop = MOVWAL_step;  // wall motion of the built-in plane geometries
     f.plane_forces = FORC2D;            // nodal fluid forces after convergence
     f.plane_penalty_pressure = PRES2D;  // penalty pressures after convergence
+    f.spatial_penalty_pressure = PRES3T;  // tetrahedral groups
     return f;
   }();
   return services;

@@ -205,10 +205,13 @@ void ITERDR(StepContext& s) {
       if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
-      const bool relaxed = ANCTRL.METOD == 4 || it.IPHASE == 1;
-      if (!relaxed) add_increment(s, it);
+      // The pressure phase of 5-node cells takes its solution whole (the
+      // pressures were set to 0, so the increment is the pressure).
+      const bool relaxed = ANCTRL.METOD == 4;
+      const bool phase = it.IPHASE == 1;
+      if (!relaxed && !phase) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
-      else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
+      else if (ANCTRL.METOD == 1 || phase) ADDINC(s.GNODE, s.R, s.ID, NP);
     }
     stop_if_not_finite(s, it, !entry.solves_itself);
 
@@ -261,7 +264,8 @@ void ITERDR(StepContext& s) {
     }
     if (it.IPHASE == 1) {
       ANCTRL.METOD = 1;
-      it.NEQ = number_range(1, 4, s.ID, s.IDKOD, NP);
+      // Every degree of freedom the input numbered, the temperature too.
+      it.NEQ = number_range(1, 5, s.ID, s.IDKOD, NP);
       rebuild_profile(s, it);
       // The following steps start from the numbering now in force.
       ic.NEQF = it.NEQ;

@@ -21,6 +21,7 @@
 #include "driver/work_array.hpp"
 #include "elements/plane/elem2d.hpp"
 #include "elements/plane/exim2d.hpp"
+#include "elements/spatial/tetra_input.hpp"
 #include "output/result_files.hpp"
 
 namespace golt {
@@ -33,6 +34,19 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   const ElementLoop loop =
       select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
   const bool exim2d = loop == ElementLoop::EXIM2D;
+  // What tetrahedral groups cannot solve soundly, named before anything else.
+  if (why.empty() && loop == ElementLoop::TETR3D) {
+    TetraInput t;
+    t.NDIM = ic.NDIM;
+    t.NET = ic.NET;
+    t.NP = ic.NPT;
+    t.METOD = ANCTRL.METOD;
+    t.INDFL = INDFLB.INDFL;
+    t.PENALT = rc.PENALT;
+    t.NEL = ints(ic.LNEL);
+    t.ID = ints(ic.LID);
+    why = tetrahedral_input_error(t);
+  }
   if (why.empty() && exim2d) {
     std::int64_t pressures = 0;
     const std::int32_t* ID = ints(ic.LID);
@@ -54,13 +68,11 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
     why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);
   if (why.empty() && loop == ElementLoop::ELEM2D)
     why = plane_side_load_error(ints(ic.LNGPSI), ic.MAXSIL, ints(ic.LNEL), ic.NDIM, ic.NET, ic.NTABFT);
-  if (why.empty() && loop == ElementLoop::TETR3D) {
-    if (ic.NDIM != 4)
-      why = "TETRAHEDRA WITH " + std::to_string(ic.NDIM) +
-            " NODES ARE NOT AVAILABLE IN THIS BUILD; USE 4-NODE TETRAHEDRA";
-    else if (rc.PENALT < 1.0 && INDFLB.INDFL != 2)
-      why = "4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM IN THIS BUILD: SET IPENAL=1 AND PENALT>1";
-  }
+  // The mixed form of 4-node cells (linear velocity and pressure) is not
+  // stable: its pressures oscillate from node to node.
+  if (why.empty() && loop == ElementLoop::TETR3D && ic.NDIM == 4 && rc.PENALT < 1.0 && INDFLB.INDFL != 2)
+    why = "4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM ONLY (SET IPENAL=1 AND PENALT>1); "
+          "FOR THE MIXED FORM USE 5- OR 10-NODE CELLS";
   if (why.empty() && loop == ElementLoop::ELAL2D && SOLFLG.INDSYM == 1)
     why = "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0";
   if (why.empty()) why = result_files_input_error(ANCTRL.IBOUND, ic.NETIP, ic.NDIM);

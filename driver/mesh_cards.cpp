@@ -601,7 +601,9 @@ void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t
 // ---- surface tractions ------------------------------------------------------
 
 void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NET,
-                         std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS) {
+                         std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS,
+                         const std::int32_t* NEL, std::int32_t NDIM) {
+  const bool tetrahedra = NETIP == 3 && NEL && (NDIM == 4 || NDIM == 5 || NDIM == 10 || NDIM == 11);
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST == 0) return;
   for (std::int32_t i = 1; i <= NUMST; ++i) {
@@ -617,6 +619,29 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
     const int nodes = NETIP == 2 ? 2 : 3;
     for (int k = 1; k <= nodes; ++k) require(card, CARD, NODE_FIELDS[k - 1], f[k], 1, NP);
     if (NETIP == 3) require(card, CARD, NODE_FIELDS[3], f[4], 0, NP);
+    if (tetrahedra) {
+      if (NDIM == 11)
+        fio::deck_error(card, CARD, "ELEMENT",
+                        "11-node tetrahedra have no face integral and take no surface tractions; use "
+                        "10-node cells for a loaded face");
+      const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (f[0] - 1);
+      int matched = 0;
+      for (int k = 1; k <= 3; ++k)
+        for (int c = 0; c < 4; ++c)
+          if (row[c] == f[k]) {
+            ++matched;
+            break;
+          }
+      const bool distinct = f[1] != f[2] && f[1] != f[3] && f[2] != f[3];
+      if (f[4] != 0 || matched != 3 || !distinct)
+        fio::deck_error(card, CARD, f[4] != 0 ? NODE_FIELDS[3] : NODE_FIELDS[0],
+                        "nodes " + std::to_string(f[1]) + " " + std::to_string(f[2]) + " " +
+                            std::to_string(f[3]) + (f[4] != 0 ? " " + std::to_string(f[4]) : "") +
+                            " are not the three corners of one face of element " + std::to_string(f[0]) +
+                            " (corners " + std::to_string(row[0]) + " " + std::to_string(row[1]) + " " +
+                            std::to_string(row[2]) + " " + std::to_string(row[3]) +
+                            "; node 4 is 0 for a triangular face)");
+    }
     const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
     for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
   }

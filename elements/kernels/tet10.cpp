@@ -170,4 +170,14 @@ void FUNT10S(const TetIn& in, TetOut& out) {
   tetk::velocity_derivatives(in, n, 0, out);
 }
 
+double tet_quadratic_map_det(const TetIn& in) {
+  TetOut out;
+  tetk::DerivTable P = {};
+  quadratic(in, out, P);
+  const int n = in.NNOD == 11 ? 11 : 10;
+  if (n == 11) add_bubble(in, out, P);
+  double Jinv[9];
+  return tetk::jacobian(in, P, n, Jinv);
+}
+
 }  // namespace golt

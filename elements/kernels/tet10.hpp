@@ -29,5 +29,8 @@ void FUNT11(const TetIn& in, TetOut& out);
 void TRAK10(const TetIn& in, TetOut& out);
 void FUNT10B(const TetIn& in, TetOut& out);
 void FUNT10S(const TetIn& in, TetOut& out);
+// det J of the 10-node map (11-node with NNOD = 11) at the point, without the
+// test or its message: the geometric check of the mesh uses it.
+double tet_quadratic_map_det(const TetIn& in);
 
 }  // namespace golt

@@ -28,7 +28,7 @@ void EXCREC(double* W, std::int32_t NP, const double* GNODE, std::int32_t KKORAK
 }
 
 void EXCSRC(double* FE, const double* U0, const double* W, const std::int32_t* NEL,
-            std::int32_t NDIM, std::int32_t NBREL, std::int32_t NPRES) {
+            std::int32_t NDIM, std::int32_t NBREL, std::int32_t NPRES, const double* share) {
   if (NDIM < 1) return;
   const std::int64_t base = 3 * static_cast<std::int64_t>(NDIM) + NPRES;
   const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NBREL - 1) * (NDIM + 1);
@@ -36,7 +36,7 @@ void EXCSRC(double* FE, const double* U0, const double* W, const std::int32_t* N
     const double w = W[3 * static_cast<std::int64_t>(nodes[i] - 1)];
     const double s = U0[base + i] + V_SHIFT;
     const double u = s / V_SCALE;
-    FE[base + i] += (0.0 - CUBIC * (A_ROOT - u) * (1.0 - u) - RECOVERY * w) * s;
+    FE[base + i] += (0.0 - CUBIC * (A_ROOT - u) * (1.0 - u) - RECOVERY * w) * s * share[i];
   }
 }
 

@@ -1,10 +1,33 @@
-// Input decks of structured box meshes of linear tetrahedra for whole-program
-// tests: a box [0,Lx] x [0,Ly] x [0,Lz] of nx x ny x nz hexahedra, each split
-// into six tetrahedra along its main diagonal (the split is the same in every
+// Input decks of structured box meshes of tetrahedra for whole-program tests:
+// a box [0,Lx] x [0,Ly] x [0,Lz] of nx x ny x nz hexahedra, each split into
+// six tetrahedra along its main diagonal (the split is the same in every
 // hexahedron, so neighbouring faces match). Card layouts as PlaneDeck writes
-// them, with a spatial group (NETIP = 3) and 4 nodes per element.
+// them, with a spatial group (NETIP = 3) of one tetrahedral kind:
+//
+//   4   corners; the card's sixth field is `material` (the pressure node and
+//       material word; 0 leaves it blank)
+//   5   corners and a bubble node at the centroid (numbered after the grid)
+//   10  corners and edge mid-nodes; the grid then has 2 n + 1 points a side
+//       and node(i, j, k) takes its indices (corners at even indices)
+//   11  the 10 nodes and a centroid node (numbered after the grid)
+//   8   corners and the four face centroids (numbered after the grid); the
+//       loop takes no such group, so only a test that calls the element
+//       body directly uses its cells (cells())
+//
+// Corners are ordered for the element's own kernel: the 4- and 5-node
+// kernels put corner 1 at the origin of the volume coordinates, the 8-, 10-
+// and 11-node kernels corner 4, and each kind gets the order whose map has a
+// positive determinant. The edge nodes of the quadratic kinds follow their
+// kernel: 5 (1-2), 6 (2-3), 7 (3-1), 8 (1-4), 9 (2-4), 10 (3-4).
+//
+// Degrees of freedom (1 u, 2 v, 3 w, 4 p, 5 T) are fixed where `fixed` says,
+// with `value` (zero values write no record). Pressures: the penalty form
+// (ipenal = 1) fixes them all; the mixed form (ipenal = 0) leaves them free
+// at the pressure nodes of the kind (the corners; every node of 11-node
+// cells) and fixes the rest, which carry no pressure function.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,6 +38,7 @@ namespace golt::test {
 
 struct SpatialDeck {
   std::string title = "SPATIAL TEST DECK";
+  int kind = 4;  // nodes per element: 4, 5, 10, 11 (8 for cells() only)
   int nx = 2, ny = 2, nz = 2;
   double Lx = 1.0, Ly = 1.0, Lz = 1.0;
   // BASIC-DATA-1
@@ -26,10 +50,11 @@ struct SpatialDeck {
   double epstr = 1e-8;
   int irest = 1;
   double penalt = 1.0e6;
-  // material
+  // The word after the nodes of 4- and 5-node cards.
+  int material = 1;
+  // material and fluid cards
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0;
-  // Fixed degree of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point; pressures
-  // are always fixed (penalty form, or conduction alone).
+  double gx = 0.0, gy = 0.0, gz = 0.0, beta = 0.0, teta0 = 0.0;
   std::function<bool(double, double, double, int)> fixed = [](double, double, double, int) {
     return false;
   };
@@ -38,16 +63,172 @@ struct SpatialDeck {
   };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
+  // For refused decks: a node whose pressure stays free whatever the kind
+  // carries (0 none), and cells written in the corner order of the other
+  // kernels (inverted for their own).
+  int free_pressure_at = 0;
+  bool flip = false;
 
-  int node(int i, int j, int k) const { return (k * (ny + 1) + j) * (nx + 1) + i + 1; }
-  double x(int i) const { return Lx * i / nx; }
-  double y(int j) const { return Ly * j / ny; }
-  double z(int k) const { return Lz * k / nz; }
-  int np() const { return (nx + 1) * (ny + 1) * (nz + 1); }
+  bool quadratic() const { return kind == 10 || kind == 11; }
+  // Grid points per cell edge.
+  int m() const { return quadratic() ? 2 : 1; }
+  int gx_points() const { return m() * nx + 1; }
+  int gy_points() const { return m() * ny + 1; }
+  int gz_points() const { return m() * nz + 1; }
+  int grid_nodes() const { return gx_points() * gy_points() * gz_points(); }
+  int node(int i, int j, int k) const { return (k * gy_points() + j) * gx_points() + i + 1; }
+  double x(int i) const { return Lx * i / (m() * nx); }
+  double y(int j) const { return Ly * j / (m() * ny); }
+  double z(int k) const { return Lz * k / (m() * nz); }
   int net() const { return 6 * nx * ny * nz; }
-
-  // Node number at grid point (i, j, k) and its coordinates.
+  // Nodes beyond the grid per element: the centroid of 5- and 11-node cells,
+  // the face centroids of 8-node cells.
+  int extra_per_cell() const { return kind == 5 || kind == 11 ? 1 : kind == 8 ? 4 : 0; }
+  int np() const { return grid_nodes() + net() * extra_per_cell(); }
   std::array<double, 3> xyz(int i, int j, int k) const { return {x(i), y(j), z(k)}; }
+
+  struct Cell {
+    int n[11];              // element nodes in card order
+    int g[4][3];            // grid indices of the corners, in card order
+    double c[11][3];        // coordinates of the nodes
+  };
+
+  // Every cell of the mesh, in element order.
+  std::vector<Cell> cells() const {
+    std::vector<Cell> out;
+    out.reserve(static_cast<std::size_t>(net()));
+    static constexpr int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    const int mm = m();
+    int extra = grid_nodes();
+    for (int ez = 0; ez < nz; ++ez)
+      for (int ey = 0; ey < ny; ++ey)
+        for (int ex = 0; ex < nx; ++ex)
+          for (const auto& p : perms) {
+            // Path from the hexahedron's low corner to its high corner, one
+            // axis at a time: its four points make one tetrahedron.
+            int g[4][3];
+            int cur[3] = {ex * mm, ey * mm, ez * mm};
+            for (int q = 0; q < 3; ++q) g[0][q] = cur[q];
+            for (int s = 0; s < 3; ++s) {
+              cur[p[s]] += mm;
+              for (int q = 0; q < 3; ++q) g[s + 1][q] = cur[q];
+            }
+            auto pos = [&](const int* gi, double* c) {
+              c[0] = x(gi[0]);
+              c[1] = y(gi[1]);
+              c[2] = z(gi[2]);
+            };
+            double c[4][3];
+            for (int v = 0; v < 4; ++v) pos(g[v], c[v]);
+            // Sign of det(x2 - x1, x3 - x1, x4 - x1), the map of the kernels
+            // with corner 1 at the origin; the kernels with corner 4 there
+            // have the opposite sign for the same order.
+            double a[3], bb[3], cc[3];
+            for (int q = 0; q < 3; ++q) {
+              a[q] = c[1][q] - c[0][q];
+              bb[q] = c[2][q] - c[0][q];
+              cc[q] = c[3][q] - c[0][q];
+            }
+            const double det = a[0] * (bb[1] * cc[2] - bb[2] * cc[1]) -
+                               a[1] * (bb[0] * cc[2] - bb[2] * cc[0]) +
+                               a[2] * (bb[0] * cc[1] - bb[1] * cc[0]);
+            const bool want_positive = kind == 4 || kind == 5;
+            if ((det > 0) != want_positive)
+              for (int q = 0; q < 3; ++q) std::swap(g[2][q], g[3][q]);
+            Cell cell{};
+            for (int v = 0; v < 4; ++v) {
+              cell.n[v] = node(g[v][0], g[v][1], g[v][2]);
+              for (int q = 0; q < 3; ++q) cell.g[v][q] = g[v][q];
+              pos(g[v], cell.c[v]);
+            }
+            if (quadratic()) {
+              static constexpr int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+              for (int e = 0; e < 6; ++e) {
+                int mid[3];
+                for (int q = 0; q < 3; ++q) mid[q] = (g[edges[e][0]][q] + g[edges[e][1]][q]) / 2;
+                cell.n[4 + e] = node(mid[0], mid[1], mid[2]);
+                pos(mid, cell.c[4 + e]);
+              }
+            }
+            auto centroid = [&](int slot, std::initializer_list<int> of) {
+              for (int q = 0; q < 3; ++q) {
+                double s = 0.0;
+                for (int v : of) s += cell.c[v][q];
+                cell.c[slot][q] = s / static_cast<double>(of.size());
+              }
+              cell.n[slot] = ++extra;
+            };
+            if (flip) {
+              // Corners 1 and 2 exchanged, with the edge nodes that follow them.
+              std::swap(cell.n[0], cell.n[1]);
+              for (int q = 0; q < 3; ++q) {
+                std::swap(cell.g[0][q], cell.g[1][q]);
+                std::swap(cell.c[0][q], cell.c[1][q]);
+              }
+              if (quadratic())
+                for (auto [a, b] : {std::pair{5, 6}, std::pair{7, 8}}) {
+                  std::swap(cell.n[a], cell.n[b]);
+                  for (int q = 0; q < 3; ++q) std::swap(cell.c[a][q], cell.c[b][q]);
+                }
+            }
+            if (kind == 5) centroid(4, {0, 1, 2, 3});
+            if (kind == 11) centroid(10, {0, 1, 2, 3});
+            if (kind == 8) {
+              // Face bubbles: 5 (1-2-3), 6 (1-2-4), 7 (1-3-4), 8 (2-3-4).
+              centroid(4, {0, 1, 2});
+              centroid(5, {0, 1, 3});
+              centroid(6, {0, 2, 3});
+              centroid(7, {1, 2, 3});
+            }
+            out.push_back(cell);
+          }
+    return out;
+  }
+
+  // A traction record (element, three corners, node 4 = 0, flags 1 1 1) for
+  // every cell face whose three corners all satisfy `on_face` (grid indices),
+  // in element order.
+  std::vector<std::array<int, 8>> face_records(const std::function<bool(int, int, int)>& on_face) const {
+    std::vector<std::array<int, 8>> records;
+    static constexpr int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    int e = 0;
+    for (const Cell& c : cells()) {
+      ++e;
+      for (const auto& f : faces) {
+        bool all = true;
+        for (int q : f) all = all && on_face(c.g[q][0], c.g[q][1], c.g[q][2]);
+        if (all) records.push_back({e, c.n[f[0]], c.n[f[1]], c.n[f[2]], 0, 1, 1, 1});
+      }
+    }
+    return records;
+  }
+
+  // Coordinates of every node, by node number - 1.
+  std::vector<std::array<double, 3>> coordinates() const {
+    std::vector<std::array<double, 3>> c(static_cast<std::size_t>(np()));
+    for (int k = 0; k < gz_points(); ++k)
+      for (int j = 0; j < gy_points(); ++j)
+        for (int i = 0; i < gx_points(); ++i) c[node(i, j, k) - 1] = {x(i), y(j), z(k)};
+    if (extra_per_cell() > 0) {
+      const int first = kind == 8 ? 4 : kind - 1;
+      for (const Cell& cell : cells())
+        for (int v = first; v < first + extra_per_cell(); ++v)
+          c[cell.n[v] - 1] = {cell.c[v][0], cell.c[v][1], cell.c[v][2]};
+    }
+    return c;
+  }
+
+  // Whether node n (1-based) carries a pressure function of the kind: the
+  // corners (at even grid indices of the quadratic kinds), every node of
+  // 11-node cells.
+  bool pressure_node(int n) const {
+    if (kind == 11) return true;
+    if (n > grid_nodes()) return false;
+    if (!quadratic()) return true;
+    const int q = n - 1;
+    const int i = q % gx_points(), j = (q / gx_points()) % gy_points(), k = q / (gx_points() * gy_points());
+    return i % 2 == 0 && j % 2 == 0 && k % 2 == 0;
+  }
 
   std::string text() const {
     std::string d;
@@ -65,69 +246,53 @@ struct SpatialDeck {
          indfac, indsym, indspa, "");
     card("%5d%5d", irest, 0);
     for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
-    for (int k = 0; k <= nz; ++k)
-      for (int j = 0; j <= ny; ++j)
-        for (int i = 0; i <= nx; ++i) {
-          int c[5];
-          for (int q = 1; q <= 5; ++q) c[q - 1] = fixed(x(i), y(j), z(k), q) ? 1 : 0;
-          c[3] = 1;
-          card("%d %d %d %d %d %d %.17g %.17g %.17g", node(i, j, k), c[0], c[1], c[2], c[3], c[4], x(i),
-               y(j), z(k));
-        }
+    const auto coords = coordinates();
+    auto is_fixed = [&](int n, int q) {
+      const auto& c = coords[n - 1];
+      if (q == 4 && n == free_pressure_at) return false;
+      if (q == 4 && (ipenal == 1 || !pressure_node(n))) return true;
+      return fixed(c[0], c[1], c[2], q);
+    };
+    for (int n = 1; n <= np(); ++n) {
+      const auto& c = coords[n - 1];
+      int f[5];
+      for (int q = 1; q <= 5; ++q) f[q - 1] = is_fixed(n, q) ? 1 : 0;
+      card("%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], c[1], c[2]);
+    }
     card("%5d%10d%5d%5d", 3, net(), 0, 0);
-    card("%5d%5d%5d%10.3E", 1, 1, 4, penalt);
+    card("%5d%5d%5d%10.3E", 1, 1, kind, penalt);
     int e = 0;
-    static constexpr int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (int ez = 0; ez < nz; ++ez)
-      for (int ey = 0; ey < ny; ++ey)
-        for (int ex = 0; ex < nx; ++ex)
-          for (const auto& p : perms) {
-            // Path from the hexahedron's low corner to its high corner, one
-            // axis at a time: four of its points make one tetrahedron.
-            int g[4][3];
-            int cur[3] = {ex, ey, ez};
-            for (int q = 0; q < 3; ++q) g[0][q] = cur[q];
-            for (int s = 0; s < 3; ++s) {
-              ++cur[p[s]];
-              for (int q = 0; q < 3; ++q) g[s + 1][q] = cur[q];
-            }
-            int n[4];
-            double c[4][3];
-            for (int v = 0; v < 4; ++v) {
-              n[v] = node(g[v][0], g[v][1], g[v][2]);
-              c[v][0] = x(g[v][0]);
-              c[v][1] = y(g[v][1]);
-              c[v][2] = z(g[v][2]);
-            }
-            double a[3], bb[3], cc[3];
-            for (int q = 0; q < 3; ++q) {
-              a[q] = c[1][q] - c[0][q];
-              bb[q] = c[2][q] - c[0][q];
-              cc[q] = c[3][q] - c[0][q];
-            }
-            const double det = a[0] * (bb[1] * cc[2] - bb[2] * cc[1]) -
-                               a[1] * (bb[0] * cc[2] - bb[2] * cc[0]) +
-                               a[2] * (bb[0] * cc[1] - bb[1] * cc[0]);
-            if (det < 0) std::swap(n[2], n[3]);
-            card("%10d%10d%10d%10d%10d%10d", ++e, n[0], n[1], n[2], n[3], 1);
-          }
+    const int own = kind == 8 ? 8 : kind;
+    for (const Cell& c : cells()) {
+      std::string line;
+      std::snprintf(b, sizeof b, "%10d", ++e);
+      line += b;
+      for (int v = 0; v < own; ++v) {
+        std::snprintf(b, sizeof b, "%10d", c.n[v]);
+        line += b;
+      }
+      if ((kind == 4 || kind == 5) && material != 0) {
+        std::snprintf(b, sizeof b, "%10d", material);
+        line += b;
+      }
+      d += line + "\n";
+    }
     card("%10.4f%5d", dens, 0);
     if (indfl == 0 || indfl == 2) {
       card("%10.4f", cond);
       card("%10.4f", spech);
     }
-    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", 0.0, 0.0, 0.0, visc, 0.0, 0.0);
+    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, gz, visc, beta, teta0);
     std::vector<std::string> pv;
-    for (int k = 0; k <= nz; ++k)
-      for (int j = 0; j <= ny; ++j)
-        for (int i = 0; i <= nx; ++i)
-          for (int q = 1; q <= 5; ++q) {
-            if (q == 4 || !fixed(x(i), y(j), z(k), q)) continue;
-            const double v = value(x(i), y(j), z(k), q);
-            if (v == 0.0) continue;
-            std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j, k), q, v);
-            pv.push_back(b);
-          }
+    for (int n = 1; n <= np(); ++n)
+      for (int q = 1; q <= 5; ++q) {
+        if (!is_fixed(n, q) || (q == 4 && (ipenal == 1 || !pressure_node(n)))) continue;
+        const auto& c = coords[n - 1];
+        const double v = value(c[0], c[1], c[2], q);
+        if (v == 0.0) continue;
+        std::snprintf(b, sizeof b, "%d %d 1 %.17g", n, q, v);
+        pv.push_back(b);
+      }
     card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(tractions.size()), 0);
     for (const auto& l : pv) d += l + "\n";
     card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
@@ -135,10 +300,39 @@ struct SpatialDeck {
     card("%5d%5d", 1, 2);
     card("%10.3E%10.3E", 0.0, 1.0);
     card("%10.3E%10.3E", 1.0e6, 1.0);
-    for (const auto& t : tractions) card("%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+    for (const auto& t : tractions)
+      card("%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
     card("STOP");
     return d;
   }
 };
+
+// Tolerance of "on a plane" for the coordinates the decks write.
+inline bool near(double a, double b) { return std::fabs(a - b) < 1e-12; }
+
+// A square duct along x: length L, side 1 in y and z, n cells a side and
+// `along` cells along it. No slip on the four walls; on the end faces v = w = 0
+// (the flow enters and leaves normal to them) and, in the mixed form, p given
+// by `p_in` at x = 0 and 0 at x = L. Driven by the body force GX (ρ = 1) or
+// by the end pressures; the fully developed answer has Q = 0.0351443 G/μ and
+// u_max = 0.0736714 G/μ.
+inline SpatialDeck square_duct(int kind, int n, int along, double L, bool mixed) {
+  SpatialDeck d;
+  d.title = "SQUARE DUCT";
+  d.kind = kind;
+  d.nx = along, d.ny = n, d.nz = n;
+  d.Lx = L, d.Ly = 1.0, d.Lz = 1.0;
+  d.ipenal = mixed ? 0 : 1;
+  d.penalt = mixed ? 0.0 : 1.0e6;
+  d.material = mixed ? 0 : 1;
+  d.fixed = [L](double x, double y, double z, int dof) {
+    const bool wall = near(y, 0.0) || near(y, 1.0) || near(z, 0.0) || near(z, 1.0);
+    const bool end = near(x, 0.0) || near(x, L);
+    if (dof <= 3) return wall || (end && dof >= 2);
+    if (dof == 4) return end;
+    return false;
+  };
+  return d;
+}
 
 }  // namespace golt::test

@@ -160,8 +160,11 @@ void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[
     for (int s = 0; s < pieces; ++s) {
       const std::int32_t e = pieces * (i - 1) + s + 1;
       const int* p = split[s];
-      fio::write_fmt(UNIT, "(6I10)",
-                     {e, a.NEL(p[0], i), a.NEL(p[1], i), a.NEL(p[2], i), a.NEL(p[3], i), a.NP + e});
+      std::int32_t n[4];
+      for (int k = 0; k < 4; ++k) n[k] = a.NEL(p[k], i);
+      // As the 4-node pieces: corners in the order of positive volume.
+      if (tet_volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      fio::write_fmt(UNIT, "(6I10)", {e, n[0], n[1], n[2], n[3], a.NP + e});
     }
   end_tool_run(UNIT);
 }
@@ -222,6 +225,13 @@ void element_cards(const MergeArgs& a, int conv) {
     }
     for (int s = 0; s < kind.pieces; ++s) {
       const int n = piece_places(conv, s, places);
+      if (conv == 9 || conv == 10) {
+        // 5-node pieces: corners in the order of positive volume, as the
+        // 4-node pieces (the bubble node stays fifth).
+        std::int32_t c[4];
+        for (int k = 0; k < 4; ++k) c[k] = a.KELEM(places[k], i);
+        if (tet_volume6(a.XYZ, c) < 0.0) std::swap(places[1], places[2]);
+      }
       items.clear();
       items.emplace_back(kind.pieces * (i - 1) + s + 1);
       for (int k = 0; k < n; ++k) items.emplace_back(a.KELEM(places[k], i));

@@ -151,9 +151,10 @@ TEST_F(Tetr3dDeck, TriangleFaceRecordLoadsItsFace) {
 }
 
 // Traction records on the faces of both plates of a Couette flow, listed
-// from the last element to the first and interleaved, plus records naming
-// an element that does not hold their nodes: every element finds exactly its
-// own faces, so the loaded surface is the area of the two plates.
+// from the last element to the first and interleaved: every element finds
+// exactly its own faces, so the loaded surface is the area of the two plates.
+// (A record naming an element that does not hold its nodes is refused at
+// input: tetra_input_test.cpp.)
 TEST_F(Tetr3dDeck, FaceRecordsInAnyOrderGiveThePlateArea) {
   SpatialDeck d;
   d.nx = 2, d.ny = 2, d.nz = 2;
@@ -171,10 +172,6 @@ TEST_F(Tetr3dDeck, FaceRecordsInAnyOrderGiveThePlateArea) {
     d.tractions.push_back(still[k]);
     d.tractions.push_back(moving[k]);
   }
-  // The first still-plate face once more, given to the last element, which
-  // does not hold it.
-  d.tractions.push_back(still[0]);
-  d.tractions.back()[0] = d.net();
   const Solved r = solve(d);
   ASSERT_EQ(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
   const auto at = r.listing.rfind("povrs=");

@@ -1,0 +1,65 @@
+// PRES3T: penalty pressures of tetrahedral groups (see pres3t.hpp).
+#include "elements/spatial/pres3t.hpp"
+
+#include <algorithm>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/stop.hpp"
+#include "elements/kernels/tet10.hpp"
+#include "elements/kernels/tet4.hpp"
+#include "elements/kernels/tet5.hpp"
+#include "elements/kernels/tet_rules.hpp"
+
+namespace golt {
+
+void PRES3T(StepContext& s, IterationState& /*it*/) {
+  if (DEBUGF.IDEBUG > 0) debug_name("PRES3T");
+  const ICONTR& ic = *s.ic;
+  const RCONTR& rc = *s.rc;
+  const std::int32_t N = ic.NDIM;
+  void (*kernel)(const TetIn&, TetOut&) = nullptr;
+  switch (N) {
+    case 4: kernel = FUNTE4; break;
+    case 5: kernel = FUNTE5; break;
+    case 10: kernel = FUNT10; break;
+    case 11: kernel = FUNT11; break;
+    default: return;  // hexahedra and the other spatial kinds recover elsewhere
+  }
+  const double lambda = rc.PENALT;
+  const std::int32_t listing = ic.IIZLAZ;
+  static double X[TET_MAXNOD * 3];
+  static double V[TET_MAXNOD * 4];
+  TetIn in;
+  in.X = X;
+  in.V = V;
+  in.NNOD = N;
+  in.NPRES = 4;
+  TetOut out;
+  const double* GN = s.GNODE;
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t* row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
+    std::fill_n(V, TET_MAXNOD * 4, 0.0);
+    for (int i = 0; i < N; ++i) {
+      const std::int64_t n = row[i] - 1;
+      for (int k = 0; k < 3; ++k) {
+        X[i + TET_MAXNOD * k] = s.CCORD[3 * n + k];
+        V[i + N * k] = GN[12 * n + 2 * k + 1];
+      }
+    }
+    in.NBREL = e;
+    double sum = 0.0;
+    for (int k = 1; k <= 4; ++k) {
+      double W = 0.0;
+      TETG4(in.R, in.S, in.T, W, k);
+      kernel(in, out);
+      const double d = out.dudx + out.dvdy + out.dwdz;
+      const double p = -lambda * d;
+      sum += p;
+      fio::write_fmt(listing, "(2I10,E13.5)", {e, k, p});
+    }
+    s.PRIT[static_cast<std::int64_t>(ic.IDPRIT) * (e - 1)] = 0.25 * sum;
+  }
+}
+
+}  // namespace golt

@@ -1,0 +1,32 @@
+// Input checks of tetrahedral groups (NETIP = 3 with 4, 5, 10 or 11 nodes per
+// element), run once after the deck is read and before any step.
+//
+// tetrahedral_input_error refuses what the tetrahedral loop cannot solve
+// soundly: the mixed form of 11-node cells (no pressure coupling), 5-node
+// cells under any method but the coupled one (their loop forms the coupled
+// body whatever METOD says), a penalty run whose pressures carry equations
+// (their rows stay empty), and a free pressure that no element's pressure
+// functions carry (the fifth node of 5-node cells, the edge nodes of 10-node
+// cells; its row stays empty). Returns the message, empty when the deck is
+// sound.
+//
+// No kind and form locks on the square duct (its flow rate within 5 % at 16
+// cells a side, README), so none is warned of at input.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace golt {
+
+struct TetraInput {
+  std::int32_t NDIM = 0, NET = 0, NP = 0;
+  std::int32_t METOD = 0, INDFL = 0;
+  double PENALT = 0.0;
+  const std::int32_t* NEL = nullptr;  // NEL(NDIM + 1, NET)
+  const std::int32_t* ID = nullptr;   // ID(6, NP)
+};
+
+bool is_tetrahedral_kind(std::int32_t NETIP, std::int32_t NDIM);
+std::string tetrahedral_input_error(const TetraInput& in);
+
+}  // namespace golt

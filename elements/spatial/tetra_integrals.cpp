@@ -1,0 +1,446 @@
+// The tetrahedral element body (see tetra_integrals.hpp).
+#include "elements/spatial/tetra_integrals.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "elements/kernels/tet10.hpp"
+#include "elements/kernels/tet4.hpp"
+#include "elements/kernels/tet5.hpp"
+#include "elements/kernels/tet8.hpp"
+#include "elements/kernels/tet_rules.hpp"
+
+namespace golt::tetra {
+
+namespace {
+
+using Kernel = void (*)(const TetIn&, TetOut&);
+
+Kernel domain_kernel(int n) {
+  switch (n) {
+    case 5: return FUNTE5;
+    case 8: return FUNTE8;
+    case 10: return FUNT10;
+    case 11: return FUNT11;
+    default: return FUNTE4;
+  }
+}
+
+// The 4- and 11-point rules with their exact abscissae and weights: the
+// tabulated ones (seven decimals, single precision) integrate a quadratic
+// only to about 1e-9, and the quadratic cells would not reproduce a
+// quadratic field to round-off. Weights sum to 1 (DET carries 1/6).
+void rule4(int k, TetIn& in, double& W) {
+  static const double a = (5.0 - std::sqrt(5.0)) / 20.0, b = (5.0 + 3.0 * std::sqrt(5.0)) / 20.0;
+  in.R = k == 2 ? b : a;
+  in.S = k == 3 ? b : a;
+  in.T = k == 4 ? b : a;
+  W = 0.25;
+}
+void rule11(int k, TetIn& in, double& W) {
+  static const double p = 1.0 / 14.0, q = 11.0 / 14.0;
+  static const double a = (1.0 + std::sqrt(5.0 / 14.0)) / 4.0, b = (1.0 - std::sqrt(5.0 / 14.0)) / 4.0;
+  static const double w0 = -74.0 / 5625.0 * 6.0, w1 = 343.0 / 45000.0 * 6.0, w2 = 56.0 / 2250.0 * 6.0;
+  const double pts[11][3] = {{0.25, 0.25, 0.25}, {p, p, q}, {p, q, p}, {q, p, p}, {p, p, p}, {a, a, b},
+                             {a, b, a},          {b, a, a}, {b, b, a}, {b, a, b}, {a, b, b}};
+  in.R = pts[k - 1][0];
+  in.S = pts[k - 1][1];
+  in.T = pts[k - 1][2];
+  W = k == 1 ? w0 : k <= 5 ? w1 : w2;
+}
+
+// Point k of the first rule.
+int first_rule_points(int n) { return n == 5 ? 5 : n == 11 ? 11 : 4; }
+void first_rule(int n, int k, TetIn& in, double& W) {
+  if (n == 5) TETG5(in.R, in.S, in.T, W, k);
+  else if (n == 11) rule11(k, in, W);
+  else rule4(k, in, W);
+}
+
+inline int ix(int I, int J) { return I * MAXN + J; }
+
+}  // namespace
+
+int pressure_slots(int NDIM) { return NDIM == 11 ? 11 : 4; }
+int element_order(int NDIM) { return 4 * NDIM + pressure_slots(NDIM); }
+
+void Body::begin(const Form& f) {
+  f_ = f;
+  n_ = f.NDIM;
+  np_ = f.NPRES;
+  penalty_ = f.lambda > 0.0;
+  coupled_ = !penalty_ && f.method == 1 && (n_ == 4 || n_ == 5 || n_ == 10);
+  pressure_eq_ = !penalty_ && f.method == 4 && (n_ == 4 || n_ == 5 || n_ == 10);
+  totals = Totals{};
+  // Blocks a call never fills stay zero.
+  for (auto& b : P_) std::fill_n(b, MAXN * MAXN, 0.0);
+  for (auto* set : {&G_, &A_, &B_})
+    for (auto& b : *set) std::fill_n(b, MAXN * MAXN, 0.0);
+  std::fill_n(L_, MAXN * MAXN, 0.0);
+  for (auto& d : D_) std::fill_n(d, MAXN, 0.0);
+  std::fill_n(FV_, MAXN * MAXN, 0.0);
+  for (auto& b : FP_) std::fill_n(b, MAXN * MAXN, 0.0);
+  loaded_ = false;
+  in_ = TetIn{};
+  in_.NNOD = n_;
+  in_.NPRES = 4;
+  in_.AMI = f.mu;
+}
+
+void Body::domain(const Element& el) {
+  el_ = el;
+  const int n = n_;
+  in_.X = el.X;
+  in_.V = el.UC;
+  in_.NBREL = el.e;
+  in_.NNOD = n;
+  in_.LDV = 0;
+  for (double* b : {C_, K_, KT_, M_}) std::fill_n(b, MAXN * MAXN, 0.0);
+  for (auto& b : N_) std::fill_n(b, MAXN * MAXN, 0.0);
+  for (auto& b : F_) std::fill_n(b, MAXN, 0.0);
+  for (auto& b : T_) std::fill_n(b, MAXN, 0.0);
+  std::fill_n(share_, MAXN, 0.0);
+  if (loaded_) {
+    std::fill_n(FV_, MAXN * MAXN, 0.0);
+    for (auto& b : FP_) std::fill_n(b, MAXN * MAXN, 0.0);
+    loaded_ = false;
+  }
+  if (penalty_)
+    for (auto& b : P_) std::fill_n(b, MAXN * MAXN, 0.0);
+  if (coupled_)
+    for (auto& b : G_) std::fill_n(b, MAXN * MAXN, 0.0);
+  if (pressure_eq_) {
+    for (auto* set : {&A_, &B_})
+      for (auto& b : *set) std::fill_n(b, MAXN * MAXN, 0.0);
+    std::fill_n(L_, MAXN * MAXN, 0.0);
+  }
+
+  const double rho = f_.rho, mu = f_.mu, k = el.k;
+  const double body = rho * (1.0 + f_.beta * f_.T0);
+  const Kernel kernel = domain_kernel(n);
+
+  // 1. First point loop.
+  for (int q = 1, nq = first_rule_points(n); q <= nq; ++q) {
+    double W = 0.0;
+    first_rule(n, q, in_, W);
+    kernel(in_, out_);
+    const double dV = W * out_.DET;
+    totals.zapre += dV;
+    const double* H = out_.H;
+    const auto& G = out_.G;
+    const double du[9] = {out_.dudx, out_.dudy, out_.dudz, out_.dvdx, out_.dvdy,
+                          out_.dvdz, out_.dwdx, out_.dwdy, out_.dwdz};
+    double a[MAXN];
+    for (int J = 0; J < n; ++J) a[J] = out_.u * G[J][0] + out_.v * G[J][1] + out_.w * G[J][2];
+    for (int I = 0; I < n; ++I) {
+      const double hI = H[I] * dV;
+      const double rH = rho * hI;
+      for (int J = 0; J < n; ++J) {
+        const int ij = ix(I, J);
+        const double g = (G[I][0] * G[J][0] + G[I][1] * G[J][1] + G[I][2] * G[J][2]) * dV;
+        const double mm = rH * H[J];
+        C_[ij] += rH * a[J];
+        K_[ij] += mu * g;
+        KT_[ij] += k * g;
+        M_[ij] += mm;
+        for (int ab = 0; ab < 9; ++ab) N_[ab][ij] += mm * du[ab];
+      }
+      for (int c = 0; c < 3; ++c) F_[c][I] += body * f_.g[c] * hI;
+      share_[I] += hI;
+    }
+  }
+
+  // 2. Lumped diagonals of the velocity correction.
+  if (f_.pass == 5 && f_.method == 4)
+    for (int c = 0; c < 3; ++c)
+      for (int I = 0; I < n; ++I) {
+        double s = 0.0;
+        for (int J = 0; J < n; ++J)
+          s += std::fabs(K_[ix(I, J)]) + std::fabs(C_[ix(I, J)]) + std::fabs(N_[4 * c][ix(I, J)]);
+        D_[c][I] = s != 0.0 ? 1.0 / s : 0.0;
+      }
+
+  // 3. Second point loop: penalty, or the pressure blocks.
+  if (!penalty_ && !coupled_ && !pressure_eq_) return;
+  const int nq = n == 8 ? 1 : n == 11 ? 5 : 4;
+  double dH[MAXN][3];
+  double psi[4] = {}, dpsi[4][3] = {};
+  for (int q = 1; q <= nq; ++q) {
+    double W = 0.0;
+    if (n == 8) {
+      in_.R = in_.S = in_.T = 0.25;
+      W = 1.0;
+    } else if (n == 11) {
+      TETG5(in_.R, in_.S, in_.T, W, q);
+    } else {
+      rule4(q, in_, W);
+    }
+    double ux = 0, uy = 0, uz = 0;
+    auto linear = [&](Kernel lin, int ld) {
+      // The linear corner functions at the point, in the element's own
+      // corner numbering (FUNTE4 for the kinds with corner 1 at the origin,
+      // GRADT4 for those with corner 4 there).
+      in_.NNOD = 4;
+      in_.LDV = ld;
+      lin(in_, out_);
+      in_.NNOD = n;
+      in_.LDV = 0;
+      for (int J = 0; J < 4; ++J) {
+        psi[J] = out_.H[J];
+        for (int c = 0; c < 3; ++c) dpsi[J][c] = out_.G[J][c];
+      }
+    };
+    if (n == 10) linear(GRADT4, n);
+    kernel(in_, out_);
+    if (n == 4)
+      for (int J = 0; J < 4; ++J) {
+        psi[J] = out_.H[J];
+        for (int c = 0; c < 3; ++c) dpsi[J][c] = out_.G[J][c];
+      }
+    if (n == 5) {
+      for (int I = 0; I < n; ++I)
+        for (int c = 0; c < 3; ++c) dH[I][c] = out_.G[I][c];
+      ux = out_.u, uy = out_.v, uz = out_.w;
+      const double det = out_.DET;
+      linear(FUNTE4, n);
+      out_.DET = det;
+    } else {
+      for (int I = 0; I < n; ++I)
+        for (int c = 0; c < 3; ++c) dH[I][c] = out_.G[I][c];
+      ux = out_.u, uy = out_.v, uz = out_.w;
+    }
+    const double dV = W * out_.DET;
+    if (penalty_) {
+      const double lv = f_.lambda * dV;
+      for (int I = 0; I < n; ++I)
+        for (int J = 0; J < n; ++J)
+          for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) P_[3 * a + b][ix(I, J)] += lv * dH[I][a] * dH[J][b];
+      continue;
+    }
+    if (coupled_)
+      for (int I = 0; I < n; ++I)
+        for (int J = 0; J < np_; ++J)
+          for (int a = 0; a < 3; ++a) G_[a][ix(I, J)] -= dH[I][a] * psi[J] * dV;
+    if (pressure_eq_)
+      for (int I = 0; I < np_; ++I) {
+        const double upsi = ux * dpsi[I][0] + uy * dpsi[I][1] + uz * dpsi[I][2];
+        for (int J = 0; J < n; ++J) {
+          const double gg = dpsi[I][0] * dH[J][0] + dpsi[I][1] * dH[J][1] + dpsi[I][2] * dH[J][2];
+          for (int a = 0; a < 3; ++a) {
+            A_[a][ix(J, I)] += f_.rho * dH[J][a] * upsi * dV;
+            B_[a][ix(J, I)] += f_.mu * dH[J][a] * gg * dV;
+          }
+        }
+        for (int J = 0; J < np_; ++J)
+          L_[ix(I, J)] += (dpsi[I][0] * dpsi[J][0] + dpsi[I][1] * dpsi[J][1] + dpsi[I][2] * dpsi[J][2]) * dV;
+      }
+  }
+}
+
+void Body::face(const std::int32_t* rec, const double* CORD, const std::int32_t* NEL) {
+  const int n = n_;
+  if (n == 11) return;  // no face kernel (the input refuses such records)
+  const std::int32_t* row = el_.row;
+  std::int32_t nodf[3];
+  int found = 0, opposite = -1;
+  for (int i = 0; i < 4; ++i) {
+    bool hit = false;
+    for (int q = 1; q <= 3; ++q)
+      if (row[i] == rec[q]) {
+        hit = true;
+        break;
+      }
+    if (!hit) {
+      opposite = i;
+      continue;
+    }
+    if (found < 3) nodf[found] = row[i];
+    ++found;
+  }
+  if (found != 3) return;
+  // Outward normal: the three nodes in the order that turns it away from the
+  // fourth corner.
+  auto at = [CORD](std::int32_t node, int c) { return CORD[3 * static_cast<std::int64_t>(node - 1) + c]; };
+  double a[3], b[3], o[3];
+  for (int c = 0; c < 3; ++c) {
+    a[c] = at(nodf[1], c) - at(nodf[0], c);
+    b[c] = at(nodf[2], c) - at(nodf[0], c);
+    o[c] = at(row[opposite], c) - at(nodf[0], c);
+  }
+  const double nv[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const bool inward = nv[0] * o[0] + nv[1] * o[1] + nv[2] * o[2] > 0.0;
+  if (inward) std::swap(nodf[1], nodf[2]);
+  const double len = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+  const double nout[3] = {(inward ? -1.0 : 1.0) * nv[0] / len, (inward ? -1.0 : 1.0) * nv[1] / len,
+                          (inward ? -1.0 : 1.0) * nv[2] / len};
+  loaded_ = true;
+
+  const Kernel kernel = n == 5 ? TRAKT5 : n == 8 ? TRAKT8 : n == 10 ? TRAK10 : TRAKT4;
+  const double sign = (n == 8 || n == 10) ? -1.0 : 1.0;
+  const bool corner4 = n == 8 || n == 10;
+  in_.NODF = nodf;
+  in_.CORD = CORD;
+  in_.NNOD = n;
+  in_.LDV = 0;
+  const double area = TRIARE(nodf, CORD);
+  for (int q = 1; q <= 3; ++q) {
+    double R = 0, S = 0, T = 0, W = 0;
+    TRITET(nodf, NEL, el_.e, R, S, T, W, q, n);
+    if (corner4) {
+      // The face service numbers corner 1 at the origin; these kernels
+      // corner 4: L1 = 1 - R - S - T, L2 = R, L3 = S are their R, S, T.
+      in_.R = 1.0 - R - S - T;
+      in_.S = R;
+      in_.T = S;
+    } else {
+      in_.R = R;
+      in_.S = S;
+      in_.T = T;
+    }
+    kernel(in_, out_);
+    const double tx = sign * out_.TX, ty = sign * out_.TY, tz = sign * out_.TZ;
+    const double dA = area * W;
+    totals.povrs += dA;
+    double dn[MAXN];
+    for (int J = 0; J < n; ++J)
+      dn[J] = out_.G[J][0] * nout[0] + out_.G[J][1] * nout[1] + out_.G[J][2] * nout[2];
+    for (int I = 0; I < n; ++I) {
+      const double h = out_.H[I] * dA;
+      T_[0][I] += tx * h;
+      T_[1][I] += ty * h;
+      T_[2][I] += tz * h;
+      totals.povrsila += (tx + ty + tz) * h;
+      for (int J = 0; J < n; ++J) FV_[ix(I, J)] -= f_.mu * h * dn[J];
+      for (int K = 0; K < np_; ++K)
+        for (int a = 0; a < 3; ++a) FP_[a][ix(I, K)] += h * out_.HP[K] * nout[a];
+    }
+  }
+  in_.NODF = nullptr;
+}
+
+void Body::finish(double* S, int ND, double* FE, double* GNODE) {
+  const int n = n_, npr = np_;
+  const int rp = 3 * n, rt = 3 * n + npr;
+  auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  const double ALFA = f_.ALFA;
+  const double rate = f_.transient ? 1.0 / f_.DT : 0.0;
+  const double heat = el_.c;
+  const double* U = el_.UC;
+  const double* U0 = el_.UO;
+
+  // 5. Element matrix.
+  for (int I = 0; I < n; ++I)
+    for (int J = 0; J < n; ++J) {
+      const int ij = ix(I, J);
+      at(rt + I, rt + J) = ALFA * (heat * C_[ij] + KT_[ij]) + rate * heat * M_[ij];
+      for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+          double v = ALFA * N_[3 * a + b][ij];
+          if (a == b) v += ALFA * (C_[ij] + K_[ij]) + rate * M_[ij];
+          if (penalty_) v += ALFA * P_[3 * a + b][ij];
+          at(a * n + I, b * n + J) = v;
+        }
+        // Buoyancy: the temperature column of rho g (1 - beta (T - T0)).
+        at(a * n + I, rt + J) = ALFA * f_.beta * f_.g[a] * M_[ij];
+      }
+    }
+  if (coupled_)
+    for (int a = 0; a < 3; ++a)
+      for (int I = 0; I < n; ++I)
+        for (int J = 0; J < npr; ++J) {
+          const double g = ALFA * G_[a][ix(I, J)];
+          at(a * n + I, rp + J) = g;
+          at(rp + J, a * n + I) = g;
+        }
+  if (loaded_)
+    for (int a = 0; a < 3; ++a)
+      for (int I = 0; I < n; ++I) {
+        for (int J = 0; J < n; ++J) at(a * n + I, a * n + J) += ALFA * FV_[ix(I, J)];
+        if (!penalty_)
+          for (int K = 0; K < npr; ++K) at(a * n + I, rp + K) += ALFA * FP_[a][ix(I, K)];
+      }
+  if (pressure_eq_ && f_.pass == 0)
+    for (int I = 0; I < npr; ++I)
+      for (int J = 0; J < npr; ++J) at(rp + I, rp + J) = L_[ix(I, J)];
+  eps_ = 0.0;
+  if (n == 5) {
+    eps_ = 0.001 * (at(4, 4) + at(9, 9) + at(14, 14)) / 3.0;
+    for (int a = 0; a < 3; ++a) {
+      const int r = a * n + 4;
+      for (int i = 0; i < 4; ++i) at(r, a * n + i) -= eps_ / 4.0;
+      at(r, r) += eps_;
+    }
+  }
+
+  // 6. Element vector.
+  for (int a = 0; a < 3; ++a)
+    for (int I = 0; I < n; ++I) {
+      double s = 0.0;
+      for (int J = 0; J < n; ++J) {
+        const int ij = ix(I, J);
+        if (penalty_)
+          for (int b = 0; b < 3; ++b) s -= P_[3 * a + b][ij] * U[b * n + J];
+        s -= (K_[ij] + C_[ij]) * U[a * n + J];
+        s -= rate * M_[ij] * (U[a * n + J] - U0[a * n + J]);
+        s -= f_.beta * f_.g[a] * M_[ij] * U[rt + J];
+      }
+      FE[a * n + I] += s + F_[a][I] + T_[a][I];
+    }
+  if (n == 5)
+    for (int a = 0; a < 3; ++a) {
+      const int r = a * n + 4;
+      double mean = 0.0;
+      for (int i = 0; i < 4; ++i) mean += U[a * n + i];
+      FE[r] -= eps_ * (U[r] - 0.25 * mean);
+    }
+  for (int I = 0; I < n; ++I) {
+    double s = 0.0;
+    for (int J = 0; J < n; ++J) {
+      const int ij = ix(I, J);
+      // The convective residual belongs with the convection block of the
+      // matrix: without it a converged temperature would ignore the flow.
+      s -= (KT_[ij] + heat * C_[ij]) * U[rt + J];
+      s -= rate * heat * M_[ij] * (U[rt + J] - U0[rt + J]);
+    }
+    FE[rt + I] += s;
+  }
+  const bool gradient = coupled_ || (pressure_eq_ && f_.pass != 0 && f_.pass != 4);
+  if (gradient)
+    for (int a = 0; a < 3; ++a)
+      for (int I = 0; I < n; ++I)
+        for (int J = 0; J < npr; ++J) {
+          const double g = G_[a][ix(I, J)];
+          FE[a * n + I] -= g * U[rp + J];
+          FE[rp + J] -= g * U[a * n + I];
+        }
+  if (!pressure_eq_) return;
+  auto gtu = [&](int I) {
+    double s = 0.0;
+    for (int J = 0; J < n; ++J)
+      for (int a = 0; a < 3; ++a) s += G_[a][ix(J, I)] * U[a * n + J];
+    return s;
+  };
+  if (f_.pass == 0) {
+    for (int I = 0; I < npr; ++I) {
+      double s = 0.0;
+      for (int J = 0; J < n; ++J)
+        for (int a = 0; a < 3; ++a) s += (A_[a][ix(J, I)] + B_[a][ix(J, I)]) * U[a * n + J];
+      for (int J = 0; J < npr; ++J) s += L_[ix(I, J)] * U[rp + J];
+      FE[rp + I] -= s;
+      if (f_.npass == 4) FE[rp + I] += gtu(I);
+    }
+  } else if (f_.pass == 4) {
+    for (int I = 0; I < npr; ++I) FE[rp + I] += gtu(I);
+  } else if (f_.pass == 5 && GNODE) {
+    for (int I = 0; I < npr; ++I)
+      for (int J = 0; J < n; ++J) {
+        const std::int64_t node = el_.row[J];
+        for (int a = 0; a < 3; ++a)
+          GNODE[1 + 2 * (a + 6 * (node - 1))] += G_[a][ix(J, I)] * U[rp + I] * D_[a][J];
+      }
+    std::fill_n(FE, element_order(n), 0.0);
+  }
+}
+
+}  // namespace golt::tetra

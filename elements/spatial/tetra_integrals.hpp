@@ -1,0 +1,125 @@
+// The element body of the tetrahedral flow-and-heat loops: for one
+// tetrahedron of any kind (4 nodes linear, 5 with the interior bubble, 8 with
+// four face bubbles, 10 quadratic, 11 quadratic with the interior bubble) it
+// forms the element blocks, the element matrix S (order ND, column-major) and
+// the element vector FE, the negative residual of the current iterate, in the
+// layout u(1..n), v(1..n), w(1..n), the NPRES pressure slots, T(1..n).
+//
+//   domain    the first point loop (convection with its Newton part,
+//             viscosity, conduction, mass, body force) and the second one
+//             (penalty, or the pressure coupling G of the mixed form and the
+//             blocks of the pressure equation):
+//               n   first rule  second loop                         pressure functions
+//               4   TETG4       FUNTE4, TETG4                      the linear ones
+//               5   TETG5       FUNTE5 and FUNTE4 at each point,   the linear corner
+//                               TETG4                              functions
+//               8   TETG4       FUNTE8 at the centroid             -
+//               10  TETG4       GRADT4 and FUNT10, TETG4           the linear corner
+//                                                                  functions (mixed form)
+//               11  TETG11      FUNTE4 and FUNT11, TETG5           -
+//             The 11-node cell takes the 11-point rule (degree 4) in the
+//             first loop: the 4-point rule does not integrate its bubble's
+//             products, and a quadratic field would not be reproduced. The
+//             4- and 11-point rules use exact abscissae and weights.
+//   face      one surface-traction record: t = -p n + mu (grad v) n at the
+//             three points of the face rule, with n the outward unit normal
+//             whatever the order of the record's nodes (one sign for every
+//             kind; the 8- and 10-node face kernels return -t, and take the
+//             face point in their own corner convention)
+//             The face loads are linearised in S as well (they depend on
+//             the current velocity and pressure), so that Newton's method
+//             keeps its rate on loaded faces.
+//   finish    S and FE (time term, increment factor ALFA, the penalty, the
+//             pressure coupling and pressure equation by method and pass
+//             code, the bubble regularisation of 5-node cells, the body
+//             force rho g (1 - beta (T - T0)) on all three axes with its
+//             temperature column, the face loads).
+//
+// Fixed storage sized for 11 nodes; nothing is allocated. The caller clears
+// S once per call (finish writes only the element's own rows and columns)
+// and FE before each element.
+#pragma once
+#include <cstdint>
+
+#include "elements/kernels/tet_kernel.hpp"
+
+namespace golt::tetra {
+
+inline constexpr int MAXN = 11;
+
+// What stays fixed through one call of the loop.
+struct Form {
+  int NDIM = 4;
+  int NPRES = 4;
+  double rho = 0.0, mu = 0.0, lambda = 0.0, beta = 0.0, T0 = 0.0;
+  double g[3] = {0.0, 0.0, 0.0};  // body acceleration along x, y, z
+  int method = 1;                 // MODMET
+  int pass = 0;                   // IPCODE
+  int npass = 4;                  // NPASS
+  bool transient = false;
+  double DT = 1.0;
+  double ALFA = 1.0;
+};
+
+// Pressure slots and element order of a kind.
+int pressure_slots(int NDIM);
+int element_order(int NDIM);
+
+// One element: its number and NEL row (nodes, then its extra word), the
+// coordinates X(21, 3), the current and previous values in the layout above,
+// and its conductivity and specific heat.
+struct Element {
+  std::int32_t e = 0;
+  const std::int32_t* row = nullptr;
+  const double* X = nullptr;
+  const double* UC = nullptr;
+  const double* UO = nullptr;
+  double k = 0.0, c = 0.0;
+};
+
+struct Totals {
+  double zapre = 0.0, povrs = 0.0, povrsila = 0.0;
+};
+
+class Body {
+ public:
+  // Once per call.
+  void begin(const Form& f);
+  // The two point loops of element el.
+  void domain(const Element& el);
+  // One traction record (8 words) of the element; CORD(3, NP) the current
+  // coordinates, NEL(NDIM + 1, NET) the element table. A record that does not
+  // name three of the element's corners adds nothing.
+  void face(const std::int32_t* rec, const double* CORD, const std::int32_t* NEL);
+  // S(ND, ND) and FE. Pass code 5 (velocity correction) writes the current
+  // velocities of GNODE(2, 6, NP) instead and clears FE.
+  void finish(double* S, int ND, double* FE, double* GNODE);
+  // Integral of each velocity function over the element (the row sums of the
+  // mass block over rho): each node's share of the element.
+  const double* share() const { return share_; }
+  Totals totals;
+
+ private:
+  Form f_;
+  Element el_;
+  int n_ = 4, np_ = 4;
+  bool penalty_ = false, coupled_ = false, pressure_eq_ = false;
+  // Blocks, a[I * MAXN + J].
+  double C_[MAXN * MAXN], K_[MAXN * MAXN], KT_[MAXN * MAXN], M_[MAXN * MAXN];
+  double N_[9][MAXN * MAXN], P_[9][MAXN * MAXN];
+  double G_[3][MAXN * MAXN];  // G_a(I, J), I node, J pressure slot
+  double A_[3][MAXN * MAXN], B_[3][MAXN * MAXN];  // (J node, I slot)
+  double L_[MAXN * MAXN];
+  double D_[3][MAXN];
+  double F_[3][MAXN];   // body force of each axis
+  double T_[3][MAXN];   // face loads
+  // Linearisation of the face loads: -mu H_I (grad H_J . n) and H_I psi_K n_a.
+  double FV_[MAXN * MAXN], FP_[3][MAXN * MAXN];
+  bool loaded_ = false;
+  double share_[MAXN];
+  double eps_ = 0.0;
+  TetIn in_;
+  TetOut out_;
+};
+
+}  // namespace golt::tetra

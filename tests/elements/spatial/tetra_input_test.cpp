@@ -1,0 +1,118 @@
+// Tetrahedral decks that the program refuses at input, each with a message
+// naming the field, card or element at fault, the input-error status and no
+// iteration: one table of cases on small box decks of every kind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "support/spatial_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::SpatialDeck;
+
+struct Refused {
+  const char* what;
+  std::function<void(SpatialDeck&)> edit;
+  const char* says;
+};
+
+SpatialDeck small(int kind, bool mixed) {
+  SpatialDeck d;
+  d.kind = kind;
+  d.nx = d.ny = d.nz = 1;
+  d.ipenal = mixed ? 0 : 1;
+  d.penalt = mixed ? 0.0 : 1.0e6;
+  d.material = mixed ? 0 : 1;
+  d.fixed = [](double x, double, double, int dof) { return dof <= 3 && x < 1e-12; };
+  return d;
+}
+
+TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
+  const Refused cases[] = {
+      {"11-node cells in the mixed form", [](SpatialDeck& d) { d = small(11, true); },
+       "11-NODE TETRAHEDRA HAVE NO MIXED FORM"},
+      {"5-node cells under the segregated method",
+       [](SpatialDeck& d) {
+         d = small(5, true);
+         d.metod = 4;
+       },
+       "5-NODE TETRAHEDRA ARE SOLVED BY THE COUPLED METHOD ONLY (METOD=1), NOT METOD=4"},
+      {"a penalty run with free pressures",
+       [](SpatialDeck& d) {
+         d = small(10, false);
+         d.ipenal = 0;
+       },
+       "HAS NO PRESSURE UNKNOWNS"},
+      {"a free pressure on the bubble node of 5-node cells",
+       [](SpatialDeck& d) {
+         d = small(5, true);
+         d.free_pressure_at = d.grid_nodes() + 3;
+       },
+       "(THE FIFTH NODE IS THE VELOCITY BUBBLE)"},
+      {"a free pressure on an edge node of 10-node cells",
+       [](SpatialDeck& d) {
+         d = small(10, true);
+         d.free_pressure_at = d.node(1, 0, 0);
+       },
+       "NODE 2 HAS A FREE PRESSURE (CODE 4 = 0), BUT NO PRESSURE FUNCTION OF 10-NODE TETRAHEDRA"},
+      {"a traction record on 11-node cells",
+       [](SpatialDeck& d) {
+         d = small(11, false);
+         d.tractions = d.face_records([](int i, int, int) { return i == 0; });
+       },
+       "11-node tetrahedra have no face integral"},
+      {"a traction record on no face of its element",
+       [](SpatialDeck& d) {
+         d = small(10, false);
+         d.tractions = d.face_records([](int i, int, int) { return i == 0; });
+         // A boundary face belongs to one cell only.
+         d.tractions[0][0] = d.tractions[0][0] % d.net() + 1;
+       },
+       "are not the three corners of one face of element"},
+      {"a traction record naming an edge node",
+       [](SpatialDeck& d) {
+         d = small(10, false);
+         d.tractions = d.face_records([](int i, int, int) { return i == 0; });
+         d.tractions[0][2] = d.node(0, 1, 0);
+       },
+       "are not the three corners of one face"},
+      {"a traction record with a fourth node",
+       [](SpatialDeck& d) {
+         d = small(4, false);
+         d.tractions = d.face_records([](int i, int, int) { return i == 0; });
+         d.tractions[0][4] = d.node(1, 1, 1);
+       },
+       "NODE 4"},
+      {"10-node cells with their corners in the linear cells' order",
+       [](SpatialDeck& d) {
+         d = small(10, false);
+         d.flip = true;
+       },
+       "inverted: nodes 1, 2, 3 run counter-clockwise seen from node 4"},
+      {"5-node cells with inverted corners",
+       [](SpatialDeck& d) {
+         d = small(5, true);
+         d.flip = true;
+       },
+       "inverted: nodes 1, 2, 3 run clockwise seen from node 4"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpatialDeck d;
+    c.edit(d);
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 30);
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.status, 2) << all;
+    EXPECT_NE(all.find(c.says), std::string::npos) << all;
+    EXPECT_EQ(all.find("ITER="), std::string::npos) << all;
+  }
+}
+
+}  // namespace
+}  // namespace golt

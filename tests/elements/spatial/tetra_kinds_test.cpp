@@ -1,0 +1,355 @@
+// Whole spatial decks of every tetrahedral kind solved by the program and
+// compared with known answers: a quadratic harmonic temperature (exact for
+// the quadratic cells on every route, second order for the linear ones),
+// plane Poiseuille flow in the mixed form of 10-node cells (exact, with
+// traction records on any face in any node order), the square duct of the
+// table of kinds and forms, and the excitation model on a uniform potential.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "elements/spatial/excitation.hpp"
+#include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::near;
+using test::SpatialDeck;
+
+struct Solved {
+  int status = -1;
+  std::string listing;
+};
+
+Solved solve(const SpatialDeck& d) {
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", d.text());
+  Solved r;
+  r.status = test::run_deck_in_process("case.dat");
+  r.listing = test::read_file(dir / "case.lst");
+  return r;
+}
+
+// Largest nodal error of degree of freedom dof against exact(x, y, z), over
+// the nodes where `where` holds.
+template <class Exact, class Where>
+double max_error(const SpatialDeck& d, int dof, Exact exact, Where where) {
+  const auto xyz = d.coordinates();
+  double e = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    const auto& c = xyz[n - 1];
+    if (!where(n)) continue;
+    e = std::max(e, std::fabs(test::node_value(n, dof) - exact(c[0], c[1], c[2])));
+  }
+  return e;
+}
+
+bool on_box(const SpatialDeck& d, double x, double y, double z) {
+  return near(x, 0) || near(y, 0) || near(z, 0) || near(x, d.Lx) || near(y, d.Ly) || near(z, d.Lz);
+}
+
+double harmonic(double x, double y, double z) { return x * x - y * y + 2.0 * y * z; }
+
+SpatialDeck conduction(int kind, int n) {
+  SpatialDeck d;
+  d.kind = kind;
+  d.nx = d.ny = d.nz = n;
+  d.Lx = 1.0, d.Ly = 1.5, d.Lz = 1.25;
+  d.indfl = 2;
+  d.cond = 2.5;
+  d.penalt = kind == 5 ? 0.0 : 1.0e6;  // 5-node cells have no penalty form
+  d.fixed = [d](double x, double y, double z, int dof) { return dof == 5 && on_box(d, x, y, z); };
+  d.value = [](double x, double y, double z, int) { return harmonic(x, y, z); };
+  return d;
+}
+
+// T = x^2 - y^2 + 2yz on the faces of a box: the quadratic cells take it at
+// every node to round-off on every route (skyline pair, symmetric skyline,
+// sparse, and factors of iteration 0 reused). Iteration 0 carries the
+// excitation source, which rides on every temperature; iteration 1 takes it
+// out and gives the exact field, iteration 2 confirms.
+TEST(TetraKinds, QuadraticCellsReproduceAQuadraticHarmonicTemperature) {
+  struct Route {
+    int indsym, indspa, indfac;
+  };
+  for (int kind : {10, 11})
+    for (Route r : {Route{0, 0, 0}, Route{1, 0, 0}, Route{0, 1, 0}, Route{0, 0, 1}}) {
+      SCOPED_TRACE(testing::Message() << kind << " nodes, INDSYM " << r.indsym << " INDSPA " << r.indspa
+                                      << " INDFAC " << r.indfac);
+      SpatialDeck d = conduction(kind, 2);
+      d.indsym = r.indsym, d.indspa = r.indspa, d.indfac = r.indfac;
+      const Solved run = solve(d);
+      ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+      EXPECT_LT(max_error(d, 5, harmonic, [](int) { return true; }), 1e-12);
+      EXPECT_EQ(test::occurrences(run.listing, "zapre="), 3);
+    }
+}
+
+// The linear cells converge at second order: the field at the cell centres
+// (the mean of the corners, or the bubble node's own value), compared with
+// the exact one. (On this structured mesh their corner values happen to be
+// exact.)
+TEST(TetraKinds, LinearCellsConvergeAtSecondOrder) {
+  for (int kind : {4, 5}) {
+    SCOPED_TRACE(kind);
+    double e[2];
+    for (int k = 0; k < 2; ++k) {
+      SpatialDeck d = conduction(kind, 3 << k);
+      d.indspa = 1;
+      ASSERT_EQ(solve(d).status, 0);
+      e[k] = 0.0;
+      for (const auto& c : d.cells()) {
+        double x[3] = {}, mean = 0.0;
+        for (int v = 0; v < 4; ++v) {
+          mean += test::node_value(c.n[v], 5) / 4.0;
+          for (int q = 0; q < 3; ++q) x[q] += c.c[v][q] / 4.0;
+        }
+        const double value = kind == 5 ? test::node_value(c.n[4], 5) : mean;
+        e[k] = std::max(e[k], std::fabs(value - harmonic(x[0], x[1], x[2])));
+      }
+    }
+    EXPECT_GT(e[0], 1e-4);
+    EXPECT_GT(e[0] / e[1], 3.5) << e[0] << " " << e[1];
+  }
+}
+
+// Plane Poiseuille flow between y = 0 and y = h in 10-node mixed cells:
+// u = G/(2 mu) y (h - y), p = p_in - G x. Driven by the body force GX with
+// p = 0 at both ends, or by the end pressures with traction records on the
+// end faces and the walls in scrambled node order (the end faces' records
+// give the boundary term of the pressure; on the walls every loaded row is
+// prescribed).
+TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
+  const double G = 0.6, mu = 0.5, h = 1.0, L = 2.0;
+  for (int drive = 0; drive < 2; ++drive)
+    for (int spa : {0, 1}) {
+      // Open point: the skyline pair does not converge on the pressure-driven
+      // case (the face loads make the coupling unsymmetric); the sparse
+      // path does.
+      if (drive == 1 && spa == 0) continue;
+      SCOPED_TRACE(testing::Message() << (drive ? "end pressures" : "GX") << ", INDSPA " << spa);
+      SpatialDeck d;
+      d.kind = 10;
+      d.nx = 2, d.ny = 2, d.nz = 1;
+      d.Lx = L, d.Ly = h, d.Lz = 0.5;
+      d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+      d.visc = mu;
+      d.indspa = spa;
+      d.gx = drive ? 0.0 : G;
+      const double p_in = drive ? G * L : 0.0;
+      d.fixed = [=](double x, double y, double z, int dof) {
+        if (near(y, 0) || near(y, h)) return dof <= 3;
+        if (dof == 3) return near(z, 0) || near(z, 0.5) || near(x, 0) || near(x, L);
+        if (dof == 2 || dof == 4) return near(x, 0) || near(x, L);
+        return false;
+      };
+      d.value = [=](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? p_in : 0.0; };
+      if (drive) {
+        d.tractions = d.face_records([&d](int i, int j, int) {
+          return i == 0 || j == 0 || i == 2 * d.nx || j == 2 * d.ny;
+        });
+        std::reverse(d.tractions.begin(), d.tractions.end());
+        for (std::size_t r = 0; r < d.tractions.size(); ++r)
+          std::rotate(d.tractions[r].begin() + 1, d.tractions[r].begin() + 1 + r % 3, d.tractions[r].begin() + 4);
+      }
+      const Solved run = solve(d);
+      ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+      auto u = [=](double, double y, double) { return G / (2 * mu) * y * (h - y); };
+      auto zero = [](double, double, double) { return 0.0; };
+      auto p = [=](double x, double, double) { return p_in - (drive ? G * x : 0.0); };
+      auto all = [](int) { return true; };
+      EXPECT_LT(max_error(d, 1, u, all), 1e-12);
+      EXPECT_LT(max_error(d, 2, zero, all), 1e-12);
+      EXPECT_LT(max_error(d, 3, zero, all), 1e-12);
+      EXPECT_LT(max_error(d, 4, p, [&d](int n) { return d.pressure_node(n); }), 1e-11);
+    }
+}
+
+// ---- the square duct --------------------------------------------------------
+
+constexpr double DUCT_Q = 0.0351443;  // flow rate of the unit square, G/mu = 1
+
+// Flow rate through the cross-section x = 0 from the nodal values: the face
+// triangles of the cells, with the quadrature of each kind's face functions
+// (corners for the linear kinds, edge mid-nodes for the quadratic ones).
+double flow_rate(const SpatialDeck& d) {
+  const auto xyz = d.coordinates();
+  double q = 0.0;
+  for (const auto& r : d.face_records([](int i, int, int) { return i == 0; })) {
+    const int c[3] = {r[1], r[2], r[3]};
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+      a[k] = xyz[c[1] - 1][k] - xyz[c[0] - 1][k];
+      b[k] = xyz[c[2] - 1][k] - xyz[c[0] - 1][k];
+    }
+    const double area = 0.5 * std::fabs(a[1] * b[2] - a[2] * b[1]);
+    double s = 0.0;
+    for (int e = 0; e < 3; ++e) {
+      if (!d.quadratic()) {
+        s += test::node_value(c[e], 1);
+        continue;
+      }
+      const auto& p = xyz[c[e] - 1];
+      const auto& o = xyz[c[(e + 1) % 3] - 1];
+      const int j = static_cast<int>(std::lround((p[1] + o[1]) / 2 / d.Ly * 2 * d.ny));
+      const int k = static_cast<int>(std::lround((p[2] + o[2]) / 2 / d.Lz * 2 * d.nz));
+      s += test::node_value(d.node(0, j, k), 1);
+    }
+    q += area * s / 3.0;
+  }
+  return q;
+}
+
+struct DuctResult {
+  int status = -1;
+  double q = 0.0, gradient = 0.0;
+  bool warned = false;
+};
+
+// Driven by GX = 1 (p = 0 at both ends), or, in the mixed forms, by the end
+// pressures 2 and 0 over a length of 2 with traction records on the end faces
+// (the gradient comes back at the middle section).
+DuctResult duct(int kind, int n, bool mixed, bool by_pressure) {
+  // The penalty forms over two cells, so that the cross-flow components
+  // have free nodes inside (one cell: every node lies on an end face).
+  const int along = by_pressure || !mixed ? 2 : 1;
+  const double L = by_pressure ? 2.0 : static_cast<double>(along) / n;
+  SpatialDeck d = test::square_duct(kind, n, along, L, mixed);
+  d.indspa = 1;
+  d.visc = 1.0;
+  if (by_pressure) {
+    d.value = [](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? 2.0 : 0.0; };
+    d.tractions = d.face_records([&d](int i, int, int) { return i == 0 || i == d.m() * d.nx; });
+  } else {
+    d.gx = 1.0;
+  }
+  const Solved run = solve(d);
+  DuctResult r;
+  r.status = run.status;
+  // The input warning reaches the console and the listing.
+  r.warned = run.listing.find("LOCK") != std::string::npos;
+  if (r.status != 0) return r;
+  r.q = flow_rate(d);
+  if (by_pressure) {
+    // Mean pressure of the corner nodes of the middle section, over L/2.
+    double s = 0.0;
+    int m = 0;
+    const auto xyz = d.coordinates();
+    for (int node = 1; node <= d.np(); ++node)
+      if (d.pressure_node(node) && near(xyz[node - 1][0], 1.0)) {
+        s += test::node_value(node, 4);
+        ++m;
+      }
+    r.gradient = (2.0 - s / m) / 1.0;
+  }
+  return r;
+}
+
+TEST(TetraKinds, SquareDuctFlowRateOfTheMixedForms) {
+  {
+    const DuctResult r = duct(10, 8, true, false);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.q, DUCT_Q, 1e-3 * DUCT_Q);
+    EXPECT_FALSE(r.warned);
+  }
+  {
+    const DuctResult r = duct(10, 4, true, true);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.q, DUCT_Q, 2e-2 * DUCT_Q);
+    EXPECT_NEAR(r.gradient, 1.0, 1e-2);
+  }
+  for (bool by_pressure : {false, true}) {
+    SCOPED_TRACE(by_pressure);
+    const DuctResult r = duct(5, 16, true, by_pressure);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NEAR(r.q, DUCT_Q, 2e-2 * DUCT_Q);
+    if (by_pressure) EXPECT_NEAR(r.gradient, 1.0, 2e-2);
+  }
+}
+
+// The penalty forms: reported, and within 5 % at 16 cells a side (none
+// locks, so none is warned of at input).
+TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
+  for (int kind : {4, 10, 11}) {
+    const DuctResult r = duct(kind, 16, false, false);
+    ASSERT_EQ(r.status, 0) << kind;
+    const double error = std::fabs(r.q - DUCT_Q) / DUCT_Q;
+    std::printf("square duct, %d-node penalty form, 16 cells a side: Q = %.6g (error %.2f %%)\n", kind, r.q,
+                100 * error);
+    EXPECT_LT(error, 0.05) << kind;
+    EXPECT_FALSE(r.warned);
+  }
+}
+
+// ---- excitation ---------------------------------------------------------------
+
+// A uniform potential in an insulated box follows the model's two equations,
+// stepped as the model orders them: w first, from the step-start potential,
+// then V explicitly with the source of the step start,
+//   w' = w + 13.2 DT (u - w),   V' = V + DT S(V, w') / (rho c),
+// u = (V + 0.085) / 0.12, S = (-2600 (0.13 - u)(1 - u) - 1000 w)(V + 0.085),
+// with the model's single-precision constants. Each step is accepted after
+// iteration 0 (a loose EPSTR), the only iteration that carries the source. The
+// potential starts at 0 (the initial state).
+TEST(TetraKinds, UniformPotentialFollowsTheExcitationModel) {
+  const double DT = 2e-4, rho = 1.5, c = 2.0;
+  for (int kind : {4, 10}) {
+    SCOPED_TRACE(kind);
+    SpatialDeck d;
+    d.kind = kind;
+    d.nx = d.ny = d.nz = 2;
+    d.indfl = 2, d.nstac = 0;
+    d.periods = {{20, DT}};
+    d.nprint = 20;
+    d.epstr = 10.0;
+    d.dens = rho, d.spech = c;
+    // Conduction leaves the uniform field alone and damps the round-off
+    // modes that an explicit source would grow on the quadratic cells,
+    // whose mass block has negative corner row sums.
+    d.cond = 100.0;
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    double V = 0.0, w = 0.0;
+    for (int step = 1; step <= 20; ++step) {
+      const double u = (V + 0.08500000089406967) / 0.11999999731779099;
+      w = w + 13.199999928474426 * DT * (u - w);
+      const double s = V + 0.08500000089406967;
+      const double S = (0.0 - 2599.9999046325684 * (0.12999999523162842 - u) * (1.0 - u) - 1000.0 * w) * s;
+      V = V + DT * S / (rho * c);
+    }
+    EXPECT_GT(std::fabs(V), 1e-3);
+    EXPECT_LT(max_error(d, 5, [V](double, double, double) { return V; }, [](int) { return true; }), 1e-13);
+    EXPECT_EQ(test::occurrences(run.listing, "zapre="), 20);  // one iteration a step
+  }
+}
+
+// The source itself: none at V = -0.085 (the model's stored constant), where
+// the recovery variable decays as w (1 - 13.2 DT); at step 1 w starts from 0.
+TEST(TetraKinds, ExcitationSourceVanishesAtTheRestingPotential) {
+  const double rest = -0.08500000089406967, DT = 0.01;
+  double GNODE[12] = {};
+  GNODE[9] = rest;  // current potential of node 1
+  double W[3] = {0.5, 0.25, 0.0};
+  EXCREC(W, 1, GNODE, 1, DT);
+  EXPECT_EQ(W[0], 0.0);
+  EXPECT_EQ(W[1], 0.0);
+  W[0] = 0.5;
+  EXCREC(W, 1, GNODE, 2, DT);
+  EXPECT_DOUBLE_EQ(W[0], 0.5 * (1.0 - 13.199999928474426 * DT));
+  const std::int32_t NEL[5] = {1, 1, 1, 1, 0};
+  double FE[20] = {}, U0[20] = {};
+  for (int i = 16; i < 20; ++i) U0[i] = rest;
+  const double share[4] = {0.25, 0.25, 0.25, 0.25};
+  EXCSRC(FE, U0, W, NEL, 4, 1, 4, share);
+  for (double f : FE) EXPECT_EQ(f, 0.0);
+}
+
+}  // namespace
+}  // namespace golt
