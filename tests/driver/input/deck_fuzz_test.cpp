@@ -5,7 +5,6 @@
 // useful in the sanitizer build (GOLT_SANITIZE=ON).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <sstream>
 #include <string>
@@ -56,15 +55,20 @@ TEST(DeckFuzz, MutatedDecksEndCleanly) {
       lines_of(read_file(source_path("tests/driver/input/decks/channel_check.dat"))),
       lines_of(read_file(source_path("tests/driver/input/decks/cavity9_check.dat")))};
   std::mt19937 rng(20240611u);
+  // A fixed number of cases, not a time budget: the same decks run on every
+  // machine, however loaded, so a failure repeats and a slow tree never fails.
+  // The sanitizer tree runs the first cases of the same sequence.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int COUNT = 50;
+#else
   constexpr int COUNT = 200;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int ran = 0, normal = 0;
-  for (int k = 0; k < COUNT && std::chrono::steady_clock::now() < deadline; ++k) {
+#endif
+  int normal = 0;
+  for (int k = 0; k < COUNT; ++k) {
     const std::string deck = mutate(bases[static_cast<std::size_t>(k) % bases.size()], rng);
     TempDir dir;
     write_file(dir / "golt.dat", deck);
     const RunResult r = run_golt(dir.path(), "\n\n\n", 20);
-    ++ran;
     // 0 normal or check-only end, 1 a fatal stop of the computation, 2 an input error.
     ASSERT_TRUE(r.status == 0 || r.status == 1 || r.status == 2)
         << "case " << k << " ended with status " << r.status << "\n--- deck ---\n" << deck
@@ -72,7 +76,6 @@ TEST(DeckFuzz, MutatedDecksEndCleanly) {
     if (r.status == 0) ++normal;
     else EXPECT_FALSE((r.out + r.err).empty()) << "case " << k << ": a stop without a message\n" << deck;
   }
-  EXPECT_GE(ran, 50);
   RecordProperty("normal_runs", normal);
 }
 
