@@ -1,0 +1,49 @@
+// WSSHEX (see wall_shear_hex.hpp).
+#include "elements/spatial/wall_shear_hex.hpp"
+
+#include "elements/kernels/gauss_tables.hpp"
+#include "elements/spatial/wall_faces.hpp"
+
+namespace golt {
+
+void WSSHEX(const WallShearHex& a, HexPoint& H) {
+  const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
+  const unsigned faces = hex_wall_faces(row, a.IDKOD);
+  if (faces == 0) return;
+  const int ng = a.NGAUSS < 1 ? 1 : (a.NGAUSS > HEX_GAUSS_MAX_ORDER ? HEX_GAUSS_MAX_ORDER : a.NGAUSS);
+  const double* p = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[ng - 1];
+  H.X = a.X;
+  H.U = a.U;
+  H.MU = a.MU;
+  H.NNOD = a.NDIM;
+  H.LANG = a.LANG;
+  H.LISTING = a.LISTING;
+  H.UPW = a.SWITCH;
+  H.IEL = a.IEL;
+  H.NEL = a.NEL;
+  for (int f = 0; f < 6; ++f) {
+    if (!(faces & (1u << f))) continue;
+    const int sel = f / 2 + 1;                     // 1: r, 2: s, 3: t fixed
+    const double fixed = (f % 2 == 0) ? 1.0 : -1.0;
+    H.KFIX = sel;
+    int m = 0;
+    for (int j = 0; j < ng && m < 4; ++j)
+      for (int k = 0; k < ng && m < 4; ++k) {
+        const double pj = p[j], pk = p[k];
+        if (sel == 1) { H.R = fixed; H.S = pj; H.T = pk; }
+        else if (sel == 2) { H.R = pj; H.S = fixed; H.T = pk; }
+        else { H.R = pj; H.S = pk; H.T = fixed; }
+        const std::int32_t N = row[HEX_WALL_FACE[f][m] - 1];
+        ++m;
+        FUNHEX(H);
+        const std::int32_t count = a.INDEL[N - 1];
+        if (count == 0) continue;
+        double* s = a.SHEAR + 3 * static_cast<std::int64_t>(N - 1);
+        const double c = static_cast<double>(count);
+        for (int q = 0; q < 3; ++q) s[q] -= H.TAU[q] * a.MU / c;
+      }
+  }
+  H.KFIX = 0;
+}
+
+}  // namespace golt

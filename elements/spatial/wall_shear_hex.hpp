@@ -1,0 +1,47 @@
+// WSSHEX: the wall shear stress of one 8-node hexahedron, added into the
+// nodal array SHEAR by the hexahedron loops once per element.
+//
+// On every wall face of the element (wall_faces.hpp: all four corners wall
+// nodes by their codes as read) the kernel FUNHEX gives, at the face points
+// of the order-NGAUSS rule, tau = (n . grad) v_t, the derivative along the
+// outward unit normal n of the tangential part of the velocity. The m-th
+// face point (free coordinates (p_j, p_k), j outer, k inner) belongs to the
+// m-th corner of the face in HEX_WALL_FACE order: with NGAUSS = 2 that is the
+// point nearest the corner. Each corner N receives
+//
+//   SHEAR(1..3, N) -= MU tau / INDEL(N),
+//
+// so that over all elements SHEAR(., N) is the mean of -MU tau over the wall
+// faces at N (INDEL counted by WALLHX from the same codes): the stress of the
+// flow on the wall, along the near-wall flow. Gauss weights and the area
+// factor do not enter. With NGAUSS = 1 the face centre goes to the first
+// corner only; face points beyond the fourth have no corner and are not
+// evaluated. Inlets count as walls (every velocity component prescribed).
+#pragma once
+#include <cstdint>
+
+#include "driver/work_array.hpp"
+#include "elements/kernels/hexahedron.hpp"
+
+namespace golt {
+
+struct WallShearHex {
+  const std::int32_t* NEL = nullptr;  // (NDIM + 1, NET) element table
+  IView2 IDKOD;                       // (6, NP) codes as read: the wall marks
+  const double* X = nullptr;          // (21, 3) the element's coordinates
+  const double* U = nullptr;          // the element's current values (u, v, w, 8 p, T)
+  double MU = 0.0;                    // viscosity
+  std::int32_t NDIM = 8;              // nodes of the element (the kernel's NNOD)
+  std::int32_t LANG = 1;              // ISRPS
+  std::int32_t LISTING = 56;          // listing unit
+  std::int32_t SWITCH = 0;            // upwind switch of the caller
+  std::int32_t NGAUSS = 2;            // face points per direction
+  std::int32_t IEL = 0;               // element number (its row of NEL)
+  double* SHEAR = nullptr;            // (3, NP)
+  const std::int32_t* INDEL = nullptr;  // (NP) wall faces per node
+};
+
+// H is the caller's kernel work point (its outputs are overwritten).
+void WSSHEX(const WallShearHex& a, HexPoint& H);
+
+}  // namespace golt
