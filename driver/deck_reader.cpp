@@ -141,7 +141,8 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   reserve(LNEL, static_cast<std::int64_t>(NET) * (NP2DMX + 1), 1);
   IView2 NEL(ints(LNEL), NP2DMX + 1, NET);
   std::vector<long> element_lines;
-  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &element_lines);
+  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &element_lines,
+         cell_table(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX));
 
   // 13. Materials.
   LastMaterial mat;

@@ -156,6 +156,15 @@ void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* 
       }
       for (const auto& face : FACES) {
         if (!(wall[face[0]] && wall[face[1]] && wall[face[2]] && wall[face[3]])) continue;
+        // The face 3-4-8-7 of a prism row (word 4 = word 3, word 8 = word 7)
+        // is an edge, no face.
+        int distinct = 0;
+        for (int a = 0; a < 4; ++a) {
+          bool seen = false;
+          for (int b = 0; b < a; ++b) seen = seen || el[face[b] - 1] == el[face[a] - 1];
+          distinct += seen ? 0 : 1;
+        }
+        if (distinct < 3) continue;
         for (int s : face) ++INDEL[el[s - 1] - 1];
       }
     }

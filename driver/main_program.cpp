@@ -21,6 +21,7 @@
 #include "driver/work_array.hpp"
 #include "elements/plane/elem2d.hpp"
 #include "elements/plane/exim2d.hpp"
+#include "elements/spatial/cell_rows.hpp"
 #include "elements/spatial/tetra_input.hpp"
 #include "output/result_files.hpp"
 
@@ -29,8 +30,10 @@ namespace golt {
 // A deck that reads but cannot be solved soundly by this build stops here,
 // before any step, with a message naming what is wrong.
 void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
-  std::string why = unsupported_combination(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM,
-                                            SPRSOL.INDSPA);
+  std::string why = cell_group_error(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM, ic.MAXSIL,
+                                     ints(ic.LID), ic.NPT);
+  if (why.empty())
+    why = unsupported_combination(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM, SPRSOL.INDSPA);
   const ElementLoop loop =
       select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
   const bool exim2d = loop == ElementLoop::EXIM2D;

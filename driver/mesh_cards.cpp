@@ -223,7 +223,7 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
 
 void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DMX,
             std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP,
-            std::vector<long>* LINES) {
+            std::vector<long>* LINES, CellTable CELLS) {
   static constexpr std::string_view CARD = "ELEMENT-CARD";
   static constexpr std::string_view CONT = "ELEMENT-CARD (continuation)";
   const std::int32_t row_words = NP2DMX + 1;
@@ -286,10 +286,20 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
       }
     }
     // Node numbers of the element, card by card.
-    for (int w = 1; w <= NP2DMX; ++w) {
-      const bool on_first = w <= (continuation ? (NETIP == 2 ? 4 : 8) : NP2DMX);
-      const fio::CardImage& src = on_first ? first : card;
-      require(src, on_first ? CARD : CONT, NODE_FIELDS[w - 1], NEL(w, E), 1, NP);
+    if (CELLS != CellTable::Other) {
+      // 6- and 8-node spatial tables: the rows the loop of the run can take
+      // (tetrahedron rows with zero words in the cell loops).
+      int word = 0;
+      const std::string why = cell_row_error(&NEL(1, E), NP2DMX, CELLS, NP, MATPRP.NMATT, word);
+      if (!why.empty())
+        fio::deck_error(first, CARD, word <= NP2DMX ? NODE_FIELDS[word - 1] : "MATERIAL (FIELD 10)",
+                        "element " + std::to_string(E) + ": " + why);
+    } else {
+      for (int w = 1; w <= NP2DMX; ++w) {
+        const bool on_first = w <= (continuation ? (NETIP == 2 ? 4 : 8) : NP2DMX);
+        const fio::CardImage& src = on_first ? first : card;
+        require(src, on_first ? CARD : CONT, NODE_FIELDS[w - 1], NEL(w, E), 1, NP);
+      }
     }
     // A plane element's material indexes the material table.
     if (NETIP == 2) require(first, CARD, "MATERIAL (FIELD 6)", NEL(row_words, E), 1, MATPRP.NMATT);

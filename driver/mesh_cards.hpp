@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/work_array.hpp"
+#include "elements/spatial/cell_rows.hpp"
 
 namespace golt {
 
@@ -32,10 +33,11 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
 // ELEMENT-CARDs into NEL(NP2DMX+1, NET); NP bounds the node numbers, and the
 // material of a plane element (its last row word) is checked against NMATT.
 // LINES, when given, receives the deck line of each element's (first) card,
-// indexed by the element number (entry 0 unused).
+// indexed by the element number (entry 0 unused). CELLS, for 6- and 8-node
+// spatial tables, says which rows the run's loop takes (cell_rows.hpp).
 void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DMX,
             std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NP,
-            std::vector<long>* LINES = nullptr);
+            std::vector<long>* LINES = nullptr, CellTable CELLS = CellTable::Other);
 
 // The values of the last material read, for the control blocks.
 struct LastMaterial {

@@ -44,14 +44,24 @@ void NODPRS(double* GNODE, std::int32_t* INDEL, std::int32_t NP, const double* /
     p(n) = 0.0;
     INDEL[n - 1] = 0;
   }
+  // The nodes of an element row: a word 0 (the words after a tetrahedron's
+  // corners in a cell table) names no node, and a word repeating an earlier
+  // one of the row (a prism's collapsed corners) names its node once.
   const std::int64_t ld = NDIM + 1;
+  auto node_of = [&](std::int64_t i, std::int64_t j) -> std::int32_t {
+    const std::int32_t* row = NEL + i * ld;
+    const std::int32_t n = row[j];
+    if (n < 1 || n > NP) return 0;
+    for (std::int64_t k = 0; k < j; ++k)
+      if (row[k] == n) return 0;
+    return n;
+  };
   for (std::int64_t i = 0; i < NET; ++i)
-    for (std::int64_t j = 0; j < NDIM; ++j) INDEL[NEL[i * ld + j] - 1] += 1;
+    for (std::int64_t j = 0; j < NDIM; ++j)
+      if (const std::int32_t n = node_of(i, j)) INDEL[n - 1] += 1;
   for (std::int64_t i = 0; i < NET; ++i)
-    for (std::int64_t j = 0; j < NDIM; ++j) {
-      const std::int32_t n = NEL[i * ld + j];
-      p(n) += PRIT[i * IDPRIT] / INDEL[n - 1];
-    }
+    for (std::int64_t j = 0; j < NDIM; ++j)
+      if (const std::int32_t n = node_of(i, j)) p(n) += PRIT[i * IDPRIT] / INDEL[n - 1];
 }
 
 }  // namespace golt

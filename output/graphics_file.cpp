@@ -135,7 +135,11 @@ void write_spatial_elements(const std::int32_t* NEL, std::int32_t NP2DMX, std::i
         element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 4}, buf);
         break;
       case 6:
-        element_record(IUNIT, I, 19, 112, el, {1, 2, 3, 4, 5, 6}, buf);
+        // A tetrahedron row of a cell table: words 5 and 6 are 0.
+        if (el[4] == 0)
+          element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 4}, buf);
+        else
+          element_record(IUNIT, I, 19, 112, el, {1, 2, 3, 4, 5, 6}, buf);
         break;
       case 10:
       case 11:

@@ -112,7 +112,11 @@ bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, Vt
   switch (NNODE) {
     case 4:
     case 5: set_cell(c, 10, {1, 2, 3, 4}); return true;
-    case 6: set_cell(c, 13, {1, 2, 3, 4, 5, 6}); return true;
+    case 6:
+      // A tetrahedron row of a cell table has 0 in words 5 and 6.
+      if (el != nullptr && el[4] == 0) set_cell(c, 10, {1, 2, 3, 4});
+      else set_cell(c, 13, {1, 2, 3, 4, 5, 6});
+      return true;
     case 8:
       if (el == nullptr || (el[4] != 0 && el[2] != el[3]))
         set_cell(c, 12, {1, 2, 3, 4, 5, 6, 7, 8});
@@ -164,6 +168,7 @@ int listed_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* el) 
   if (NETIP == 2) return NDIM < 8 ? 4 : 8;
   switch (NDIM) {
     case 5: return 4;
+    case 6: return el[4] == 0 ? 4 : 6;
     case 8: return el[4] == 0 ? 4 : el[2] == el[3] ? 6 : 8;
     case 11: return 10;
     case 21: return 8;

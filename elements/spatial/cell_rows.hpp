@@ -5,6 +5,7 @@
 // 2, 7 opposite 3), otherwise a hexahedron.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace golt {
 
@@ -21,5 +22,36 @@ inline constexpr int PRISM_TETRAHEDRA[3][4] = {{1, 2, 3, 7}, {1, 2, 7, 6}, {1, 5
 
 // A 6-node row (words 1-6: triangles 1-2-3 and 4-5-6) in the 8-node layout.
 inline constexpr int SIX_TO_EIGHT[8] = {1, 2, 3, 3, 4, 5, 6, 6};
+
+// Which rows a spatial 6- or 8-node table may hold, by the loop that will
+// take it: the hexahedron loop takes hexahedra only, each with a material of
+// the material table; the cell loops take tetrahedron rows as well (fifth
+// word and after 0), and in 8-node tables every other row must be a prism,
+// since a real hexahedron would be cut as one and lose two nodes.
+enum class CellTable { Other, Hexahedra, Cells6, Cells8 };
+
+// The table kind of a spatial group of NP2DMX nodes per row under the
+// method METOD and the penalty factor PENALT (IALE = 2 and METOD = 2 go to
+// other loops).
+CellTable cell_table(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                     std::int32_t NP2DMX);
+
+// Checks row words 1..NP2DMX + 1 of one element of a table of kind T:
+// empty when the row is fine, otherwise what is wrong, with WORD the row
+// word (1-based) at fault. Node words of rows the table cannot take as
+// tetrahedra must lie in 1..NP.
+std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTable T, std::int32_t NP,
+                           std::int32_t NMATT, int& WORD);
+
+// Refusals of whole spatial 6- and 8-node groups, before any step: 6-node
+// cells outside the segregated method (the one-tetrahedron element's
+// coupled vector is no residual there and its equal-order pair is
+// unstable); surface tractions in a hexahedron run (the loop applies none);
+// a hexahedron run (penalty form, no pressure equations) with a node whose
+// pressure is free, which would leave an empty matrix row. ID (6, NP) in the
+// input numbering. Empty when the group is fine.
+std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                             std::int32_t NDIM, std::int32_t MAXSIL, const std::int32_t* ID,
+                             std::int32_t NP);
 
 }  // namespace golt

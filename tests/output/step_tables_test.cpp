@@ -107,5 +107,22 @@ TEST_F(Listing, ElementPressureTableAndNodalAverages) {
   EXPECT_EQ(g[6], 5.0);  // previous pressure untouched
 }
 
+TEST(StepTables, NodalPressuresOfACellTable) {
+  // 8-node rows: a brick, a prism (words 3 = 4, 7 = 8) and a tetrahedron
+  // (words 5-8 zero), all through node 1. The zero words name no node and
+  // a repeated word counts its node once: node 1 gets the mean of three.
+  const std::int32_t nel[3 * 9] = {1, 2, 3, 4, 5, 6, 7, 8, 1,  9, 10, 1, 1, 11, 12, 13, 13, 1,
+                                   1, 14, 15, 16, 0, 0, 0, 0, 1};
+  const double pr[3] = {1, 2, 6};
+  std::vector<double> g(12 * 16, 5.0);
+  std::vector<std::int32_t> indel(16, 9);
+  NODPRS(g.data(), indel.data(), 16, nullptr, nullptr, 8, 1e6, pr, 1, nel, 3, 3, nullptr, 56);
+  EXPECT_EQ(indel[0], 3);
+  EXPECT_DOUBLE_EQ(g[7], 3.0);
+  EXPECT_EQ(indel[12], 1);
+  EXPECT_DOUBLE_EQ(g[12 * 12 + 7], 2.0);
+  EXPECT_DOUBLE_EQ(g[12 * 15 + 7], 6.0);
+}
+
 }  // namespace
 }  // namespace golt

@@ -1,0 +1,67 @@
+// Row rules of the spatial cell tables (see cell_rows.hpp).
+#include "elements/spatial/cell_rows.hpp"
+
+namespace golt {
+
+CellTable cell_table(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                     std::int32_t NP2DMX) {
+  if (NETIP != 3 || METOD == 2 || IALE == 2) return CellTable::Other;
+  if (NP2DMX == 6 && PENALT < 1.0) return CellTable::Cells6;
+  if (NP2DMX == 8 && PENALT >= 1.0) return METOD == 4 ? CellTable::Cells8 : CellTable::Hexahedra;
+  return CellTable::Other;
+}
+
+std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTable T, std::int32_t NP,
+                           std::int32_t NMATT, int& WORD) {
+  const bool cells = T == CellTable::Cells6 || T == CellTable::Cells8;
+  const bool tet = cells && NP2DMX >= 5 && ROW[4] == 0;
+  for (int w = 1; w <= NP2DMX; ++w) {
+    WORD = w;
+    const std::int32_t n = ROW[w - 1];
+    if (tet && w >= 5) {
+      if (n != 0)
+        return "value " + std::to_string(n) +
+               ": a tetrahedron row (fifth word 0) has no node after its fourth";
+      continue;
+    }
+    if (n < 1 || n > NP)
+      return "value " + std::to_string(n) + " is outside 1.." + std::to_string(NP) +
+             (cells && w >= 5 ? " (a tetrahedron row has 0 from the fifth word on)" : "");
+  }
+  if (T == CellTable::Cells8 && !tet && !(ROW[3] == ROW[2] && ROW[7] == ROW[6])) {
+    WORD = ROW[3] != ROW[2] ? 4 : 8;
+    return "the segregated cell loop takes tetrahedra (words 5-8 zero) and prisms (word 4 = word 3, "
+           "word 8 = word 7) only: this hexahedron would be cut as a prism and lose two nodes";
+  }
+  if (T == CellTable::Hexahedra) {
+    WORD = NP2DMX + 1;
+    const std::int32_t m = ROW[NP2DMX];
+    const std::int32_t top = NMATT < 20 ? NMATT : 20;
+    if (m < 1 || m > top)
+      return "material " + std::to_string(m) + " is outside 1.." + std::to_string(top) +
+             " (the materials of the deck)";
+  }
+  WORD = 0;
+  return {};
+}
+
+std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                             std::int32_t NDIM, std::int32_t MAXSIL, const std::int32_t* ID,
+                             std::int32_t NP) {
+  const CellTable t = cell_table(NETIP, METOD, IALE, PENALT, NDIM);
+  if (t == CellTable::Cells6 && METOD != 4)
+    return "6-NODE CELLS (NP2DMX=6) ARE SOLVED BY THE SEGREGATED METHOD ONLY: SET METOD=4 (METOD=" +
+           std::to_string(METOD) + " WOULD ASSEMBLE NO RESIDUAL WITH AN UNSTABLE EQUAL-ORDER PRESSURE)";
+  if (t != CellTable::Hexahedra) return {};
+  if (MAXSIL > 0)
+    return "THE HEXAHEDRON LOOP APPLIES NO SURFACE TRACTIONS: THE DECK HAS " + std::to_string(MAXSIL) +
+           " SURFACE-TRACTION-CARDS (SET THEIR COUNT TO 0)";
+  for (std::int32_t N = 1; N <= NP; ++N)
+    if (ID[6 * static_cast<std::int64_t>(N - 1) + 3] != 0)
+      return "NODE " + std::to_string(N) +
+             " HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE HEXAHEDRON LOOP HAS NO PRESSURE "
+             "EQUATIONS; FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)";
+  return {};
+}
+
+}  // namespace golt

@@ -1,0 +1,112 @@
+// Input of 6- and 8-node spatial tables: tetrahedron rows (zero words) are
+// read in the cell-loop runs and walked past by every routine at input
+// (profile, wall-face count, graphics file); what the loop of the run cannot
+// take is refused before any step, naming the element or the field, with
+// exit status 2.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/hexa_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::HexaDeck;
+
+test::RunResult run(const HexaDeck& d, test::TempDir& dir) {
+  test::write_file(dir / "golt.dat", d.text());
+  return test::run_golt(dir.path(), "\n\n\n", 60);
+}
+
+TEST(CellInput, TetrahedronRowsAreReadInCellTables) {
+  struct Case {
+    const char* what;
+    int nodes, metod;
+    double penalt;
+  } cases[] = {
+      {"8-node cells, segregated penalty run", 8, 4, 1.0e6},
+      {"6-node cells", 6, 4, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HexaDeck d;
+    d.nx = 2, d.ny = 1, d.nz = 1;
+    d.nodes = c.nodes;
+    d.metod = c.metod;
+    d.penalt = c.penalt;
+    d.ipenal = c.penalt > 0 ? 1 : 0;
+    d.irest = 0;  // check-only: the input part alone
+    d.fixed = [](double, double, double, int q) { return q <= 3; };
+    d.edit_rows = [&c](std::vector<std::vector<int>>& r) {
+      if (c.nodes == 8) {
+        r[0][3] = r[0][2];
+        r[0][7] = r[0][6];
+      }
+      // Second row: the tetrahedron on its words 1, 2, 3 and 5.
+      r[1][3] = r[1][4];
+      for (int w = 4; w < c.nodes; ++w) r[1][w] = 0;
+    };
+    test::TempDir dir;
+    const test::RunResult r = run(d, dir);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+  }
+}
+
+TEST(CellInput, RowsAndGroupsTheLoopCannotTakeAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(HexaDeck&)> edit;
+    std::vector<const char*> says;  // texts of the message
+  } cases[] = {
+      {"a hexahedron in the segregated cell loop",
+       [](HexaDeck& d) { d.metod = 4; },
+       {"ELEMENT-CARD", "NODE 4", "element 1", "lose two nodes"}},
+      {"a tetrahedron row in the hexahedron loop",
+       [](HexaDeck& d) {
+         d.edit_rows = [](std::vector<std::vector<int>>& r) {
+           for (int w = 4; w < 8; ++w) r[1][w] = 0;
+         };
+       },
+       {"ELEMENT-CARD", "NODE 5", "element 2"}},
+      {"a hexahedron material outside the table",
+       [](HexaDeck& d) { d.material = 2; },
+       {"ELEMENT-CARD", "MATERIAL (FIELD 10)", "material 2 is outside 1..1"}},
+      {"6-node cells outside the segregated method",
+       [](HexaDeck& d) {
+         d.nodes = 6;
+         d.penalt = 0.0;
+         d.ipenal = 0;
+       },
+       {"INPUT ERROR", "NP2DMX=6", "METOD=4"}},
+      {"surface tractions in the hexahedron loop",
+       [](HexaDeck& d) {
+         const auto r = d.rows();
+         d.tractions.push_back({1, r[0][0], r[0][1], r[0][2], r[0][3], 1, 1, 1});
+       },
+       {"INPUT ERROR", "SURFACE-TRACTION"}},
+      {"a free pressure in the penalty form",
+       [](HexaDeck& d) {
+         d.ipenal = 0;  // (IPENAL = 1 would fix every pressure itself)
+         d.free_pressure = [](double x, double, double) { return x == 0.0; };
+       },
+       {"INPUT ERROR", "NODE 1 HAS A FREE PRESSURE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HexaDeck d;
+    d.nx = 2, d.ny = 1, d.nz = 1;
+    d.fixed = [](double, double, double, int q) { return q <= 3; };
+    c.edit(d);
+    test::TempDir dir;
+    const test::RunResult r = run(d, dir);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    for (const char* s : c.says) EXPECT_NE((r.out + r.err).find(s), std::string::npos) << s << "\n" << r.out << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace golt

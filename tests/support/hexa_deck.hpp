@@ -1,0 +1,197 @@
+// Input decks of structured box meshes of hexahedra for whole-program tests:
+// a box [0,Lx] x [0,Ly] x [0,Lz] of nx x ny x nz bricks with 8 nodes (the
+// corners) or 21 (corners, edge midpoints and the centre), in the node order
+// of the hexahedron kernel: corners 1-4 on the brick's top face z = z1 at
+// (x1,y1), (x0,y1), (x0,y0), (x1,y0), corners 5-8 below them, so that
+// (r, s, t) run along (x, y, z) and every Jacobian is positive. The card
+// layouts are those of SpatialDeck, with a spatial group of 8 or 21 nodes
+// per element. With nodes = 6 each brick gives the prism of its words 1, 2,
+// 3 over 5, 6, 7 (half the brick; the other corners stay without element).
+// `edit_rows` may rewrite the element rows (to put
+// tetrahedron or prism rows into the table) before they are written.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace golt::test {
+
+struct HexaDeck {
+  std::string title = "HEXAHEDRAL TEST DECK";
+  int nx = 2, ny = 2, nz = 2;
+  int nodes = 8;  // 8 or 21 (6: prisms, half bricks)
+  double Lx = 1.0, Ly = 1.0, Lz = 1.0;
+  // BASIC-DATA-1
+  int nstac = 1, nprint = 1, indfl = 1, ipenal = 1, iale = 0, ibound = 0;
+  std::vector<std::pair<int, double>> periods = {{1, 1.0}};  // (steps, DT)
+  // BASIC-DATA-2
+  int ialfa = 0, iform = 0, maxit = 30, metod = 1, indfac = 0, indsym = 0, indspa = 0;
+  int mband = 1;
+  double epstr = 1e-8;
+  int irest = 1;
+  double penalt = 1.0e6;
+  // material: FB2 = gx acts on the y-velocity, FB3 = gy on the z-velocity
+  double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0, gz = 0.0;
+  int indami = 0;
+  int material = 1;  // material word of every row
+  // Fixed degree of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point; the
+  // pressure is fixed everywhere unless `free_pressure` says otherwise.
+  std::function<bool(double, double, double, int)> fixed = [](double, double, double, int) {
+    return false;
+  };
+  std::function<double(double, double, double, int)> value = [](double, double, double, int) {
+    return 0.0;
+  };
+  std::function<bool(double, double, double)> free_pressure = [](double, double, double) {
+    return false;
+  };
+  // SURFACE-TRACTION-CARDs: element, nodes 1-4, flags x, y, z.
+  std::vector<std::array<int, 8>> tractions;
+  // Element rows (node words, then the material) as they will be written.
+  std::function<void(std::vector<std::vector<int>>&)> edit_rows;
+
+  // Grid of the node positions: step h = half a brick for 21-node rows.
+  int sub() const { return nodes == 21 ? 2 : 1; }
+  int gx_n() const { return sub() * nx + 1; }
+  int gy_n() const { return sub() * ny + 1; }
+  int gz_n() const { return sub() * nz + 1; }
+  double x(int i) const { return Lx * i / (gx_n() - 1); }
+  double y(int j) const { return Ly * j / (gy_n() - 1); }
+  double z(int k) const { return Lz * k / (gz_n() - 1); }
+  // A grid point is a node unless it is a face centre of a 21-node brick.
+  bool used(int i, int j, int k) const {
+    if (nodes != 21) return true;
+    return (i % 2) + (j % 2) + (k % 2) != 2;
+  }
+  // Node numbers of the grid points, in x-fastest order of the used points.
+  std::map<std::tuple<int, int, int>, int> numbering() const {
+    std::map<std::tuple<int, int, int>, int> n;
+    int next = 0;
+    for (int k = 0; k < gz_n(); ++k)
+      for (int j = 0; j < gy_n(); ++j)
+        for (int i = 0; i < gx_n(); ++i)
+          if (used(i, j, k)) n[{i, j, k}] = ++next;
+    return n;
+  }
+  int np() const { return static_cast<int>(numbering().size()); }
+  int net() const { return nx * ny * nz; }
+  int node(int i, int j, int k) const { return numbering().at({i, j, k}); }
+
+  // The rows: 8 or 21 node words, then the material.
+  std::vector<std::vector<int>> rows() const {
+    const auto num = numbering();
+    const int s = sub();
+    // Corner offsets (in bricks) of the kernel's corners 1-8.
+    static constexpr int C[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1},
+                                    {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+    // Edges of nodes 9-20 by their corners.
+    static constexpr int E[12][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7},
+                                     {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+    std::vector<std::vector<int>> r;
+    for (int ez = 0; ez < nz; ++ez)
+      for (int ey = 0; ey < ny; ++ey)
+        for (int ex = 0; ex < nx; ++ex) {
+          std::vector<int> row;
+          auto at = [&](int i, int j, int k) { return num.at({s * ex + i, s * ey + j, s * ez + k}); };
+          for (const auto& c : C) row.push_back(at(s * c[0], s * c[1], s * c[2]));
+          if (nodes == 6) row = {row[0], row[1], row[2], row[4], row[5], row[6]};
+          if (nodes == 21) {
+            for (const auto& e : E) {
+              const int* a = C[e[0] - 1];
+              const int* b = C[e[1] - 1];
+              row.push_back(at(a[0] + b[0], a[1] + b[1], a[2] + b[2]));
+            }
+            row.push_back(at(1, 1, 1));
+          }
+          row.push_back(material);
+          r.push_back(row);
+        }
+    if (edit_rows) edit_rows(r);
+    return r;
+  }
+
+  std::string text() const {
+    std::string d;
+    char b[512];
+    auto card = [&](const char* fmt, auto... a) {
+      std::snprintf(b, sizeof b, fmt, a...);
+      d += b;
+      d += '\n';
+    };
+    const auto num = numbering();
+    card("%s", title.c_str());
+    card("%5d", 2);
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
+         indfl, ipenal, iale, ibound);
+    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
+         indfac, indsym, indspa, "");
+    card("%5d%5d", irest, 0);
+    for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
+    // Node cards in node order.
+    std::vector<std::array<int, 3>> at(num.size() + 1);
+    for (const auto& [g, n] : num) at[n] = {std::get<0>(g), std::get<1>(g), std::get<2>(g)};
+    for (int n = 1; n <= static_cast<int>(num.size()); ++n) {
+      const double X = x(at[n][0]), Y = y(at[n][1]), Z = z(at[n][2]);
+      int c[5];
+      for (int q = 1; q <= 5; ++q) c[q - 1] = fixed(X, Y, Z, q) ? 1 : 0;
+      c[3] = free_pressure(X, Y, Z) ? 0 : 1;
+      card("%d %d %d %d %d %d %.17g %.17g %.17g", n, c[0], c[1], c[2], c[3], c[4], X, Y, Z);
+    }
+    card("%5d%10d%5d%5d", 3, net(), 0, 0);
+    card("%5d%5d%5d%10.3E", 1, 1, nodes, penalt);
+    int e = 0;
+    for (const auto& row : rows()) {
+      ++e;
+      if (nodes == 6) {
+        card("%10d%10d%10d%10d%10d%10d%10d", e, row[0], row[1], row[2], row[3], row[4], row[5]);
+      } else if (nodes == 8) {
+        card("%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", e, row[0], row[1], row[2], row[3], row[4], row[5],
+             row[6], row[7], row[8]);
+      } else {
+        card("%10d%10d%10d%10d%10d%10d%10d%10d%10d", e, row[0], row[1], row[2], row[3], row[4], row[5],
+             row[6], row[7]);
+        std::string c;
+        for (int w = 8; w < 21; ++w) {
+          std::snprintf(b, sizeof b, "%10d", row[w]);
+          c += b;
+        }
+        d += c + "\n";
+      }
+    }
+    card("%10.4f%5d", dens, indami);
+    if (indfl == 0 || indfl == 2) {
+      card("%10.4f", cond);
+      card("%10.4f", spech);
+    }
+    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, gz, visc, 0.0, 0.0);
+    std::vector<std::string> pv;
+    for (int n = 1; n <= static_cast<int>(num.size()); ++n) {
+      const double X = x(at[n][0]), Y = y(at[n][1]), Z = z(at[n][2]);
+      for (int q = 1; q <= 5; ++q) {
+        if (q == 4 || !fixed(X, Y, Z, q)) continue;
+        const double v = value(X, Y, Z, q);
+        if (v == 0.0) continue;
+        std::snprintf(b, sizeof b, "%d %d 1 %.17g", n, q, v);
+        pv.push_back(b);
+      }
+    }
+    card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(tractions.size()), 0);
+    for (const auto& l : pv) d += l + "\n";
+    card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
+    card("%5d%5d", 1, 2);
+    card("%5d%5d", 1, 2);
+    card("%10.3E%10.3E", 0.0, 1.0);
+    card("%10.3E%10.3E", 1.0e6, 1.0);
+    for (const auto& t : tractions)
+      card("%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+    card("STOP");
+    return d;
+  }
+};
+
+}  // namespace golt::test
