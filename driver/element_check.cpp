@@ -21,9 +21,11 @@
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/kernels/gauss_tables.hpp"
+#include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet_rules.hpp"
+#include "elements/spatial/cell_rows.hpp"
 
 namespace golt {
 
@@ -206,6 +208,59 @@ std::string tet_quadratic_fault(const std::int32_t* nodes, const double* XYZ, in
          number(pts[at][0]) + ", " + number(pts[at][1]) + ", " + number(pts[at][2]) + ")";
 }
 
+// 8-node spatial rows (cell_rows.hpp): a tetrahedron row as the 4-node
+// tetrahedron; a prism row by the volumes of the three tetrahedra it is cut
+// into (the cut hands each over positive, so only a zero volume is a
+// fault); a hexahedron by the determinant of its trilinear map at the eight
+// corners and the eight points of its 2 x 2 x 2 rule.
+std::string cell8_fault(const std::int32_t* nodes, const double* XYZ, int /*n*/) {
+  const CellKind kind = cell_kind(nodes);
+  if (kind == CellKind::Tetrahedron) return tet4_fault(nodes, XYZ, 4);
+  const double size = squared_size(XYZ, 8, 3);
+  const double tol = ZERO * size * std::sqrt(size);
+  if (kind == CellKind::Prism) {
+    for (const auto& t : PRISM_TETRAHEDRA) {
+      double c[4][3];
+      for (int k = 0; k < 4; ++k)
+        for (int d = 0; d < 3; ++d) c[k][d] = XYZ[3 * (t[k] - 1) + d];
+      double a[3], b[3], e[3];
+      for (int d = 0; d < 3; ++d) {
+        a[d] = c[1][d] - c[0][d];
+        b[d] = c[2][d] - c[0][d];
+        e[d] = c[3][d] - c[0][d];
+      }
+      const double det = a[0] * (b[1] * e[2] - b[2] * e[1]) - a[1] * (b[0] * e[2] - b[2] * e[0]) +
+                         a[2] * (b[0] * e[1] - b[1] * e[0]);
+      if (std::fabs(det) <= tol) return "collapsed: a prism with zero volume between its two triangles";
+    }
+    return {};
+  }
+  static constexpr double CORNER[8][3] = {{1, 1, 1},   {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
+                                          {1, 1, -1},  {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+  double worst = 0.0;
+  bool first = true;
+  auto probe = [&](double r, double s, double t) {
+    double H[MAX_HEX_NODES], W[8], dH[3 * MAX_HEX_NODES];
+    hexkernel::shape(r, s, t, 8, H, W, dH);
+    double J[3][3] = {};
+    for (int i = 0; i < 8; ++i)
+      for (int a = 0; a < 3; ++a)
+        for (int d = 0; d < 3; ++d) J[a][d] += dH[3 * i + a] * XYZ[3 * i + d];
+    const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                       J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+                       J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+    if (first || det < worst) worst = det, first = false;
+  };
+  const double g = hex_gauss_point(2, 2);
+  for (const auto& c : CORNER) {
+    probe(c[0], c[1], c[2]);
+    probe(g * c[0], g * c[1], g * c[2]);
+  }
+  if (worst > tol) return {};
+  return "inverted or collapsed hexahedron: det J = " + number(worst) +
+         " (nodes 1-4 run counter-clockwise seen from above, at t = 1 over nodes 5-8)";
+}
+
 // One row per element kind that this build solves.
 struct ElementKind {
   std::int32_t NETIP, NDIM;
@@ -217,6 +272,7 @@ constexpr ElementKind KINDS[] = {
     {2, 9, quad_fault},
     {3, 4, tet4_fault},
     {3, 5, tet4_fault},
+    {3, 8, cell8_fault},
     {3, 10, tet_quadratic_fault},
     {3, 11, tet_quadratic_fault},
 };
@@ -228,8 +284,10 @@ const ElementKind* kind_of(std::int32_t NETIP, std::int32_t NDIM) {
 }
 
 std::string fault_of(const ElementKind& kind, const std::int32_t* nodes, const double* XYZ) {
-  // A node listed twice collapses the element whatever the coordinates.
-  for (int i = 0; i < kind.NDIM; ++i)
+  // A node listed twice collapses the element whatever the coordinates
+  // (save the repeated and zero words of tetrahedron and prism rows).
+  const bool cells = kind.NETIP == 3 && kind.NDIM == 8 && cell_kind(nodes) != CellKind::Hexahedron;
+  for (int i = 0; i < kind.NDIM && !cells; ++i)
     for (int j = 0; j < i; ++j)
       if (nodes[i] == nodes[j])
         return "collapsed: node " + std::to_string(nodes[i]) + " is listed twice";
@@ -259,7 +317,8 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
   for (std::int32_t e = 1; e <= NET; ++e) {
     const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
     bool in_range = true;
-    for (int i = 0; i < NDIM; ++i) {
+    const int words = NETIP == 3 && NDIM == 8 && nodes[4] == 0 ? 4 : NDIM;
+    for (int i = 0; i < words; ++i) {
       if (nodes[i] < 1 || nodes[i] > NP) {
         in_range = false;   // the element reader refuses these; nothing to map
         break;

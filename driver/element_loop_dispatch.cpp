@@ -7,6 +7,8 @@
 #include "elements/plane/forc2d.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "elements/plane/segr2d.hpp"
+#include "elements/spatial/hexa3d.hpp"
+#include "elements/spatial/penalty_pressure_hex.hpp"
 #include "elements/spatial/pres3t.hpp"
 #include "elements/spatial/tetr3d.hpp"
 #include "motion/wall_motion.hpp"
@@ -27,9 +29,19 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::SEGR2D)] = {SEGR2D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL2D)] = {ELAL2D, false, false};
     e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::HEXA3D)] = {HEXA3D, true, false};
     return e;
   }();
   return t;
+}
+
+// The spatial penalty pressures after convergence: PRES3D for the 8-node
+// tables (hexahedra and cell rows), PRES3T for the tetrahedral groups.
+void spatial_penalty_pressure(StepContext& s, IterationState& it) {
+  if (s.ic->NDIM == 8)
+    PRES3D_step(s, it);
+  else
+    PRES3T(s, it);
 }
 
 }  // namespace
@@ -93,7 +105,7 @@ FamilyServices& family_services() {
     f.before_plane_loop = MOVWAL_step;  // wall motion of the built-in plane geometries
     f.plane_forces = FORC2D;            // nodal fluid forces after convergence
     f.plane_penalty_pressure = PRES2D;  // penalty pressures after convergence
-    f.spatial_penalty_pressure = PRES3T;  // tetrahedral groups
+    f.spatial_penalty_pressure = spatial_penalty_pressure;
     return f;
   }();
   return services;

@@ -1,0 +1,28 @@
+// HEXA3D: the element loop of spatial problems meshed with 8-node
+// hexahedra in the penalty form, called once per equilibrium iteration
+// (NETIP = 3, METOD = 1, IALE not 2, PENALT >= 1, 8 nodes per element).
+//
+// Per element, from its material (the row's ninth word): viscous and
+// Newton-linearised convective momentum with the penalty term on the
+// reduced rule (one point), conduction with Newton-linearised heat
+// convection, backward-Euler mass terms in a transient run, and the body
+// force rho g (1 - beta (T - T0)) with GX, GY, GZ on x, y, z. With IALE = 1
+// the convecting velocity is the one relative to the mesh (RELV3D); with
+// INDAMI = 1 the viscosity of every domain point follows the shear-thinning
+// law (viscosity_law.hpp). WALLHX counts the wall faces once per call and
+// WSSHEX adds each element's wall shear stress into SHEAR. Assembly into the
+// skyline pair, the symmetric skyline (mean of the matrix and its
+// transpose) or the Sparse Assembler, the right-hand side alone when the
+// factors of iteration 0 are reused.
+//
+// The control words GUSM, AMI, AKT and CC hold the last element's values
+// after the call (AMI that of its last domain point).
+#pragma once
+
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+void HEXA3D(StepContext& s, IterationState& it);
+
+}  // namespace golt

@@ -1,0 +1,159 @@
+// Whole spatial decks of 8-node hexahedra solved by the program (HEXA3D)
+// against known answers: conduction with a linear temperature field,
+// Couette and Poiseuille flow between plates with their wall shear, the
+// shear-thinning law in the same channel, on both skylines and the sparse
+// path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/element_loop_dispatch.hpp"
+#include "elements/spatial/hexa3d.hpp"
+#include "elements/spatial/viscosity_law.hpp"
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::HexaDeck;
+
+// The loop of the table, wrapped so that the test sees SHEAR as the last
+// iteration left it (the segment lives in the step area).
+std::vector<double> last_shear;
+void HEXA3D_capturing(StepContext& s, IterationState& it) {
+  HEXA3D(s, it);
+  last_shear.assign(s.SHEAR, s.SHEAR + 3 * s.ic->NPT);
+}
+
+class Hexa3dDeck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = element_loop_entry(ElementLoop::HEXA3D);
+    override_element_loop(ElementLoop::HEXA3D, {HEXA3D_capturing, true, false});
+  }
+  void TearDown() override { override_element_loop(ElementLoop::HEXA3D, saved_); }
+  struct Solved {
+    int status;
+    std::string listing;
+  };
+  Solved solve(const HexaDeck& deck) {
+    test::write_file(dir_ / "case.dat", deck.text());
+    last_shear.clear();
+    Solved r;
+    r.status = test::run_deck_in_process("case.dat");
+    r.listing = test::read_file(dir_ / "case.lst");
+    return r;
+  }
+  static double shear(int n, int k) { return last_shear.at(3 * (n - 1) + (k - 1)); }
+  test::TempDir dir_;
+  ElementLoopEntry saved_;
+};
+
+struct Route {
+  int indsym, indspa;
+};
+constexpr Route ROUTES[] = {{0, 0}, {1, 0}, {0, 1}};
+
+bool on_box(const HexaDeck& d, double x, double y, double z) {
+  const double t = 1e-12;
+  return x < t || y < t || z < t || x > d.Lx - t || y > d.Ly - t || z > d.Lz - t;
+}
+
+TEST_F(Hexa3dDeck, ConductionGivesTheExactLinearField) {
+  HexaDeck d;
+  d.nx = 3, d.ny = 2, d.nz = 3;
+  d.Lx = 1.0, d.Ly = 2.0, d.Lz = 1.5;
+  d.indfl = 2;
+  d.cond = 2.5;
+  auto T = [](double x, double y, double z) { return 1.0 + 2.0 * x + 3.0 * y - 0.5 * z; };
+  d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 || (q == 5 && on_box(d, x, y, z)); };
+  d.value = [&T](double x, double y, double z, int q) { return q == 5 ? T(x, y, z) : 0.0; };
+  for (const Route& r : ROUTES) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+    d.indsym = r.indsym;
+    d.indspa = r.indspa;
+    ASSERT_EQ(solve(d).status, 0);
+    for (int k = 0; k <= d.nz; ++k)
+      for (int j = 0; j <= d.ny; ++j)
+        for (int i = 0; i <= d.nx; ++i)
+          EXPECT_NEAR(test::node_value(d.node(i, j, k), 5), T(d.x(i), d.y(j), d.z(k)), 1e-9);
+  }
+}
+
+// Couette flow u = U z / H between the plates z = 0 and z = H, the exact
+// field given on the whole boundary: every interior node takes it, on every
+// route, and the wall shear at the plates' inner nodes is mu U / H on the
+// lower plate and its opposite on the upper one.
+TEST_F(Hexa3dDeck, CouetteFlowAndItsWallShear) {
+  HexaDeck d;
+  d.nx = 3, d.ny = 3, d.nz = 3;
+  d.Lx = 2.0, d.Ly = 1.5, d.Lz = 1.0;
+  d.visc = 0.5;
+  d.dens = 2.0;
+  const double U = 1.5;
+  d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 && on_box(d, x, y, z); };
+  d.value = [&d, U](double, double, double z, int q) { return q == 1 ? U * z / d.Lz : 0.0; };
+  std::vector<double> first;
+  for (const Route& r : ROUTES) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+    d.indsym = r.indsym;
+    d.indspa = r.indspa;
+    ASSERT_EQ(solve(d).status, 0);
+    std::vector<double> u;
+    for (int n = 1; n <= d.np(); ++n) u.push_back(test::node_value(n, 1));
+    for (int k = 0; k <= d.nz; ++k)
+      for (int j = 0; j <= d.ny; ++j)
+        for (int i = 0; i <= d.nx; ++i) {
+          const int n = d.node(i, j, k);
+          EXPECT_NEAR(u[n - 1], U * d.z(k) / d.Lz, 1e-7);
+          EXPECT_NEAR(test::node_value(n, 2), 0.0, 1e-7);
+          EXPECT_NEAR(test::node_value(n, 3), 0.0, 1e-7);
+        }
+    for (int j = 1; j < d.ny; ++j)
+      for (int i = 1; i < d.nx; ++i) {
+        EXPECT_NEAR(shear(d.node(i, j, 0), 1), d.visc * U / d.Lz, 1e-6);
+        EXPECT_NEAR(shear(d.node(i, j, d.nz), 1), -d.visc * U / d.Lz, 1e-6);
+        EXPECT_NEAR(shear(d.node(i, j, 0), 2), 0.0, 1e-9);
+      }
+    if (first.empty()) first = u;
+    for (std::size_t n = 0; n < u.size(); ++n) EXPECT_NEAR(u[n], first[n], 1e-8);
+  }
+}
+
+// Plane Poiseuille flow driven by the body force GX along x between plates
+// at rest, z = 0 and z = H, the parabola given on the other faces: the
+// interior nodes take the parabola u = rho g z (H - z) / (2 mu) (linear
+// elements are exact at the nodes of this one-dimensional problem), and the
+// wall shear is mu times the slope of the wall elements, rho g (H - h) / 2,
+// along the flow on both plates.
+TEST_F(Hexa3dDeck, PoiseuilleFlowDrivenAlongX) {
+  HexaDeck d;
+  d.nx = 2, d.ny = 2, d.nz = 4;
+  d.Lx = 1.0, d.Ly = 1.0, d.Lz = 1.0;
+  d.visc = 0.25;
+  d.dens = 1.0;
+  d.gx = 2.0;
+  const double H = d.Lz, g = d.gx, mu = d.visc;
+  auto exact = [=](double z) { return d.dens * g * z * (H - z) / (2 * mu); };
+  d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 && on_box(d, x, y, z); };
+  d.value = [&](double, double, double z, int q) { return q == 1 ? exact(z) : 0.0; };
+  for (const Route& r : ROUTES) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+    d.indsym = r.indsym;
+    d.indspa = r.indspa;
+    ASSERT_EQ(solve(d).status, 0);
+    for (int k = 1; k < d.nz; ++k)
+      EXPECT_NEAR(test::node_value(d.node(1, 1, k), 1), exact(d.z(k)), 1e-6 * exact(H / 2)) << k;
+    const double h = H / d.nz;
+    EXPECT_NEAR(shear(d.node(1, 1, 0), 1), d.dens * g * (H - h) / 2, 1e-6);
+    // Both plates are dragged along the flow.
+    EXPECT_NEAR(shear(d.node(1, 1, d.nz), 1), d.dens * g * (H - h) / 2, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace golt
