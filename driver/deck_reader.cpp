@@ -141,12 +141,13 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   reserve(LNEL, static_cast<std::int64_t>(NET) * (NP2DMX + 1), 1);
   IView2 NEL(ints(LNEL), NP2DMX + 1, NET);
   std::vector<long> element_lines;
-  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &element_lines,
-         cell_table(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX));
+  const CellTable cells = cell_table(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX);
+  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &element_lines, cells);
 
   // 13. Materials.
   LastMaterial mat;
-  read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP);
+  read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
+                      cells == CellTable::Hexahedra);
 
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
@@ -195,8 +196,11 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   ZATVOF(0, 0, 0, IIZLAZ);
 
   // The mesh as a whole: every element maps with a positive Jacobian
-  // determinant, or the deck is refused here, check-only or not.
-  check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
+  // determinant, or the deck is refused here, check-only or not. 8-node
+  // spatial rows are checked where a loop takes them (the hexahedron and
+  // cell loops); no loop maps the rows of other 8-node decks.
+  if (!(NETIP == 3 && NP2DMX == 8 && cells == CellTable::Other))
+    check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
 
   // 21. Mesh and constraint datasets of the graphics file.
   TGRAFC(reals(LCORD), NP, IGRAF);

@@ -331,7 +331,8 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
 // ---- materials --------------------------------------------------------------
 
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
-                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NETIP) {
+                         LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NETIP,
+                         bool spatial_law) {
   fio::CardImage density;
   for (std::int32_t m = 1; m <= NMATT; ++m) {
     fio::CardImage card;
@@ -348,9 +349,10 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                       "value " + std::to_string(indami) + " differs from the " + std::to_string(last.INDAMI) +
                           " of material 1 (deck line " + std::to_string(density.line) +
                           "): one viscosity law serves every material");
-    if (indami == 1 && NETIP != 2)
+    if (indami == 1 && NETIP != 2 && !spatial_law)
       fio::deck_error(card, "DENSITY-CARD", "INDAMI",
-                      "the shear-thinning law (1) is available for plane elements (NETIP = 2) only");
+                      "the shear-thinning law (1) is available for plane elements (NETIP = 2) and "
+                      "the hexahedron loop (8-node penalty groups, METOD = 1) only");
     if (m == 1) density = card;
     MATPRP.DENS[m - 1] = dens;
     last.DENS = dens;

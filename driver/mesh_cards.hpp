@@ -46,10 +46,12 @@ struct LastMaterial {
 };
 // DENSITY-CARD, CONDUCTION-CARD and SPECIFIC-HEAT-CARD (when INDFL is 0 or
 // 2), FLUID-CARD for each of the NMATT materials (record MATPRP). INDAMI is
-// 0 or 1, the same for every material, and 1 only in a plane group (NETIP).
+// 0 or 1, the same for every material, and 1 only in a plane group (NETIP)
+// or where the spatial loop of the run has the law (`spatial_law`: the
+// hexahedron loop).
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS,
-                         std::int32_t NETIP = 2);
+                         std::int32_t NETIP = 2, bool spatial_law = false);
 
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/hexa_deck.hpp"
@@ -46,7 +47,8 @@ TEST(CellInput, TetrahedronRowsAreReadInCellTables) {
         r[0][3] = r[0][2];
         r[0][7] = r[0][6];
       }
-      // Second row: the tetrahedron on its words 1, 2, 3 and 5.
+      // Second row: the tetrahedron on its words 2, 1, 3 and 5 (positive).
+      std::swap(r[1][0], r[1][1]);
       r[1][3] = r[1][4];
       for (int w = 4; w < c.nodes; ++w) r[1][w] = 0;
     };
@@ -75,6 +77,13 @@ TEST(CellInput, RowsAndGroupsTheLoopCannotTakeAreRefused) {
       {"a hexahedron material outside the table",
        [](HexaDeck& d) { d.material = 2; },
        {"ELEMENT-CARD", "MATERIAL (FIELD 10)", "material 2 is outside 1..1"}},
+      {"an inverted hexahedron",
+       [](HexaDeck& d) {
+         d.edit_rows = [](std::vector<std::vector<int>>& r) {
+           for (int w = 0; w < 4; ++w) std::swap(r[0][w], r[0][w + 4]);
+         };
+       },
+       {"ELEMENT-CARD, element 1", "inverted or collapsed hexahedron"}},
       {"6-node cells outside the segregated method",
        [](HexaDeck& d) {
          d.nodes = 6;

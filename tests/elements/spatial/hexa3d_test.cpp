@@ -155,5 +155,93 @@ TEST_F(Hexa3dDeck, PoiseuilleFlowDrivenAlongX) {
   }
 }
 
+// The same channel with the shear-thinning law (INDAMI = 1): the shear
+// stress rho g (H/2 - z) of the channel and the law's viscosity at the shear
+// rate (du/dz)/2 give the profile by quadrature; the computed flow rate is
+// within 2 % of it and far from that of the material's constant viscosity.
+TEST_F(Hexa3dDeck, ShearThinningChannel) {
+  HexaDeck d;
+  d.nx = 2, d.ny = 2, d.nz = 8;
+  d.visc = 0.16;  // the law's value at rest: the first iterate's viscosity
+  d.gx = 0.02;
+  d.indami = 1;
+  d.maxit = 80;
+  d.epstr = 1e-7;
+  const double H = d.Lz, g = d.gx;
+  // du/dz from the stress: tau = mu(gd / 2) gd, solved by bisection.
+  auto rate = [](double tau) {
+    const double sign = tau < 0 ? -1.0 : 1.0;
+    double lo = 0.0, hi = 10.0;
+    for (int it = 0; it < 200; ++it) {
+      const double mid = 0.5 * (lo + hi);
+      double mu = 0.16;
+      shear_thinning_viscosity(mid / 2, mu);
+      (mu * mid < std::fabs(tau) ? lo : hi) = mid;
+    }
+    return sign * 0.5 * (lo + hi);
+  };
+  // Reference profile on a fine grid (Simpson in z).
+  const int fine = 4000;
+  std::vector<double> uref(fine + 1, 0.0);
+  for (int k = 1; k <= fine; ++k) {
+    const double z0 = H * (k - 1) / fine, z1 = H * k / fine, zm = 0.5 * (z0 + z1);
+    auto t = [&](double z) { return g * (H / 2 - z); };
+    uref[k] = uref[k - 1] + (z1 - z0) / 6 * (rate(t(z0)) + 4 * rate(t(zm)) + rate(t(z1)));
+  }
+  auto u_at = [&](double z) { return uref[static_cast<int>(std::lround(z / H * fine))]; };
+  double qref = 0.0;
+  for (int k = 1; k <= fine; ++k) qref += 0.5 * (uref[k] + uref[k - 1]) * H / fine;
+  d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 && on_box(d, x, y, z); };
+  d.value = [&](double, double, double z, int q) { return q == 1 ? u_at(z) : 0.0; };
+  ASSERT_EQ(solve(d).status, 0);
+  double q = 0.0;
+  for (int k = 1; k <= d.nz; ++k)
+    q += 0.5 * (test::node_value(d.node(1, 1, k), 1) + test::node_value(d.node(1, 1, k - 1), 1)) * H / d.nz;
+  EXPECT_NEAR(q / qref, 1.0, 0.02) << q << " " << qref;
+  const double q_newton = g * H * H * H / (12 * 0.16);
+  EXPECT_GT(qref / q_newton, 1.2);  // the law matters here
+}
+
+// A transient start-up of the Couette flow (backward Euler) from rest: the
+// first short step lies strictly between rest and the steady profile, and
+// twelve long ones end on it.
+TEST_F(Hexa3dDeck, TransientCouetteReachesTheSteadyProfile) {
+  HexaDeck d;
+  d.nx = 2, d.ny = 2, d.nz = 4;
+  d.nstac = 0;
+  d.visc = 0.5;
+  d.periods = {{12, 2.0}};
+  // v and w fixed everywhere, u on the plates: a one-dimensional start-up
+  // (the other faces are free, their tractions vanish with u = u(z, t)).
+  d.fixed = [&d](double, double, double z, int q) {
+    return q == 2 || q == 3 || (q == 1 && (z == 0.0 || z == d.Lz));
+  };
+  d.value = [&d](double, double, double z, int q) { return q == 1 ? z / d.Lz : 0.0; };
+  d.periods = {{1, 0.05}};
+  ASSERT_EQ(solve(d).status, 0);
+  // The one-dimensional backward-Euler step of linear elements (consistent
+  // mass), nodes z = 0, h, ..., H, rest before, u(H) = 1 at the step time.
+  const int n = d.nz;
+  const double h = d.Lz / n, DT = 0.05, m = d.dens * h / 6, k = d.visc / h;
+  std::vector<double> A(n + 1), B(n + 1), C(n + 1), R(n + 1, 0.0), u(n + 1, 0.0);
+  for (int i = 1; i < n; ++i) {
+    A[i] = m / DT - k;          // u(i-1)
+    B[i] = 4 * m / DT + 2 * k;  // u(i)
+    C[i] = m / DT - k;          // u(i+1)
+  }
+  R[n - 1] = m / DT * 1.0 - C[n - 1] * 1.0;  // old and new u(H) = 1
+  for (int i = 2; i < n; ++i) {  // forward elimination
+    const double f = A[i] / B[i - 1];
+    B[i] -= f * C[i - 1];
+    R[i] -= f * R[i - 1];
+  }
+  for (int i = n - 1; i >= 1; --i) u[i] = (R[i] - (i + 1 < n ? C[i] * u[i + 1] : 0.0)) / B[i];
+  for (int q = 1; q < n; ++q) EXPECT_NEAR(test::node_value(d.node(1, 1, q), 1), u[q], 1e-7) << q;
+  EXPECT_LT(u[2], 0.45);
+  d.periods = {{12, 2.0}};
+  ASSERT_EQ(solve(d).status, 0);
+  EXPECT_NEAR(test::node_value(d.node(1, 1, 2), 1), 0.5, 1e-6);
+}
+
 }  // namespace
 }  // namespace golt

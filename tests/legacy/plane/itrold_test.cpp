@@ -181,7 +181,7 @@ TEST(ItroldRefuses, CombinationsItCannotRunSoundly) {
       {"cycle with tractions", cycle([](ItroldCase& c) { c.MAXSIL = 2; }), "THE DECK HAS 2 SURFACE-TRACTION CARDS"},
       {"cycle without arrays", cycle([](ItroldCase& c) { c.cycle_arrays = false; }), "NEEDS THE CALLER'S ARRAYS"},
       {"hexahedra", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.PENALT = 1e6; }),
-       "THE ELEMENT LOOP HEXA3D IS NOT AVAILABLE"},
+       "TOTFOR OF 8-NODE HEXAHEDRA"},
       {"spatial moving mesh", with([](ItroldCase& c) { c.NETIP = 3; c.IALE = 2; }),
        "THE ELEMENT LOOP ELAL3D IS NOT AVAILABLE"},
       {"spatial explicit", with([](ItroldCase& c) { c.NETIP = 3; c.METOD = 2; }),
