@@ -351,8 +351,8 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                           "): one viscosity law serves every material");
     if (indami == 1 && NETIP != 2 && !spatial_law)
       fio::deck_error(card, "DENSITY-CARD", "INDAMI",
-                      "the shear-thinning law (1) is available for plane elements (NETIP = 2) and "
-                      "the hexahedron loop (8-node penalty groups, METOD = 1) only");
+                      "the shear-thinning law (1) is available for plane elements (NETIP = 2) only, "
+                      "and for 8-node hexahedra in the penalty form (METOD = 1)");
     if (m == 1) density = card;
     MATPRP.DENS[m - 1] = dens;
     last.DENS = dens;
