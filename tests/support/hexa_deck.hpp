@@ -11,6 +11,7 @@
 // tetrahedron or prism rows into the table) before they are written.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -54,6 +55,10 @@ struct HexaDeck {
   std::vector<std::array<int, 8>> tractions;
   // Element rows (node words, then the material) as they will be written.
   std::function<void(std::vector<std::vector<int>>&)> edit_rows;
+  // A mesh of its own in place of the box (node coordinates in node order,
+  // rows of `nodes` node words and the material), e.g. pipe_mesh below.
+  std::vector<std::array<double, 3>> own_nodes;
+  std::vector<std::vector<int>> own_rows;
 
   // Grid of the node positions: step h = half a brick for 21-node rows.
   int sub() const { return nodes == 21 ? 2 : 1; }
@@ -84,6 +89,11 @@ struct HexaDeck {
 
   // The rows: 8 or 21 node words, then the material.
   std::vector<std::vector<int>> rows() const {
+    if (!own_rows.empty()) {
+      auto r = own_rows;
+      if (edit_rows) edit_rows(r);
+      return r;
+    }
     const auto num = numbering();
     const int s = sub();
     // Corner offsets (in bricks) of the kernel's corners 1-8.
@@ -126,26 +136,31 @@ struct HexaDeck {
     const auto num = numbering();
     card("%s", title.c_str());
     card("%5d", 2);
-    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
+    // Node cards in node order.
+    std::vector<std::array<double, 3>> at = own_nodes;
+    if (at.empty()) {
+      at.resize(num.size());
+      for (const auto& [g, n] : num) at[n - 1] = {x(std::get<0>(g)), y(std::get<1>(g)), z(std::get<2>(g))};
+    }
+    const int NP = static_cast<int>(at.size());
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", NP, 1, 1, nstac, static_cast<int>(periods.size()), nprint,
          indfl, ipenal, iale, ibound);
     card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
          indfac, indsym, indspa, "");
     card("%5d%5d", irest, 0);
     for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
-    // Node cards in node order.
-    std::vector<std::array<int, 3>> at(num.size() + 1);
-    for (const auto& [g, n] : num) at[n] = {std::get<0>(g), std::get<1>(g), std::get<2>(g)};
-    for (int n = 1; n <= static_cast<int>(num.size()); ++n) {
-      const double X = x(at[n][0]), Y = y(at[n][1]), Z = z(at[n][2]);
+    for (int n = 1; n <= NP; ++n) {
+      const double X = at[n - 1][0], Y = at[n - 1][1], Z = at[n - 1][2];
       int c[5];
       for (int q = 1; q <= 5; ++q) c[q - 1] = fixed(X, Y, Z, q) ? 1 : 0;
       c[3] = free_pressure(X, Y, Z) ? 0 : 1;
       card("%d %d %d %d %d %d %.17g %.17g %.17g", n, c[0], c[1], c[2], c[3], c[4], X, Y, Z);
     }
-    card("%5d%10d%5d%5d", 3, net(), 0, 0);
+    const auto rws = rows();
+    card("%5d%10d%5d%5d", 3, static_cast<int>(rws.size()), 0, 0);
     card("%5d%5d%5d%10.3E", 1, 1, nodes, penalt);
     int e = 0;
-    for (const auto& row : rows()) {
+    for (const auto& row : rws) {
       ++e;
       if (nodes == 6) {
         card("%10d%10d%10d%10d%10d%10d%10d", e, row[0], row[1], row[2], row[3], row[4], row[5]);
@@ -170,8 +185,8 @@ struct HexaDeck {
     }
     card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, gz, visc, 0.0, 0.0);
     std::vector<std::string> pv;
-    for (int n = 1; n <= static_cast<int>(num.size()); ++n) {
-      const double X = x(at[n][0]), Y = y(at[n][1]), Z = z(at[n][2]);
+    for (int n = 1; n <= NP; ++n) {
+      const double X = at[n - 1][0], Y = at[n - 1][1], Z = at[n - 1][2];
       for (int q = 1; q <= 5; ++q) {
         if (q == 4 || !fixed(X, Y, Z, q)) continue;
         const double v = value(X, Y, Z, q);
@@ -193,5 +208,91 @@ struct HexaDeck {
     return d;
   }
 };
+
+// A pipe of radius R along x, [0, L], as an O-grid of 8-node hexahedra: a
+// central square of m x m cells (half side `core` R) and a ring of 4 m
+// segments around it in `layers` layers graded towards the wall (each layer
+// `ratio` times the one inside it), `nl` layers of cells along the axis.
+// The wall is the 4m-gon of the ring's outer nodes, on the circle. Rows are
+// oriented positively (nodes 1-4 at the larger x, counter-clockwise seen
+// from +x).
+struct PipeMesh {
+  std::vector<std::array<double, 3>> nodes;
+  std::vector<std::vector<int>> rows;
+  std::vector<std::array<int, 4>> quads;  // cross-section cells (section node numbers)
+  std::vector<std::array<double, 2>> section;  // (y, z) of the section nodes
+  int per_section = 0;
+  int node(int section_node, int layer) const { return layer * per_section + section_node; }
+};
+
+inline PipeMesh pipe_mesh(double R, double L, int m, int layers, int nl, double core = 0.45,
+                          double ratio = 0.6) {
+  PipeMesh p;
+  const double pi = 3.14159265358979323846;
+  const int seg = 4 * m;
+  const double s = core * R;
+  std::map<std::pair<int, int>, int> id;  // (i, j) of the square, or (1000 + a, layer) of the ring
+  auto add = [&](double y, double z) {
+    p.section.push_back({y, z});
+    return static_cast<int>(p.section.size());
+  };
+  for (int j = 0; j <= m; ++j)
+    for (int i = 0; i <= m; ++i) id[{i, j}] = add(-s + 2 * s * i / m, -s + 2 * s * j / m);
+  // Perimeter of the square, counter-clockwise from (s, -s), and the circle.
+  auto perimeter = [&](int a, int& i, int& j) {
+    const int side = a / m, k = a % m;
+    switch (side) {
+      case 0: i = m; j = k; break;       // y = s, z rising
+      case 1: i = m - k; j = m; break;   // z = s, y falling
+      case 2: i = 0; j = m - k; break;   // y = -s
+      default: i = k; j = 0; break;      // z = -s
+    }
+  };
+  double total = 0.0, w = 1.0;
+  for (int l = 0; l < layers; ++l, w *= ratio) total += w;
+  std::vector<double> xi(layers + 1, 0.0);
+  w = 1.0;
+  for (int l = 1; l <= layers; ++l, w *= ratio) xi[l] = xi[l - 1] + w / total;
+  xi[layers] = 1.0;
+  for (int a = 0; a < seg; ++a) {
+    int i = 0, j = 0;
+    perimeter(a, i, j);
+    const auto sq = p.section[id[{i, j}] - 1];
+    const double th = -pi / 4 + 2 * pi * a / seg;
+    const double cy = R * std::cos(th), cz = R * std::sin(th);
+    id[{1000 + a, 0}] = id[{i, j}];
+    for (int l = 1; l <= layers; ++l)
+      id[{1000 + a, l}] = add(sq[0] + xi[l] * (cy - sq[0]), sq[1] + xi[l] * (cz - sq[1]));
+  }
+  auto quad = [&](int a, int b, int c, int d) {
+    const auto& A = p.section[a - 1];
+    const auto& B = p.section[b - 1];
+    const auto& C = p.section[c - 1];
+    const auto& D = p.section[d - 1];
+    const double area = (B[0] - A[0]) * (C[1] - A[1]) - (C[0] - A[0]) * (B[1] - A[1]) +
+                        (C[0] - A[0]) * (D[1] - A[1]) - (D[0] - A[0]) * (C[1] - A[1]);
+    if (area > 0) p.quads.push_back({a, b, c, d});
+    else p.quads.push_back({a, d, c, b});
+  };
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) quad(id[{i, j}], id[{i + 1, j}], id[{i + 1, j + 1}], id[{i, j + 1}]);
+  for (int a = 0; a < seg; ++a)
+    for (int l = 0; l < layers; ++l) {
+      const int b = (a + 1) % seg;
+      quad(id[{1000 + a, l}], id[{1000 + b, l}], id[{1000 + b, l + 1}], id[{1000 + a, l + 1}]);
+    }
+  p.per_section = static_cast<int>(p.section.size());
+  for (int k = 0; k <= nl; ++k)
+    for (const auto& q : p.section) p.nodes.push_back({L * k / nl, q[0], q[1]});
+  for (int k = 0; k < nl; ++k)
+    for (const auto& q : p.quads) {
+      std::vector<int> row;
+      for (int c = 0; c < 4; ++c) row.push_back(p.node(q[c], k + 1));
+      for (int c = 0; c < 4; ++c) row.push_back(p.node(q[c], k));
+      row.push_back(1);
+      p.rows.push_back(row);
+    }
+  return p;
+}
 
 }  // namespace golt::test

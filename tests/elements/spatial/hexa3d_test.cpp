@@ -243,5 +243,73 @@ TEST_F(Hexa3dDeck, TransientCouetteReachesTheSteadyProfile) {
   EXPECT_NEAR(test::node_value(d.node(1, 1, 2), 1), 0.5, 1e-6);
 }
 
+// Flow rate of the section of layer k: the bilinear field of the nodal u
+// over the section's quadrilaterals (2 x 2 Gauss points).
+double flow_rate(const test::PipeMesh& p, int k) {
+  double q = 0.0;
+  const double g = 1.0 / std::sqrt(3.0);
+  for (const auto& c : p.quads) {
+    for (double r : {-g, g})
+      for (double t : {-g, g}) {
+        const double N[4] = {(1 + r) * (1 + t) / 4, (1 - r) * (1 + t) / 4, (1 - r) * (1 - t) / 4,
+                             (1 + r) * (1 - t) / 4};
+        const double Nr[4] = {(1 + t) / 4, -(1 + t) / 4, -(1 - t) / 4, (1 - t) / 4};
+        const double Nt[4] = {(1 + r) / 4, (1 - r) / 4, -(1 - r) / 4, -(1 + r) / 4};
+        double yr = 0, yt = 0, zr = 0, zt = 0, u = 0;
+        for (int a = 0; a < 4; ++a) {
+          const auto& x = p.section[c[a] - 1];
+          yr += Nr[a] * x[0], yt += Nt[a] * x[0], zr += Nr[a] * x[1], zt += Nt[a] * x[1];
+          u += N[a] * test::node_value(p.node(c[a], k), 1);
+        }
+        q += u * (yr * zt - yt * zr);
+      }
+  }
+  return q;
+}
+
+// Poiseuille flow in a pipe driven by GX along its axis, on a wall-graded
+// O-grid of 32 segments (v, w fixed: the developed flow): the flow rate is
+// within 2 % of pi R^4 rho g / (8 mu) (the 32-gon alone takes 1.3 %), the wall
+// shear at the mid-length wall nodes within 3 % of 4 mu Q / (pi R^3) of the
+// computed Q, and both skylines and the sparse path agree.
+TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
+  const double R = 0.5, L = 1.0;
+  const test::PipeMesh p = test::pipe_mesh(R, L, 8, 6, 2);
+  HexaDeck d;
+  d.own_nodes = p.nodes;
+  d.own_rows = p.rows;
+  d.visc = 0.02;
+  d.dens = 1.0;
+  d.gx = 0.1;
+  auto wall = [R](double y, double z) { return std::hypot(y, z) > R * (1 - 1e-9); };
+  d.fixed = [&](double, double y, double z, int q) { return q == 2 || q == 3 || (q == 1 && wall(y, z)); };
+  const double q_exact = std::acos(-1.0) * std::pow(R, 4) * d.dens * d.gx / (8 * d.visc);
+  std::vector<double> first;
+  for (const Route& r : ROUTES) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+    d.indsym = r.indsym;
+    d.indspa = r.indspa;
+    ASSERT_EQ(solve(d).status, 0);
+    const double q = flow_rate(p, 1);
+    EXPECT_NEAR(q / q_exact, 1.0, 0.02) << q << " " << q_exact;
+    const double tau = 4 * d.visc * q / (std::acos(-1.0) * R * R * R);
+    int walls = 0;
+    for (int n = 1; n <= p.per_section; ++n) {
+      const auto& x = p.section[n - 1];
+      if (!wall(x[0], x[1])) continue;
+      ++walls;
+      const int N = p.node(n, 1);
+      EXPECT_NEAR(shear(N, 1) / tau, 1.0, 0.03) << "node " << N;
+      EXPECT_NEAR(shear(N, 2), 0.0, 1e-3 * tau);
+      EXPECT_NEAR(shear(N, 3), 0.0, 1e-3 * tau);
+    }
+    EXPECT_EQ(walls, 32);
+    std::vector<double> u;
+    for (int n = 1; n <= static_cast<int>(p.nodes.size()); ++n) u.push_back(test::node_value(n, 1));
+    if (first.empty()) first = u;
+    for (std::size_t n = 0; n < u.size(); ++n) EXPECT_NEAR(u[n], first[n], 1e-8 * first[0]);
+  }
+}
+
 }  // namespace
 }  // namespace golt
