@@ -21,6 +21,12 @@ namespace {
 
 using test::HexaDeck;
 
+// Both skylines (unsymmetric, symmetric) and the sparse path.
+struct Route {
+  int indsym, indspa;
+};
+constexpr Route ROUTES[] = {{0, 0}, {1, 0}, {0, 1}};
+
 // The loop of the table, wrapped so that the test sees SHEAR as the last
 // iteration left it (the segment lives in the step area).
 std::vector<double> last_shear;
@@ -49,14 +55,22 @@ class Hexa3dDeck : public ::testing::Test {
     return r;
   }
   static double shear(int n, int k) { return last_shear.at(3 * (n - 1) + (k - 1)); }
+  // Solves D on both skylines and the sparse path, then CHECK() each time.
+  template <class F>
+  void on_every_route(HexaDeck& D, F&& check) {
+    for (const Route& r : ROUTES) {
+      SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+      D.indsym = r.indsym;
+      D.indspa = r.indspa;
+      const int status = solve(D).status;
+      EXPECT_EQ(status, 0);
+      if (status == 0) check();
+    }
+  }
   test::TempDir dir_;
   ElementLoopEntry saved_;
 };
 
-struct Route {
-  int indsym, indspa;
-};
-constexpr Route ROUTES[] = {{0, 0}, {1, 0}, {0, 1}};
 
 bool on_box(const HexaDeck& d, double x, double y, double z) {
   const double t = 1e-12;
@@ -72,16 +86,12 @@ TEST_F(Hexa3dDeck, ConductionGivesTheExactLinearField) {
   auto T = [](double x, double y, double z) { return 1.0 + 2.0 * x + 3.0 * y - 0.5 * z; };
   d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 || (q == 5 && on_box(d, x, y, z)); };
   d.value = [&T](double x, double y, double z, int q) { return q == 5 ? T(x, y, z) : 0.0; };
-  for (const Route& r : ROUTES) {
-    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
-    d.indsym = r.indsym;
-    d.indspa = r.indspa;
-    ASSERT_EQ(solve(d).status, 0);
+  on_every_route(d, [&] {
     for (int k = 0; k <= d.nz; ++k)
       for (int j = 0; j <= d.ny; ++j)
         for (int i = 0; i <= d.nx; ++i)
           EXPECT_NEAR(test::node_value(d.node(i, j, k), 5), T(d.x(i), d.y(j), d.z(k)), 1e-9);
-  }
+  });
 }
 
 // Couette flow u = U z / H between the plates z = 0 and z = H, the exact
@@ -98,11 +108,7 @@ TEST_F(Hexa3dDeck, CouetteFlowAndItsWallShear) {
   d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 && on_box(d, x, y, z); };
   d.value = [&d, U](double, double, double z, int q) { return q == 1 ? U * z / d.Lz : 0.0; };
   std::vector<double> first;
-  for (const Route& r : ROUTES) {
-    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
-    d.indsym = r.indsym;
-    d.indspa = r.indspa;
-    ASSERT_EQ(solve(d).status, 0);
+  on_every_route(d, [&] {
     std::vector<double> u;
     for (int n = 1; n <= d.np(); ++n) u.push_back(test::node_value(n, 1));
     for (int k = 0; k <= d.nz; ++k)
@@ -121,7 +127,7 @@ TEST_F(Hexa3dDeck, CouetteFlowAndItsWallShear) {
       }
     if (first.empty()) first = u;
     for (std::size_t n = 0; n < u.size(); ++n) EXPECT_NEAR(u[n], first[n], 1e-8);
-  }
+  });
 }
 
 // Plane Poiseuille flow driven by the body force GX along x between plates
@@ -141,18 +147,14 @@ TEST_F(Hexa3dDeck, PoiseuilleFlowDrivenAlongX) {
   auto exact = [=](double z) { return d.dens * g * z * (H - z) / (2 * mu); };
   d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 && on_box(d, x, y, z); };
   d.value = [&](double, double, double z, int q) { return q == 1 ? exact(z) : 0.0; };
-  for (const Route& r : ROUTES) {
-    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
-    d.indsym = r.indsym;
-    d.indspa = r.indspa;
-    ASSERT_EQ(solve(d).status, 0);
+  on_every_route(d, [&] {
     for (int k = 1; k < d.nz; ++k)
       EXPECT_NEAR(test::node_value(d.node(1, 1, k), 1), exact(d.z(k)), 1e-6 * exact(H / 2)) << k;
     const double h = H / d.nz;
     EXPECT_NEAR(shear(d.node(1, 1, 0), 1), d.dens * g * (H - h) / 2, 1e-6);
     // Both plates are dragged along the flow.
     EXPECT_NEAR(shear(d.node(1, 1, d.nz), 1), d.dens * g * (H - h) / 2, 1e-6);
-  }
+  });
 }
 
 // The same channel with the shear-thinning law (INDAMI = 1): the shear
@@ -285,11 +287,7 @@ TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
   d.fixed = [&](double, double y, double z, int q) { return q == 2 || q == 3 || (q == 1 && wall(y, z)); };
   const double q_exact = std::acos(-1.0) * std::pow(R, 4) * d.dens * d.gx / (8 * d.visc);
   std::vector<double> first;
-  for (const Route& r : ROUTES) {
-    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
-    d.indsym = r.indsym;
-    d.indspa = r.indspa;
-    ASSERT_EQ(solve(d).status, 0);
+  on_every_route(d, [&] {
     const double q = flow_rate(p, 1);
     EXPECT_NEAR(q / q_exact, 1.0, 0.02) << q << " " << q_exact;
     const double tau = 4 * d.visc * q / (std::acos(-1.0) * R * R * R);
@@ -308,7 +306,7 @@ TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
     for (int n = 1; n <= static_cast<int>(p.nodes.size()); ++n) u.push_back(test::node_value(n, 1));
     if (first.empty()) first = u;
     for (std::size_t n = 0; n < u.size(); ++n) EXPECT_NEAR(u[n], first[n], 1e-8 * first[0]);
-  }
+  });
 }
 
 }  // namespace
