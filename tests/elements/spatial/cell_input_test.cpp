@@ -23,7 +23,7 @@ test::RunResult run(const HexaDeck& d, test::TempDir& dir) {
   return test::run_golt(dir.path(), "\n\n\n", 60);
 }
 
-TEST(CellInput, TetrahedronRowsAreReadInCellTables) {
+TEST(CellInput, TablesAreReadWithTheRowsTheirLoopTakes) {
   struct Case {
     const char* what;
     int nodes, metod;
@@ -31,6 +31,7 @@ TEST(CellInput, TetrahedronRowsAreReadInCellTables) {
   } cases[] = {
       {"8-node cells, segregated penalty run", 8, 4, 1.0e6},
       {"6-node cells", 6, 4, 0.0},
+      {"21-node hexahedra (continuation cards), no zero words", 21, 1, 1.0e6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -42,7 +43,7 @@ TEST(CellInput, TetrahedronRowsAreReadInCellTables) {
     d.ipenal = c.penalt > 0 ? 1 : 0;
     d.irest = 0;  // check-only: the input part alone
     d.fixed = [](double, double, double, int q) { return q <= 3; };
-    d.edit_rows = [&c](std::vector<std::vector<int>>& r) {
+    if (c.nodes != 21) d.edit_rows = [&c](std::vector<std::vector<int>>& r) {
       if (c.nodes == 8) {
         r[0][3] = r[0][2];
         r[0][7] = r[0][6];
