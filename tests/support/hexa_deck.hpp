@@ -3,9 +3,9 @@
 // corners) or 21 (corners, edge midpoints and the centre), in the node order
 // of the hexahedron kernel: corners 1-4 on the brick's top face z = z1 at
 // (x1,y1), (x0,y1), (x0,y0), (x1,y0), corners 5-8 below them, so that
-// (r, s, t) run along (x, y, z) and every Jacobian is positive. The card
-// layouts are those of SpatialDeck, with a spatial group of 8 or 21 nodes
-// per element. With nodes = 6 each brick gives the prism of its words 1, 2,
+// (r, s, t) run along (x, y, z) and every Jacobian is positive. The cards
+// around the node and element cards are SpatialCards' (spatial_deck.hpp),
+// with a spatial group of 8 or 21 nodes per element. With nodes = 6 each brick gives the prism of its words 1, 2,
 // 3 over 5, 6, 7 (half the brick; the other corners stay without element).
 // `edit_rows` may rewrite the element rows (to put
 // tetrahedron or prism rows into the table) before they are written.
@@ -20,39 +20,20 @@
 #include <utility>
 #include <vector>
 
+#include "spatial_deck.hpp"
+
 namespace golt::test {
 
-struct HexaDeck {
-  std::string title = "HEXAHEDRAL TEST DECK";
+struct HexaDeck : SpatialCards {
+  HexaDeck() { title = "HEXAHEDRAL TEST DECK"; }
   int nx = 2, ny = 2, nz = 2;
   int nodes = 8;  // 8 or 21 (6: prisms, half bricks)
   double Lx = 1.0, Ly = 1.0, Lz = 1.0;
-  // BASIC-DATA-1
-  int nstac = 1, nprint = 1, indfl = 1, ipenal = 1, iale = 0, ibound = 0;
-  std::vector<std::pair<int, double>> periods = {{1, 1.0}};  // (steps, DT)
-  // BASIC-DATA-2
-  int ialfa = 0, iform = 0, maxit = 30, metod = 1, indfac = 0, indsym = 0, indspa = 0;
-  int mband = 1;
-  double epstr = 1e-8;
-  int irest = 1;
-  double penalt = 1.0e6;
-  // material: FB2 = gx acts on the y-velocity, FB3 = gy on the z-velocity
-  double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0, gz = 0.0;
-  int indami = 0;
   int material = 1;  // material word of every row
-  // Fixed degree of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point; the
-  // pressure is fixed everywhere unless `free_pressure` says otherwise.
-  std::function<bool(double, double, double, int)> fixed = [](double, double, double, int) {
-    return false;
-  };
-  std::function<double(double, double, double, int)> value = [](double, double, double, int) {
-    return 0.0;
-  };
+  // The pressure is fixed everywhere unless `free_pressure` says otherwise.
   std::function<bool(double, double, double)> free_pressure = [](double, double, double) {
     return false;
   };
-  // SURFACE-TRACTION-CARDs: element, nodes 1-4, flags x, y, z.
-  std::vector<std::array<int, 8>> tractions;
   // Element rows (node words, then the material) as they will be written.
   std::function<void(std::vector<std::vector<int>>&)> edit_rows;
   // A mesh of its own in place of the box (node coordinates in node order,
@@ -127,84 +108,45 @@ struct HexaDeck {
 
   std::string text() const {
     std::string d;
-    char b[512];
-    auto card = [&](const char* fmt, auto... a) {
-      std::snprintf(b, sizeof b, fmt, a...);
-      d += b;
-      d += '\n';
-    };
-    const auto num = numbering();
-    card("%s", title.c_str());
-    card("%5d", 2);
-    // Node cards in node order.
     std::vector<std::array<double, 3>> at = own_nodes;
     if (at.empty()) {
+      const auto num = numbering();
       at.resize(num.size());
       for (const auto& [g, n] : num) at[n - 1] = {x(std::get<0>(g)), y(std::get<1>(g)), z(std::get<2>(g))};
     }
-    const int NP = static_cast<int>(at.size());
-    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", NP, 1, 1, nstac, static_cast<int>(periods.size()), nprint,
-         indfl, ipenal, iale, ibound);
-    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
-         indfac, indsym, indspa, "");
-    card("%5d%5d", irest, 0);
-    for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
-    for (int n = 1; n <= NP; ++n) {
-      const double X = at[n - 1][0], Y = at[n - 1][1], Z = at[n - 1][2];
-      int c[5];
-      for (int q = 1; q <= 5; ++q) c[q - 1] = fixed(X, Y, Z, q) ? 1 : 0;
-      c[3] = free_pressure(X, Y, Z) ? 0 : 1;
-      card("%d %d %d %d %d %d %.17g %.17g %.17g", n, c[0], c[1], c[2], c[3], c[4], X, Y, Z);
-    }
+    auto is_fixed = [&](int n, int q) {
+      const auto& c = at[n - 1];
+      if (q == 4) return !free_pressure(c[0], c[1], c[2]);
+      return fixed(c[0], c[1], c[2], q);
+    };
+    head_cards(d, at, is_fixed);
     const auto rws = rows();
-    card("%5d%10d%5d%5d", 3, static_cast<int>(rws.size()), 0, 0);
-    card("%5d%5d%5d%10.3E", 1, 1, nodes, penalt);
+    group_cards(d, static_cast<int>(rws.size()), nodes);
+    // Node words, and the material on 8-node cards; a 21-node row goes on
+    // over a second card from node word 9.
+    const int first = nodes == 21 ? 8 : nodes == 8 ? 9 : nodes;
     int e = 0;
     for (const auto& row : rws) {
-      ++e;
-      if (nodes == 6) {
-        card("%10d%10d%10d%10d%10d%10d%10d", e, row[0], row[1], row[2], row[3], row[4], row[5]);
-      } else if (nodes == 8) {
-        card("%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", e, row[0], row[1], row[2], row[3], row[4], row[5],
-             row[6], row[7], row[8]);
-      } else {
-        card("%10d%10d%10d%10d%10d%10d%10d%10d%10d", e, row[0], row[1], row[2], row[3], row[4], row[5],
-             row[6], row[7]);
-        std::string c;
+      std::string line;
+      char b[16];
+      std::snprintf(b, sizeof b, "%10d", ++e);
+      line += b;
+      for (int w = 0; w < first; ++w) {
+        std::snprintf(b, sizeof b, "%10d", row[w]);
+        line += b;
+      }
+      d += line + "\n";
+      if (nodes == 21) {
+        line.clear();
         for (int w = 8; w < 21; ++w) {
           std::snprintf(b, sizeof b, "%10d", row[w]);
-          c += b;
+          line += b;
         }
-        d += c + "\n";
+        d += line + "\n";
       }
     }
-    card("%10.4f%5d", dens, indami);
-    if (indfl == 0 || indfl == 2) {
-      card("%10.4f", cond);
-      card("%10.4f", spech);
-    }
-    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, gz, visc, 0.0, 0.0);
-    std::vector<std::string> pv;
-    for (int n = 1; n <= NP; ++n) {
-      const double X = at[n - 1][0], Y = at[n - 1][1], Z = at[n - 1][2];
-      for (int q = 1; q <= 5; ++q) {
-        if (q == 4 || !fixed(X, Y, Z, q)) continue;
-        const double v = value(X, Y, Z, q);
-        if (v == 0.0) continue;
-        std::snprintf(b, sizeof b, "%d %d 1 %.17g", n, q, v);
-        pv.push_back(b);
-      }
-    }
-    card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(tractions.size()), 0);
-    for (const auto& l : pv) d += l + "\n";
-    card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
-    card("%5d%5d", 1, 2);
-    card("%5d%5d", 1, 2);
-    card("%10.3E%10.3E", 0.0, 1.0);
-    card("%10.3E%10.3E", 1.0e6, 1.0);
-    for (const auto& t : tractions)
-      card("%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
-    card("STOP");
+    // Pressures are fixed at zero (no records).
+    tail_cards(d, at, [&](int n, int q) { return q != 4 && is_fixed(n, q); });
     return d;
   }
 };

@@ -36,11 +36,13 @@
 
 namespace golt::test {
 
-struct SpatialDeck {
+// The cards every spatial test deck writes around its node and element
+// cards (title, control, time periods, group cards, fluid card, prescribed
+// values, initial values, time functions, traction records, STOP), in the
+// layouts PlaneDeck writes. SpatialDeck below and HexaDeck
+// (hexa_deck.hpp) add the node and element cards of their meshes.
+struct SpatialCards {
   std::string title = "SPATIAL TEST DECK";
-  int kind = 4;  // nodes per element: 4, 5, 10, 11 (8 for cells() only)
-  int nx = 2, ny = 2, nz = 2;
-  double Lx = 1.0, Ly = 1.0, Lz = 1.0;
   // BASIC-DATA-1
   int nstac = 1, nprint = 1, indfl = 1, ipenal = 1, iale = 0, ibound = 0;
   std::vector<std::pair<int, double>> periods = {{1, 1.0}};  // (steps, DT)
@@ -50,11 +52,12 @@ struct SpatialDeck {
   double epstr = 1e-8;
   int irest = 1;
   double penalt = 1.0e6;
-  // The word after the nodes of 4- and 5-node cards.
-  int material = 1;
   // material and fluid cards
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0;
   double gx = 0.0, gy = 0.0, gz = 0.0, beta = 0.0, teta0 = 0.0;
+  int indami = 0;
+  // Fixed degrees of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point, and the
+  // values given there (zero values write no record).
   std::function<bool(double, double, double, int)> fixed = [](double, double, double, int) {
     return false;
   };
@@ -63,6 +66,83 @@ struct SpatialDeck {
   };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
+
+  static void card(std::string& d, const char* fmt, auto... a) {
+    char b[512];
+    std::snprintf(b, sizeof b, fmt, a...);
+    d += b;
+    d += '\n';
+  }
+
+  // Title and control cards, time periods, then a node card per node (the
+  // fixed flags from is_fixed(n, dof)).
+  void head_cards(std::string& d, const std::vector<std::array<double, 3>>& coords,
+                  const std::function<bool(int, int)>& is_fixed) const {
+    const int NP = static_cast<int>(coords.size());
+    card(d, "%s", title.c_str());
+    card(d, "%5d", 2);
+    card(d, "%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", NP, 1, 1, nstac, static_cast<int>(periods.size()), nprint,
+         indfl, ipenal, iale, ibound);
+    card(d, "%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
+         indfac, indsym, indspa, "");
+    card(d, "%5d%5d", irest, 0);
+    for (auto [n, dt] : periods) card(d, "%5d%10.3E", n, dt);
+    for (int n = 1; n <= NP; ++n) {
+      const auto& c = coords[n - 1];
+      int f[5];
+      for (int q = 1; q <= 5; ++q) f[q - 1] = is_fixed(n, q) ? 1 : 0;
+      card(d, "%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], c[1], c[2]);
+    }
+  }
+
+  // The group cards of one spatial group of NET elements of NDIM nodes.
+  void group_cards(std::string& d, int NET, int NDIM) const {
+    card(d, "%5d%10d%5d%5d", 3, NET, 0, 0);
+    card(d, "%5d%5d%5d%10.3E", 1, 1, NDIM, penalt);
+  }
+
+  // The cards after the element cards: the fluid card, a prescribed-value
+  // record for every degree of freedom `prescribes(n, dof)` names whose
+  // value is not zero, initial values, time functions, tractions, STOP.
+  void tail_cards(std::string& d, const std::vector<std::array<double, 3>>& coords,
+                  const std::function<bool(int, int)>& prescribes) const {
+    card(d, "%10.4f%5d", dens, indami);
+    if (indfl == 0 || indfl == 2) {
+      card(d, "%10.4f", cond);
+      card(d, "%10.4f", spech);
+    }
+    card(d, "%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, gz, visc, beta, teta0);
+    std::string pv;
+    int records = 0;
+    const int NP = static_cast<int>(coords.size());
+    for (int n = 1; n <= NP; ++n)
+      for (int q = 1; q <= 5; ++q) {
+        if (!prescribes(n, q)) continue;
+        const auto& c = coords[n - 1];
+        const double v = value(c[0], c[1], c[2], q);
+        if (v == 0.0) continue;
+        card(pv, "%d %d 1 %.17g", n, q, v);
+        ++records;
+      }
+    card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), 0);
+    d += pv;
+    card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
+    card(d, "%5d%5d", 1, 2);
+    card(d, "%5d%5d", 1, 2);
+    card(d, "%10.3E%10.3E", 0.0, 1.0);
+    card(d, "%10.3E%10.3E", 1.0e6, 1.0);
+    for (const auto& t : tractions)
+      card(d, "%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+    card(d, "STOP");
+  }
+};
+
+struct SpatialDeck : SpatialCards {
+  int kind = 4;  // nodes per element: 4, 5, 10, 11 (8 for cells() only)
+  int nx = 2, ny = 2, nz = 2;
+  double Lx = 1.0, Ly = 1.0, Lz = 1.0;
+  // The word after the nodes of 4- and 5-node cards.
+  int material = 1;
   // For refused decks: a node whose pressure stays free whatever the kind
   // carries (0 none), and cells written in the corner order of the other
   // kernels (inverted for their own).
@@ -232,20 +312,6 @@ struct SpatialDeck {
 
   std::string text() const {
     std::string d;
-    char b[256];
-    auto card = [&](const char* fmt, auto... a) {
-      std::snprintf(b, sizeof b, fmt, a...);
-      d += b;
-      d += '\n';
-    };
-    card("%s", title.c_str());
-    card("%5d", 2);
-    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
-         indfl, ipenal, iale, ibound);
-    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
-         indfac, indsym, indspa, "");
-    card("%5d%5d", irest, 0);
-    for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
     const auto coords = coordinates();
     auto is_fixed = [&](int n, int q) {
       const auto& c = coords[n - 1];
@@ -253,21 +319,15 @@ struct SpatialDeck {
       if (q == 4 && (ipenal == 1 || !pressure_node(n))) return true;
       return fixed(c[0], c[1], c[2], q);
     };
-    for (int n = 1; n <= np(); ++n) {
-      const auto& c = coords[n - 1];
-      int f[5];
-      for (int q = 1; q <= 5; ++q) f[q - 1] = is_fixed(n, q) ? 1 : 0;
-      card("%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], c[1], c[2]);
-    }
-    card("%5d%10d%5d%5d", 3, net(), 0, 0);
-    card("%5d%5d%5d%10.3E", 1, 1, kind, penalt);
+    head_cards(d, coords, is_fixed);
+    group_cards(d, net(), kind);
     int e = 0;
-    const int own = kind == 8 ? 8 : kind;
     for (const Cell& c : cells()) {
       std::string line;
+      char b[16];
       std::snprintf(b, sizeof b, "%10d", ++e);
       line += b;
-      for (int v = 0; v < own; ++v) {
+      for (int v = 0; v < kind; ++v) {
         std::snprintf(b, sizeof b, "%10d", c.n[v]);
         line += b;
       }
@@ -277,32 +337,11 @@ struct SpatialDeck {
       }
       d += line + "\n";
     }
-    card("%10.4f%5d", dens, 0);
-    if (indfl == 0 || indfl == 2) {
-      card("%10.4f", cond);
-      card("%10.4f", spech);
-    }
-    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, gz, visc, beta, teta0);
-    std::vector<std::string> pv;
-    for (int n = 1; n <= np(); ++n)
-      for (int q = 1; q <= 5; ++q) {
-        if (!is_fixed(n, q) || (q == 4 && (ipenal == 1 || !pressure_node(n)))) continue;
-        const auto& c = coords[n - 1];
-        const double v = value(c[0], c[1], c[2], q);
-        if (v == 0.0) continue;
-        std::snprintf(b, sizeof b, "%d %d 1 %.17g", n, q, v);
-        pv.push_back(b);
-      }
-    card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(tractions.size()), 0);
-    for (const auto& l : pv) d += l + "\n";
-    card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
-    card("%5d%5d", 1, 2);
-    card("%5d%5d", 1, 2);
-    card("%10.3E%10.3E", 0.0, 1.0);
-    card("%10.3E%10.3E", 1.0e6, 1.0);
-    for (const auto& t : tractions)
-      card("%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
-    card("STOP");
+    // The pressures of the penalty form and of nodes without a pressure
+    // function are fixed at zero: no records.
+    tail_cards(d, coords, [&](int n, int q) {
+      return is_fixed(n, q) && !(q == 4 && (ipenal == 1 || !pressure_node(n)));
+    });
     return d;
   }
 };
