@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/common_records.hpp"
+#include "driver/element_check.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "tools/mesh/mesh_test_support.hpp"
 
@@ -171,7 +172,16 @@ TEST(TestDecks, GEN3DBLayeredBoxOfBricks) {
   EXPECT_NEAR(std::fabs(sum), 1000.0 * 50.0 * 300.0, 1e-3);
   EXPECT_NEAR(sum_abs, 1000.0 * 50.0 * 300.0, 1e-3);
   // The bricks have the orientation of the hexahedron kernel (corners 5-8
-  // below 1-4): its Jacobian determinant is positive.
+  // below 1-4): every one passes the input check of a hexahedron run, and
+  // the Jacobian determinant is positive.
+  std::int64_t refused = 0;
+  for (const auto& r : rows) {
+    double X[8 * 3];
+    for (int q = 0; q < 8; ++q)
+      for (int d = 0; d < 3; ++d) X[3 * q + d] = nodes[r[1 + q] - 1].xyz[d];
+    refused += !element_geometry_fault(3, 8, r.data() + 1, X).empty();
+  }
+  EXPECT_EQ(refused, 0);
   for (int e : {0, 7500, 14999}) {
     double X[21 * 3] = {}, U[40] = {};
     for (int q = 0; q < 8; ++q)
