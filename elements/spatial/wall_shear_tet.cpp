@@ -1,0 +1,184 @@
+// Wall faces and wall shear stress of tetrahedra: WALTET, WSSTET, WSSPNT and
+// TRIFPT over one face evaluation (see wall_shear_tet.hpp).
+#include "elements/spatial/wall_shear_tet.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/platform/stop.hpp"
+#include "elements/kernels/hexahedron.hpp"
+#include "elements/kernels/tet10.hpp"
+#include "elements/kernels/tet4.hpp"
+#include "elements/kernels/tet_rules.hpp"
+#include "elements/spatial/wall_faces.hpp"
+
+namespace golt {
+
+namespace {
+
+// Bit f-1 set for each face f of TET_WALL_FACE whose corners are wall nodes.
+unsigned tet_wall_faces(const std::int32_t* row, IView2 IDKOD) {
+  bool mark[4];
+  for (int i = 0; i < 4; ++i) mark[i] = wall_node(IDKOD, row[i]);
+  unsigned faces = 0;
+  for (int f = 0; f < 4; ++f)
+    if (mark[TET_WALL_FACE[f][0] - 1] && mark[TET_WALL_FACE[f][1] - 1] &&
+        mark[TET_WALL_FACE[f][2] - 1])
+      faces |= 1u << f;
+  return faces;
+}
+
+// Unit normal of the triangle NODF from CCORD, pointing away from the mean of
+// the element's four corners in X. False for a triangle of zero area.
+bool outward_normal(const std::int32_t* NODF, const double* CCORD, const double* X, double n[3]) {
+  const double* A = &CCORD[3 * (NODF[0] - 1)];
+  const double* B = &CCORD[3 * (NODF[1] - 1)];
+  const double* C = &CCORD[3 * (NODF[2] - 1)];
+  const double a[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+  const double b[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+  n[0] = a[1] * b[2] - a[2] * b[1];
+  n[1] = a[2] * b[0] - a[0] * b[2];
+  n[2] = a[0] * b[1] - a[1] * b[0];
+  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  const double scale = a[0] * a[0] + a[1] * a[1] + a[2] * a[2] + b[0] * b[0] + b[1] * b[1] + b[2] * b[2];
+  if (!(len > 1.0e-14 * scale)) return false;
+  double inward = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    const double mean = 0.25 * (X[TET_MAXNOD * k] + X[TET_MAXNOD * k + 1] + X[TET_MAXNOD * k + 2] +
+                                X[TET_MAXNOD * k + 3]);
+    inward += n[k] * (mean - A[k]);
+  }
+  const double s = inward > 0.0 ? -1.0 / len : 1.0 / len;
+  for (int k = 0; k < 3; ++k) n[k] *= s;
+  return true;
+}
+
+// The face corner that receives the value of point K (index [f][K-1], a
+// position in TET_WALL_FACE[f]): the corner the point lies next to. On faces
+// 1-3 that is the K-th corner; TRIFPT's points of face 4 come in the order
+// corner 4, 2, 3.
+constexpr int RECEIVER[4][3] = {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {2, 0, 1}};
+
+}  // namespace
+
+void TRIFPT(double& R, double& S, double& T, double& W, std::int32_t K, std::int32_t /*NDIM*/,
+            std::int32_t F) {
+  if (F < 1 || F > 4) return;
+  double a = 0.0, b = 0.0;
+  TRIG3(a, b, W, K);
+  switch (F) {
+    case 1: R = 0.0, S = a, T = b; break;
+    case 2: R = a, S = 0.0, T = b; break;
+    case 3: R = a, S = b, T = 0.0; break;
+    default: R = a, S = b, T = 1.0 - a - b; break;
+  }
+}
+
+bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const std::int32_t* NODF,
+                    const double* CCORD, double R, double S, double T, std::int32_t NBREL,
+                    std::int32_t IPRES, TetOut& out, double TAU[3]) {
+  TetIn in;
+  in.X = X;
+  in.V = V;
+  in.NNOD = NDIM;
+  in.NBREL = NBREL;
+  in.NPRES = IPRES == 1 ? 1 : 4;
+  if (NDIM == 4) {
+    in.R = R, in.S = S, in.T = T;
+    FUNTE4(in, out);
+  } else if (NDIM == 10 || NDIM == 11) {
+    // The quadratic kernels put corner 4 at the origin: their (R, S, T) are
+    // the volume coordinates of corners 1, 2 and 3.
+    in.R = 1.0 - R - S - T, in.S = R, in.T = S;
+    if (NDIM == 10) FUNT10(in, out);
+    else FUNT11(in, out);
+  } else {
+    fatal("WALL SHEAR OF TETRAHEDRA: " + std::to_string(NDIM) +
+          " NODES PER ELEMENT, 4, 10 OR 11 EXPECTED");
+  }
+  TAU[0] = TAU[1] = TAU[2] = 0.0;
+  double n[3];
+  if (!outward_normal(NODF, CCORD, X, n)) return false;
+  // t_i: the part of node i's velocity tangential to the face.
+  double t[3 * TET_MAXNOD];
+  PERPAX(n, V, t, NDIM);
+  for (int i = 0; i < NDIM; ++i) {
+    const double dn = n[0] * out.G[i][0] + n[1] * out.G[i][1] + n[2] * out.G[i][2];
+    TAU[0] += dn * t[3 * i];
+    TAU[1] += dn * t[3 * i + 1];
+    TAU[2] += dn * t[3 * i + 2];
+  }
+  return true;
+}
+
+void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP,
+            std::int32_t /*NDIM*/, IView2 IDKOD, std::uint8_t* WFACE) {
+  // Faces whose corners are wall nodes, as (sorted corners, element, face);
+  // after sorting, a triple held by two elements is an inner face. Kept from
+  // call to call so that its storage is reused.
+  struct Candidate {
+    std::array<std::int32_t, 3> key;
+    std::int32_t e;
+    int f;
+  };
+  static std::vector<Candidate> candidates;
+  candidates.clear();
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const std::int32_t* row = &NEL(1, e);
+    const unsigned faces = tet_wall_faces(row, IDKOD);
+    WFACE[e - 1] = 0;
+    for (int f = 0; f < 4; ++f)
+      if (faces & (1u << f)) {
+        std::array<std::int32_t, 3> key = {row[TET_WALL_FACE[f][0] - 1], row[TET_WALL_FACE[f][1] - 1],
+                                           row[TET_WALL_FACE[f][2] - 1]};
+        std::sort(key.begin(), key.end());
+        candidates.push_back({key, e, f});
+      }
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+  for (std::int32_t N = 0; N < NP; ++N) INDEL[N] = 0;
+  for (std::size_t i = 0; i < candidates.size();) {
+    std::size_t j = i + 1;
+    while (j < candidates.size() && candidates[j].key == candidates[i].key) ++j;
+    if (j == i + 1) {
+      const Candidate& c = candidates[i];
+      WFACE[c.e - 1] |= static_cast<std::uint8_t>(1u << c.f);
+      for (int k = 0; k < 3; ++k) ++INDEL[c.key[k] - 1];
+    }
+    i = j;
+  }
+}
+
+void WSSTET(IView2 NEL, std::int32_t NDIM, const std::uint8_t* WFACE, const double* X,
+            const double* V, double AMI, double* SHEAR, const std::int32_t* INDEL, std::int32_t NBREL,
+            const double* CCORD) {
+  const std::int32_t* row = &NEL(1, NBREL);
+  const unsigned faces = WFACE[NBREL - 1];
+  if (faces == 0) return;
+  TetOut out;
+  for (int f = 0; f < 4; ++f) {
+    if (!(faces & (1u << f))) continue;
+    const std::int32_t NODF[3] = {row[TET_WALL_FACE[f][0] - 1], row[TET_WALL_FACE[f][1] - 1],
+                                  row[TET_WALL_FACE[f][2] - 1]};
+    for (int K = 1; K <= 3; ++K) {
+      double R = 0.0, S = 0.0, T = 0.0, W = 0.0, TAU[3];
+      TRIFPT(R, S, T, W, K, NDIM, f + 1);
+      if (!tet_wall_point(NDIM, X, V, NODF, CCORD, R, S, T, NBREL, 0, out, TAU)) break;
+      const std::int32_t N = NODF[RECEIVER[f][K - 1]];
+      const double share = AMI / INDEL[N - 1];
+      for (int c = 0; c < 3; ++c) SHEAR[3 * (N - 1) + c] -= share * TAU[c];
+    }
+  }
+}
+
+bool WSSPNT(double R, double S, double T, const double* X, const double* V, std::int32_t NDIM,
+            double TAU[3], const std::int32_t* NODF, TetOut& out, std::int32_t IPRES,
+            const double* CCORD) {
+  return tet_wall_point(NDIM, X, V, NODF, CCORD, R, S, T, 0, IPRES, out, TAU);
+}
+
+}  // namespace golt

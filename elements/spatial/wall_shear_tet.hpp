@@ -1,0 +1,99 @@
+// Wall faces and wall shear stress of tetrahedral meshes (4, 10 and 11 nodes).
+//
+// WALTET counts, for every node, the element faces that lie on the wall;
+// WSSTET adds one element's wall-face contributions into SHEAR(3, NP),
+// divided by that count, so that after an element loop every wall node holds
+// the mean over its wall faces of the wall shear stress
+//
+//   tau_w = -mu (n . grad) v_t
+//
+// with n the outward unit normal of the face and v_t = sum_i H_i t_i the
+// element's velocity field with each node's velocity reduced to its part
+// tangential to the face (PERPAX). The gradient is that of the element's own
+// shape functions (FUNTE4, FUNT10, FUNT11) at the face point, so a 10-node
+// cell gives the exact shear of a quadratic profile. For plane Poiseuille
+// flow u(y) along x over the wall y = 0 this is mu du/dy, pointing along the
+// flow.
+//
+// A wall node is a node whose three velocity codes as read (IDKOD) are
+// non-zero (wall_node, shared with the hexahedral wall faces); a wall face is
+// a face on the boundary of the mesh (held by one element only) whose three
+// corners are wall nodes. An inner face whose corners all lie on walls (next
+// to an edge where two walls meet, or across a channel one cell wide) is no
+// wall face: its normal points into the fluid, and counting it would pull the
+// nodes' mean towards zero. Only the four corners (the first
+// four words of an element row) define the faces, whatever NDIM is. Faces in
+// test order, corners by local number, with point K of the 3-point triangle
+// rule TRIG3 (a_K, b_K) in volume coordinates with corner 1 at the origin:
+//
+//   face 1 (1, 3, 4): (0, a_K, b_K)      face 3 (1, 2, 3): (a_K, b_K, 0)
+//   face 2 (1, 2, 4): (a_K, 0, b_K)      face 4 (2, 3, 4): (a_K, b_K, 1-a_K-b_K)
+//
+// The value of point K goes to the face corner it lies next to (the K-th
+// corner of faces 1-3; corners 4, 2, 3 of face 4): each corner of a wall face
+// gets one contribution per face, no area or weight enters. A face of zero area
+// (no normal) adds nothing.
+//
+// WSSPNT (one face point as a routine) and TRIFPT (the face-point map) are
+// the pieces of WSSTET that no loop calls on its own; all three go through
+// tet_wall_point. Nothing is allocated; no state survives a call.
+//
+// Arrays: X(21, 3) element coordinates column-major (tet_kernel.hpp); V the
+// element values in the element layout of the segregated loop: u of nodes
+// 1..NDIM, then v, then w (then pressures, not read); CCORD(3, NP) current
+// coordinates; SHEAR(3, NP); INDEL(NP); NEL(NDIM + 1, NET); IDKOD(6, NP).
+#pragma once
+#include <cstdint>
+
+#include "driver/work_array.hpp"
+#include "elements/kernels/tet_kernel.hpp"
+
+namespace golt {
+
+// Local corners of the four faces, in test order.
+inline constexpr int TET_WALL_FACE[4][3] = {{1, 3, 4}, {1, 2, 4}, {1, 2, 3}, {2, 3, 4}};
+
+// Point K (1..3) of face F (1..4) as (R, S, T) with corner 1 at the origin,
+// W = 1/3 (TRIG3). NDIM is not read. Any other F leaves every output as it is.
+void TRIFPT(double& R, double& S, double& T, double& W, std::int32_t K, std::int32_t NDIM,
+            std::int32_t F);
+
+// The face evaluation: the element kernel of NDIM (4, 10 or 11 nodes; others
+// stop the run) at the point (R, S, T) (corner 1 at the origin) into `out`,
+// and TAU = (n . grad) v_t with n the unit normal of the face of the global
+// nodes NODF(1..3), from CCORD, turned away from the element's corners in X.
+// IPRES = 1 asks the 4-node kernel for one constant pressure function
+// (HP(1) = 1). Returns false, with TAU = 0, for a face of zero area.
+bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const std::int32_t* NODF,
+                    const double* CCORD, double R, double S, double T, std::int32_t NBREL,
+                    std::int32_t IPRES, TetOut& out, double TAU[3]);
+
+// WALTET: INDEL(1..NP) := the number of wall faces, over elements 1..NET, that
+// hold each node, and WFACE(1..NET) the wall faces of each element (bit f-1
+// for face f of TET_WALL_FACE), which WSSTET reads. Scratch kept between calls
+// (the faces with wall corners, sorted to find the inner ones) makes it
+// non-reentrant.
+void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP, std::int32_t NDIM,
+            IView2 IDKOD, std::uint8_t* WFACE);
+
+// WSSTET for element NBREL: SHEAR(c, N) -= AMI * TAU_c / INDEL(N) at each
+// corner N of each wall face (WFACE from WALTET), TAU from the face point next
+// to that corner. The arguments of the original list that it never reads
+// (scratch words, the prescribed-value tables, the caller's flags) are left
+// out, and the wall faces come from WALTET instead of the codes; the kernel
+// arrays it used as scratch are its own.
+void WSSTET(IView2 NEL, std::int32_t NDIM, const std::uint8_t* WFACE, const double* X,
+            const double* V, double AMI, double* SHEAR, const std::int32_t* INDEL, std::int32_t NBREL,
+            const double* CCORD);
+
+// WSSPNT: one face point, in the argument order of the original list less its
+// unread words. out.H, out.G (the derivative array), out.HP and out.DET from
+// the element kernel at (R, S, T) (for 4 nodes H = (1-R-S-T, R, S, T), HP(1) =
+// 1 when IPRES = 1, DET = det J x 0.1666666716337204); TAU = (n . grad) v_t of
+// the face NODF, without viscosity and without adding to SHEAR. Returns false
+// for a face of zero area (TAU = 0).
+bool WSSPNT(double R, double S, double T, const double* X, const double* V, std::int32_t NDIM,
+            double TAU[3], const std::int32_t* NODF, TetOut& out, std::int32_t IPRES,
+            const double* CCORD);
+
+}  // namespace golt
