@@ -59,7 +59,14 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   if (why.empty() && ANCTRL.METOD == 4) {
     char relaxw[32];
     std::snprintf(relaxw, sizeof relaxw, "%g", SEGPAR.RELAXW);
-    if (loop != ElementLoop::SEGR2D)
+    const bool tetrahedra = ic.NETIP == 3 && (ic.NDIM == 4 || ic.NDIM == 10 || ic.NDIM == 11);
+    if (tetrahedra && rc.PENALT >= 1.0 && ANCTRL.IALE != 2)
+      // The penalty form would go to the increment form of TETR3D, which the
+      // relaxed pass update drives to a wrong state (half the answer of a
+      // linear problem).
+      why = std::string("TETRAHEDRA IN THE PENALTY FORM (PENALT>=1) HAVE NO SEGREGATED PASSES: "
+                        "SOLVE THEM WITH THE COUPLED METHOD, METOD=1");
+    else if (loop != ElementLoop::SEGR2D)
       why = std::string("THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE PLANE SEGREGATED LOOP "
                         "(PLANE ELEMENTS, IALE NOT 2); THIS DECK SELECTS ") +
             element_loop_name(loop) + ", WHICH SOLVES NO SEGREGATED PASSES";

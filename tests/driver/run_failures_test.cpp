@@ -75,11 +75,13 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     cases.push_back({"a relaxation weight outside (0, 1)", d.text(), 2, {"RELAXW=1.5"}});
   }
   {
-    // Tetrahedra have no segregated passes in this build.
+    // Penalty tetrahedra have no segregated passes: the deck is pointed to
+    // the coupled method.
     test::SpatialDeck d;
     d.metod = 4;
-    cases.push_back({"segregated method on tetrahedra", d.text(), 2,
-                     {"THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE PLANE SEGREGATED LOOP"}});
+    cases.push_back({"segregated method on penalty tetrahedra", d.text(), 2,
+                     {"TETRAHEDRA IN THE PENALTY FORM (PENALT>=1) HAVE NO SEGREGATED PASSES: "
+                      "SOLVE THEM WITH THE COUPLED METHOD, METOD=1"}});
   }
   {
     test::PlaneDeck d = test::lid_driven_cavity(4, 4, 1.0, 0.01);
