@@ -10,6 +10,7 @@
 #include "elements/spatial/hexa3d.hpp"
 #include "elements/spatial/penalty_pressure_hex.hpp"
 #include "elements/spatial/pres3t.hpp"
+#include "elements/spatial/segr3d.hpp"
 #include "elements/spatial/tetr3d.hpp"
 #include "motion/wall_motion.hpp"
 
@@ -30,6 +31,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::ELAL2D)] = {ELAL2D, false, false};
     e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::HEXA3D)] = {HEXA3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::SEGR3D)] = {SEGR3D, true, false};
     return e;
   }();
   return t;

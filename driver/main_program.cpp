@@ -66,10 +66,15 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
       // linear problem).
       why = std::string("TETRAHEDRA IN THE PENALTY FORM (PENALT>=1) HAVE NO SEGREGATED PASSES: "
                         "SOLVE THEM WITH THE COUPLED METHOD, METOD=1");
-    else if (loop != ElementLoop::SEGR2D)
-      why = std::string("THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE PLANE SEGREGATED LOOP "
-                        "(PLANE ELEMENTS, IALE NOT 2); THIS DECK SELECTS ") +
+    else if (loop != ElementLoop::SEGR2D && loop != ElementLoop::SEGR3D)
+      why = std::string("THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE SEGREGATED LOOPS "
+                        "(PLANE ELEMENTS OR TETRAHEDRA, IALE NOT 2); THIS DECK SELECTS ") +
             element_loop_name(loop) + ", WHICH SOLVES NO SEGREGATED PASSES";
+    else if (loop == ElementLoop::SEGR3D && ic.NDIM != 4)
+      // A segregated run ends only after one coupled iteration confirms its
+      // state, and the coupled loop of this build takes 4-node cells only.
+      why = "THE SEGREGATED METHOD (METOD=4) TAKES 4-NODE TETRAHEDRA IN THIS BUILD, NOT " +
+            std::to_string(ic.NDIM) + "-NODE ONES";
     else if (SEGPAR.RELAXW < 0.0 || SEGPAR.RELAXW >= 1.0)
       why = std::string("RELAXW=") + relaxw +
             ": THE RELAXATION WEIGHT OF THE SEGREGATED PASSES MUST LIE IN (0, 1) (BLANK FOR 0.999)";

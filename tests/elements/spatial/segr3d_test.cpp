@@ -1,0 +1,528 @@
+// The segregated tetrahedral loop SEGR3D and the one-tetrahedron element
+// TETEL1: single passes on a box of 10-node cells against the exact plane
+// Poiseuille solution on every assembly route, the pass codes that form
+// nothing, the passes TETEL1 serves (what reaches the global system), and
+// whole METOD = 4 decks through the program.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/control_blocks.hpp"
+#include "driver/equation_numbering.hpp"
+#include "driver/platform/stop.hpp"
+#include "elements/spatial/segr3d.hpp"
+#include "solvers/mumps_bridge.hpp"
+#include "solvers/skyline_profile.hpp"
+#include "solvers/skyline_symmetric.hpp"
+#include "solvers/skyline_unsymmetric.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+enum class Route { Unsymmetric, Symmetric, Sparse };
+
+// The arrays and step context of a box of SpatialDeck cells, numbered for one
+// pass at a time as the driver numbers them.
+struct SpatialProblem {
+  test::SpatialDeck d;
+  int N = 4, NP = 0, NET = 0, NEQ = 0, NWK = 0, ND = 0;
+  ICONTR ic{};
+  RCONTR rc{};
+  std::vector<std::int32_t> code, ID, NEL, NGPSIL, ITFMAX, MAXA, MHT, INDEL, NZAD;
+  std::vector<double> GNODE, CCORD, CORD, TABF, SKE, SHEAR, AU, AL, R, ZADVR;
+  std::vector<std::array<double, 3>> xyz;
+  double DT[1] = {1.0};
+  StepContext s;
+  IterationState it;
+  Route route = Route::Unsymmetric;
+  std::unique_ptr<test::TempDir> workdir;
+
+  // `fixed(x, y, z, dof)`: the codes as read (the pressure codes too).
+  SpatialProblem(const test::SpatialDeck& deck,
+                 const std::function<bool(double, double, double, int)>& fixed)
+      : d(deck), N(deck.kind), NP(deck.np()), NET(deck.net()) {
+    xyz = d.coordinates();
+    CCORD.resize(3 * NP);
+    for (int n = 0; n < NP; ++n)
+      for (int k = 0; k < 3; ++k) CCORD[3 * n + k] = xyz[n][k];
+    CORD = CCORD;
+    NEL.assign(static_cast<std::size_t>(N + 1) * NET, 0);
+    int e = 0;
+    for (const auto& c : d.cells()) {
+      for (int j = 0; j < N; ++j) NEL[(N + 1) * e + j] = c.n[j];
+      ++e;
+    }
+    code.assign(6 * NP, 0);
+    GNODE.assign(12 * NP, 0.0);
+    for (int n = 0; n < NP; ++n) {
+      for (int k = 1; k <= 4; ++k) code[6 * n + k - 1] = fixed(xyz[n][0], xyz[n][1], xyz[n][2], k) ? 1 : 0;
+      code[6 * n + 4] = code[6 * n + 5] = 1;
+    }
+    reset_common_records();
+    MATPRP.NMATT = 1;
+    ND = 4 * N + (N == 11 ? 11 : 4);
+  }
+  double& cur(int n, int k) { return GNODE[1 + 2 * ((k - 1) + 6 * (n - 1))]; }
+  double& prev(int n, int k) { return GNODE[2 * ((k - 1) + 6 * (n - 1))]; }
+
+  // The context for route r; material rho, mu; penalty factor lambda.
+  void setup(Route r, double rho, double mu, double lambda = 0.0) {
+    route = r;
+    SOLFLG.INDSYM = r == Route::Symmetric ? 1 : 0;
+    SPRSOL.INDSPA = r == Route::Sparse ? 1 : 0;
+    INDEL.assign(NP, 0);
+    SKE.assign(static_cast<std::size_t>(ND) * ND, 0.0);
+    SHEAR.assign(3 * NP, 0.0);
+    ITFMAX = {2};
+    TABF = {0.0, 1.0, 1.0e6, 1.0};
+    ID.assign(6 * NP, 0);
+    ic = ICONTR{};
+    ic.NETIP = 3;
+    ic.IIZLAZ = 6;
+    ic.NPT = NP;
+    ic.NDIM = N;
+    ic.NDES = ND;
+    ic.NET = NET;
+    ic.MAXSIL = static_cast<std::int32_t>(NGPSIL.size() / 8);
+    ic.NTABFT = 1;
+    ic.NUMZAD = 0;
+    ic.NSTAC = 1;
+    ic.KKORAK = 1;
+    rc = RCONTR{};
+    rc.PENALT = lambda;
+    rc.GUSM = rho;
+    rc.AMI = mu;
+    s.ic = &ic;
+    s.rc = &rc;
+    s.IPER = 1;
+    s.DT = DT;
+    s.NEL = NEL.data();
+    s.CCORD = CCORD.data();
+    s.CORD = CORD.data();
+    s.GNODE = GNODE.data();
+    s.IDKOD = code.data();
+    s.NGPSIL = NGPSIL.empty() ? nullptr : NGPSIL.data();
+    s.TABF = TABF.data();
+    s.ITFMAX = ITFMAX.data();
+    s.INDEL = INDEL.data();
+    s.SKE = SKE.data();
+    s.SHEAR = SHEAR.data();
+    it = IterationState{};
+    it.ALFA = 1.0;
+  }
+
+  // Numbers the unknowns of pass `code` and builds the profile.
+  void number_for_pass(int pass) {
+    number_pass(ID.data(), code.data(), NP, pass, NEQ);
+    MAXA.assign(NEQ + 2, 0);
+    MHT.assign(NEQ + 2, 0);
+    if (route == Route::Unsymmetric)
+      MAXATE(MAXA.data(), MHT.data(), ID.data(), NEL.data(), NET, N, NEQ, NWK, 6, N + 1, 6);
+    else if (route == Route::Symmetric)
+      MAXATS(MAXA.data(), MHT.data(), ID.data(), NEL.data(), NET, N, NEQ, NWK, 6);
+    else
+      NWK = 1;
+    AU.assign(NWK, 0.0);
+    AL.assign(NWK, 0.0);
+    R.assign(std::max(NEQ, 1), 0.0);
+    ic.NEQF = NEQ;
+    ic.NWKF = NWK;
+    s.ID = ID.data();
+    s.MAXA = MAXA.data();
+    s.MHT = MHT.data();
+    s.AU = AU.data();
+    s.AL = AL.data();
+    s.R = R.data();
+    it.NEQ = NEQ;
+    it.NWK = NWK;
+    it.IPCODE = pass;
+  }
+
+  void solve() {
+    if (route == Route::Sparse) {
+      if (!workdir) workdir = std::make_unique<test::TempDir>();
+      std::int32_t nz = 0;
+      sparse_count(nz);
+      sparse_write();
+      sparse_kill();
+      MUMINI(NEQ, nz);
+      MUMRDM(nz);
+      MUMFAC(MUMPAR);
+      MUMSOL(R.data());
+      MUMKIL();
+    } else if (route == Route::Symmetric) {
+      SACTCL(AU.data(), R.data(), MAXA.data(), NEQ, NWK, 1);
+      SACTCL(AU.data(), R.data(), MAXA.data(), NEQ, NWK, 2);
+    } else {
+      UACTCL(AU.data(), AL.data(), R.data(), MAXA.data(), NEQ, 1);
+      UACTCL(AU.data(), AL.data(), R.data(), MAXA.data(), NEQ, 2);
+    }
+  }
+
+  // Largest |solution - exact| over the numbered degree of freedom k.
+  double pass_error(int k, const std::function<double(const std::array<double, 3>&)>& exact) {
+    double err = 0.0;
+    for (int n = 1; n <= NP; ++n) {
+      const std::int32_t e = ID[6 * (n - 1) + k - 1];
+      if (e != 0) err = std::max(err, std::fabs(R[e - 1] - exact(xyz[n - 1])));
+    }
+    return err;
+  }
+};
+
+// Plane Poiseuille along x in the box [0,2] x [0,1] x [0,1]: u = 4 y (1 - y),
+// p = 8 mu (L - x); walls y = 0 and y = 1, the inlet x = 0 with the exact u,
+// v = 0 there too, w = 0 on every face but the outlet, p = 0 at the outlet.
+constexpr double L = 2.0, MU = 0.5;
+double u_exact(const std::array<double, 3>& x) { return 4.0 * x[1] * (1.0 - x[1]); }
+double p_exact(const std::array<double, 3>& x) { return 8.0 * MU * (L - x[0]); }
+
+SpatialProblem channel(int kind) {
+  test::SpatialDeck d;
+  d.kind = kind;
+  d.nx = 2, d.ny = 2, d.nz = 1;
+  d.Lx = L;
+  SpatialProblem p(d, [](double x, double y, double z, int k) {
+    const bool inlet = test::near(x, 0.0), wall = test::near(y, 0.0) || test::near(y, 1.0);
+    const bool side = test::near(z, 0.0) || test::near(z, 1.0);
+    if (k == 1 || k == 2) return inlet || wall;
+    if (k == 3) return inlet || wall || side;
+    return test::near(x, L);
+  });
+  // Pressures only at the corners of 10-node cells.
+  if (kind == 10)
+    for (int n = 1; n <= p.NP; ++n)
+      if (!p.d.pressure_node(n)) p.code[6 * (n - 1) + 3] = 1;
+  for (int n = 1; n <= p.NP; ++n)
+    if (p.code[6 * (n - 1)] != 0) p.cur(n, 1) = u_exact(p.xyz[n - 1]);
+  return p;
+}
+
+class Segr3dPass : public ::testing::TestWithParam<Route> {};
+
+TEST_P(Segr3dPass, SinglePassesOfPoiseuilleOn10NodeCells) {
+  // The x pass under the exact pressure gives the exact velocity.
+  {
+    SpatialProblem p = channel(10);
+    for (int n = 1; n <= p.NP; ++n) p.cur(n, 4) = p_exact(p.xyz[n - 1]);
+    p.setup(GetParam(), 0.0, MU);
+    p.number_for_pass(1);
+    ASSERT_GT(p.NEQ, 0);
+    SEGR3D(p.s, p.it);
+    p.solve();
+    EXPECT_LT(p.pass_error(1, u_exact), 1e-12);
+    EXPECT_EQ(p.it.element_counter, p.NET + 1);
+  }
+  // The pressure pass keeps the exact pressure of the exact state (from
+  // zero pressures it gives the pressure correction of the element-summed
+  // balance, not the exact pressure).
+  {
+    SpatialProblem p = channel(10);
+    for (int n = 1; n <= p.NP; ++n) {
+      p.cur(n, 1) = u_exact(p.xyz[n - 1]);
+      p.cur(n, 4) = p_exact(p.xyz[n - 1]);
+    }
+    p.setup(GetParam(), 0.0, MU);
+    p.number_for_pass(0);
+    ASSERT_GT(p.NEQ, 0);
+    SEGR3D(p.s, p.it);
+    p.solve();
+    EXPECT_LT(p.pass_error(4, p_exact), 1e-11);
+  }
+  // The y and z passes of the exact state keep zero.
+  for (int pass : {2, 3}) {
+    SpatialProblem p = channel(10);
+    for (int n = 1; n <= p.NP; ++n) {
+      p.cur(n, 1) = u_exact(p.xyz[n - 1]);
+      p.cur(n, 4) = p_exact(p.xyz[n - 1]);
+    }
+    p.setup(GetParam(), 0.0, MU);
+    p.number_for_pass(pass);
+    ASSERT_GT(p.NEQ, 0);
+    SEGR3D(p.s, p.it);
+    p.solve();
+    EXPECT_LT(p.pass_error(pass, [](const std::array<double, 3>&) { return 0.0; }), 1e-12) << pass;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, Segr3dPass,
+                         ::testing::Values(Route::Unsymmetric, Route::Symmetric, Route::Sparse));
+
+TEST(Segr3dPass, RoundsFromRestReachTheBodyForceDrivenChannel) {
+  // The channel driven by the body force rho g = 8 mu along x, open at both
+  // ends (p = 0 there, v = w = 0): u = 4 y (1 - y) and p = 0. Rounds of the
+  // four passes from rest with rho = 1, each pass's solution taken as the new
+  // values, reach it and stay there. (The passes impose no continuity of
+  // their own: they reach a flow whose pressure the boundary values fix.)
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.nx = 2, d.ny = 2, d.nz = 1;
+  d.Lx = L;
+  SpatialProblem p(d, [](double x, double y, double z, int k) {
+    const bool end = test::near(x, 0.0) || test::near(x, L), wall = test::near(y, 0.0) || test::near(y, 1.0);
+    const bool side = test::near(z, 0.0) || test::near(z, 1.0);
+    if (k == 1) return wall;
+    if (k == 2) return wall || end;
+    if (k == 3) return wall || end || side;
+    return end;
+  });
+  for (int n = 1; n <= p.NP; ++n)
+    if (!p.d.pressure_node(n)) p.code[6 * (n - 1) + 3] = 1;
+  auto gap = [&] {
+    double g = 0.0;
+    for (int n = 1; n <= p.NP; ++n) {
+      g = std::max(g, std::fabs(p.cur(n, 1) - u_exact(p.xyz[n - 1])));
+      g = std::max(g, std::fabs(p.cur(n, 2)) + std::fabs(p.cur(n, 3)) + std::fabs(p.cur(n, 4)));
+    }
+    return g;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int pass = 0; pass <= 3; ++pass) {
+      p.setup(Route::Unsymmetric, 1.0, MU);
+      p.rc.FB2 = 8.0 * MU;
+      p.number_for_pass(pass);
+      SEGR3D(p.s, p.it);
+      p.solve();
+      const int k = pass == 0 ? 4 : pass;
+      for (int n = 1; n <= p.NP; ++n)
+        if (const int e = p.ID[6 * (n - 1) + k - 1]) p.cur(n, k) = p.R[e - 1];
+    }
+    EXPECT_LT(gap(), 1e-11) << "round " << round;
+  }
+}
+
+TEST(Segr3dPass, RoundsFromRestBuildThePressureOfTheChannel) {
+  // The channel fed at the inlet with the exact profile, p = 0 at the outlet:
+  // from rest the pressure corrections of the continuity residual build the
+  // pressure drop, the gap to the exact state shrinking every round after
+  // the first (by about 4 % a round on this coarse mesh).
+  SpatialProblem p = channel(10);
+  auto gap = [&] {
+    double g = 0.0;
+    for (int n = 1; n <= p.NP; ++n) {
+      g = std::max(g, std::fabs(p.cur(n, 1) - u_exact(p.xyz[n - 1])));
+      g = std::max(g, std::fabs(p.cur(n, 2)) + std::fabs(p.cur(n, 3)));
+      if (p.d.pressure_node(n)) g = std::max(g, std::fabs(p.cur(n, 4) - p_exact(p.xyz[n - 1])) / 8.0);
+    }
+    return g;
+  };
+  double last = gap();
+  for (int round = 0; round < 40; ++round) {
+    for (int pass = 0; pass <= 3; ++pass) {
+      p.setup(Route::Unsymmetric, 1.0, MU);
+      p.number_for_pass(pass);
+      SEGR3D(p.s, p.it);
+      p.solve();
+      const int k = pass == 0 ? 4 : pass;
+      for (int n = 1; n <= p.NP; ++n)
+        if (const int e = p.ID[6 * (n - 1) + k - 1]) p.cur(n, k) = p.R[e - 1];
+    }
+    const double now = gap();
+    // (The first round moves the velocities away from rest before any
+    // pressure has formed.)
+    if (round > 0) EXPECT_LT(now, last) << "round " << round;
+    last = now;
+  }
+  EXPECT_LT(last, 0.25);
+}
+
+TEST(Segr3dPass, PassCodesFourAndFiveFormNothing) {
+  SpatialProblem p = channel(10);
+  for (int n = 1; n <= p.NP; ++n) p.cur(n, 4) = p_exact(p.xyz[n - 1]);
+  p.setup(Route::Unsymmetric, 0.0, MU);
+  p.number_for_pass(1);
+  for (int code : {4, 5}) {
+    p.it.IPCODE = code;
+    SEGR3D(p.s, p.it);
+    for (double a : p.AU) EXPECT_EQ(a, 0.0);
+    for (double r : p.R) EXPECT_EQ(r, 0.0);
+  }
+}
+
+// TETEL1 on one tetrahedron of a box of 4-node cells, against SEGR3D on a
+// mesh of that cell alone: with a uniform velocity (no Newton part) the two
+// assemble the same system in every pass; the passes TETEL1 serves put only
+// their own terms into the system.
+struct OneTet {
+  SpatialProblem p;
+  explicit OneTet(const std::function<bool(double, double, double, int)>& fixed)
+      : p(box(), fixed) {
+    // Keep the first cell only: its four corners are nodes 1..4 of a mesh of
+    // its own.
+    const auto cell = p.d.cells()[0];
+    std::vector<std::array<double, 3>> c(4);
+    for (int i = 0; i < 4; ++i) c[i] = p.xyz[cell.n[i] - 1];
+    p.NP = 4;
+    p.NET = 1;
+    p.xyz = c;
+    p.CCORD.assign(12, 0.0);
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 3; ++k) p.CCORD[3 * i + k] = c[i][k];
+    p.CORD = p.CCORD;
+    p.NEL = {1, 2, 3, 4, 0};
+    p.code.assign(24, 0);
+    p.GNODE.assign(48, 0.0);
+    for (int n = 0; n < 4; ++n) {
+      for (int k = 1; k <= 4; ++k) p.code[6 * n + k - 1] = fixed(c[n][0], c[n][1], c[n][2], k) ? 1 : 0;
+      p.code[6 * n + 4] = p.code[6 * n + 5] = 1;
+    }
+  }
+  static test::SpatialDeck box() {
+    test::SpatialDeck d;
+    d.nx = d.ny = d.nz = 1;
+    return d;
+  }
+};
+
+TEST(Tetel1, EqualsTheSegregatedElementLessTheNewtonBlocksInEveryPass) {
+  const auto none = [](double, double, double, int) { return false; };
+  const std::int32_t list[4] = {1, 2, 3, 4};
+  struct Case {
+    const char* what;
+    double lambda;
+    int pass;
+    bool matrix, vector;  // whether anything reaches the system
+  };
+  // The cell loops call it with lambda < 1 (WEDG3D) and lambda >= 1 (WEDS3D).
+  const Case cases[] = {
+      {"WEDG3D pressure pass", 0.0, 0, true, true},
+      {"WEDG3D x pass", 0.0, 1, true, true},
+      {"WEDG3D z pass, with a small penalty", 0.5, 3, true, true},
+      {"WEDS3D pressure pass: nothing", 1.0e6, 0, false, false},
+      {"WEDS3D y pass", 1.0e6, 2, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> au[2], r[2];
+    for (int which = 0; which < 2; ++which) {
+      OneTet t(none);
+      SpatialProblem& p = t.p;
+      for (int n = 1; n <= 4; ++n) {
+        p.cur(n, 1) = 0.3, p.cur(n, 2) = -0.2, p.cur(n, 3) = 0.1;  // uniform: no Newton part
+        p.cur(n, 4) = 1.0 + n;
+      }
+      p.setup(Route::Unsymmetric, 1.0, 0.7, c.lambda);
+      p.rc.FB2 = 2.0;
+      p.rc.FB3 = 1.0;
+      p.number_for_pass(c.pass);
+      if (which == 0) SEGR3D(p.s, p.it);
+      else TETEL1(p.s, p.it, 4, 1, 4, list);
+      au[which] = p.AU;
+      r[which] = p.R;
+    }
+    ASSERT_EQ(au[0].size(), au[1].size());
+    double amax = 0.0, rmax = 0.0;
+    for (std::size_t i = 0; i < au[0].size(); ++i) {
+      EXPECT_NEAR(au[1][i], au[0][i], 1e-13);
+      amax = std::max(amax, std::fabs(au[1][i]));
+    }
+    for (std::size_t i = 0; i < r[0].size(); ++i) {
+      EXPECT_NEAR(r[1][i], r[0][i], 1e-13);
+      rmax = std::max(rmax, std::fabs(r[1][i]));
+    }
+    EXPECT_EQ(amax > 0.0, c.matrix);
+    EXPECT_EQ(rmax > 0.0, c.vector);
+  }
+}
+
+TEST(Tetel1, NewtonBlocksAreTheOnlyDifferenceAndOtherMethodsAreRefused) {
+  // A velocity with a gradient: SEGR3D's x-pass matrix carries rho H_I H_J
+  // du/dx, TETEL1's does not; their difference is that block.
+  const auto none = [](double, double, double, int) { return false; };
+  const std::int32_t list[4] = {1, 2, 3, 4};
+  std::vector<double> au[2];
+  for (int which = 0; which < 2; ++which) {
+    OneTet t(none);
+    SpatialProblem& p = t.p;
+    for (int n = 1; n <= 4; ++n) p.cur(n, 1) = 2.0 * p.xyz[n - 1][0];  // du/dx = 2
+    p.setup(Route::Unsymmetric, 1.5, 0.7);
+    p.number_for_pass(1);
+    if (which == 0) SEGR3D(p.s, p.it);
+    else TETEL1(p.s, p.it, 4, 1, 4, list);
+    au[which] = p.AU;
+  }
+  // The Newton block rho du/dx M over rho = 1.5, du/dx = 2: its entries sum to
+  // 1.5 * 2 * volume.
+  double diff = 0.0;
+  OneTet t(none);
+  const auto& c = t.p.xyz;
+  const double a[3] = {c[1][0] - c[0][0], c[1][1] - c[0][1], c[1][2] - c[0][2]};
+  const double b[3] = {c[2][0] - c[0][0], c[2][1] - c[0][1], c[2][2] - c[0][2]};
+  const double e[3] = {c[3][0] - c[0][0], c[3][1] - c[0][1], c[3][2] - c[0][2]};
+  const double vol = std::fabs(a[0] * (b[1] * e[2] - b[2] * e[1]) - a[1] * (b[0] * e[2] - b[2] * e[0]) +
+                               a[2] * (b[0] * e[1] - b[1] * e[0])) / 6.0;
+  // The unsymmetric skyline holds the upper triangle with the diagonal in AU
+  // and the lower one in AL: the upper triangle of a symmetric block sums to
+  // (total + trace) / 2; M's trace is rho volume / 10 * 4.
+  for (std::size_t i = 0; i < au[0].size(); ++i) diff += au[0][i] - au[1][i];
+  const double total = 1.5 * 2.0 * vol, trace = 1.5 * 2.0 * vol * 4.0 / 10.0;
+  // (FUNTE4's volume factor carries 1/6 in single precision.)
+  EXPECT_NEAR(diff, (total + trace) / 2.0, 1e-7 * total);
+
+  OneTet t2(none);
+  t2.p.setup(Route::Unsymmetric, 1.0, 1.0);
+  t2.p.number_for_pass(1);
+  EXPECT_THROW(TETEL1(t2.p.s, t2.p.it, 1, 1, 4, list), RunStop);
+}
+
+// Whole METOD = 4 decks of 4-node cells through the program.
+struct Outcome {
+  int status;
+  std::string console;
+};
+Outcome run_deck(const test::SpatialDeck& d) {
+  test::TempDir dir;
+  test::write_file(dir / "run.dat", d.text());
+  testing::internal::CaptureStdout();
+  Outcome r;
+  r.status = test::run_deck_in_process("run.dat");
+  r.console = testing::internal::GetCapturedStdout();
+  return r;
+}
+
+TEST_P(Segr3dPass, ClosedBoxUnderGravityStaysAtRestWithTheHydrostaticPressure) {
+  // 10-node cells, every boundary velocity 0, one pressure fixed; rho = 2,
+  // g = -3 along x: the fluid at rest with p = rho g x is kept by every pass.
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.nx = 2, d.ny = 1, d.nz = 1;
+  auto closed = [](double x, double y, double z, int k) {
+    if (k <= 3)
+      return test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
+             test::near(z, 0.0) || test::near(z, 1.0);
+    return x == 0.0 && y == 0.0 && z == 0.0;
+  };
+  const auto hydrostatic = [](const std::array<double, 3>& x) { return -6.0 * x[0]; };
+  SpatialProblem p(d, closed);
+  for (int n = 1; n <= p.NP; ++n)
+    if (!p.d.pressure_node(n)) p.code[6 * (n - 1) + 3] = 1;
+  for (int n = 1; n <= p.NP; ++n)
+    if (p.d.pressure_node(n)) p.cur(n, 4) = hydrostatic(p.xyz[n - 1]);
+  p.setup(GetParam(), 2.0, 0.5);
+  p.rc.FB2 = -3.0;
+  p.number_for_pass(0);
+  SEGR3D(p.s, p.it);
+  p.solve();
+  EXPECT_LT(p.pass_error(4, hydrostatic), 1e-11);
+  for (int pass : {1, 2, 3}) {
+    p.setup(GetParam(), 2.0, 0.5);
+    p.rc.FB2 = -3.0;
+    p.number_for_pass(pass);
+    SEGR3D(p.s, p.it);
+    p.solve();
+    EXPECT_LT(p.pass_error(pass, [](const std::array<double, 3>&) { return 0.0; }), 1e-12) << pass;
+  }
+}
+
+}  // namespace
+}  // namespace golt
