@@ -218,7 +218,7 @@ struct Element {
     const double area = TRIARE(nodf, CCORD);
     double psi[MAXN] = {}, dpsi[MAXN][3] = {};
     double nrm[3];
-    if (!face_normal(nodf, CCORD, nrm)) return;
+    if (!outward_normal(nodf, CCORD, X, nrm)) return;
     for (int K3 = 1; K3 <= 3; ++K3) {
       double R = 0.0, S = 0.0, T = 0.0, W = 0.0;
       TRIFPT(R, S, T, W, K3, f.N, fc + 1);
@@ -235,30 +235,6 @@ struct Element {
       for (int I = 0; I < f.N; ++I)
         for (int c = 0; c < 3; ++c) load[c][I] += t[c] * out.H[I] * dA;
     }
-  }
-
-  // Outward unit normal of the face nodf (turned away from the corners'
-  // mean); false for a face of zero area.
-  bool face_normal(const std::int32_t* nodf, const double* CCORD, double n[3]) const {
-    const double* A = &CCORD[3 * (nodf[0] - 1)];
-    const double* B = &CCORD[3 * (nodf[1] - 1)];
-    const double* Cc = &CCORD[3 * (nodf[2] - 1)];
-    const double a[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-    const double b[3] = {Cc[0] - A[0], Cc[1] - A[1], Cc[2] - A[2]};
-    n[0] = a[1] * b[2] - a[2] * b[1];
-    n[1] = a[2] * b[0] - a[0] * b[2];
-    n[2] = a[0] * b[1] - a[1] * b[0];
-    double inward = 0.0, len = 0.0;
-    for (int k = 0; k < 3; ++k) {
-      const double mean = 0.25 * (X[TET_MAXNOD * k] + X[TET_MAXNOD * k + 1] + X[TET_MAXNOD * k + 2] +
-                                  X[TET_MAXNOD * k + 3]);
-      inward += n[k] * (mean - A[k]);
-      len += n[k] * n[k];
-    }
-    if (!(len > 0.0)) return false;
-    const double sgn = (inward > 0.0 ? -1.0 : 1.0) / std::sqrt(len);
-    for (int k = 0; k < 3; ++k) n[k] *= sgn;
-    return true;
   }
 
   // Row sums of the momentum blocks (the relaxation diagonal).

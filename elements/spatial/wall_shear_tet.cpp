@@ -31,8 +31,8 @@ unsigned tet_wall_faces(const std::int32_t* row, IView2 IDKOD) {
   return faces;
 }
 
-// Unit normal of the triangle NODF from CCORD, pointing away from the mean of
-// the element's four corners in X. False for a triangle of zero area.
+}  // namespace
+
 bool outward_normal(const std::int32_t* NODF, const double* CCORD, const double* X, double n[3]) {
   const double* A = &CCORD[3 * (NODF[0] - 1)];
   const double* B = &CCORD[3 * (NODF[1] - 1)];
@@ -55,6 +55,8 @@ bool outward_normal(const std::int32_t* NODF, const double* CCORD, const double*
   for (int k = 0; k < 3; ++k) n[k] *= s;
   return true;
 }
+
+namespace {
 
 // The face corner that receives the value of point K (index [f][K-1], a
 // position in TET_WALL_FACE[f]): the corner the point lies next to. On faces

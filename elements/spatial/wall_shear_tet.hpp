@@ -58,6 +58,11 @@ inline constexpr int TET_WALL_FACE[4][3] = {{1, 3, 4}, {1, 2, 4}, {1, 2, 3}, {2,
 void TRIFPT(double& R, double& S, double& T, double& W, std::int32_t K, std::int32_t NDIM,
             std::int32_t F);
 
+// Unit normal n of the triangle of the global nodes NODF(1..3) from CCORD,
+// turned away from the mean of the element's four corners in X. False for a
+// triangle of zero area (n then unusable).
+bool outward_normal(const std::int32_t* NODF, const double* CCORD, const double* X, double n[3]);
+
 // The face evaluation: the element kernel of NDIM (4, 10 or 11 nodes; others
 // stop the run) at the point (R, S, T) (corner 1 at the origin) into `out`,
 // and TAU = (n . grad) v_t with n the unit normal of the face of the global
