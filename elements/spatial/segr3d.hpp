@@ -32,20 +32,21 @@
 // G^T D^-1 G, D the row sums below, overestimates the step so much that the
 // corrections diverge.)
 // D_a holds the row sums of |K| + |C| + |N_aa|: the relaxation diagonal of
-// the velocity passes (CMIX1..3, 0 on the road of a run). G_a(I, J) = -int dH_I/dx_a psi_J dV, with
-// psi the element's own functions for 4 and 11 nodes and the linear corner
-// functions for 10 nodes (a uniform pressure pushes nothing). Blocks as in
-// the coupled loop: C = rho H_I (u . grad H_J), K = mu grad H_I . grad H_J,
-// M = rho H_I H_J, N_ab = rho H_I H_J du_a/dx_b (the Newton part of the
-// convection, SEGR3D only), P_ab = lambda dH_I/dx_a dH_J/dx_b when 0 <
-// lambda = PENALT, the body force rho g (1 - beta (T - T0)) (g from the
-// fluid card, as in the coupled loop), and the surface-traction records' face loads
-// int H_I (-p n + mu (grad v) n) dA with n the outward normal.
+// the velocity passes (CMIX1..3, 0 on the road of a run). The blocks are
+// those of the coupled loop's tetrahedral body (tetra_integrals, with its
+// rules): C = rho H_I (u . grad H_J), K = mu grad H_I . grad H_J, M = rho H_I
+// H_J, N_ab = rho H_I H_J du_a/dx_b (the Newton part of the convection,
+// SEGR3D only), P_ab = lambda dH_I/dx_a dH_J/dx_b when 0 < lambda = PENALT,
+// G_a(I, J) = -int dH_I/dx_a psi_J dV when PENALT < 1 on 4 and 10 nodes
+// (psi the element's own functions for 4 nodes, the linear corner functions
+// for 10: a uniform pressure pushes nothing), the pressure mass int psi_k
+// psi_l dV, the body force rho g (1 - beta (T - T0)) with g = (GX, GY, GZ),
+// and the surface-traction records' face loads int H_I (-p n + mu (grad v) n)
+// dA with n the outward normal. 11-node cells have no mixed form (as in the
+// coupled loop): their pressure pass forms nothing.
 //
-// Rules: the 4-point rule of degree 2 (abscissae to full precision, so that
-// a quadratic field is reproduced to round-off) for 4 and 10 nodes, the
-// 11-point rule for 11 nodes. Each call of SEGR3D also sets the prescribed
-// values at the current time (ZADVRE, with the chamber's flow factor),
+// Each call of SEGR3D also sets the prescribed values at the current time
+// (ZADVRE, with the chamber's flow factor),
 // counts the wall faces (WALTET) and adds every element's wall shear into
 // SHEAR (WSSTET). Assembly by the scaffolding's route (Sparse Assembler,
 // symmetric skyline with the mean of S and its transpose, unsymmetric pair);

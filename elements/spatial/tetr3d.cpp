@@ -129,7 +129,7 @@ void TETR3D(StepContext& s, IterationState& it) {
 
     // 4.6: the element body.
     body.domain(el);
-    faces.for_each(e, [&](std::int32_t, const std::int32_t* rec) { body.face(rec, s.CCORD, NEL); });
+    faces.for_each(e, [&](std::int32_t, const std::int32_t* rec) { body.face(rec, s.CCORD); });
     std::fill_n(FE, own, 0.0);
     body.finish(at.S, ND, FE, s.GNODE);
 

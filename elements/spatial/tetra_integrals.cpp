@@ -71,6 +71,10 @@ void Body::begin(const Form& f) {
   penalty_ = f.lambda > 0.0;
   coupled_ = !penalty_ && f.method == 1 && (n_ == 4 || n_ == 5 || n_ == 10);
   pressure_eq_ = !penalty_ && f.method == 4 && (n_ == 4 || n_ == 5 || n_ == 10);
+  if (f.segregated) {
+    coupled_ = f.lambda < 1.0 && (n_ == 4 || n_ == 10);
+    pressure_eq_ = false;
+  }
   totals = Totals{};
   // Blocks a call never fills stay zero.
   for (auto& b : P_) std::fill_n(b, MAXN * MAXN, 0.0);
@@ -112,8 +116,8 @@ void Body::domain(const Element& el) {
   if (pressure_eq_) {
     for (auto* set : {&A_, &B_})
       for (auto& b : *set) std::fill_n(b, MAXN * MAXN, 0.0);
-    std::fill_n(L_, MAXN * MAXN, 0.0);
   }
+  if (pressure_eq_ || (coupled_ && f_.segregated)) std::fill_n(L_, MAXN * MAXN, 0.0);
 
   const double rho = f_.rho, mu = f_.mu, k = el.k;
   const double body = rho * (1.0 + f_.beta * f_.T0);
@@ -216,12 +220,14 @@ void Body::domain(const Element& el) {
         for (int J = 0; J < n; ++J)
           for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b) P_[3 * a + b][ix(I, J)] += lv * dH[I][a] * dH[J][b];
-      continue;
     }
     if (coupled_)
       for (int I = 0; I < n; ++I)
         for (int J = 0; J < np_; ++J)
           for (int a = 0; a < 3; ++a) G_[a][ix(I, J)] -= dH[I][a] * psi[J] * dV;
+    if (coupled_ && f_.segregated)
+      for (int I = 0; I < np_; ++I)
+        for (int J = 0; J < np_; ++J) L_[ix(I, J)] += psi[I] * psi[J] * dV;
     if (pressure_eq_)
       for (int I = 0; I < np_; ++I) {
         const double upsi = ux * dpsi[I][0] + uy * dpsi[I][1] + uz * dpsi[I][2];
@@ -238,7 +244,7 @@ void Body::domain(const Element& el) {
   }
 }
 
-void Body::face(const std::int32_t* rec, const double* CORD, const std::int32_t* NEL) {
+void Body::face(const std::int32_t* rec, const double* CORD) {
   const int n = n_;
   if (n == 11) return;  // no face kernel (the input refuses such records)
   const std::int32_t* row = el_.row;
@@ -286,7 +292,7 @@ void Body::face(const std::int32_t* rec, const double* CORD, const std::int32_t*
   const double area = TRIARE(nodf, CORD);
   for (int q = 1; q <= 3; ++q) {
     double R = 0, S = 0, T = 0, W = 0;
-    TRITET(nodf, NEL, el_.e, R, S, T, W, q, n);
+    TRITET(nodf, row, 1, R, S, T, W, q, n);  // the element's own row
     if (corner4) {
       // The face service numbers corner 1 at the origin; these kernels
       // corner 4: L1 = 1 - R - S - T, L2 = R, L3 = S are their R, S, T.

@@ -59,6 +59,11 @@ struct Form {
   bool transient = false;
   double DT = 1.0;
   double ALFA = 1.0;
+  // The segregated passes (SEGR3D, TETEL1): the penalty (0 < lambda) and the
+  // pressure coupling (lambda < 1, 4 and 10 nodes) come together, with the
+  // pressure mass block instead of the pressure equation's blocks; the
+  // caller forms its passes from the blocks (finish is not called).
+  bool segregated = false;
 };
 
 // Pressure slots and element order of a kind.
@@ -88,15 +93,30 @@ class Body {
   // The two point loops of element el.
   void domain(const Element& el);
   // One traction record (8 words) of the element; CORD(3, NP) the current
-  // coordinates, NEL(NDIM + 1, NET) the element table. A record that does not
-  // name three of the element's corners adds nothing.
-  void face(const std::int32_t* rec, const double* CORD, const std::int32_t* NEL);
+  // coordinates. A record that does not name three of the element's corners
+  // adds nothing.
+  void face(const std::int32_t* rec, const double* CORD);
   // S(ND, ND) and FE. Pass code 5 (velocity correction) writes the current
   // velocities of GNODE(2, 6, NP) instead and clears FE.
   void finish(double* S, int ND, double* FE, double* GNODE);
   // Integral of each velocity function over the element (the row sums of the
   // mass block over rho): each node's share of the element.
   const double* share() const { return share_; }
+  // The blocks of the last element, a[I * MAXN + J]: convection C, viscosity
+  // K, mass M, the Newton part N_ab (ab = 3a + b), penalty P_ab, coupling
+  // G_a (I node, J pressure slot), and under `segregated` the pressure mass
+  // Q = int psi_I psi_J dV; body force and face loads per axis and node.
+  const double* C() const { return C_; }
+  const double* K() const { return K_; }
+  const double* M() const { return M_; }
+  const double* N(int ab) const { return N_[ab]; }
+  const double* P(int ab) const { return P_[ab]; }
+  const double* G(int a) const { return G_[a]; }
+  const double* Q() const { return L_; }
+  const double* body_force(int a) const { return F_[a]; }
+  const double* face_loads(int a) const { return T_[a]; }
+  bool penalty() const { return penalty_; }
+  bool coupled() const { return coupled_; }
   Totals totals;
 
  private:
@@ -109,7 +129,7 @@ class Body {
   double N_[9][MAXN * MAXN], P_[9][MAXN * MAXN];
   double G_[3][MAXN * MAXN];  // G_a(I, J), I node, J pressure slot
   double A_[3][MAXN * MAXN], B_[3][MAXN * MAXN];  // (J node, I slot)
-  double L_[MAXN * MAXN];
+  double L_[MAXN * MAXN];  // pressure equation's Laplacian; the pressure mass when segregated
   double D_[3][MAXN];
   double F_[3][MAXN];   // body force of each axis
   double T_[3][MAXN];   // face loads

@@ -330,7 +330,9 @@ TEST(Segr3dPass, RoundsFromRestBuildThePressureOfTheChannel) {
     const double now = gap();
     // (The first round moves the velocities away from rest before any
     // pressure has formed.)
-    if (round > 0) EXPECT_LT(now, last) << "round " << round;
+    if (round > 0) {
+      EXPECT_LT(now, last) << "round " << round;
+    }
     last = now;
   }
   EXPECT_LT(last, 0.25);

@@ -59,7 +59,7 @@ TEST(TetraBody, FaceLoadOfALinearPressureUsesTheOutwardNormal) {
           body.domain(el);
           std::int32_t rec[8] = {el.e, cell.n[fc[0]], cell.n[fc[1]], cell.n[fc[2]], 0, 1, 1, 1};
           if (reversed) std::swap(rec[2], rec[3]);
-          body.face(rec, CORD.data(), NEL.data());
+          body.face(rec, CORD.data());
           const int ND = tetra::element_order(kind);
           std::vector<double> S(static_cast<std::size_t>(ND) * ND, 0.0), FE(92, 0.0);
           body.finish(S.data(), ND, FE.data(), nullptr);
