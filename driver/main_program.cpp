@@ -70,11 +70,13 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
       why = std::string("THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE SEGREGATED LOOPS "
                         "(PLANE ELEMENTS OR TETRAHEDRA, IALE NOT 2); THIS DECK SELECTS ") +
             element_loop_name(loop) + ", WHICH SOLVES NO SEGREGATED PASSES";
-    else if (loop == ElementLoop::SEGR3D && ic.NDIM != 4)
+    else if (loop == ElementLoop::SEGR3D && ic.NDIM == 4 && INDFLB.INDFL != 2)
       // A segregated run ends only after one coupled iteration confirms its
-      // state, and the coupled loop of this build takes 4-node cells only.
-      why = "THE SEGREGATED METHOD (METOD=4) TAKES 4-NODE TETRAHEDRA IN THIS BUILD, NOT " +
-            std::to_string(ic.NDIM) + "-NODE ONES";
+      // state; the coupled system of linear velocity and pressure is
+      // singular (its pressures oscillate from node to node).
+      why = "4-NODE TETRAHEDRA HAVE NO STABLE MIXED FORM: THE COUPLED ITERATION THAT CONFIRMS A "
+            "SEGREGATED STATE CANNOT BE SOLVED; USE 10-NODE CELLS WITH METOD=4, OR THE PENALTY FORM "
+            "(IPENAL=1, PENALT>1) WITH METOD=1";
     else if (SEGPAR.RELAXW < 0.0 || SEGPAR.RELAXW >= 1.0)
       why = std::string("RELAXW=") + relaxw +
             ": THE RELAXATION WEIGHT OF THE SEGREGATED PASSES MUST LIE IN (0, 1) (BLANK FOR 0.999)";

@@ -82,6 +82,22 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     cases.push_back({"segregated method on penalty tetrahedra", d.text(), 2,
                      {"TETRAHEDRA IN THE PENALTY FORM (PENALT>=1) HAVE NO SEGREGATED PASSES: "
                       "SOLVE THEM WITH THE COUPLED METHOD, METOD=1"}});
+    // Mixed 4-node cells: the coupled check of the segregated state would
+    // meet a singular system.
+    d = test::square_duct(4, 2, 1, 0.5, true);
+    d.metod = 4;
+    d.gx = 1.0;
+    cases.push_back({"segregated method on mixed 4-node tetrahedra", d.text(), 2,
+                     {"4-NODE TETRAHEDRA HAVE NO STABLE MIXED FORM"}});
+    // 10-node cells from rest under the blank relaxation weight (0.999):
+    // three steps move the flow by a few thousandths of the way.
+    d = test::square_duct(10, 2, 1, 0.5, true);
+    d.metod = 4;
+    d.gx = 1.0;
+    d.indspa = 1;
+    d.periods = {{3, 1.0}};
+    cases.push_back({"segregated 10-node duct stopped early", d.text(), 1,
+                     {"*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 3)"}});
   }
   {
     test::PlaneDeck d = test::lid_driven_cavity(4, 4, 1.0, 0.01);

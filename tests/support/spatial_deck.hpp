@@ -50,6 +50,7 @@ struct SpatialCards {
   int ialfa = 0, iform = 0, maxit = 30, metod = 1, indfac = 0, indsym = 0, indspa = 0;
   int mband = 1;
   double epstr = 1e-8;
+  double relaxw = 0.0;  // relaxation weight of the segregated passes (0: blank)
   int irest = 1;
   double penalt = 1.0e6;
   // material and fluid cards
@@ -83,8 +84,10 @@ struct SpatialCards {
     card(d, "%5d", 2);
     card(d, "%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", NP, 1, 1, nstac, static_cast<int>(periods.size()), nprint,
          indfl, ipenal, iale, ibound);
+    char relax[16] = "";
+    if (relaxw != 0.0) std::snprintf(relax, sizeof relax, "%10.5f", relaxw);
     card(d, "%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", ialfa, 0, iform, maxit, "", epstr, metod, mband,
-         indfac, indsym, indspa, "");
+         indfac, indsym, indspa, relax);
     card(d, "%5d%5d", irest, 0);
     for (auto [n, dt] : periods) card(d, "%5d%10.3E", n, dt);
     for (int n = 1; n <= NP; ++n) {
@@ -348,6 +351,38 @@ struct SpatialDeck : SpatialCards {
 
 // Tolerance of "on a plane" for the coordinates the decks write.
 inline bool near(double a, double b) { return std::fabs(a - b) < 1e-12; }
+
+// Flow rate through the cross-section x = 0 of a duct along x from the nodal
+// x velocities u(node): the face triangles of the cells, with the quadrature
+// of each kind's face functions (corners for the linear kinds, edge
+// mid-nodes for the quadratic ones).
+inline double inlet_flow_rate(const SpatialDeck& d, const std::function<double(int)>& u) {
+  const auto xyz = d.coordinates();
+  double q = 0.0;
+  for (const auto& r : d.face_records([](int i, int, int) { return i == 0; })) {
+    const int c[3] = {r[1], r[2], r[3]};
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+      a[k] = xyz[c[1] - 1][k] - xyz[c[0] - 1][k];
+      b[k] = xyz[c[2] - 1][k] - xyz[c[0] - 1][k];
+    }
+    const double area = 0.5 * std::fabs(a[1] * b[2] - a[2] * b[1]);
+    double s = 0.0;
+    for (int e = 0; e < 3; ++e) {
+      if (!d.quadratic()) {
+        s += u(c[e]);
+        continue;
+      }
+      const auto& p = xyz[c[e] - 1];
+      const auto& o = xyz[c[(e + 1) % 3] - 1];
+      const int j = static_cast<int>(std::lround((p[1] + o[1]) / 2 / d.Ly * 2 * d.ny));
+      const int k = static_cast<int>(std::lround((p[2] + o[2]) / 2 / d.Lz * 2 * d.nz));
+      s += u(d.node(0, j, k));
+    }
+    q += area * s / 3.0;
+  }
+  return q;
+}
 
 // A square duct along x: length L, side 1 in y and z, n cells a side and
 // `along` cells along it. No slip on the four walls; on the end faces v = w = 0

@@ -477,10 +477,12 @@ TEST(Tetel1, NewtonBlocksAreTheOnlyDifferenceAndOtherMethodsAreRefused) {
   EXPECT_THROW(TETEL1(t2.p.s, t2.p.it, 1, 1, 4, list), RunStop);
 }
 
-// Whole METOD = 4 decks of 4-node cells through the program.
+// Whole decks through the program: the end status, the console and the
+// nodal x velocities.
 struct Outcome {
   int status;
   std::string console;
+  std::vector<double> u;
 };
 Outcome run_deck(const test::SpatialDeck& d) {
   test::TempDir dir;
@@ -489,7 +491,38 @@ Outcome run_deck(const test::SpatialDeck& d) {
   Outcome r;
   r.status = test::run_deck_in_process("run.dat");
   r.console = testing::internal::GetCapturedStdout();
+  for (int n = 1; n <= d.np(); ++n) r.u.push_back(test::node_value(n, 1));
   return r;
+}
+
+TEST(Segr3dRun, TenNodeDuctFromRestReachesTheCoupledSolution) {
+  // The square duct of 10-node cells, 4 a side, driven by GX = 1 with p = 0
+  // on both end faces. From rest the passes reach the coupled solution and
+  // the run ends normally once one coupled iteration confirms the state;
+  // its flow rate is the coupled one, within 1 % of the series value at
+  // this mesh.
+  test::SpatialDeck d = test::square_duct(10, 4, 1, 0.25, true);
+  d.gx = 1.0;
+  d.indspa = 1;
+  d.epstr = 1e-6;
+  const Outcome coupled = run_deck(d);
+  ASSERT_EQ(coupled.status, 0);
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.nprint = 5;
+  d.periods = {{40, 1.0}};
+  const Outcome seg = run_deck(d);
+  ASSERT_EQ(seg.status, 0) << seg.console.substr(seg.console.size() > 2000 ? seg.console.size() - 2000 : 0);
+  EXPECT_NE(seg.console.find("CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION"), std::string::npos);
+  double umax = 0.0, gap = 0.0;
+  for (std::size_t n = 0; n < seg.u.size(); ++n) {
+    umax = std::max(umax, std::fabs(coupled.u[n]));
+    gap = std::max(gap, std::fabs(seg.u[n] - coupled.u[n]));
+  }
+  EXPECT_GT(umax, 0.07);
+  EXPECT_LT(gap, 1e-8 * umax);
+  const double q = test::inlet_flow_rate(d, [&](int n) { return seg.u[n - 1]; });
+  EXPECT_NEAR(q, 0.0351443, 1e-2 * 0.0351443);
 }
 
 TEST_P(Segr3dPass, ClosedBoxUnderGravityStaysAtRestWithTheHydrostaticPressure) {

@@ -176,35 +176,8 @@ TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
 
 constexpr double DUCT_Q = 0.0351443;  // flow rate of the unit square, G/mu = 1
 
-// Flow rate through the cross-section x = 0 from the nodal values: the face
-// triangles of the cells, with the quadrature of each kind's face functions
-// (corners for the linear kinds, edge mid-nodes for the quadratic ones).
 double flow_rate(const SpatialDeck& d) {
-  const auto xyz = d.coordinates();
-  double q = 0.0;
-  for (const auto& r : d.face_records([](int i, int, int) { return i == 0; })) {
-    const int c[3] = {r[1], r[2], r[3]};
-    double a[3], b[3];
-    for (int k = 0; k < 3; ++k) {
-      a[k] = xyz[c[1] - 1][k] - xyz[c[0] - 1][k];
-      b[k] = xyz[c[2] - 1][k] - xyz[c[0] - 1][k];
-    }
-    const double area = 0.5 * std::fabs(a[1] * b[2] - a[2] * b[1]);
-    double s = 0.0;
-    for (int e = 0; e < 3; ++e) {
-      if (!d.quadratic()) {
-        s += test::node_value(c[e], 1);
-        continue;
-      }
-      const auto& p = xyz[c[e] - 1];
-      const auto& o = xyz[c[(e + 1) % 3] - 1];
-      const int j = static_cast<int>(std::lround((p[1] + o[1]) / 2 / d.Ly * 2 * d.ny));
-      const int k = static_cast<int>(std::lround((p[2] + o[2]) / 2 / d.Lz * 2 * d.nz));
-      s += test::node_value(d.node(0, j, k), 1);
-    }
-    q += area * s / 3.0;
-  }
-  return q;
+  return test::inlet_flow_rate(d, [](int n) { return test::node_value(n, 1); });
 }
 
 struct DuctResult {
