@@ -163,36 +163,57 @@ Vec duct(const Vec& x) {
 }
 
 TEST(WallShearTet, SquareDuctOf10NodeCellsGivesTheMeanAndMidSideShear) {
-  test::SpatialDeck d = test::square_duct(10, 16, 1, 0.25, false);
-  const Turn none(false);
-  TetMesh m(d, none, [](const Vec& x) {
-    return test::near(x[1], 0.0) || test::near(x[1], 1.0) || test::near(x[2], 0.0) ||
-           test::near(x[2], 1.0);
-  });
-  std::vector<std::int32_t> indel;
-  const auto SHEAR = m.shear(duct, none, 1.0, indel);
-  // Only boundary triangles are wall faces: 2 per square of the four walls
-  // and the 4 triangles of the end faces that cut a corner of the square (all
-  // three corners on walls), not the inner faces next to the duct's edges
-  // whose corners are all on walls.
-  int sum = 0;
-  for (int c : indel) sum += c;
-  EXPECT_EQ(sum, 3 * (4 * 2 * 16 + 4));
-  // The side y = 0 in the cross-section x = 0.125 (the middle corner plane):
-  // corner nodes at even grid indices, trapezoidal mean over z.
-  double mean = 0.0, mid = 0.0;
-  const int nz = d.gz_points();
-  for (int k = 0; k < nz; k += 2) {
-    const int n = d.node(2, 0, k) - 1;
-    ASSERT_GT(indel[n], 0);
-    EXPECT_NEAR(SHEAR[3 * n + 1], 0.0, 1e-12);
-    EXPECT_NEAR(SHEAR[3 * n + 2], 0.0, 1e-12);
-    const double w = (k == 0 || k == nz - 1) ? 0.5 : 1.0;
-    mean += w * SHEAR[3 * n] / 16.0;
-    if (k == nz / 2) mid = SHEAR[3 * n];
+  // Nodal values sample the face point next to each node (a sixth of a cell
+  // into the face), so the side's mean falls short at second order: 3.7 %
+  // at 8 cells a side, 1.2 % at 16, 0.35 % at 32; the mid-side value 0.65 %,
+  // 0.16 %, 0.04 %.
+  struct Case {
+    int n;
+    double band;
+  };
+  for (const Case c : {Case{16, 0.02}, Case{32, 0.005}}) {
+    SCOPED_TRACE(c.n);
+    test::SpatialDeck d = test::square_duct(10, c.n, 1, 0.25, false);
+    const Turn none(false);
+    TetMesh m(d, none, [](const Vec& x) {
+      return test::near(x[1], 0.0) || test::near(x[1], 1.0) || test::near(x[2], 0.0) ||
+             test::near(x[2], 1.0);
+    });
+    std::vector<std::int32_t> indel;
+    const auto SHEAR = m.shear(duct, none, 1.0, indel);
+    // Only boundary triangles are wall faces: 2 per square of the four walls
+    // and the 4 triangles of the end faces that cut a corner of the square
+    // (all three corners on walls), not the inner faces next to the duct's
+    // edges whose corners are all on walls.
+    int sum = 0;
+    for (int k : indel) sum += k;
+    EXPECT_EQ(sum, 3 * (4 * 2 * c.n + 4));
+    // The side y = 0: the mean of the nodal values over its triangles (the
+    // face rule the shear is evaluated with), and the middle of the side.
+    const auto xyz = d.coordinates();
+    double area = 0.0, mean = 0.0;
+    for (const auto& r : d.face_records([](int, int j, int) { return j == 0; })) {
+      double a[3], b[3];
+      for (int k = 0; k < 3; ++k) {
+        a[k] = xyz[r[2] - 1][k] - xyz[r[1] - 1][k];
+        b[k] = xyz[r[3] - 1][k] - xyz[r[1] - 1][k];
+      }
+      const double A = 0.5 * std::fabs(a[2] * b[0] - a[0] * b[2]);
+      area += A;
+      for (int q = 1; q <= 3; ++q) {
+        const int n = r[q] - 1;
+        ASSERT_GT(indel[n], 0);
+        EXPECT_NEAR(SHEAR[3 * n + 1], 0.0, 1e-12);
+        EXPECT_NEAR(SHEAR[3 * n + 2], 0.0, 1e-12);
+        mean += A * SHEAR[3 * n] / 3.0;
+      }
+    }
+    EXPECT_NEAR(area, 0.25, 1e-12);
+    mean /= area;
+    const double mid = SHEAR[3 * (d.node(2, 0, d.gz_points() / 2) - 1)];
+    EXPECT_NEAR(mean, 0.25, c.band * 0.25);
+    EXPECT_NEAR(mid, 0.337657, c.band / 4 * 0.337657);
   }
-  EXPECT_NEAR(mean, 0.25, 0.02 * 0.25);
-  EXPECT_NEAR(mid, 0.337657, 0.02 * 0.337657);
 }
 
 TEST(WallShearTet, FacePointsAndOneFacePointRoutine) {
