@@ -527,35 +527,39 @@ TEST(Segr3dRun, TenNodeDuctFromRestReachesTheCoupledSolution) {
 
 TEST_P(Segr3dPass, ClosedBoxUnderGravityStaysAtRestWithTheHydrostaticPressure) {
   // 10-node cells, every boundary velocity 0, one pressure fixed; rho = 2,
-  // g = -3 along x: the fluid at rest with p = rho g x is kept by every pass.
-  test::SpatialDeck d;
-  d.kind = 10;
-  d.nx = 2, d.ny = 1, d.nz = 1;
-  auto closed = [](double x, double y, double z, int k) {
-    if (k <= 3)
-      return test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
-             test::near(z, 0.0) || test::near(z, 1.0);
-    return x == 0.0 && y == 0.0 && z == 0.0;
-  };
-  const auto hydrostatic = [](const std::array<double, 3>& x) { return -6.0 * x[0]; };
-  SpatialProblem p(d, closed);
-  for (int n = 1; n <= p.NP; ++n)
-    if (!p.d.pressure_node(n)) p.code[6 * (n - 1) + 3] = 1;
-  for (int n = 1; n <= p.NP; ++n)
-    if (p.d.pressure_node(n)) p.cur(n, 4) = hydrostatic(p.xyz[n - 1]);
-  p.setup(GetParam(), 2.0, 0.5);
-  p.rc.FB2 = -3.0;
-  p.number_for_pass(0);
-  SEGR3D(p.s, p.it);
-  p.solve();
-  EXPECT_LT(p.pass_error(4, hydrostatic), 1e-11);
-  for (int pass : {1, 2, 3}) {
-    p.setup(GetParam(), 2.0, 0.5);
-    p.rc.FB2 = -3.0;
-    p.number_for_pass(pass);
-    SEGR3D(p.s, p.it);
-    p.solve();
-    EXPECT_LT(p.pass_error(pass, [](const std::array<double, 3>&) { return 0.0; }), 1e-12) << pass;
+  // g = -3 along x (the fluid card's GX) or along z (the material's GZ):
+  // the fluid at rest with p = rho g . x is kept by every pass.
+  for (const int axis : {0, 2}) {
+    SCOPED_TRACE(axis);
+    test::SpatialDeck d;
+    d.kind = 10;
+    d.nx = 2, d.ny = 1, d.nz = 1;
+    auto closed = [](double x, double y, double z, int k) {
+      if (k <= 3)
+        return test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
+               test::near(z, 0.0) || test::near(z, 1.0);
+      return x == 0.0 && y == 0.0 && z == 0.0;
+    };
+    const auto hydrostatic = [axis](const std::array<double, 3>& x) { return -6.0 * x[axis]; };
+    SpatialProblem p(d, closed);
+    for (int n = 1; n <= p.NP; ++n)
+      if (!p.d.pressure_node(n)) p.code[6 * (n - 1) + 3] = 1;
+    for (int n = 1; n <= p.NP; ++n)
+      if (p.d.pressure_node(n)) p.cur(n, 4) = hydrostatic(p.xyz[n - 1]);
+    const auto pass_setup = [&](int pass) {
+      p.setup(GetParam(), 2.0, 0.5);
+      if (axis == 0) p.rc.FB2 = -3.0;
+      else MATPRP.GZ = -3.0;
+      p.number_for_pass(pass);
+      SEGR3D(p.s, p.it);
+      p.solve();
+    };
+    pass_setup(0);
+    EXPECT_LT(p.pass_error(4, hydrostatic), 1e-11);
+    for (int pass : {1, 2, 3}) {
+      pass_setup(pass);
+      EXPECT_LT(p.pass_error(pass, [](const std::array<double, 3>&) { return 0.0; }), 1e-12) << pass;
+    }
   }
 }
 
