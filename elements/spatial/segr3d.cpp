@@ -59,19 +59,9 @@ Form form_of(const StepContext& s, const IterationState& it, int N, bool newton)
   const double c[3] = {SEGPAR.CMIX1, SEGPAR.CMIX2, SEGPAR.CMIX3};
   for (int a = 0; a < 3; ++a) f.w[a] = c[a] != 1.0 ? c[a] / (1.0 - c[a]) : 0.0;
   f.time = loop::TimeTerm::of(s);
+  // The fluid and body force of the coupled loop.
   tetra::Form& b = f.body;
-  b.NDIM = N;
-  b.NPRES = f.NPRES;
-  b.rho = rc.GUSM;
-  b.mu = rc.AMI;
-  b.lambda = rc.PENALT;
-  b.beta = rc.BETA;
-  b.T0 = rc.TETAO;
-  // The body force of the coupled loop: GX, GY of the fluid card (the
-  // control words FB2, FB3) and the material's GZ.
-  b.g[0] = rc.FB2;
-  b.g[1] = rc.FB3;
-  b.g[2] = MATPRP.GZ;
+  b = tetra::fluid_form(rc, N, f.NPRES);
   b.method = 4;
   b.pass = it.IPCODE;
   b.segregated = true;

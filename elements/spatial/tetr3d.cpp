@@ -62,17 +62,7 @@ void TETR3D(StepContext& s, IterationState& it) {
   route.begin();
 
   const loop::TimeTerm time = loop::TimeTerm::of(s);
-  tetra::Form f;
-  f.NDIM = NDIM;
-  f.NPRES = NPRES;
-  f.rho = rc.GUSM;
-  f.mu = rc.AMI;
-  f.lambda = rc.PENALT;
-  f.beta = rc.BETA;
-  f.T0 = rc.TETAO;
-  f.g[0] = rc.FB2;
-  f.g[1] = rc.FB3;
-  f.g[2] = MATPRP.GZ;
+  tetra::Form f = tetra::fluid_form(rc, NDIM, NPRES);
   f.method = it.method_word;
   f.pass = it.IPCODE;
   f.npass = it.NPASS;

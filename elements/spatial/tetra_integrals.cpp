@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "driver/common_records.hpp"
+#include "driver/control_blocks.hpp"
+
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"
 #include "elements/kernels/tet5.hpp"
@@ -60,6 +63,21 @@ void first_rule(int n, int k, TetIn& in, double& W) {
 inline int ix(int I, int J) { return I * MAXN + J; }
 
 }  // namespace
+
+Form fluid_form(const RCONTR& rc, int NDIM, int NPRES) {
+  Form f;
+  f.NDIM = NDIM;
+  f.NPRES = NPRES;
+  f.rho = rc.GUSM;
+  f.mu = rc.AMI;
+  f.lambda = rc.PENALT;
+  f.beta = rc.BETA;
+  f.T0 = rc.TETAO;
+  f.g[0] = rc.FB2;
+  f.g[1] = rc.FB3;
+  f.g[2] = MATPRP.GZ;
+  return f;
+}
 
 int pressure_slots(int NDIM) { return NDIM == 11 ? 11 : 4; }
 int element_order(int NDIM) { return 4 * NDIM + pressure_slots(NDIM); }

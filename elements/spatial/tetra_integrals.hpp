@@ -43,6 +43,10 @@
 
 #include "elements/kernels/tet_kernel.hpp"
 
+namespace golt {
+struct RCONTR;
+}
+
 namespace golt::tetra {
 
 inline constexpr int MAXN = 11;
@@ -65,6 +69,11 @@ struct Form {
   // caller forms its passes from the blocks (finish is not called).
   bool segregated = false;
 };
+
+// The fluid's part of the form from the control words: density, viscosity,
+// penalty factor, expansion and reference temperature, and the body
+// acceleration (GX, GY of the fluid card, the material's GZ).
+Form fluid_form(const RCONTR& rc, int NDIM, int NPRES);
 
 // Pressure slots and element order of a kind.
 int pressure_slots(int NDIM);
