@@ -12,11 +12,13 @@ namespace golt {
 // The records of element e (1-based) are record[start[e-1]] ..
 // record[start[e]-1], 1-based record numbers in record order; records naming
 // no element 1..NET are left out. Storage grows to the largest problem met
-// and is reused.
+// and is reused. With a stride other than 8 the same index groups any
+// records whose first word names an owner 1..NET (the prescribed-value
+// records NZAD(3, NUMZAD) by node, for instance).
 struct ElementRecordIndex {
   std::vector<std::int32_t> start;
   std::vector<std::int32_t> record;
-  void build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET);
+  void build(const std::int32_t* NGPSIL, std::int32_t MAXSIL, std::int32_t NET, int stride = 8);
 };
 
 }  // namespace golt

@@ -1,0 +1,233 @@
+// Shared integrals of the older tetrahedral loops (older_tetra.hpp).
+#include "legacy/spatial/older_tetra.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "elements/kernels/tet10.hpp"
+#include "elements/kernels/tet4.hpp"
+#include "elements/kernels/tet5.hpp"
+#include "elements/kernels/tet8.hpp"
+#include "elements/kernels/tet_rules.hpp"
+
+namespace golt::older_tet {
+
+namespace {
+
+using Kernel = void (*)(const TetIn&, TetOut&);
+
+Kernel domain_kernel(int n) {
+  switch (n) {
+    case 5: return FUNTE5;
+    case 8: return FUNTE8;
+    case 10: return FUNT10;
+    case 11: return FUNT11;
+    default: return FUNTE4;
+  }
+}
+
+// Point K of the second rule.
+int second_points(int n) { return n == 8 ? 1 : n == 11 ? 5 : 4; }
+void second_rule(int n, int K, TetIn& in, double& W) {
+  if (n == 8) {
+    in.R = in.S = in.T = 0.25;
+    W = 1.0;
+  } else if (n == 11) {
+    TETG5(in.R, in.S, in.T, W, K);
+  } else {
+    TETG4(in.R, in.S, in.T, W, K);
+  }
+}
+
+constexpr int NN = MAXN * MAXN;
+
+}  // namespace
+
+void corner4_order(const std::int32_t* row, const double* CORD, std::int32_t* out) {
+  auto x = [CORD](std::int32_t node, int c) { return CORD[3 * static_cast<std::int64_t>(node - 1) + c]; };
+  double a[3], b[3], c[3];
+  for (int k = 0; k < 3; ++k) {
+    a[k] = x(row[1], k) - x(row[0], k);
+    b[k] = x(row[2], k) - x(row[0], k);
+    c[k] = x(row[3], k) - x(row[0], k);
+  }
+  const double D = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0]);
+  const bool swap = D > 0.0;
+  out[0] = swap ? row[1] : row[0];
+  out[1] = swap ? row[0] : row[1];
+  out[2] = row[2];
+  out[3] = row[3];
+}
+
+void Blocks::begin(const Options& opt) {
+  o = opt;
+  in_ = TetIn{};
+  in_.NPRES = 4;
+  in_.AMI = o.mu;
+  // What a call never fills stays zero.
+  for (auto* set : {&ANW, &PEN})
+    for (auto& b : *set) std::fill_n(b, NN, 0.0);
+  for (auto* set : {&GR, &DV})
+    for (auto& b : *set) std::fill_n(b, NN, 0.0);
+}
+
+void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
+  const int n = o.n;
+  e_ = e;
+  X_ = X;
+  UC_ = UC;
+  for (double* b : {CNV, VSC, CND, AMS}) std::fill_n(b, NN, 0.0);
+  if (o.newton)
+    for (auto& b : ANW) std::fill_n(b, NN, 0.0);
+  if (o.lambda > 0.0)
+    for (auto& b : PEN) std::fill_n(b, NN, 0.0);
+  if (o.mixed)
+    for (auto* set : {&GR, &DV})
+      for (auto& b : *set) std::fill_n(b, NN, 0.0);
+  for (auto* set : {&FB, &FS})
+    for (auto& b : *set) std::fill_n(b, MAXN, 0.0);
+  volume = 0.0;
+
+  const Kernel kernel = domain_kernel(n);
+  in_.X = X;
+  in_.NBREL = e;
+  in_.NNOD = n;
+  in_.LDV = 0;
+
+  // First rule.
+  in_.V = UC;
+  const int nq = n == 5 ? 5 : 4;
+  for (int q = 1; q <= nq; ++q) {
+    double W = 0.0;
+    if (n == 5) TETG5(in_.R, in_.S, in_.T, W, q);
+    else TETG4(in_.R, in_.S, in_.T, W, q);
+    kernel(in_, out_);
+    const double dV = W * out_.DET;
+    volume += dV;
+    const double* H = out_.H;
+    const auto& G = out_.G;
+    const double d[9] = {out_.dudx, out_.dudy, out_.dudz, out_.dvdx, out_.dvdy,
+                         out_.dvdz, out_.dwdx, out_.dwdy, out_.dwdz};
+    double a[MAXN];
+    for (int J = 0; J < n; ++J) a[J] = out_.u * G[J][0] + out_.v * G[J][1] + out_.w * G[J][2];
+    for (int I = 0; I < n; ++I) {
+      const double rH = o.rho * H[I] * dV;
+      for (int J = 0; J < n; ++J) {
+        const int ij = ix(I, J);
+        const double gg = (G[I][0] * G[J][0] + G[I][1] * G[J][1] + G[I][2] * G[J][2]) * dV;
+        CNV[ij] += rH * a[J];
+        VSC[ij] += o.mu * gg;
+        CND[ij] += o.k * gg;
+        AMS[ij] += rH * H[J];
+        if (o.newton)
+          for (int ab = 0; ab < 9; ++ab) ANW[ab][ij] += rH * H[J] * d[ab];
+      }
+      if (o.mixed)
+        for (int K = 0; K < o.npres && K < 4; ++K)
+          for (int c = 0; c < 3; ++c) GR[c][ix(I, K)] += G[I][c] * out_.HP[K] * dV;
+      for (int c = 0; c < 3; ++c) FB[c][I] += rH * o.g[c] * o.body_factor;
+    }
+  }
+  for (int I = 0; I < n; ++I) {
+    double s = 0.0;
+    for (int J = 0; J < n; ++J) s += std::fabs(CNV[ix(I, J)]) + std::fabs(VSC[ix(I, J)]);
+    DG[I] = s;
+  }
+
+  // Second rule: the element's own kernel at every point, and the linear
+  // corner functions in its vertex order for the mixed terms.
+  if (!(o.lambda > 0.0) && !o.mixed) return;
+  in_.V = nullptr;
+  const Kernel linear = (n == 8 || n == 10) ? GRADT4 : FUNTE4;
+  for (int q = 1, nq2 = second_points(n); q <= nq2; ++q) {
+    double W = 0.0;
+    second_rule(n, q, in_, W);
+    if (o.mixed) {
+      in_.NNOD = 4;
+      linear(in_, lin_);
+      in_.NNOD = n;
+    }
+    kernel(in_, out_);
+    const double dV = W * out_.DET;
+    const auto& G = out_.G;
+    if (o.lambda > 0.0) {
+      const double lv = o.lambda * dV;
+      for (int I = 0; I < n; ++I)
+        for (int J = 0; J < n; ++J)
+          for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) PEN[3 * a + b][ix(I, J)] += lv * G[I][a] * G[J][b];
+    }
+    if (o.mixed)
+      for (int I = 0; I < n; ++I)
+        for (int K = 0; K < o.npres && K < 4; ++K)
+          for (int c = 0; c < 3; ++c) DV[c][ix(I, K)] += out_.H[I] * lin_.G[K][c] * dV;
+  }
+  in_.V = UC;
+}
+
+bool Blocks::face(const std::int32_t* rec, const std::int32_t* row, const double* CORD) {
+  const int n = o.n;
+  // The element's corners on the face, and the corner off it.
+  int on[3];
+  int found = 0, off = -1;
+  for (int i = 0; i < 4; ++i) {
+    const bool hit = row[i] == rec[1] || row[i] == rec[2] || row[i] == rec[3];
+    if (!hit) off = i;
+    else if (found < 3) on[found] = i;
+    if (hit) ++found;
+  }
+  if (found != 3) return false;
+  // Order the three so that their normal points away from the fourth corner:
+  // the face kernels form the normal from the order of NODF.
+  auto at = [CORD](std::int32_t node, int c) { return CORD[3 * static_cast<std::int64_t>(node - 1) + c]; };
+  double a[3], b[3], d[3];
+  for (int c = 0; c < 3; ++c) {
+    a[c] = at(row[on[1]], c) - at(row[on[0]], c);
+    b[c] = at(row[on[2]], c) - at(row[on[0]], c);
+    d[c] = at(row[off], c) - at(row[on[0]], c);
+  }
+  const double nv[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  if (nv[0] * d[0] + nv[1] * d[1] + nv[2] * d[2] > 0.0) std::swap(on[1], on[2]);
+  const std::int32_t nodf[3] = {row[on[0]], row[on[1]], row[on[2]]};
+
+  // The 8- and 10-node face kernels return -t and put corner 4 at the origin.
+  const bool corner4 = n == 8 || n == 10;
+  const Kernel kernel = n == 5 ? TRAKT5 : n == 8 ? TRAKT8 : n == 10 ? TRAK10 : TRAKT4;
+  const double sign = corner4 ? -1.0 : 1.0;
+  in_.X = X_;
+  in_.V = UC_;
+  in_.NBREL = e_;
+  in_.NNOD = n;
+  in_.LDV = 0;
+  in_.NODF = nodf;
+  in_.CORD = CORD;
+  const double area = TRIARE(nodf, CORD);
+  for (int q = 0; q < 3; ++q) {
+    // Barycentric 2/3 at the q-th face corner, 1/6 at the other two.
+    double L[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int p = 0; p < 3; ++p) L[on[p]] = p == q ? 2.0 / 3.0 : 1.0 / 6.0;
+    if (corner4) {
+      in_.R = L[0];
+      in_.S = L[1];
+      in_.T = L[2];
+    } else {
+      in_.R = L[1];
+      in_.S = L[2];
+      in_.T = L[3];
+    }
+    kernel(in_, out_);
+    const double A = area / 3.0;
+    for (int I = 0; I < n; ++I) {
+      const double h = out_.H[I] * A * sign;
+      FS[0][I] += out_.TX * h;
+      FS[1][I] += out_.TY * h;
+      FS[2][I] += out_.TZ * h;
+    }
+  }
+  in_.NODF = nullptr;
+  in_.CORD = nullptr;
+  return true;
+}
+
+}  // namespace golt::older_tet

@@ -1,0 +1,84 @@
+// The volume and face integrals that the older tetrahedral loops share
+// (TETR3O and the element body TETBD0 of TETLP0), for tetrahedra of 4, 5, 8,
+// 10 and 11 nodes, in node blocks a(I, J) = a[I * MAXN + J] (I the row node):
+//
+//   first rule   TETG5 for 5 nodes, TETG4 otherwise, the element's kernel:
+//                CNV  rho H_I (u . grad H_J)          convection (Picard)
+//                VSC  mu grad H_I . grad H_J          viscosity
+//                CND  k grad H_I . grad H_J           conduction
+//                AMS  rho H_I H_J                     mass
+//                ANW  rho d_ab H_I H_J                Newton blocks (on request)
+//                GR   grad_a H_I HP_K                 mixed form only
+//                FB   rho g_a (1 + BETA TETAO) H_I    body force, all three axes
+//   diagonals    DG(I) = sum_J |CNV(I, J)| + |VSC(I, J)|
+//   second rule  TETG4 (4, 5, 10 nodes), TETG5 (11), the centroid with
+//                weight 1 (8), the element's kernel at every point:
+//                PEN  lambda grad_a H_I grad_b H_J    penalty (lambda > 0)
+//                DV   H_I grad_a psi_K                mixed form only, psi
+//                                                     the linear corner functions
+//                                                     in the kernel's vertex order
+//                                                     (FUNTE4 for 4 and 5 nodes,
+//                                                     GRADT4 for 8 and 10)
+//   faces        the traction t = -p n + mu (grad v) n of the current values
+//                at the three points of each loaded face, with n the outward
+//                normal whatever the order of the record's nodes, into FS.
+//
+// Values are handed to the kernels in their own layout: UC holds u(1..n),
+// v(1..n), w(1..n), then the pressure slots. Fixed storage for 11 nodes;
+// nothing is allocated.
+#pragma once
+#include <cstdint>
+
+#include "elements/kernels/tet_kernel.hpp"
+
+namespace golt::older_tet {
+
+inline constexpr int MAXN = 11;
+inline int ix(int I, int J) { return I * MAXN + J; }
+
+struct Options {
+  int n = 4;          // nodes of the element
+  int npres = 4;      // pressure slots
+  double rho = 0.0, mu = 0.0, k = 0.0;
+  double lambda = 0.0;         // penalty factor: > 0 forms PEN
+  bool mixed = false;          // forms GR and DV
+  bool newton = false;         // forms ANW
+  double g[3] = {0.0, 0.0, 0.0};
+  double body_factor = 1.0;    // 1 + BETA TETAO
+};
+
+// The four corners of row in an order whose map with corner 4 at the origin
+// of the volume coordinates (the 10-node kernel, the sub-hexahedra of the
+// macro elements) has a positive determinant: corners 1 and 2 exchanged when
+// (x2 - x1) . ((x3 - x1) x (x4 - x1)) > 0, the order of the 4-node kernel.
+// CORD(3, NP) the coordinates.
+void corner4_order(const std::int32_t* row, const double* CORD, std::int32_t* out);
+
+class Blocks {
+ public:
+  void begin(const Options& o);
+  // Both point loops of element e: X(21, 3) its coordinates, UC its current
+  // values in the kernels' layout.
+  void domain(std::int32_t e, const double* X, const double* UC);
+  // The face of record rec (8 words: element, three nodes) on the element
+  // whose corners are row[0..3]: false when the record does not name three
+  // of them (nothing added). CORD(3, NP) the current coordinates.
+  bool face(const std::int32_t* rec, const std::int32_t* row, const double* CORD);
+
+  Options o;
+  double CNV[MAXN * MAXN], VSC[MAXN * MAXN], CND[MAXN * MAXN], AMS[MAXN * MAXN];
+  double ANW[9][MAXN * MAXN], PEN[9][MAXN * MAXN];
+  double GR[3][MAXN * MAXN], DV[3][MAXN * MAXN];
+  double DG[MAXN];
+  double FB[3][MAXN], FS[3][MAXN];
+  double volume = 0.0;  // of the element, from the first rule
+
+ private:
+  std::int32_t e_ = 0;
+  const double* X_ = nullptr;
+  const double* UC_ = nullptr;
+  TetIn in_;
+  TetOut out_, lin_;
+};
+
+}  // namespace golt::older_tet

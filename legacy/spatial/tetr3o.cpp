@@ -1,0 +1,282 @@
+// TETR3O: the older tetrahedral flow-and-heat loop (see tetr3o.hpp).
+#include "legacy/spatial/tetr3o.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/time_functions.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/records.hpp"
+#include "elements/loop/time_term.hpp"
+#include "elements/record_index.hpp"
+#include "legacy/spatial/older_tetra.hpp"
+
+namespace golt {
+
+namespace {
+
+using older_tet::ix;
+using older_tet::MAXN;
+constexpr int NVEC = 92;
+
+std::string elem(std::int32_t e) { return std::to_string(e); }
+
+}  // namespace
+
+void TETR3O(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("TETR3O");
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const std::int32_t NDIM = ic.NDIM;
+  if (NDIM != 4 && NDIM != 5 && NDIM != 8 && NDIM != 10 && NDIM != 11)
+    fatal(" TETR3O: NO TETRAHEDRON HAS " + std::to_string(NDIM) + " NODES (4, 5, 8, 10 OR 11)");
+  const int n = NDIM;
+  const int NPRES = n == 11 ? 11 : 4;
+  const int own = 4 * n + NPRES;
+  const std::int32_t ND = ic.NDES;
+  if (ND < own)
+    fatal(" TETR3O: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW " + std::to_string(own) +
+          " FOR " + std::to_string(n) + "-NODE TETRAHEDRA");
+  const double lambda = rc.PENALT;
+  const bool penalty = lambda > 0.0;
+  const bool mixed = lambda < 1.0;
+  if (mixed && n == 11)
+    fatal(" TETR3O: 11-NODE TETRAHEDRA TAKE THE PENALTY FORM ONLY (PENALT >= 1, NOW " + std::to_string(lambda) +
+          "): FOUR PRESSURE FUNCTIONS CANNOT SERVE ELEVEN PRESSURE SLOTS");
+  const bool segregated = it.method_word == 4;
+  const int pass = it.IPCODE;
+
+  // 1. Prescribed values at the current time, and the records by node for
+  // the element's prescribed values of the segregated passes.
+  ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT,
+         s.CORD);
+  static ElementRecordIndex by_node;
+  if (segregated) by_node.build(s.NZAD, ic.NUMZAD, ic.NPT, 3);
+
+  loop::AssemblyRoute::Options mean_everywhere;
+  mean_everywhere.mean_on_sparse = true;
+  const loop::AssemblyRoute route(s, it, mean_everywhere);
+  route.begin();
+  if (ic.NET < 1) return;
+
+  const loop::TimeTerm time = loop::TimeTerm::of(s);
+  const double rate = time.rate;
+  const double ALFA = it.ALFA;
+  const double heat = rc.CC;
+  static older_tet::Blocks B;
+  older_tet::Options o;
+  o.n = n;
+  o.npres = NPRES;
+  o.rho = rc.GUSM;
+  o.mu = rc.AMI;
+  o.k = rc.AKT;
+  o.lambda = lambda;
+  o.mixed = mixed;
+  o.g[0] = rc.FB2;
+  o.g[1] = rc.FB3;
+  o.g[2] = MATPRP.GZ;
+  o.body_factor = 1.0 + rc.BETA * rc.TETAO;
+  B.begin(o);
+
+  const loop::Layout L{n, 3, NPRES};
+  const int rp = 3 * n, rt = 3 * n + NPRES;
+  static double X[TET_MAXNOD * 3];
+  static double UC[NVEC], UO[NVEC], UZ[NVEC], FE[NVEC];
+  static std::int32_t LM[NVEC];
+  static double PPS[MAXN * MAXN];
+  std::fill_n(UC, NVEC, 0.0);
+  std::fill_n(UO, NVEC, 0.0);
+  std::fill_n(UZ, NVEC, 0.0);
+  std::fill_n(LM, NVEC, 0);
+  const loop::ElementMatrix S{s.SKE, ND};
+  S.clear();
+  static loop::ElementRecords faces;
+  faces.build(s);
+  loop::GatherTarget gather;
+  gather.UC = UC;
+  gather.UO = UO;
+  gather.LM = LM;
+  for (int k = 0; k < 3; ++k) gather.coord[k] = X + TET_MAXNOD * k;
+  const double cmix[3] = {SEGPAR.CMIX1, SEGPAR.CMIX2, SEGPAR.CMIX3};
+  auto inv = [](double d) { return d != 0.0 ? 1.0 / d : 0.0; };
+
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    it.element_counter = e;
+    const std::int32_t* row = loop::element_row(s.NEL, n, e);
+    const std::int32_t Q = row[n];
+    const bool shared = Q >= 1 && Q <= ic.NPT;
+    std::int32_t pnodes[MAXN];
+    for (int i = 0; i < NPRES; ++i) pnodes[i] = shared ? Q : row[i];
+    loop::gather(s, L, row, pnodes, gather);
+
+    // Prescribed values of the element's rows (segregated passes only).
+    if (segregated) {
+      std::fill_n(UZ, own, 0.0);
+      // Velocity rows from the element's nodes, pressure slots from the
+      // nodes whose pressure they carry.
+      auto take = [&](std::int32_t node, int i, bool pressure) {
+        for (std::int32_t r = by_node.start[node - 1]; r < by_node.start[node]; ++r) {
+          const std::int32_t k = s.NZAD[3 * static_cast<std::int64_t>(by_node.record[r] - 1) + 1];
+          const double v = loop::gnode(s.GNODE, 2, k, node);
+          if (!pressure && k >= 1 && k <= 3) UZ[(k - 1) * n + i] = v;
+          else if (pressure && k == 4) UZ[rp + i] = v;
+        }
+      };
+      for (int i = 0; i < n; ++i) take(row[i], i, false);
+      for (int i = 0; i < NPRES; ++i) take(pnodes[i], i, true);
+    }
+
+    // Volume terms and loaded faces.
+    B.domain(e, X, UC);
+    faces.for_each(e, [&](std::int32_t m, const std::int32_t* rec) {
+      if (n == 11)
+        fatal(" TETR3O: SURFACE-TRACTION RECORD " + std::to_string(m) + " NAMES 11-NODE ELEMENT " + elem(e) +
+              ", WHICH HAS NO FACE KERNEL");
+      B.face(rec, row, s.CCORD);
+    });
+
+    // Element matrix.
+    for (int r = 0; r < own; ++r) std::fill_n(&S(0, r), own, 0.0);
+    std::fill_n(FE, own, 0.0);
+    for (int I = 0; I < n; ++I)
+      for (int J = 0; J < n; ++J) {
+        const int ij = ix(I, J);
+        S(rt + I, rt + J) = ALFA * (heat * B.CNV[ij] + B.CND[ij]) + rate * heat * B.AMS[ij];
+        const double d = ALFA * (B.CNV[ij] + B.VSC[ij]) + rate * B.AMS[ij];
+        for (int a = 0; a < 3; ++a) {
+          S(a * n + I, a * n + J) = d;
+          if (penalty)
+            for (int b = 0; b < 3; ++b) S(a * n + I, b * n + J) += ALFA * B.PEN[3 * a + b][ij];
+        }
+      }
+    if (mixed)
+      for (int a = 0; a < 3; ++a)
+        for (int I = 0; I < n; ++I)
+          for (int K = 0; K < NPRES; ++K) {
+            S(a * n + I, rp + K) = ALFA * B.DV[a][ix(I, K)];
+            S(rp + K, a * n + I) = ALFA * B.DV[a][ix(I, K)];
+          }
+    if (segregated && mixed) {
+      for (int P = 0; P < NPRES; ++P)
+        for (int K = 0; K < NPRES; ++K) {
+          double v = 0.0;
+          for (int k = 0; k < n; ++k)
+            for (int a = 0; a < 3; ++a) v += B.GR[a][ix(k, P)] * B.DV[a][ix(k, K)] * inv(B.DG[k]);
+          PPS[ix(P, K)] = v;
+        }
+      if (pass == 0 || pass == 4)
+        for (int P = 0; P < NPRES; ++P)
+          for (int K = 0; K < NPRES; ++K) S(rp + P, rp + K) += PPS[ix(P, K)];
+    }
+
+    // Temperature rows: the negative residual of the current temperatures.
+    for (int I = 0; I < n; ++I) {
+      double v = 0.0;
+      for (int J = 0; J < n; ++J) {
+        const int ij = ix(I, J);
+        v -= (heat * B.CNV[ij] + B.CND[ij]) * UC[rt + J];
+        v -= rate * heat * B.AMS[ij] * (UC[rt + J] - UO[rt + J]);
+      }
+      FE[rt + I] = v;
+    }
+    // Velocity rows: body force, face loads, inertia, penalty.
+    for (int a = 0; a < 3; ++a)
+      for (int I = 0; I < n; ++I) {
+        double v = B.FB[a][I] + B.FS[a][I];
+        for (int J = 0; J < n; ++J) {
+          const int ij = ix(I, J);
+          v -= rate * B.AMS[ij] * (UC[a * n + J] - UO[a * n + J]);
+          if (penalty)
+            for (int b = 0; b < 3; ++b) v -= B.PEN[3 * a + b][ij] * UC[b * n + J];
+        }
+        FE[a * n + I] = v;
+      }
+
+    if (!segregated) {
+      // The rest of the negative residual: convection and viscosity, the
+      // pressure gradient, and the continuity rows.
+      for (int a = 0; a < 3; ++a)
+        for (int I = 0; I < n; ++I) {
+          double v = 0.0;
+          for (int J = 0; J < n; ++J) v -= (B.CNV[ix(I, J)] + B.VSC[ix(I, J)]) * UC[a * n + J];
+          if (mixed)
+            for (int K = 0; K < NPRES; ++K) v -= B.DV[a][ix(I, K)] * UC[rp + K];
+          FE[a * n + I] += v;
+        }
+      if (mixed)
+        for (int K = 0; K < NPRES; ++K) {
+          double v = 0.0;
+          for (int J = 0; J < n; ++J)
+            for (int a = 0; a < 3; ++a) v -= B.DV[a][ix(J, K)] * UC[a * n + J];
+          FE[rp + K] = v;
+        }
+    } else {
+      // Segregated passes: the prescribed values through each component's
+      // block, then the terms of the pass code.
+      for (int a = 0; a < 3; ++a)
+        for (int I = 0; I < n; ++I) {
+          double v = 0.0;
+          for (int J = 0; J < n; ++J) v -= S(a * n + I, a * n + J) * UZ[a * n + J];
+          FE[a * n + I] += v;
+        }
+      if (pass >= 1 && pass <= 3)
+        for (int a = 0; a < 3; ++a) {
+          const double C = cmix[a];
+          if (C == 0.0) continue;
+          for (int I = 0; I < n; ++I) {
+            const double w = B.DG[I] * C / (1.0 - C);
+            S(a * n + I, a * n + I) += w;
+            FE[a * n + I] += w * UC[a * n + I];
+          }
+        }
+      if (pass != 0 && pass != 4 && mixed)
+        for (int a = 0; a < 3; ++a)
+          for (int I = 0; I < n; ++I)
+            for (int K = 0; K < NPRES; ++K) FE[a * n + I] += B.DV[a][ix(I, K)] * UC[rp + K];
+      if (mixed && pass == 0) {
+        double RM[3][MAXN];
+        for (int a = 0; a < 3; ++a)
+          for (int J = 0; J < n; ++J) {
+            double v = 0.0;
+            for (int I = 0; I < n; ++I) v -= (B.CNV[ix(J, I)] + B.VSC[ix(J, I)]) * UC[a * n + I];
+            RM[a][J] = v;
+          }
+        for (int P = 0; P < NPRES; ++P) {
+          double v = 0.0;
+          for (int k = 0; k < n; ++k)
+            for (int a = 0; a < 3; ++a) v += B.GR[a][ix(k, P)] * RM[a][k] * inv(B.DG[k]);
+          for (int K = 0; K < NPRES; ++K) v += PPS[ix(P, K)] * UZ[rp + K];
+          FE[rp + P] -= v;
+        }
+      } else if (mixed && pass == 4) {
+        for (int P = 0; P < NPRES; ++P) {
+          double v = 0.0;
+          for (int k = 0; k < n; ++k)
+            for (int a = 0; a < 3; ++a) v += B.GR[a][ix(k, P)] * UC[a * n + k];
+          FE[rp + P] -= 0.01 * v;
+        }
+      } else if (mixed && pass == 5) {
+        // Velocity correction: each element adds its share to the current
+        // velocities of its free nodes.
+        for (int I = 0; I < n; ++I) {
+          const std::int64_t node = row[I];
+          for (int a = 0; a < 3; ++a) {
+            if (LM[a * n + I] == 0) continue;
+            double v = 0.0;
+            for (int P = 0; P < NPRES; ++P) v += B.DV[a][ix(I, P)] * inv(B.DG[I]) * UC[rt + P];
+            s.GNODE[1 + 2 * (a + 6 * (node - 1))] += v;
+          }
+        }
+      }
+    }
+
+    route.add(s.SKE, FE, LM, ND, own);
+  }
+  it.element_counter = ic.NET + 1;
+}
+
+}  // namespace golt

@@ -1,0 +1,41 @@
+// TETR3O: the older element loop of spatial flow and heat on tetrahedra of
+// 4, 5, 8, 10 and 11 nodes, run once per equilibrium iteration in the place
+// of TETR3D (override_element_loop). Per call it sets the prescribed values
+// at the current time and indexes the prescribed records by node; per element
+// it gathers through the shared scaffolding, forms the integrals of
+// older_tetra.hpp (Picard convection, viscosity, conduction, mass, body force
+// on all three axes, penalty and/or the pressure coupling
+// DV(I, K) = int H_I grad psi_K, loaded faces) and assembles by the solver
+// flags (Sparse Assembler, right-hand side only under INDFAC = 1, symmetric
+// skyline with the mean of S and its transpose, unsymmetric pair).
+//
+// Element layout (order 4 NDIM + NPRES, NPRES = 4, or 11 for 11 nodes): u, v,
+// w of the nodes, the pressure slots (all taking the pressure node named by
+// the word after the nodes when it is one), the temperatures. PENALT >= 1
+// gives the pure penalty form, PENALT <= 0 the mixed one, between them both.
+// Material: GUSM, AMI, AKT, CC of the control block.
+//
+//   METOD = 4 (the pass code IPCODE and method word of IterationState): the
+//   rows of the segregated passes, with the prescribed values of the
+//   element (VALZAD): the pressure matrix PPS = GR^T D^-1 DV in the
+//   pressure-pressure block for codes 0 and 4, under-relaxation by CMIX1..3
+//   for codes 1-3, the pressure gradient on the right for codes 1-3 and 5,
+//   the pressure-pass and pressure-correction rows, and under code 5 the
+//   velocity correction written into GNODE.
+//   Any other method word: the element vector is the negative residual of
+//   the current values that the element matrix linearises (velocity,
+//   continuity and temperature rows).
+//
+// Refused with a message: NDIM outside 4, 5, 8, 10, 11; NDES below the
+// element's order; the mixed form on 11-node cells (four pressure functions
+// for eleven slots); a loaded face on an 11-node cell (no face kernel).
+// INDEL is left as the step holds it.
+#pragma once
+
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+void TETR3O(StepContext& s, IterationState& it);
+
+}  // namespace golt

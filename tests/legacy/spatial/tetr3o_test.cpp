@@ -1,0 +1,132 @@
+// TETR3O in the place of TETR3D on whole spatial decks: the same converged
+// node records as TETR3D on 4-node decks (Couette, a penalty duct, forced
+// convection), exact conduction, exact plane Poiseuille in 10-node mixed
+// cells (also with traction records on the open outlet).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "elements/spatial/tetr3d.hpp"
+#include "legacy/spatial/tetr3o.hpp"
+#include "spatial_loop_fixture.hpp"
+
+namespace golt {
+namespace {
+
+using test::near;
+using test::SpatialDeck;
+
+double linear_temperature(double x, double y, double z) { return 1.0 + 2.0 * x + 3.0 * y - 0.5 * z; }
+
+// Couette flow carrying heat from the warm moving plate: T = 1 there, 0 on
+// the plate at rest and at the inlet x = 0; the rest is convected and
+// conducted (Peclet number of order 1 a cell).
+SpatialDeck forced_convection() {
+  SpatialDeck d = test::couette(1.5);
+  d.indfl = 0;
+  d.cond = 0.2;
+  d.spech = 1.0;
+  d.fixed = [](double x, double y, double, int dof) {
+    const bool plate = near(y, 0.0) || near(y, 1.0);
+    if (dof <= 3) return plate;
+    return dof == 5 && (plate || near(x, 0.0));
+  };
+  d.value = [](double x, double y, double, int dof) {
+    if (dof == 1 && near(y, 1.0)) return 1.5;
+    if (dof == 5 && near(y, 1.0) && !near(x, 0.0)) return 1.0;
+    return 0.0;
+  };
+  return d;
+}
+
+TEST(Tetr3o, ConvergesToTetr3dRecordsOnLinearDecks) {
+  struct Case {
+    const char* name;
+    SpatialDeck deck;
+    double tol;
+  };
+  SpatialDeck duct = test::square_duct(4, 3, 2, 2.0 / 3.0, false);
+  duct.gx = 1.0;
+  Case cases[] = {{"couette", test::couette(1.5), 1e-9},
+                  {"penalty duct", duct, 1e-9},
+                  {"forced convection", forced_convection(), 1e-8}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto [sym, spa] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+      SCOPED_TRACE(testing::Message() << "INDSYM " << sym << " INDSPA " << spa);
+      c.deck.indsym = sym;
+      c.deck.indspa = spa;
+      const test::LoopRun ref = test::run_spatial(c.deck, TETR3D);
+      const test::LoopRun old = test::run_spatial(c.deck, TETR3O);
+      ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
+      ASSERT_EQ(old.status, 0) << test::tail(old.console);
+      EXPECT_LT(test::max_difference(ref, old), c.tol);
+      EXPECT_FALSE(test::determinant_message(old));
+    }
+  }
+}
+
+TEST(Tetr3o, ConductionGivesTheExactLinearField) {
+  SpatialDeck d;
+  d.nx = 2, d.ny = 3, d.nz = 2;
+  d.Lx = 1.0, d.Ly = 2.0, d.Lz = 1.5;
+  d.indfl = 2;
+  d.cond = 2.5;
+  auto face = [&d](double x, double y, double z) {
+    return near(x, 0) || near(y, 0) || near(z, 0) || near(x, d.Lx) || near(y, d.Ly) || near(z, d.Lz);
+  };
+  d.fixed = [face](double x, double y, double z, int dof) { return dof <= 3 || (dof == 5 && face(x, y, z)); };
+  d.value = [](double x, double y, double z, int dof) { return dof == 5 ? linear_temperature(x, y, z) : 0.0; };
+  const test::LoopRun r = test::run_spatial(d, TETR3O);
+  ASSERT_EQ(r.status, 0) << test::tail(r.console);
+  const auto xyz = d.coordinates();
+  for (int n = 1; n <= d.np(); ++n)
+    EXPECT_NEAR(r.at(n, 5), linear_temperature(xyz[n - 1][0], xyz[n - 1][1], xyz[n - 1][2]), 1e-10);
+}
+
+// Plane Poiseuille flow between y = 0 and y = h in 10-node cells with linear
+// corner pressures, driven by GX or by the end pressures (p = G L at the
+// inlet, 0 at the outlet): u = G y (h - y) / (2 mu), p linear, reproduced to
+// the rounding of the 4-point rule's tabulated points. With the end
+// pressures the outlet carries traction records; the traction of the exact
+// field vanishes there, so the field stays exact.
+TEST(Tetr3o, PoiseuilleIsExactInTenNodeMixedCells) {
+  const double G = 0.6, mu = 0.5, h = 1.0, L = 2.0;
+  for (int drive = 0; drive < 2; ++drive) {
+    SCOPED_TRACE(drive ? "end pressures, loaded outlet" : "GX");
+    SpatialDeck d;
+    d.kind = 10;
+    d.nx = 2, d.ny = 2, d.nz = 1;
+    d.Lx = L, d.Ly = h, d.Lz = 0.5;
+    d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+    d.visc = mu;
+    d.indspa = 1;
+    d.gx = drive ? 0.0 : G;
+    const double p_in = drive ? G * L : 0.0;
+    d.fixed = [=](double x, double y, double z, int dof) {
+      if (near(y, 0) || near(y, h)) return dof <= 3;
+      if (dof == 3) return near(z, 0) || near(z, 0.5) || near(x, 0) || near(x, L);
+      if (dof == 2 || dof == 4) return near(x, 0) || near(x, L);
+      return false;
+    };
+    d.value = [=](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? p_in : 0.0; };
+    if (drive) d.tractions = d.face_records([&d](int i, int, int) { return i == 2 * d.nx; });
+    const test::LoopRun r = test::run_spatial(d, TETR3O);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    const auto xyz = d.coordinates();
+    double eu = 0, ev = 0, ep = 0;
+    for (int n = 1; n <= d.np(); ++n) {
+      const double x = xyz[n - 1][0], y = xyz[n - 1][1];
+      eu = std::max(eu, std::fabs(r.at(n, 1) - G / (2 * mu) * y * (h - y)));
+      ev = std::max({ev, std::fabs(r.at(n, 2)), std::fabs(r.at(n, 3))});
+      if (d.pressure_node(n)) ep = std::max(ep, std::fabs(r.at(n, 4) - (p_in - (drive ? G * x : 0.0))));
+    }
+    EXPECT_LT(eu, 1e-7);
+    EXPECT_LT(ev, 1e-7);
+    EXPECT_LT(ep, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace golt
