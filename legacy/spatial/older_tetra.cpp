@@ -68,8 +68,9 @@ void Blocks::begin(const Options& opt) {
   // What a call never fills stays zero.
   for (auto* set : {&ANW, &PEN})
     for (auto& b : *set) std::fill_n(b, NN, 0.0);
-  for (auto* set : {&GR, &DV})
+  for (auto* set : {&GR, &DV, &GP})
     for (auto& b : *set) std::fill_n(b, NN, 0.0);
+  std::fill_n(LP, NN, 0.0);
 }
 
 void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
@@ -85,6 +86,10 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
   if (o.mixed)
     for (auto* set : {&GR, &DV})
       for (auto& b : *set) std::fill_n(b, NN, 0.0);
+  if (o.gradient) {
+    for (auto& b : GP) std::fill_n(b, NN, 0.0);
+    std::fill_n(LP, NN, 0.0);
+  }
   for (auto* set : {&FB, &FS})
     for (auto& b : *set) std::fill_n(b, MAXN, 0.0);
   volume = 0.0;
@@ -137,13 +142,14 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
 
   // Second rule: the element's own kernel at every point, and the linear
   // corner functions in its vertex order for the mixed terms.
-  if (!(o.lambda > 0.0) && !o.mixed) return;
+  if (!(o.lambda > 0.0) && !o.mixed && !o.gradient) return;
   in_.V = nullptr;
-  const Kernel linear = (n == 8 || n == 10) ? GRADT4 : FUNTE4;
+  const Kernel linear = (n == 4 || n == 5) ? FUNTE4 : GRADT4;
+  const bool corners = o.mixed || o.gradient;
   for (int q = 1, nq2 = second_points(n); q <= nq2; ++q) {
     double W = 0.0;
     second_rule(n, q, in_, W);
-    if (o.mixed) {
+    if (corners) {
       in_.NNOD = 4;
       linear(in_, lin_);
       in_.NNOD = n;
@@ -162,6 +168,14 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
       for (int I = 0; I < n; ++I)
         for (int K = 0; K < o.npres && K < 4; ++K)
           for (int c = 0; c < 3; ++c) DV[c][ix(I, K)] += out_.H[I] * lin_.G[K][c] * dV;
+    if (o.gradient) {
+      for (int I = 0; I < n; ++I)
+        for (int K = 0; K < o.npres && K < 4; ++K)
+          for (int c = 0; c < 3; ++c) GP[c][ix(I, K)] -= G[I][c] * lin_.H[K] * dV;
+      for (int K = 0; K < o.npres && K < 4; ++K)
+        for (int J = 0; J < o.npres && J < 4; ++J)
+          LP[ix(K, J)] += (lin_.G[K][0] * lin_.G[J][0] + lin_.G[K][1] * lin_.G[J][1] + lin_.G[K][2] * lin_.G[J][2]) * dV;
+    }
   }
   in_.V = UC;
 }

@@ -18,7 +18,9 @@
 //                                                     the linear corner functions
 //                                                     in the kernel's vertex order
 //                                                     (FUNTE4 for 4 and 5 nodes,
-//                                                     GRADT4 for 8 and 10)
+//                                                     GRADT4 for 8, 10 and 11)
+//                GP   -grad_a H_I psi_K               on request (gradient)
+//                LP   grad psi_K . grad psi_L         on request (gradient)
 //   faces        the traction t = -p n + mu (grad v) n of the current values
 //                at the three points of each loaded face, with n the outward
 //                normal whatever the order of the record's nodes, into FS.
@@ -43,6 +45,7 @@ struct Options {
   double lambda = 0.0;         // penalty factor: > 0 forms PEN
   bool mixed = false;          // forms GR and DV
   bool newton = false;         // forms ANW
+  bool gradient = false;       // forms GP and LP
   double g[3] = {0.0, 0.0, 0.0};
   double body_factor = 1.0;    // 1 + BETA TETAO
 };
@@ -69,6 +72,7 @@ class Blocks {
   double CNV[MAXN * MAXN], VSC[MAXN * MAXN], CND[MAXN * MAXN], AMS[MAXN * MAXN];
   double ANW[9][MAXN * MAXN], PEN[9][MAXN * MAXN];
   double GR[3][MAXN * MAXN], DV[3][MAXN * MAXN];
+  double GP[3][MAXN * MAXN], LP[MAXN * MAXN];
   double DG[MAXN];
   double FB[3][MAXN], FS[3][MAXN];
   double volume = 0.0;  // of the element, from the first rule

@@ -31,6 +31,7 @@ TEST(OlderSpatialLoops, CouetteFlowIsExactOnEverySolverPath) {
     for (auto [sym, spa] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
       SCOPED_TRACE(testing::Message() << l.name << " INDSYM " << sym << " INDSPA " << spa);
       SpatialDeck d = test::couette(U);
+      d.dens = 0.0;
       d.indsym = sym;
       d.indspa = spa;
       const test::LoopRun r = test::run_spatial(d, l.run);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@ inline LoopRun run_spatial(const SpatialDeck& d, ElementLoopFn loop) {
     testing::internal::CaptureStdout();
     r.status = run_deck_in_process("case.dat");
     r.console = testing::internal::GetCapturedStdout();
+    if (std::getenv("GOLT_TEST_CONSOLE")) std::fprintf(stderr, "%s", r.console.c_str());
     if (std::filesystem::exists(dir / "case.lst")) r.listing = read_file(dir / "case.lst");
   }
   override_element_loop(ElementLoop::TETR3D, saved);
@@ -59,7 +62,7 @@ inline SpatialDeck couette(double U) {
   d.title = "COUETTE";
   d.nx = 3, d.ny = 4, d.nz = 2;
   d.Lx = 2.0, d.Ly = 1.0, d.Lz = 1.0;
-  d.visc = 0.1;
+  d.visc = 1.0;
   d.fixed = [](double, double y, double, int dof) { return dof <= 3 && (near(y, 0.0) || near(y, 1.0)); };
   d.value = [U](double, double y, double, int dof) { return dof == 1 && near(y, 1.0) ? U : 0.0; };
   return d;

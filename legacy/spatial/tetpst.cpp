@@ -1,0 +1,134 @@
+// TETPST: nodal fluid forces of tetrahedra (see tetpst.hpp).
+#include "legacy/spatial/tetpst.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "legacy/spatial/older_tetra.hpp"
+
+namespace golt {
+
+namespace {
+using older_tet::ix;
+using older_tet::MAXN;
+constexpr int NVEC = 92;
+inline double& val(double* V, int slot, int k, std::int64_t node) {
+  return V[(slot - 1) + 2 * ((k - 1) + 11 * (node - 1))];
+}
+}  // namespace
+
+void TETPST(const TetpstArgs& a) {
+  const int n = a.NDIM;
+  if (n != 4 && n != 5 && n != 8 && n != 10 && n != 11)
+    fatal(" TETPST: NO TETRAHEDRON HAS " + std::to_string(n) + " NODES (4, 5, 8, 10 OR 11)");
+  const int npres = n == 11 ? 11 : 4;
+  const int own = 4 * n + npres;
+  const int ND = a.NDES;
+  if (ND < own || ND > NVEC)
+    fatal(" TETPST: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " MUST LIE BETWEEN " + std::to_string(own) +
+          " AND 92 FOR " + std::to_string(n) + "-NODE TETRAHEDRA");
+  if (a.NETIP != 3) fatal(" TETPST: THE NODAL FORCES OF SPATIAL PROBLEMS HAVE 3 COMPONENTS, NOT NETIP = " +
+                          std::to_string(a.NETIP));
+  if (a.NET < 1) return;
+
+  const bool penalty = a.PENALT > 0.0;
+  const bool segregated = a.METOD == 4;
+  const bool coupled = !penalty && a.METOD == 1;
+  static older_tet::Blocks B;
+  older_tet::Options o;
+  o.n = n;
+  o.npres = npres;
+  o.rho = a.GUSM;
+  o.mu = a.AMI;
+  o.k = MATPRP.CONDUC[0];
+  o.lambda = a.PENALT;
+  o.newton = true;
+  o.gradient = !penalty && (a.METOD == 1 || a.METOD == 4);
+  B.begin(o);
+  const double heat = MATPRP.SPECH[0];
+  const double rate = a.NSTAC == 0 ? 1.0 / a.DT : 0.0;
+  const double ALFA = a.ALFA;
+  const int rp = 3 * n, rt = 3 * n + npres;
+
+  static double X[TET_MAXNOD * 3], U[NVEC], UO[NVEC];
+  std::fill_n(X, TET_MAXNOD * 3, 0.0);
+  double* S = a.SKE;
+  auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  for (std::int32_t e = 1; e <= a.NET; ++e) {
+    const std::int32_t* row = a.NEL + static_cast<std::int64_t>(n + 1) * (e - 1);
+    if (row[n] != 1) continue;
+    if (a.AKT) *a.AKT = MATPRP.CONDUC[0];
+    if (a.CC) *a.CC = MATPRP.SPECH[0];
+    std::fill_n(U, NVEC, 0.0);
+    std::fill_n(UO, NVEC, 0.0);
+    for (int i = 0; i < n; ++i) {
+      const std::int64_t N = row[i];
+      for (int c = 0; c < 3; ++c) {
+        X[i + TET_MAXNOD * c] = a.CCORD[3 * (N - 1) + c];
+        U[c * n + i] = val(a.VAL, 2, c + 1, N);
+        UO[c * n + i] = val(a.VAL, 1, c + 1, N);
+      }
+      U[rt + i] = val(a.VAL, 2, 5, N);
+      if (i < npres) U[rp + i] = val(a.VAL, 2, 4, N);
+    }
+    if (a.flag) *a.flag = 0;
+    B.domain(e, X, U);
+
+    std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
+    for (int I = 0; I < n; ++I)
+      for (int J = 0; J < n; ++J) {
+        const int ij = ix(I, J);
+        for (int p = 0; p < 3; ++p)
+          for (int q = 0; q < 3; ++q) {
+            double v = B.ANW[3 * p + q][ij];
+            if (p == q) v += B.CNV[ij] + B.VSC[ij];
+            if (penalty) v += B.PEN[3 * p + q][ij];
+            at(p * n + I, q * n + J) = ALFA * v + (p == q ? rate * B.AMS[ij] : 0.0);
+          }
+        at(rt + I, rt + J) = ALFA * (heat * B.CNV[ij] + B.CND[ij]) + heat * rate * B.AMS[ij];
+      }
+    if (coupled)
+      for (int c = 0; c < 3; ++c)
+        for (int I = 0; I < n; ++I)
+          for (int K = 0; K < npres; ++K) {
+            at(c * n + I, rp + K) = ALFA * B.GP[c][ix(I, K)];
+            at(rp + K, c * n + I) = ALFA * B.GP[c][ix(I, K)];
+          }
+    if (segregated && !penalty && a.IPCODE == 0)
+      for (int K = 0; K < npres; ++K)
+        for (int J = 0; J < npres; ++J) at(rp + K, rp + J) = B.LP[ix(K, J)];
+
+    // Velocity correction of pass code 5, from the values gathered before it.
+    if (a.IPCODE == 5 && coupled)
+      for (int I = 0; I < n; ++I) {
+        const std::int64_t N = row[I];
+        for (int c = 0; c < 3; ++c) {
+          double sum = 0.0;
+          for (int J = 0; J < n; ++J)
+            sum += std::fabs(B.CNV[ix(I, J)]) + std::fabs(B.VSC[ix(I, J)]) + std::fabs(B.ANW[4 * c][ix(I, J)]);
+          const double D = sum != 0.0 ? 1.0 / sum : 0.0;
+          double v = 0.0;
+          for (int K = 0; K < npres; ++K) v += B.GP[c][ix(I, K)] * U[rt + K] * D;
+          val(a.VAL, 2, c + 1, N) += v;
+        }
+      }
+
+    if (a.INDSYM == 1) loop::mean_with_transpose(S, ND, ND, true);
+    for (int I = 0; I < n; ++I) {
+      const std::int64_t N = row[I];
+      for (int c = 0; c < 3; ++c) {
+        double f = 0.0;
+        for (int j = 0; j < ND; ++j) f += at(c * n + I, j) * U[j];
+        // The mass term of the matrix acts on the change over the step.
+        for (int J = 0; J < n; ++J) f -= rate * B.AMS[ix(I, J)] * UO[c * n + J];
+        a.SILE[3 * (N - 1) + c] += f;
+      }
+    }
+  }
+}
+
+}  // namespace golt

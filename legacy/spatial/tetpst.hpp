@@ -1,0 +1,44 @@
+// TETPST: nodal fluid forces of a tetrahedral mesh (4, 5, 8, 10 or 11 nodes)
+// from its current state. For every element of material 1 it forms the
+// element matrix of the coupled equations (convection, viscosity, the Newton
+// blocks, mass, penalty, the pressure coupling G(I, K) = -int grad H_I psi_K
+// with psi the linear corner functions in the kernel's vertex order, for
+// every kind; under METOD = 4 and pass code 0 the pressure Laplacian,
+// conduction and heat capacity), and adds each node's momentum rows times
+// the element's current values to SILE(1..3, node); in a transient step the
+// inertia enters as M (U - U_old) / DT, so that a steady state adds none.
+// Pass code 5 corrects the current velocities of the node table with
+// G Du delta, delta the fifth value of each pressure node, Du the lumped
+// inverse diagonals.
+//
+// Node table VAL(2, 11, NP): (1, k, N) previous, (2, k, N) current value of
+// degree of freedom k (1-3 u, v, w, 4 p, 5 T). Element layout: u(1..n),
+// v(1..n), w(1..n), the NPRES pressures (4, or 11 for 11 nodes), T(1..n).
+// Refused with a message: NDIM outside 4, 5, 8, 10, 11; NDES below
+// 4 NDIM + NPRES or above 92; NETIP other than 3.
+#pragma once
+#include <cstdint>
+
+namespace golt {
+
+struct TetpstArgs {
+  double* VAL = nullptr;             // (2, 11, NP)
+  const std::int32_t* NEL = nullptr; // (NDIM + 1, NET)
+  const double* CCORD = nullptr;     // (3, NP)
+  double* SKE = nullptr;             // (NDES, NDES) work: the last element's matrix on return
+  double* SILE = nullptr;            // (NETIP, NP), added to
+  double GUSM = 0.0, AMI = 0.0;
+  double* CC = nullptr;              // out: SPECH(1) (may be null)
+  double* AKT = nullptr;             // out: CONDUC(1) (may be null)
+  std::int32_t NETIP = 3, NDIM = 4, NET = 0, NDES = 45;
+  double PENALT = 0.0;
+  std::int32_t NSTAC = 1;
+  double DT = 1.0;
+  std::int32_t* flag = nullptr;      // set to 0 while an element is processed (may be null)
+  double ALFA = 1.0;
+  std::int32_t INDSYM = 0, IPCODE = 0, METOD = 1;
+};
+
+void TETPST(const TetpstArgs& a);
+
+}  // namespace golt
