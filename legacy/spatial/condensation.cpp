@@ -9,6 +9,28 @@
 
 namespace golt::older_tet {
 
+void tie(double* S, int ND, double* FE, const Tie* ties, int nt) {
+  auto s = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
+  for (int t = 0; t < nt; ++t) {
+    const Tie& T = ties[t];
+    for (int q = 0; q < T.n; ++q) {
+      const int k = T.kept[q];
+      FE[k] += T.w * FE[T.position];
+      for (int c = 0; c < ND; ++c) s(k, c) += T.w * s(T.position, c);
+    }
+    FE[T.position] = 0.0;
+    for (int c = 0; c < ND; ++c) s(T.position, c) = 0.0;
+  }
+  for (int t = 0; t < nt; ++t) {
+    const Tie& T = ties[t];
+    for (int q = 0; q < T.n; ++q) {
+      const int k = T.kept[q];
+      for (int r = 0; r < ND; ++r) s(r, k) += T.w * s(r, T.position);
+    }
+    for (int r = 0; r < ND; ++r) s(r, T.position) = 0.0;
+  }
+}
+
 bool condense(const double* S, int ND, const double* FE, int nk, const int* inner, int ni, double* C,
               double* F) {
   auto s = [S, ND](int r, int c) { return S[r + static_cast<std::size_t>(c) * ND]; };

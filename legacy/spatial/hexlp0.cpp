@@ -238,7 +238,8 @@ void HEXLP0(StepContext& s, IterationState& it) {
       {1, 8, 12, 5, 7, 13, 15, 11}, {2, 5, 12, 9, 6, 11, 15, 14}, {3, 7, 11, 6, 10, 13, 15, 14},
       {4, 9, 12, 8, 10, 14, 15, 13}};
   static constexpr std::int32_t corners_map[4] = {1, 2, 3, 4};
-  int inner[3 * 11];
+  int inner[3];
+  older_tet::Tie ties[30];
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     if (flow_only)
@@ -258,7 +259,7 @@ void HEXLP0(StepContext& s, IterationState& it) {
       }
       for (int q = 0; q < 3; ++q) XEL[k + TET_MAXNOD * q] = XC[k + TET_MAXNOD * q];
     }
-    int ni = 0;
+    int ni = 0, nt = 0;
     for (int m = 0; m < 11; ++m) {
       const int node = 4 + m;
       int cnt = 0;
@@ -275,7 +276,13 @@ void HEXLP0(StepContext& s, IterationState& it) {
         VN[3 * node + j] = w * v;
         VO[3 * node + j] = w * o;
         KOD[3 * node + j] = fixed;
-        if (fixed == 0) inner[ni++] = 3 * node + j;
+        if (cnt < 4) {
+          older_tet::Tie& t = ties[nt++];
+          t = older_tet::Tie{3 * node + j, cnt, {0, 0, 0, 0}, w};
+          for (int q = 0; q < cnt; ++q) t.kept[q] = 3 * gen[m][q] + j;
+        } else if (fixed == 0) {
+          inner[ni++] = 3 * node + j;
+        }
       }
       for (int k = 0; k < 3; ++k) {
         double x = 0.0;
@@ -308,6 +315,9 @@ void HEXLP0(StepContext& s, IterationState& it) {
     a.X = XEL;
     a.map = corners_map;
     HEXEM0(a);
+    // The edge and face nodes are shared with the neighbours: their
+    // increments follow their corners; the centroid is the element's own.
+    older_tet::tie(s.SKE, ND, FE, ties, nt);
     if (!older_tet::condense(s.SKE, ND, FE, NK, inner, ni, C, F))
       fatal(" HEXLP0: ELEMENT " + std::to_string(e) +
             ": THE BLOCK OF ITS GENERATED VELOCITIES IS SINGULAR (NO VISCOSITY, OR ALFA = 0 IN A STEADY RUN?)");

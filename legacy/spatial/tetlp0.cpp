@@ -170,7 +170,7 @@ void TETLP0(StepContext& s, IterationState& it) {
 
   // Generated nodes 5-10 on the edges 1-2, 2-3, 1-3, 1-4, 2-4, 3-4.
   static constexpr int edge[6][2] = {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {1, 3}, {2, 3}};
-  int inner[18];
+  older_tet::Tie ties[18];
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     std::int32_t c[4];
@@ -189,14 +189,14 @@ void TETLP0(StepContext& s, IterationState& it) {
               " HAS AN EQUATION; THE LOOP SOLVES THE PENALTY FORM WITHOUT PRESSURE EQUATIONS");
       for (int q = 0; q < 3; ++q) XEL[k + TET_MAXNOD * q] = XC[k + TET_MAXNOD * q];
     }
-    int ni = 0;
+    int nt = 0;
     for (int m = 0; m < 6; ++m) {
       const int p = edge[m][0], q = edge[m][1], node = 4 + m;
       for (int j = 0; j < 4; ++j) {
         VN[node * 4 + j] = 0.5 * (VN[p * 4 + j] + VN[q * 4 + j]);
         VO[node * 4 + j] = 0.5 * (VO[p * 4 + j] + VO[q * 4 + j]);
         KOD[node * 4 + j] = KOD[p * 4 + j] & KOD[q * 4 + j];
-        if (j < 3 && KOD[node * 4 + j] == 0) inner[ni++] = node * 4 + j;
+        if (j < 3) ties[nt++] = older_tet::Tie{node * 4 + j, 2, {p * 4 + j, q * 4 + j, 0, 0}, 0.5};
       }
       for (int k = 0; k < 3; ++k)
         XEL[node + TET_MAXNOD * k] = 0.5 * (XEL[p + TET_MAXNOD * k] + XEL[q + TET_MAXNOD * k]);
@@ -204,7 +204,10 @@ void TETLP0(StepContext& s, IterationState& it) {
     a.NBREL = e;
     a.corners = c;
     TETBD0(a);
-    if (!older_tet::condense(s.SKE, ND, FE, NK, inner, ni, C, F))
+    // Every generated node lies on an edge, shared with the neighbours: its
+    // increment follows its two corners; none is the element's own.
+    older_tet::tie(s.SKE, ND, FE, ties, nt);
+    if (!older_tet::condense(s.SKE, ND, FE, NK, nullptr, 0, C, F))
       fatal(" TETLP0: ELEMENT " + std::to_string(e) +
             ": THE BLOCK OF ITS GENERATED VELOCITIES IS SINGULAR (NO VISCOSITY, OR ALFA = 0 IN A STEADY RUN?)");
     route.add(C, F, LM, NK, NK);

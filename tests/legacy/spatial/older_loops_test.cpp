@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
 #include "legacy/spatial/hexlp0.hpp"
 #include "legacy/spatial/tetlp0.hpp"
 #include "legacy/spatial/tetr3o.hpp"
@@ -31,7 +35,9 @@ TEST(OlderSpatialLoops, CouetteFlowIsExactOnEverySolverPath) {
     for (auto [sym, spa] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
       SCOPED_TRACE(testing::Message() << l.name << " INDSYM " << sym << " INDSPA " << spa);
       SpatialDeck d = test::couette(U);
-      d.dens = 0.0;
+      // HEXLP0's whole-tetrahedron term weighs 8e4 PENALT: a smaller factor
+      // keeps its matrix as well conditioned as the others'.
+      if (l.run == HEXLP0) d.penalt = 100.0;
       d.indsym = sym;
       d.indspa = spa;
       const test::LoopRun r = test::run_spatial(d, l.run);
@@ -76,41 +82,73 @@ TEST(OlderSpatialLoops, SquareDuctCentreVelocityConverges) {
   }
 }
 
-struct Refusal {
-  const char* what;
-  ElementLoopFn loop;
-  SpatialDeck deck;
-  const char* message;
+// What a refused call left: whether it stopped with a non-zero status, and
+// its console and listing text.
+struct Outcome {
+  bool stopped = false;
+  std::string text;
 };
 
+Outcome deck_outcome(const SpatialDeck& d, ElementLoopFn loop) {
+  const test::LoopRun r = test::run_spatial(d, loop);
+  return {r.status != 0, r.console + r.listing};
+}
+
+// A loop called directly on a step whose control blocks say what the input
+// would refuse; the loops stop before they read any array.
+Outcome direct_outcome(ElementLoopFn loop, int ndim, int ndes, double penalt, int iale = 0) {
+  ICONTR ic{};
+  RCONTR rc{};
+  ic.NDIM = ndim;
+  ic.NDES = ndes;
+  rc.PENALT = penalt;
+  const int saved = ANCTRL.IALE;
+  ANCTRL.IALE = iale;
+  StepContext s;
+  s.ic = &ic;
+  s.rc = &rc;
+  IterationState it;
+  Outcome o;
+  testing::internal::CaptureStdout();
+  try {
+    loop(s, it);
+  } catch (const RunStop& stop) {
+    o.stopped = stop.status != 0;
+  }
+  fio::flush_all();
+  o.text = testing::internal::GetCapturedStdout();
+  ANCTRL.IALE = saved;
+  return o;
+}
+
 TEST(OlderSpatialLoops, RefusedInputsStopWithAMessage) {
-  SpatialDeck mixed11;
-  mixed11.kind = 11;
-  mixed11.nx = mixed11.ny = mixed11.nz = 1;
-  mixed11.penalt = 0.5;
   SpatialDeck ten = test::couette(1.0);
   ten.kind = 10;
   ten.nx = ten.ny = ten.nz = 1;
-  SpatialDeck mixed4 = test::couette(1.0);
-  mixed4.nx = mixed4.ny = mixed4.nz = 1;
-  mixed4.ipenal = 0;
-  mixed4.penalt = 0.0;
-  mixed4.material = 0;
-  SpatialDeck no_viscosity = test::couette(1.0);
-  no_viscosity.nx = no_viscosity.ny = no_viscosity.nz = 1;
-  no_viscosity.visc = 0.0;
-  no_viscosity.dens = 0.0;
-  Refusal cases[] = {
-      {"TETR3O: mixed 11-node cells", TETR3O, mixed11, "PENALTY FORM ONLY"},
-      {"TETLP0: 10-node cells", TETLP0, ten, "TAKES 4-NODE"},
-      {"TETLP0: no penalty", TETLP0, mixed4, "PENALT"},
-      {"TETLP0: singular generated block", TETLP0, no_viscosity, "SINGULAR"},
+  SpatialDeck loaded = test::couette(1.0);
+  loaded.nx = loaded.ny = loaded.nz = 1;
+  loaded.tractions = loaded.face_records([](int i, int, int) { return i == 0; });
+  struct Case {
+    const char* what;
+    std::function<Outcome()> run;
+    const char* message;
   };
-  for (const Refusal& c : cases) {
+  const Case cases[] = {
+      {"TETR3O: no such kind", [] { return direct_outcome(TETR3O, 6, 45, 1e6); }, "NO TETRAHEDRON HAS 6"},
+      {"TETR3O: NDES below 55 for 11 nodes", [] { return direct_outcome(TETR3O, 11, 45, 1e6); }, "IS BELOW 55"},
+      {"TETR3O: mixed 11-node cells", [] { return direct_outcome(TETR3O, 11, 55, 0.5); }, "PENALTY FORM ONLY"},
+      {"TETLP0: 10-node cells", [&] { return deck_outcome(ten, TETLP0); }, "TAKES 4-NODE"},
+      {"TETLP0: no penalty", [] { return direct_outcome(TETLP0, 4, 45, 0.0); }, "MUST BE ABOVE 0"},
+      {"TETLP0: NDES below 40", [] { return direct_outcome(TETLP0, 4, 20, 1e6); }, "IS BELOW 40"},
+      {"HEXLP0: 10-node cells", [&] { return deck_outcome(ten, HEXLP0); }, "TAKES 4-NODE"},
+      {"HEXLP0: relative velocity", [] { return direct_outcome(HEXLP0, 4, 45, 1e6, 1); }, "IALE = 1"},
+      {"HEXLP0: loaded face of a flow problem", [&] { return deck_outcome(loaded, HEXLP0); }, "NO LOADED FACES"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const test::LoopRun r = test::run_spatial(c.deck, c.loop);
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE((r.console + r.listing).find(c.message), std::string::npos) << test::tail(r.console + r.listing);
+    const Outcome o = c.run();
+    EXPECT_TRUE(o.stopped);
+    EXPECT_NE(o.text.find(c.message), std::string::npos) << test::tail(o.text);
   }
 }
 
