@@ -192,20 +192,12 @@ void HEXLP0(StepContext& s, IterationState& it) {
   static loop::ElementRecords faces;
   faces.build(s);
   const bool flow_only = INDFLB.INDFL == 1;
-  const loop::Layout L{4, 3, 4};
-  static double XC[TET_MAXNOD * 3], UC[20], UO[20];
-  static std::int32_t LMG[20];
-  static double XEL[TET_MAXNOD * 3], VN[ND], VO[ND], FE[ND];
-  static std::int32_t KOD[ND], LM[NK];
+  static older_tet::MacroElement M;
+  M.nd = 3;
+  M.generated = 11;
+  static double FE[ND];
   static double XH[TET_MAXNOD * 3], HNEW[3 * HN], HOLD[3 * HN];
   static double C[NK * NK], F[NK];
-  loop::GatherTarget g;
-  g.UC = UC;
-  g.UO = UO;
-  g.LM = LMG;
-  for (int k = 0; k < 3; ++k) g.coord[k] = XC + TET_MAXNOD * k;
-  std::fill_n(XEL, TET_MAXNOD * 3, 0.0);
-  std::fill_n(XH, TET_MAXNOD * 3, 0.0);
 
   Hexem0Args a;
   a.GUSM = rc.GUSM;
@@ -229,17 +221,11 @@ void HEXLP0(StepContext& s, IterationState& it) {
   a.FE = FE;
   a.NGAUSS = &it.NGAUSS;
 
-  // Generated nodes (0-based corners): edges 5-10, faces 11-14, centroid 15.
-  static constexpr int gen[11][4] = {{0, 1, -1, -1}, {1, 2, -1, -1}, {0, 2, -1, -1}, {0, 3, -1, -1},
-                                     {1, 3, -1, -1}, {2, 3, -1, -1}, {0, 1, 2, -1},  {0, 1, 3, -1},
-                                     {0, 2, 3, -1},  {1, 2, 3, -1},  {0, 1, 2, 3}};
   // Sub-hexahedron h: corner h at kernel node 1, the centroid at node 7.
   static constexpr std::int32_t IHEX[4][8] = {
       {1, 8, 12, 5, 7, 13, 15, 11}, {2, 5, 12, 9, 6, 11, 15, 14}, {3, 7, 11, 6, 10, 13, 15, 14},
       {4, 9, 12, 8, 10, 14, 15, 13}};
   static constexpr std::int32_t corners_map[4] = {1, 2, 3, 4};
-  int inner[3];
-  older_tet::Tie ties[30];
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     if (flow_only)
@@ -247,49 +233,7 @@ void HEXLP0(StepContext& s, IterationState& it) {
         fatal(" HEXLP0: SURFACE-TRACTION RECORD " + std::to_string(m) + " NAMES ELEMENT " + std::to_string(e) +
               "; THE LOOP HOLDS NO PRESSURES FOR A TRACTION AND TAKES NO LOADED FACES");
       });
-    std::int32_t c[4];
-    older_tet::corner4_order(loop::element_row(s.NEL, 4, e), s.CCORD, c);
-    loop::gather(s, L, c, c, g);
-    for (int k = 0; k < 4; ++k) {
-      for (int j = 0; j < 3; ++j) {
-        VN[3 * k + j] = UC[j * 4 + k];
-        VO[3 * k + j] = UO[j * 4 + k];
-        LM[3 * k + j] = LMG[j * 4 + k];
-        KOD[3 * k + j] = s.IDKOD ? loop::id_of(s.IDKOD, j + 1, c[k]) : 0;
-      }
-      for (int q = 0; q < 3; ++q) XEL[k + TET_MAXNOD * q] = XC[k + TET_MAXNOD * q];
-    }
-    int ni = 0, nt = 0;
-    for (int m = 0; m < 11; ++m) {
-      const int node = 4 + m;
-      int cnt = 0;
-      while (cnt < 4 && gen[m][cnt] >= 0) ++cnt;
-      const double w = cnt == 2 ? 0.5 : cnt == 3 ? 0.3333333333333333 : 0.25;
-      for (int j = 0; j < 3; ++j) {
-        double v = 0.0, o = 0.0;
-        int fixed = 1;
-        for (int q = 0; q < cnt; ++q) {
-          v += VN[3 * gen[m][q] + j];
-          o += VO[3 * gen[m][q] + j];
-          fixed &= KOD[3 * gen[m][q] + j];
-        }
-        VN[3 * node + j] = w * v;
-        VO[3 * node + j] = w * o;
-        KOD[3 * node + j] = fixed;
-        if (cnt < 4) {
-          older_tet::Tie& t = ties[nt++];
-          t = older_tet::Tie{3 * node + j, cnt, {0, 0, 0, 0}, w};
-          for (int q = 0; q < cnt; ++q) t.kept[q] = 3 * gen[m][q] + j;
-        } else if (fixed == 0) {
-          inner[ni++] = 3 * node + j;
-        }
-      }
-      for (int k = 0; k < 3; ++k) {
-        double x = 0.0;
-        for (int q = 0; q < cnt; ++q) x += XEL[gen[m][q] + TET_MAXNOD * k];
-        XEL[node + TET_MAXNOD * k] = w * x;
-      }
-    }
+    M.build(s, e);
     std::fill_n(s.SKE, static_cast<std::size_t>(ND) * ND, 0.0);
     std::fill_n(FE, ND, 0.0);
     a.NBREL = e;
@@ -297,10 +241,10 @@ void HEXLP0(StepContext& s, IterationState& it) {
       for (int k = 0; k < HN; ++k) {
         const int m = IHEX[h][k] - 1;
         for (int j = 0; j < 3; ++j) {
-          HNEW[3 * k + j] = VN[3 * m + j];
-          HOLD[3 * k + j] = VO[3 * m + j];
+          HNEW[3 * k + j] = M.VN[3 * m + j];
+          HOLD[3 * k + j] = M.VO[3 * m + j];
         }
-        for (int q = 0; q < 3; ++q) XH[k + TET_MAXNOD * q] = XEL[m + TET_MAXNOD * q];
+        for (int q = 0; q < 3; ++q) XH[k + TET_MAXNOD * q] = M.X[m + TET_MAXNOD * q];
       }
       a.N = HN;
       a.VALNEW = HNEW;
@@ -310,18 +254,18 @@ void HEXLP0(StepContext& s, IterationState& it) {
       HEXEM0(a);
     }
     a.N = 4;
-    a.VALNEW = VN;
-    a.VALOLD = VO;
-    a.X = XEL;
+    a.VALNEW = M.VN;
+    a.VALOLD = M.VO;
+    a.X = M.X;
     a.map = corners_map;
     HEXEM0(a);
     // The edge and face nodes are shared with the neighbours: their
     // increments follow their corners; the centroid is the element's own.
-    older_tet::tie(s.SKE, ND, FE, ties, nt);
-    if (!older_tet::condense(s.SKE, ND, FE, NK, inner, ni, C, F))
+    older_tet::tie(s.SKE, ND, FE, M.ties, M.nt);
+    if (!older_tet::condense(s.SKE, ND, FE, NK, M.inner, M.ni, C, F))
       fatal(" HEXLP0: ELEMENT " + std::to_string(e) +
             ": THE BLOCK OF ITS GENERATED VELOCITIES IS SINGULAR (NO VISCOSITY, OR ALFA = 0 IN A STEADY RUN?)");
-    route.add(C, F, LM, NK, NK);
+    route.add(C, F, M.LM, NK, NK);
   }
   it.element_counter = ic.NET + 1;
 }

@@ -9,6 +9,8 @@
 #include "elements/kernels/tet5.hpp"
 #include "elements/kernels/tet8.hpp"
 #include "elements/kernels/tet_rules.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/loop/layout.hpp"
 
 namespace golt::older_tet {
 
@@ -58,6 +60,64 @@ void corner4_order(const std::int32_t* row, const double* CORD, std::int32_t* ou
   out[1] = swap ? row[0] : row[1];
   out[2] = row[2];
   out[3] = row[3];
+}
+
+void MacroElement::build(const StepContext& s, std::int32_t e) {
+  static constexpr int gen[11][4] = {{0, 1, -1, -1}, {1, 2, -1, -1}, {0, 2, -1, -1}, {0, 3, -1, -1},
+                                     {1, 3, -1, -1}, {2, 3, -1, -1}, {0, 1, 2, -1},  {0, 1, 3, -1},
+                                     {0, 2, 3, -1},  {1, 2, 3, -1},  {0, 1, 2, 3}};
+  static double XC[TET_MAXNOD * 3], UC[20], UO[20];
+  static std::int32_t LMG[20];
+  loop::GatherTarget g;
+  g.UC = UC;
+  g.UO = UO;
+  g.LM = LMG;
+  for (int k = 0; k < 3; ++k) g.coord[k] = XC + TET_MAXNOD * k;
+  corner4_order(loop::element_row(s.NEL, 4, e), s.CCORD, corners);
+  loop::gather(s, loop::Layout{4, 3, 4}, corners, corners, g);
+  for (int k = 0; k < 4; ++k) {
+    for (int j = 0; j < nd; ++j) {
+      const int from = j < 3 ? j * 4 + k : 12 + k;
+      VN[k * nd + j] = UC[from];
+      VO[k * nd + j] = UO[from];
+      LM[k * nd + j] = LMG[from];
+      KOD[k * nd + j] = s.IDKOD ? loop::id_of(s.IDKOD, j + 1, corners[k]) : 0;
+    }
+    for (int q = 0; q < 3; ++q) X[k + TET_MAXNOD * q] = XC[k + TET_MAXNOD * q];
+  }
+  nt = ni = 0;
+  for (int m = 0; m < generated; ++m) {
+    const int node = 4 + m;
+    int cnt = 0;
+    while (cnt < 4 && gen[m][cnt] >= 0) ++cnt;
+    const double w = cnt == 2 ? 0.5 : cnt == 3 ? 0.3333333333333333 : 0.25;
+    for (int j = 0; j < nd; ++j) {
+      double v = 0.0, o = 0.0;
+      int fixed = 1;
+      for (int q = 0; q < cnt; ++q) {
+        v += VN[gen[m][q] * nd + j];
+        o += VO[gen[m][q] * nd + j];
+        fixed &= KOD[gen[m][q] * nd + j];
+      }
+      const int p = node * nd + j;
+      VN[p] = w * v;
+      VO[p] = w * o;
+      KOD[p] = fixed;
+      if (j >= 3) continue;  // the pressure positions carry no terms
+      if (cnt < 4) {
+        Tie& t = ties[nt++];
+        t = Tie{p, cnt, {0, 0, 0, 0}, w};
+        for (int q = 0; q < cnt; ++q) t.kept[q] = gen[m][q] * nd + j;
+      } else if (fixed == 0) {
+        inner[ni++] = p;
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      double x = 0.0;
+      for (int q = 0; q < cnt; ++q) x += X[gen[m][q] + TET_MAXNOD * k];
+      X[node + TET_MAXNOD * k] = w * x;
+    }
+  }
 }
 
 void Blocks::begin(const Options& opt) {

@@ -31,7 +31,9 @@
 #pragma once
 #include <cstdint>
 
+#include "driver/iteration_driver.hpp"
 #include "elements/kernels/tet_kernel.hpp"
+#include "legacy/spatial/condensation.hpp"
 
 namespace golt::older_tet {
 
@@ -56,6 +58,31 @@ struct Options {
 // (x2 - x1) . ((x3 - x1) x (x4 - x1)) > 0, the order of the 4-node kernel.
 // CORD(3, NP) the coordinates.
 void corner4_order(const std::int32_t* row, const double* CORD, std::int32_t* out);
+
+// The macro element of TETLP0 and HEXLP0 over a 4-node tetrahedron: the
+// corners (in corner4_order) gathered through the shared scaffolding, then
+// the generated nodes 5-10 on the edges 1-2, 2-3, 1-3, 1-4, 2-4, 3-4, and for
+// HEXLP0 also 11-14 at the centroids of the faces 123, 124, 134, 234 and 15
+// at the centroid. Values (nd a node: u, v, w, and p when nd = 4) and
+// coordinates of a generated node are the means of its corners', and a
+// generated value is fixed when all its corners' are (IDKOD). The edge and
+// face nodes are shared with the neighbours: their increments follow their
+// corners (ties); the centroid's free values are the element's own (inner,
+// to be condensed).
+struct MacroElement {
+  int nd = 3;
+  int generated = 6;  // 6 or 11
+  std::int32_t corners[4] = {0, 0, 0, 0};
+  double X[TET_MAXNOD * 3] = {};
+  double VN[15 * 4] = {}, VO[15 * 4] = {};
+  std::int32_t LM[16] = {};      // equation numbers of the corners' values
+  std::int32_t KOD[15 * 4] = {};
+  Tie ties[30];
+  int nt = 0;
+  int inner[3] = {0, 0, 0};
+  int ni = 0;
+  void build(const StepContext& s, std::int32_t e);
+};
 
 class Blocks {
  public:

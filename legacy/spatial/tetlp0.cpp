@@ -126,27 +126,20 @@ void TETLP0(StepContext& s, IterationState& it) {
   const loop::TimeTerm time = loop::TimeTerm::of(s);
   static loop::ElementRecords faces;
   faces.build(s);
-  const loop::Layout L{4, 3, 4};
-  static double XC[TET_MAXNOD * 3], UC[20], UO[20];
-  static std::int32_t LMG[20];
-  static double XEL[TET_MAXNOD * 3], VN[ND], VO[ND], FE[ND];
-  static std::int32_t KOD[ND], LM[NK];
+  static older_tet::MacroElement M;
+  M.nd = NDOFN;
+  M.generated = 6;
+  static double FE[ND];
   static double C[NK * NK], F[NK];
-  loop::GatherTarget g;
-  g.UC = UC;
-  g.UO = UO;
-  g.LM = LMG;
-  for (int k = 0; k < 3; ++k) g.coord[k] = XC + TET_MAXNOD * k;
-  std::fill_n(XEL, TET_MAXNOD * 3, 0.0);
 
   Tetbd0Args a;
   a.NDIM = NG;
   a.NDOFN = NDOFN;
   a.NDES = ND;
-  a.VALNEW = VN;
-  a.VALOLD = VO;
-  a.XEL = XEL;
-  a.KODEL = KOD;
+  a.VALNEW = M.VN;
+  a.VALOLD = M.VO;
+  a.XEL = M.X;
+  a.KODEL = M.KOD;
   a.NGPSIL = s.NGPSIL;
   a.MAXSIL = ic.MAXSIL;
   a.faces = faces.any ? &faces.index : nullptr;
@@ -168,51 +161,24 @@ void TETLP0(StepContext& s, IterationState& it) {
   a.FE = FE;
   a.NGAUSS = &it.NGAUSS;
 
-  // Generated nodes 5-10 on the edges 1-2, 2-3, 1-3, 1-4, 2-4, 3-4.
-  static constexpr int edge[6][2] = {{0, 1}, {1, 2}, {0, 2}, {0, 3}, {1, 3}, {2, 3}};
-  older_tet::Tie ties[18];
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
-    std::int32_t c[4];
-    older_tet::corner4_order(loop::element_row(s.NEL, 4, e), s.CCORD, c);
-    loop::gather(s, L, c, c, g);
-    for (int k = 0; k < 4; ++k) {
-      for (int j = 0; j < 4; ++j) {
-        const int from = j < 3 ? j * 4 + k : 12 + k;
-        VN[k * 4 + j] = UC[from];
-        VO[k * 4 + j] = UO[from];
-        LM[k * 4 + j] = LMG[from];
-        KOD[k * 4 + j] = s.IDKOD ? loop::id_of(s.IDKOD, j + 1, c[k]) : 0;
-      }
-      if (LM[k * 4 + 3] != 0)
-        fatal(" TETLP0: ELEMENT " + std::to_string(e) + ": THE PRESSURE OF NODE " + std::to_string(c[k]) +
+    M.build(s, e);
+    for (int k = 0; k < 4; ++k)
+      if (M.LM[k * 4 + 3] != 0)
+        fatal(" TETLP0: ELEMENT " + std::to_string(e) + ": THE PRESSURE OF NODE " + std::to_string(M.corners[k]) +
               " HAS AN EQUATION; THE LOOP SOLVES THE PENALTY FORM WITHOUT PRESSURE EQUATIONS");
-      for (int q = 0; q < 3; ++q) XEL[k + TET_MAXNOD * q] = XC[k + TET_MAXNOD * q];
-    }
-    int nt = 0;
-    for (int m = 0; m < 6; ++m) {
-      const int p = edge[m][0], q = edge[m][1], node = 4 + m;
-      for (int j = 0; j < 4; ++j) {
-        VN[node * 4 + j] = 0.5 * (VN[p * 4 + j] + VN[q * 4 + j]);
-        VO[node * 4 + j] = 0.5 * (VO[p * 4 + j] + VO[q * 4 + j]);
-        KOD[node * 4 + j] = KOD[p * 4 + j] & KOD[q * 4 + j];
-        if (j < 3) ties[nt++] = older_tet::Tie{node * 4 + j, 2, {p * 4 + j, q * 4 + j, 0, 0}, 0.5};
-      }
-      for (int k = 0; k < 3; ++k)
-        XEL[node + TET_MAXNOD * k] = 0.5 * (XEL[p + TET_MAXNOD * k] + XEL[q + TET_MAXNOD * k]);
-    }
     a.NBREL = e;
-    a.corners = c;
+    a.corners = M.corners;
     TETBD0(a);
     // Every generated node lies on an edge, shared with the neighbours: its
     // increment follows its two corners; none is the element's own.
-    older_tet::tie(s.SKE, ND, FE, ties, nt);
+    older_tet::tie(s.SKE, ND, FE, M.ties, M.nt);
     if (!older_tet::condense(s.SKE, ND, FE, NK, nullptr, 0, C, F))
       fatal(" TETLP0: ELEMENT " + std::to_string(e) +
             ": THE BLOCK OF ITS GENERATED VELOCITIES IS SINGULAR (NO VISCOSITY, OR ALFA = 0 IN A STEADY RUN?)");
-    route.add(C, F, LM, NK, NK);
+    route.add(C, F, M.LM, NK, NK);
   }
-  it.element_counter = ic.NET + 1;
 }
 
 }  // namespace golt
