@@ -188,7 +188,6 @@ void HEXLP0(StepContext& s, IterationState& it) {
   route.begin();
   if (ic.NET < 1) return;
 
-  const loop::TimeTerm time = loop::TimeTerm::of(s);
   static loop::ElementRecords faces;
   faces.build(s);
   const bool flow_only = INDFLB.INDFL == 1;
@@ -200,18 +199,7 @@ void HEXLP0(StepContext& s, IterationState& it) {
   static double C[NK * NK], F[NK];
 
   Hexem0Args a;
-  a.GUSM = rc.GUSM;
-  a.AMI = rc.AMI;
-  a.BETA = rc.BETA;
-  a.TETAO = rc.TETAO;
-  a.g[0] = rc.FB2;
-  a.g[1] = rc.FB3;
-  a.g[2] = MATPRP.GZ;
-  a.PENALT = rc.PENALT;
-  a.DT = time.DT;
-  a.ALFA = it.ALFA;
-  a.NSTAC = ic.NSTAC;
-  a.INDSYM = SOLFLG.INDSYM;
+  a.from(s, it);
   a.upwind = it.upwind;
   a.IALE = ANCTRL.IALE;
   a.ISRPS = LANGUG.ISRPS;

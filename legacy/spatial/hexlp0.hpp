@@ -35,6 +35,7 @@
 #include <cstdint>
 
 #include "driver/iteration_driver.hpp"
+#include "legacy/spatial/older_tetra.hpp"
 #include "elements/kernels/hexahedron.hpp"
 
 namespace golt {
@@ -47,17 +48,14 @@ struct Funhx0Args {
 };
 void FUNHX0(const Funhx0Args& a);
 
-struct Hexem0Args {
+struct Hexem0Args : older_tet::PenaltyFlow {
   std::int32_t N = 8;               // 8 a sub-hexahedron, 4 the whole tetrahedron
   const double* VALNEW = nullptr;   // u, v, w node by node (3N)
   const double* VALOLD = nullptr;
   const double* X = nullptr;        // (21, 3), rows 1..N
   const std::int32_t* map = nullptr;  // macro-element node (1-based) of each node
   std::int32_t NBREL = 0;
-  double GUSM = 0.0, AMI = 0.0, BETA = 0.0, TETAO = 0.0;
-  double g[3] = {0.0, 0.0, 0.0};
-  double PENALT = 0.0, DT = 1.0, ALFA = 1.0;
-  std::int32_t NSTAC = 1, INDSYM = 0, upwind = 0, IALE = 0, ISRPS = 1, listing = 0;
+  std::int32_t upwind = 0, IALE = 0, ISRPS = 1, listing = 0;
   double* SKE = nullptr;            // (NDES, NDES) of the macro-element, added into
   std::int32_t NDES = 45;
   double* FE = nullptr;             // (NDES), added into

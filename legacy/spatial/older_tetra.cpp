@@ -11,6 +11,8 @@
 #include "elements/kernels/tet_rules.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/layout.hpp"
+#include "elements/loop/time_term.hpp"
+#include "driver/common_records.hpp"
 
 namespace golt::older_tet {
 
@@ -60,6 +62,22 @@ void corner4_order(const std::int32_t* row, const double* CORD, std::int32_t* ou
   out[1] = swap ? row[0] : row[1];
   out[2] = row[2];
   out[3] = row[3];
+}
+
+void PenaltyFlow::from(const StepContext& s, const IterationState& it) {
+  const RCONTR& rc = *s.rc;
+  GUSM = rc.GUSM;
+  AMI = rc.AMI;
+  BETA = rc.BETA;
+  TETAO = rc.TETAO;
+  g[0] = rc.FB2;
+  g[1] = rc.FB3;
+  g[2] = MATPRP.GZ;
+  PENALT = rc.PENALT;
+  DT = loop::TimeTerm::of(s).DT;
+  ALFA = it.ALFA;
+  NSTAC = s.ic->NSTAC;
+  INDSYM = SOLFLG.INDSYM;
 }
 
 void MacroElement::build(const StepContext& s, std::int32_t e) {

@@ -59,6 +59,18 @@ struct Options {
 // CORD(3, NP) the coordinates.
 void corner4_order(const std::int32_t* row, const double* CORD, std::int32_t* out);
 
+// Material and step terms of the penalty-flow bodies TETBD0 and HEXEM0.
+struct PenaltyFlow {
+  double GUSM = 0.0, AMI = 0.0, BETA = 0.0, TETAO = 0.0;
+  double g[3] = {0.0, 0.0, 0.0};  // body acceleration along x, y, z
+  double PENALT = 0.0, DT = 1.0, ALFA = 1.0;
+  std::int32_t NSTAC = 1, INDSYM = 0;
+  // The control block's density, viscosity, expansion, reference
+  // temperature, body force (the fluid card's x, y, z) and penalty factor;
+  // the step's DT, NSTAC and INDSYM; the iteration's ALFA.
+  void from(const StepContext& s, const IterationState& it);
+};
+
 // The macro element of TETLP0 and HEXLP0 over a 4-node tetrahedron: the
 // corners (in corner4_order) gathered through the shared scaffolding, then
 // the generated nodes 5-10 on the edges 1-2, 2-3, 1-3, 1-4, 2-4, 3-4, and for

@@ -123,7 +123,6 @@ void TETLP0(StepContext& s, IterationState& it) {
   route.begin();
   if (ic.NET < 1) return;
 
-  const loop::TimeTerm time = loop::TimeTerm::of(s);
   static loop::ElementRecords faces;
   faces.build(s);
   static older_tet::MacroElement M;
@@ -144,18 +143,7 @@ void TETLP0(StepContext& s, IterationState& it) {
   a.MAXSIL = ic.MAXSIL;
   a.faces = faces.any ? &faces.index : nullptr;
   a.CCORD = s.CCORD;
-  a.GUSM = rc.GUSM;
-  a.AMI = rc.AMI;
-  a.BETA = rc.BETA;
-  a.TETAO = rc.TETAO;
-  a.g[0] = rc.FB2;
-  a.g[1] = rc.FB3;
-  a.g[2] = MATPRP.GZ;
-  a.PENALT = rc.PENALT;
-  a.DT = time.DT;
-  a.ALFA = it.ALFA;
-  a.NSTAC = ic.NSTAC;
-  a.INDSYM = SOLFLG.INDSYM;
+  a.from(s, it);
   a.INDSPA = SPRSOL.INDSPA;
   a.SKE = s.SKE;
   a.FE = FE;

@@ -29,11 +29,12 @@
 #include <cstdint>
 
 #include "driver/iteration_driver.hpp"
+#include "legacy/spatial/older_tetra.hpp"
 #include "elements/record_index.hpp"
 
 namespace golt {
 
-struct Tetbd0Args {
+struct Tetbd0Args : older_tet::PenaltyFlow {
   std::int32_t NDIM = 10;   // nodes of the element
   std::int32_t NDOFN = 4;   // values a node, the stride of the node blocks (at least 3)
   std::int32_t NDES = 40;   // order and leading dimension of SKE, length of FE
@@ -49,10 +50,7 @@ struct Tetbd0Args {
   std::int32_t MAXSIL = 0;
   const ElementRecordIndex* faces = nullptr;
   const double* CCORD = nullptr;   // (3, NP)
-  double GUSM = 0.0, AMI = 0.0, BETA = 0.0, TETAO = 0.0;
-  double g[3] = {0.0, 0.0, 0.0};   // body acceleration along x, y, z
-  double PENALT = 0.0, DT = 1.0, ALFA = 1.0;
-  std::int32_t NSTAC = 1, INDSYM = 0, INDSPA = 0;
+  std::int32_t INDSPA = 0;
   double* SKE = nullptr;           // (NDES, NDES) out
   double* FE = nullptr;            // (NDES) out
   std::int32_t* NGAUSS = nullptr;  // out: 2 (may be null)
