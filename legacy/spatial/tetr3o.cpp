@@ -121,9 +121,8 @@ void TETR3O(StepContext& s, IterationState& it) {
       auto take = [&](std::int32_t node, int i, bool pressure) {
         for (std::int32_t r = by_node.start[node - 1]; r < by_node.start[node]; ++r) {
           const std::int32_t k = s.NZAD[3 * static_cast<std::int64_t>(by_node.record[r] - 1) + 1];
-          const double v = loop::gnode(s.GNODE, 2, k, node);
-          if (!pressure && k >= 1 && k <= 3) UZ[(k - 1) * n + i] = v;
-          else if (pressure && k == 4) UZ[rp + i] = v;
+          if (!pressure && k >= 1 && k <= 3) UZ[(k - 1) * n + i] = loop::gnode(s.GNODE, 2, k, node);
+          else if (pressure && k == 4) UZ[rp + i] = loop::gnode(s.GNODE, 2, k, node);
         }
       };
       for (int i = 0; i < n; ++i) take(row[i], i, false);
