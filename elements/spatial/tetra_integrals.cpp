@@ -15,10 +15,6 @@
 
 namespace golt::tetra {
 
-namespace {
-
-using Kernel = void (*)(const TetIn&, TetOut&);
-
 Kernel domain_kernel(int n) {
   switch (n) {
     case 5: return FUNTE5;
@@ -28,6 +24,8 @@ Kernel domain_kernel(int n) {
     default: return FUNTE4;
   }
 }
+
+namespace {
 
 // The 4- and 11-point rules with their exact abscissae and weights: the
 // tabulated ones (seven decimals, single precision) integrate a quadratic

@@ -78,6 +78,9 @@ Form fluid_form(const RCONTR& rc, int NDIM, int NPRES);
 // Pressure slots and element order of a kind.
 int pressure_slots(int NDIM);
 int element_order(int NDIM);
+// The domain kernel of a kind (FUNTE4, FUNTE5, FUNTE8, FUNT10, FUNT11).
+using Kernel = void (*)(const TetIn&, TetOut&);
+Kernel domain_kernel(int NDIM);
 
 // One element: its number and NEL row (nodes, then its extra word), the
 // coordinates X(21, 3), the current and previous values in the layout above,

@@ -12,23 +12,15 @@
 #include "elements/loop/gather.hpp"
 #include "elements/loop/layout.hpp"
 #include "elements/loop/time_term.hpp"
+#include "elements/spatial/tetra_integrals.hpp"
 #include "driver/common_records.hpp"
 
 namespace golt::older_tet {
 
 namespace {
 
-using Kernel = void (*)(const TetIn&, TetOut&);
-
-Kernel domain_kernel(int n) {
-  switch (n) {
-    case 5: return FUNTE5;
-    case 8: return FUNTE8;
-    case 10: return FUNT10;
-    case 11: return FUNT11;
-    default: return FUNTE4;
-  }
-}
+using tetra::domain_kernel;
+using tetra::Kernel;
 
 // Point K of the second rule.
 int second_points(int n) { return n == 8 ? 1 : n == 11 ? 5 : 4; }
