@@ -48,6 +48,9 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
     t.PENALT = rc.PENALT;
     t.NEL = ints(ic.LNEL);
     t.ID = ints(ic.LID);
+    t.INDSYM = SOLFLG.INDSYM;
+    t.NUMST = ic.MAXSIL;
+    t.NGPSIL = ints(ic.LNGPSI);
     why = tetrahedral_input_error(t);
   }
   if (why.empty() && exim2d) {

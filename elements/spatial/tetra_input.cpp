@@ -48,6 +48,21 @@ std::string tetrahedral_input_error(const TetraInput& in) {
                      : N == 10 ? " (PRESSURES LIVE AT THE CORNERS)" : "") +
              ": FIX ITS PRESSURE (CODE 4 = 1)";
   }
+  if (in.INDSYM == 1 && flow)
+    for (std::int32_t r = 0; r < in.NUMST; ++r) {
+      const std::int32_t* rec = in.NGPSIL + 8 * static_cast<std::int64_t>(r);
+      bool free_velocity = false;
+      for (int q = 1; q <= 3; ++q) {
+        const std::int32_t node = rec[q];
+        if (node < 1 || node > in.NP) continue;
+        const std::int32_t* id = in.ID + 6 * static_cast<std::int64_t>(node - 1);
+        free_velocity = free_velocity || id[0] != 0 || id[1] != 0 || id[2] != 0;
+      }
+      if (free_velocity)
+        return "SURFACE-TRACTION-CARD " + std::to_string(r + 1) + " (ELEMENT " + std::to_string(rec[0]) +
+               "): THE SYMMETRIC SOLVER (INDSYM=1) CANNOT TAKE A FACE LOAD ON NODES WITH FREE VELOCITIES "
+               "(ITS COUPLING IS UNSYMMETRIC; THE ITERATIONS WOULD DIVERGE): SET INDSYM=0";
+    }
   return {};
 }
 

@@ -7,8 +7,13 @@
 // body whatever METOD says), a penalty run whose pressures carry equations
 // (their rows stay empty), and a free pressure that no element's pressure
 // functions carry (the fifth node of 5-node cells, the edge nodes of 10-node
-// cells; its row stays empty). Returns the message, empty when the deck is
-// sound.
+// cells; its row stays empty), and, under the symmetric solver (INDSYM = 1),
+// a traction record on a face with free velocities: the face load takes the
+// traction of the current state, so its coupling in the element matrix is
+// unsymmetric; the mean of the matrix and its transpose is indefinite there
+// (and leaving the coupling out iterates on the traction without
+// contracting), so the iterations would diverge. Returns the message, empty
+// when the deck is sound.
 //
 // No kind and form locks on the square duct (its flow rate within 5 % at 16
 // cells a side, README), so none is warned of at input.
@@ -24,6 +29,9 @@ struct TetraInput {
   double PENALT = 0.0;
   const std::int32_t* NEL = nullptr;  // NEL(NDIM + 1, NET)
   const std::int32_t* ID = nullptr;   // ID(6, NP)
+  std::int32_t INDSYM = 0;
+  std::int32_t NUMST = 0;                 // traction records
+  const std::int32_t* NGPSIL = nullptr;   // NGPSIL(8, NUMST): element, nodes 1-4, flags
 };
 
 bool is_tetrahedral_kind(std::int32_t NETIP, std::int32_t NDIM);

@@ -87,6 +87,13 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
          d.tractions[0][4] = d.node(1, 1, 1);
        },
        "NODE 4"},
+      {"the symmetric solver with a face load on free velocities",
+       [](SpatialDeck& d) {
+         d = small(10, true);
+         d.indsym = 1;
+         d.tractions = d.face_records([&d](int i, int, int) { return i == d.m() * d.nx; });
+       },
+       "SURFACE-TRACTION-CARD 1 (ELEMENT "},
       {"10-node cells with their corners in the linear cells' order",
        [](SpatialDeck& d) {
          d = small(10, false);

@@ -55,6 +55,13 @@ bool on_box(const SpatialDeck& d, double x, double y, double z) {
   return near(x, 0) || near(y, 0) || near(z, 0) || near(x, d.Lx) || near(y, d.Ly) || near(z, d.Lz);
 }
 
+// Every route of the loop: skyline pair, symmetric skyline, sparse path, and
+// the factors of iteration 0 reused.
+struct Route {
+  int indsym, indspa, indfac;
+};
+constexpr Route ROUTES[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+
 double harmonic(double x, double y, double z) { return x * x - y * y + 2.0 * y * z; }
 
 SpatialDeck conduction(int kind, int n) {
@@ -76,11 +83,8 @@ SpatialDeck conduction(int kind, int n) {
 // excitation source, which rides on every temperature; iteration 1 takes it
 // out and gives the exact field, iteration 2 confirms.
 TEST(TetraKinds, QuadraticCellsReproduceAQuadraticHarmonicTemperature) {
-  struct Route {
-    int indsym, indspa, indfac;
-  };
   for (int kind : {10, 11})
-    for (Route r : {Route{0, 0, 0}, Route{1, 0, 0}, Route{0, 1, 0}, Route{0, 0, 1}}) {
+    for (const Route& r : ROUTES) {
       SCOPED_TRACE(testing::Message() << kind << " nodes, INDSYM " << r.indsym << " INDSPA " << r.indspa
                                       << " INDFAC " << r.indfac);
       SpatialDeck d = conduction(kind, 2);
@@ -129,19 +133,19 @@ TEST(TetraKinds, LinearCellsConvergeAtSecondOrder) {
 TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
   const double G = 0.6, mu = 0.5, h = 1.0, L = 2.0;
   for (int drive = 0; drive < 2; ++drive)
-    for (int spa : {0, 1}) {
-      // Open point: the skyline pair does not converge on the pressure-driven
-      // case (the face loads make the coupling unsymmetric); the sparse
-      // path does.
-      if (drive == 1 && spa == 0) continue;
-      SCOPED_TRACE(testing::Message() << (drive ? "end pressures" : "GX") << ", INDSPA " << spa);
+    for (const Route& r : ROUTES) {
+      // The symmetric solver cannot take the face loads of the end faces,
+      // whose velocities are free: refused at input (tetra_input_test).
+      if (drive == 1 && r.indsym == 1) continue;
+      SCOPED_TRACE(testing::Message() << (drive ? "end pressures" : "GX") << ", INDSYM " << r.indsym
+                                      << " INDSPA " << r.indspa << " INDFAC " << r.indfac);
       SpatialDeck d;
       d.kind = 10;
       d.nx = 2, d.ny = 2, d.nz = 1;
       d.Lx = L, d.Ly = h, d.Lz = 0.5;
       d.ipenal = 0, d.penalt = 0.0, d.material = 0;
       d.visc = mu;
-      d.indspa = spa;
+      d.indsym = r.indsym, d.indspa = r.indspa, d.indfac = r.indfac;
       d.gx = drive ? 0.0 : G;
       const double p_in = drive ? G * L : 0.0;
       d.fixed = [=](double x, double y, double z, int dof) {
@@ -243,7 +247,9 @@ TEST(TetraKinds, SquareDuctFlowRateOfTheMixedForms) {
     const DuctResult r = duct(5, 16, true, by_pressure);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.q, DUCT_Q, 2e-2 * DUCT_Q);
-    if (by_pressure) EXPECT_NEAR(r.gradient, 1.0, 2e-2);
+    if (by_pressure) {
+      EXPECT_NEAR(r.gradient, 1.0, 2e-2);
+    }
   }
 }
 
