@@ -10,6 +10,11 @@
 // rounding cannot shrink its increment relative to itself any further). So
 // a deck converges the same in any consistent units: a fixed absolute floor
 // would pass the whole field of a deck written in small units at iteration 0.
+// The components of the velocity are also judged against the velocity as a
+// whole (KONVER's REFERENCE), and their scale is the larger of the run's
+// own velocities and the velocity its pressure and body force drive
+// (ConvergenceScales::of), so that the rounding a large pressure leaves in
+// small velocities (a fluid at rest, a slow flow under gravity) passes.
 #include "driver/convergence.hpp"
 
 #include <algorithm>
@@ -50,9 +55,10 @@ void write_norms(bool console, std::int32_t ISRPS, std::int32_t ITER, double n1,
 }  // namespace
 
 void ConvergenceScales::start_step(const double* GNODE, const double* CORD, std::int32_t NP,
-                                   double density, double viscosity) {
+                                   double density, double viscosity, double gravity) {
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
   for (int k = 0; k < 6; ++k) peak_[k] = 0.0;
+  p_lo_ = p_hi_ = NP > 0 ? GNODE[7] : 0.0;
   for (std::int64_t n = 0; n < NP; ++n) {
     for (int k = 0; k < 6; ++k) peak_[k] = std::max(peak_[k], std::fabs(GNODE[12 * n + 2 * k + 1]));
     for (int c = 0; c < 3; ++c) {
@@ -61,9 +67,11 @@ void ConvergenceScales::start_step(const double* GNODE, const double* CORD, std:
       hi[c] = n == 0 ? x : std::max(hi[c], x);
     }
   }
+  add_state(GNODE, NP);
   length_ = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   density_ = std::fabs(density);
   viscosity_ = std::fabs(viscosity);
+  gravity_ = std::fabs(gravity);
 }
 
 void ConvergenceScales::add_solution(const double* X, const std::int32_t* ID, std::int32_t NP) {
@@ -74,9 +82,28 @@ void ConvergenceScales::add_solution(const double* X, const std::int32_t* ID, st
     }
 }
 
+void ConvergenceScales::add_state(const double* GNODE, std::int32_t NP) {
+  for (std::int64_t n = 0; n < NP; ++n) {
+    const double* g = GNODE + 12 * n;
+    for (int k = 0; k < 3; ++k) peak_[k] = std::max(peak_[k], std::fabs(g[2 * k + 1]));
+    p_lo_ = std::min(p_lo_, g[7]);
+    p_hi_ = std::max(p_hi_, g[7]);
+  }
+}
+
 double ConvergenceScales::of(std::int32_t K) const {
-  const double U = std::max({peak_[0], peak_[1], peak_[2]});
-  if (K >= 1 && K <= 3) return U;
+  double U = std::max({peak_[0], peak_[1], peak_[2]});
+  if (K >= 1 && K <= 3) {
+    // The velocity a pressure P drives: where rho U^2 or mu U / L reaches P.
+    const double P = std::max(p_hi_ - p_lo_, density_ * gravity_ * length_);
+    double driven = 0.0;
+    if (P > 0.0) {
+      driven = density_ > 0.0 ? std::sqrt(P / density_) : HUGE_VAL;
+      if (viscosity_ > 0.0 && length_ > 0.0) driven = std::min(driven, P * length_ / viscosity_);
+      if (driven == HUGE_VAL) driven = 0.0;
+    }
+    return std::max(U, driven);
+  }
   if (K == 4) {
     double p = std::max(peak_[3], density_ * U * U);
     if (length_ > 0.0) p = std::max(p, viscosity_ * U / length_);
@@ -109,9 +136,27 @@ void RELUPD(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t
     }
 }
 
+double velocity_reference(const double* V0, const std::int32_t* ID, std::int32_t NP,
+                          std::int32_t NDOF) {
+  double reference = 0.0;
+  for (int K = 1; K <= 3; ++K) {
+    double s = 0.0;
+    std::int64_t m = 0;
+    for (std::int64_t n = 0; n < NP; ++n) {
+      const std::int32_t e = ID[NDOF * n + (K - 1)];
+      if (e != 0) {
+        s += V0[e - 1] * V0[e - 1];
+        ++m;
+      }
+    }
+    if (m > 0) reference = std::max(reference, std::sqrt(s / static_cast<double>(m)));
+  }
+  return reference;
+}
+
 void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF, double SCALE) {
+            std::int32_t ISRPS, std::int32_t NDOF, double SCALE, double REFERENCE) {
   double s0 = 0.0, s1 = 0.0;
   std::int64_t m = 0;
   for (std::int64_t n = 0; n < NP; ++n) {
@@ -128,7 +173,8 @@ void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
     ICONV = 1;
     return;
   }
-  ICONV = n1 <= EPS * n0 || n1 <= floor ? 1 : 0;
+  const double against = std::max(n0, REFERENCE * std::sqrt(static_cast<double>(m)));
+  ICONV = n1 <= EPS * against || n1 <= floor ? 1 : 0;
   write_norms(true, ISRPS, ITER, n1, n1 / n0);
 }
 

@@ -10,22 +10,36 @@ namespace golt {
 // scale with the units of the deck. The three velocity components share one
 // scale (one unit); the pressure scale also holds rho U^2 and mu U / L, so a
 // pressure that is zero up to rounding (Couette flow) is seen as zero.
+//
+// The velocity scale is the larger of the largest velocity and the velocity
+// the pressure and body force drive, the inverse of the pressure scale
+// above: min(sqrt(P / rho), P L / mu), P the larger of the pressure's range
+// over the nodes and rho |g| L. A fluid at rest (a closed box under a body
+// force) has no velocity of its own, and a slow flow under a large
+// hydrostatic pressure carries the rounding of that pressure in its
+// velocities: both are judged on the velocity their pressure drives.
 class ConvergenceScales {
  public:
   // At the start of a step: the largest current value of each kind over all
-  // nodes (prescribed values included), the largest density and viscosity
-  // of the materials and the extent of the mesh.
+  // nodes (prescribed values included), the range of the pressures, the
+  // largest density and viscosity of the materials, the size of the body
+  // acceleration and the extent of the mesh.
   void start_step(const double* GNODE, const double* CORD, std::int32_t NP, double density,
-                  double viscosity);
+                  double viscosity, double gravity = 0.0);
   // After a solve: the largest value in X of the equations of each kind (the
   // first increment of a step, or the new values of a segregated pass).
   void add_solution(const double* X, const std::int32_t* ID, std::int32_t NP);
+  // The current state (after an update): widens the velocity scale and the
+  // pressure range, so that a flow that starts only after the first solve
+  // (buoyancy of a temperature solved with it) is seen as one.
+  void add_state(const double* GNODE, std::int32_t NP);
   // Scale of kind K (1-6); 0 when the kind is zero throughout.
   double of(std::int32_t K) const;
 
  private:
   double peak_[6] = {};
-  double density_ = 0.0, viscosity_ = 0.0, length_ = 0.0;
+  double p_lo_ = 0.0, p_hi_ = 0.0;
+  double density_ = 0.0, viscosity_ = 0.0, length_ = 0.0, gravity_ = 0.0;
 };
 
 // A norm of a kind at or below FLOOR_RATIO * scale * sqrt(equations) is zero
@@ -41,13 +55,22 @@ void ADDINC(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t
 void RELUPD(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t NP,
             std::int32_t IPCODE);
 // Coupled test of kind K on the state V0 (after the update) and the
-// increment V1: ICONV = 1 when |V1| <= EPS |V0|, or when |V1| is zero on the
-// kind's scale SCALE; prints the norms unless both norms are zero on that
-// scale (no equations, a truly zero kind). A caller without a scale (SCALE = 0)
-// lets only exact zeros pass that way.
+// increment V1: ICONV = 1 when |V1| <= EPS max(|V0|, REFERENCE sqrt(m)), m the
+// kind's equations, or when |V1| is zero on the kind's scale SCALE; prints
+// the norms unless both norms are zero on that scale (no equations, a truly
+// zero kind). A caller without a scale (SCALE = 0) lets only exact zeros
+// pass that way. REFERENCE is the root mean square of a larger field the
+// kind belongs to (velocity_reference for the components of the velocity):
+// a component that is zero in the answer (the cross-flow of a duct) is then
+// judged against the velocity, as the velocity vector as a whole would be,
+// not against its own rounding.
 void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF, double SCALE = 0.0);
+            std::int32_t ISRPS, std::int32_t NDOF, double SCALE = 0.0, double REFERENCE = 0.0);
+// The largest root mean square over the equations of velocity components
+// 1-3 of the state V0 (equation order): the REFERENCE of their tests.
+double velocity_reference(const double* V0, const std::int32_t* ID, std::int32_t NP,
+                          std::int32_t NDOF);
 // Pass test of the segregated method: V0 the state before the pass, V1 the
 // pass's new values. Measures the change the relaxed update makes,
 // (1 - RELAXW)(V1 - V0), against the state after it; ICONV = 1 when the

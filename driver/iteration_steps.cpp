@@ -84,7 +84,8 @@ void start_scales(ConvergenceScales& scales, const StepContext& s) {
   }
   rho = std::max(rho, std::fabs(s.rc->GUSM));
   mu = std::max(mu, std::fabs(s.rc->AMI));
-  scales.start_step(s.GNODE, s.CORD, s.ic->NPT, rho, mu);
+  const double g = std::sqrt(s.rc->FB2 * s.rc->FB2 + s.rc->FB3 * s.rc->FB3 + MATPRP.GZ * MATPRP.GZ);
+  scales.start_step(s.GNODE, s.CORD, s.ic->NPT, rho, mu, g);
 }
 
 void stop_at_iteration_limit(const StepContext& s) {
@@ -203,10 +204,15 @@ void write_progress(const StepContext& s, const IterationState& it, bool with_pa
 std::string kinds_not_converged(StepContext& s, const IterationState& it,
                                 const ConvergenceScales& scales) {
   std::string kinds;
+  // The scales as the state now stands, and the velocity the components of
+  // the velocity are judged against.
+  ConvergenceScales now = scales;
+  now.add_state(s.GNODE, s.ic->NPT);
+  const double velocity = velocity_reference(s.TT1, s.ID, s.ic->NPT, 6);
   for (std::int32_t k = 1; k <= 6; ++k) {
     std::int32_t flag = 0;
     KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, s.ic->NPT, s.rc->EPSTR, LANGUG.ISRPS, 6,
-           scales.of(k));
+           now.of(k), k <= 3 ? velocity : 0.0);
     if (flag != 1) kinds += (kinds.empty() ? "" : ", ") + std::string(kind_name(k));
   }
   return kinds;

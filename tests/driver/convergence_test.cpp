@@ -46,6 +46,30 @@ TEST(Convergence, CoupledTestIsTheSameInAnyUnits) {
     for (double& x : du) x *= 1e-6;
     EXPECT_EQ(konver(u, du, c.scale * 1e-6), c.flag) << c.what << ", small units";
   }
+  // A component judged against the velocity as a whole (REFERENCE, the root
+  // mean square of the largest component): its own increment may be large
+  // against its own rounding-size state, not against the velocity.
+  struct Judged {
+    const char* what;
+    std::vector<double> u, du;
+    double reference;
+    int flag;
+  } const judged[] = {
+      {"cross-flow rounding against the velocity", {1e-9, 2e-9}, {3e-9, 1e-9}, 5.0, 1},
+      {"cross-flow rounding against its own state", {1e-9, 2e-9}, {3e-9, 1e-9}, 0.0, 0},
+      {"a real cross-flow change", {1e-3, 2e-3}, {3e-2, 1e-2}, 5.0, 0},
+      {"the main component's own test", {4, 3}, {0.005, 0.003}, 3.5, 0},
+  };
+  for (const Judged& c : judged) {
+    std::vector<double> u = c.u, du = c.du;
+    std::int32_t f = -1;
+    KONVER(u.data(), du.data(), f, 1, ID, 1, 2, 1e-3, 7, 6, 0.0, c.reference);
+    EXPECT_EQ(f, c.flag) << c.what;
+  }
+  // velocity_reference: the largest root mean square of components 1-3.
+  const std::int32_t id3[12] = {1, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0};
+  const double state[3] = {3.0, 0.5, 4.0};
+  EXPECT_DOUBLE_EQ(velocity_reference(state, id3, 2, 6), 3.5355339059327378);  // u: sqrt((9 + 16) / 2)
   // A kind without equations passes, whatever the scale.
   std::int32_t flag = -1;
   const double z[2] = {0, 0};
@@ -101,6 +125,45 @@ TEST(Convergence, ScalesOfTheFloors) {
   // Creeping flow: the viscous pressure scale mu U / L leads.
   sc.start_step(g.data(), cord, 2, 0.0, 100.0);
   EXPECT_EQ(sc.of(4), 100.0 * 2.0 / 4.0);
+}
+
+TEST(Convergence, VelocityScaleOfTheDrivingPressure) {
+  // A fluid at rest, mesh 4 long; P is the larger of the pressure's range
+  // and rho |g| L, and the velocity it drives the smaller of sqrt(P / rho)
+  // and P L / mu.
+  const double cord[6] = {0, 0, 0, 4, 1, 0};
+  std::vector<double> rest(24, 0.0);
+  rest[7] = 7.0;        // current p of node 1
+  rest[12 + 7] = -2.0;  // current p of node 2: range 9
+  struct Case {
+    const char* what;
+    double rho, mu, g, U;
+  } const cases[] = {
+      {"the inertial scale of the pressure's range", 1.0, 1.0, 0.0, 3.0},
+      {"the viscous scale of a creeping fluid", 1.0, 1.0e3, 0.0, 9.0 * 4.0 / 1.0e3},
+      {"no density: the viscous scale", 0.0, 2.0, 0.0, 9.0 * 4.0 / 2.0},
+      {"the body force above the range", 1.0, 1.0, 4.0, 4.0},
+  };
+  for (const Case& c : cases) {
+    ConvergenceScales sc;
+    sc.start_step(rest.data(), cord, 2, c.rho, c.mu, c.g);
+    EXPECT_DOUBLE_EQ(sc.of(1), c.U) << c.what;
+    EXPECT_DOUBLE_EQ(sc.of(3), c.U) << c.what;
+  }
+  // A flow of its own above that scale keeps its own.
+  std::vector<double> flow = rest;
+  flow[1] = 10.0;
+  ConvergenceScales sc;
+  sc.start_step(flow.data(), cord, 2, 1.0, 1.0, 0.0);
+  EXPECT_EQ(sc.of(1), 10.0);
+  // The pressure of a later state widens the range: a box that was at zero
+  // at the start of the step.
+  ConvergenceScales later;
+  std::vector<double> zero(24, 0.0);
+  later.start_step(zero.data(), cord, 2, 1.0, 1.0, 0.0);
+  EXPECT_EQ(later.of(1), 0.0);
+  later.add_state(rest.data(), 2);
+  EXPECT_DOUBLE_EQ(later.of(1), 3.0);
 }
 
 TEST(Convergence, UpdatesAndTheRelaxationWeight) {

@@ -176,6 +176,71 @@ TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
     }
 }
 
+// A closed box of 10-node mixed cells, no slip on its walls (the lid z = Lz
+// moving at u = lid), under a body force along z, its pressure fixed to 0 at
+// the top corner x = y = 0.
+SpatialDeck closed_box(double rho, double mu, double gz, double lid) {
+  SpatialDeck d;
+  d.kind = 10;
+  d.nx = d.ny = d.nz = 2;
+  d.Lx = 1.0, d.Ly = 0.75, d.Lz = 0.5;
+  d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+  d.dens = rho, d.visc = mu, d.gz = gz;
+  d.fixed = [d](double x, double y, double z, int dof) {
+    if (dof <= 3) return on_box(d, x, y, z);
+    return dof == 4 && near(x, 0) && near(y, 0) && near(z, d.Lz);
+  };
+  d.value = [d, lid](double, double, double z, int dof) { return dof == 1 && near(z, d.Lz) ? lid : 0.0; };
+  return d;
+}
+
+// At rest: u = 0 and the hydrostatic p = rho GZ (z - Lz), which the cells
+// hold exactly. The velocities of the answer are the rounding of the solve,
+// so the run converges only on the velocity scale of its pressure and body
+// force: iteration 1 confirms iteration 0, in any units.
+TEST(TetraKinds, ClosedBoxAtRestConvergesToTheHydrostaticPressure) {
+  struct Case {
+    const char* what;
+    double rho, mu, gz;
+  } const cases[] = {
+      {"unit fluid", 1.0, 1.0, -1.0},
+      {"water in SI units", 1000.0, 1.0e-3, -9.81},
+      {"a viscous fluid in small units", 1.0e-3, 50.0, -2.0e-4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SpatialDeck d = closed_box(c.rho, c.mu, c.gz, 0.0);
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    EXPECT_EQ(test::occurrences(run.listing, "zapre="), 2);
+    const double P = c.rho * std::fabs(c.gz) * d.Lz;
+    auto p = [&](double, double, double z) { return c.rho * c.gz * (z - d.Lz); };
+    EXPECT_LT(max_error(d, 4, p, [&d](int n) { return d.pressure_node(n); }), 1e-12 * P);
+    auto zero = [](double, double, double) { return 0.0; };
+    for (int k = 1; k <= 3; ++k) EXPECT_LT(max_error(d, k, zero, [](int) { return true; }), 1e-14 * P * d.Lz / c.mu);
+  }
+}
+
+// A slow lid in the same box of water (Re 100 on the box): the flow is its
+// own, far below the velocity scale of the hydrostatic pressure, and Newton
+// needs several iterations for it. With room for two it must end as not
+// converged (the message, a non-zero status); with room enough it converges.
+TEST(TetraKinds, SlowLidUnderGravityIsJudgedOnItsOwnVelocity) {
+  for (int maxit : {1, 30}) {
+    SCOPED_TRACE(maxit);
+    SpatialDeck d = closed_box(1000.0, 1.0e-3, -9.81, 1.0e-4);
+    d.maxit = maxit;
+    const Solved run = solve(d);
+    if (maxit == 1) {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(run.listing.find("ITERATIONS WITHOUT MAKING CONVERGENCE"), std::string::npos);
+    } else {
+      ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+      EXPECT_GT(test::occurrences(run.listing, "zapre="), 3);
+    }
+  }
+}
+
 // ---- the square duct --------------------------------------------------------
 
 constexpr double DUCT_Q = 0.0351443;  // flow rate of the unit square, G/mu = 1
