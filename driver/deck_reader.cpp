@@ -240,7 +240,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
 
   // 30. Initial state.
   INISTA(reals(LCORD), reals(LCCORD), ints(LNEL), reals(LTT1), ints(LINDEL), reals(LSILE), NET, NP, NEQF,
-         NP2DMX, ic.KKORAK, rc.VVREME, NETIP, reals(LGNODE), ints(LID));
+         NP2DMX, ic.KKORAK, rc.VVREME, NETIP, reals(LGNODE), ints(LID), T0);
 
   // 31. The control blocks.
   ic.LVREME = LVREME;

@@ -123,7 +123,7 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
 void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* TT1,
             std::int32_t* INDEL, double* SILE, std::int32_t NET, std::int32_t NP,
             std::int32_t NEQF, std::int32_t NP2DMX, std::int32_t& KKORAK, double& TIME,
-            std::int32_t NETIP, double* GNODE, const std::int32_t* ID) {
+            std::int32_t NETIP, double* GNODE, const std::int32_t* ID, double T) {
   KKORAK = 0;
   TIME = 0.0;
   const std::int64_t np = NP > 0 ? NP : 0;
@@ -131,6 +131,7 @@ void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* 
     for (std::int64_t k = 0; k < NETIP; ++k) SILE[NETIP * N + k] = 0.0;
     INDEL[N] = 0;
     for (int k = 0; k < 12; ++k) GNODE[12 * N + k] = 0.0;
+    if (NETIP == 3) GNODE[12 * N + 8] = GNODE[12 * N + 9] = T;
     for (int k = 0; k < 3; ++k) CCORD[3 * N + k] = CORD[3 * N + k];
   }
 

@@ -5,7 +5,9 @@
 // coordinates = input coordinates, and the per-node count INDEL (elements
 // per node in plane problems, wall faces per node in spatial ones). When the
 // RESTART-CARD asked for it (INIUNV.INITUN = 1) it reads the start time and
-// the initial temperatures from "INITIAL.UNV".
+// the initial temperatures from "INITIAL.UNV". Spatial problems (NETIP = 3)
+// start every node's temperature (the potential of the excitation model)
+// from T, the INITIAL-VALUE-CARD's value; the file, when read, overrides it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,7 +19,7 @@ namespace golt {
 void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* TT1,
             std::int32_t* INDEL, double* SILE, std::int32_t NET, std::int32_t NP,
             std::int32_t NEQF, std::int32_t NP2DMX, std::int32_t& KKORAK, double& TIME,
-            std::int32_t NETIP, double* GNODE, const std::int32_t* ID);
+            std::int32_t NETIP, double* GNODE, const std::int32_t* ID, double T = 0.0);
 
 // Reads the initial-temperature file at `path` (unit 88): the start time,
 // then NP pairs of records (node number in I10; its temperature), into

@@ -57,6 +57,8 @@ struct SpatialCards {
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0;
   double gx = 0.0, gy = 0.0, gz = 0.0, beta = 0.0, teta0 = 0.0;
   int indami = 0;
+  // INITIAL-VALUE-CARD: T (written in F10.3)
+  double initial_t = 0.0;
   // Fixed degrees of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point, and the
   // values given there (zero values write no record).
   std::function<bool(double, double, double, int)> fixed = [](double, double, double, int) {
@@ -129,7 +131,7 @@ struct SpatialCards {
       }
     card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), 0);
     d += pv;
-    card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
+    card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, initial_t);
     card(d, "%5d%5d", 1, 2);
     card(d, "%5d%5d", 1, 2);
     card(d, "%10.3E%10.3E", 0.0, 1.0);

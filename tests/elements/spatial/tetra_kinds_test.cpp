@@ -341,37 +341,39 @@ TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
 // u = (V + 0.085) / 0.12, S = (-2600 (0.13 - u)(1 - u) - 1000 w)(V + 0.085),
 // with the model's single-precision constants. Each step is accepted after
 // iteration 0 (a loose EPSTR), the only iteration that carries the source. The
-// potential starts at 0 (the initial state).
+// potential starts from the INITIAL-VALUE-CARD's T at every node.
 TEST(TetraKinds, UniformPotentialFollowsTheExcitationModel) {
   const double DT = 2e-4, rho = 1.5, c = 2.0;
-  for (int kind : {4, 10}) {
-    SCOPED_TRACE(kind);
-    SpatialDeck d;
-    d.kind = kind;
-    d.nx = d.ny = d.nz = 2;
-    d.indfl = 2, d.nstac = 0;
-    d.periods = {{20, DT}};
-    d.nprint = 20;
-    d.epstr = 10.0;
-    d.dens = rho, d.spech = c;
-    // Conduction leaves the uniform field alone and damps the round-off
-    // modes that an explicit source would grow on the quadratic cells,
-    // whose mass block has negative corner row sums.
-    d.cond = 100.0;
-    const Solved run = solve(d);
-    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
-    double V = 0.0, w = 0.0;
-    for (int step = 1; step <= 20; ++step) {
-      const double u = (V + 0.08500000089406967) / 0.11999999731779099;
-      w = w + 13.199999928474426 * DT * (u - w);
-      const double s = V + 0.08500000089406967;
-      const double S = (0.0 - 2599.9999046325684 * (0.12999999523162842 - u) * (1.0 - u) - 1000.0 * w) * s;
-      V = V + DT * S / (rho * c);
+  for (int kind : {4, 10})
+    for (double start : {0.0, -0.05}) {
+      SCOPED_TRACE(testing::Message() << kind << " nodes, V from " << start);
+      SpatialDeck d;
+      d.kind = kind;
+      d.nx = d.ny = d.nz = 2;
+      d.indfl = 2, d.nstac = 0;
+      d.periods = {{20, DT}};
+      d.nprint = 20;
+      d.epstr = 10.0;
+      d.dens = rho, d.spech = c;
+      // Conduction leaves the uniform field alone and damps the round-off
+      // modes that an explicit source would grow on the quadratic cells,
+      // whose mass block has negative corner row sums.
+      d.cond = 100.0;
+      d.initial_t = start;
+      const Solved run = solve(d);
+      ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+      double V = start, w = 0.0;
+      for (int step = 1; step <= 20; ++step) {
+        const double u = (V + 0.08500000089406967) / 0.11999999731779099;
+        w = w + 13.199999928474426 * DT * (u - w);
+        const double s = V + 0.08500000089406967;
+        const double S = (0.0 - 2599.9999046325684 * (0.12999999523162842 - u) * (1.0 - u) - 1000.0 * w) * s;
+        V = V + DT * S / (rho * c);
+      }
+      EXPECT_GT(std::fabs(V), 1e-3);
+      EXPECT_LT(max_error(d, 5, [V](double, double, double) { return V; }, [](int) { return true; }), 1e-13);
+      EXPECT_EQ(test::occurrences(run.listing, "zapre="), 20);  // one iteration a step
     }
-    EXPECT_GT(std::fabs(V), 1e-3);
-    EXPECT_LT(max_error(d, 5, [V](double, double, double) { return V; }, [](int) { return true; }), 1e-13);
-    EXPECT_EQ(test::occurrences(run.listing, "zapre="), 20);  // one iteration a step
-  }
 }
 
 // The source itself: none at V = -0.085 (the model's stored constant), where
