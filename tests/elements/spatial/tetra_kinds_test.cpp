@@ -332,6 +332,20 @@ TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
   }
 }
 
+// A stiff penalty (PENALT / mu = 5e7): the cross-flow components, zero in the
+// answer, carry rounding of about 1e-8 of the axial speed, far above their
+// own floor. Judged against the velocity as a whole they pass, and the run
+// converges in a few iterations to the duct's flow rate G / mu Q.
+TEST(TetraKinds, StiffPenaltyDuctConvergesDespiteCrossFlowRounding) {
+  SpatialDeck d = test::square_duct(10, 4, 2, 0.5, false);
+  d.visc = 0.02;
+  d.gx = 1.0;
+  const Solved run = solve(d);
+  ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+  EXPECT_LE(test::occurrences(run.listing, "zapre="), 5);
+  EXPECT_NEAR(flow_rate(d), DUCT_Q / 0.02, 1e-2 * DUCT_Q / 0.02);
+}
+
 // ---- excitation ---------------------------------------------------------------
 
 // A uniform potential in an insulated box follows the model's two equations,
