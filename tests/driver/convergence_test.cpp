@@ -16,9 +16,9 @@ namespace {
 // Two nodes; kind 1 numbered at both (equations 1, 2), kind 2 at none.
 constexpr std::int32_t ID[12] = {1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0};
 
-int konver(std::vector<double> u, std::vector<double> du, double scale) {
+int konver(std::vector<double> u, std::vector<double> du, double scale, double reference) {
   std::int32_t flag = -1;
-  KONVER(u.data(), du.data(), flag, 1, ID, 1, 2, 1e-3, 7, 6, scale);
+  KONVER(u.data(), du.data(), flag, 1, ID, 1, 2, 1e-3, 7, 6, scale, reference);
   return flag;
 }
 
@@ -28,6 +28,7 @@ TEST(Convergence, CoupledTestIsTheSameInAnyUnits) {
     std::vector<double> u, du;
     double scale;
     int flag;
+    double reference = 0.0;  // root mean square of the velocity it belongs to
   } const cases[] = {
       {"ratio exactly EPS converges", {4, 3}, {0.004, 0.003}, 1.0, 1},
       {"ratio above EPS", {4, 3}, {0.005, 0.003}, 1.0, 0},
@@ -37,34 +38,20 @@ TEST(Convergence, CoupledTestIsTheSameInAnyUnits) {
       {"a rounding increment of a small state", {4e-9, 0}, {1e-15, 0}, 1.0, 1},
       {"a real increment of a small state", {4e-9, 0}, {1e-8, 0}, 1.0, 0},
       {"no scale: only exact zeros pass at once", {1e-14, 0}, {1e-15, 0}, 0.0, 0},
+      // A component judged against the velocity as a whole: rounding that is
+      // large against its own rounding-sized state, not against the velocity.
+      {"cross-flow rounding against the velocity", {1e-9, 2e-9}, {3e-9, 1e-9}, 0.0, 1, 5.0},
+      {"cross-flow rounding against its own state", {1e-9, 2e-9}, {3e-9, 1e-9}, 0.0, 0},
+      {"a real cross-flow change", {1e-3, 2e-3}, {3e-2, 1e-2}, 0.0, 0, 5.0},
+      {"the main component's own test", {4, 3}, {0.005, 0.003}, 0.0, 0, 3.5},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(konver(c.u, c.du, c.scale), c.flag) << c.what;
+    EXPECT_EQ(konver(c.u, c.du, c.scale, c.reference), c.flag) << c.what;
     // The same problem in units a million times smaller.
     std::vector<double> u = c.u, du = c.du;
     for (double& x : u) x *= 1e-6;
     for (double& x : du) x *= 1e-6;
-    EXPECT_EQ(konver(u, du, c.scale * 1e-6), c.flag) << c.what << ", small units";
-  }
-  // A component judged against the velocity as a whole (REFERENCE, the root
-  // mean square of the largest component): its own increment may be large
-  // against its own rounding-size state, not against the velocity.
-  struct Judged {
-    const char* what;
-    std::vector<double> u, du;
-    double reference;
-    int flag;
-  } const judged[] = {
-      {"cross-flow rounding against the velocity", {1e-9, 2e-9}, {3e-9, 1e-9}, 5.0, 1},
-      {"cross-flow rounding against its own state", {1e-9, 2e-9}, {3e-9, 1e-9}, 0.0, 0},
-      {"a real cross-flow change", {1e-3, 2e-3}, {3e-2, 1e-2}, 5.0, 0},
-      {"the main component's own test", {4, 3}, {0.005, 0.003}, 3.5, 0},
-  };
-  for (const Judged& c : judged) {
-    std::vector<double> u = c.u, du = c.du;
-    std::int32_t f = -1;
-    KONVER(u.data(), du.data(), f, 1, ID, 1, 2, 1e-3, 7, 6, 0.0, c.reference);
-    EXPECT_EQ(f, c.flag) << c.what;
+    EXPECT_EQ(konver(u, du, c.scale * 1e-6, c.reference * 1e-6), c.flag) << c.what << ", small units";
   }
   // velocity_reference: the largest root mean square of components 1-3.
   const std::int32_t id3[12] = {1, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0};
