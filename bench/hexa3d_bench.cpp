@@ -21,9 +21,9 @@ std::string pipe_deck(int m, int layers, int nl, int& elements) {
   d.gx = 0.1;
   d.indspa = 1;
   d.epstr = 1e-6;
-  // PENALT / mu = 5e5: with 1e6 / 0.02 the roundoff of the solve (about
-  // 1e-8 of the axial speed) in the transverse velocities, which are zero in
-  // the answer, stays above the convergence floor and the run never ends.
+  // PENALT / mu = 5e5, the figures' setting. (1e6 / 0.02 converges too: the
+  // roundoff of the transverse velocities, about 1e-8 of the axial speed, is
+  // judged against the velocity as a whole.)
   d.penalt = 1.0e4;
   d.fixed = [](double, double y, double z, int q) { return q <= 3 && std::hypot(y, z) > 0.5 * (1 - 1e-9); };
   elements = static_cast<int>(p.rows.size());
