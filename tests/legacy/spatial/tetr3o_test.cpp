@@ -50,7 +50,7 @@ TEST(Tetr3o, ConvergesToTetr3dRecordsOnLinearDecks) {
   duct.gx = 1.0;
   // Both runs stop at the deck's EPSTR = 1e-8, each on its own road (Newton
   // in TETR3D, Picard here), so the records agree to about that.
-  Case cases[] = {{"couette", test::couette(1.5), 1e-9},
+  Case cases[] = {{"couette", test::couette(1.5), 1e-8},
                   {"penalty duct", duct, 1e-7},
                   {"forced convection", forced_convection(), 1e-7}};
   for (Case& c : cases) {
