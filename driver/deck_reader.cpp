@@ -133,8 +133,10 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   double PENALT = 0.0;
   RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS);
   // Spatial cells: 45 slots hold every kind but the 11-node tetrahedron (33
-  // velocities, 11 pressures, 11 temperatures).
-  const std::int32_t NDES = NETIP == 2 ? 3 * NP2DMX + 4 : (NETIP == 3 ? (NP2DMX == 11 ? 55 : 45) : 0);
+  // velocities, 11 pressures, 11 temperatures); 21-node hexahedra take the
+  // 92 rows of their kernel layout (eight pressure places).
+  const std::int32_t NDES =
+      NETIP == 2 ? 3 * NP2DMX + 4 : (NETIP == 3 ? (NP2DMX == 11 ? 55 : NP2DMX > 11 ? 92 : 45) : 0);
 
   // 12. Elements.
   std::int32_t LNEL = 0;

@@ -86,7 +86,7 @@ ElementLoop select_element_loop(std::int32_t NETIP, std::int32_t METOD, std::int
       if (NDIM == 6) return ElementLoop::WEDG3D;
     } else {
       if (tet) return ElementLoop::TETR3D;
-      if (NDIM == 8 && METOD == 1) return ElementLoop::HEXA3D;
+      if ((NDIM == 8 || NDIM == 21) && METOD == 1) return ElementLoop::HEXA3D;
       if (NDIM == 8 && METOD == 4) return ElementLoop::WEDS3D;
     }
   }
@@ -127,6 +127,10 @@ std::string unsupported_combination(std::int32_t NETIP, std::int32_t METOD, std:
   if (!e.run)
     return std::string("THE ELEMENT LOOP ") + element_loop_name(loop) +
            " IS NOT AVAILABLE IN THIS BUILD (" + what + ")";
+  // The hexahedron slot takes 21-node rows for the earlier loops a caller
+  // puts there; HEXA3D itself is an 8-node loop.
+  if (loop == ElementLoop::HEXA3D && NDIM != 8 && e.run == HEXA3D)
+    return std::string("THE ELEMENT LOOP HEXA3D TAKES 8-NODE HEXAHEDRA (") + what + ")";
   if (INDSPA == 1 && !e.sparse_route)
     return std::string("THE ELEMENT LOOP ") + element_loop_name(loop) +
            " HAS NO SPARSE ASSEMBLY: SET INDSPA=0 (" + what + ")";

@@ -1,0 +1,191 @@
+// HEXO31 and HEXO32 (see hexo31.hpp).
+#include "legacy/spatial/hexo31.hpp"
+
+#include <algorithm>
+
+#include "driver/common_records.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/loop/time_term.hpp"
+#include "elements/spatial/spatial_flow.hpp"
+#include "elements/spatial/wall_faces.hpp"
+#include "legacy/spatial/hexo3_family.hpp"
+
+namespace golt {
+
+void HEXO31(StepContext& s, IterationState& it) {
+  hexo::Coupled c;
+  c.name = "HEXO31";
+  c.row_nodes = c.nodes = s.ic->NDIM;
+  c.pressures = 1;
+  c.pressure_nodes = 0;
+  hexo::run_coupled(s, it, c);
+}
+
+void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
+  using namespace hexo;
+  if (DEBUGF.IDEBUG > 0) debug_name("HEXO32");
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const int n = ic.NDIM;
+  const loop::Layout L{n, 3, 8};  // the kernel's layout: corner pressures, T from 3n + 8
+  GroupCheck chk;
+  chk.loop = "HEXO32";
+  chk.row_nodes = chk.nodes = n;
+  chk.order = L.order();
+  const int NGAUSS = check_group(s, it, chk);
+  const std::int32_t ND = ic.NDES;
+  const std::int32_t PASS = pass.PASS;
+  const bool pressure_pass = PASS == 0 && pass.METOD == 4;
+  const double lambda = rc.PENALT;
+  const bool penalty = lambda > 0.0;
+  const bool mixed = lambda < 1.0;
+  const loop::TimeTerm time = loop::TimeTerm::of(s);
+  const double DT = time.DT, rho = rc.GUSM, ALFA = it.ALFA;
+  const double body = 1.0 + rc.BETA * rc.TETAO;
+
+  prescribe_all(s);
+  const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
+  WALLHX(IView2(s.NEL, n + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, n, IDKOD);
+  const loop::AssemblyRoute route(s, it);
+  route.begin();
+  if (ic.NET < 1) return;
+
+  static double X[MAXN * 3], UC[NVEC], UO[NVEC], FE[NVEC], PP[MAXP * MAXP];
+  static double ft[3][MAXN];
+  static std::int32_t LM[NVEC];
+  static spatial::FlowBlocks b;
+  static Coupling cp;
+  static HexPoint h;
+  static loop::ElementRecords faces;
+  faces.build(s);
+  const loop::ElementMatrix S{s.SKE, ND};
+  S.clear();
+  std::fill_n(UC, NVEC, 0.0);
+  std::fill_n(UO, NVEC, 0.0);
+  std::fill_n(LM, NVEC, 0);
+  std::fill_n(X, MAXN * 3, 0.0);
+  loop::GatherTarget gather;
+  gather.UC = UC;
+  gather.UO = UO;
+  gather.LM = LM;
+  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAXN * k;
+  h.X = X;
+  h.U = UC;
+  h.NNOD = n;
+  h.LANG = LANGUG.ISRPS;
+  h.UPW = it.upwind;
+  h.NPF = 8;
+  h.MU = rc.AMI;
+
+  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
+  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
+  const int nr = NGAUSS - 1;
+  const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
+  const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
+
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    it.element_counter = e;
+    const std::int32_t* row = loop::element_row(s.NEL, n, e);
+    loop::gather(s, L, row, row, gather);
+    h.IEL = e;
+    b.clear(n, penalty);
+    cp.clear(n, 8);
+    std::fill_n(PP, MAXP * MAXP, 0.0);
+
+    spatial::DomainPoint p;
+    p.H = h.H;
+    p.GD = h.GD;
+    p.rho = rho;
+    p.mu = rc.AMI;
+    p.g[1] = rc.FB2 * body;
+    p.g[2] = rc.FB3 * body;
+    for (int i = 0; i < NGAUSS; ++i)
+      for (int j = 0; j < NGAUSS; ++j)
+        for (int k = 0; k < NGAUSS; ++k) {
+          h.R = gp[i];
+          h.S = gp[j];
+          h.T = gp[k];
+          FUNH21(h);
+          // The previous-step velocity convects.
+          for (int q = 0; q < 3; ++q) {
+            double v = 0.0;
+            for (int a = 0; a < n; ++a) v += h.H[a] * UO[L.vel(q, a)];
+            p.uc[q] = v;
+          }
+          p.dV = gw[i] * gw[j] * gw[k] * h.DET;
+          spatial::add_domain_point(b, n, p);
+          for (int a = 0; a < MAXP; ++a)
+            for (int c = 0; c < MAXP; ++c)
+              PP[a * MAXP + c] += p.dV * (h.GD[3 * a] * h.GD[3 * c] + h.GD[3 * a + 1] * h.GD[3 * c + 1] +
+                                          h.GD[3 * a + 2] * h.GD[3 * c + 2]);
+          if (mixed) cp.add_point(n, 8, h.GD, h.HP, p.dV, 1.0);
+        }
+    if (penalty && nr >= 1)
+      for (int i = 0; i < nr; ++i)
+        for (int j = 0; j < nr; ++j)
+          for (int k = 0; k < nr; ++k) {
+            h.R = rp[i];
+            h.S = rp[j];
+            h.T = rp[k];
+            FUNH21(h);
+            spatial::add_penalty_point(b, n, h.GD, lambda * rw[i] * rw[j] * rw[k] * h.DET);
+          }
+    for (auto& f : ft) std::fill_n(f, n, 0.0);
+    if (INDFLB.INDFL == 1)
+      for_each_face_point(faces, e, s.NEL, n, nr, h, FUNH21, [&](const std::int32_t*, double w) {
+        const double t[3] = {h.F1, h.F2, h.F3};
+        for (int l = 0; l < 3; ++l)
+          for (int i = 0; i < n; ++i) ft[l][i] += t[l] * w * h.H[i];
+      });
+
+    // The pass system.
+    const int ord = L.order();
+    for (int col = 0; col < ord; ++col) std::fill_n(S.S + static_cast<std::size_t>(col) * ND, ord, 0.0);
+    std::fill_n(FE, ord, 0.0);
+    for (int x = 0; x < 3; ++x)
+      for (int I = 0; I < n; ++I) {
+        double f = 0.0;
+        for (int J = 0; J < n; ++J) {
+          const int ij = I * n + J;
+          if (PASS > 0 && time.transient) S(L.vel(x, I), L.vel(x, J)) += b.M[ij];
+          if (penalty)
+            for (int y = 0; y < 3; ++y) {
+              S(L.vel(x, I), L.vel(y, J)) += ALFA * b.P[3 * x + y][ij];
+              f -= b.P[3 * x + y][ij] * UC[L.vel(y, J)];
+            }
+          if (time.transient && PASS == 1) f += (b.M[ij] - DT * (b.K[ij] + b.C[ij])) * UO[L.vel(x, J)];
+          if (time.transient && PASS == 2) f += b.M[ij] * UC[L.vel(x, J)];
+        }
+        for (int q = 0; q < 8; ++q) {
+          if (PASS == 1) f += cp(x, I, q) * DT * UO[L.p(q)];
+          if (PASS == 2) f += cp(x, I, q) * DT * (UC[L.p(q)] - UO[L.p(q)]);
+        }
+        FE[L.vel(x, I)] = f + b.F[x][I] + ft[x][I];
+      }
+    if (pressure_pass)
+      for (int a = 0; a < 8; ++a) {
+        double f = 0.0;
+        for (int c = 0; c < 8; ++c) {
+          S(L.p(a), L.p(c)) += PP[a * MAXP + c];
+          f += PP[a * MAXP + c] * UO[L.p(c)];
+        }
+        for (int J = 0; J < n; ++J)
+          f -= (cp(0, J, a) * UC[L.vel(0, J)] + cp(1, J, a) * UC[L.vel(1, J)] + cp(2, J, a) * UC[L.vel(2, J)]) *
+               (rho / DT);
+        FE[L.p(a)] = f;
+      }
+    if (PASS == 5)
+      for (int I = 0; I < n; ++I)
+        for (int x = 0; x < 3; ++x) {
+          double d = 0.0;
+          for (int q = 0; q < 8; ++q) d += cp(x, I, q) * UC[L.t(q)];
+          s.GNODE[1 + 2 * (x + 6 * static_cast<std::int64_t>(row[I] - 1))] += d;
+        }
+
+    route.add(S.S, FE, LM, ND, ord);
+  }
+  it.element_counter = ic.NET + 1;
+}
+
+}  // namespace golt

@@ -1,0 +1,56 @@
+// HEXO31 and HEXO32: the earlier hexahedral element loop of 8 to 21 nodes
+// with one element pressure, and its segregated-pass member, on one
+// formulation body (hexo3_family.hpp, elements/spatial/spatial_flow.hpp).
+//
+// HEXO31 runs in the place of HEXA3D (the hexahedron slot of the dispatch
+// table) for rows of NDIM nodes and one more word, the node whose pressure
+// degree of freedom is the element pressure. Per element, with the kernel
+// FUNH21 on the NGAUSS rule: viscous and Newton-linearised convective
+// momentum (convection relative to the mesh when IALE = 1), backward-Euler
+// mass terms in a transient run, conduction with Newton-linearised heat
+// convection, the body force rho FB2, FB3 (1 + BETA TETAO) on v and w; with
+// PENALT < 1 the coupling G_l(i) = -int dN_i/dx_l with the element pressure
+// (rows and columns 3n + 1), with PENALT > 0 the penalty term on the
+// NGAUSS - 1 rule (blocks of 21 x 21: any node count). Face records:
+// fluid-only problems (INDFL = 1) load the face with the traction
+// -p n + mu (grad u) n of the current values, problems with heat (INDFL = 0)
+// lower the conduction diagonal by N_i (F - F/200) over the face, F the last
+// prescribed time-function value of the call (0 without records); the face
+// rule has NGAUSS points per direction, NGAUSS - 1 with the penalty term.
+// The element's values are laid out u, v, w (n each), p, T (n); the kernel
+// gets its own copy with eight pressure places. The prescribed values are
+// written once per call into the current slots (the previous-step slots are
+// kept). WALLHX and WSSHEX (2 x 2 face points) give the wall shear. The
+// element goes to every assembly route, the Sparse Assembler included.
+//
+// HEXO32 builds the system of one pass of a fractional-step scheme, with
+// the eight corner pressures (trilinear, places 3n + 1..3n + 8) and with
+// M the mass, K the viscous block, C(uo) the convection with the
+// previous-step velocity, G(i, q) = int dN_i/dx HP_q, PP the corner Laplacian:
+//   PASS = 1: M u* = M uo - DT (K + C(uo)) uo + DT G po          (velocities)
+//   PASS = 0: PP p = PP po - (rho / DT) G^T u                    (METOD = 4)
+//   PASS = 2: M u = M u* + DT G (p - po)                         (velocities)
+//   PASS = 5: u_i += sum_q G(i, q) phi_q in the node records, phi the fifth
+//             values (temperature slots) of the corners.
+// Passes 1 and 2 add the pressure gradient: with the pressure equation of
+// pass 0 this makes the correction remove the divergence of u*. The mass
+// terms (PASS > 0) and the momentum right-hand sides are those of a
+// transient run (NSTAC = 0); the penalty term, body force and fluid-only
+// face tractions enter every pass. The prescribed values are written once
+// per call. No heat and no wall shear.
+#pragma once
+#include <cstdint>
+
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+void HEXO31(StepContext& s, IterationState& it);
+
+struct Hexo32Pass {
+  std::int32_t PASS = 1;   // 1, 0, 2 or 5 (others: mass, penalty and loads only)
+  std::int32_t METOD = 4;  // the pressure pass acts only with 4
+};
+void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass);
+
+}  // namespace golt

@@ -1,0 +1,413 @@
+// What the earlier hexahedral loops share (see hexo3_family.hpp).
+#include "legacy/spatial/hexo3_family.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/time_functions.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/loop/time_term.hpp"
+#include "elements/spatial/mesh_velocity.hpp"
+#include "elements/spatial/spatial_flow.hpp"
+#include "elements/spatial/viscosity_law.hpp"
+#include "elements/spatial/wall_faces.hpp"
+#include "elements/spatial/wall_shear_hex.hpp"
+
+namespace golt::hexo {
+
+namespace {
+
+[[noreturn]] void refuse(const char* loop, const std::string& what) {
+  fatal(std::string(" ") + loop + ": " + what, EXIT_INPUT);
+}
+
+}  // namespace
+
+int check_group(const StepContext& s, const IterationState& it, const GroupCheck& c) {
+  const ICONTR& ic = *s.ic;
+  if (it.NGAUSS < 1 || it.NGAUSS > HEX_GAUSS_MAX_ORDER)
+    refuse(c.loop, "GAUSS ORDER NGAUSS = " + std::to_string(it.NGAUSS) + " IS OUTSIDE 1..5");
+  if (c.nodes < 8 || c.nodes > MAXN)
+    refuse(c.loop, "ELEMENTS OF " + std::to_string(c.nodes) + " VELOCITY NODES; THE LOOP TAKES 8 TO 21");
+  if (ic.NDES < c.order || ic.NDES > NVEC)
+    refuse(c.loop, "ELEMENT MATRIX ORDER NDES = " + std::to_string(ic.NDES) + " IS OUTSIDE " +
+                       std::to_string(c.order) + "..92 FOR " + std::to_string(c.row_nodes) +
+                       "-NODE ROWS");
+  if (c.word == RowWord::None) return it.NGAUSS;
+  const std::int32_t top = c.word == RowWord::Node ? ic.NPT : std::min<std::int32_t>(MATPRP.NMATT, 20);
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t w = loop::element_row(s.NEL, c.row_nodes, e)[c.row_nodes];
+    if (w < 1 || w > top)
+      refuse(c.loop, "ELEMENT " + std::to_string(e) + ", WORD " + std::to_string(c.row_nodes + 1) + " = " +
+                         std::to_string(w) +
+                         (c.word == RowWord::Node ? " NAMES NO NODE (1.." : " NAMES NO MATERIAL (1..") +
+                         std::to_string(top) + ")");
+  }
+  return it.NGAUSS;
+}
+
+double prescribe_all(StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  const double T = s.rc->VVREME;
+  ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, T, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT, s.CORD);
+  if (ic.NUMZAD < 1) return 0.0;
+  const std::int32_t kf = s.NZAD[3 * (ic.NUMZAD - 1) + 2];
+  if (kf < 1 || kf > ic.NTABFT) return 0.0;
+  double F = 0.0;
+  TIMFUN(s.TABF, F, T, s.ITFMAX[kf - 1], kf, ic.NTABFT, ic.IIZLAZ);
+  return F;
+}
+
+void NodePrescribed::build(const StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  const std::int32_t NP = ic.NPT, NZ = ic.NUMZAD;
+  start.assign(static_cast<std::size_t>(NP) + 2, 0);
+  record.resize(std::max<std::int32_t>(NZ, 0));
+  kind.resize(std::max<std::int32_t>(NZ, 0));
+  value.resize(std::max<std::int32_t>(NZ, 0));
+  auto node_of = [&](std::int32_t r) { return s.NZAD[3 * (r - 1)]; };
+  for (std::int32_t r = 1; r <= NZ; ++r) {
+    const std::int32_t N = node_of(r);
+    if (N >= 1 && N <= NP) ++start[N + 1];
+  }
+  for (std::int32_t N = 1; N <= NP + 1; ++N) start[N] += start[N - 1];
+  const double T = s.rc->VVREME;
+  for (std::int32_t r = 1; r <= NZ; ++r) {
+    const std::int32_t N = node_of(r);
+    if (N < 1 || N > NP) continue;
+    const std::int32_t at = start[N]++;
+    const std::int32_t kf = s.NZAD[3 * (r - 1) + 2];
+    double F = 0.0;
+    if (kf >= 1 && kf <= ic.NTABFT) TIMFUN(s.TABF, F, T, s.ITFMAX[kf - 1], kf, ic.NTABFT, ic.IIZLAZ);
+    record[at] = r;
+    kind[at] = s.NZAD[3 * (r - 1) + 1];
+    value[at] = F * s.ZADVR[r - 1];
+  }
+  // start[N] now ends node N's records: shift back to their beginnings.
+  for (std::int32_t N = NP; N >= 1; --N) start[N] = start[N - 1];
+  start[0] = 0;
+}
+
+void kernel_copy(const loop::Layout& L, const double* U, double* UK) {
+  const int n = L.nodes;
+  std::fill_n(UK, 4 * n + 8, 0.0);
+  std::copy_n(U, 3 * n + L.pressures, UK);
+  for (int i = 0; i < n; ++i) UK[3 * n + 8 + i] = U[L.t(i)];
+}
+
+void Coupling::clear(int n, int np) {
+  for (auto& g : G)
+    for (int i = 0; i < n; ++i) std::fill_n(g + i * MAXP, np, 0.0);
+}
+
+void Coupling::add_point(int n, int np, const double* GD, const double* HP, double w, double sign) {
+  for (int i = 0; i < n; ++i)
+    for (int q = 0; q < np; ++q) {
+      const double a = sign * HP[q] * w;
+      for (int l = 0; l < 3; ++l) G[l][i * MAXP + q] += a * GD[3 * i + l];
+    }
+}
+
+void write_coupling(const loop::ElementMatrix& S, const loop::Layout& L, const Coupling& c, double alfa) {
+  for (int l = 0; l < 3; ++l)
+    for (int i = 0; i < L.nodes; ++i)
+      for (int q = 0; q < L.pressures; ++q) {
+        const double v = alfa * c(l, i, q);
+        S(L.vel(l, i), L.p(q)) = v;
+        S(L.p(q), L.vel(l, i)) = v;
+      }
+}
+
+void add_coupling_residual(double* FE, const loop::Layout& L, const Coupling& c, const double* U) {
+  for (int l = 0; l < 3; ++l)
+    for (int i = 0; i < L.nodes; ++i)
+      for (int q = 0; q < L.pressures; ++q) {
+        FE[L.vel(l, i)] -= c(l, i, q) * U[L.p(q)];
+        FE[L.p(q)] -= c(l, i, q) * U[L.vel(l, i)];
+      }
+}
+
+namespace {
+
+// INDFL as the kernel reads it, set for the span of one call: HEXA3O's face
+// loads need the outward normal, which the kernel gives with INDFL = 1 only.
+struct KernelIndfl {
+  std::int32_t saved;
+  explicit KernelIndfl(std::int32_t v) : saved(INDFLB.INDFL) { INDFLB.INDFL = v; }
+  ~KernelIndfl() { INDFLB.INDFL = saved; }
+};
+
+}  // namespace
+
+void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
+  if (DEBUGF.IDEBUG > 0) debug_name(c.name);
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const int n = c.nodes, RN = c.row_nodes;
+  const loop::Layout L{n, 3, c.pressures};
+  GroupCheck chk;
+  chk.loop = c.name;
+  chk.row_nodes = RN;
+  chk.nodes = n;
+  chk.order = L.order();
+  const double lambda = rc.PENALT;
+  const bool penalty = lambda > 0.0;
+  const bool mixed = lambda < 1.0 && c.pressures > 0;
+  // The word after the nodes names the pressure node only where the element
+  // pressure is used (the mixed form).
+  const bool pressure_word = c.pressure_nodes == 0 && mixed;
+  chk.word = c.materials ? RowWord::Material : (pressure_word ? RowWord::Node : RowWord::None);
+  const int NGAUSS = check_group(s, it, chk);
+  const std::int32_t ND = ic.NDES;
+  const std::int32_t INDFL = INDFLB.INDFL;
+  const bool face_pressure = c.materials && (INDFL == 1 || INDFL == 3);
+  if (c.materials && mixed && c.pressures == 8)
+    refuse(c.name, "THE 8-NODE MIXED ELEMENT (PENALT < 1) HAS EIGHT EQUAL PRESSURE COLUMNS, A SINGULAR "
+                   "SYSTEM: USE THE PENALTY FORM (PENALT >= 1) OR 9-NODE ROWS (ONE PRESSURE, NODE 9)");
+  if (face_pressure && OUTLET.INDOUT != 1)
+    for (std::int32_t m = 1; m <= ic.MAXSIL; ++m) {
+      const std::int32_t* rec = s.NGPSIL + 8 * static_cast<std::int64_t>(m - 1);
+      if (rec[0] < 1 || rec[0] > ic.NET) continue;
+      if (rec[5] < 1 || rec[5] > ic.NTABFT)
+        refuse(c.name, "FACE RECORD " + std::to_string(m) + " OF ELEMENT " + std::to_string(rec[0]) +
+                           ": TIME FUNCTION " + std::to_string(rec[5]) + " IS OUTSIDE 1.." +
+                           std::to_string(ic.NTABFT));
+    }
+
+  // Prescribed values once (HEXA3O reads the node records as they stand).
+  const double F = c.materials ? 0.0 : prescribe_all(s);
+
+  const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
+  WALLHX(IView2(s.NEL, RN + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, RN, IDKOD);
+  loop::AssemblyRoute::Options mean_everywhere;
+  mean_everywhere.mean_on_sparse = true;
+  const loop::AssemblyRoute route(s, it, mean_everywhere);
+  route.begin();
+  if (ic.NET < 1) return;
+
+  const bool ale = ANCTRL.IALE == 1;
+  const bool law = c.materials && ic.INDAMI == 1;
+  const bool upwind = it.upwind == 1 && c.upwind_viscosity > 0.0;
+  spatial::FlowTerms terms;
+  terms.alfa = it.ALFA;
+  terms.time = loop::TimeTerm::of(s);
+  terms.penalty = penalty;
+  const double body = 1.0 + rc.BETA * rc.TETAO;
+  const double TIME = rc.VVREME;
+
+  static double X[MAXN * 3], UC[NVEC], UO[NVEC], UK[NVEC], FE[NVEC], VM[3 * MAXN];
+  static double ft[3][MAXN];
+  static std::int32_t LM[NVEC], pnode[MAXP], wrow[9];
+  static spatial::FlowBlocks b;
+  static Coupling cp;
+  static HexPoint h;
+  static loop::ElementRecords faces;
+  faces.build(s);
+  const loop::ElementMatrix S{s.SKE, ND};
+  S.clear();
+  std::fill_n(UC, NVEC, 0.0);
+  std::fill_n(UO, NVEC, 0.0);
+  std::fill_n(FE, NVEC, 0.0);
+  std::fill_n(LM, NVEC, 0);
+  std::fill_n(X, MAXN * 3, 0.0);
+  loop::GatherTarget gather;
+  gather.UC = UC;
+  gather.UO = UO;
+  gather.LM = LM;
+  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAXN * k;
+  if (ale) gather.VM = VM;
+
+  h.X = X;
+  h.U = UK;
+  h.NNOD = n;
+  h.LANG = LANGUG.ISRPS;
+  h.LISTING = ic.IIZLAZ;
+  h.UPW = it.upwind;
+  h.NEL = s.NEL;
+  h.NPF = c.pressures == 8 ? 8 : 1;
+  h.KFIX = 0;
+  auto kernel = [&c](HexPoint& p) {
+    if (c.funhex) FUNHEX(p);
+    else FUNH21(p);
+  };
+  static const double ONE[MAXP] = {1.0};
+
+  // The wall shear keeps its 2 x 2 face rule: each point belongs to a corner.
+  // Rows with a pressure node after the corners (9-node) are handed over as
+  // their 8 corners.
+  WallShearHex wall;
+  wall.NEL = RN == n ? s.NEL : wrow;
+  wall.IDKOD = IDKOD;
+  wall.X = X;
+  wall.U = UK;
+  wall.NDIM = n;
+  wall.LANG = LANGUG.ISRPS;
+  wall.LISTING = ic.IIZLAZ;
+  wall.SWITCH = it.upwind;
+  wall.NGAUSS = 2;
+  wall.SHEAR = s.SHEAR;
+  wall.INDEL = s.INDEL;
+
+  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
+  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
+  const int nr = NGAUSS - 1;
+  const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
+  const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
+  const bool reduced_coupling = mixed && c.coupling_on_reduced;
+  const int face_order = c.faces_reduced || penalty ? nr : NGAUSS;
+
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    it.element_counter = e;
+    const std::int32_t* row = loop::element_row(s.NEL, RN, e);
+    double rho = rc.GUSM, mu = rc.AMI, cond = rc.AKT, heat = rc.CC;
+    if (c.materials) {
+      const std::int32_t m = row[RN];
+      if (m == 2 && INDFL == 3) continue;
+      rho = MATPRP.DENS[m - 1];
+      mu = MATPRP.AMIMAT[m - 1];
+      cond = MATPRP.CONDUC[m - 1];
+      heat = MATPRP.SPECH[m - 1];
+      rc.GUSM = rho;
+      rc.AKT = cond;
+      rc.CC = heat;
+    }
+    terms.c = heat;
+    for (int q = 0; q < c.pressures; ++q)
+      pnode[q] = c.pressure_nodes == 0 ? (pressure_word ? row[RN] : row[0])
+                 : c.pressure_nodes == 1 ? row[0] : c.pressure_nodes == 2 ? row[q] : row[8];
+    loop::gather(s, L, row, pnode, gather);
+    // Without the coupling the pressure rows are empty: no equation takes them.
+    if (!mixed)
+      for (int q = 0; q < c.pressures; ++q) LM[L.p(q)] = 0;
+    kernel_copy(L, UC, UK);
+    h.IEL = e;
+    b.clear(n, penalty);
+    if (mixed) cp.clear(n, c.pressures);
+    const double* hp = c.pressures == 8 ? h.HP : ONE;
+    double size = 0.0;  // |X1 - X7| of the artificial viscosity
+    if (upwind) {
+      double d2 = 0.0;
+      for (int k = 0; k < 3; ++k) d2 += (X[MAXN * k] - X[MAXN * k + 6]) * (X[MAXN * k] - X[MAXN * k + 6]);
+      size = std::sqrt(d2);
+    }
+
+    // Domain points, r outermost.
+    spatial::DomainPoint p;
+    p.H = h.H;
+    p.GD = h.GD;
+    p.rho = rho;
+    p.k = cond;
+    p.c = heat;
+    p.g[1] = rc.FB2 * body;
+    p.g[2] = rc.FB3 * body;
+    for (int i = 0; i < NGAUSS; ++i)
+      for (int j = 0; j < NGAUSS; ++j)
+        for (int k = 0; k < NGAUSS; ++k) {
+          h.R = gp[i];
+          h.S = gp[j];
+          h.T = gp[k];
+          h.MU = mu;
+          kernel(h);
+          if (ale) {
+            RELV3D(UC, VM, p.uc[0], p.uc[1], p.uc[2], n, h.H);
+          } else {
+            p.uc[0] = h.U1;
+            p.uc[1] = h.U2;
+            p.uc[2] = h.U3;
+          }
+          if (law) viscosity_from_gradients(h.GD, UC, mu, n);
+          double mua = 0.0;
+          if (upwind) {
+            const double speed = std::sqrt(p.uc[0] * p.uc[0] + p.uc[1] * p.uc[1] + p.uc[2] * p.uc[2]);
+            if (speed > 1e-15) mua = c.upwind_viscosity * speed * size;
+          }
+          const double du[9] = {h.DUDX, h.DUDY, h.DUDZ, h.DVDX, h.DVDY, h.DVDZ, h.DWDX, h.DWDY, h.DWDZ};
+          std::copy_n(du, 9, p.du);
+          p.dT[0] = h.DTDX;
+          p.dT[1] = h.DTDY;
+          p.dT[2] = h.DTDZ;
+          p.mu = mu + mua;
+          p.dV = gw[i] * gw[j] * gw[k] * h.DET;
+          spatial::add_domain_point(b, n, p);
+          if (mixed && !c.coupling_on_reduced) cp.add_point(n, c.pressures, h.GD, hp, p.dV);
+        }
+    // The reduced rule: penalty, and HEXO33's coupling.
+    if (nr >= 1 && (penalty || reduced_coupling))
+      for (int i = 0; i < nr; ++i)
+        for (int j = 0; j < nr; ++j)
+          for (int k = 0; k < nr; ++k) {
+            h.R = rp[i];
+            h.S = rp[j];
+            h.T = rp[k];
+            kernel(h);
+            const double w = rw[i] * rw[j] * rw[k] * h.DET;
+            if (penalty) spatial::add_penalty_point(b, n, h.GD, lambda * w);
+            if (reduced_coupling) cp.add_point(n, c.pressures, h.GD, hp, w);
+          }
+
+    // Face records.
+    for (auto& f : ft) std::fill_n(f, n, 0.0);
+    h.MU = mu;
+    if (face_pressure) {
+      const KernelIndfl normal(1);
+      const std::int32_t* last = nullptr;
+      double P1 = 0.0;
+      for_each_face_point(faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t* rec, double w) {
+        if (rec != last) {
+          last = rec;
+          if (OUTLET.INDOUT == 1) P1 = OUTLET.OUTVAL;
+          else TIMFUN(s.TABF, P1, TIME, s.ITFMAX[rec[5] - 1], rec[5], ic.NTABFT, ic.IIZLAZ);
+        }
+        const double nrm[3] = {h.F1, h.F2, h.F3};
+        for (int l = 0; l < 3; ++l)
+          for (int i = 0; i < n; ++i) ft[l][i] -= nrm[l] * w * P1 * h.H[i];
+      });
+    } else if (!c.materials && INDFL == 1) {
+      for_each_face_point(faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t*, double w) {
+        const double t[3] = {h.F1, h.F2, h.F3};
+        for (int l = 0; l < 3; ++l)
+          for (int i = 0; i < n; ++i) ft[l][i] += t[l] * w * h.H[i];
+      });
+    } else if (!c.materials && INDFL == 0) {
+      const double q = F - (F / 100.0) * 0.5;
+      for_each_face_point(faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t*, double w) {
+        for (int i = 0; i < n; ++i) b.KT[i * n + i] -= h.H[i] * w * q;
+      });
+    }
+
+    // Element matrix and residual.
+    for (int col = 0; col < L.order(); ++col) std::fill_n(S.S + static_cast<std::size_t>(col) * ND, L.order(), 0.0);
+    spatial::write_flow_matrix(S, L, b, terms);
+    std::fill_n(FE, L.order(), 0.0);
+    spatial::add_flow_residual(FE, L, b, terms, UC, UO);
+    if (mixed) {
+      write_coupling(S, L, cp, it.ALFA);
+      add_coupling_residual(FE, L, cp, UC);
+    }
+    for (int l = 0; l < 3; ++l)
+      for (int i = 0; i < n; ++i) FE[L.vel(l, i)] += ft[l][i];
+
+    // Wall shear.
+    if (RN != n) {
+      std::copy_n(row, 8, wrow);
+      wrow[8] = 0;
+    }
+    wall.MU = mu;
+    wall.IEL = RN == n ? e : 1;
+    WSSHEX(wall, h);
+    h.NEL = s.NEL;
+    h.NNOD = n;
+    h.U = UK;
+    h.IEL = e;
+    if (c.materials) rc.AMI = mu;
+
+    route.add(S.S, FE, LM, ND, L.order());
+  }
+  it.element_counter = ic.NET + 1;
+}
+
+}  // namespace golt::hexo
