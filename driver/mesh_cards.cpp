@@ -283,6 +283,8 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
                          In(g[7], "NODE 16"), In(g[8], "NODE 17"), In(g[9], "NODE 18"),
                          In(g[10], "NODE 19"), In(g[11], "NODE 20"), In(g[12], "NODE 21")});
         for (int w = 9; w <= 21; ++w) NEL(w, E) = g[w - 9];
+        // As in the plane rows: the material after the corners (field 10).
+        NEL(row_words, E) = f[9];
       }
     }
     // Node numbers of the element, card by card.

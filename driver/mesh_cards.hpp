@@ -31,7 +31,8 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
             std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS);
 
 // ELEMENT-CARDs into NEL(NP2DMX+1, NET); NP bounds the node numbers, and the
-// material of a plane element (its last row word) is checked against NMATT.
+// material of a plane element (its last row word) is checked against NMATT;
+// 21-node spatial rows take their material from field 10 of the first card.
 // LINES, when given, receives the deck line of each element's (first) card,
 // indexed by the element number (entry 0 unused). CELLS, for 6- and 8-node
 // spatial tables, says which rows the run's loop takes (cell_rows.hpp).

@@ -60,16 +60,15 @@ double prescribe_all(StepContext& s);
 // The prescribed records by node, their values at the step time evaluated
 // once per call. Storage is kept between calls.
 struct NodePrescribed {
-  std::vector<std::int32_t> start, record;
+  std::vector<std::int32_t> start, record, kind;  // node N: start[N] .. start[N + 1] - 1
   std::vector<double> value;
   void build(const StepContext& s);
   // f(k, v) for each record of node N, in record order: degree of freedom
   // k (1..6), value v.
   template <class F>
   void for_each(std::int32_t N, F&& f) const {
-    for (std::int32_t r = start[N - 1]; r < start[N]; ++r) f(kind[r], value[r]);
+    for (std::int32_t r = start[N]; r < start[N + 1]; ++r) f(kind[r], value[r]);
   }
-  std::vector<std::int32_t> kind;
 };
 
 // ---- element values ---------------------------------------------------------

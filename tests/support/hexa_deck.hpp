@@ -122,8 +122,9 @@ struct HexaDeck : SpatialCards {
     head_cards(d, at, is_fixed);
     const auto rws = rows();
     group_cards(d, static_cast<int>(rws.size()), nodes);
-    // Node words, and the material on 8-node cards; a 21-node row goes on
-    // over a second card from node word 9.
+    // Node words, and the material on 8-node cards; a 21-node row has its
+    // corners and material on the first card and goes on over a second card
+    // from node word 9.
     const int first = nodes == 21 ? 8 : nodes == 8 ? 9 : nodes;
     int e = 0;
     for (const auto& row : rws) {
@@ -133,6 +134,10 @@ struct HexaDeck : SpatialCards {
       line += b;
       for (int w = 0; w < first; ++w) {
         std::snprintf(b, sizeof b, "%10d", row[w]);
+        line += b;
+      }
+      if (nodes == 21) {
+        std::snprintf(b, sizeof b, "%10d", row[21]);
         line += b;
       }
       d += line + "\n";

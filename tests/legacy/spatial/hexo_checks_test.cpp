@@ -41,7 +41,11 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
       {"rows of 6 nodes",
        [](StepContext& s, IterationState& it) { HEXO32(s, it, {1, 4}); },
        [](HexoRig& r) { r.ic.NDIM = 6; }, {"HEXO32", "6 VELOCITY NODES", "8 TO 21"}},
-      {"word 9 naming no node", HEXO31, [](HexoRig& r) { r.NEL[8] = r.NP + 1; },
+      {"word 9 naming no node (mixed form)", HEXO31,
+       [](HexoRig& r) {
+         r.rc.PENALT = 0.0;
+         r.NEL[8] = r.NP + 1;
+       },
        {"HEXO31", "ELEMENT 1, WORD 9", "NAMES NO NODE"}},
       {"material outside the table", HEXA3O, [](HexoRig& r) { r.NEL[9 * 2 + 8] = 2; },
        {"HEXA3O", "ELEMENT 3, WORD 9 = 2", "NAMES NO MATERIAL (1..1)"}, 0},
@@ -50,7 +54,7 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
       {"face pressure of a function outside the table", HEXA3O,
        [](HexoRig& r) {
          INDFLB.INDFL = 1;
-         r.faces({{1, r.NEL[0], r.NEL[1], r.NEL[2], r.NEL[3], 0, 5, 0}});
+         r.faces({{1, r.NEL[0], r.NEL[1], r.NEL[2], r.NEL[3], 5, 0, 0}});
        },
        {"FACE RECORD 1", "TIME FUNCTION 5", "1..2"}, 0},
       {"pressure correction without coupling", pass34(4), [](HexoRig& r) { r.rc.PENALT = 1e6; },
@@ -99,7 +103,7 @@ TEST(Angchk, AUnitCubeHasEightRightAnglesAndEndsTheRunNormally) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(test::occurrences(out, "ELEMENT NUMBER:"), 2);
   EXPECT_EQ(test::occurrences(out, "ANGLE("), 8);
-  EXPECT_EQ(test::occurrences(out, "ANGLE(4) ="), 2);
+  EXPECT_EQ(test::occurrences(out, "ANGLE(           4 ) ="), 2) << out;
   EXPECT_EQ(test::occurrences(out, "1.5707963"), 8) << out;
   EXPECT_EQ(out.find("CORRECTION"), std::string::npos);
 }

@@ -57,9 +57,12 @@ double divergence_norm(HexoRig& rig) {
   return std::sqrt(s);
 }
 
+// A unit box of n^3 bricks in the mixed form (the pressure passes carry the
+// pressure; a penalty term would act in every pass).
 HexaDeck box(int n) {
   HexaDeck d;
   d.nx = d.ny = d.nz = n;
+  d.penalt = 0.0;
   d.fixed = [](double, double, double, int q) { return q == 5; };
   return d;
 }
@@ -90,16 +93,18 @@ TEST(Hexo32, OneProjectionLowersTheDiscreteDivergence) {
   EXPECT_LT(after, 0.5 * before) << "before " << before << ", after " << after;
 }
 
-// A uniform velocity (given on the walls) and a uniform pressure stay as
-// they are through every pass; pass 5 with uniform fifth values leaves the
-// inner nodes alone.
+// A uniform velocity and pressure, every velocity free, stay as they are
+// through every pass. The passes solve for values and lift no prescribed
+// value, so passes 1 and 0 take the pressure at rest (in pass 1 a uniform
+// pressure pushes on the free boundary; in pass 0 the one fixed pressure
+// would not be lifted); pass 2 keeps any uniform pressure, and pass 5 with
+// uniform fifth values leaves the inner nodes alone.
 TEST(Hexo32, AUniformStateIsAFixedPointOfEveryPass) {
-  const double u0[3] = {1.0, 0.5, -0.25}, p0 = 2.0;
+  const double u0[3] = {1.0, 0.5, -0.25};
   for (int pass : {1, 0, 2, 5}) {
     SCOPED_TRACE("PASS " + std::to_string(pass));
+    const double p0 = pass == 1 || pass == 0 ? 0.0 : 2.0;
     HexaDeck d = box(3);
-    d.fixed = [&d](double x, double y, double z, int q) { return q == 5 || (q <= 3 && on_box(d, x, y, z)); };
-    d.value = [&u0](double, double, double, int q) { return q <= 3 ? u0[q - 1] : 0.0; };
     HexoRig rig(d);
     INDFLB.INDFL = 1;
     rig.next_step(0.1);
@@ -110,14 +115,14 @@ TEST(Hexo32, AUniformStateIsAFixedPointOfEveryPass) {
     }
     auto wall = [&](int n) { return on_box(d, rig.x(n, 0), rig.x(n, 1), rig.x(n, 2)); };
     if (pass == 0) rig.number([](int n, int q) { return q == 4 && n > 1; });
-    else rig.number([&](int n, int q) { return q <= 3 && !wall(n); });
+    else rig.number([](int, int q) { return q <= 3; });
     rig.assemble([pass](StepContext& s, IterationState& it) { HEXO32(s, it, {pass, 4}); });
     if (pass != 5) {
       rig.solve();
       UPDOLD(rig.GNODE.data(), rig.R.data(), rig.ID.data(), rig.NP);
     }
     for (int n = 1; n <= rig.NP; ++n) {
-      if (wall(n)) continue;
+      if (pass == 5 && wall(n)) continue;
       for (int q = 1; q <= 3; ++q) EXPECT_NEAR(rig.g(2, q, n), u0[q - 1], 1e-12) << "node " << n;
       EXPECT_NEAR(rig.g(2, 4, n), p0, 1e-12) << "node " << n;
     }
@@ -125,8 +130,8 @@ TEST(Hexo32, AUniformStateIsAFixedPointOfEveryPass) {
 }
 
 // One cube, every node free, a velocity with divergence: the pressure
-// correction of pass 4 is the same with 2 and 3 Gauss points (formed once
-// per element), and pass 5 applies it so that the element's divergence is
+// correction of pass 4 is the same with 2 and 3 Gauss points (its matrix
+// formed once per element, not once per point), and pass 5 applies it so that the element's divergence is
 // gone: a second pass 4 finds no correction.
 TEST(Hexo34, PressureCorrectionRemovesTheElementDivergence) {
   double dp[2] = {};
@@ -157,7 +162,8 @@ TEST(Hexo34, PressureCorrectionRemovesTheElementDivergence) {
     pass(4);
     EXPECT_NEAR(rig.PRIT[1], 0.0, 1e-12 * std::fabs(dp[ng - 2]));
   }
-  EXPECT_NEAR(dp[0], dp[1], 1e-12 * std::fabs(dp[0]));
+  // The same to the rounding of the single-precision Gauss weights.
+  EXPECT_NEAR(dp[0], dp[1], 1e-7 * std::fabs(dp[0]));
 }
 
 // A uniform velocity (given on the walls) and a zero element pressure stay
