@@ -51,43 +51,24 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
   route.begin();
   if (ic.NET < 1) return;
 
-  static double X[MAXN * 3], UC[NVEC], UO[NVEC], FE[NVEC], PP[MAXP * MAXP];
-  static double ft[3][MAXN];
-  static std::int32_t LM[NVEC];
+  static Scratch w;
+  static double PP[MAXP * MAXP];
   static spatial::FlowBlocks b;
   static Coupling cp;
-  static HexPoint h;
-  static loop::ElementRecords faces;
-  faces.build(s);
+  w.begin(s, it, n, 8, false, false);
+  const double* const UC = w.UC;
+  const double* const UO = w.UO;
+  double* const FE = w.FE;
+  HexPoint& h = w.h;
+  auto& ft = w.ft;
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
-  std::fill_n(UC, NVEC, 0.0);
-  std::fill_n(UO, NVEC, 0.0);
-  std::fill_n(LM, NVEC, 0);
-  std::fill_n(X, MAXN * 3, 0.0);
-  loop::GatherTarget gather;
-  gather.UC = UC;
-  gather.UO = UO;
-  gather.LM = LM;
-  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAXN * k;
-  h.X = X;
-  h.U = UC;
-  h.NNOD = n;
-  h.LANG = LANGUG.ISRPS;
-  h.UPW = it.upwind;
-  h.NPF = 8;
-  h.MU = rc.AMI;
-
-  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
-  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
   const int nr = NGAUSS - 1;
-  const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
-  const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
 
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t* row = loop::element_row(s.NEL, n, e);
-    loop::gather(s, L, row, row, gather);
+    loop::gather(s, L, row, row, w.gather);
     h.IEL = e;
     b.clear(n, penalty);
     cp.clear(n, 8);
@@ -100,44 +81,29 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
     p.mu = rc.AMI;
     p.g[1] = rc.FB2 * body;
     p.g[2] = rc.FB3 * body;
-    for (int i = 0; i < NGAUSS; ++i)
-      for (int j = 0; j < NGAUSS; ++j)
-        for (int k = 0; k < NGAUSS; ++k) {
-          h.R = gp[i];
-          h.S = gp[j];
-          h.T = gp[k];
-          FUNH21(h);
-          // The previous-step velocity convects.
-          for (int q = 0; q < 3; ++q) {
-            double v = 0.0;
-            for (int a = 0; a < n; ++a) v += h.H[a] * UO[L.vel(q, a)];
-            p.uc[q] = v;
-          }
-          p.dV = gw[i] * gw[j] * gw[k] * h.DET;
-          spatial::add_domain_point(b, n, p);
-          for (int a = 0; a < MAXP; ++a)
-            for (int c = 0; c < MAXP; ++c)
-              PP[a * MAXP + c] += p.dV * (h.GD[3 * a] * h.GD[3 * c] + h.GD[3 * a + 1] * h.GD[3 * c + 1] +
-                                          h.GD[3 * a + 2] * h.GD[3 * c + 2]);
-          if (mixed) cp.add_point(n, 8, h.GD, h.HP, p.dV, 1.0);
-        }
-    if (penalty && nr >= 1)
-      for (int i = 0; i < nr; ++i)
-        for (int j = 0; j < nr; ++j)
-          for (int k = 0; k < nr; ++k) {
-            h.R = rp[i];
-            h.S = rp[j];
-            h.T = rp[k];
-            FUNH21(h);
-            spatial::add_penalty_point(b, n, h.GD, lambda * rw[i] * rw[j] * rw[k] * h.DET);
-          }
-    for (auto& f : ft) std::fill_n(f, n, 0.0);
-    if (INDFLB.INDFL == 1)
-      for_each_face_point(faces, e, s.NEL, n, nr, h, FUNH21, [&](const std::int32_t*, double w) {
-        const double t[3] = {h.F1, h.F2, h.F3};
-        for (int l = 0; l < 3; ++l)
-          for (int i = 0; i < n; ++i) ft[l][i] += t[l] * w * h.H[i];
+    Rules::each(NGAUSS, h, [&](double wt) {
+      FUNH21(h);
+      // The previous-step velocity convects.
+      for (int q = 0; q < 3; ++q) {
+        double v = 0.0;
+        for (int a = 0; a < n; ++a) v += h.H[a] * UO[L.vel(q, a)];
+        p.uc[q] = v;
+      }
+      p.dV = wt * h.DET;
+      spatial::add_domain_point(b, n, p);
+      for (int a = 0; a < MAXP; ++a)
+        for (int c = 0; c < MAXP; ++c)
+          PP[a * MAXP + c] += p.dV * (h.GD[3 * a] * h.GD[3 * c] + h.GD[3 * a + 1] * h.GD[3 * c + 1] +
+                                      h.GD[3 * a + 2] * h.GD[3 * c + 2]);
+      if (mixed) cp.add_point(n, 8, h.GD, h.HP, p.dV, 1.0);
+    });
+    if (penalty)
+      Rules::each(nr, h, [&](double wt) {
+        FUNH21(h);
+        spatial::add_penalty_point(b, n, h.GD, lambda * wt * h.DET);
       });
+    for (auto& f : ft) std::fill_n(f, n, 0.0);
+    if (INDFLB.INDFL == 1) add_face_tractions(w.faces, e, s.NEL, n, nr, h, FUNH21, ft, n);
 
     // The pass system.
     const int ord = L.order();
@@ -183,7 +149,7 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
           s.GNODE[1 + 2 * (x + 6 * static_cast<std::int64_t>(row[I] - 1))] += d;
         }
 
-    route.add(S.S, FE, LM, ND, ord);
+    route.add(S.S, FE, w.LM, ND, ord);
   }
   it.element_counter = ic.NET + 1;
 }

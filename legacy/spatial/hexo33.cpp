@@ -79,41 +79,23 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
   route.begin();
   if (ic.NET < 1) return;
 
-  static double X[MAXN * 3], UC[NVEC], UO[NVEC], UK[NVEC], UEZ[NVEC], FE[NVEC], VM[3 * MAXN];
-  static double ft[3][MAXN], DG[MAXN];
-  static std::int32_t LM[NVEC];
+  const bool ale = ANCTRL.IALE == 1;
+  static Scratch w;
+  static double UEZ[NVEC], DG[MAXN];
   static spatial::FlowBlocks b;
   static Coupling cp;
-  static HexPoint h;
-  static loop::ElementRecords faces;
-  faces.build(s);
-  const bool ale = ANCTRL.IALE == 1;
+  w.begin(s, it, n, 1, ale, true);
+  double* const UC = w.UC;
+  const double* const UO = w.UO;
+  double* const FE = w.FE;
+  const std::int32_t* const LM = w.LM;
+  HexPoint& h = w.h;
+  auto& ft = w.ft;
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
-  std::fill_n(UC, NVEC, 0.0);
-  std::fill_n(UO, NVEC, 0.0);
-  std::fill_n(LM, NVEC, 0);
-  std::fill_n(X, MAXN * 3, 0.0);
-  loop::GatherTarget gather;
-  gather.UC = UC;
-  gather.UO = UO;
-  gather.LM = LM;
-  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAXN * k;
-  if (ale) gather.VM = VM;
-  h.X = X;
-  h.U = UK;
-  h.NNOD = n;
-  h.LANG = LANGUG.ISRPS;
-  h.UPW = it.upwind;
-  h.NPF = 1;
-  h.MU = mu;
   static const double ONE[MAXP] = {1.0};
 
-  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
-  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
   const int nr = NGAUSS - 1;
-  const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
-  const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
   const bool reduced = penalty && nr >= 1;
   const int face_order = reduced ? nr : NGAUSS;
   auto no_pressure_matrix = [](std::int32_t e) {
@@ -125,9 +107,9 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t* row = loop::element_row(s.NEL, n, e);
-    loop::gather(s, L, row, row, gather);
+    loop::gather(s, L, row, row, w.gather);
     UC[L.p(0)] = prit(1, e);
-    kernel_copy(L, UC, UK);
+    kernel_copy(L, UC, w.UK);
     const int ord = L.order();
     std::fill_n(UEZ, ord, 0.0);
     for (int i = 0; i < n; ++i)
@@ -148,27 +130,22 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
     p.c = heat;
     p.g[1] = rc.FB2 * body;
     p.g[2] = rc.FB3 * body;
-    for (int i = 0; i < NGAUSS; ++i)
-      for (int j = 0; j < NGAUSS; ++j)
-        for (int k = 0; k < NGAUSS; ++k) {
-          h.R = gp[i];
-          h.S = gp[j];
-          h.T = gp[k];
-          FUNH21(h);
-          if (ale) {
-            RELV3D(UC, VM, p.uc[0], p.uc[1], p.uc[2], n, h.H);
-          } else {
-            p.uc[0] = h.U1;
-            p.uc[1] = h.U2;
-            p.uc[2] = h.U3;
-          }
-          p.dT[0] = h.DTDX;
-          p.dT[1] = h.DTDY;
-          p.dT[2] = h.DTDZ;
-          p.dV = gw[i] * gw[j] * gw[k] * h.DET;
-          spatial::add_domain_point(b, n, p);
-          if (mixed) cp.add_point(n, 1, h.GD, ONE, p.dV);
-        }
+    Rules::each(NGAUSS, h, [&](double wt) {
+      FUNH21(h);
+      if (ale) {
+        RELV3D(UC, w.VM, p.uc[0], p.uc[1], p.uc[2], n, h.H);
+      } else {
+        p.uc[0] = h.U1;
+        p.uc[1] = h.U2;
+        p.uc[2] = h.U3;
+      }
+      p.dT[0] = h.DTDX;
+      p.dT[1] = h.DTDY;
+      p.dT[2] = h.DTDZ;
+      p.dV = wt * h.DET;
+      spatial::add_domain_point(b, n, p);
+      if (mixed) cp.add_point(n, 1, h.GD, ONE, p.dV);
+    });
     // Convection and viscosity of the momentum rows carry the step.
     for (int ij = 0; ij < n * n; ++ij) {
       b.C[ij] *= DT;
@@ -191,28 +168,13 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
         PPE += (cp(0, I, 0) * cp(0, I, 0) + cp(1, I, 0) * cp(1, I, 0) + cp(2, I, 0) * cp(2, I, 0)) / DG[I];
       }
     if (reduced)
-      for (int i = 0; i < nr; ++i)
-        for (int j = 0; j < nr; ++j)
-          for (int k = 0; k < nr; ++k) {
-            h.R = rp[i];
-            h.S = rp[j];
-            h.T = rp[k];
-            FUNH21(h);
-            spatial::add_penalty_point(b, n, h.GD, lambda * rw[i] * rw[j] * rw[k] * h.DET);
-          }
+      Rules::each(nr, h, [&](double wt) {
+        FUNH21(h);
+        spatial::add_penalty_point(b, n, h.GD, lambda * wt * h.DET);
+      });
     for (auto& f : ft) std::fill_n(f, n, 0.0);
-    if (INDFL == 1) {
-      for_each_face_point(faces, e, s.NEL, n, face_order, h, FUNH21, [&](const std::int32_t*, double w) {
-        const double t[3] = {h.F1, h.F2, h.F3};
-        for (int l = 0; l < 3; ++l)
-          for (int i = 0; i < n; ++i) ft[l][i] += t[l] * w * h.H[i];
-      });
-    } else if (INDFL == 0) {
-      const double q = F - (F / 100.0) * 0.5;
-      for_each_face_point(faces, e, s.NEL, n, face_order, h, FUNH21, [&](const std::int32_t*, double w) {
-        for (int i = 0; i < n; ++i) b.KT[i * n + i] -= h.H[i] * w * q;
-      });
-    }
+    if (INDFL == 1) add_face_tractions(w.faces, e, s.NEL, n, face_order, h, FUNH21, ft, n);
+    else if (INDFL == 0) lower_face_conduction(w.faces, e, s.NEL, n, face_order, h, FUNH21, b.KT, n, F);
 
     // The element system.
     for (int col = 0; col < ord; ++col) std::fill_n(S.S + static_cast<std::size_t>(col) * ND, ord, 0.0);
@@ -305,7 +267,7 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
             s.GNODE[1 + 2 * (x + 6 * static_cast<std::int64_t>(row[I] - 1))] -= c * cp(x, I, 0);
       }
 
-    route.add(S.S, FE, LM, ND, ord);
+    route.add(S.S, FE, w.LM, ND, ord);
   }
   it.element_counter = ic.NET + 1;
 }

@@ -99,6 +99,32 @@ void kernel_copy(const loop::Layout& L, const double* U, double* UK) {
   for (int i = 0; i < n; ++i) UK[3 * n + 8 + i] = U[L.t(i)];
 }
 
+void Scratch::begin(const StepContext& s, const IterationState& it, int n, int NPF, bool ale, bool copy) {
+  std::fill_n(X, MAXN * 3, 0.0);
+  std::fill_n(UC, NVEC, 0.0);
+  std::fill_n(UO, NVEC, 0.0);
+  std::fill_n(UK, NVEC, 0.0);
+  std::fill_n(FE, NVEC, 0.0);
+  std::fill_n(LM, NVEC, 0);
+  faces.build(s);
+  gather = loop::GatherTarget{};
+  gather.UC = UC;
+  gather.UO = UO;
+  gather.LM = LM;
+  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAXN * k;
+  if (ale) gather.VM = VM;
+  h.X = X;
+  h.U = copy ? UK : UC;
+  h.NNOD = n;
+  h.LANG = LANGUG.ISRPS;
+  h.LISTING = s.ic->IIZLAZ;
+  h.UPW = it.upwind;
+  h.NEL = s.NEL;
+  h.NPF = NPF;
+  h.KFIX = 0;
+  h.MU = s.rc->AMI;
+}
+
 void Coupling::clear(int n, int np) {
   for (auto& g : G)
     for (int i = 0; i < n; ++i) std::fill_n(g + i * MAXP, np, 0.0);
@@ -199,37 +225,21 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   const double body = 1.0 + rc.BETA * rc.TETAO;
   const double TIME = rc.VVREME;
 
-  static double X[MAXN * 3], UC[NVEC], UO[NVEC], UK[NVEC], FE[NVEC], VM[3 * MAXN];
-  static double ft[3][MAXN];
-  static std::int32_t LM[NVEC], pnode[MAXP], wrow[9];
+  static Scratch w;
+  static std::int32_t pnode[MAXP], wrow[9];
   static spatial::FlowBlocks b;
   static Coupling cp;
-  static HexPoint h;
-  static loop::ElementRecords faces;
-  faces.build(s);
+  w.begin(s, it, n, c.pressures == 8 ? 8 : 1, ale, true);
+  double* const X = w.X;
+  double* const UC = w.UC;
+  double* const UO = w.UO;
+  double* const UK = w.UK;
+  double* const FE = w.FE;
+  std::int32_t* const LM = w.LM;
+  HexPoint& h = w.h;
+  auto& ft = w.ft;
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
-  std::fill_n(UC, NVEC, 0.0);
-  std::fill_n(UO, NVEC, 0.0);
-  std::fill_n(FE, NVEC, 0.0);
-  std::fill_n(LM, NVEC, 0);
-  std::fill_n(X, MAXN * 3, 0.0);
-  loop::GatherTarget gather;
-  gather.UC = UC;
-  gather.UO = UO;
-  gather.LM = LM;
-  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAXN * k;
-  if (ale) gather.VM = VM;
-
-  h.X = X;
-  h.U = UK;
-  h.NNOD = n;
-  h.LANG = LANGUG.ISRPS;
-  h.LISTING = ic.IIZLAZ;
-  h.UPW = it.upwind;
-  h.NEL = s.NEL;
-  h.NPF = c.pressures == 8 ? 8 : 1;
-  h.KFIX = 0;
   auto kernel = [&c](HexPoint& p) {
     if (c.funhex) FUNHEX(p);
     else FUNH21(p);
@@ -252,11 +262,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   wall.SHEAR = s.SHEAR;
   wall.INDEL = s.INDEL;
 
-  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
-  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
   const int nr = NGAUSS - 1;
-  const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
-  const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
   const bool reduced_coupling = mixed && c.coupling_on_reduced;
   const int face_order = c.faces_reduced || penalty ? nr : NGAUSS;
 
@@ -279,7 +285,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
     for (int q = 0; q < c.pressures; ++q)
       pnode[q] = c.pressure_nodes == 0 ? (pressure_word ? row[RN] : row[0])
                  : c.pressure_nodes == 1 ? row[0] : c.pressure_nodes == 2 ? row[q] : row[8];
-    loop::gather(s, L, row, pnode, gather);
+    loop::gather(s, L, row, pnode, w.gather);
     // Without the coupling the pressure rows are empty: no equation takes them.
     if (!mixed)
       for (int q = 0; q < c.pressures; ++q) LM[L.p(q)] = 0;
@@ -304,50 +310,40 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
     p.c = heat;
     p.g[1] = rc.FB2 * body;
     p.g[2] = rc.FB3 * body;
-    for (int i = 0; i < NGAUSS; ++i)
-      for (int j = 0; j < NGAUSS; ++j)
-        for (int k = 0; k < NGAUSS; ++k) {
-          h.R = gp[i];
-          h.S = gp[j];
-          h.T = gp[k];
-          h.MU = mu;
-          kernel(h);
-          if (ale) {
-            RELV3D(UC, VM, p.uc[0], p.uc[1], p.uc[2], n, h.H);
-          } else {
-            p.uc[0] = h.U1;
-            p.uc[1] = h.U2;
-            p.uc[2] = h.U3;
-          }
-          if (law) viscosity_from_gradients(h.GD, UC, mu, n);
-          double mua = 0.0;
-          if (upwind) {
-            const double speed = std::sqrt(p.uc[0] * p.uc[0] + p.uc[1] * p.uc[1] + p.uc[2] * p.uc[2]);
-            if (speed > 1e-15) mua = c.upwind_viscosity * speed * size;
-          }
-          const double du[9] = {h.DUDX, h.DUDY, h.DUDZ, h.DVDX, h.DVDY, h.DVDZ, h.DWDX, h.DWDY, h.DWDZ};
-          std::copy_n(du, 9, p.du);
-          p.dT[0] = h.DTDX;
-          p.dT[1] = h.DTDY;
-          p.dT[2] = h.DTDZ;
-          p.mu = mu + mua;
-          p.dV = gw[i] * gw[j] * gw[k] * h.DET;
-          spatial::add_domain_point(b, n, p);
-          if (mixed && !c.coupling_on_reduced) cp.add_point(n, c.pressures, h.GD, hp, p.dV);
-        }
+    Rules::each(NGAUSS, h, [&](double wt) {
+      h.MU = mu;
+      kernel(h);
+      if (ale) {
+        RELV3D(UC, w.VM, p.uc[0], p.uc[1], p.uc[2], n, h.H);
+      } else {
+        p.uc[0] = h.U1;
+        p.uc[1] = h.U2;
+        p.uc[2] = h.U3;
+      }
+      if (law) viscosity_from_gradients(h.GD, UC, mu, n);
+      double mua = 0.0;
+      if (upwind) {
+        const double speed = std::sqrt(p.uc[0] * p.uc[0] + p.uc[1] * p.uc[1] + p.uc[2] * p.uc[2]);
+        if (speed > 1e-15) mua = c.upwind_viscosity * speed * size;
+      }
+      const double du[9] = {h.DUDX, h.DUDY, h.DUDZ, h.DVDX, h.DVDY, h.DVDZ, h.DWDX, h.DWDY, h.DWDZ};
+      std::copy_n(du, 9, p.du);
+      p.dT[0] = h.DTDX;
+      p.dT[1] = h.DTDY;
+      p.dT[2] = h.DTDZ;
+      p.mu = mu + mua;
+      p.dV = wt * h.DET;
+      spatial::add_domain_point(b, n, p);
+      if (mixed && !c.coupling_on_reduced) cp.add_point(n, c.pressures, h.GD, hp, p.dV);
+    });
     // The reduced rule: penalty, and HEXO33's coupling.
-    if (nr >= 1 && (penalty || reduced_coupling))
-      for (int i = 0; i < nr; ++i)
-        for (int j = 0; j < nr; ++j)
-          for (int k = 0; k < nr; ++k) {
-            h.R = rp[i];
-            h.S = rp[j];
-            h.T = rp[k];
-            kernel(h);
-            const double w = rw[i] * rw[j] * rw[k] * h.DET;
-            if (penalty) spatial::add_penalty_point(b, n, h.GD, lambda * w);
-            if (reduced_coupling) cp.add_point(n, c.pressures, h.GD, hp, w);
-          }
+    if (penalty || reduced_coupling)
+      Rules::each(nr, h, [&](double wt) {
+        kernel(h);
+        const double wd = wt * h.DET;
+        if (penalty) spatial::add_penalty_point(b, n, h.GD, lambda * wd);
+        if (reduced_coupling) cp.add_point(n, c.pressures, h.GD, hp, wd);
+      });
 
     // Face records.
     for (auto& f : ft) std::fill_n(f, n, 0.0);
@@ -356,7 +352,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
       const KernelIndfl normal(1);
       const std::int32_t* last = nullptr;
       double P1 = 0.0;
-      for_each_face_point(faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t* rec, double w) {
+      for_each_face_point(w.faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t* rec, double wf) {
         if (rec != last) {
           last = rec;
           if (OUTLET.INDOUT == 1) P1 = OUTLET.OUTVAL;
@@ -364,19 +360,12 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
         }
         const double nrm[3] = {h.F1, h.F2, h.F3};
         for (int l = 0; l < 3; ++l)
-          for (int i = 0; i < n; ++i) ft[l][i] -= nrm[l] * w * P1 * h.H[i];
+          for (int i = 0; i < n; ++i) ft[l][i] -= nrm[l] * wf * P1 * h.H[i];
       });
     } else if (!c.materials && INDFL == 1) {
-      for_each_face_point(faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t*, double w) {
-        const double t[3] = {h.F1, h.F2, h.F3};
-        for (int l = 0; l < 3; ++l)
-          for (int i = 0; i < n; ++i) ft[l][i] += t[l] * w * h.H[i];
-      });
+      add_face_tractions(w.faces, e, s.NEL, RN, face_order, h, kernel, ft, n);
     } else if (!c.materials && INDFL == 0) {
-      const double q = F - (F / 100.0) * 0.5;
-      for_each_face_point(faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t*, double w) {
-        for (int i = 0; i < n; ++i) b.KT[i * n + i] -= h.H[i] * w * q;
-      });
+      lower_face_conduction(w.faces, e, s.NEL, RN, face_order, h, kernel, b.KT, n, F);
     }
 
     // Element matrix and residual.

@@ -23,6 +23,7 @@
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
 #include "elements/kernels/gauss_tables.hpp"
+#include "elements/loop/gather.hpp"
 #include "elements/loop/layout.hpp"
 #include "elements/loop/records.hpp"
 
@@ -108,6 +109,70 @@ void for_each_face_point(const loop::ElementRecords& recs, std::int32_t e, const
     h.KFIX = 0;
   });
 }
+
+// Fluid-only face loads: ft[l][i] += t_l w N_i with the kernel's traction
+// -p n + mu (grad u) n at each face point (INDFL = 1).
+template <class Kernel>
+void add_face_tractions(const loop::ElementRecords& recs, std::int32_t e, const std::int32_t* NEL,
+                        int row_nodes, int order, HexPoint& h, Kernel&& kernel, double (*ft)[MAXN], int n) {
+  for_each_face_point(recs, e, NEL, row_nodes, order, h, kernel, [&](const std::int32_t*, double w) {
+    const double t[3] = {h.F1, h.F2, h.F3};
+    for (int l = 0; l < 3; ++l)
+      for (int i = 0; i < n; ++i) ft[l][i] += t[l] * w * h.H[i];
+  });
+}
+
+// The face term of problems with heat (INDFL = 0): the conduction diagonal
+// KT(i, i) -= N_i w (F - F/200) over the face, F the prescribed value of
+// prescribe_all.
+template <class Kernel>
+void lower_face_conduction(const loop::ElementRecords& recs, std::int32_t e, const std::int32_t* NEL,
+                           int row_nodes, int order, HexPoint& h, Kernel&& kernel, double* KT, int n,
+                           double F) {
+  const double q = F - (F / 100.0) * 0.5;
+  for_each_face_point(recs, e, NEL, row_nodes, order, h, kernel, [&](const std::int32_t*, double w) {
+    for (int i = 0; i < n; ++i) KT[i * n + i] -= h.H[i] * w * q;
+  });
+}
+
+// ---- rules and scratch ------------------------------------------------------
+
+// The NGAUSS rule and its reduced NGAUSS - 1 rule; f(w) at every point of
+// one of them (r outermost), after h.R, h.S, h.T are set.
+struct Rules {
+  int full = 1, reduced = 0;
+  explicit Rules(int NGAUSS) : full(NGAUSS), reduced(NGAUSS - 1) {}
+  template <class F>
+  static void each(int m, HexPoint& h, F&& f) {
+    if (m < 1) return;
+    const double* p = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[m - 1];
+    const double* w = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[m - 1];
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j)
+        for (int k = 0; k < m; ++k) {
+          h.R = p[i];
+          h.S = p[j];
+          h.T = p[k];
+          f(w[i] * w[j] * w[k]);
+        }
+  }
+};
+
+// The per-call scratch of a loop: element coordinates and values (row
+// layout UC, UO; kernel copy UK), LM, FE, mesh velocities, face loads, the
+// kernel point and the face records by element. Fixed storage, cleared at
+// `begin` (once per call); nothing is allocated per element.
+struct Scratch {
+  double X[MAXN * 3], UC[NVEC], UO[NVEC], UK[NVEC], FE[NVEC], VM[3 * MAXN];
+  double ft[3][MAXN];
+  std::int32_t LM[NVEC];
+  HexPoint h;
+  loop::ElementRecords faces;
+  loop::GatherTarget gather;
+  // n velocity nodes, NPF the kernel's pressure functions (FUNH21), `ale`
+  // the mesh velocities gathered; the kernel reads UK when `copy`, else UC.
+  void begin(const StepContext& s, const IterationState& it, int n, int NPF, bool ale, bool copy);
+};
 
 // ---- velocity-pressure coupling ---------------------------------------------
 
