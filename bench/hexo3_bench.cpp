@@ -14,6 +14,10 @@
 #include "legacy/spatial/hexo33.hpp"
 #include "tests/legacy/spatial/hexo_rig.hpp"
 
+#ifndef GOLT_HEX_BOX
+#define GOLT_HEX_BOX 32
+#endif
+
 namespace {
 
 template <golt::ElementLoopFn F>
@@ -27,8 +31,7 @@ void BM_HexBoxIteration(benchmark::State& state) {
     return q <= 3 && (x < t || y < t || z < t || x > 1 - t || y > 1 - t || z > 1 - t);
   };
   d.value = [](double, double, double z, int q) { return q == 1 ? z : 0.0; };
-  golt::test::HexoRig rig(d, 0);
-  rig.number([&rig](int N, int q) { return q != 4 && rig.IDKOD[6 * (N - 1) + q - 1] == 0; }, false);
+  golt::test::HexoRig rig(d, 0, false, false);
   for (int N = 1; N <= rig.NP; ++N) rig.g(2, 1, N) = rig.x(N, 2);
   rig.it.INDFAC = 1;
   rig.it.ITER = 1;
@@ -42,9 +45,9 @@ void BM_HexBoxIteration(benchmark::State& state) {
       benchmark::Counter(rig.NET, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_HexBoxIteration<golt::HEXA3D>)->Name("HEXA3D")->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBoxIteration<golt::HEXO31>)->Name("HEXO31")->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBoxIteration<golt::HEXO33>)->Name("HEXO33")->Arg(32)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HexBoxIteration<golt::HEXA3O>)->Name("HEXA3O")->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBoxIteration<golt::HEXA3D>)->Name("HEXA3D")->Arg(GOLT_HEX_BOX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBoxIteration<golt::HEXO31>)->Name("HEXO31")->Arg(GOLT_HEX_BOX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBoxIteration<golt::HEXO33>)->Name("HEXO33")->Arg(GOLT_HEX_BOX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HexBoxIteration<golt::HEXA3O>)->Name("HEXA3O")->Arg(GOLT_HEX_BOX)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,8 +32,10 @@ struct HexoRig {
 
   // extra_word: the word after the nodes of every row (-1: the element's
   // first node); ninth: add a pressure node at every brick's centre as
-  // word 9 (9-node rows).
-  explicit HexoRig(const HexaDeck& deck, int extra_word = -1, bool ninth = false) : d(deck) {
+  // word 9 (9-node rows); profile: build the skyline of the numbering (a
+  // caller that assembles right-hand sides only leaves it out).
+  explicit HexoRig(const HexaDeck& deck, int extra_word = -1, bool ninth = false, bool profile = true)
+      : d(deck) {
     reset_common_records();
     LANGUG.ISRPS = 1;
     const auto num = d.numbering();
@@ -112,8 +114,7 @@ struct HexoRig {
       }
     }
     ic.NUMZAD = static_cast<int>(ZADVR.size());
-    number([this](int n, int q) { return IDKOD[6 * (n - 1) + q - 1] == 0; });
-    wire();
+    number([this](int n, int q) { return IDKOD[6 * (n - 1) + q - 1] == 0; }, profile);
   }
 
   void face_value(double P) { TABF[3] = TABF[7] = P; }
