@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/common_records.hpp"
+#include "driver/element_loop_dispatch.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
 #include "legacy/spatial/angchk.hpp"
@@ -78,6 +79,18 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     const std::string out = test::stop_text([&] { rig.assemble(c.loop); });
     for (const char* t : c.says) EXPECT_NE(out.find(t), std::string::npos) << t << "\n" << out;
   }
+}
+
+// The hexahedron slot takes 21-node rows for a loop put there; with the
+// shipped 8-node HEXA3D such a deck is refused at input.
+TEST(HexoChecks, TheHexahedronSlotTakesTwentyOneNodeRowsForTheEarlierLoops) {
+  EXPECT_EQ(select_element_loop(3, 1, 0, 1e6, 21), ElementLoop::HEXA3D);
+  EXPECT_NE(unsupported_combination(3, 1, 0, 1e6, 21, 0).find("HEXA3D TAKES 8-NODE HEXAHEDRA"), std::string::npos);
+  const ElementLoopEntry saved = element_loop_entry(ElementLoop::HEXA3D);
+  override_element_loop(ElementLoop::HEXA3D, {HEXO33, true, false});
+  EXPECT_EQ(unsupported_combination(3, 1, 0, 1e6, 21, 1), "");
+  override_element_loop(ElementLoop::HEXA3D, saved);
+  EXPECT_EQ(unsupported_combination(3, 1, 0, 1e6, 8, 0), "");
 }
 
 // ANGCHK on the console as its report unit; `status` the stop's.
