@@ -10,7 +10,6 @@
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/time_term.hpp"
-#include "elements/spatial/mesh_velocity.hpp"
 #include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/wall_faces.hpp"
 #include "legacy/spatial/hexo3_family.hpp"
@@ -132,13 +131,7 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
     p.g[2] = rc.FB3 * body;
     Rules::each(NGAUSS, h, [&](double wt) {
       FUNH21(h);
-      if (ale) {
-        RELV3D(UC, w.VM, p.uc[0], p.uc[1], p.uc[2], n, h.H);
-      } else {
-        p.uc[0] = h.U1;
-        p.uc[1] = h.U2;
-        p.uc[2] = h.U3;
-      }
+      convecting_velocity(h, ale, UC, w.VM, n, p.uc);
       p.dT[0] = h.DTDX;
       p.dT[1] = h.DTDY;
       p.dT[2] = h.DTDZ;

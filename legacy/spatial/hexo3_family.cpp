@@ -99,6 +99,16 @@ void kernel_copy(const loop::Layout& L, const double* U, double* UK) {
   for (int i = 0; i < n; ++i) UK[3 * n + 8 + i] = U[L.t(i)];
 }
 
+void convecting_velocity(const HexPoint& h, bool ale, const double* UC, const double* VM, int n, double* uc) {
+  if (ale) {
+    RELV3D(UC, VM, uc[0], uc[1], uc[2], n, h.H);
+  } else {
+    uc[0] = h.U1;
+    uc[1] = h.U2;
+    uc[2] = h.U3;
+  }
+}
+
 void Scratch::begin(const StepContext& s, const IterationState& it, int n, int NPF, bool ale, bool copy) {
   std::fill_n(X, MAXN * 3, 0.0);
   std::fill_n(UC, NVEC, 0.0);
@@ -313,13 +323,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
     Rules::each(NGAUSS, h, [&](double wt) {
       h.MU = mu;
       kernel(h);
-      if (ale) {
-        RELV3D(UC, w.VM, p.uc[0], p.uc[1], p.uc[2], n, h.H);
-      } else {
-        p.uc[0] = h.U1;
-        p.uc[1] = h.U2;
-        p.uc[2] = h.U3;
-      }
+      convecting_velocity(h, ale, UC, w.VM, n, p.uc);
       if (law) viscosity_from_gradients(h.GD, UC, mu, n);
       double mua = 0.0;
       if (upwind) {

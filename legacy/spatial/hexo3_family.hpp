@@ -135,6 +135,11 @@ void lower_face_conduction(const loop::ElementRecords& recs, std::int32_t e, con
   });
 }
 
+// The convecting velocity uc at a domain point: the kernel's, or with
+// `ale` the velocity relative to the mesh (RELV3D of UC and the mesh
+// velocities VM, n nodes).
+void convecting_velocity(const HexPoint& h, bool ale, const double* UC, const double* VM, int n, double* uc);
+
 // ---- rules and scratch ------------------------------------------------------
 
 // The NGAUSS rule and its reduced NGAUSS - 1 rule; f(w) at every point of
