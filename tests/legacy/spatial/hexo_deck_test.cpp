@@ -94,11 +94,13 @@ TEST_F(HexoDeck, CouetteFlowAndItsWallShearOnEveryRoute) {
               EXPECT_NEAR(test::node_value(n, 2), 0.0, 1e-9);
               EXPECT_NEAR(test::node_value(n, 3), 0.0, 1e-9);
             }
+        // The run stops at the deck's EPSTR = 1e-8; the wall shear, a derivative of
+        // the velocity over the cell, carries that to about ten times as much.
         const int s = d.sub();
         for (int j = s; j < d.gy_n() - 1; j += s)
           for (int i = s; i < d.gx_n() - 1; i += s) {
-            EXPECT_NEAR(shear(d.node(i, j, 0), 1), d.visc * U / d.Lz, 1e-8);
-            EXPECT_NEAR(shear(d.node(i, j, d.gz_n() - 1), 1), -d.visc * U / d.Lz, 1e-8);
+            EXPECT_NEAR(shear(d.node(i, j, 0), 1), d.visc * U / d.Lz, 1e-7);
+            EXPECT_NEAR(shear(d.node(i, j, d.gz_n() - 1), 1), -d.visc * U / d.Lz, 1e-7);
             EXPECT_NEAR(shear(d.node(i, j, 0), 2), 0.0, 1e-9);
           }
       }
