@@ -274,15 +274,21 @@ double flow_rate(const test::PipeMesh& p, int k) {
 // within 2 % of pi R^4 rho g / (8 mu) (the 32-gon alone takes 1.3 %), the wall
 // shear at the mid-length wall nodes within 3 % of 4 mu Q / (pi R^3) of the
 // computed Q, and both skylines and the sparse path agree.
-TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
-  const double R = 0.5, L = 1.0;
-  const test::PipeMesh p = test::pipe_mesh(R, L, 8, 6, 2);
+// The pipe of radius 0.5 and length 1 on that O-grid, mu = 0.02, GX = 0.1.
+HexaDeck pipe_deck(const test::PipeMesh& p) {
   HexaDeck d;
   d.own_nodes = p.nodes;
   d.own_rows = p.rows;
   d.visc = 0.02;
   d.dens = 1.0;
   d.gx = 0.1;
+  return d;
+}
+
+TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
+  const double R = 0.5, L = 1.0;
+  const test::PipeMesh p = test::pipe_mesh(R, L, 8, 6, 2);
+  HexaDeck d = pipe_deck(p);
   auto wall = [R](double y, double z) { return std::hypot(y, z) > R * (1 - 1e-9); };
   d.fixed = [&](double, double y, double z, int q) { return q == 2 || q == 3 || (q == 1 && wall(y, z)); };
   const double q_exact = std::acos(-1.0) * std::pow(R, 4) * d.dens * d.gx / (8 * d.visc);
@@ -316,11 +322,7 @@ TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
 TEST_F(Hexa3dDeck, StiffPenaltyPipeConvergesDespiteCrossFlowRounding) {
   const double R = 0.5, L = 1.0;
   const test::PipeMesh p = test::pipe_mesh(R, L, 8, 6, 2);
-  HexaDeck d;
-  d.own_nodes = p.nodes;
-  d.own_rows = p.rows;
-  d.visc = 0.02;
-  d.gx = 0.1;
+  HexaDeck d = pipe_deck(p);
   d.penalt = 1.0e6;
   d.epstr = 1e-6;
   d.indspa = 1;
