@@ -7,6 +7,8 @@
 #include "elements/plane/forc2d.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "elements/plane/segr2d.hpp"
+#include "elements/spatial/elal3d.hpp"
+#include "elements/spatial/exim3d.hpp"
 #include "elements/spatial/hexa3d.hpp"
 #include "elements/spatial/penalty_pressure_hex.hpp"
 #include "elements/spatial/pres3t.hpp"
@@ -32,6 +34,8 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::HEXA3D)] = {HEXA3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::SEGR3D)] = {SEGR3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::ELAL3D)] = {ELAL3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::EXIM3D)] = {EXIM3D, true, true};
     return e;
   }();
   return t;

@@ -6,7 +6,8 @@
 //
 // Step set-up: start-time shift, velocity-only renumbering (INDFL = 20),
 // prescribed values at the step time, the lumped outlet model, previous :=
-// current, the moving-mesh and excitation bookkeeping, the numbering of the
+// current, the moving-mesh and excitation bookkeeping (CORDO; in every
+// iteration of a moving spatial mesh VMESH after the chamber motion), the numbering of the
 // first segregated pass, and the equation-ordered vector UEQV loaded from the
 // node records.
 //
@@ -152,12 +153,19 @@ void ITERDR(StepContext& s) {
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, NP,
          s.CORD);
 
+  // A moving spatial mesh (IALE = 2, or the chamber motion): the first step
+  // starts from the chamber's place (and wall velocity) at the start time,
+  // not from the input positions; every iteration forms the mesh velocity
+  // from the positions of the step start after the chamber motion.
+  const bool spatial_mesh_moves = ic.NETIP == 3 && (ANCTRL.IALE == 2 || WALMOT.MODMOT != 0);
+  if (spatial_mesh_moves && K == 1)
+    PULMSH(s.GNODE, s.CORD, s.CCORD, s.ID, rc.VVREME - DT, NP, s.NZAD, ic.NUMZAD);
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   ConvergenceScales scales;
   start_scales(scales, s);
 
-  if (ANCTRL.IALE == 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
+  if (ANCTRL.IALE == 2 || spatial_mesh_moves) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
   // Interface nodes follow the solid from step 2 on, when pairs exist.
   if (FSIFIL.NPAIR > 0 && K > 1) interface_motion_step(s);
 
@@ -197,6 +205,7 @@ void ITERDR(StepContext& s) {
     if (ic.NETIP == 2 && services.before_plane_loop) services.before_plane_loop(s, it);
     if (ic.NETIP == 3)
       PULMSH(s.GNODE, s.CORD, s.CCORD, s.ID, rc.VVREME, NP, s.NZAD, ic.NUMZAD);
+    if (spatial_mesh_moves) MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 3, DT);
     if (entry.run) entry.run(s, it);
 
     if (!entry.solves_itself) {

@@ -22,6 +22,8 @@
 #include "elements/plane/elem2d.hpp"
 #include "elements/plane/exim2d.hpp"
 #include "elements/spatial/cell_rows.hpp"
+#include "elements/spatial/elal3d.hpp"
+#include "elements/spatial/exim3d.hpp"
 #include "elements/spatial/tetra_input.hpp"
 #include "output/result_files.hpp"
 
@@ -93,6 +95,14 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
   if (why.empty() && loop == ElementLoop::TETR3D && ic.NDIM == 4 && rc.PENALT < 1.0 && INDFLB.INDFL != 2)
     why = "4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM ONLY (SET IPENAL=1 AND PENALT>1); "
           "FOR THE MIXED FORM USE 5- OR 10-NODE CELLS";
+  if (why.empty() && (loop == ElementLoop::ELAL3D || loop == ElementLoop::EXIM3D)) {
+    std::int64_t pressures = 0;
+    const std::int32_t* ID = ints(ic.LID);
+    for (std::int64_t n = 0; n < ic.NPT; ++n) pressures += ID[6 * n + 3] != 0;
+    why = loop == ElementLoop::EXIM3D
+              ? exim3d_input_error(ic.NDIM, INDFLB.INDFL, pressures)
+              : elal3d_input_error(ic.NDIM, rc.PENALT, SOLFLG.INDSYM, INDFLB.INDFL != 2, pressures);
+  }
   if (why.empty() && loop == ElementLoop::ELAL2D && SOLFLG.INDSYM == 1)
     why = "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0";
   if (why.empty()) why = result_files_input_error(ANCTRL.IBOUND, ic.NETIP, ic.NDIM);

@@ -29,6 +29,7 @@
 #include "elements/loop/time_term.hpp"
 #include "elements/plane/plane_element.hpp"
 #include "elements/plane/plane_flow.hpp"
+#include "elements/spatial/alecor.hpp"
 
 namespace golt {
 
@@ -48,75 +49,17 @@ void GPAL2D(double* Fm, const double* HX, const double* HY, const std::int32_t* 
             const double* GNODE, const double* VMESH, const double* LALEB, const double* UC,
             const double* H, std::int32_t NPR, std::int32_t NSD, double rho, double dV,
             const double* HB, std::int32_t e, double DT, const double* UA, const double* UO) {
-  // Derivative table (row l: dH/dx_l) and the acceleration of the step before.
-  double dh[3][21] = {};
+  // The derivative table of ALECOR and the acceleration of the step before
+  // (UO the velocities at the start of this step, UA at that of the last).
+  double dh[3 * 21];
   double A[3] = {};
   for (int a = 0; a < N; ++a) {
     for (int i = 0; i < 2; ++i) A[i] += (UO[a + i * N] - UA[a + i * N]) * H[a] / DT;
-    dh[0][a] = HX[a];
-    dh[1][a] = HY[a];
+    dh[3 * a] = HX[a];
+    dh[3 * a + 1] = HY[a];
+    dh[3 * a + 2] = 0.0;
   }
-
-  // Point quantities: D the gradient of the mesh displacement of the step,
-  // G the gradient of the current velocity, E that of its change over the
-  // step; c the velocity relative to the mesh, w the mesh velocity, b the
-  // mesh velocity less LALEB; P the pressure term.
-  double D[3][3] = {}, G[3][3] = {}, E[3][3] = {};
-  double b[3] = {}, c[3] = {}, w[3] = {};
-  double P = 0.0;
-  const std::int32_t* nel = NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
-  for (int a = 0; a < N; ++a) {
-    const std::int64_t n = nel[a];
-    if (a < NPR)
-      for (int k = 0; k < NSD; ++k) P += H[a] * UC[NSD * N + a];
-    const double* vm = VMESH + 3 * (n - 1);
-    for (int j = 0; j < NSD; ++j) {
-      const double uc = UC[a + j * N], du = uc - UO[a + j * N];
-      for (int i = 0; i < NSD; ++i) {
-        D[j][i] += vm[j] * DT * dh[i][a];
-        G[j][i] += uc * dh[i][a];
-        E[j][i] += du * dh[i][a];
-      }
-    }
-    for (int j = 0; j < NSD; ++j) {
-      c[j] += (GNODE[1 + 2 * (j + 6 * (n - 1))] - vm[j]) * H[a];
-      w[j] += vm[j] * H[a];
-      b[j] += (vm[j] - LALEB[3 * (n - 1) + j]) * H[a];
-    }
-  }
-  double trD = 0.0;
-  for (int l = 0; l < NSD; ++l) trD += D[l][l];
-
-  // G D, and the parts of terms 2 and 5 that do not depend on the node.
-  double GD[3][3] = {};
-  for (int i = 0; i < NSD; ++i)
-    for (int m = 0; m < NSD; ++m)
-      for (int l = 0; l < NSD; ++l) GD[i][m] += G[i][l] * D[l][m];
-  double S2[3] = {}, T5[3] = {};
-  for (int i = 0; i < NSD; ++i) {
-    for (int m = 0; m < NSD; ++m)
-      S2[i] += -NSD * b[m] * G[i][m] + trD * G[i][m] * c[m] - GD[i][m] * c[m] - E[i][m] * w[m];
-    T5[i] = trD * G[i][i] - GD[i][i];
-  }
-
-  const double rdV = rho * dV;
-  for (int a = 0; a < N; ++a) {
-    double hD[3] = {};  // (dH_a/dx) D
-    for (int m = 0; m < NSD; ++m)
-      for (int l = 0; l < NSD; ++l) hD[m] += dh[l][a] * D[l][m];
-    for (int i = 0; i < NSD; ++i) {
-      double& f = Fm[a + i * N];
-      f += H[a] * rdV * trD * A[i];                   // 1: change of area x acceleration
-      f += H[a] * rdV * S2[i];                        // 2: convective terms
-      f += dV * P * (hD[i] - trD * dh[i][a]);         // 3: pressure on the moving area
-      double t4 = 0.0;                                // 4: velocity gradient on it
-      for (int m = 0; m < NSD; ++m)
-        t4 += -hD[m] * G[i][m] + trD * G[i][m] * dh[m][a] - GD[i][m] * dh[m][a];
-      f += dV * t4;
-    }
-  }
-  for (int a = 0; a < NPR; ++a)
-    for (int i = 0; i < NSD; ++i) Fm[a + i * N] += HB[a] * dV * T5[i];  // 5
+  ALECOR(Fm, dh, NEL, N, GNODE, VMESH, LALEB, UC, H, NPR, NSD, rho, dV, HB, DT, e, A, UO);
 }
 
 void ELAL2D(StepContext& s, IterationState& it) {

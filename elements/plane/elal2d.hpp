@@ -30,7 +30,9 @@ namespace golt {
 // The loop, in the form of the dispatch table.
 void ELAL2D(StepContext& s, IterationState& it);
 
-// Moving-mesh contribution of one integration point of element e, added to
+// Moving-mesh contribution of one integration point of element e: ALECOR
+// (elements/spatial/alecor.hpp) with the acceleration of the step before,
+// (UO - UA)/DT, as its factor and LALEB as its second velocity array, added to
 // Fm (N x NSD, column by column: entry a + (i-1) N is the momentum equation
 // of component i at node a). HX, HY: dH/dx, dH/dy at the point; NEL the
 // element table (N+1, NET); GNODE (2,6,NP), VMESH and LALEB (3,NP); UC, UO

@@ -33,10 +33,6 @@ void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, st
   }
 }
 
-namespace {
-
-// The nodal sum of ADDNV3 with the flags read from IFLAG(LDF, NP): IDBRZ has
-// LDF = 3, ID (when no IDBRZ is kept) LDF = 6.
 void add_nodal(double* A, const double* FE, const std::int32_t* nel, int N,
                const std::int32_t* IFLAG, int LDF) {
   for (int i = 0; i < N; ++i) {
@@ -47,6 +43,8 @@ void add_nodal(double* A, const double* FE, const std::int32_t* nel, int N,
     if (f[2] != 0) A[3 * n + 2] += FE[2 * N + i];
   }
 }
+
+namespace {
 
 void spread(double* A, double VALUE, const std::int32_t* nel, int N, std::int32_t NETIP) {
   double share = 0.0;

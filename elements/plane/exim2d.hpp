@@ -50,6 +50,12 @@ void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, st
 void ADDNV3(double* A, const double* FE, const std::int32_t* NEL, std::int32_t e, std::int32_t N,
             const std::int32_t* IFLAG);
 
+// The nodal sum of ADDNV3 for the element row NEL_ROW (N nodes) with the
+// flags read from IFLAG(LDF, NP): IDBRZ has LDF = 3, ID (when no IDBRZ is
+// kept) LDF = 6.
+void add_nodal(double* A, const double* FE, const std::int32_t* NEL_ROW, int N,
+               const std::int32_t* IFLAG, int LDF);
+
 // A(n) += VALUE/N for each node n of element e when (N, NETIP) is (4, 2) or
 // (8, 3); any other combination adds nothing.
 void SPRDEL(double* A, double VALUE, const std::int32_t* NEL, std::int32_t N, std::int32_t e,

@@ -59,6 +59,10 @@ struct SpatialCards {
   int indami = 0;
   // INITIAL-VALUE-CARD: T (written in F10.3)
   double initial_t = 0.0;
+  // Chamber motion of the group card (MODMOT; 0 none) with the period and
+  // the volume change of its WALL-MOTION-CARDs.
+  int modmot = 0;
+  double tperm = 1.0, volchg = 0.0;
   // Fixed degrees of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point, and the
   // values given there (zero values write no record).
   std::function<bool(double, double, double, int)> fixed = [](double, double, double, int) {
@@ -102,7 +106,11 @@ struct SpatialCards {
 
   // The group cards of one spatial group of NET elements of NDIM nodes.
   void group_cards(std::string& d, int NET, int NDIM) const {
-    card(d, "%5d%10d%5d%5d", 3, NET, 0, 0);
+    card(d, "%5d%10d%5d%5d", 3, NET, 0, modmot);
+    if (modmot != 0 && modmot != 3) {
+      card(d, "%10.3f%10.7f", tperm, volchg);
+      card(d, "%5d", 0);
+    }
     card(d, "%5d%5d%5d%10.3E", 1, 1, NDIM, penalt);
   }
 

@@ -134,8 +134,8 @@ TEST(Elal2dRigidMotion, MeshCarriedWithTheFluidLeavesNoResidual) {
 // GPAL2D on one 4-node square at its 2 x 2 points against values worked by
 // hand: a shear flow u = (y, 0) with the pressure 0 under a mesh translating
 // at w = (wx, wy) (LALEB = 0, previous values equal to the current ones):
-// only the -NSD (G b) part of the convective term remains, so that the
-// x rows add up to -2 rho wy times the area and the y rows to 0. A uniform
+// only the -(G b) part of the convective term remains, -rho (w . grad) u:
+// the x rows add up to -rho wy times the area and the y rows to 0. A uniform
 // mesh dilation of a fluid at rest with a constant pressure p gives the
 // pressure term alone, whose x rows sum to zero but whose node 1 row is
 // -eps p times the integral of dH1/dx.
@@ -181,11 +181,11 @@ TEST(Gpal2d, TranslationAndDilationTermsAgainstHandValues) {
     sy += Fm[N + a];
   }
   const double area = 4.0;
-  EXPECT_NEAR(sx, -2.0 * rho * wy * area, 1e-6);
+  EXPECT_NEAR(sx, -rho * wy * area, 1e-6);
   EXPECT_NEAR(sy, 0.0, 1e-12);
 
   // Dilation about the origin, fluid at rest, pressure p at corner 1 (NPR =
-  // 1: P = 2 H1 p1).
+  // 1: P = H1 p1).
   const double eps = 0.01, p1 = 3.0;
   std::vector<double> uc0(16, 0.0), vm(3 * p.NP, 0.0);
   uc0[2 * N] = p1;
@@ -201,10 +201,10 @@ TEST(Gpal2d, TranslationAndDilationTermsAgainstHandValues) {
   integrate(Fd, uc0, vm);
   // D = eps I: term 3 = dV P (eps - 2 eps) dH_a/dx_i = -eps dV P dH_a/dx_i;
   // the mesh velocity w and the relative velocity -w add, in term 2,
-  // -NSD (G b) = 0 (G = 0) and tr D (G c) = 0: only term 3 remains.
-  // Node 1 (corner (2,2)), x row: -eps * int 2 H1 p1 dH1/dx = -eps p1 * 2 *
-  // int_0^2 int_0^2 (x y / 4)(y / 4) = -eps p1 * 2 * (2 * 8/3) / 16.
-  EXPECT_NEAR(Fd[0], -eps * p1 * 2.0 * (2.0 * 8.0 / 3.0) / 16.0, 1e-8);
+  // -(G b) = 0 (G = 0) and tr D (G c) = 0: only term 3 remains.
+  // Node 1 (corner (2,2)), x row: -eps * int H1 p1 dH1/dx = -eps p1 *
+  // int_0^2 int_0^2 (x y / 4)(y / 4) = -eps p1 * (2 * 8/3) / 16.
+  EXPECT_NEAR(Fd[0], -eps * p1 * (2.0 * 8.0 / 3.0) / 16.0, 1e-8);
   double srow = 0.0;
   for (int a = 0; a < N; ++a) srow += Fd[a];
   EXPECT_NEAR(srow, 0.0, 1e-12);

@@ -1,0 +1,267 @@
+// ELAL3D: spatial moving-mesh loop of 8-node hexahedra (see elal3d.hpp).
+//
+// Gather on the current coordinates, the NGAUSS^3 domain points of FUNHEX
+// with the blocks of spatial_flow.hpp and the point's moving-mesh correction
+// (ALECOR), the penalty points of the reduced
+// rule, the face loads, the element matrix and the negative residual, the
+// wall shear, the assembly route and the nodal forces. All scratch is fixed
+// storage; nothing is allocated per element.
+#include "elements/spatial/elal3d.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/utilities.hpp"
+#include "elements/kernels/gauss_tables.hpp"
+#include "elements/kernels/hexahedron.hpp"
+#include "elements/loop/assembly_route.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/records.hpp"
+#include "elements/loop/time_term.hpp"
+#include "elements/spatial/alecor.hpp"
+#include "elements/spatial/hex_face_points.hpp"
+#include "elements/spatial/spatial_flow.hpp"
+#include "elements/spatial/wall_faces.hpp"
+#include "elements/spatial/wall_shear_hex.hpp"
+
+namespace golt {
+
+namespace {
+
+constexpr int NN = 8;
+constexpr int NVEC = 92;  // room of the value vectors, LM and FE
+constexpr loop::Layout L{NN, 3, 8};
+
+// The blocks beyond the shared ones: the face loads and the moving-mesh
+// correction (component a of node I at I + a NN).
+struct MeshBlocks {
+  double T[3][NN];
+  double ale[3 * NN];
+};
+
+}  // namespace
+
+std::string elal3d_input_error(std::int32_t NDIM, double PENALT, std::int32_t INDSYM, bool flow,
+                               std::int64_t PRESSURE_EQUATIONS) {
+  if (NDIM != NN)
+    return std::to_string(NDIM) +
+           " NODES PER ELEMENT: THE SPATIAL MOVING-MESH LOOP ELAL3D (IALE=2) TAKES 8-NODE HEXAHEDRA";
+  if (INDSYM == 1) return "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0";
+  if (!flow) return {};
+  if (PENALT < 1.0)
+    return "THE SPATIAL MOVING-MESH LOOP ELAL3D (IALE=2) SOLVES FLOW IN THE PENALTY FORM: TRILINEAR "
+           "VELOCITIES WITH TRILINEAR CORNER PRESSURES LEAVE THE PRESSURE UNDETERMINED; SET IPENAL=1 "
+           "AND PENALT>1";
+  if (PRESSURE_EQUATIONS > 0)
+    return "THE PENALTY FORM OF ELAL3D (PENALT>=1) HAS NO PRESSURE EQUATIONS, AND THIS DECK LEAVES " +
+           std::to_string(PRESSURE_EQUATIONS) + " PRESSURES FREE: FIX THE PRESSURE OF EVERY NODE";
+  return {};
+}
+
+void ELAL3D(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("ELAL3D");
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  if (ic.NDIM != NN)
+    fatal(" ELAL3D: ELEMENT ROWS OF " + std::to_string(ic.NDIM) + " NODES; THE LOOP TAKES 8-NODE HEXAHEDRA",
+          EXIT_INPUT);
+  const std::int32_t ND = ic.NDES;
+  if (ND < L.order()) fatal(" ELAL3D: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW 40");
+  if (SOLFLG.INDSYM == 1)
+    fatal(" ELAL3D: THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0", EXIT_INPUT);
+  if (!s.VMESH) fatal(" ELAL3D: THE MESH VELOCITY SEGMENT OF THE STEP IS MISSING");
+  const std::int32_t NGAUSS = std::clamp<std::int32_t>(it.NGAUSS, 1, HEX_GAUSS_MAX_ORDER);
+
+  // 1. Wall faces per node, recounted at every call: the nodal pressure
+  // averaging leaves element counts in INDEL after a converged step.
+  const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
+  const IView2 NELV(s.NEL, NN + 1, ic.NET);
+  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, NN, IDKOD);
+
+  const loop::AssemblyRoute route(s, it);
+  route.begin();
+  if (ic.NET < 1) return;
+
+  const double lambda = rc.PENALT;
+  const bool penalty = lambda > 0.0;
+  const double rho = rc.GUSM, mu = rc.AMI, cond = rc.AKT, heat = rc.CC;
+  spatial::FlowTerms terms;
+  terms.time = loop::TimeTerm::of(s);
+  terms.penalty = penalty;
+  terms.coupled_heat = INDFLB.INDFL == 0;
+  terms.c = heat;
+  terms.g[0] = rc.FB2;
+  terms.g[1] = rc.FB3;
+  terms.g[2] = MATPRP.GZ;
+  terms.beta = rc.BETA;
+  const double body = 1.0 + rc.BETA * rc.TETAO;
+  const double DT = terms.time.DT;
+  const bool face_loads = INDFLB.INDFL != 2;
+
+  static loop::ElementRecords faces;
+  faces.build(s);
+  // The face rule is the last domain rule used.
+  const int face_order = penalty ? NGAUSS - 1 : NGAUSS;
+
+  static double X[MAX_HEX_NODES * 3];
+  static double UC[NVEC], UO[NVEC], FE[NVEC];
+  static std::int32_t LM[NVEC], node[NN];
+  static spatial::FlowBlocks b;
+  static MeshBlocks mb;
+  static HexPoint h;
+  const loop::ElementMatrix S{s.SKE, ND};
+  S.clear();
+  std::fill_n(UC, NVEC, 0.0);
+  std::fill_n(UO, NVEC, 0.0);
+  std::fill_n(FE, NVEC, 0.0);
+  std::fill_n(LM, NVEC, 0);
+  std::fill_n(X, MAX_HEX_NODES * 3, 0.0);
+  loop::GatherTarget gather;
+  gather.UC = UC;
+  gather.UO = UO;
+  gather.LM = LM;
+  gather.node = node;
+  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAX_HEX_NODES * k;
+
+  h.X = X;
+  h.U = UC;
+  h.NNOD = NN;
+  h.LANG = LANGUG.ISRPS;
+  h.LISTING = ic.IIZLAZ;
+  h.UPW = it.upwind;
+  h.NEL = s.NEL;
+  h.MU = mu;
+
+  WallShearHex wall;
+  wall.NEL = s.NEL;
+  wall.IDKOD = IDKOD;
+  wall.X = X;
+  wall.U = UC;
+  wall.NDIM = NN;
+  wall.LANG = LANGUG.ISRPS;
+  wall.LISTING = ic.IIZLAZ;
+  wall.SWITCH = it.upwind;
+  wall.NGAUSS = NGAUSS;
+  wall.SHEAR = s.SHEAR;
+  wall.INDEL = s.INDEL;
+  wall.MU = mu;
+
+  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
+  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
+  const int nr = NGAUSS - 1;  // reduced rule
+  const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
+  const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
+
+  spatial::DomainPoint p;
+  p.H = h.H;
+  p.GD = h.GD;
+  p.rho = rho;
+  p.k = cond;
+  p.c = heat;
+  p.mu = mu;
+  for (int q = 0; q < 3; ++q) p.g[q] = terms.g[q] * body;
+
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    it.element_counter = e;
+    const std::int32_t* row = loop::element_row(s.NEL, NN, e);
+    loop::gather(s, L, row, row, gather);
+    h.IEL = e;
+    h.KFIX = 0;
+    b.clear(NN, penalty);
+    loop::zero_blocks(true, NN, {mb.T[0], mb.T[1], mb.T[2]});
+    std::fill_n(mb.ale, 3 * NN, 0.0);
+
+    // 2. Domain points, r outermost.
+    for (int i = 0; i < NGAUSS; ++i)
+      for (int j = 0; j < NGAUSS; ++j)
+        for (int k = 0; k < NGAUSS; ++k) {
+          h.R = gp[i];
+          h.S = gp[j];
+          h.T = gp[k];
+          FUNHEX(h);
+          p.uc[0] = h.U1;
+          p.uc[1] = h.U2;
+          p.uc[2] = h.U3;
+          const double du[9] = {h.DUDX, h.DUDY, h.DUDZ, h.DVDX, h.DVDY, h.DVDZ, h.DWDX, h.DWDY, h.DWDZ};
+          std::copy_n(du, 9, p.du);
+          p.dT[0] = h.DTDX;
+          p.dT[1] = h.DTDY;
+          p.dT[2] = h.DTDZ;
+          p.dV = gw[i] * gw[j] * gw[k] * h.DET;
+          spatial::add_domain_point(b, NN, p);
+          // The point's acceleration (none in a steady step) weights the
+          // volume change of the correction.
+          double acc[3] = {};
+          if (terms.time.transient)
+            for (int a = 0; a < 3; ++a)
+              for (int I = 0; I < NN; ++I) acc[a] += h.H[I] * (UC[L.vel(a, I)] - UO[L.vel(a, I)]) / DT;
+          ALECOR(mb.ale, h.GD, s.NEL, NN, s.GNODE, s.VMESH, nullptr, UC, h.H, 0, 3, rho, p.dV, h.HP,
+                 DT, e, acc, UO);
+        }
+    // 3. Penalty on the reduced rule.
+    if (penalty && nr >= 1)
+      for (int i = 0; i < nr; ++i)
+        for (int j = 0; j < nr; ++j)
+          for (int k = 0; k < nr; ++k) {
+            h.R = rp[i];
+            h.S = rp[j];
+            h.T = rp[k];
+            FUNHEX(h);
+            spatial::add_penalty_point(b, NN, h.GD, lambda * rw[i] * rw[j] * rw[k] * h.DET);
+          }
+
+    // 4. Face loads of the element's surface-traction records: the kernel's
+    // face vector (traction, or the unit normal in a fluid-only run) by the
+    // record's direction words 6-8.
+    if (face_loads)
+      faces.for_each(e, [&](std::int32_t m, const std::int32_t* rec) {
+        const bool face = spatial::for_each_record_face_point(h, s.NEL, rec, face_order, [&](double w) {
+          const double dA = w * h.AREA;
+          const double t[3] = {h.F1, h.F2, h.F3};
+          for (int a = 0; a < 3; ++a) {
+            const double f = rec[5 + a] * dA * t[a];
+            for (int I = 0; I < NN; ++I) mb.T[a][I] += f * h.H[I];
+          }
+        });
+        if (!face)
+          fatal(" ELAL3D: SURFACE-TRACTION-CARD " + std::to_string(m) + ": NODES " +
+                    std::to_string(rec[1]) + " " + std::to_string(rec[2]) + " " + std::to_string(rec[3]) +
+                    " " + std::to_string(rec[4]) + " ARE NOT THE CORNERS OF ONE FACE OF ELEMENT " +
+                    std::to_string(e),
+                EXIT_INPUT);
+      });
+
+    // 5, 6. Element matrix and vector.
+    spatial::write_flow_matrix(S, L, b, terms);
+    std::fill_n(FE, L.order(), 0.0);
+    spatial::add_flow_residual(FE, L, b, terms, UC, UO);
+    for (int a = 0; a < 3; ++a)
+      for (int I = 0; I < NN; ++I) FE[L.vel(a, I)] += mb.T[a][I] - mb.ale[I + a * NN];
+
+    // 7. Wall shear.
+    wall.IEL = e;
+    WSSHEX(wall, h);
+
+    // 8. Assembly.
+    route.add(S.S, FE, LM, ND, L.order());
+
+    // 9. Nodal forces: minus the internal forces at the current state, the
+    // loads (body force and face loads) less the residual.
+    for (int I = 0; I < NN; ++I) {
+      double* sile = s.SILE + 3 * (static_cast<std::int64_t>(node[I]) - 1);
+      for (int a = 0; a < 3; ++a) {
+        double load = b.F[a][I] + mb.T[a][I];
+        for (int J = 0; J < NN; ++J) load -= b.M[I * NN + J] * terms.g[a] * terms.beta * UC[L.t(J)];
+        sile[a] -= load - FE[L.vel(a, I)];
+      }
+    }
+  }
+  rc.AKT = cond;
+  rc.CC = heat;
+  it.element_counter = ic.NET + 1;
+}
+
+}  // namespace golt
