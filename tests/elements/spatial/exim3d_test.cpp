@@ -1,0 +1,189 @@
+// EXIM3D, the spatial explicit-implicit step, through whole decks: the
+// start-up of a channel flow against its series solution (first order in
+// the step), the parabola it ends on, a closed box under gravity that stays
+// at rest with the hydrostatic pressure, the solve paths agreeing, and the
+// decks the method cannot solve refused at input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::HexaDeck;
+
+class Exim3dDeck : public ::testing::Test {
+ protected:
+  int solve(const HexaDeck& deck) {
+    test::write_file(dir_ / "case.dat", deck.text());
+    return test::run_deck_in_process("case.dat");
+  }
+  test::TempDir dir_;
+};
+
+constexpr double TOL = 1e-12;
+
+// Plates at y = 0 and y = H (no slip), free-slip sides z = 0 and z = Lz
+// (w = 0), open ends x = 0 and x = Lx with p = 0, driven by GX from rest;
+// NY layers across the channel, DT the step, STEPS steps.
+HexaDeck channel(int ny, double dt, int steps) {
+  HexaDeck d;
+  d.nx = 2, d.ny = ny, d.nz = 1;
+  d.Lx = 0.5, d.Ly = 1.0, d.Lz = 0.25;
+  d.metod = 2;
+  d.nstac = 0;
+  d.ipenal = 0;
+  d.penalt = 0.0;
+  d.visc = 1.0;
+  d.dens = 1.0;
+  d.gx = 1.0;
+  d.nprint = steps;
+  d.periods = {{steps, dt}};
+  // (By value: the deck is returned.)
+  const double H = d.Ly, Lz = d.Lz, Lx = d.Lx;
+  d.fixed = [H, Lz](double, double y, double z, int q) {
+    const bool plate = y < TOL || y > H - TOL;
+    return (q <= 3 && plate) || (q == 3 && (z < TOL || z > Lz - TOL));
+  };
+  d.free_pressure = [Lx](double x, double, double) { return x > TOL && x < Lx - TOL; };
+  return d;
+}
+
+// u(y, t) of the start-up from rest (nu = mu / rho, g the acceleration).
+double series(double y, double t, double H, double nu, double g) {
+  const double pi = std::acos(-1.0);
+  double u = g * y * (H - y) / (2 * nu);
+  for (int n = 1; n < 400; n += 2)
+    u -= 4 * g * H * H / (nu * pi * pi * pi * n * n * n) * std::sin(n * pi * y / H) *
+         std::exp(-n * n * pi * pi * nu * t / (H * H));
+  return u;
+}
+
+std::vector<double> profile(const HexaDeck& d) {
+  std::vector<double> u;
+  for (int j = 0; j <= d.ny; ++j) u.push_back(test::node_value(d.node(1, j, 0), 1));
+  return u;
+}
+
+// At t = 0.02 and 0.2 H^2 / nu the profile is within 1 % of the series
+// (of its centre value), the error of the step is of first order (halving
+// DT halves it), and the flow ends on the parabola.
+TEST_F(Exim3dDeck, ChannelStartUpFollowsTheSeriesSolution) {
+  const int ny = 16;
+  for (double t : {0.02, 0.2}) {
+    SCOPED_TRACE("t = " + std::to_string(t));
+    HexaDeck d = channel(ny, 0.0005, static_cast<int>(std::lround(t / 0.0005)));
+    ASSERT_EQ(solve(d), 0);
+    const std::vector<double> u = profile(d);
+    const double ref = series(0.5, t, 1.0, 1.0, 1.0);
+    for (int j = 0; j <= ny; ++j) EXPECT_NEAR(u[j], series(d.y(j), t, 1.0, 1.0, 1.0), 0.01 * ref) << j;
+  }
+  // First order: the centre value at t = 0.02 for DT, DT/2, DT/4.
+  double c[3];
+  for (int i = 0; i < 3; ++i) {
+    const double dt = 0.002 / (1 << i);
+    ASSERT_EQ(solve(channel(ny, dt, static_cast<int>(std::lround(0.02 / dt)))), 0);
+    c[i] = test::node_value(channel(ny, dt, 1).node(1, ny / 2, 0), 1);
+  }
+  const double order = std::log2((c[0] - c[1]) / (c[1] - c[2]));
+  EXPECT_NEAR(order, 1.0, 0.15) << c[0] << " " << c[1] << " " << c[2];
+  // Steady state: linear elements give the parabola at the nodes.
+  HexaDeck d = channel(ny, 0.0015, 1000);  // stable below 0.5 h^2 / nu
+  ASSERT_EQ(solve(d), 0);
+  const std::vector<double> u = profile(d);
+  for (int j = 0; j <= ny; ++j) EXPECT_NEAR(u[j], d.y(j) * (1 - d.y(j)) / 2, 1e-6) << j;
+}
+
+// The same start-up on both skylines, the sparse path and with the velocity
+// numbering kept apart (IALE = 1): one answer.
+TEST_F(Exim3dDeck, SolvePathsAgree) {
+  struct Path {
+    int indsym, indspa, iale;
+  };
+  const Path paths[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}};
+  std::vector<double> first, p_first;
+  for (const Path& p : paths) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(p.indsym) + " INDSPA=" + std::to_string(p.indspa) +
+                 " IALE=" + std::to_string(p.iale));
+    HexaDeck d = channel(8, 0.002, 10);
+    d.indsym = p.indsym, d.indspa = p.indspa, d.iale = p.iale;
+    d.gy = 0.3;  // a pressure field as well
+    ASSERT_EQ(solve(d), 0);
+    std::vector<double> u, pr;
+    for (int n = 1; n <= d.np(); ++n) {
+      u.push_back(test::node_value(n, 1));
+      pr.push_back(test::node_value(n, 4));
+    }
+    if (first.empty()) first = u, p_first = pr;
+    for (int n = 0; n < d.np(); ++n) {
+      EXPECT_NEAR(u[n], first[n], 1e-11) << n + 1;
+      EXPECT_NEAR(pr[n], p_first[n], 1e-10) << n + 1;
+    }
+  }
+}
+
+// A closed box under gravity along x and z, with an expansion factor
+// (1 + beta T0) in the force, and one pressure fixed: the fluid stays at
+// rest and the pressure is hydrostatic, rho (1 + beta T0) g . (x - x1).
+TEST_F(Exim3dDeck, ClosedBoxUnderGravityStaysAtRest) {
+  HexaDeck d;
+  d.nx = 3, d.ny = 2, d.nz = 3;
+  d.Lx = 1.5, d.Ly = 1.0, d.Lz = 1.2;
+  d.metod = 2;
+  d.nstac = 0;
+  d.ipenal = 0;
+  d.penalt = 0.0;
+  d.dens = 1.3;
+  d.visc = 0.1;
+  d.gx = 0.5;
+  d.gz = -9.81;
+  d.beta = 0.01;
+  d.teta0 = 20.0;
+  d.periods = {{5, 0.01}};
+  d.nprint = 5;
+  d.fixed = [&d](double x, double y, double z, int q) {
+    return q <= 3 && (x < TOL || y < TOL || z < TOL || x > d.Lx - TOL || y > d.Ly - TOL || z > d.Lz - TOL);
+  };
+  d.free_pressure = [](double x, double y, double z) { return x > TOL || y > TOL || z > TOL; };
+  ASSERT_EQ(solve(d), 0);
+  const double f = d.dens * (1 + d.beta * d.teta0);
+  for (int k = 0; k <= d.nz; ++k)
+    for (int j = 0; j <= d.ny; ++j)
+      for (int i = 0; i <= d.nx; ++i) {
+        const int n = d.node(i, j, k);
+        for (int q = 1; q <= 3; ++q) EXPECT_NEAR(test::node_value(n, q), 0.0, 1e-11) << n;
+        EXPECT_NEAR(test::node_value(n, 4), f * (d.gx * d.x(i) + d.gz * d.z(k)), 1e-9) << n;
+      }
+}
+
+TEST_F(Exim3dDeck, DecksTheMethodCannotSolveAreRefused) {
+  struct Refusal {
+    const char* what;
+    std::function<void(HexaDeck&)> edit;
+    const char* message;
+  } cases[] = {
+      {"21-node rows", [](HexaDeck& d) { d.nodes = 21; d.nx = d.ny = 1; }, "NEEDS 8-NODE HEXAHEDRA"},
+      {"temperatures", [](HexaDeck& d) { d.indfl = 0; }, "NEVER ADVANCES TEMPERATURES"},
+      {"no pressure equations", [](HexaDeck& d) { d.ipenal = 1; d.penalt = 1e6; }, "NEEDS PRESSURE EQUATIONS"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    HexaDeck d = channel(2, 0.001, 1);
+    c.edit(d);
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace golt
