@@ -174,7 +174,8 @@ inline int run_deck(const std::string& deck) {
   fs::current_path(dir);
   std::ofstream("bench.dat") << deck_text;
   g_loop = loop;
-  override_element_loop(which, {timed_loop, true, false});
+  const ElementLoopEntry entry = element_loop_entry(which);
+  override_element_loop(which, {timed_loop, entry.sparse_route, entry.solves_itself});
   g_fig = {};
   const auto t0 = Clock::now();
   g_fig.status = run_deck("bench.dat");

@@ -107,7 +107,7 @@ void ELAL3D(StepContext& s, IterationState& it) {
   const int face_order = penalty ? NGAUSS - 1 : NGAUSS;
 
   static double X[MAX_HEX_NODES * 3];
-  static double UC[NVEC], UO[NVEC], FE[NVEC];
+  static double UC[NVEC], UO[NVEC], FE[NVEC], VM[3 * NN];
   static std::int32_t LM[NVEC], node[NN];
   static spatial::FlowBlocks b;
   static MeshBlocks mb;
@@ -124,6 +124,7 @@ void ELAL3D(StepContext& s, IterationState& it) {
   gather.UO = UO;
   gather.LM = LM;
   gather.node = node;
+  gather.VM = VM;
   for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAX_HEX_NODES * k;
 
   h.X = X;
@@ -168,6 +169,8 @@ void ELAL3D(StepContext& s, IterationState& it) {
     it.element_counter = e;
     const std::int32_t* row = loop::element_row(s.NEL, NN, e);
     loop::gather(s, L, row, row, gather);
+    // With the element's nodes at rest the correction is zero term by term.
+    const bool moving = std::any_of(VM, VM + 3 * NN, [](double v) { return v != 0.0; });
     h.IEL = e;
     h.KFIX = 0;
     b.clear(NN, penalty);
@@ -192,6 +195,7 @@ void ELAL3D(StepContext& s, IterationState& it) {
           p.dT[2] = h.DTDZ;
           p.dV = gw[i] * gw[j] * gw[k] * h.DET;
           spatial::add_domain_point(b, NN, p);
+          if (!moving) continue;
           // The point's acceleration (none in a steady step) weights the
           // volume change of the correction.
           double acc[3] = {};
