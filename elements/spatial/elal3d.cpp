@@ -23,6 +23,7 @@
 #include "elements/loop/time_term.hpp"
 #include "elements/spatial/alecor.hpp"
 #include "elements/spatial/hex_face_points.hpp"
+#include "elements/spatial/hex_loop.hpp"
 #include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/wall_faces.hpp"
 #include "elements/spatial/wall_shear_hex.hpp"
@@ -31,9 +32,8 @@ namespace golt {
 
 namespace {
 
-constexpr int NN = 8;
-constexpr int NVEC = 92;  // room of the value vectors, LM and FE
-constexpr loop::Layout L{NN, 3, 8};
+constexpr int NN = spatial::HEX_NODES;
+constexpr loop::Layout L = spatial::HEX_LAYOUT;
 
 // The blocks beyond the shared ones: the face loads and the moving-mesh
 // correction (component a of node I at I + a NN).
@@ -65,11 +65,8 @@ void ELAL3D(StepContext& s, IterationState& it) {
   if (DEBUGF.IDEBUG > 0) debug_name("ELAL3D");
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
-  if (ic.NDIM != NN)
-    fatal(" ELAL3D: ELEMENT ROWS OF " + std::to_string(ic.NDIM) + " NODES; THE LOOP TAKES 8-NODE HEXAHEDRA",
-          EXIT_INPUT);
+  spatial::require_hex_rows("ELAL3D", ic);
   const std::int32_t ND = ic.NDES;
-  if (ND < L.order()) fatal(" ELAL3D: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW 40");
   if (SOLFLG.INDSYM == 1)
     fatal(" ELAL3D: THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0", EXIT_INPUT);
   if (!s.VMESH) fatal(" ELAL3D: THE MESH VELOCITY SEGMENT OF THE STEP IS MISSING");
@@ -106,55 +103,19 @@ void ELAL3D(StepContext& s, IterationState& it) {
   // The face rule is the last domain rule used.
   const int face_order = penalty ? NGAUSS - 1 : NGAUSS;
 
-  static double X[MAX_HEX_NODES * 3];
-  static double UC[NVEC], UO[NVEC], FE[NVEC], VM[3 * NN];
-  static std::int32_t LM[NVEC], node[NN];
+  static spatial::HexElementWork w;
   static spatial::FlowBlocks b;
   static MeshBlocks mb;
-  static HexPoint h;
+  w.prepare(s, it, mu, true);
+  HexPoint& h = w.h;
+  double* UC = w.UC;
+  double* UO = w.UO;
+  double* FE = w.FE;
+  const double* VM = w.VM;
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
-  std::fill_n(UC, NVEC, 0.0);
-  std::fill_n(UO, NVEC, 0.0);
-  std::fill_n(FE, NVEC, 0.0);
-  std::fill_n(LM, NVEC, 0);
-  std::fill_n(X, MAX_HEX_NODES * 3, 0.0);
-  loop::GatherTarget gather;
-  gather.UC = UC;
-  gather.UO = UO;
-  gather.LM = LM;
-  gather.node = node;
-  gather.VM = VM;
-  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAX_HEX_NODES * k;
+  WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
 
-  h.X = X;
-  h.U = UC;
-  h.NNOD = NN;
-  h.LANG = LANGUG.ISRPS;
-  h.LISTING = ic.IIZLAZ;
-  h.UPW = it.upwind;
-  h.NEL = s.NEL;
-  h.MU = mu;
-
-  WallShearHex wall;
-  wall.NEL = s.NEL;
-  wall.IDKOD = IDKOD;
-  wall.X = X;
-  wall.U = UC;
-  wall.NDIM = NN;
-  wall.LANG = LANGUG.ISRPS;
-  wall.LISTING = ic.IIZLAZ;
-  wall.SWITCH = it.upwind;
-  wall.NGAUSS = NGAUSS;
-  wall.SHEAR = s.SHEAR;
-  wall.INDEL = s.INDEL;
-  wall.MU = mu;
-
-  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
-  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
-  const int nr = NGAUSS - 1;  // reduced rule
-  const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
-  const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
 
   spatial::DomainPoint p;
   p.H = h.H;
@@ -168,7 +129,7 @@ void ELAL3D(StepContext& s, IterationState& it) {
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t* row = loop::element_row(s.NEL, NN, e);
-    loop::gather(s, L, row, row, gather);
+    loop::gather(s, L, row, row, w.gather);
     // With the element's nodes at rest the correction is zero term by term.
     const bool moving = std::any_of(VM, VM + 3 * NN, [](double v) { return v != 0.0; });
     h.IEL = e;
@@ -178,13 +139,7 @@ void ELAL3D(StepContext& s, IterationState& it) {
     std::fill_n(mb.ale, 3 * NN, 0.0);
 
     // 2. Domain points, r outermost.
-    for (int i = 0; i < NGAUSS; ++i)
-      for (int j = 0; j < NGAUSS; ++j)
-        for (int k = 0; k < NGAUSS; ++k) {
-          h.R = gp[i];
-          h.S = gp[j];
-          h.T = gp[k];
-          FUNHEX(h);
+    w.for_each_point(NGAUSS, [&](double dV) {
           p.uc[0] = h.U1;
           p.uc[1] = h.U2;
           p.uc[2] = h.U3;
@@ -193,9 +148,9 @@ void ELAL3D(StepContext& s, IterationState& it) {
           p.dT[0] = h.DTDX;
           p.dT[1] = h.DTDY;
           p.dT[2] = h.DTDZ;
-          p.dV = gw[i] * gw[j] * gw[k] * h.DET;
+          p.dV = dV;
           spatial::add_domain_point(b, NN, p);
-          if (!moving) continue;
+          if (!moving) return;
           // The point's acceleration (none in a steady step) weights the
           // volume change of the correction.
           double acc[3] = {};
@@ -204,18 +159,10 @@ void ELAL3D(StepContext& s, IterationState& it) {
               for (int I = 0; I < NN; ++I) acc[a] += h.H[I] * (UC[L.vel(a, I)] - UO[L.vel(a, I)]) / DT;
           ALECOR(mb.ale, h.GD, s.NEL, NN, s.GNODE, s.VMESH, nullptr, UC, h.H, 0, 3, rho, p.dV, h.HP,
                  DT, e, acc, UO);
-        }
+        });
     // 3. Penalty on the reduced rule.
-    if (penalty && nr >= 1)
-      for (int i = 0; i < nr; ++i)
-        for (int j = 0; j < nr; ++j)
-          for (int k = 0; k < nr; ++k) {
-            h.R = rp[i];
-            h.S = rp[j];
-            h.T = rp[k];
-            FUNHEX(h);
-            spatial::add_penalty_point(b, NN, h.GD, lambda * rw[i] * rw[j] * rw[k] * h.DET);
-          }
+    if (penalty)
+      w.for_each_point(NGAUSS - 1, [&](double dV) { spatial::add_penalty_point(b, NN, h.GD, lambda * dV); });
 
     // 4. Face loads of the element's surface-traction records: the kernel's
     // face vector (traction, or the unit normal in a fluid-only run) by the
@@ -250,12 +197,12 @@ void ELAL3D(StepContext& s, IterationState& it) {
     WSSHEX(wall, h);
 
     // 8. Assembly.
-    route.add(S.S, FE, LM, ND, L.order());
+    route.add(S.S, FE, w.LM, ND, L.order());
 
     // 9. Nodal forces: minus the internal forces at the current state, the
     // loads (body force and face loads) less the residual.
     for (int I = 0; I < NN; ++I) {
-      double* sile = s.SILE + 3 * (static_cast<std::int64_t>(node[I]) - 1);
+      double* sile = s.SILE + 3 * (static_cast<std::int64_t>(w.node[I]) - 1);
       for (int a = 0; a < 3; ++a) {
         double load = b.F[a][I] + mb.T[a][I];
         for (int J = 0; J < NN; ++J) load -= b.M[I * NN + J] * terms.g[a] * terms.beta * UC[L.t(J)];

@@ -19,15 +19,16 @@
 #include "elements/loop/records.hpp"
 #include "elements/plane/exim2d.hpp"
 #include "elements/spatial/hex_face_points.hpp"
+#include "elements/spatial/hex_loop.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 
 namespace golt {
 
 namespace {
 
-constexpr int NN = 8;
-constexpr int NVEC = 92;
-constexpr loop::Layout L{NN, 3, 8};
+constexpr int NN = spatial::HEX_NODES;
+constexpr int NVEC = spatial::HEX_VEC;
+constexpr loop::Layout L = spatial::HEX_LAYOUT;
 
 // Element quantities (I test node, J trial node: a[I * NN + J]).
 struct Blocks {
@@ -56,12 +57,8 @@ void EXIM3D(StepContext& s, IterationState& it) {
   if (DEBUGF.IDEBUG > 0) debug_name("EXIM3D");
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
-  if (ic.NDIM != NN)
-    fatal(" EXIM3D: " + std::to_string(ic.NDIM) +
-              " NODES PER ELEMENT; THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 8-NODE HEXAHEDRA",
-          EXIT_INPUT);
+  spatial::require_hex_rows("EXIM3D", ic);
   const std::int32_t ND = ic.NDES;
-  if (ND < L.order()) fatal(" EXIM3D: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW 40");
   const std::int32_t NGAUSS = std::clamp<std::int32_t>(it.NGAUSS, 1, HEX_GAUSS_MAX_ORDER);
 
   const std::int64_t NP = ic.NPT;
@@ -84,37 +81,21 @@ void EXIM3D(StepContext& s, IterationState& it) {
   solve_each_step.rhs_only = false;
   const loop::AssemblyRoute route(s, it, solve_each_step);
 
-  static double X[MAX_HEX_NODES * 3];
-  static double UC[NVEC], UO[NVEC], FE[NVEC], VM[3 * NN];
-  static std::int32_t LM[NVEC];
+  static spatial::HexElementWork w;
   static Blocks b;
-  static HexPoint h;
+  w.prepare(s, it, mu, true);
+  HexPoint& h = w.h;
+  const double* UC = w.UC;
+  const double* UO = w.UO;
+  double* FE = w.FE;
+  std::int32_t* LM = w.LM;
+  const double* VM = w.VM;
   // Equations that the pressure sub-step fills (the others get a unit
   // diagonal); grown once to the largest system met.
   static std::vector<unsigned char> filled;
   filled.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();  // only the pressure block is ever written
-  std::fill_n(UC, NVEC, 0.0);
-  std::fill_n(UO, NVEC, 0.0);
-  std::fill_n(FE, NVEC, 0.0);
-  std::fill_n(X, MAX_HEX_NODES * 3, 0.0);
-  loop::GatherTarget gather;
-  gather.UC = UC;
-  gather.UO = UO;
-  gather.VM = VM;
-  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAX_HEX_NODES * k;
-
-  h.X = X;
-  h.U = UC;
-  h.NNOD = NN;
-  h.LANG = LANGUG.ISRPS;
-  h.LISTING = ic.IIZLAZ;
-  h.UPW = it.upwind;
-  h.NEL = s.NEL;
-  h.MU = mu;
-  const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
-  const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
   const double c = DT / rho;
 
   for (int ISTEP = 2; ISTEP <= 5; ++ISTEP) {
@@ -136,20 +117,12 @@ void EXIM3D(StepContext& s, IterationState& it) {
     for (std::int32_t e = 1; e <= ic.NET; ++e) {
       it.element_counter = e;
       const std::int32_t* row = loop::element_row(s.NEL, NN, e);
-      loop::gather(s, L, row, row, gather);
+      loop::gather(s, L, row, row, w.gather);
       h.IEL = e;
       b = Blocks{};
 
       // Domain points, r outermost.
-      for (int i = 0; i < NGAUSS; ++i)
-        for (int j = 0; j < NGAUSS; ++j)
-          for (int k = 0; k < NGAUSS; ++k) {
-            h.R = gp[i];
-            h.S = gp[j];
-            h.T = gp[k];
-            h.KFIX = 0;
-            FUNHEX(h);
-            const double dV = gw[i] * gw[j] * gw[k] * h.DET;
+      w.for_each_point(NGAUSS, [&](double dV) {
             b.V += dV;
             double w[3] = {};
             if (convection) RELV3D(UC, VM, w[0], w[1], w[2], NN, h.H);
@@ -170,7 +143,7 @@ void EXIM3D(StepContext& s, IterationState& it) {
                 for (int a = 0; a < 3; ++a) b.f[a][I] += g[a] * rH;
               if (pressure_step) b.q[I] += rho * (g[0] * gI[0] + g[1] * gI[1] + g[2] * gI[2]) * dV;
             }
-          }
+          });
 
       // The y-direction face term of the element's surface-traction records.
       if (pressure_step)

@@ -18,6 +18,7 @@
 #include "elements/loop/gather.hpp"
 #include "elements/loop/layout.hpp"
 #include "elements/loop/time_term.hpp"
+#include "elements/spatial/hex_loop.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/viscosity_law.hpp"
@@ -28,9 +29,8 @@ namespace golt {
 
 namespace {
 
-constexpr int NN = 8;
-constexpr int NVEC = 92;  // room of the value vectors, LM and FE
-constexpr loop::Layout L{NN, 3, 8};
+constexpr int NN = spatial::HEX_NODES;
+constexpr loop::Layout L = spatial::HEX_LAYOUT;
 
 }  // namespace
 
@@ -71,49 +71,20 @@ void HEXA3D(StepContext& s, IterationState& it) {
   terms.beta = rc.BETA;
   const double body = 1.0 + rc.BETA * rc.TETAO;
 
-  static double X[MAX_HEX_NODES * 3];
-  static double UC[NVEC], UO[NVEC], FE[NVEC], VM[3 * NN];
-  static std::int32_t LM[NVEC];
+  static spatial::HexElementWork w;
   static spatial::FlowBlocks b;
-  static HexPoint h;
-  const loop::ElementMatrix S{s.SKE, ND};
-  S.clear();
-  std::fill_n(UC, NVEC, 0.0);
-  std::fill_n(UO, NVEC, 0.0);
-  std::fill_n(FE, NVEC, 0.0);
-  std::fill_n(LM, NVEC, 0);
-  std::fill_n(X, MAX_HEX_NODES * 3, 0.0);
-  loop::GatherTarget gather;
-  gather.UC = UC;
-  gather.UO = UO;
-  gather.LM = LM;
-  for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAX_HEX_NODES * k;
-  if (ale) gather.VM = VM;
-
-  h.X = X;
-  h.U = UC;
-  h.NNOD = NN;
-  h.LANG = LANGUG.ISRPS;
-  h.LISTING = ic.IIZLAZ;
-  h.UPW = it.upwind;
-  h.NEL = s.NEL;
-  h.KFIX = 0;
-
-  WallShearHex wall;
-  wall.NEL = s.NEL;
-  wall.IDKOD = IDKOD;
-  wall.X = X;
-  wall.U = UC;
-  wall.NDIM = NN;
-  wall.LANG = LANGUG.ISRPS;
-  wall.LISTING = ic.IIZLAZ;
-  wall.SWITCH = it.upwind;
-  wall.NGAUSS = NGAUSS;
-  wall.SHEAR = s.SHEAR;
-  wall.INDEL = s.INDEL;
-
+  w.prepare(s, it, 0.0, ale);
+  HexPoint& h = w.h;
+  double* UC = w.UC;
+  double* UO = w.UO;
+  double* FE = w.FE;
+  const double* VM = w.VM;
   const double* gp = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[NGAUSS - 1];
   const double* gw = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[NGAUSS - 1];
+  const loop::ElementMatrix S{s.SKE, ND};
+  S.clear();
+  WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, 0.0);
+
   const int nr = NGAUSS - 1;  // reduced rule
   const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
   const double* rw = nr >= 1 ? HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
@@ -129,7 +100,7 @@ void HEXA3D(StepContext& s, IterationState& it) {
     rc.AKT = cond;
     rc.CC = heat;
     terms.c = heat;
-    loop::gather(s, L, row, row, gather);
+    loop::gather(s, L, row, row, w.gather);
     h.IEL = e;
     b.clear(NN, penalty);
 
@@ -190,7 +161,7 @@ void HEXA3D(StepContext& s, IterationState& it) {
     rc.AMI = mu;
 
     // 7, 8. Assembly.
-    route.add(S.S, FE, LM, ND, L.order());
+    route.add(S.S, FE, w.LM, ND, L.order());
   }
   it.element_counter = ic.NET + 1;
 }

@@ -14,6 +14,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "elements/spatial/elal3d.hpp"
 #include "elements/spatial/hexa3d.hpp"
+#include "elements/spatial/refused_deck.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -259,11 +260,7 @@ TEST_F(Elal3dDeck, DecksTheLoopCannotSolveAreRefused) {
     d.iale = 2;
     d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 && on_box(d, x, y, z); };
     c.edit(d);
-    test::TempDir dir;
-    test::write_file(dir / "golt.dat", d.text());
-    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
-    EXPECT_EQ(r.status, 2) << r.out << r.err;
-    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    test::expect_refused(d, c.message);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/spatial/refused_deck.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -177,11 +178,7 @@ TEST_F(Exim3dDeck, DecksTheMethodCannotSolveAreRefused) {
     SCOPED_TRACE(c.what);
     HexaDeck d = channel(2, 0.001, 1);
     c.edit(d);
-    test::TempDir dir;
-    test::write_file(dir / "golt.dat", d.text());
-    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
-    EXPECT_EQ(r.status, 2) << r.out << r.err;
-    EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << r.out << r.err;
+    test::expect_refused(d, c.message);
   }
 }
 
