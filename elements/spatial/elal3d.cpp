@@ -116,7 +116,6 @@ void ELAL3D(StepContext& s, IterationState& it) {
   S.clear();
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
 
-
   spatial::DomainPoint p;
   p.H = h.H;
   p.GD = h.GD;
