@@ -2,11 +2,15 @@
 #include "elements/spatial/wall_shear_hex.hpp"
 
 #include "elements/kernels/gauss_tables.hpp"
+#include "elements/kernels/hexahedron_face.hpp"
 #include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
-void WSSHEX(const WallShearHex& a, HexPoint& H) {
+namespace {
+
+template <void (*KERNEL)(HexPoint&)>
+void wall_shear(const WallShearHex& a, HexPoint& H) {
   const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
   const unsigned faces = hex_wall_faces(row, a.IDKOD);
   if (faces == 0) return;
@@ -35,7 +39,7 @@ void WSSHEX(const WallShearHex& a, HexPoint& H) {
         else { H.R = pj; H.S = pk; H.T = fixed; }
         const std::int32_t N = row[HEX_WALL_FACE[f][m] - 1];
         ++m;
-        FUNHEX(H);
+        KERNEL(H);
         const std::int32_t count = a.INDEL[N - 1];
         if (count == 0) continue;
         double* s = a.SHEAR + 3 * static_cast<std::int64_t>(N - 1);
@@ -44,6 +48,15 @@ void WSSHEX(const WallShearHex& a, HexPoint& H) {
       }
   }
   H.KFIX = 0;
+}
+
+}  // namespace
+
+void WSSHEX(const WallShearHex& a, HexPoint& H) { wall_shear<FUNHEX>(a, H); }
+
+void WSSH21(const WallShearHex& a, HexPoint& H) {
+  H.NPF = 8;
+  wall_shear<FUNH21>(a, H);
 }
 
 }  // namespace golt

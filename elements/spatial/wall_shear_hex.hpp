@@ -44,4 +44,10 @@ struct WallShearHex {
 // H is the caller's kernel work point (its outputs are overwritten).
 void WSSHEX(const WallShearHex& a, HexPoint& H);
 
+// WSSH21: the same for a cell row of the cell loops (a prism in the 8-node
+// layout), through FUNH21 with eight pressure functions: the kernel takes
+// the prism's collapsed corners without a volume test, and the collapsed
+// face is no wall face.
+void WSSH21(const WallShearHex& a, HexPoint& H);
+
 }  // namespace golt

@@ -1,6 +1,6 @@
 // The services of the hexahedron loop that act on one element or the
-// whole table after a step: WSSHEX (wall shear of one brick against the
-// analytic value of a shear flow) and PRES3D (penalty pressure of brick,
+// whole table after a step: WSSHEX and WSSH21 (wall shear of one brick and
+// one prism against the analytic value of a shear flow) and PRES3D (penalty pressure of brick,
 // prism and tetrahedron rows of one 8-node table).
 #include <gtest/gtest.h>
 
@@ -73,6 +73,60 @@ TEST(WallShearHex, ShearFlowOverOneBrick) {
       EXPECT_NEAR(s[3 * (N - 1)], wall ? c.wall : 0.0, 1e-12) << "node " << N;
       EXPECT_NEAR(s[3 * (N - 1) + 1], 0.0, 1e-12);
       EXPECT_NEAR(s[3 * (N - 1) + 2], 0.0, 1e-12);
+    }
+  }
+}
+
+// One prism (the brick's half y >= x: words 1, 2, 3, 3 over 5, 6, 7, 7) in a
+// shear flow across its wall: u = gamma z over the triangle z = 0, or
+// v = gamma x over the quadrilateral x = 0. Each wall node's tangential
+// share is mu gamma, the repeated corner's two places included; the
+// collapsed face 3-3-7-7 adds nothing.
+TEST(WallShearHex, ShearFlowOverOnePrism) {
+  const double gamma = 2.0, mu = 0.5;
+  const double c[6][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+  struct Case {
+    const char* what;
+    int axis;       // coordinate that is 0 on the wall
+    int component;  // tangential velocity component, 0-based
+  } cases[] = {{"triangle z = 0, u = gamma z", 2, 0}, {"quadrilateral x = 0, v = gamma x", 0, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Mesh m;
+    std::vector<std::int32_t> n;
+    for (auto& p : c) n.push_back(m.add_node(p[0], p[1], p[2]));
+    const std::vector<std::int32_t> row = {n[0], n[1], n[2], n[2], n[3], n[4], n[5], n[5]};
+    m.add_element(row);
+    m.fill();
+    std::vector<std::int32_t> codes(6 * m.np(), 0);
+    for (int a = 0; a < 6; ++a)
+      if (c[a][k.axis] == 0.0)
+        for (int q = 0; q < 3; ++q) codes[6 * (n[a] - 1) + q] = 1;
+    std::vector<std::int32_t> indel(m.np(), 0);
+    WALLHX(IView2(m.nel.data(), 9, 1), indel.data(), 1, m.np(), 8, IView2(codes.data(), 6, m.np()));
+    double X[21 * 3] = {}, U[4 * 8 + 8] = {};
+    for (int a = 0; a < 8; ++a) {
+      const double* x = m.x(row[a]);
+      for (int q = 0; q < 3; ++q) X[a + 21 * q] = x[q];
+      U[8 * k.component + a] = gamma * x[k.axis];
+    }
+    std::vector<double> shear(3 * m.np(), 0.0);
+    WallShearHex w;
+    w.NEL = m.nel.data();
+    w.IDKOD = IView2(codes.data(), 6, m.np());
+    w.X = X;
+    w.U = U;
+    w.MU = mu;
+    w.IEL = 1;
+    w.SHEAR = shear.data();
+    w.INDEL = indel.data();
+    HexPoint h;
+    WSSH21(w, h);
+    for (int a = 0; a < 6; ++a) {
+      const bool wall = c[a][k.axis] == 0.0;
+      for (int q = 0; q < 3; ++q)
+        EXPECT_NEAR(shear[3 * (n[a] - 1) + q], wall && q == k.component ? mu * gamma : 0.0, 1e-12)
+            << "corner " << a + 1 << " component " << q + 1;
     }
   }
 }
