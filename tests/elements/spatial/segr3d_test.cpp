@@ -1,21 +1,26 @@
 // The segregated tetrahedral loop SEGR3D and the one-tetrahedron element
 // TETEL1: single passes on a box of 10-node cells against the exact plane
 // Poiseuille solution on every assembly route, the pass codes that form
-// nothing, the passes TETEL1 serves (what reaches the global system), and
-// whole METOD = 4 decks through the program.
+// nothing, the passes TETEL1 serves (what reaches the global system), the
+// cell loops WEDG3D and WEDS3D over TETEL1 against the tetrahedra of their
+// rows, and whole METOD = 4 decks through the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/platform/stop.hpp"
+#include "elements/spatial/cell_loop.hpp"
+#include "elements/spatial/cell_rows.hpp"
 #include "elements/spatial/segr3d.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
@@ -475,6 +480,112 @@ TEST(Tetel1, NewtonBlocksAreTheOnlyDifferenceAndOtherMethodsAreRefused) {
   t2.p.setup(Route::Unsymmetric, 1.0, 1.0);
   t2.p.number_for_pass(1);
   EXPECT_THROW(TETEL1(t2.p.s, t2.p.it, 1, 1, 4, list), RunStop);
+}
+
+// WEDG3D (6-node rows) and WEDS3D (8-node rows) on one prism and one
+// tetrahedron row given with negative volume, against SEGR3D on the
+// table of the three tetrahedra of the cut (1, 2, 3, 7), (1, 2, 7, 6),
+// (1, 5, 6, 7) and the tetrahedron, each of positive volume: with a uniform
+// velocity (no Newton part) every pass assembles the same system into the
+// profile of the cell table (nothing in the pressure pass of WEDS3D).
+TEST(CellLoops, PrismAndTetrahedronRowsAssembleTheirTetrahedraInEveryPass) {
+  const auto none = [](double, double, double, int) { return false; };
+  const std::vector<std::array<double, 3>> xyz = {{0, 0, 0},       {1, 0, 0},       {0, 1, 0},      {0.1, 0.1, 1},
+                                                  {1.2, 0.1, 1.1}, {0.1, 1.0, 0.9}, {0.5, 0.5, 2.0}};
+  // Rows in 6-node numbering: the prism (triangle 1-2-3 under 4-5-6), the
+  // tetrahedron 4, 6, 5, 7 (negative volume as given).
+  const int prism[6] = {1, 2, 3, 4, 5, 6}, tet[4] = {4, 6, 5, 7};
+  auto oriented = [&xyz](std::array<int, 4> n) {
+    double a[3][3];
+    for (int k = 0; k < 3; ++k)
+      for (int d = 0; d < 3; ++d) a[k][d] = xyz[n[k + 1] - 1][d] - xyz[n[0] - 1][d];
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (det < 0.0) std::swap(n[1], n[2]);
+    return n;
+  };
+  std::vector<std::int32_t> tets;
+  for (const auto& t : {std::array<int, 4>{1, 2, 3, 6}, {1, 2, 6, 5}, {1, 4, 5, 6}, {4, 6, 5, 7}})
+    for (int n : oriented(t)) tets.push_back(n);
+  // Each tetrahedron row of the reference: four nodes and the material word.
+  std::vector<std::int32_t> ref;
+  for (int e = 0; e < 4; ++e) {
+    for (int k = 0; k < 4; ++k) ref.push_back(tets[4 * e + k]);
+    ref.push_back(0);
+  }
+  struct Case {
+    const char* what;
+    int N;
+    double lambda;
+    void (*loop)(StepContext&, IterationState&);
+  } cases[] = {{"WEDG3D, 6-node rows", 6, 0.0, WEDG3D}, {"WEDS3D, 8-node rows", 8, 1.0e6, WEDS3D}};
+  for (const Case& c : cases) {
+    std::vector<std::int32_t> table;
+    if (c.N == 6) {
+      table.insert(table.end(), prism, prism + 6);
+      table.push_back(0);
+      table.insert(table.end(), tet, tet + 4);
+      table.insert(table.end(), {0, 0, 0});
+    } else {
+      for (int k = 0; k < 8; ++k) table.push_back(prism[SIX_TO_EIGHT[k] - 1]);
+      table.push_back(0);
+      table.insert(table.end(), tet, tet + 4);
+      table.insert(table.end(), {0, 0, 0, 0, 0});
+    }
+    for (int pass = 0; pass <= 3; ++pass) {
+      SCOPED_TRACE(std::string(c.what) + ", pass " + std::to_string(pass));
+      std::vector<double> au[2], al[2], r[2];
+      for (int which = 0; which < 2; ++which) {
+        SpatialProblem p(OneTet::box(), none);
+        p.N = c.N;
+        p.NP = 7;
+        p.NET = 2;
+        p.ND = 4 * c.N + 4;
+        p.xyz = xyz;
+        p.CCORD.clear();
+        for (const auto& x : xyz) p.CCORD.insert(p.CCORD.end(), x.begin(), x.end());
+        p.CORD = p.CCORD;
+        p.NEL = table;
+        p.code.assign(6 * 7, 0);
+        for (int n = 0; n < 7; ++n) p.code[6 * n + 4] = p.code[6 * n + 5] = 1;
+        p.GNODE.assign(12 * 7, 0.0);
+        for (int n = 1; n <= 7; ++n) {
+          p.cur(n, 1) = 0.3, p.cur(n, 2) = -0.2, p.cur(n, 3) = 0.1;
+          p.cur(n, 4) = 1.0 + n * n;
+        }
+        p.setup(Route::Unsymmetric, 1.2, 0.7, c.lambda);
+        p.rc.FB2 = 2.0;
+        p.rc.FB3 = 1.0;
+        ANCTRL.METOD = 4;
+        p.number_for_pass(pass);  // the profile of the cell table
+        if (which == 0) {
+          p.NEL = ref;
+          p.s.NEL = p.NEL.data();
+          p.ic.NDIM = 4;
+          p.ic.NET = 4;
+          SEGR3D(p.s, p.it);
+        } else {
+          c.loop(p.s, p.it);
+        }
+        au[which] = p.AU;
+        al[which] = p.AL;
+        r[which] = p.R;
+      }
+      double amax = 0.0;
+      for (double v : au[0]) amax = std::max(amax, std::fabs(v));
+      // The pressure pass of the penalty form has nothing to form.
+      EXPECT_EQ(amax > 0.0, c.lambda < 1.0 || pass > 0);
+      ASSERT_EQ(au[1].size(), au[0].size());
+      for (std::size_t i = 0; i < au[0].size(); ++i) {
+        EXPECT_NEAR(au[1][i], au[0][i], 1e-12 * amax) << "AU " << i;
+        EXPECT_NEAR(al[1][i], al[0][i], 1e-12 * amax) << "AL " << i;
+      }
+      double rmax = 0.0;
+      for (double v : r[0]) rmax = std::max(rmax, std::fabs(v));
+      for (std::size_t i = 0; i < r[0].size(); ++i) EXPECT_NEAR(r[1][i], r[0][i], 1e-12 * std::max(rmax, 1.0));
+    }
+  }
 }
 
 // Whole decks through the program: the end status, the console and the
