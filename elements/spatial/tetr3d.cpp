@@ -37,8 +37,7 @@ void TETR3D(StepContext& s, IterationState& it) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   const std::int32_t NDIM = ic.NDIM;
-  if (NDIM != 4 && NDIM != 5 && NDIM != 8 && NDIM != 10 && NDIM != 11)
-    fatal(" TETR3D: NO TETRAHEDRON HAS " + std::to_string(NDIM) + " NODES (4, 5, 8, 10 OR 11)");
+  tetra::check_kind("TETR3D", NDIM);
   const int NPRES = tetra::pressure_slots(NDIM);
   const int own = tetra::element_order(NDIM);
   const std::int32_t ND = ic.NDES;

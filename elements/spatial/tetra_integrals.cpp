@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
+#include "driver/platform/stop.hpp"
 
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"
@@ -79,6 +81,11 @@ Form fluid_form(const RCONTR& rc, int NDIM, int NPRES) {
 
 int pressure_slots(int NDIM) { return NDIM == 11 ? 11 : 4; }
 int element_order(int NDIM) { return 4 * NDIM + pressure_slots(NDIM); }
+
+void check_kind(const char* routine, int NDIM) {
+  if (NDIM != 4 && NDIM != 5 && NDIM != 8 && NDIM != 10 && NDIM != 11)
+    fatal(std::string(" ") + routine + ": NO TETRAHEDRON HAS " + std::to_string(NDIM) + " NODES (4, 5, 8, 10 OR 11)");
+}
 
 void Body::begin(const Form& f) {
   f_ = f;

@@ -78,6 +78,9 @@ Form fluid_form(const RCONTR& rc, int NDIM, int NPRES);
 // Pressure slots and element order of a kind.
 int pressure_slots(int NDIM);
 int element_order(int NDIM);
+// Stops the run, naming the routine, unless NDIM is a tetrahedral kind
+// (4, 5, 8, 10 or 11 nodes).
+void check_kind(const char* routine, int NDIM);
 // The domain kernel of a kind (FUNTE4, FUNTE5, FUNTE8, FUNT10, FUNT11).
 using Kernel = void (*)(const TetIn&, TetOut&);
 Kernel domain_kernel(int NDIM);

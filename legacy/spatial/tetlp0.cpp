@@ -13,6 +13,7 @@
 #include "elements/loop/records.hpp"
 #include "elements/loop/time_term.hpp"
 #include "legacy/spatial/condensation.hpp"
+#include "elements/spatial/tetra_integrals.hpp"
 #include "legacy/spatial/older_tetra.hpp"
 
 namespace golt {
@@ -24,8 +25,7 @@ using older_tet::MAXN;
 
 void TETBD0(const Tetbd0Args& a) {
   const int n = a.NDIM, nd = a.NDOFN, ND = a.NDES;
-  if (n != 4 && n != 5 && n != 8 && n != 10 && n != 11)
-    fatal(" TETBD0: NO TETRAHEDRON HAS " + std::to_string(n) + " NODES (4, 5, 8, 10 OR 11)");
+  tetra::check_kind("TETBD0", n);
   if (nd < 3 || ND < n * nd)
     fatal(" TETBD0: ELEMENT ORDER NDES = " + std::to_string(ND) + " IS BELOW " + std::to_string(n) + " NODES OF " +
           std::to_string(nd) + " VALUES");

@@ -8,6 +8,7 @@
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
 #include "elements/loop/assembly_route.hpp"
+#include "elements/spatial/tetra_integrals.hpp"
 #include "legacy/spatial/older_tetra.hpp"
 
 namespace golt {
@@ -23,10 +24,9 @@ inline double& val(double* V, int slot, int k, std::int64_t node) {
 
 void TETPST(const TetpstArgs& a) {
   const int n = a.NDIM;
-  if (n != 4 && n != 5 && n != 8 && n != 10 && n != 11)
-    fatal(" TETPST: NO TETRAHEDRON HAS " + std::to_string(n) + " NODES (4, 5, 8, 10 OR 11)");
-  const int npres = n == 11 ? 11 : 4;
-  const int own = 4 * n + npres;
+  tetra::check_kind("TETPST", n);
+  const int npres = tetra::pressure_slots(n);
+  const int own = tetra::element_order(n);
   const int ND = a.NDES;
   if (ND < own || ND > NVEC)
     fatal(" TETPST: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " MUST LIE BETWEEN " + std::to_string(own) +

@@ -13,6 +13,7 @@
 #include "elements/loop/records.hpp"
 #include "elements/loop/time_term.hpp"
 #include "elements/record_index.hpp"
+#include "elements/spatial/tetra_integrals.hpp"
 #include "legacy/spatial/older_tetra.hpp"
 
 namespace golt {
@@ -32,11 +33,10 @@ void TETR3O(StepContext& s, IterationState& it) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   const std::int32_t NDIM = ic.NDIM;
-  if (NDIM != 4 && NDIM != 5 && NDIM != 8 && NDIM != 10 && NDIM != 11)
-    fatal(" TETR3O: NO TETRAHEDRON HAS " + std::to_string(NDIM) + " NODES (4, 5, 8, 10 OR 11)");
+  tetra::check_kind("TETR3O", NDIM);
   const int n = NDIM;
-  const int NPRES = n == 11 ? 11 : 4;
-  const int own = 4 * n + NPRES;
+  const int NPRES = tetra::pressure_slots(n);
+  const int own = tetra::element_order(n);
   const std::int32_t ND = ic.NDES;
   if (ND < own)
     fatal(" TETR3O: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW " + std::to_string(own) +
