@@ -157,51 +157,61 @@ TEST_F(Hexa3dDeck, PoiseuilleFlowDrivenAlongX) {
   });
 }
 
+// The shear rate du/dn of simple shear under the stress tau, sign kept, by
+// the law: tau = mu(rate / 2) rate (its own shear rate is half of du/dn).
+// The flow curve rises monotonically, so bisection finds the one root.
+double law_shear_rate(double tau) {
+  auto stress = [](double rate) {
+    double mu = 0.16;
+    shear_thinning_viscosity(rate / 2, mu);
+    return mu * rate;
+  };
+  double lo = 0.0, hi = 1.0;
+  while (stress(hi) < std::fabs(tau)) hi *= 2;
+  for (int it = 0; it < 200; ++it) {
+    const double mid = 0.5 * (lo + hi);
+    (stress(mid) < std::fabs(tau) ? lo : hi) = mid;
+  }
+  return std::copysign(0.5 * (lo + hi), tau);
+}
+
 // The same channel with the shear-thinning law (INDAMI = 1): the shear
 // stress rho g (H/2 - z) of the channel and the law's viscosity at the shear
 // rate (du/dz)/2 give the profile by quadrature; the computed flow rate is
 // within 2 % of it and far from that of the material's constant viscosity.
+// Only the plates hold u (v and w fixed everywhere, the other faces free, as
+// in the start-up below): with the profile given on the side faces too, the
+// one free column of nodes followed it whatever the law's rate.
 TEST_F(Hexa3dDeck, ShearThinningChannel) {
   HexaDeck d;
-  d.nx = 2, d.ny = 2, d.nz = 8;
+  d.nx = 2, d.ny = 2, d.nz = 16;
   d.visc = 0.16;  // the law's value at rest: the first iterate's viscosity
   d.gx = 0.02;
   d.indami = 1;
   d.maxit = 80;
-  d.epstr = 1e-7;
+  d.epstr = 1e-5;
   const double H = d.Lz, g = d.gx;
-  // du/dz from the stress: tau = mu(gd / 2) gd, solved by bisection.
-  auto rate = [](double tau) {
-    const double sign = tau < 0 ? -1.0 : 1.0;
-    double lo = 0.0, hi = 10.0;
-    for (int it = 0; it < 200; ++it) {
-      const double mid = 0.5 * (lo + hi);
-      double mu = 0.16;
-      shear_thinning_viscosity(mid / 2, mu);
-      (mu * mid < std::fabs(tau) ? lo : hi) = mid;
-    }
-    return sign * 0.5 * (lo + hi);
-  };
   // Reference profile on a fine grid (Simpson in z).
   const int fine = 4000;
   std::vector<double> uref(fine + 1, 0.0);
   for (int k = 1; k <= fine; ++k) {
     const double z0 = H * (k - 1) / fine, z1 = H * k / fine, zm = 0.5 * (z0 + z1);
     auto t = [&](double z) { return g * (H / 2 - z); };
-    uref[k] = uref[k - 1] + (z1 - z0) / 6 * (rate(t(z0)) + 4 * rate(t(zm)) + rate(t(z1)));
+    uref[k] = uref[k - 1] +
+              (z1 - z0) / 6 * (law_shear_rate(t(z0)) + 4 * law_shear_rate(t(zm)) + law_shear_rate(t(z1)));
   }
-  auto u_at = [&](double z) { return uref[static_cast<int>(std::lround(z / H * fine))]; };
   double qref = 0.0;
   for (int k = 1; k <= fine; ++k) qref += 0.5 * (uref[k] + uref[k - 1]) * H / fine;
-  d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 && on_box(d, x, y, z); };
-  d.value = [&](double, double, double z, int q) { return q == 1 ? u_at(z) : 0.0; };
+  d.fixed = [&d](double, double, double z, int q) {
+    return q == 2 || q == 3 || (q == 1 && (z == 0.0 || z == d.Lz));
+  };
   ASSERT_EQ(solve(d).status, 0);
   double q = 0.0;
   for (int k = 1; k <= d.nz; ++k)
     q += 0.5 * (test::node_value(d.node(1, 1, k), 1) + test::node_value(d.node(1, 1, k - 1), 1)) * H / d.nz;
   EXPECT_NEAR(q / qref, 1.0, 0.02) << q << " " << qref;
   const double q_newton = g * H * H * H / (12 * 0.16);
-  EXPECT_GT(qref / q_newton, 1.2);  // the law matters here
+  EXPECT_GT(q / q_newton, 1.2);  // the law matters here
 }
 
 // A transient start-up of the Couette flow (backward Euler) from rest: the
@@ -274,7 +284,11 @@ double flow_rate(const test::PipeMesh& p, int k) {
 // within 2 % of pi R^4 rho g / (8 mu) (the 32-gon alone takes 1.3 %), the wall
 // shear at the mid-length wall nodes within 3 % of 4 mu Q / (pi R^3) of the
 // computed Q, and both skylines and the sparse path agree.
-// The pipe of radius 0.5 and length 1 on that O-grid, mu = 0.02, GX = 0.1.
+// The pipe of radius 0.5 and length 1 on that O-grid, mu = 0.02, GX = 0.1,
+// the developed flow: v and w fixed everywhere, u on the wall.
+constexpr double PIPE_R = 0.5, PIPE_L = 1.0;
+bool pipe_wall(double y, double z) { return std::hypot(y, z) > PIPE_R * (1 - 1e-9); }
+test::PipeMesh pipe_grid() { return test::pipe_mesh(PIPE_R, PIPE_L, 8, 6, 2); }
 HexaDeck pipe_deck(const test::PipeMesh& p) {
   HexaDeck d;
   d.own_nodes = p.nodes;
@@ -282,15 +296,15 @@ HexaDeck pipe_deck(const test::PipeMesh& p) {
   d.visc = 0.02;
   d.dens = 1.0;
   d.gx = 0.1;
+  d.fixed = [](double, double y, double z, int q) { return q == 2 || q == 3 || (q == 1 && pipe_wall(y, z)); };
   return d;
 }
 
 TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
-  const double R = 0.5, L = 1.0;
-  const test::PipeMesh p = test::pipe_mesh(R, L, 8, 6, 2);
+  const double R = PIPE_R;
+  const test::PipeMesh p = pipe_grid();
   HexaDeck d = pipe_deck(p);
-  auto wall = [R](double y, double z) { return std::hypot(y, z) > R * (1 - 1e-9); };
-  d.fixed = [&](double, double y, double z, int q) { return q == 2 || q == 3 || (q == 1 && wall(y, z)); };
+  auto wall = pipe_wall;
   const double q_exact = std::acos(-1.0) * std::pow(R, 4) * d.dens * d.gx / (8 * d.visc);
   std::vector<double> first;
   on_every_route(d, [&] {
@@ -320,18 +334,73 @@ TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
 // about 1e-8 of the axial speed. Judged against the velocity as a whole they
 // pass, and the run converges to the same flow rate.
 TEST_F(Hexa3dDeck, StiffPenaltyPipeConvergesDespiteCrossFlowRounding) {
-  const double R = 0.5, L = 1.0;
-  const test::PipeMesh p = test::pipe_mesh(R, L, 8, 6, 2);
+  const double R = PIPE_R;
+  const test::PipeMesh p = pipe_grid();
   HexaDeck d = pipe_deck(p);
   d.penalt = 1.0e6;
   d.epstr = 1e-6;
   d.indspa = 1;
-  d.fixed = [R](double, double y, double z, int q) { return q <= 3 && std::hypot(y, z) > R * (1 - 1e-9); };
+  d.fixed = [](double, double y, double z, int q) { return q <= 3 && pipe_wall(y, z); };
   const Solved run = solve(d);
   ASSERT_EQ(run.status, 0) << test::tail(run.listing);
   const double q_exact = std::acos(-1.0) * std::pow(R, 4) * d.dens * d.gx / (8 * d.visc);
   EXPECT_NEAR(flow_rate(p, 1) / q_exact, 1.0, 0.02);
 }
 
+// The same pipe with the shear-thinning law (INDAMI = 1), GX chosen so that
+// the viscosity runs from the law's plateau at the axis well into its
+// thinning range at the wall (wall stress rho g R / 2 = 0.01, du/dr there
+// about 2.7, mu about 0.0038). The stress of the developed flow is
+// rho g r / 2 whatever the law, so the law gives du/dr at every radius and
+// Q = 2 pi int u r dr = pi int r^2 |du/dr| dr (by parts, u(R) = 0).
+// That integral is taken over the circle of the section's own area: the
+// 32-gon holds 0.64 % less than the circle of radius R, which costs 1.3 %
+// of Q with either viscosity and would leave the law's own error no room.
+// Q is within 2 % of it (reading du/dr for the law's rate instead of its
+// half moves the reference by 13 %), far from the flow of either plateau of
+// the law, and the wall shear at the mid-length wall nodes is the stress of
+// the force balance, rho g R / 2, which takes the law's viscosity there.
+TEST_F(Hexa3dDeck, ShearThinningPipe) {
+  const double R = PIPE_R;
+  const test::PipeMesh p = pipe_grid();
+  HexaDeck d = pipe_deck(p);
+  d.visc = 0.16;  // the law's value at rest: the first iterate's viscosity
+  d.gx = 0.04;
+  d.indami = 1;
+  d.maxit = 80;
+  d.epstr = 1e-6;
+  const double pi = std::acos(-1.0), rg = d.dens * d.gx;
+  double area = 0.0;
+  for (const auto& c : p.quads)
+    for (int a = 0; a < 4; ++a) {
+      const auto& A = p.section[c[a] - 1];
+      const auto& B = p.section[c[(a + 1) % 4] - 1];
+      area += 0.5 * (A[0] * B[1] - B[0] * A[1]);
+    }
+  const double Ra = std::sqrt(area / pi);
+  auto f = [&](double r) { return r * r * law_shear_rate(rg * r / 2); };
+  const int fine = 4000;
+  double qref = 0.0;
+  for (int k = 0; k < fine; ++k) {
+    const double r0 = Ra * k / fine, r1 = Ra * (k + 1) / fine;
+    qref += (r1 - r0) / 6 * (f(r0) + 4 * f(0.5 * (r0 + r1)) + f(r1));
+  }
+  qref *= pi;
+  const Solved run = solve(d);
+  ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+  const double q = flow_rate(p, 1);
+  EXPECT_NEAR(q / qref, 1.0, 0.02) << q << " " << qref;
+  auto q_newton = [&](double mu) { return pi * std::pow(Ra, 4) * rg / (8 * mu); };
+  EXPECT_GT(q / q_newton(0.16), 10.0);
+  EXPECT_LT(q / q_newton(0.0035), 0.9);
+  int walls = 0;
+  for (int n = 1; n <= p.per_section; ++n) {
+    const auto& x = p.section[n - 1];
+    if (!pipe_wall(x[0], x[1])) continue;
+    ++walls;
+    EXPECT_NEAR(shear(p.node(n, 1), 1) / (rg * R / 2), 1.0, 0.03) << "node " << p.node(n, 1);
+  }
+  EXPECT_EQ(walls, 32);
+}
 }  // namespace
 }  // namespace golt
