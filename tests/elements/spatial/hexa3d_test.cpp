@@ -369,6 +369,7 @@ TEST_F(Hexa3dDeck, ShearThinningPipe) {
   d.indami = 1;
   d.maxit = 80;
   d.epstr = 1e-6;
+  d.indspa = 1;
   const double pi = std::acos(-1.0), rg = d.dens * d.gx;
   double area = 0.0;
   for (const auto& c : p.quads)
