@@ -7,6 +7,7 @@
 #include "elements/plane/forc2d.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "elements/plane/segr2d.hpp"
+#include "elements/spatial/cell_loop.hpp"
 #include "elements/spatial/elal3d.hpp"
 #include "elements/spatial/exim3d.hpp"
 #include "elements/spatial/hexa3d.hpp"
@@ -34,6 +35,8 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::HEXA3D)] = {HEXA3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::SEGR3D)] = {SEGR3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::WEDG3D)] = {WEDG3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::WEDS3D)] = {WEDS3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL3D)] = {ELAL3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::EXIM3D)] = {EXIM3D, true, true};
     return e;
@@ -99,6 +102,17 @@ ElementLoop select_element_loop(std::int32_t NETIP, std::int32_t METOD, std::int
 
 const ElementLoopEntry& element_loop_entry(ElementLoop loop) {
   return table()[static_cast<std::size_t>(loop)];
+}
+
+const ElementLoopEntry& coupled_check_entry(std::int32_t NETIP, std::int32_t IALE, double PENALT,
+                                            std::int32_t NDIM) {
+  static const ElementLoopEntry cells{coupled_cell_loop, true, false};
+  static const ElementLoopEntry none{};
+  switch (select_element_loop(NETIP, 4, IALE, PENALT, NDIM)) {
+    case ElementLoop::WEDS3D: return cells;
+    case ElementLoop::WEDG3D: return none;
+    default: return element_loop_entry(select_element_loop(NETIP, 1, IALE, PENALT, NDIM));
+  }
 }
 
 void override_element_loop(ElementLoop loop, const ElementLoopEntry& entry) {

@@ -35,6 +35,14 @@ struct ElementLoopEntry {
 };
 
 const ElementLoopEntry& element_loop_entry(ElementLoop loop);
+
+// The loop of the coupled iteration that confirms the state a segregated run
+// (METOD = 4) reached: the coupled loop of the same elements. For 8-node
+// cell tables (WEDS3D) the coupled form of their cut tetrahedra
+// (coupled_cell_loop); 6-node cell tables (WEDG3D) have none (an entry
+// without a loop: the input refuses them).
+const ElementLoopEntry& coupled_check_entry(std::int32_t NETIP, std::int32_t IALE, double PENALT,
+                                            std::int32_t NDIM);
 // Replaces a table entry (for the driver's own tests).
 void override_element_loop(ElementLoop loop, const ElementLoopEntry& entry);
 

@@ -17,7 +17,9 @@
 // Sparse Assembler + MUMPS), add ALFA dU to UEQV and dU to the node records,
 // stop the run if anything it produced is not finite, write the progress
 // lines and test convergence: per kind of degree of freedom (METOD = 1), or
-// after the pressure pass of the four segregated passes (METOD = 4). 5-node
+// after the pressure pass of the four segregated passes (METOD = 4); when
+// the pressure pass has no equations in the penalty form, after each
+// velocity pass instead, all three to hold. 5-node
 // cells add a second, pressure-only phase. The floors of the tests follow
 // the problem's own scales (ConvergenceScales), taken at the start of the
 // step and from the first solve.
@@ -80,8 +82,7 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   const std::int32_t NP = ic.NPT;
-  const ElementLoopEntry& coupled =
-      element_loop_entry(select_element_loop(ic.NETIP, 1, ANCTRL.IALE, rc.PENALT, ic.NDIM));
+  const ElementLoopEntry& coupled = coupled_check_entry(ic.NETIP, ANCTRL.IALE, rc.PENALT, ic.NDIM);
   if (!coupled.run) {
     failed = "NO COUPLED ELEMENT LOOP CAN CHECK THE STATE";
     return false;
@@ -187,6 +188,7 @@ void ITERDR(StepContext& s) {
   const FamilyServices& services = family_services();
 
   std::int32_t pass_flag = 0;
+  bool velocity_test = false;  // the pass test from the velocity passes
   bool renumbered = false;  // numbering changed since the last factorisation
   it.ITER = 0;
   for (;;) {
@@ -230,9 +232,24 @@ void ITERDR(StepContext& s) {
 
     bool finished = false;
     if (ANCTRL.METOD == 4) {
-      if (it.IPASS == 1 || it.IPHASE == 1)
-        KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-               SEGPAR.RELAXW, scales.of(4));
+      if (it.IPASS == 1 || it.IPHASE == 1) {
+        // In the penalty form the pressure pass has no equations and says
+        // nothing of the state: the velocity passes' changes then make the
+        // pass test, each of them. (A mixed-form run whose pressures are all
+        // prescribed keeps the pressure pass's test: its every printed step
+        // goes to the coupled check.)
+        velocity_test = it.IPHASE == 0 && it.NEQ == 0 && rc.PENALT >= 1.0;
+        if (velocity_test)
+          pass_flag = 1;
+        else
+          KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
+                 SEGPAR.RELAXW, scales.of(4));
+      } else if (velocity_test) {
+        std::int32_t held = 0;
+        KONVTO(s.TT1, s.R, held, it.IPCODE, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
+               SEGPAR.RELAXW, scales.of(it.IPCODE));
+        if (held == 0) pass_flag = 0;
+      }
       if (it.IPASS >= it.NPASS) {
         finished = true;
       } else {

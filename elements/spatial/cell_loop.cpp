@@ -15,6 +15,7 @@
 #include "elements/loop/layout.hpp"
 #include "elements/spatial/cell_rows.hpp"
 #include "elements/spatial/segr3d.hpp"
+#include "elements/spatial/tetr3d.hpp"
 #include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
@@ -42,17 +43,59 @@ void rows_in_8_node_layout(const std::int32_t* NEL, int N, std::int32_t NET, std
   }
 }
 
-// Corners 2 and 3 exchanged when nodes 1, 2, 3 run clockwise seen from 4.
-void positive(const double* CCORD, std::int32_t (&n)[4]) {
+// Signed volume (six times) of the tetrahedron of nodes n.
+double volume6(const double* CCORD, const std::int32_t (&n)[4]) {
   double a[3][3];
   for (int k = 0; k < 3; ++k)
     for (int d = 0; d < 3; ++d)
       a[k][d] = CCORD[3 * (static_cast<std::int64_t>(n[k + 1]) - 1) + d] -
                 CCORD[3 * (static_cast<std::int64_t>(n[0]) - 1) + d];
-  const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                     a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                     a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  if (det < 0.0) std::swap(n[1], n[2]);
+  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+// Corners 2 and 3 exchanged when nodes 1, 2, 3 run clockwise seen from 4.
+void positive(const double* CCORD, std::int32_t (&n)[4]) {
+  if (volume6(CCORD, n) < 0.0) std::swap(n[1], n[2]);
+}
+
+// The rows for the wall shear: each prism in the hexahedron kernel's
+// orientation (words 1-3 counter-clockwise seen from the side away from
+// words 5-7), words 1 and 2, 5 and 6 exchanged where the row runs the other
+// way; the face normals of the kernel then point out of the cell. The cut
+// stays on the rows as written.
+void rows_for_wall_shear(const double* CCORD, const std::vector<std::int32_t>& rows, std::int32_t NET,
+                         std::vector<std::int32_t>& out) {
+  out = rows;
+  for (std::int32_t e = 0; e < NET; ++e) {
+    std::int32_t* r = out.data() + static_cast<std::int64_t>(WORDS) * e;
+    if (cell_kind(r) != CellKind::Prism) continue;
+    const std::int32_t n[4] = {r[0], r[1], r[2], r[6]};
+    if (volume6(CCORD, n) > 0.0) {
+      std::swap(r[0], r[1]);
+      std::swap(r[4], r[5]);
+    }
+  }
+}
+
+// The tetrahedra of row R (8-node layout), each handed to ADD as its four
+// corners in the order of positive volume: the row itself when it is a
+// tetrahedron, else the three of the prism cut. True for a prism.
+template <class Add>
+bool for_each_tetrahedron(const double* CCORD, const std::int32_t* r, Add&& add) {
+  std::int32_t n[4];
+  if (cell_kind(r) == CellKind::Tetrahedron) {
+    std::copy_n(r, 4, n);
+    positive(CCORD, n);
+    add(n);
+    return false;
+  }
+  for (const auto& t : PRISM_TETRAHEDRA) {
+    for (int k = 0; k < 4; ++k) n[k] = r[t[k] - 1];
+    positive(CCORD, n);
+    add(n);
+  }
+  return true;
 }
 
 void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
@@ -74,6 +117,8 @@ void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
   const bool shear = s.SHEAR != nullptr && s.INDEL != nullptr && s.IDKOD != nullptr;
   const IView2 IDKOD(s.IDKOD, 6, NP);
   if (shear) WALLHX(NEL8, s.INDEL, NET, NP, 8, IDKOD);
+  static std::vector<std::int32_t> walls;
+  if (shear) rows_for_wall_shear(s.CCORD, rows, NET, walls);
   // 3. The route: TETEL1 assembles into the store opened here.
   loop::AssemblyRoute::Options with_matrix;
   with_matrix.rhs_only = false;
@@ -89,7 +134,7 @@ void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
   gather.UC = U;
   for (int k = 0; k < 3; ++k) gather.coord[k] = X + MAX_HEX_NODES * k;
   WallShearHex wall;
-  wall.NEL = rows.data();
+  wall.NEL = walls.data();
   wall.IDKOD = IDKOD;
   wall.X = X;
   wall.U = U;
@@ -106,20 +151,11 @@ void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
   for (std::int32_t e = 1; e <= NET; ++e) {
     it.element_counter = e;
     const std::int32_t* r = rows.data() + static_cast<std::int64_t>(WORDS) * (e - 1);
-    std::int32_t n[4];
-    if (cell_kind(r) == CellKind::Tetrahedron) {
-      std::copy_n(r, 4, n);
-      positive(s.CCORD, n);
-      TETEL1(s, it, METOD, e, 4, n);
+    if (!for_each_tetrahedron(s.CCORD, r, [&](const std::int32_t* n) { TETEL1(s, it, METOD, e, 4, n); }))
       continue;
-    }
-    for (const auto& t : PRISM_TETRAHEDRA) {
-      for (int k = 0; k < 4; ++k) n[k] = r[t[k] - 1];
-      positive(s.CCORD, n);
-      TETEL1(s, it, METOD, e, 4, n);
-    }
     if (!shear || hex_wall_faces(r, IDKOD) == 0) continue;
-    loop::gather(s, PRISM, r, r, gather);
+    const std::int32_t* w = walls.data() + static_cast<std::int64_t>(WORDS) * (e - 1);
+    loop::gather(s, PRISM, w, w, gather);
     wall.IEL = e;
     WSSH21(wall, H);
   }
@@ -130,5 +166,24 @@ void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
 
 void WEDG3D(StepContext& s, IterationState& it) { cell_loop(s, it, "WEDG3D", 6); }
 void WEDS3D(StepContext& s, IterationState& it) { cell_loop(s, it, "WEDS3D", 8); }
+
+void coupled_cell_loop(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("WEDS3D, COUPLED FORM");
+  ICONTR& ic = *s.ic;
+  if (ic.NDIM != 8)
+    fatal(" THE COUPLED FORM OF CELL TABLES TAKES 8-NODE CELL ROWS, NOT " + std::to_string(ic.NDIM) + "-NODE ONES");
+  TetrahedralCall call(s, it, "WEDS3D, COUPLED FORM", 4);
+  const std::int32_t NET = ic.NET;
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    it.element_counter = e;
+    const std::int32_t* r = s.NEL + static_cast<std::int64_t>(WORDS) * (e - 1);
+    for_each_tetrahedron(s.CCORD, r, [&](const std::int32_t* n) {
+      const std::int32_t row[5] = {n[0], n[1], n[2], n[3], r[8]};
+      call.element(e, row, n);
+    });
+  }
+  it.element_counter = NET + 1;
+  call.finish();
+}
 
 }  // namespace golt

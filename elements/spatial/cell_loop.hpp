@@ -17,11 +17,16 @@
 // points a direction). Wall nodes come from the codes as read, whatever the
 // pass.
 //
-// The loops are not in the dispatch table yet, and cell decks stay refused at
-// input: a segregated run ends only after one coupled iteration confirms its
-// state, and no coupled loop takes cell rows (for 8-node penalty tables the
-// check would pick HEXA3D, which reads a prism as a hexahedron and node 0 of
-// a tetrahedron row). They are called directly.
+// A segregated run ends only after one coupled iteration confirms the state
+// its passes reached. coupled_cell_loop is that iteration's loop for 8-node
+// cell tables in the penalty form (WEDS3D runs): the same tetrahedra (the
+// same cut, each of positive volume), each through the coupled loop's
+// 4-node penalty body (TetrahedralCall, tetr3d.hpp) as a row of its four
+// corners and the cell's material word, its pressure slots its own corners'
+// and its surface-traction records the cell's. Its fixed point is the passes'
+// fixed point: the same blocks, with the Newton part of the convection in the
+// matrix only. 6-node tables (WEDG3D, the equal-order mixed form) have no
+// such check: their coupled system is singular, and the input refuses them.
 #pragma once
 
 #include "driver/iteration_driver.hpp"
@@ -31,5 +36,6 @@ namespace golt {
 
 void WEDG3D(StepContext& s, IterationState& it);
 void WEDS3D(StepContext& s, IterationState& it);
+void coupled_cell_loop(StepContext& s, IterationState& it);
 
 }  // namespace golt

@@ -52,15 +52,16 @@ std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_
   if (t == CellTable::Cells6 && METOD != 4)
     return "6-NODE CELLS (NP2DMX=6) ARE SOLVED BY THE SEGREGATED METHOD ONLY: SET METOD=4 (METOD=" +
            std::to_string(METOD) + " WOULD ASSEMBLE NO RESIDUAL WITH AN UNSTABLE EQUAL-ORDER PRESSURE)";
-  if (t != CellTable::Hexahedra) return {};
-  if (MAXSIL > 0)
+  if (t != CellTable::Hexahedra && t != CellTable::Cells8) return {};
+  if (t == CellTable::Hexahedra && MAXSIL > 0)
     return "THE HEXAHEDRON LOOP APPLIES NO SURFACE TRACTIONS: THE DECK HAS " + std::to_string(MAXSIL) +
            " SURFACE-TRACTION-CARDS (SET THEIR COUNT TO 0)";
   for (std::int32_t N = 1; N <= NP; ++N)
     if (ID[6 * static_cast<std::int64_t>(N - 1) + 3] != 0)
       return "NODE " + std::to_string(N) +
-             " HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE HEXAHEDRON LOOP HAS NO PRESSURE "
-             "EQUATIONS; FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)";
+             " HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE " +
+             (t == CellTable::Hexahedra ? std::string("HEXAHEDRON LOOP") : std::string("CELL LOOP WEDS3D")) +
+             " HAS NO PRESSURE EQUATIONS; FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)";
   return {};
 }
 

@@ -47,8 +47,8 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
 // cells outside the segregated method (the one-tetrahedron element's
 // coupled vector is no residual there and its equal-order pair is
 // unstable); surface tractions in a hexahedron run (the loop applies none);
-// a hexahedron run (penalty form, no pressure equations) with a node whose
-// pressure is free, which would leave an empty matrix row. ID (6, NP) in the
+// a hexahedron or 8-node cell run (penalty form, no pressure equations) with
+// a node whose pressure is free, which would leave an empty matrix row. ID (6, NP) in the
 // input numbering. Empty when the group is fine.
 std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
                              std::int32_t NDIM, std::int32_t MAXSIL, const std::int32_t* ID,

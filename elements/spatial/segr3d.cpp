@@ -41,6 +41,7 @@ struct Form {
   double mu = 0.0;
   bool newton = true;  // SEGR3D: the Newton part of the convection in the matrix
   int pass = 0;        // IPCODE
+  bool mean = false;   // the route solves the mean of S and its transpose (INDSYM = 1)
   double ALFA = 1.0;
   double w[3] = {0.0, 0.0, 0.0};  // relaxation weights CMIX / (1 - CMIX)
   loop::TimeTerm time;
@@ -55,6 +56,7 @@ Form form_of(const StepContext& s, const IterationState& it, int N, bool newton)
   f.mu = rc.AMI;
   f.newton = newton;
   f.pass = it.IPCODE;
+  f.mean = SOLFLG.INDSYM == 1;
   f.ALFA = it.ALFA;
   const double c[3] = {SEGPAR.CMIX1, SEGPAR.CMIX2, SEGPAR.CMIX3};
   for (int a = 0; a < 3; ++a) f.w[a] = c[a] != 1.0 ? c[a] / (1.0 - c[a]) : 0.0;
@@ -152,9 +154,14 @@ struct Element {
       if (body.coupled())
         for (int J = 0; J < np; ++J) v -= G[ix(I, J)] * UC[L.p(J)];
       // Unknowns of the pass move from their current values; prescribed
-      // values and those of the other passes stay.
+      // values and those of the other passes stay. The matrix is the one
+      // the route solves (the mean with its transpose on the symmetric
+      // routes), so that a state that satisfies the equations stays put.
       for (int J = 0; J < n; ++J)
-        if (LM[L.vel(c, J)] != 0) v += S(L.vel(c, I), L.vel(c, J)) * UC[L.vel(c, J)];
+        if (LM[L.vel(c, J)] != 0) {
+          const int i = L.vel(c, I), j = L.vel(c, J);
+          v += (f.mean ? 0.5 * (S(i, j) + S(j, i)) : S(i, j)) * UC[j];
+        }
       F[L.vel(c, I)] = v;
     }
   }

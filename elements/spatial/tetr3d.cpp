@@ -29,114 +29,152 @@
 namespace golt {
 
 namespace {
+
 constexpr int NVEC = 92;  // room of the value vectors, LM and FE
+
+// The call's scratch: fixed storage, nothing allocated per element.
+struct Scratch {
+  tetra::Body body;
+  double X[TET_MAXNOD * 3];
+  double UC[NVEC], UO[NVEC], FE[NVEC];
+  std::int32_t LM[NVEC];
+  loop::ElementRecords faces;
+  loop::GatherTarget gather;
+  loop::Layout L;
+  tetra::Element el;
+};
+Scratch& scratch() {
+  static Scratch w;
+  return w;
+}
+
+// 2, 3. The symmetric solver takes the mean of the matrix and its
+// transpose, on the sparse path too.
+loop::AssemblyRoute::Options mean_everywhere() {
+  loop::AssemblyRoute::Options o;
+  o.mean_on_sparse = true;
+  return o;
+}
+
 }  // namespace
 
-void TETR3D(StepContext& s, IterationState& it) {
-  if (DEBUGF.IDEBUG > 0) debug_name("TETR3D");
+TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char* NAME, int NDIM)
+    : s_(s), it_(it), NDIM_(NDIM), NPRES_(0), own_(0), route_(s, it, mean_everywhere()) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
-  const std::int32_t NDIM = ic.NDIM;
-  tetra::check_kind("TETR3D", NDIM);
-  const int NPRES = tetra::pressure_slots(NDIM);
-  const int own = tetra::element_order(NDIM);
+  tetra::check_kind(NAME, NDIM);
+  NPRES_ = tetra::pressure_slots(NDIM);
+  own_ = tetra::element_order(NDIM);
   const std::int32_t ND = ic.NDES;
-  if (ND < own)
-    fatal(" TETR3D: ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW " + std::to_string(own) +
-          " FOR " + std::to_string(NDIM) + "-NODE TETRAHEDRA");
-  const std::int32_t listing = ic.IIZLAZ;
+  if (ND < own_)
+    fatal(std::string(" ") + NAME + ": ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW " +
+          std::to_string(own_) + " FOR " + std::to_string(NDIM) + "-NODE TETRAHEDRA");
 
   // 1. Prescribed values at the current time.
   {
     double T = rc.VVREME;
-    ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, T, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, ic.NPT,
+    ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, T, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT,
            s.CORD);
   }
-
-  // 2, 3. The symmetric solver takes the mean of the matrix and its
-  // transpose, on the sparse path too.
-  loop::AssemblyRoute::Options mean_everywhere;
-  mean_everywhere.mean_on_sparse = true;
-  const loop::AssemblyRoute route(s, it, mean_everywhere);
-  route.begin();
+  route_.begin();
 
   const loop::TimeTerm time = loop::TimeTerm::of(s);
-  tetra::Form f = tetra::fluid_form(rc, NDIM, NPRES);
+  tetra::Form f = tetra::fluid_form(rc, NDIM, NPRES_);
   f.method = it.method_word;
   f.pass = it.IPCODE;
   f.npass = it.NPASS;
   f.transient = time.transient;
   f.DT = time.DT;
   f.ALFA = it.ALFA;
-  static tetra::Body body;
-  body.begin(f);
+  Scratch& w = scratch();
+  w.body.begin(f);
 
-  const loop::Layout L{NDIM, 3, NPRES};
-  static double X[TET_MAXNOD * 3];
-  static double UC[NVEC], UO[NVEC], FE[NVEC];
-  static std::int32_t LM[NVEC];
+  w.L = loop::Layout{NDIM, 3, NPRES_};
   const loop::ElementMatrix at{s.SKE, ND};
   at.clear();
-  std::fill_n(UC, NVEC, 0.0);
-  std::fill_n(UO, NVEC, 0.0);
-  std::fill_n(FE, NVEC, 0.0);
-  std::fill_n(LM, NVEC, 0);
-  static loop::ElementRecords faces;
-  faces.build(s);
-  loop::GatherTarget gather;
-  gather.UC = UC;
-  gather.UO = UO;
-  gather.LM = LM;
-  for (int k = 0; k < 3; ++k) gather.coord[k] = X + TET_MAXNOD * k;
+  std::fill_n(w.UC, NVEC, 0.0);
+  std::fill_n(w.UO, NVEC, 0.0);
+  std::fill_n(w.FE, NVEC, 0.0);
+  std::fill_n(w.LM, NVEC, 0);
+  w.faces.build(s);
+  w.gather = loop::GatherTarget{};
+  w.gather.UC = w.UC;
+  w.gather.UO = w.UO;
+  w.gather.LM = w.LM;
+  for (int k = 0; k < 3; ++k) w.gather.coord[k] = w.X + TET_MAXNOD * k;
+  w.el = tetra::Element{};
+  w.el.X = w.X;
+  w.el.UC = w.UC;
+  w.el.UO = w.UO;
+  cond_ = rc.AKT;
+  heat_ = rc.CC;
+}
 
+void TetrahedralCall::element(std::int32_t IEL, const std::int32_t* ROW, const std::int32_t* PNODES) {
+  Scratch& w = scratch();
+  StepContext& s = s_;
+  const std::int32_t ND = s.ic->NDES;
+  loop::gather(s, w.L, ROW, PNODES, w.gather);
+  // The word after the nodes names the material (outside the table the last
+  // values stand).
+  const std::int32_t Mx = ROW[NDIM_];
+  if (Mx >= 1 && Mx <= MATPRP.NMATT && Mx <= 20) {
+    cond_ = MATPRP.CONDUC[Mx - 1];
+    heat_ = MATPRP.SPECH[Mx - 1];
+  }
+  w.el.e = IEL;
+  w.el.row = ROW;
+  w.el.k = cond_;
+  w.el.c = heat_;
+
+  // 4.6: the element body.
+  const loop::ElementMatrix at{s.SKE, ND};
+  w.body.domain(w.el);
+  w.faces.for_each(IEL, [&](std::int32_t, const std::int32_t* rec) { w.body.face(rec, s.CCORD); });
+  std::fill_n(w.FE, own_, 0.0);
+  w.body.finish(at.S, ND, w.FE, s.GNODE);
+
+  // 4.8: excitation source in the first iteration of the step (ROW is the
+  // first row of a table of NDIM + 1 words).
+  if (it_.ITER == 0) EXCSRC(w.FE, w.UO, s.EXCST, ROW, NDIM_, 1, NPRES_, w.body.share());
+
+  // 4.7, 4.9: assembly (the mean of S and its transpose under INDSYM = 1:
+  // only the element's own block can be nonzero).
+  route_.add(at.S, w.FE, w.LM, ND, own_);
+}
+
+void TetrahedralCall::finish() {
+  RCONTR& rc = *s_.rc;
+  rc.AKT = cond_;
+  rc.CC = heat_;
+  // 5. Totals of the call.
+  const tetra::Totals& t = scratch().body.totals;
+  const std::int32_t listing = s_.ic->IIZLAZ;
+  fio::write_free(listing, {"povrs= ", t.povrs});
+  fio::write_free(listing, {"povrsila= ", t.povrsila});
+  fio::write_free(listing, {"zapre= ", t.zapre});
+}
+
+void TETR3D(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("TETR3D");
+  ICONTR& ic = *s.ic;
+  const std::int32_t NDIM = ic.NDIM;
+  TetrahedralCall call(s, it, "TETR3D", NDIM);
+  const int NPRES = tetra::pressure_slots(NDIM);
   const std::int32_t NPT = ic.NPT;
-  const std::int32_t* NEL = s.NEL;
-  tetra::Element el;
-  el.X = X;
-  el.UC = UC;
-  el.UO = UO;
-  double cond = rc.AKT, heat = rc.CC;
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
-    const std::int32_t* row = loop::element_row(NEL, NDIM, e);
+    const std::int32_t* row = loop::element_row(s.NEL, NDIM, e);
     // 4.1 - 4.5: the pressure slots take the pressure of the node named by
-    // the element's last word when it is one, else of their own nodes; the
-    // same word names the material (outside the table the last values stand).
+    // the element's last word when it is one, else of their own nodes.
     const std::int32_t Mx = row[NDIM];
     const bool own_node = Mx >= 1 && Mx <= NPT;
     std::int32_t pnodes[tetra::MAXN];
     for (int i = 0; i < NPRES; ++i) pnodes[i] = own_node ? Mx : row[i];
-    loop::gather(s, L, row, pnodes, gather);
-    if (Mx >= 1 && Mx <= MATPRP.NMATT && Mx <= 20) {
-      cond = MATPRP.CONDUC[Mx - 1];
-      heat = MATPRP.SPECH[Mx - 1];
-    }
-    el.e = e;
-    el.row = row;
-    el.k = cond;
-    el.c = heat;
-
-    // 4.6: the element body.
-    body.domain(el);
-    faces.for_each(e, [&](std::int32_t, const std::int32_t* rec) { body.face(rec, s.CCORD); });
-    std::fill_n(FE, own, 0.0);
-    body.finish(at.S, ND, FE, s.GNODE);
-
-    // 4.8: excitation source in the first iteration of the step.
-    if (it.ITER == 0) EXCSRC(FE, UO, s.EXCST, NEL, NDIM, e, NPRES, body.share());
-
-    // 4.7, 4.9: assembly (the mean of S and its transpose under INDSYM = 1:
-    // only the element's own block can be nonzero).
-    route.add(at.S, FE, LM, ND, own);
+    call.element(e, row, pnodes);
   }
   it.element_counter = ic.NET + 1;
-  rc.AKT = cond;
-  rc.CC = heat;
-
-  // 5. Totals of the call.
-  fio::write_free(listing, {"povrs= ", body.totals.povrs});
-  fio::write_free(listing, {"povrsila= ", body.totals.povrsila});
-  fio::write_free(listing, {"zapre= ", body.totals.zapre});
+  call.finish();
 }
 
 }  // namespace golt

@@ -20,12 +20,44 @@
 // material for conductivity and specific heat (outside 1..NMATT, and for the
 // quadratic cells, whose cards carry no such word: the control block's values
 // stand). Density and viscosity come from the control block.
+//
+// TetrahedralCall is one call of the loop in pieces, for TETR3D and for
+// loops that hand the same body tetrahedra of rows of their own (the coupled
+// form of cell tables, cell_loop.hpp): the set-up of the call, one
+// tetrahedron at a time, the totals.
 #pragma once
 
+#include <cstdint>
+
 #include "driver/iteration_driver.hpp"
+#include "elements/loop/assembly_route.hpp"
 
 namespace golt {
 
 void TETR3D(StepContext& s, IterationState& it);
+
+class TetrahedralCall {
+ public:
+  // Once per call, for tetrahedra of NDIM nodes: the prescribed values at
+  // the current time, the assembly route, the body's form, the face records
+  // by element. NAME names the loop in the messages.
+  TetrahedralCall(StepContext& s, IterationState& it, const char* NAME, int NDIM);
+  // One tetrahedron: ROW its NDIM node words and the word after them (its
+  // material, for conductivity and specific heat), PNODES the nodes of its
+  // pressure slots, IEL the element whose surface-traction records load it.
+  // Gathers, forms its matrix and vector, adds the excitation source in the
+  // first iteration of the step and assembles.
+  void element(std::int32_t IEL, const std::int32_t* ROW, const std::int32_t* PNODES);
+  // The totals of the call to the listing; the last material's values stay
+  // in the control block.
+  void finish();
+
+ private:
+  StepContext& s_;
+  IterationState& it_;
+  int NDIM_, NPRES_, own_;
+  loop::AssemblyRoute route_;
+  double cond_, heat_;
+};
 
 }  // namespace golt

@@ -10,6 +10,7 @@
 // `edit_rows` may rewrite the element rows (to put
 // tetrahedron or prism rows into the table) before they are written.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -240,6 +241,63 @@ inline PipeMesh pipe_mesh(double R, double L, int m, int layers, int nl, double 
       p.rows.push_back(row);
     }
   return p;
+}
+
+// The box of `box` (nx x ny x nz bricks) as cells of the cell loops: each
+// brick as two prisms over the triangles (1, 2, 3) and (1, 3, 4) of its top
+// face (corners 1-4 over 5-8), in rows of box.nodes words: 8-node rows with
+// the collapsed corners (word 4 = word 3, word 8 = word 7), or 6-node rows.
+// The words of each end triangle rise with the node numbers, so that the cut
+// of the cell loops meets its neighbours' on the same face diagonals. Bricks
+// for which `as_tetrahedra(ex, ey, ez)` holds give the three tetrahedra of
+// that cut (words (1, 2, 3, 7), (1, 2, 7, 6), (1, 5, 6, 7)) as tetrahedron
+// rows instead (words from the fifth on 0, corners in the order of positive
+// volume). Use as box.own_rows.
+inline std::vector<std::vector<int>> prism_rows(
+    const HexaDeck& box, const std::function<bool(int, int, int)>& as_tetrahedra = {}) {
+  HexaDeck bricks = box;
+  bricks.nodes = 8;
+  bricks.own_rows.clear();
+  bricks.edit_rows = nullptr;
+  const auto b = bricks.rows();
+  std::map<int, std::array<double, 3>> at;  // node coordinates
+  for (const auto& [g, n] : bricks.numbering())
+    at[n] = {bricks.x(std::get<0>(g)), bricks.y(std::get<1>(g)), bricks.z(std::get<2>(g))};
+  static constexpr int CUT[3][4] = {{1, 2, 3, 7}, {1, 2, 7, 6}, {1, 5, 6, 7}};
+  std::vector<std::vector<int>> out;
+  std::size_t e = 0;
+  for (int ez = 0; ez < box.nz; ++ez)
+    for (int ey = 0; ey < box.ny; ++ey)
+      for (int ex = 0; ex < box.nx; ++ex, ++e) {
+        const auto& r = b[e];
+        for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+          std::array<int, 3> c = tri;
+          std::sort(c.begin(), c.end(), [&](int i, int j) { return r[i] < r[j]; });
+          const int w[8] = {r[c[0]], r[c[1]], r[c[2]], r[c[2]], r[c[0] + 4], r[c[1] + 4], r[c[2] + 4], r[c[2] + 4]};
+          if (as_tetrahedra && as_tetrahedra(ex, ey, ez)) {
+            for (const auto& t : CUT) {
+              std::vector<int> row(static_cast<std::size_t>(box.nodes) + 1, 0);
+              for (int k = 0; k < 4; ++k) row[k] = w[t[k] - 1];
+              // Corners 2 and 3 exchanged where 1, 2, 3 run clockwise seen
+              // from 4 (the input takes tetrahedron rows of positive volume).
+              double a[3][3];
+              for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 3; ++q) a[k][q] = at[row[k + 1]][q] - at[row[0]][q];
+              const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                                 a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                                 a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+              if (det < 0.0) std::swap(row[1], row[2]);
+              row.back() = box.material;
+              out.push_back(row);
+            }
+          } else if (box.nodes == 8) {
+            out.push_back({w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], box.material});
+          } else {
+            out.push_back({w[0], w[1], w[2], w[4], w[5], w[6], box.material});
+          }
+        }
+      }
+  return out;
 }
 
 }  // namespace golt::test

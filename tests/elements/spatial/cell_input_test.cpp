@@ -92,6 +92,24 @@ TEST(CellInput, RowsAndGroupsTheLoopCannotTakeAreRefused) {
          d.ipenal = 0;
        },
        {"INPUT ERROR", "NP2DMX=6", "METOD=4"}},
+      {"6-node cells under the segregated method (their coupled check is singular)",
+       [](HexaDeck& d) {
+         d.nodes = 6;
+         d.penalt = 0.0;
+         d.ipenal = 0;
+         d.metod = 4;
+         d.relaxw = 0.5;
+       },
+       {"INPUT ERROR", "NP2DMX=6", "NO STABLE MIXED FORM", "8-NODE ROWS", "METOD=4"}},
+      {"a free pressure in the segregated cell loop",
+       [](HexaDeck& d) {
+         d.metod = 4;
+         d.relaxw = 0.5;
+         d.ipenal = 0;
+         d.free_pressure = [](double x, double, double) { return x == 0.0; };
+         d.own_rows = test::prism_rows(d);
+       },
+       {"INPUT ERROR", "NODE 1 HAS A FREE PRESSURE", "CELL LOOP WEDS3D"}},
       {"surface tractions in the hexahedron loop",
        [](HexaDeck& d) {
          const auto r = d.rows();

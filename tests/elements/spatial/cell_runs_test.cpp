@@ -1,0 +1,251 @@
+// Whole segregated runs (METOD = 4) of cell tables through the program:
+// 8-node rows of collapsed prisms and tetrahedra in the penalty form, the
+// WEDS3D passes, and the coupled iteration that confirms their state (the
+// cut tetrahedra through the coupled loop's body). Couette flow between
+// plates with its wall shear, plane Poiseuille flow driven by GX against the
+// coupled loop TETR3D on the same tetrahedra and the exact profile, a table
+// of prism and tetrahedron rows, a transient run; both skylines and the
+// sparse path.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/element_loop_dispatch.hpp"
+#include "elements/spatial/cell_loop.hpp"
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::HexaDeck;
+
+struct Route {
+  int indsym, indspa;
+};
+constexpr Route ROUTES[] = {{0, 0}, {1, 0}, {0, 1}};
+
+// SHEAR as the last call of the cell loop left it (the segment lives in the
+// step area).
+std::vector<double> last_shear;
+void WEDS3D_capturing(StepContext& s, IterationState& it) {
+  WEDS3D(s, it);
+  last_shear.assign(s.SHEAR, s.SHEAR + 3 * s.ic->NPT);
+}
+
+struct Solved {
+  int status = -1;
+  std::string console;
+  std::vector<double> u[3];  // nodal velocities
+};
+
+class CellRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = element_loop_entry(ElementLoop::WEDS3D);
+    override_element_loop(ElementLoop::WEDS3D, {WEDS3D_capturing, true, false});
+  }
+  void TearDown() override { override_element_loop(ElementLoop::WEDS3D, saved_); }
+  Solved solve(const HexaDeck& d) {
+    test::write_file(dir_ / "case.dat", d.text());
+    last_shear.clear();
+    Solved r;
+    testing::internal::CaptureStdout();
+    r.status = test::run_deck_in_process("case.dat");
+    r.console = testing::internal::GetCapturedStdout();
+    for (int k = 0; k < 3; ++k)
+      for (int n = 1; n <= d.np(); ++n) r.u[k].push_back(test::node_value(n, k + 1));
+    return r;
+  }
+  static double shear(int n, int k) { return last_shear.at(3 * (n - 1) + (k - 1)); }
+  test::TempDir dir_;
+  ElementLoopEntry saved_;
+};
+
+bool on_box(const HexaDeck& d, double x, double y, double z) {
+  const double t = 1e-12;
+  return x < t || y < t || z < t || x > d.Lx - t || y > d.Ly - t || z > d.Lz - t;
+}
+
+// A box of prism cells in the penalty form under the segregated method,
+// every velocity given on the box's faces.
+HexaDeck cell_box(int nx, int ny, int nz, double Lx, double Ly, double Lz) {
+  HexaDeck d;
+  d.nx = nx, d.ny = ny, d.nz = nz;
+  d.Lx = Lx, d.Ly = Ly, d.Lz = Lz;
+  d.metod = 4;
+  d.penalt = 1.0e4;
+  d.relaxw = 0.01;
+  d.epstr = 1e-10;
+  d.periods = {{40, 1.0}};
+  const HexaDeck box = d;
+  d.fixed = [box](double x, double y, double z, int q) { return q <= 3 && on_box(box, x, y, z); };
+  d.own_rows = test::prism_rows(d);
+  return d;
+}
+
+constexpr const char* CHECKED = "CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION";
+
+// The console's progress line of step K.
+std::string step_line(int K) {
+  const std::string n = std::to_string(K);
+  return "STEP=" + std::string(13 - n.size(), ' ') + n + "\n";
+}
+
+// Couette flow u = U z / H between the plates z = 0 and z = H, the exact
+// field given on the box's faces: the passes stop at it (1e-10) and one
+// coupled iteration confirms it; the wall shear at the plates' inner nodes
+// is mu U / H on the lower plate and its opposite on the upper one.
+TEST_F(CellRun, CouetteFlowIsAFixedPointOfThePassesWithItsWallShear) {
+  HexaDeck d = cell_box(3, 2, 2, 2.0, 1.5, 1.0);
+  d.visc = 0.5;
+  d.dens = 2.0;
+  const double U = 1.5;
+  d.value = [&d, U](double, double, double z, int q) { return q == 1 ? U * z / d.Lz : 0.0; };
+  for (const Route& r : ROUTES) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+    d.indsym = r.indsym;
+    d.indspa = r.indspa;
+    const Solved s = solve(d);
+    ASSERT_EQ(s.status, 0) << test::tail(s.console);
+    EXPECT_EQ(test::occurrences(s.console, CHECKED), 1);
+    for (int k = 0; k <= d.nz; ++k)
+      for (int j = 0; j <= d.ny; ++j)
+        for (int i = 0; i <= d.nx; ++i) {
+          const int n = d.node(i, j, k);
+          EXPECT_NEAR(s.u[0][n - 1], U * d.z(k) / d.Lz, 1e-10 * U);
+          EXPECT_NEAR(s.u[1][n - 1], 0.0, 1e-10 * U);
+          EXPECT_NEAR(s.u[2][n - 1], 0.0, 1e-10 * U);
+        }
+    for (int j = 1; j < d.ny; ++j)
+      for (int i = 1; i < d.nx; ++i) {
+        EXPECT_NEAR(shear(d.node(i, j, 0), 1), d.visc * U / d.Lz, 1e-8);
+        EXPECT_NEAR(shear(d.node(i, j, d.nz), 1), -d.visc * U / d.Lz, 1e-8);
+        EXPECT_NEAR(shear(d.node(i, j, 0), 2), 0.0, 1e-8);
+      }
+  }
+}
+
+// The tetrahedra of prism_rows as a 4-node table, each in the corner order
+// of positive volume (the coupled loop's own order).
+std::vector<std::vector<int>> as_4_node_rows(const HexaDeck& d) {
+  HexaDeck cut = d;
+  cut.own_rows.clear();
+  const auto rows = test::prism_rows(cut, [](int, int, int) { return true; });
+  std::vector<std::array<double, 3>> x(d.np() + 1);
+  for (int k = 0; k <= d.nz; ++k)
+    for (int j = 0; j <= d.ny; ++j)
+      for (int i = 0; i <= d.nx; ++i) x[d.node(i, j, k)] = {d.x(i), d.y(j), d.z(k)};
+  std::vector<std::vector<int>> out;
+  for (const auto& r : rows) {
+    std::vector<int> t(r.begin(), r.begin() + 4);
+    double a[3][3];
+    for (int c = 0; c < 3; ++c)
+      for (int q = 0; q < 3; ++q) a[c][q] = x[t[c + 1]][q] - x[t[0]][q];
+    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (det < 0.0) std::swap(t[1], t[2]);
+    t.push_back(0);
+    out.push_back(t);
+  }
+  return out;
+}
+
+// Plane Poiseuille flow along x between the plates z = 0 and z = H at rest,
+// driven by GX, v = 0 on the sides, the ends free: the coupled loop TETR3D
+// on the tetrahedra of the cut (as a 4-node table) gives the parabola
+// u = rho g z (H - z) / (2 mu) at the nodes, and the passes on the prism
+// table reach that coupled solution on every route (the confirming check
+// passes there), as does a table of prism and tetrahedron rows.
+TEST_F(CellRun, PoiseuilleFlowIsTheCoupledSolutionOfItsTetrahedra) {
+  HexaDeck d = cell_box(3, 2, 4, 1.5, 1.0, 1.0);
+  d.gx = 1.0;
+  d.epstr = 1e-8;
+  d.dens = 2.0;
+  d.visc = 0.5;
+  const double H = d.Lz, umax = d.dens * d.gx * H * H / (8.0 * d.visc);
+  const auto parabola = [&d](double z) { return d.dens * d.gx * z * (d.Lz - z) / (2.0 * d.visc); };
+  // At rest on the plates, v = 0 on the sides y = 0 and y = W, the ends free.
+  d.fixed = [&d](double, double y, double z, int q) {
+    if (z < 1e-12 || z > d.Lz - 1e-12) return q <= 3;
+    return q == 2 && (y < 1e-12 || y > d.Ly - 1e-12);
+  };
+  HexaDeck coupled = d;
+  coupled.metod = 1;
+  coupled.nodes = 4;
+  coupled.periods = {{1, 1.0}};
+  coupled.own_rows = as_4_node_rows(d);
+  const Solved ref = solve(coupled);
+  ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
+
+  const auto agrees = [&](const Solved& s, double tol) {
+    double gap = 0.0;
+    for (int k = 0; k < 3; ++k)
+      for (std::size_t n = 0; n < s.u[k].size(); ++n) gap = std::max(gap, std::fabs(s.u[k][n] - ref.u[k][n]));
+    EXPECT_LT(gap, tol * umax);
+  };
+  for (const Route& r : ROUTES) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+    d.indsym = r.indsym;
+    d.indspa = r.indspa;
+    const Solved s = solve(d);
+    ASSERT_EQ(s.status, 0) << test::tail(s.console);
+    EXPECT_GE(test::occurrences(s.console, CHECKED), 1);
+    agrees(s, 1e-7);
+  }
+  // Linear cells between the layers reproduce the parabola at the nodes.
+  for (int k = 0; k <= d.nz; ++k)
+    for (int j = 0; j <= d.ny; ++j)
+      for (int i = 0; i <= d.nx; ++i) {
+        const int n = d.node(i, j, k);
+        EXPECT_NEAR(ref.u[0][n - 1], parabola(d.z(k)), 1e-9 * umax) << n;
+        EXPECT_NEAR(ref.u[1][n - 1], 0.0, 1e-9 * umax) << n;
+        EXPECT_NEAR(ref.u[2][n - 1], 0.0, 1e-9 * umax) << n;
+      }
+
+  // Every other brick as the three tetrahedra of its prisms' cut, written as
+  // tetrahedron rows: the same discrete problem.
+  d.own_rows = test::prism_rows(d, [](int ex, int ey, int ez) { return (ex + ey + ez) % 2 == 0; });
+  d.indsym = 0, d.indspa = 0;
+  const Solved mixed = solve(d);
+  ASSERT_EQ(mixed.status, 0) << test::tail(mixed.console);
+  agrees(mixed, 1e-7);
+}
+
+// A transient run (NSTAC = 0) of the start-up of Couette flow from rest: the
+// pass test comes from the velocity passes (the pressure pass has no
+// equations), so the run goes through every step to the one printed step
+// and ends there with the confirmed steady state; printing every step, the
+// coupled check runs only once the passes have settled, and the run ends
+// there.
+TEST_F(CellRun, TransientRunGoesThroughItsStepsAndEndsSteady) {
+  HexaDeck d = cell_box(2, 1, 3, 1.0, 1.0, 1.0);
+  d.nstac = 0;
+  const int steps = 40;
+  d.periods = {{steps, 0.1}};
+  d.nprint = steps;
+  d.epstr = 1e-8;
+  d.value = [&d](double, double, double z, int q) { return q == 1 ? z / d.Lz : 0.0; };
+  const Solved all = solve(d);
+  ASSERT_EQ(all.status, 0) << test::tail(all.console);
+  EXPECT_EQ(test::occurrences(all.console, CHECKED), 1);
+  EXPECT_EQ(test::occurrences(all.console, "NOT YET STEADY"), 0);
+  for (int K = 1; K <= steps; ++K)
+    EXPECT_NE(all.console.find(step_line(K)), std::string::npos) << K;
+  for (int k = 0; k <= d.nz; ++k) EXPECT_NEAR(all.u[0][d.node(1, 0, k) - 1], d.z(k) / d.Lz, 1e-7);
+
+  d.nprint = 1;
+  const Solved early = solve(d);
+  ASSERT_EQ(early.status, 0) << test::tail(early.console);
+  EXPECT_EQ(test::occurrences(early.console, CHECKED), 1);
+  EXPECT_EQ(early.console.find(step_line(steps)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace golt
