@@ -14,7 +14,9 @@
 // goes to TETEL1 with the same cell number, its corners in the order of
 // positive volume (the corner order of FUNTE4). After its tetrahedra a prism
 // with wall faces adds its wall shear stress into SHEAR (WSSH21, two face
-// points a direction). Wall nodes come from the codes as read, whatever the
+// points a direction), on the prism turned to the hexahedron kernel's
+// orientation where its row runs the other way (the kernel's face normals
+// then point out of the cell; the cut stays on the row as written). Wall nodes come from the codes as read, whatever the
 // pass.
 //
 // A segregated run ends only after one coupled iteration confirms the state

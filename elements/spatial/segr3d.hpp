@@ -50,7 +50,9 @@
 // counts the wall faces (WALTET) and adds every element's wall shear into
 // SHEAR (WSSTET). Assembly by the scaffolding's route (Sparse Assembler,
 // symmetric skyline with the mean of S and its transpose, unsymmetric pair);
-// every pass forms its matrix anew.
+// every pass forms its matrix anew. Where the route solves the mean
+// (INDSYM = 1) the term S u_a of the vector takes the mean too, so that the
+// fixed point stays the state that satisfies the equations.
 #pragma once
 #include <cstdint>
 

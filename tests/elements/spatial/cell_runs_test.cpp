@@ -30,6 +30,8 @@ struct Route {
 };
 constexpr Route ROUTES[] = {{0, 0}, {1, 0}, {0, 1}};
 
+constexpr const char* CHECKED = "CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION";
+
 // SHEAR as the last call of the cell loop left it (the segment lives in the
 // step area).
 std::vector<double> last_shear;
@@ -63,6 +65,20 @@ class CellRun : public ::testing::Test {
     return r;
   }
   static double shear(int n, int k) { return last_shear.at(3 * (n - 1) + (k - 1)); }
+  // Solves D on both skylines and the sparse path: each run ends normally
+  // after the coupled check, then CHECK(solved) runs.
+  template <class F>
+  void on_every_route(HexaDeck& D, F&& check) {
+    for (const Route& r : ROUTES) {
+      SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
+      D.indsym = r.indsym;
+      D.indspa = r.indspa;
+      const Solved s = solve(D);
+      EXPECT_EQ(s.status, 0) << test::tail(s.console);
+      EXPECT_GE(test::occurrences(s.console, CHECKED), 1);
+      if (s.status == 0) check(s);
+    }
+  }
   test::TempDir dir_;
   ElementLoopEntry saved_;
 };
@@ -89,8 +105,6 @@ HexaDeck cell_box(int nx, int ny, int nz, double Lx, double Ly, double Lz) {
   return d;
 }
 
-constexpr const char* CHECKED = "CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION";
-
 // The console's progress line of step K.
 std::string step_line(int K) {
   const std::string n = std::to_string(K);
@@ -107,12 +121,7 @@ TEST_F(CellRun, CouetteFlowIsAFixedPointOfThePassesWithItsWallShear) {
   d.dens = 2.0;
   const double U = 1.5;
   d.value = [&d, U](double, double, double z, int q) { return q == 1 ? U * z / d.Lz : 0.0; };
-  for (const Route& r : ROUTES) {
-    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
-    d.indsym = r.indsym;
-    d.indspa = r.indspa;
-    const Solved s = solve(d);
-    ASSERT_EQ(s.status, 0) << test::tail(s.console);
+  on_every_route(d, [&](const Solved& s) {
     EXPECT_EQ(test::occurrences(s.console, CHECKED), 1);
     for (int k = 0; k <= d.nz; ++k)
       for (int j = 0; j <= d.ny; ++j)
@@ -128,7 +137,7 @@ TEST_F(CellRun, CouetteFlowIsAFixedPointOfThePassesWithItsWallShear) {
         EXPECT_NEAR(shear(d.node(i, j, d.nz), 1), -d.visc * U / d.Lz, 1e-8);
         EXPECT_NEAR(shear(d.node(i, j, 0), 2), 0.0, 1e-8);
       }
-  }
+  });
 }
 
 // The tetrahedra of prism_rows as a 4-node table, each in the corner order
@@ -136,25 +145,9 @@ TEST_F(CellRun, CouetteFlowIsAFixedPointOfThePassesWithItsWallShear) {
 std::vector<std::vector<int>> as_4_node_rows(const HexaDeck& d) {
   HexaDeck cut = d;
   cut.own_rows.clear();
-  const auto rows = test::prism_rows(cut, [](int, int, int) { return true; });
-  std::vector<std::array<double, 3>> x(d.np() + 1);
-  for (int k = 0; k <= d.nz; ++k)
-    for (int j = 0; j <= d.ny; ++j)
-      for (int i = 0; i <= d.nx; ++i) x[d.node(i, j, k)] = {d.x(i), d.y(j), d.z(k)};
-  std::vector<std::vector<int>> out;
-  for (const auto& r : rows) {
-    std::vector<int> t(r.begin(), r.begin() + 4);
-    double a[3][3];
-    for (int c = 0; c < 3; ++c)
-      for (int q = 0; q < 3; ++q) a[c][q] = x[t[c + 1]][q] - x[t[0]][q];
-    const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                       a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                       a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    if (det < 0.0) std::swap(t[1], t[2]);
-    t.push_back(0);
-    out.push_back(t);
-  }
-  return out;
+  auto rows = test::prism_rows(cut, [](int, int, int) { return true; });
+  for (auto& r : rows) r = {r[0], r[1], r[2], r[3], 0};
+  return rows;
 }
 
 // Plane Poiseuille flow along x between the plates z = 0 and z = H at rest,
@@ -190,15 +183,7 @@ TEST_F(CellRun, PoiseuilleFlowIsTheCoupledSolutionOfItsTetrahedra) {
       for (std::size_t n = 0; n < s.u[k].size(); ++n) gap = std::max(gap, std::fabs(s.u[k][n] - ref.u[k][n]));
     EXPECT_LT(gap, tol * umax);
   };
-  for (const Route& r : ROUTES) {
-    SCOPED_TRACE("INDSYM=" + std::to_string(r.indsym) + " INDSPA=" + std::to_string(r.indspa));
-    d.indsym = r.indsym;
-    d.indspa = r.indspa;
-    const Solved s = solve(d);
-    ASSERT_EQ(s.status, 0) << test::tail(s.console);
-    EXPECT_GE(test::occurrences(s.console, CHECKED), 1);
-    agrees(s, 1e-7);
-  }
+  on_every_route(d, [&](const Solved& s) { agrees(s, 1e-7); });
   // Linear cells between the layers reproduce the parabola at the nodes.
   for (int k = 0; k <= d.nz; ++k)
     for (int j = 0; j <= d.ny; ++j)
