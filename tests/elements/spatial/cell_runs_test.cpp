@@ -210,7 +210,7 @@ TEST_F(CellRun, PoiseuilleFlowIsTheCoupledSolutionOfItsTetrahedra) {
 // coupled check runs only once the passes have settled, and the run ends
 // there.
 TEST_F(CellRun, TransientRunGoesThroughItsStepsAndEndsSteady) {
-  HexaDeck d = cell_box(2, 1, 3, 1.0, 1.0, 1.0);
+  HexaDeck d = cell_box(2, 2, 4, 1.0, 1.0, 1.0);
   d.nstac = 0;
   const int steps = 40;
   d.periods = {{steps, 0.1}};
@@ -223,12 +223,15 @@ TEST_F(CellRun, TransientRunGoesThroughItsStepsAndEndsSteady) {
   EXPECT_EQ(test::occurrences(all.console, "NOT YET STEADY"), 0);
   for (int K = 1; K <= steps; ++K)
     EXPECT_NE(all.console.find(step_line(K)), std::string::npos) << K;
-  for (int k = 0; k <= d.nz; ++k) EXPECT_NEAR(all.u[0][d.node(1, 0, k) - 1], d.z(k) / d.Lz, 1e-7);
+  for (int k = 0; k <= d.nz; ++k) EXPECT_NEAR(all.u[0][d.node(1, 1, k) - 1], d.z(k) / d.Lz, 1e-7);
 
   d.nprint = 1;
   const Solved early = solve(d);
   ASSERT_EQ(early.status, 0) << test::tail(early.console);
   EXPECT_EQ(test::occurrences(early.console, CHECKED), 1);
+  // The start-up takes its time (steady to EPSTR from step 27 on, with
+  // DT = 0.1 and H^2 rho / mu = 1): the run ends between.
+  EXPECT_NE(early.console.find(step_line(10)), std::string::npos);
   EXPECT_EQ(early.console.find(step_line(steps)), std::string::npos);
 }
 
