@@ -71,13 +71,6 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
       // linear problem).
       why = std::string("TETRAHEDRA IN THE PENALTY FORM (PENALT>=1) HAVE NO SEGREGATED PASSES: "
                         "SOLVE THEM WITH THE COUPLED METHOD, METOD=1");
-    else if (loop == ElementLoop::WEDG3D)
-      // As for 4-node tetrahedra: the state is confirmed by one coupled
-      // iteration, and the coupled system of the equal-order cut
-      // tetrahedra is singular.
-      why = "6-NODE CELLS (NP2DMX=6) HAVE NO STABLE MIXED FORM: THE COUPLED ITERATION THAT CONFIRMS A "
-            "SEGREGATED STATE CANNOT BE SOLVED; WRITE THE PRISMS AS 8-NODE ROWS (WORD 4 = WORD 3, WORD 8 = "
-            "WORD 7) IN THE PENALTY FORM (IPENAL=1, PENALT>1) WITH METOD=4";
     else if (loop != ElementLoop::SEGR2D && loop != ElementLoop::SEGR3D && loop != ElementLoop::WEDS3D)
       why = std::string("THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE SEGREGATED LOOPS "
                         "(PLANE ELEMENTS, TETRAHEDRA OR CELL TABLES, IALE NOT 2); THIS DECK SELECTS ") +

@@ -49,9 +49,14 @@ std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_
                              std::int32_t NDIM, std::int32_t MAXSIL, const std::int32_t* ID,
                              std::int32_t NP) {
   const CellTable t = cell_table(NETIP, METOD, IALE, PENALT, NDIM);
-  if (t == CellTable::Cells6 && METOD != 4)
-    return "6-NODE CELLS (NP2DMX=6) ARE SOLVED BY THE SEGREGATED METHOD ONLY: SET METOD=4 (METOD=" +
-           std::to_string(METOD) + " WOULD ASSEMBLE NO RESIDUAL WITH AN UNSTABLE EQUAL-ORDER PRESSURE)";
+  if (t == CellTable::Cells6)
+    return std::string("6-NODE CELLS (NP2DMX=6) HAVE NO STABLE MIXED FORM: ") +
+           (METOD == 4 ? ""
+                       : "UNDER METOD=" + std::to_string(METOD) +
+                             " THE ONE-TETRAHEDRON ELEMENT ASSEMBLES NO RESIDUAL, AND UNDER METOD=4 ") +
+           "THE COUPLED ITERATION THAT CONFIRMS A SEGREGATED STATE CANNOT BE SOLVED (ITS EQUAL-ORDER "
+           "PRESSURE IS SINGULAR); WRITE THE PRISMS AS 8-NODE ROWS (WORD 4 = WORD 3, WORD 8 = WORD 7) IN "
+           "THE PENALTY FORM (IPENAL=1, PENALT>1) WITH METOD=4";
   if (t != CellTable::Hexahedra && t != CellTable::Cells8) return {};
   if (t == CellTable::Hexahedra && MAXSIL > 0)
     return "THE HEXAHEDRON LOOP APPLIES NO SURFACE TRACTIONS: THE DECK HAS " + std::to_string(MAXSIL) +

@@ -44,9 +44,9 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
                            std::int32_t NMATT, int& WORD);
 
 // Refusals of whole spatial 6- and 8-node groups, before any step: 6-node
-// cells outside the segregated method (the one-tetrahedron element's
-// coupled vector is no residual there and its equal-order pair is
-// unstable); surface tractions in a hexahedron run (the loop applies none);
+// cells (their equal-order pair is unstable: outside the segregated method
+// the one-tetrahedron element's coupled vector is no residual, and under it
+// the coupled iteration that confirms the state is singular); surface tractions in a hexahedron run (the loop applies none);
 // a hexahedron or 8-node cell run (penalty form, no pressure equations) with
 // a node whose pressure is free, which would leave an empty matrix row. ID (6, NP) in the
 // input numbering. Empty when the group is fine.

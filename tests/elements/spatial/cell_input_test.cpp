@@ -91,7 +91,7 @@ TEST(CellInput, RowsAndGroupsTheLoopCannotTakeAreRefused) {
          d.penalt = 0.0;
          d.ipenal = 0;
        },
-       {"INPUT ERROR", "NP2DMX=6", "METOD=4"}},
+       {"INPUT ERROR", "NP2DMX=6", "NO STABLE MIXED FORM", "UNDER METOD=1", "8-NODE ROWS", "METOD=4"}},
       {"6-node cells under the segregated method (their coupled check is singular)",
        [](HexaDeck& d) {
          d.nodes = 6;
