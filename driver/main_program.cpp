@@ -85,6 +85,17 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
     else if (SEGPAR.RELAXW < 0.0 || SEGPAR.RELAXW >= 1.0)
       why = std::string("RELAXW=") + relaxw +
             ": THE RELAXATION WEIGHT OF THE SEGREGATED PASSES MUST LIE IN (0, 1) (BLANK FOR 0.999)";
+    else {
+      // The passes solve the pressure and the three velocities only: a free
+      // temperature keeps its initial value, and the coupled iteration that
+      // confirms the state would always find it changing.
+      const std::int32_t* ID = ints(ic.LID);
+      for (std::int64_t n = 0; n < ic.NPT && why.empty(); ++n)
+        if (ID[6 * n + 4] != 0)
+          why = "NODE " + std::to_string(n + 1) +
+                " HAS A FREE TEMPERATURE, BUT THE SEGREGATED PASSES (METOD=4) FORM NO TEMPERATURE "
+                "EQUATIONS: SOLVE HEAT WITH THE COUPLED METHOD, METOD=1, OR PRESCRIBE THE TEMPERATURES";
+    }
   }
   if (why.empty() && ic.NETIP == 2 && !exim2d)
     why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);

@@ -73,6 +73,13 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     d.epstr = 1e-8;
     d.relaxw = 1.5;
     cases.push_back({"a relaxation weight outside (0, 1)", d.text(), 2, {"RELAXW=1.5"}});
+    // The passes form no temperature equations: a free temperature would
+    // keep its initial value and the confirming iteration always fail.
+    d.relaxw = 0.5;
+    d.indfl = 0;
+    cases.push_back({"segregated passes with a free temperature", d.text(), 2,
+                     {"HAS A FREE TEMPERATURE, BUT THE SEGREGATED PASSES (METOD=4) FORM NO TEMPERATURE "
+                      "EQUATIONS"}});
   }
   {
     // Penalty tetrahedra have no segregated passes: the deck is pointed to
