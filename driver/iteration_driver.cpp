@@ -51,6 +51,7 @@
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
+#include "solvers/skyline_unsymmetric.hpp"
 
 namespace golt {
 
@@ -107,7 +108,14 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   it.IPCODE = 0;
   clear_iteration_system(s, it, false);
   coupled.run(s, it);
+  // A singular system solves to whatever its skipped pivots leave: a state
+  // it does not change is no confirmation.
+  const std::int64_t singular = singular_factorisations();
   solve_system(s, it, false);
+  if (singular_factorisations() != singular) {
+    failed = "THE COUPLED SYSTEM OF THE CHECK IS SINGULAR (PIVOTS NOT DIVIDED BY)";
+    return false;
+  }
   load_ueqv(s);
   add_increment(s, it);
   stop_if_not_finite(s, it, true);

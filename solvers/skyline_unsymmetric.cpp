@@ -19,6 +19,7 @@ namespace {
 
 constexpr double TINY_PIVOT = 1.0e-20;
 constexpr int LISTING_UNIT = 56;
+std::int64_t singular_count = 0;
 
 // A singular system must not give its garbage solution silently: the
 // pivots that are not divided by are counted and reported with the first
@@ -76,7 +77,10 @@ void factorise(double* au, double* al, const std::int32_t* maxa, std::int64_t ne
   std::int64_t skipped = 0, first = 0;
   for (std::int64_t n = 1; n <= neq; ++n)
     if (!(std::fabs(au[maxa[n]]) > TINY_PIVOT) && skipped++ == 0) first = n;
-  if (skipped > 0) report_skipped_pivots(skipped, first);
+  if (skipped > 0) {
+    ++singular_count;
+    report_skipped_pivots(skipped, first);
+  }
 }
 
 void solve(const double* au, const double* al, double* v, const std::int32_t* maxa,
@@ -105,6 +109,8 @@ void solve(const double* au, const double* al, double* v, const std::int32_t* ma
 }
 
 }  // namespace
+
+std::int64_t singular_factorisations() { return singular_count; }
 
 void UACTCL(double* AU, double* AL, double* V, const std::int32_t* MAXA, std::int32_t NEQF,
             std::int32_t KFAC) {

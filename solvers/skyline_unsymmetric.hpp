@@ -21,4 +21,9 @@ namespace golt {
 void UACTCL(double* AU, double* AL, double* V, const std::int32_t* MAXA, std::int32_t NEQF,
             std::int32_t KFAC);
 
+// How many factorisations of the process met pivots that were not divided
+// by: a caller that must know whether its system was singular compares the
+// count before and after the solve.
+std::int64_t singular_factorisations();
+
 }  // namespace golt

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
+#include "elements/plane/elem2d.hpp"
 #include "elements/plane/segr2d.hpp"
 #include "plane_fixture.hpp"
 #include "support/plane_deck.hpp"
@@ -203,6 +205,31 @@ TEST(Segr2dDeck, CardRelaxationReachesPoiseuilleAndStopsOnceChecked) {
   EXPECT_GT(checks, 10);
   EXPECT_LT(checks, 40);
   EXPECT_EQ(r.console.find("NOT YET STEADY", r.console.rfind("CHECK OF")), std::string::npos);
+}
+
+// The same run with the coupled check's system made singular (its matrix
+// emptied after assembly, so every pivot is skipped and the solve leaves
+// the residual of the converged state, a change below EPSTR): a check that
+// solves nothing confirms nothing, and the run ends unconverged.
+void singular_coupled_loop(StepContext& s, IterationState& it) {
+  ELEM2D(s, it);
+  std::fill_n(s.AU, it.NWK, 0.0);
+  if (s.AL != nullptr) std::fill_n(s.AL, it.NWK, 0.0);
+}
+
+TEST(Segr2dDeck, ASingularCheckConfirmsNothing) {
+  test::PlaneDeck d = channel_deck(30, 1);
+  d.relaxw = 0.5;
+  d.epstr = 1e-6;
+  const ElementLoopEntry saved = element_loop_entry(ElementLoop::ELEM2D);
+  override_element_loop(ElementLoop::ELEM2D, {singular_coupled_loop, saved.sparse_route, saved.solves_itself});
+  const DeckRun r = run_deck(d);
+  override_element_loop(ElementLoop::ELEM2D, saved);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 30): THE PASS "
+                           "TEST HOLDS, BUT THE COUPLED SYSTEM OF THE CHECK IS SINGULAR"),
+            std::string::npos)
+      << test::tail(r.console);
 }
 
 // Lid-driven cavity at Re 100 and the channel of the examples (parabolic
