@@ -7,8 +7,8 @@
 //   - the element loop: the dispatch table entry of the loop is wrapped (it
 //     forms every element and adds it into the store or the skyline);
 //   - the MUMPS jobs: dmumps_c is defined here and forwards to the library
-//     (analysis JOB = 1; factorisation JOB = 2 and solution JOB = 3;
-//     set-up and tear-down JOB = -1, -2);
+//     (analysis JOB = 1, also counted; factorisation JOB = 2 and solution
+//     JOB = 3; set-up and tear-down JOB = -1, -2);
 //   - the Sparse Assembler's count, write of "sparse.bin" and release, the
 //     bridge's read of the file, and the stream function: the linker wraps
 //     those entry points (bench/CMakeLists.txt, --wrap).
@@ -56,6 +56,7 @@ struct Figures {
   long faults_at_loop[MAX_ITERS + 1] = {};  // minor faults at the start of each loop call
   long phase_faults_at_loop[MAX_ITERS + 1][PHASES] = {};  // phase_faults then
   int calls = 0;
+  int analyses = 0;  // MUMPS analyses (JOB = 1) of the run
   int neq = 0;
   int nz = 0;  // matrix entries of the last sparse solve
   long long nwk = 0;
@@ -103,6 +104,7 @@ extern "C" void dmumps_c(DMUMPS_STRUC_C* id) {
   const Phase p = id->job == 1                      ? golt::bench::ANALYSIS
                   : (id->job == 2 || id->job == 3) ? golt::bench::FACTOR_SOLVE
                                                     : golt::bench::MUMPS_LIFE;
+  if (id->job == 1) ++golt::bench::g_fig.analyses;
   golt::bench::timed(p, [&] { real(id); });
 }
 
@@ -197,7 +199,8 @@ inline int run_deck(const std::string& deck) {
 // Runs the deck once per benchmark iteration and sets the counters (ms per
 // Newton iteration unless said): loop_ms, analysis_ms, factor_solve_ms,
 // mumps_life_ms, store_file_ms (count + write + release + read back),
-// stream_ms (whole call), rest_ms (everything else: update, convergence,
+// analyses (MUMPS analyses of the run; the bridge keeps one while the
+// pattern stays the same), stream_ms (whole call), rest_ms (everything else: update, convergence,
 // input, output), total_s, cpu_s (the child's user + system time, steadier
 // than wall time on a shared machine), peak_MB, faults_it, faults_it1, iters, NEQ, NZ;
 // faults_it2; flt_loop, flt_mumps, flt_store: the part of faults_it in those
@@ -228,6 +231,7 @@ inline void run_whole(benchmark::State& state, const std::string& deck_text, Ele
   if (sparse) state.counters["NZ"] = f.nz;
   state.counters["loop_ms"] = ms(f.phase_s[LOOP]);
   if (sparse) {
+    state.counters["analyses"] = f.analyses;
     state.counters["analysis_ms"] = ms(f.phase_s[ANALYSIS]);
     state.counters["factor_solve_ms"] = ms(f.phase_s[FACTOR_SOLVE]);
     state.counters["mumps_life_ms"] = ms(f.phase_s[MUMPS_LIFE]);

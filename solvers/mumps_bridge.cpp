@@ -1,13 +1,26 @@
 // The MUMPS bridge: the assembled system of the sparse path, read back from
 // "sparse.bin" in centralised assembled coordinate form, analysed,
-// factorised and solved by sequential MUMPS (double precision) within one
-// iteration, for one dense right-hand side.
+// factorised and solved by sequential MUMPS (double precision), for one
+// dense right-hand side per iteration.
 //
 // The instance MUMPAR is set up with the library's defaults (JOB = -1) and
 // then quietened: no error, diagnostic or global-information stream and no
 // printing; the estimated working space is raised by 250%; the ordering is
 // PORD. Every failure path tears the instance down before it stops the run,
 // so nothing outlives a stop.
+//
+// The analysis depends on the pattern alone (order N, NZ and the IRN, JCN
+// of the entries in their order) as long as MUMPS chose no numerical column
+// permutation (INFOG(23) = 0 or 1, the scaling then being computed in the
+// factorisation): the Newton iterations of a step and the steps of a run
+// mostly assemble the same pattern again. MUMKIL therefore keeps such an
+// instance, with its analysis and a copy of the analysed pattern, instead
+// of terminating it; the next MUMFAC compares the pattern it is given with
+// that copy (O(NZ), far cheaper than an analysis) and then only factorises
+// the new values. The factors are those a fresh analysis would give, to the
+// bit. Any other pattern, a value-dependent analysis, a failure or the end
+// of the run (release_sparse_path_memory) terminates the instance; a new
+// pattern is analysed on a new instance, exactly as the first one was.
 //
 // IRN, JCN, A and RHS are the bridge's own arrays. The instance points to
 // them only between MUMINI and MUMKIL, but their storage is kept from one
@@ -18,8 +31,7 @@
 // The process is prepared once, on the first MUMINI, before MUMPS starts:
 // one thread whatever the libraries could start (BLAS, OpenMP), and freed
 // heap memory kept for reuse instead of being unmapped, so that the work
-// arrays MUMPS allocates and releases in every iteration are not faulted in
-// afresh each time.
+// arrays MUMPS allocates and releases are not faulted in afresh each time.
 #include "solvers/mumps_bridge.hpp"
 
 #include <dlfcn.h>
@@ -66,8 +78,26 @@ constexpr MUMPS_INT ORDERING_PORD = 4;
 // order (see pattern_is_complete).
 constexpr MUMPS_INT ORDERING_AMD = 0;
 
+// `live`: the instance is in use by an iteration (MUMINI to MUMKIL).
+// `exists`: the instance is set up (JOB = -1 done, JOB = -2 not yet), in use
+// or kept between iterations with its analysis.
 bool live = false;
+bool exists = false;
 bool mpi_started = false;
+std::int64_t analyses = 0;
+
+// The pattern the instance's analysis was made for. `reusable` is set when
+// that analysis succeeded and used no values; `analysed` when the instance
+// has been analysed at all (a further analysis takes a new instance).
+struct AnalysedPattern {
+  bool analysed = false;
+  bool reusable = false;
+  std::int64_t n = 0;
+  std::int64_t nz = 0;
+  std::vector<MUMPS_INT> irn;
+  std::vector<MUMPS_INT> jcn;
+};
+AnalysedPattern pattern;
 
 // Storage of IRN, JCN, A (nz_room entries) and RHS (n_room), kept between
 // iterations.
@@ -160,14 +190,64 @@ void detach_arrays() {
   MUMPAR.rhs = nullptr;
 }
 
-// Terminates the instance (when it was set up) and releases the arrays.
+// Terminates the instance (when it was set up), forgets its analysis and
+// lets go of the arrays.
 void tear_down() {
-  if (live) {
+  if (exists) {
     MUMPAR.job = JOB_END;
     dmumps_c(&MUMPAR);
-    live = false;
   }
+  exists = false;
+  live = false;
+  pattern.analysed = false;
+  pattern.reusable = false;
   detach_arrays();
+}
+
+// Sets `id` up afresh (JOB = -1) with the library's defaults for an
+// unsymmetric system on the host.
+void initialise(DMUMPS_STRUC_C& id) {
+  id = DMUMPS_STRUC_C{};
+  id.comm_fortran = USE_COMM_WORLD;
+  id.job = JOB_INIT;
+  id.sym = 0;
+  id.par = 1;
+  dmumps_c(&id);
+  exists = true;
+}
+
+void quieten(DMUMPS_STRUC_C& id) {
+  id.icntl[0] = -1;   // ICNTL(1): no error message stream
+  id.icntl[1] = -1;   // ICNTL(2): no diagnostic stream
+  id.icntl[2] = -1;   // ICNTL(3): no global information stream
+  id.icntl[3] = 0;    // ICNTL(4): no printing
+  // ICNTL(7): PORD (see ORDERING_PORD), but for a complete pattern.
+  id.icntl[6] = pattern_is_complete(id) ? ORDERING_AMD : ORDERING_PORD;
+  id.icntl[13] = 250; // ICNTL(14): working space estimate + 250%
+}
+
+// True when `id` holds the pattern of the kept analysis: the same order,
+// the same number of entries and the same rows and columns in the same
+// order.
+bool same_pattern(const DMUMPS_STRUC_C& id) {
+  if (!pattern.reusable || id.n != pattern.n || id.nnz != pattern.nz) return false;
+  const auto nz = static_cast<std::size_t>(pattern.nz);
+  return std::equal(id.irn, id.irn + nz, pattern.irn.data()) && std::equal(id.jcn, id.jcn + nz, pattern.jcn.data());
+}
+
+// Keeps a copy of the pattern just analysed when the analysis used no
+// values: INFOG(23), the column permutation MUMPS applied, is 0 (none) or 1
+// (from the pattern); the others weigh the entries, and the scaling that
+// goes with them is computed in the analysis too.
+void remember_pattern(const DMUMPS_STRUC_C& id) {
+  pattern.analysed = true;
+  pattern.reusable = id.info[0] == 0 && (id.infog[22] == 0 || id.infog[22] == 1);
+  if (!pattern.reusable) return;
+  const auto nz = static_cast<std::size_t>(id.nnz);
+  pattern.n = id.n;
+  pattern.nz = id.nnz;
+  pattern.irn.assign(id.irn, id.irn + nz);
+  pattern.jcn.assign(id.jcn, id.jcn + nz);
 }
 
 [[noreturn]] void solver_failure() {
@@ -180,17 +260,17 @@ void tear_down() {
 
 bool mumps_instance_live() { return live; }
 
+bool mumps_instance_kept() { return exists; }
+
+std::int64_t mumps_analysis_count() { return analyses; }
+
 void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
   say("Initializing solver...");
-  // An instance left over from an interrupted iteration goes first.
-  tear_down();
+  // An instance left over from an interrupted iteration goes first; one
+  // kept by the last MUMKIL with its analysis serves again.
+  if (live) tear_down();
   start_mpi();
-  MUMPAR = DMUMPS_STRUC_C{};
-  MUMPAR.comm_fortran = USE_COMM_WORLD;
-  MUMPAR.job = JOB_INIT;
-  MUMPAR.sym = 0;
-  MUMPAR.par = 1;
-  dmumps_c(&MUMPAR);
+  if (!exists) initialise(MUMPAR);
   live = true;
   MUMPAR.n = N;
   MUMPAR.nz = NZ;
@@ -255,19 +335,32 @@ void MUMRDM(const std::int32_t& NZ) {
 }
 
 void MUMFAC(DMUMPS_STRUC_C& instance) {
-  instance.icntl[0] = -1;   // ICNTL(1): no error message stream
-  instance.icntl[1] = -1;   // ICNTL(2): no diagnostic stream
-  instance.icntl[2] = -1;   // ICNTL(3): no global information stream
-  instance.icntl[3] = 0;    // ICNTL(4): no printing
-  // ICNTL(7): PORD (see ORDERING_PORD), but for a complete pattern.
-  instance.icntl[6] = pattern_is_complete(instance) ? ORDERING_AMD : ORDERING_PORD;
-  instance.icntl[13] = 250; // ICNTL(14): working space estimate + 250%
   say("Starting analysis...");
-  instance.job = JOB_ANALYSE;
-  dmumps_c(&instance);
-  // An error or a warning of the analysis is as fatal as one of the
-  // factorisation; a failed analysis leaves nothing to factorise.
-  if (instance.info[0] != 0) solver_failure();
+  if (!same_pattern(instance)) {
+    // A new pattern is analysed on a new instance, as the first one was.
+    if (pattern.analysed) {
+      const DMUMPS_STRUC_C given = instance;
+      instance.job = JOB_END;
+      dmumps_c(&instance);
+      exists = false;
+      initialise(instance);
+      instance.n = given.n;
+      instance.nz = given.nz;
+      instance.nnz = given.nnz;
+      instance.irn = given.irn;
+      instance.jcn = given.jcn;
+      instance.a = given.a;
+      instance.rhs = given.rhs;
+    }
+    quieten(instance);
+    instance.job = JOB_ANALYSE;
+    dmumps_c(&instance);
+    ++analyses;
+    remember_pattern(instance);
+    // An error or a warning of the analysis is as fatal as one of the
+    // factorisation; a failed analysis leaves nothing to factorise.
+    if (instance.info[0] != 0) solver_failure();
+  }
   say("Starting factorization...");
   instance.job = JOB_FACTORISE;
   dmumps_c(&instance);
@@ -291,6 +384,13 @@ void MUMSOL(double* X) {
 
 void MUMKIL() {
   say("Killing solver...");
+  // An instance whose analysis the next iteration may reuse stays set up;
+  // it lets go of the arrays all the same.
+  if (live && pattern.reusable) {
+    live = false;
+    detach_arrays();
+    return;
+  }
   tear_down();
 }
 
@@ -301,6 +401,7 @@ void release_sparse_path_memory() {
   release(kept.a, kept.nz_room);
   release(kept.rhs, kept.n_room);
   kept = KeptArrays{};
+  pattern = AnalysedPattern{};
   sparse_release();
   // What the heap kept for reuse goes back to the system.
   malloc_trim(0);

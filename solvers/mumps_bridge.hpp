@@ -1,20 +1,26 @@
-// The MUMPS bridge: one sequential MUMPS instance driven through its whole
-// life within one iteration of the sparse path.
+// The MUMPS bridge: one sequential MUMPS instance solving the system of
+// each iteration of the sparse path.
 //
-//   MUMINI(N, NZ)  sets the instance up (JOB = -1, unsymmetric, host works)
-//                  and allocates IRN, JCN, A (NZ) and RHS (N)
+//   MUMINI(N, NZ)  sets the instance up (JOB = -1, unsymmetric, host works),
+//                  or takes the one the last MUMKIL kept, and points it to
+//                  IRN, JCN, A (NZ) and RHS (N)
 //   MUMRDM(NZ)     loads the NZ records of "sparse.bin" (unit 987, byte
 //                  stream) into IRN, JCN, A in the file's order
-//   MUMFAC(MUMPAR) analyses (JOB = 1) and factorises (JOB = 2); a MUMPS
+//   MUMFAC(MUMPAR) analyses (JOB = 1) and factorises (JOB = 2); the analysis
+//                  is skipped when the pattern (N, NZ, IRN and JCN in their
+//                  order) is the one the kept instance analysed; a MUMPS
 //                  error or warning stops the run
 //   MUMSOL(X)      solves (JOB = 3) with X as the dense right-hand side; X
 //                  is overwritten with the solution; a failure stops the run
-//   MUMKIL()       terminates the instance (JOB = -2); the instance lets go
-//                  of the arrays
+//   MUMKIL()       ends the iteration's use of the instance, which lets go
+//                  of the arrays; an instance with an analysis made from the
+//                  pattern alone is kept for the next iteration, any other
+//                  is terminated (JOB = -2)
 //
-// The arrays' storage is kept from one iteration to the next and given back
-// by release_sparse_path_memory() at the end of a run. MUMPS orders with
-// PORD (ICNTL(7) = 4) and the process runs on one thread.
+// The console lines are the same whether the analysis is made or reused.
+// The kept instance, its analysis and the arrays' storage are given back by
+// release_sparse_path_memory() at the end of a run. MUMPS orders with PORD
+// (ICNTL(7) = 4) and the process runs on one thread.
 //
 // A failure prints "Killing solver...", tears the instance down and stops
 // the run with "ERROR IN SOLVER EXECUTION - STOPPING CALCULATION" and a
@@ -43,9 +49,16 @@ void MUMKIL();
 // True between MUMINI and MUMKIL (or a failure's tear-down).
 bool mumps_instance_live();
 
-// End of a run: tears down an instance left over by an interrupted
-// iteration and releases the storage the bridge and the Sparse Assembler
-// keep between iterations (the store must not be in use).
+// True while the instance is set up: in use, or kept by MUMKIL with its
+// analysis for the next iteration.
+bool mumps_instance_kept();
+
+// Number of analyses (JOB = 1) the bridge has run in this process.
+std::int64_t mumps_analysis_count();
+
+// End of a run: tears down the instance (kept between iterations, or left
+// over by an interrupted one) and releases the storage the bridge and the
+// Sparse Assembler keep between iterations (the store must not be in use).
 void release_sparse_path_memory();
 
 }  // namespace golt

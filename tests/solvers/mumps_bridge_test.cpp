@@ -1,8 +1,10 @@
 // The MUMPS bridge: a known 2 x 2 system, the sparse path against the
 // unsymmetric skyline solver on the same elements, failures (singular
 // matrix, short file) that stop the run after tearing the instance down,
-// and many set-up/solve/tear-down cycles (run under LeakSanitizer by the
-// sanitizer build).
+// many set-up/solve/tear-down cycles (run under LeakSanitizer by the
+// sanitizer build), and the analysis kept between iterations: reused only
+// for the very pattern it was made for, giving the factors of a fresh
+// analysis, and torn down by a failure and by the end of a run.
 #include "solvers/mumps_bridge.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
@@ -234,6 +238,218 @@ TEST(MumpsBridge, ManyCyclesWithChangingSizes) {
     for (std::int32_t i = 0; i < n; ++i) ASSERT_NEAR(R[i], 1.0, 1e-13) << "cycle " << cycle;
   }
   EXPECT_FALSE(mumps_instance_live());
+}
+
+// A system in coordinate form with the exact solution x* = 1 + sin(i)/2,
+// diagonally dominant, its values depending on `seed`: the diagonal, the
+// entries (i, i + d) for the offsets d and the entries of `pairs`, row by
+// row. 40 equations are enough for the pattern not to be complete (PORD
+// orders it).
+struct Coordinates {
+  std::int32_t n = 0;
+  std::vector<std::int32_t> irn, jcn;
+  std::vector<double> a, rhs, exact;
+};
+
+Coordinates banded(std::int32_t n, const std::vector<int>& offsets, int seed,
+                   const std::vector<std::pair<int, int>>& pairs = {}) {
+  std::vector<std::pair<int, int>> entries;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    entries.emplace_back(i, i);
+    for (int d : offsets)
+      if (i + d >= 1 && i + d <= n) entries.emplace_back(i, i + d);
+  }
+  entries.insert(entries.end(), pairs.begin(), pairs.end());
+  std::sort(entries.begin(), entries.end());
+  Coordinates c;
+  c.n = n;
+  for (std::int32_t i = 0; i < n; ++i) c.exact.push_back(1.0 + 0.5 * std::sin(i + 1.0));
+  c.rhs.assign(n, 0.0);
+  for (auto [i, j] : entries) {
+    const double v = i == j ? 6.0 + 0.1 * seed : -1.0 + 0.3 * std::sin(seed * 1.7 + i * 0.9 + j);
+    c.irn.push_back(i);
+    c.jcn.push_back(j);
+    c.a.push_back(v);
+    c.rhs[i - 1] += v * c.exact[j - 1];
+  }
+  return c;
+}
+
+// Structurally symmetric, as the element matrices make it: a tridiagonal
+// band and one more pair of entries.
+Coordinates symmetric(std::int32_t n, int seed, int i, int j) { return banded(n, {-1, 1}, seed, {{i, j}, {j, i}}); }
+
+Coordinates reversed(Coordinates c) {
+  std::reverse(c.irn.begin(), c.irn.end());
+  std::reverse(c.jcn.begin(), c.jcn.end());
+  std::reverse(c.a.begin(), c.a.end());
+  return c;
+}
+
+// One iteration of a caller that fills the instance's arrays itself (as
+// sparse_extract does); returns the solution.
+std::vector<double> solve_coordinates(const Coordinates& c) {
+  const auto nz = static_cast<std::int32_t>(c.a.size());
+  MUMINI(c.n, nz);
+  std::copy(c.irn.begin(), c.irn.end(), MUMPAR.irn);
+  std::copy(c.jcn.begin(), c.jcn.end(), MUMPAR.jcn);
+  std::copy(c.a.begin(), c.a.end(), MUMPAR.a);
+  MUMFAC(MUMPAR);
+  std::vector<double> x = c.rhs;
+  MUMSOL(x.data());
+  MUMKIL();
+  return x;
+}
+
+void expect_exact(const Coordinates& c, const std::vector<double>& x, const char* label) {
+  for (std::int32_t i = 0; i < c.n; ++i) ASSERT_NEAR(x[i], c.exact[i], 1e-12) << label << ", equation " << i + 1;
+}
+
+// Every iteration prints the same four lines, whether it analyses or not.
+void expect_solver_lines(const std::string& out, const char* label) {
+  std::size_t at = 0;
+  for (const char* line : {" Initializing solver...", " Starting analysis...", " Starting factorization...",
+                           " Killing solver..."}) {
+    const std::size_t p = out.find(line, at);
+    ASSERT_NE(p, std::string::npos) << label << ": " << line << " in\n" << out;
+    at = p + 1;
+  }
+}
+
+TEST(MumpsBridgeKeptAnalysis, ReusedOnlyForTheSamePatternAndGivesTheFactorsOfAFreshAnalysis) {
+  TempDir dir;
+  release_sparse_path_memory();
+  struct Case {
+    const char* what;
+    Coordinates system;
+    bool analysed;  // this iteration analyses
+    bool kept;      // and keeps the instance for the next
+  };
+  const Case cases[] = {
+      {"first pattern", symmetric(40, 1, 1, 40), true, true},
+      {"same pattern, new values", symmetric(40, 2, 1, 40), false, true},
+      {"same pattern, values again new", symmetric(40, 3, 1, 40), false, true},
+      {"same N and NZ, other entries", symmetric(40, 4, 1, 39), true, true},
+      {"that pattern again", symmetric(40, 5, 1, 39), false, true},
+      {"the same entries in another order", reversed(symmetric(40, 6, 1, 39)), true, true},
+      {"one equation more", symmetric(41, 7, 1, 39), true, true},
+      {"the first pattern again", symmetric(40, 8, 1, 40), true, true},
+      // MUMPS weighs the values of a structurally unsymmetric matrix in its
+      // analysis (a column permutation and a scaling from them): such an
+      // analysis serves one factorisation only.
+      {"unsymmetric pattern", banded(40, {1, -2}, 9), true, false},
+      {"the unsymmetric pattern again", banded(40, {1, -2}, 10), true, false},
+      {"a symmetric pattern after it", symmetric(40, 11, 1, 40), true, true},
+  };
+  std::vector<std::vector<double>> solution;
+  for (const Case& c : cases) {
+    ConsoleCapture console;
+    const std::int64_t before = mumps_analysis_count();
+    solution.push_back(solve_coordinates(c.system));
+    EXPECT_EQ(mumps_analysis_count() - before, c.analysed ? 1 : 0) << c.what;
+    expect_exact(c.system, solution.back(), c.what);
+    expect_solver_lines(console.text(), c.what);
+    EXPECT_FALSE(mumps_instance_live()) << c.what;
+    EXPECT_EQ(mumps_instance_kept(), c.kept) << c.what;
+    EXPECT_EQ(MUMPAR.irn, nullptr) << c.what;
+  }
+  // Each system solved again by an instance that starts from nothing: the
+  // same solution to the bit.
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    ConsoleCapture console;
+    release_sparse_path_memory();
+    const std::int64_t before = mumps_analysis_count();
+    const std::vector<double> fresh = solve_coordinates(cases[k].system);
+    EXPECT_EQ(mumps_analysis_count() - before, 1);
+    EXPECT_EQ(std::memcmp(fresh.data(), solution[k].data(), fresh.size() * sizeof(double)), 0)
+        << cases[k].what << ": not the solution of a fresh analysis";
+  }
+  release_sparse_path_memory();
+  EXPECT_FALSE(mumps_instance_kept());
+}
+
+// The same through "sparse.bin", as the iteration driver solves.
+TEST(MumpsBridgeKeptAnalysis, FileReadSystemsOfOnePatternAnalysedOnce) {
+  TempDir dir;
+  ConsoleCapture console;
+  release_sparse_path_memory();
+  const std::int64_t before = mumps_analysis_count();
+  for (int seed = 1; seed <= 3; ++seed) {
+    const Coordinates c = banded(30, {-3, -1, 1, 3}, seed);
+    sparse_init(0);
+    for (std::size_t k = 0; k < c.a.size(); ++k) sparse_add(c.irn[k], c.jcn[k], c.a[k]);
+    std::vector<double> x = c.rhs;
+    solve_sparse(c.n, x);
+    expect_exact(c, x, "file");
+  }
+  EXPECT_EQ(mumps_analysis_count() - before, 1);
+  release_sparse_path_memory();
+}
+
+// A singular matrix on the kept pattern: the failure of the factorisation
+// alone tears the kept instance down and stops the run as any other.
+TEST(MumpsBridgeKeptAnalysis, FailureOnAKeptAnalysisTearsTheInstanceDown) {
+  TempDir dir;
+  release_sparse_path_memory();
+  Coordinates c = symmetric(40, 1, 1, 40);
+  {
+    ConsoleCapture console;
+    expect_exact(c, solve_coordinates(c), "before the failure");
+  }
+  ASSERT_TRUE(mumps_instance_kept());
+  for (std::size_t k = 0; k < c.a.size(); ++k)
+    if (c.irn[k] == 7) c.a[k] = 0.0;  // row 7 empty in value, not in pattern
+  const std::int64_t before = mumps_analysis_count();
+  int status = 0;
+  ConsoleCapture console;
+  try {
+    solve_coordinates(c);
+    ADD_FAILURE() << "singular system solved";
+  } catch (const RunStop& stop) {
+    status = stop.status;
+  }
+  const std::string out = console.text();
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(mumps_analysis_count(), before) << "the kept analysis was not used";
+  EXPECT_FALSE(mumps_instance_live());
+  EXPECT_FALSE(mumps_instance_kept());
+  EXPECT_EQ(MUMPAR.a, nullptr);
+  const std::size_t kill = out.find(" Killing solver...");
+  const std::size_t error = out.find(" ERROR IN SOLVER EXECUTION - STOPPING CALCULATION");
+  ASSERT_NE(kill, std::string::npos) << out;
+  ASSERT_NE(error, std::string::npos) << out;
+  EXPECT_LT(kill, error);
+  EXPECT_EQ(out.find(" Killing solver...", kill + 1), std::string::npos) << "torn down twice";
+}
+
+// An iteration stopped between MUMINI and MUMFAC while an analysis is kept:
+// the end of the run leaves nothing set up, and so does the next MUMINI
+// when no end of run came between; either way the next system is analysed
+// afresh and solved right.
+TEST(MumpsBridgeKeptAnalysis, InterruptedIterationLeavesNoInstanceBehind) {
+  TempDir dir;
+  ConsoleCapture console;
+  const Coordinates c = symmetric(40, 1, 1, 40);
+  const auto nz = static_cast<std::int32_t>(c.a.size());
+  for (const bool end_of_run : {true, false}) {
+    release_sparse_path_memory();
+    expect_exact(c, solve_coordinates(c), "first");
+    ASSERT_TRUE(mumps_instance_kept());
+    MUMINI(c.n, nz);  // the iteration that does not get to MUMFAC
+    std::copy(c.irn.begin(), c.irn.end(), MUMPAR.irn);
+    std::copy(c.jcn.begin(), c.jcn.end(), MUMPAR.jcn);
+    EXPECT_TRUE(mumps_instance_live());
+    if (end_of_run) {
+      release_sparse_path_memory();
+      EXPECT_FALSE(mumps_instance_live());
+      EXPECT_FALSE(mumps_instance_kept());
+      EXPECT_EQ(MUMPAR.irn, nullptr);
+    }
+    const std::int64_t before = mumps_analysis_count();
+    expect_exact(c, solve_coordinates(c), end_of_run ? "after the end of the run" : "next iteration");
+    EXPECT_EQ(mumps_analysis_count() - before, 1) << end_of_run;
+  }
+  release_sparse_path_memory();
 }
 
 }  // namespace
