@@ -147,6 +147,16 @@ TEST(MumpsBridge, AgreesWithUnsymmetricSkylineOnPlaneMesh) {
   compare_with_skyline(fixtures::quad9_mesh(4, 3), 5);
 }
 
+// A solver failure's console: "Killing solver..." once, then the error line.
+void expect_torn_down_once_before_the_error(const std::string& out) {
+  const std::size_t kill = out.find(" Killing solver...");
+  const std::size_t error = out.find(" ERROR IN SOLVER EXECUTION - STOPPING CALCULATION");
+  ASSERT_NE(kill, std::string::npos) << out;
+  ASSERT_NE(error, std::string::npos) << out;
+  EXPECT_LT(kill, error);
+  EXPECT_EQ(out.find(" Killing solver...", kill + 1), std::string::npos) << "torn down twice";
+}
+
 TEST(MumpsBridge, SingularMatrixStopsAfterTearDown) {
   TempDir dir;
   ConsoleCapture console;
@@ -164,12 +174,7 @@ TEST(MumpsBridge, SingularMatrixStopsAfterTearDown) {
   EXPECT_NE(status, 0);
   EXPECT_FALSE(mumps_instance_live());
   EXPECT_EQ(MUMPAR.a, nullptr);
-  const std::size_t kill = out.find(" Killing solver...");
-  const std::size_t error = out.find(" ERROR IN SOLVER EXECUTION - STOPPING CALCULATION");
-  ASSERT_NE(kill, std::string::npos) << out;
-  ASSERT_NE(error, std::string::npos) << out;
-  EXPECT_LT(kill, error);
-  EXPECT_EQ(out.find(" Killing solver...", kill + 1), std::string::npos) << "torn down twice";
+  expect_torn_down_once_before_the_error(out);
 }
 
 // The same stop in a child process ends it with a non-zero exit status.
@@ -414,12 +419,7 @@ TEST(MumpsBridgeKeptAnalysis, FailureOnAKeptAnalysisTearsTheInstanceDown) {
   EXPECT_FALSE(mumps_instance_live());
   EXPECT_FALSE(mumps_instance_kept());
   EXPECT_EQ(MUMPAR.a, nullptr);
-  const std::size_t kill = out.find(" Killing solver...");
-  const std::size_t error = out.find(" ERROR IN SOLVER EXECUTION - STOPPING CALCULATION");
-  ASSERT_NE(kill, std::string::npos) << out;
-  ASSERT_NE(error, std::string::npos) << out;
-  EXPECT_LT(kill, error);
-  EXPECT_EQ(out.find(" Killing solver...", kill + 1), std::string::npos) << "torn down twice";
+  expect_torn_down_once_before_the_error(out);
 }
 
 // An iteration stopped between MUMINI and MUMFAC while an analysis is kept:

@@ -19,11 +19,12 @@
 namespace golt {
 namespace {
 
-std::string cavity_deck() {
+// The lid-driven cavity at Re 100 on n x n 9-node elements.
+test::PlaneDeck cavity(int n) {
   test::PlaneDeck d;
   d.title = "CAVITY RE 100 SPARSE";
   d.nodes = 9;
-  d.nx = d.ny = 24;
+  d.nx = d.ny = n;
   d.visc = 0.01;
   d.epstr = 1e-6;
   d.indspa = 1;
@@ -32,8 +33,10 @@ std::string cavity_deck() {
     return k == 4 && x == 0.0 && y == 0.0;
   };
   d.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0; };
-  return d.text();
+  return d;
 }
+
+std::string cavity_deck() { return cavity(24).text(); }
 
 int threads_of_this_process() {
   const std::filesystem::directory_iterator tasks("/proc/self/task");
@@ -80,9 +83,10 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 // A small cavity at Re 100. The first Newton iteration starts from rest, so
 // its matrix lacks the convective entries (the store keeps no exact zero):
 // that pattern and the next are analysed (no more than these two), the
-// later iterations reuse the second analysis. The run that converges and the one stopped at its
-// iteration limit (MAXIT = 4) both end with no instance set up, and the
-// second converging run in the process analyses afresh.
+// later iterations reuse the second analysis. The run that converges and
+// the one stopped at its iteration limit (MAXIT = 4) both end with no
+// instance set up, and the second converging run in the process analyses
+// afresh.
 TEST(SparsePath, NewtonIterationsShareOneAnalysisAndAStoppedRunLeavesNoInstance) {
   struct Case {
     const char* what;
@@ -91,18 +95,9 @@ TEST(SparsePath, NewtonIterationsShareOneAnalysisAndAStoppedRunLeavesNoInstance)
   };
   for (const Case& c : {Case{"converging", 30, false}, Case{"converging again", 30, false},
                         Case{"stopped at the iteration limit", 4, true}}) {
-    test::PlaneDeck d;
-    d.title = "SMALL CAVITY SPARSE";
-    d.nx = d.ny = 4;
-    d.visc = 0.01;
+    test::PlaneDeck d = cavity(4);
     d.epstr = 1e-10;
     d.maxit = c.maxit;
-    d.indspa = 1;
-    d.fixed = [](double x, double y, int k) {
-      if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-      return k == 4 && x == 0.0 && y == 0.0;
-    };
-    d.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0; };
     test::TempDir dir;
     test::write_file(dir / "small.dat", d.text());
     const std::int64_t before = mumps_analysis_count();
@@ -114,7 +109,7 @@ TEST(SparsePath, NewtonIterationsShareOneAnalysisAndAStoppedRunLeavesNoInstance)
     const std::size_t factorisations = occurrences(out, " Starting factorization...");
     EXPECT_GE(factorisations, 4u) << c.what;
     EXPECT_LE(mumps_analysis_count() - before, 2) << c.what;
-    EXPECT_EQ(occurrences(out, " Starting analysis..."), occurrences(out, " Starting factorization...")) << c.what;
+    EXPECT_EQ(occurrences(out, " Starting analysis..."), factorisations) << c.what;
     EXPECT_FALSE(mumps_instance_live()) << c.what;
     EXPECT_FALSE(mumps_instance_kept()) << c.what;
   }
