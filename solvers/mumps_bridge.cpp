@@ -14,13 +14,17 @@
 // permutation (INFOG(23) = 0 or 1, the scaling then being computed in the
 // factorisation): the Newton iterations of a step and the steps of a run
 // mostly assemble the same pattern again. MUMKIL therefore keeps such an
-// instance, with its analysis and a copy of the analysed pattern, instead
-// of terminating it; the next MUMFAC compares the pattern it is given with
-// that copy (O(NZ), far cheaper than an analysis) and then only factorises
-// the new values. The factors are those a fresh analysis would give, to the
-// bit. Any other pattern, a value-dependent analysis, a failure or the end
-// of the run (release_sparse_path_memory) terminates the instance; a new
-// pattern is analysed on a new instance, exactly as the first one was.
+// instance with its analysis instead of terminating it. The analysed IRN
+// and JCN stay in the bridge's arrays, and the next MUMRDM compares every
+// record it reads with the entry it overwrites (O(NZ), no copy, far cheaper
+// than an analysis); when N, NZ and every row and column are the same,
+// MUMFAC only factorises the new values. The factors are those a fresh
+// analysis would give, to the bit. A matrix put into the arrays by other
+// means than MUMRDM (sparse_extract, the earlier route) is analysed, since
+// nothing compared it. Any other pattern, a value-dependent analysis, a
+// failure or the end of the run (release_sparse_path_memory) terminates the
+// instance; a new pattern is analysed on a new instance, exactly as the
+// first one was.
 //
 // IRN, JCN, A and RHS are the bridge's own arrays. The instance points to
 // them only between MUMINI and MUMKIL, but their storage is kept from one
@@ -86,18 +90,23 @@ bool exists = false;
 bool mpi_started = false;
 std::int64_t analyses = 0;
 
-// The pattern the instance's analysis was made for. `reusable` is set when
-// that analysis succeeded and used no values; `analysed` when the instance
-// has been analysed at all (a further analysis takes a new instance).
-struct AnalysedPattern {
+// The analysis the instance holds. `analysed`: the instance has been
+// analysed (a further analysis takes a new instance); `reusable`: that
+// analysis succeeded and used no values; `in_arrays`: IRN and JCN (the
+// first nz entries) still hold the pattern analysed, of order n.
+struct Analysis {
   bool analysed = false;
   bool reusable = false;
+  bool in_arrays = false;
   std::int64_t n = 0;
   std::int64_t nz = 0;
-  std::vector<MUMPS_INT> irn;
-  std::vector<MUMPS_INT> jcn;
 };
-AnalysedPattern pattern;
+Analysis analysis;
+
+// Of the current iteration: MUMRDM loaded exactly the analysed pattern;
+// MUMFAC factorised.
+bool loaded_analysed_pattern = false;
+bool factorised = false;
 
 // Storage of IRN, JCN, A (nz_room entries) and RHS (n_room), kept between
 // iterations.
@@ -199,8 +208,7 @@ void tear_down() {
   }
   exists = false;
   live = false;
-  pattern.analysed = false;
-  pattern.reusable = false;
+  analysis = Analysis{};
   detach_arrays();
 }
 
@@ -226,28 +234,17 @@ void quieten(DMUMPS_STRUC_C& id) {
   id.icntl[13] = 250; // ICNTL(14): working space estimate + 250%
 }
 
-// True when `id` holds the pattern of the kept analysis: the same order,
-// the same number of entries and the same rows and columns in the same
-// order.
-bool same_pattern(const DMUMPS_STRUC_C& id) {
-  if (!pattern.reusable || id.n != pattern.n || id.nnz != pattern.nz) return false;
-  const auto nz = static_cast<std::size_t>(pattern.nz);
-  return std::equal(id.irn, id.irn + nz, pattern.irn.data()) && std::equal(id.jcn, id.jcn + nz, pattern.jcn.data());
-}
-
-// Keeps a copy of the pattern just analysed when the analysis used no
-// values: INFOG(23), the column permutation MUMPS applied, is 0 (none) or 1
-// (from the pattern); the others weigh the entries, and the scaling that
-// goes with them is computed in the analysis too.
-void remember_pattern(const DMUMPS_STRUC_C& id) {
-  pattern.analysed = true;
-  pattern.reusable = id.info[0] == 0 && (id.infog[22] == 0 || id.infog[22] == 1);
-  if (!pattern.reusable) return;
-  const auto nz = static_cast<std::size_t>(id.nnz);
-  pattern.n = id.n;
-  pattern.nz = id.nnz;
-  pattern.irn.assign(id.irn, id.irn + nz);
-  pattern.jcn.assign(id.jcn, id.jcn + nz);
+// Notes the analysis just made of the pattern in the arrays. It serves
+// again when it used no values: INFOG(23), the column permutation MUMPS
+// applied, is 0 (none) or 1 (from the pattern); the others weigh the
+// entries, and the scaling that goes with them is computed in the analysis
+// too.
+void note_analysis(const DMUMPS_STRUC_C& id) {
+  analysis.analysed = true;
+  analysis.reusable = id.info[0] == 0 && (id.infog[22] == 0 || id.infog[22] == 1);
+  analysis.in_arrays = true;
+  analysis.n = id.n;
+  analysis.nz = id.nnz;
 }
 
 [[noreturn]] void solver_failure() {
@@ -272,11 +269,14 @@ void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
   start_mpi();
   if (!exists) initialise(MUMPAR);
   live = true;
+  loaded_analysed_pattern = false;
+  factorised = false;
   MUMPAR.n = N;
   MUMPAR.nz = NZ;
   MUMPAR.nnz = NZ;
   const std::int64_t nz = std::max<std::int32_t>(NZ, 1), n = std::max<std::int32_t>(N, 1);
   if (nz > kept.nz_room) {
+    analysis.in_arrays = false;  // new storage: the contents go
     reserve(kept.irn, kept.nz_room, nz);
     reserve(kept.jcn, kept.nz_room, nz);
     reserve(kept.a, kept.nz_room, nz);
@@ -309,6 +309,10 @@ void MUMRDM(const std::int32_t& NZ) {
           (error.empty() ? std::string() : ": " + error));
   }
   // One 16-byte record per entry: int32 row, int32 column, float64 value.
+  // While the records match the analysed pattern left in IRN and JCN, each
+  // is compared with the entry it replaces.
+  bool same = analysis.reusable && analysis.in_arrays && analysis.n == MUMPAR.n && analysis.nz == NZ &&
+              MUMPAR.nnz == NZ;
   constexpr std::int64_t CHUNK = 4096;
   unsigned char buffer[CHUNK * 16];
   std::int64_t k = 0;
@@ -319,8 +323,12 @@ void MUMRDM(const std::int32_t& NZ) {
     const std::int64_t records = static_cast<std::int64_t>(got / 16);
     for (std::int64_t r = 0; r < records; ++r) {
       const unsigned char* p = buffer + r * 16;
-      std::memcpy(&MUMPAR.irn[k + r], p, 4);
-      std::memcpy(&MUMPAR.jcn[k + r], p + 4, 4);
+      MUMPS_INT row, column;
+      std::memcpy(&row, p, 4);
+      std::memcpy(&column, p + 4, 4);
+      same = same && MUMPAR.irn[k + r] == row && MUMPAR.jcn[k + r] == column;
+      MUMPAR.irn[k + r] = row;
+      MUMPAR.jcn[k + r] = column;
       std::memcpy(&MUMPAR.a[k + r], p + 8, 8);
     }
     k += records;
@@ -332,13 +340,15 @@ void MUMRDM(const std::int32_t& NZ) {
     }
   }
   fio::close_unit(MUMPS_MATRIX_UNIT);
+  analysis.in_arrays = same;
+  loaded_analysed_pattern = same;
 }
 
 void MUMFAC(DMUMPS_STRUC_C& instance) {
   say("Starting analysis...");
-  if (!same_pattern(instance)) {
+  if (!loaded_analysed_pattern) {
     // A new pattern is analysed on a new instance, as the first one was.
-    if (pattern.analysed) {
+    if (analysis.analysed) {
       const DMUMPS_STRUC_C given = instance;
       instance.job = JOB_END;
       dmumps_c(&instance);
@@ -356,7 +366,7 @@ void MUMFAC(DMUMPS_STRUC_C& instance) {
     instance.job = JOB_ANALYSE;
     dmumps_c(&instance);
     ++analyses;
-    remember_pattern(instance);
+    note_analysis(instance);
     // An error or a warning of the analysis is as fatal as one of the
     // factorisation; a failed analysis leaves nothing to factorise.
     if (instance.info[0] != 0) solver_failure();
@@ -365,6 +375,7 @@ void MUMFAC(DMUMPS_STRUC_C& instance) {
   instance.job = JOB_FACTORISE;
   dmumps_c(&instance);
   if (instance.info[0] != 0) solver_failure();
+  factorised = true;
 }
 
 void MUMSOL(double* X) {
@@ -386,7 +397,7 @@ void MUMKIL() {
   say("Killing solver...");
   // An instance whose analysis the next iteration may reuse stays set up;
   // it lets go of the arrays all the same.
-  if (live && pattern.reusable) {
+  if (live && factorised && analysis.reusable && analysis.in_arrays) {
     live = false;
     detach_arrays();
     return;
@@ -401,7 +412,6 @@ void release_sparse_path_memory() {
   release(kept.a, kept.nz_room);
   release(kept.rhs, kept.n_room);
   kept = KeptArrays{};
-  pattern = AnalysedPattern{};
   sparse_release();
   // What the heap kept for reuse goes back to the system.
   malloc_trim(0);

@@ -5,11 +5,12 @@
 //                  or takes the one the last MUMKIL kept, and points it to
 //                  IRN, JCN, A (NZ) and RHS (N)
 //   MUMRDM(NZ)     loads the NZ records of "sparse.bin" (unit 987, byte
-//                  stream) into IRN, JCN, A in the file's order
+//                  stream) into IRN, JCN, A in the file's order, comparing
+//                  them with the pattern the kept instance analysed
 //   MUMFAC(MUMPAR) analyses (JOB = 1) and factorises (JOB = 2); the analysis
-//                  is skipped when the pattern (N, NZ, IRN and JCN in their
-//                  order) is the one the kept instance analysed; a MUMPS
-//                  error or warning stops the run
+//                  is skipped when MUMRDM loaded that very pattern (N, NZ,
+//                  IRN and JCN in their order); a MUMPS error or warning
+//                  stops the run
 //   MUMSOL(X)      solves (JOB = 3) with X as the dense right-hand side; X
 //                  is overwritten with the solution; a failure stops the run
 //   MUMKIL()       ends the iteration's use of the instance, which lets go

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,14 +292,28 @@ Coordinates reversed(Coordinates c) {
   return c;
 }
 
-// One iteration of a caller that fills the instance's arrays itself (as
-// sparse_extract does); returns the solution.
-std::vector<double> solve_coordinates(const Coordinates& c) {
+// One iteration of the sparse path on `c`: its records written to
+// "sparse.bin" in their order and read back by MUMRDM, or, `direct`, put
+// straight into the instance's arrays (as sparse_extract does). Returns the
+// solution.
+std::vector<double> solve_coordinates(const Coordinates& c, bool direct = false) {
   const auto nz = static_cast<std::int32_t>(c.a.size());
+  if (!direct) {
+    std::ofstream file(SPARSE_FILE, std::ios::binary);
+    for (std::size_t k = 0; k < c.a.size(); ++k) {
+      file.write(reinterpret_cast<const char*>(&c.irn[k]), 4);
+      file.write(reinterpret_cast<const char*>(&c.jcn[k]), 4);
+      file.write(reinterpret_cast<const char*>(&c.a[k]), 8);
+    }
+  }
   MUMINI(c.n, nz);
-  std::copy(c.irn.begin(), c.irn.end(), MUMPAR.irn);
-  std::copy(c.jcn.begin(), c.jcn.end(), MUMPAR.jcn);
-  std::copy(c.a.begin(), c.a.end(), MUMPAR.a);
+  if (direct) {
+    std::copy(c.irn.begin(), c.irn.end(), MUMPAR.irn);
+    std::copy(c.jcn.begin(), c.jcn.end(), MUMPAR.jcn);
+    std::copy(c.a.begin(), c.a.end(), MUMPAR.a);
+  } else {
+    MUMRDM(nz);
+  }
   MUMFAC(MUMPAR);
   std::vector<double> x = c.rhs;
   MUMSOL(x.data());
@@ -329,6 +344,7 @@ TEST(MumpsBridgeKeptAnalysis, ReusedOnlyForTheSamePatternAndGivesTheFactorsOfAFr
     Coordinates system;
     bool analysed;  // this iteration analyses
     bool kept;      // and keeps the instance for the next
+    bool direct = false;
   };
   const Case cases[] = {
       {"first pattern", symmetric(40, 1, 1, 40), true, true},
@@ -339,18 +355,21 @@ TEST(MumpsBridgeKeptAnalysis, ReusedOnlyForTheSamePatternAndGivesTheFactorsOfAFr
       {"the same entries in another order", reversed(symmetric(40, 6, 1, 39)), true, true},
       {"one equation more", symmetric(41, 7, 1, 39), true, true},
       {"the first pattern again", symmetric(40, 8, 1, 40), true, true},
+      // Arrays filled by the caller: nothing compared them with the analysis.
+      {"the same pattern put into the arrays directly", symmetric(40, 9, 1, 40), true, true, true},
+      {"and read from the file again", symmetric(40, 10, 1, 40), false, true},
       // MUMPS weighs the values of a structurally unsymmetric matrix in its
       // analysis (a column permutation and a scaling from them): such an
       // analysis serves one factorisation only.
-      {"unsymmetric pattern", banded(40, {1, -2}, 9), true, false},
-      {"the unsymmetric pattern again", banded(40, {1, -2}, 10), true, false},
-      {"a symmetric pattern after it", symmetric(40, 11, 1, 40), true, true},
+      {"unsymmetric pattern", banded(40, {1, -2}, 11), true, false},
+      {"the unsymmetric pattern again", banded(40, {1, -2}, 12), true, false},
+      {"a symmetric pattern after it", symmetric(40, 13, 1, 40), true, true},
   };
   std::vector<std::vector<double>> solution;
   for (const Case& c : cases) {
     ConsoleCapture console;
     const std::int64_t before = mumps_analysis_count();
-    solution.push_back(solve_coordinates(c.system));
+    solution.push_back(solve_coordinates(c.system, c.direct));
     EXPECT_EQ(mumps_analysis_count() - before, c.analysed ? 1 : 0) << c.what;
     expect_exact(c.system, solution.back(), c.what);
     expect_solver_lines(console.text(), c.what);
