@@ -23,7 +23,8 @@ namespace {
 struct Example {
   const char* deck;
   int NP, NET, NUMZAD;
-} const examples[] = {{"cavity", 1089, 256, 31}, {"channel", 153, 32, 7}, {"conduction", 45, 32, 10}};
+} const examples[] = {{"cavity", 1089, 256, 31}, {"channel", 153, 32, 7}, {"conduction", 45, 32, 10},
+                      {"duct", 1445, 768, 0},     {"pipe", 819, 512, 0},    {"couette", 64, 54, 40}};
 
 std::string generate(const test::TempDir& dir, int irest) {
   const std::string cmd = "/usr/bin/python3 " + test::source_path("examples/make_decks.py").string() +

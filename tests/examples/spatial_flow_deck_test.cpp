@@ -1,0 +1,164 @@
+// The 3-D example decks of examples/, as make_decks.py writes them, solved by
+// the program and compared with their known answers: the developed flow in a
+// square duct of 10-node tetrahedra (its series flow rate and centreline
+// speed), Poiseuille flow in a pipe of 8-node hexahedra on an O-grid (its
+// flow rate and parabola), and Couette flow on prism cells under the
+// segregated method (exact at the nodes). Each run works in its own
+// temporary directory and leaves its VTK result file there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "driver/control_blocks.hpp"
+#include "driver/work_array.hpp"
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+class SpatialExample : public ::testing::Test {
+ protected:
+  // Writes the decks with the generator in the temporary directory and
+  // solves `deck` there in this process (the results are then read from
+  // the node records at full precision).
+  int solve(const std::string& deck) {
+    const std::string cmd =
+        "/usr/bin/python3 " + test::source_path("examples/make_decks.py").string() + " --out .";
+    const test::RunResult g = test::run_command(dir.path(), cmd);
+    EXPECT_EQ(g.status, 0) << g.err;
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process(deck + ".dat");
+    console = testing::internal::GetCapturedStdout();
+    return status;
+  }
+  static double value(int n, int k) { return test::node_value(n, k); }
+  static double coord(int n, int i) {
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    return reals(ic.LCORD)[(i - 1) + 3 * (n - 1)];
+  }
+  static int nodes() { return icontr_at(ints(1)[2]).NPT; }
+  bool has_vtk(const std::string& name) const { return std::filesystem::exists(dir / name); }
+
+  test::TempDir dir;
+  std::string console;
+};
+
+// Square duct, side 1, developed flow under GX = 1 with rho = mu = 1: the
+// flow rate is 0.0351443 and the centreline speed 0.0736714 (series
+// values). The flow rate is the exact integral of the quadratic field over
+// the end face x = 0: its bricks' squares are cut along the diagonal from
+// (y0, z0) to (y1, z1), and each quadratic triangle integrates as a third
+// of its area times the sum of its three edge mid-node values.
+TEST_F(SpatialExample, SquareDuctOfTenNodeTetrahedraGivesTheSeriesFlowRate) {
+  ASSERT_EQ(solve("duct"), 0) << test::tail(console);
+  constexpr int M = 16;  // grid intervals a side (8 cells)
+  const double h = 1.0 / M;
+  // The nodes of each grid line (y, z) along the duct, x = 0 first.
+  std::map<std::pair<int, int>, std::map<double, int>> line;
+  for (int n = 1; n <= nodes(); ++n) {
+    const int j = static_cast<int>(std::lround(coord(n, 2) / h));
+    const int k = static_cast<int>(std::lround(coord(n, 3) / h));
+    line[{j, k}][coord(n, 1)] = n;
+  }
+  ASSERT_EQ(line.size(), static_cast<std::size_t>((M + 1) * (M + 1)));
+  auto u0 = [&](int j, int k) { return value(line.at({j, k}).begin()->second, 1); };
+  double q = 0.0;
+  for (int b = 0; b < M; b += 2)
+    for (int a = 0; a < M; a += 2) {
+      const double t1 = u0(a + 1, b) + u0(a + 2, b + 1) + u0(a + 1, b + 1);
+      const double t2 = u0(a, b + 1) + u0(a + 1, b + 2) + u0(a + 1, b + 1);
+      q += (2 * h) * (2 * h) / 2 / 3 * (t1 + t2);
+    }
+  EXPECT_NEAR(q, 0.0351443, 1e-3 * 0.0351443);
+  EXPECT_NEAR(u0(M / 2, M / 2), 0.0736714, 1e-3 * 0.0736714);
+  // Developed: every section carries the end face's field, with no cross
+  // flow; the pressure stays at its end value 0.
+  double cross = 0.0, along = 0.0, p = 0.0;
+  for (const auto& [jk, ns] : line) {
+    const double u = value(ns.begin()->second, 1);
+    for (const auto& [x, n] : ns) {
+      along = std::max(along, std::fabs(value(n, 1) - u));
+      cross = std::max({cross, std::fabs(value(n, 2)), std::fabs(value(n, 3))});
+      p = std::max(p, std::fabs(value(n, 4)));
+    }
+  }
+  EXPECT_LT(along, 1e-9);
+  EXPECT_LT(cross, 1e-9);
+  EXPECT_LT(p, 1e-9);
+  EXPECT_TRUE(has_vtk("GOLT0001.vtk"));
+}
+
+// Pipe of radius 0.5 under GX = 0.1, mu = 0.02 on the O-grid of 32 segments
+// (the mesh of test::pipe_mesh, which the deck's generator builds alike):
+// the flow rate pi R^4 G / (8 mu) within 2 % (the 32-gon alone holds 1.3 %
+// less), the same in each section, the axis speed G R^2 / (4 mu) and the
+// nodal velocities near the parabola.
+TEST_F(SpatialExample, PipeOfHexahedraGivesThePoiseuilleFlowRate) {
+  ASSERT_EQ(solve("pipe"), 0) << test::tail(console);
+  const double R = 0.5, G = 0.1, mu = 0.02, pi = std::acos(-1.0);
+  const test::PipeMesh p = test::pipe_mesh(R, 1.0, 8, 6, 2);
+  ASSERT_EQ(nodes(), static_cast<int>(p.nodes.size()));
+  for (int n = 1; n <= nodes(); ++n)
+    for (int i = 1; i <= 3; ++i) ASSERT_NEAR(coord(n, i), p.nodes[n - 1][i - 1], 1e-12) << n;
+  const double g = 1.0 / std::sqrt(3.0);
+  for (int layer = 0; layer <= 2; ++layer) {
+    double q = 0.0;
+    for (const auto& c : p.quads)
+      for (double r : {-g, g})
+        for (double t : {-g, g}) {
+          const double N[4] = {(1 + r) * (1 + t) / 4, (1 - r) * (1 + t) / 4, (1 - r) * (1 - t) / 4,
+                               (1 + r) * (1 - t) / 4};
+          const double Nr[4] = {(1 + t) / 4, -(1 + t) / 4, -(1 - t) / 4, (1 - t) / 4};
+          const double Nt[4] = {(1 + r) / 4, (1 - r) / 4, -(1 - r) / 4, -(1 + r) / 4};
+          double yr = 0, yt = 0, zr = 0, zt = 0, u = 0;
+          for (int a = 0; a < 4; ++a) {
+            const auto& x = p.section[c[a] - 1];
+            yr += Nr[a] * x[0], yt += Nt[a] * x[0], zr += Nr[a] * x[1], zt += Nt[a] * x[1];
+            u += N[a] * value(p.node(c[a], layer), 1);
+          }
+          q += u * (yr * zt - yt * zr);
+        }
+    EXPECT_NEAR(q / (pi * std::pow(R, 4) * G / (8 * mu)), 1.0, 0.02) << "section " << layer;
+  }
+  double worst = 0.0;
+  for (int n = 1; n <= nodes(); ++n) {
+    const double r2 = coord(n, 2) * coord(n, 2) + coord(n, 3) * coord(n, 3);
+    worst = std::max(worst, std::fabs(value(n, 1) - G * (R * R - r2) / (4 * mu)));
+  }
+  const double axis = G * R * R / (4 * mu);
+  EXPECT_LT(worst, 0.03 * axis);
+  EXPECT_NEAR(value(p.node((9 * 9 + 1) / 2, 1), 1), axis, 0.02 * axis);  // the centre of the square
+  EXPECT_TRUE(has_vtk("GOLT0001.vtk"));
+}
+
+// Couette flow u = U z / H on prism cells under the segregated method: the
+// passes reach the exact field at the nodes, a printed step's coupled
+// iteration confirms it, and the run ends normally there.
+TEST_F(SpatialExample, CouetteOnPrismCellsIsExactAtTheNodes) {
+  ASSERT_EQ(solve("couette"), 0) << test::tail(console);
+  EXPECT_GE(test::occurrences(console, "CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION"), 1);
+  ASSERT_EQ(nodes(), 64);
+  for (int n = 1; n <= nodes(); ++n) {
+    EXPECT_NEAR(value(n, 1), coord(n, 3), 1e-9) << n;
+    EXPECT_NEAR(value(n, 2), 0.0, 1e-9) << n;
+    EXPECT_NEAR(value(n, 3), 0.0, 1e-9) << n;
+  }
+  // The result file of every printed step (NPRINT = 10) up to the last.
+  int printed = 0;
+  char name[16];
+  for (int K = 10; K <= 100; K += 10) {
+    std::snprintf(name, sizeof name, "GOLT%04d.vtk", K);
+    printed += has_vtk(name) ? 1 : 0;
+  }
+  EXPECT_GE(printed, 1);
+}
+
+}  // namespace
+}  // namespace golt
