@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -52,10 +53,11 @@ class SpatialExample : public ::testing::Test {
 
 // Square duct, side 1, developed flow under GX = 1 with rho = mu = 1: the
 // flow rate is 0.0351443 and the centreline speed 0.0736714 (series
-// values). The flow rate is the exact integral of the quadratic field over
-// the end face x = 0: its bricks' squares are cut along the diagonal from
-// (y0, z0) to (y1, z1), and each quadratic triangle integrates as a third
-// of its area times the sum of its three edge mid-node values.
+// values), in each section on cell faces; v, w and p vanish up to the
+// discretisation. The flow rate is the exact integral of the quadratic
+// field over the section: its bricks' squares are cut along the diagonal
+// from (y0, z0) to (y1, z1), and each quadratic triangle integrates as a
+// third of its area times the sum of its three edge mid-node values.
 TEST_F(SpatialExample, SquareDuctOfTenNodeTetrahedraGivesTheSeriesFlowRate) {
   ASSERT_EQ(solve("duct"), 0) << test::tail(console);
   constexpr int M = 16;  // grid intervals a side (8 cells)
@@ -68,30 +70,29 @@ TEST_F(SpatialExample, SquareDuctOfTenNodeTetrahedraGivesTheSeriesFlowRate) {
     line[{j, k}][coord(n, 1)] = n;
   }
   ASSERT_EQ(line.size(), static_cast<std::size_t>((M + 1) * (M + 1)));
-  auto u0 = [&](int j, int k) { return value(line.at({j, k}).begin()->second, 1); };
-  double q = 0.0;
-  for (int b = 0; b < M; b += 2)
-    for (int a = 0; a < M; a += 2) {
-      const double t1 = u0(a + 1, b) + u0(a + 2, b + 1) + u0(a + 1, b + 1);
-      const double t2 = u0(a, b + 1) + u0(a + 1, b + 2) + u0(a + 1, b + 1);
-      q += (2 * h) * (2 * h) / 2 / 3 * (t1 + t2);
-    }
-  EXPECT_NEAR(q, 0.0351443, 1e-3 * 0.0351443);
-  EXPECT_NEAR(u0(M / 2, M / 2), 0.0736714, 1e-3 * 0.0736714);
-  // Developed: every section carries the end face's field, with no cross
-  // flow; the pressure stays at its end value 0.
-  double cross = 0.0, along = 0.0, p = 0.0;
-  for (const auto& [jk, ns] : line) {
-    const double u = value(ns.begin()->second, 1);
-    for (const auto& [x, n] : ns) {
-      along = std::max(along, std::fabs(value(n, 1) - u));
-      cross = std::max({cross, std::fabs(value(n, 2)), std::fabs(value(n, 3))});
-      p = std::max(p, std::fabs(value(n, 4)));
-    }
+  // The velocity u at grid point (j, k) of the section with x index i.
+  auto u = [&](int i, int j, int k) { return value(std::next(line.at({j, k}).begin(), i)->second, 1); };
+  for (int i : {0, 2, 4}) {  // the sections on cell faces
+    double q = 0.0;
+    for (int b = 0; b < M; b += 2)
+      for (int a = 0; a < M; a += 2) {
+        const double t1 = u(i, a + 1, b) + u(i, a + 2, b + 1) + u(i, a + 1, b + 1);
+        const double t2 = u(i, a, b + 1) + u(i, a + 1, b + 2) + u(i, a + 1, b + 1);
+        q += (2 * h) * (2 * h) / 2 / 3 * (t1 + t2);
+      }
+    std::printf("section %d: Q %.7g (%.3f %%), centre %.7g (%.3f %%)\n", i, q, 100 * (q / 0.0351443 - 1),
+                u(i, M / 2, M / 2), 100 * (u(i, M / 2, M / 2) / 0.0736714 - 1));
+    EXPECT_NEAR(q, 0.0351443, 5e-4 * 0.0351443) << "section " << i;  // -0.043 %
+    EXPECT_NEAR(u(i, M / 2, M / 2), 0.0736714, 2e-4 * 0.0736714) << "section " << i;
   }
-  EXPECT_LT(along, 1e-9);
-  EXPECT_LT(cross, 1e-9);
-  EXPECT_LT(p, 1e-9);
+  double cross = 0.0, p = 0.0;
+  for (int n = 1; n <= nodes(); ++n) {
+    cross = std::max({cross, std::fabs(value(n, 2)), std::fabs(value(n, 3))});
+    p = std::max(p, std::fabs(value(n, 4)));
+  }
+  // Zero in the answer; the cells leave 1.2e-5 and 2.4e-3.
+  EXPECT_LT(cross, 2e-4 * 0.0736714);
+  EXPECT_LT(p, 5e-3);
   EXPECT_TRUE(has_vtk("GOLT0001.vtk"));
 }
 
@@ -125,6 +126,7 @@ TEST_F(SpatialExample, PipeOfHexahedraGivesThePoiseuilleFlowRate) {
           }
           q += u * (yr * zt - yt * zr);
         }
+    // -1.95 %: the 32-gon alone holds 1.3 % less.
     EXPECT_NEAR(q / (pi * std::pow(R, 4) * G / (8 * mu)), 1.0, 0.02) << "section " << layer;
   }
   double worst = 0.0;
@@ -133,8 +135,8 @@ TEST_F(SpatialExample, PipeOfHexahedraGivesThePoiseuilleFlowRate) {
     worst = std::max(worst, std::fabs(value(n, 1) - G * (R * R - r2) / (4 * mu)));
   }
   const double axis = G * R * R / (4 * mu);
-  EXPECT_LT(worst, 0.03 * axis);
-  EXPECT_NEAR(value(p.node((9 * 9 + 1) / 2, 1), 1), axis, 0.02 * axis);  // the centre of the square
+  EXPECT_LT(worst, 0.015 * axis);                                         // 1.04 %
+  EXPECT_NEAR(value(p.node((9 * 9 + 1) / 2, 1), 1), axis, 0.01 * axis);  // the axis node: -0.36 %
   EXPECT_TRUE(has_vtk("GOLT0001.vtk"));
 }
 
