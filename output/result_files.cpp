@@ -99,7 +99,13 @@ void set_cell(VtkCell& c, int type, std::initializer_list<int> slots) {
   for (int s : slots) c.slot[c.n++] = s;
 }
 
-// The VTK cell of element row `el`; false for a kind without one.
+// The VTK cell of element row `el`; false for a kind without one. VTK wants
+// the first face of a hexahedron turned towards the second (right-hand rule)
+// and a tetrahedron's first three corners turned towards the fourth: the
+// hexahedron rows put nodes 1-4 the other way round, and the 10- and 11-node
+// rows (corner 4 at the origin of their kernel) their corners too, so the
+// slots mirror them (the two faces exchanged; corners 2 and 3 exchanged with
+// their edges) and every cell the input accepts has a positive VTK volume.
 bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, VtkCell& c) {
   if (NETIP == 2) {
     if (NNODE >= 4 && NNODE <= 7) set_cell(c, 9, {1, 2, 3, 4});
@@ -119,17 +125,17 @@ bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, Vt
       return true;
     case 8:
       if (el == nullptr || (el[4] != 0 && el[2] != el[3]))
-        set_cell(c, 12, {1, 2, 3, 4, 5, 6, 7, 8});
+        set_cell(c, 12, {5, 6, 7, 8, 1, 2, 3, 4});
       else if (el[4] == 0)
         set_cell(c, 10, {1, 2, 3, 4});
       else
         set_cell(c, 13, {1, 2, 3, 5, 6, 7});
       return true;
     case 10:
-    case 11: set_cell(c, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); return true;
+    case 11: set_cell(c, 24, {1, 3, 2, 4, 7, 6, 5, 8, 10, 9}); return true;
     case 20:
     case 21:
-      set_cell(c, 25, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+      set_cell(c, 25, {5, 6, 7, 8, 1, 2, 3, 4, 13, 14, 15, 16, 9, 10, 11, 12, 17, 18, 19, 20});
       return true;
     default: return false;
   }
