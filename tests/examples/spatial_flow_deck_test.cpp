@@ -5,7 +5,7 @@
 // flow rate and parabola), and Couette flow on prism cells under the
 // segregated method (exact at the nodes). Each run works in its own
 // temporary directory; the VTK result files of the tetrahedra and
-// hexahedra hold cells of positive VTK volume.
+// hexahedra hold cells of positive VTK volume, the edge nodes in place.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -51,20 +51,31 @@ class SpatialExample : public ::testing::Test {
   }
   static int nodes() { return icontr_at(ints(1)[2]).NPT; }
   bool has_vtk(const std::string& name) const { return std::filesystem::exists(dir / name); }
-  // The cells of the VTK file `name` as meshio reads them, and how many of
-  // them have a VTK volume that is not positive (the triple product at the
-  // first corner: its edges to corners 2, 3, 4 of a tetrahedron, to 2, 4, 5
-  // of a hexahedron).
-  std::pair<int, int> vtk_cells(const std::string& name, const std::string& type) const {
+  // The cells of type `type` in the VTK file `name` as meshio reads them:
+  // how many, how many have a VTK volume that is not positive (the triple
+  // product at the first corner: its edges to corners 2, 3, 4 of a
+  // tetrahedron, to 2, 4, 5 of a hexahedron), and how many have an edge node
+  // off the middle of its VTK edge (quadratic tetrahedra).
+  struct VtkCells {
+    int cells = 0, inverted = 0, misplaced = 0;
+  };
+  void expect_sound_vtk_cells(const std::string& type, int cells) const {
+    const VtkCells c = vtk_cells("GOLT0001.vtk", type);
+    EXPECT_EQ(c.cells, cells);
+    EXPECT_EQ(c.inverted, 0) << "cells of negative VTK volume";
+    EXPECT_EQ(c.misplaced, 0) << "cells with an edge node off its edge";
+  }
+  VtkCells vtk_cells(const std::string& name, const std::string& type) const {
     fio::close_all();
     const auto r = results_test::run_reader("vtk", dir / name);
     EXPECT_EQ(r.status, 0) << r.text;
     std::vector<std::array<double, 3>> x;
     for (const auto& row : r.with({"X"})) x.push_back({std::stod(row[2]), std::stod(row[3]), std::stod(row[4])});
     const bool hexa = type == "hexahedron";
-    int cells = 0, inverted = 0;
+    static constexpr int EDGES[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    VtkCells out;
     for (const auto& row : r.with({"CONN", type})) {
-      ++cells;
+      ++out.cells;
       auto at = [&](int k) { return x.at(std::stoul(row.at(3 + k))); };
       const auto o = at(0), a = at(1), b = at(hexa ? 3 : 2), c = at(hexa ? 4 : 3);
       double e[3][3];
@@ -72,9 +83,15 @@ class SpatialExample : public ::testing::Test {
       const double v = e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
                        e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
                        e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
-      inverted += v > 0.0 ? 0 : 1;
+      out.inverted += v > 0.0 ? 0 : 1;
+      if (type != "tetra10") continue;
+      bool off = false;
+      for (int m = 0; m < 6; ++m)
+        for (int q = 0; q < 3; ++q)
+          off = off || std::fabs(at(4 + m)[q] - (at(EDGES[m][0])[q] + at(EDGES[m][1])[q]) / 2) > 1e-12;
+      out.misplaced += off ? 1 : 0;
     }
-    return {cells, inverted};
+    return out;
   }
 
   test::TempDir dir;
@@ -123,7 +140,7 @@ TEST_F(SpatialExample, SquareDuctOfTenNodeTetrahedraGivesTheSeriesFlowRate) {
   // Zero in the answer; the cells leave 1.2e-5 and 2.4e-3.
   EXPECT_LT(cross, 2e-4 * 0.0736714);
   EXPECT_LT(p, 5e-3);
-  EXPECT_EQ(vtk_cells("GOLT0001.vtk", "tetra10"), std::make_pair(768, 0));
+  expect_sound_vtk_cells("tetra10", 768);
 }
 
 // Pipe of radius 0.5 under GX = 0.1, mu = 0.02 on the O-grid of 32 segments
@@ -167,7 +184,7 @@ TEST_F(SpatialExample, PipeOfHexahedraGivesThePoiseuilleFlowRate) {
   const double axis = G * R * R / (4 * mu);
   EXPECT_LT(worst, 0.015 * axis);                                         // 1.04 %
   EXPECT_NEAR(value(p.node((9 * 9 + 1) / 2, 1), 1), axis, 0.01 * axis);  // the axis node: -0.36 %
-  EXPECT_EQ(vtk_cells("GOLT0001.vtk", "hexahedron"), std::make_pair(512, 0));
+  expect_sound_vtk_cells("hexahedron", 512);
 }
 
 // Couette flow u = U z / H on prism cells under the segregated method: the

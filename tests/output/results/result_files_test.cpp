@@ -270,6 +270,52 @@ TEST_F(ResultFiles, VtkPressureBetweenTheCornersIsInterpolated) {
   }
 }
 
+// Bricks of 8 and 21 nodes in the kernel's order (nodes 1-4 on the top
+// face) go to VTK with the bottom face first, so that its normal points
+// towards the top (a positive VTK volume), and the edge nodes of the
+// quadratic brick follow their edges in VTK's order.
+TEST_F(ResultFiles, VtkBricksArePositiveWithTheirEdgeNodesInPlace) {
+  Mesh hex8;
+  hex8.ndim = 8;
+  results_test::add_brick(hex8, 0, 0, 0);
+  hex8.fill();
+  struct Case {
+    const char* name;
+    Mesh mesh;
+    const char* type;
+  } cases[] = {{"hex8", hex8, "hexahedron"}, {"hex21", hex21_mesh(), "hexahedron20"}};
+  // VTK's edges of the quadratic hexahedron.
+  constexpr int EDGES[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  ANCTRL.NPRINT = 1;
+  int K = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    step(c.mesh, ++K, 1.0e6, 1);
+    fio::close_all();
+    auto r = run_reader("vtk", dir / ("GOLT" + DIGIT4(K) + ".vtk"));
+    ASSERT_EQ(r.status, 0) << r.text;
+    auto conn = r.numbers({"CONN", c.type, "0"});
+    ASSERT_GE(conn.size(), 8u);
+    auto at = [&](int k) {
+      auto x = r.numbers({"X", std::to_string(static_cast<int>(conn.at(k)))});
+      return std::array<double, 3>{x[0], x[1], x[2]};
+    };
+    const auto o = at(0), a = at(1), b = at(3), d = at(4);
+    const double e[3][3] = {{a[0] - o[0], a[1] - o[1], a[2] - o[2]},
+                            {b[0] - o[0], b[1] - o[1], b[2] - o[2]},
+                            {d[0] - o[0], d[1] - o[1], d[2] - o[2]}};
+    EXPECT_GT(e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                  e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]),
+              0.0);
+    if (conn.size() == 20) {
+      for (int m = 0; m < 12; ++m)
+        for (int q = 0; q < 3; ++q)
+          EXPECT_NEAR(at(8 + m)[q], (at(EDGES[m][0])[q] + at(EDGES[m][1])[q]) / 2, 1e-12) << "edge " << m;
+    }
+  }
+}
+
 // The plane wall quantity sits at the corners of a wall side (both velocity
 // components without an equation); the side's mid-side node gets their mean,
 // unless it holds a value of its own. Other nodes keep theirs.
