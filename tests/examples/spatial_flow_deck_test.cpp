@@ -155,24 +155,8 @@ TEST_F(SpatialExample, PipeOfHexahedraGivesThePoiseuilleFlowRate) {
   ASSERT_EQ(nodes(), static_cast<int>(p.nodes.size()));
   for (int n = 1; n <= nodes(); ++n)
     for (int i = 1; i <= 3; ++i) ASSERT_NEAR(coord(n, i), p.nodes[n - 1][i - 1], 1e-12) << n;
-  const double g = 1.0 / std::sqrt(3.0);
   for (int layer = 0; layer <= 2; ++layer) {
-    double q = 0.0;
-    for (const auto& c : p.quads)
-      for (double r : {-g, g})
-        for (double t : {-g, g}) {
-          const double N[4] = {(1 + r) * (1 + t) / 4, (1 - r) * (1 + t) / 4, (1 - r) * (1 - t) / 4,
-                               (1 + r) * (1 - t) / 4};
-          const double Nr[4] = {(1 + t) / 4, -(1 + t) / 4, -(1 - t) / 4, (1 - t) / 4};
-          const double Nt[4] = {(1 + r) / 4, (1 - r) / 4, -(1 - r) / 4, -(1 + r) / 4};
-          double yr = 0, yt = 0, zr = 0, zt = 0, u = 0;
-          for (int a = 0; a < 4; ++a) {
-            const auto& x = p.section[c[a] - 1];
-            yr += Nr[a] * x[0], yt += Nt[a] * x[0], zr += Nr[a] * x[1], zt += Nt[a] * x[1];
-            u += N[a] * value(p.node(c[a], layer), 1);
-          }
-          q += u * (yr * zt - yt * zr);
-        }
+    const double q = test::section_flow_rate(p, layer, [](int n) { return value(n, 1); });
     // -1.95 %: the 32-gon alone holds 1.3 % less.
     EXPECT_NEAR(q / (pi * std::pow(R, 4) * G / (8 * mu)), 1.0, 0.02) << "section " << layer;
   }

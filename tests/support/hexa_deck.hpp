@@ -243,6 +243,30 @@ inline PipeMesh pipe_mesh(double R, double L, int m, int layers, int nl, double 
   return p;
 }
 
+// Flow rate through the section `layer` of pipe `p` from the nodal axial
+// velocities u(node): the section's quadrilaterals, bilinear, by 2 x 2
+// Gauss points.
+inline double section_flow_rate(const PipeMesh& p, int layer, const std::function<double(int)>& u) {
+  double q = 0.0;
+  const double g = 1.0 / std::sqrt(3.0);
+  for (const auto& c : p.quads)
+    for (double r : {-g, g})
+      for (double t : {-g, g}) {
+        const double N[4] = {(1 + r) * (1 + t) / 4, (1 - r) * (1 + t) / 4, (1 - r) * (1 - t) / 4,
+                             (1 + r) * (1 - t) / 4};
+        const double Nr[4] = {(1 + t) / 4, -(1 + t) / 4, -(1 - t) / 4, (1 - t) / 4};
+        const double Nt[4] = {(1 + r) / 4, (1 - r) / 4, -(1 - r) / 4, -(1 + r) / 4};
+        double yr = 0, yt = 0, zr = 0, zt = 0, v = 0;
+        for (int a = 0; a < 4; ++a) {
+          const auto& x = p.section[c[a] - 1];
+          yr += Nr[a] * x[0], yt += Nt[a] * x[0], zr += Nr[a] * x[1], zt += Nt[a] * x[1];
+          v += N[a] * u(p.node(c[a], layer));
+        }
+        q += v * (yr * zt - yt * zr);
+      }
+  return q;
+}
+
 // The box of `box` (nx x ny x nz bricks) as cells of the cell loops: each
 // brick as two prisms over the triangles (1, 2, 3) and (1, 3, 4) of its top
 // face (corners 1-4 over 5-8), in rows of box.nodes words: 8-node rows with

@@ -258,25 +258,7 @@ TEST_F(Hexa3dDeck, TransientCouetteReachesTheSteadyProfile) {
 // Flow rate of the section of layer k: the bilinear field of the nodal u
 // over the section's quadrilaterals (2 x 2 Gauss points).
 double flow_rate(const test::PipeMesh& p, int k) {
-  double q = 0.0;
-  const double g = 1.0 / std::sqrt(3.0);
-  for (const auto& c : p.quads) {
-    for (double r : {-g, g})
-      for (double t : {-g, g}) {
-        const double N[4] = {(1 + r) * (1 + t) / 4, (1 - r) * (1 + t) / 4, (1 - r) * (1 - t) / 4,
-                             (1 + r) * (1 - t) / 4};
-        const double Nr[4] = {(1 + t) / 4, -(1 + t) / 4, -(1 - t) / 4, (1 - t) / 4};
-        const double Nt[4] = {(1 + r) / 4, (1 - r) / 4, -(1 - r) / 4, -(1 + r) / 4};
-        double yr = 0, yt = 0, zr = 0, zt = 0, u = 0;
-        for (int a = 0; a < 4; ++a) {
-          const auto& x = p.section[c[a] - 1];
-          yr += Nr[a] * x[0], yt += Nt[a] * x[0], zr += Nr[a] * x[1], zt += Nt[a] * x[1];
-          u += N[a] * test::node_value(p.node(c[a], k), 1);
-        }
-        q += u * (yr * zt - yt * zr);
-      }
-  }
-  return q;
+  return test::section_flow_rate(p, k, [](int n) { return test::node_value(n, 1); });
 }
 
 // Poiseuille flow in a pipe driven by GX along its axis, on a wall-graded
