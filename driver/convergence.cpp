@@ -180,7 +180,8 @@ void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
 
 void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF, double RELAXW, double SCALE) {
+            std::int32_t ISRPS, std::int32_t NDOF, double RELAXW, double SCALE,
+            double REFERENCE) {
   const double W1 = 1.0 - RELAXW;
   double s0 = 0.0, s1 = 0.0;
   std::int64_t m = 0;
@@ -202,7 +203,24 @@ void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
   }
   const double q = n1 / n0;
   write_norms(false, ISRPS, ITER, n1, q);
-  ICONV = q < EPS || n1 <= floor ? 1 : 0;
+  const double against = std::max(n0, REFERENCE * std::sqrt(static_cast<double>(m)));
+  ICONV = n1 < EPS * against || n1 <= floor ? 1 : 0;
+}
+
+double node_velocity_reference(const double* GNODE, const std::int32_t* IDKOD, std::int32_t NP) {
+  double reference = 0.0;
+  for (int k = 0; k < 3; ++k) {
+    double s = 0.0;
+    std::int64_t m = 0;
+    for (std::int64_t n = 0; n < NP; ++n) {
+      if (IDKOD[6 * n + k] != 0) continue;
+      const double v = GNODE[2 * (6 * n + k) + 1];
+      s += v * v;
+      ++m;
+    }
+    if (m > 0) reference = std::max(reference, std::sqrt(s / static_cast<double>(m)));
+  }
+  return reference;
 }
 
 }  // namespace golt

@@ -71,13 +71,22 @@ void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
 // 1-3 of the state V0 (equation order): the REFERENCE of their tests.
 double velocity_reference(const double* V0, const std::int32_t* ID, std::int32_t NP,
                           std::int32_t NDOF);
+// The largest root mean square of velocity components 1-3 of the current
+// node records GNODE(2,6,NP) over the nodes where the codes as read IDKOD
+// (6,NP) leave the component free: the REFERENCE of the velocity passes'
+// tests (each pass numbers one component only), as velocity_reference is
+// of the coupled test.
+double node_velocity_reference(const double* GNODE, const std::int32_t* IDKOD, std::int32_t NP);
 // Pass test of the segregated method: V0 the state before the pass, V1 the
 // pass's new values. Measures the change the relaxed update makes,
-// (1 - RELAXW)(V1 - V0), against the state after it; ICONV = 1 when the
-// ratio is below EPS, or when the change is zero on the scale (so a zero
-// state passes only when the new values are zero too).
+// (1 - RELAXW)(V1 - V0), against the state after it, or against REFERENCE
+// sqrt(m) when that is larger (m the kind's equations: a velocity component
+// that is zero in the answer is judged against the velocity as a whole);
+// ICONV = 1 when the ratio is below EPS, or when the change is zero on the
+// scale (so a zero state passes only when the new values are zero too).
 void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF, double RELAXW, double SCALE);
+            std::int32_t ISRPS, std::int32_t NDOF, double RELAXW, double SCALE,
+            double REFERENCE = 0.0);
 
 }  // namespace golt

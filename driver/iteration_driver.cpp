@@ -255,7 +255,7 @@ void ITERDR(StepContext& s) {
       } else if (velocity_test) {
         std::int32_t held = 0;
         KONVTO(s.TT1, s.R, held, it.IPCODE, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-               SEGPAR.RELAXW, scales.of(it.IPCODE));
+               SEGPAR.RELAXW, scales.of(it.IPCODE), node_velocity_reference(s.GNODE, s.IDKOD, NP));
         if (held == 0) pass_flag = 0;
       }
       if (it.IPASS >= it.NPASS) {

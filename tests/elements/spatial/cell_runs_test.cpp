@@ -228,11 +228,29 @@ TEST_F(CellRun, TransientRunGoesThroughItsStepsAndEndsSteady) {
   d.nprint = 1;
   const Solved early = solve(d);
   ASSERT_EQ(early.status, 0) << test::tail(early.console);
-  EXPECT_EQ(test::occurrences(early.console, CHECKED), 1);
+  // One check, or two when the first finds the start-up still moving.
+  EXPECT_GE(test::occurrences(early.console, CHECKED), 1);
+  EXPECT_LE(test::occurrences(early.console, CHECKED), 2);
   // The start-up takes its time (steady to EPSTR from step 27 on, with
   // DT = 0.1 and H^2 rho / mu = 1): the run ends between.
   EXPECT_NE(early.console.find(step_line(10)), std::string::npos);
   EXPECT_EQ(early.console.find(step_line(steps)), std::string::npos);
+
+  // EPSTR says where the passes stop: v and w, zero throughout, are judged
+  // against the velocity as a whole (not against themselves, which would
+  // hold them to the roundoff floor whatever EPSTR), so a looser tolerance
+  // ends the run earlier, confirmed at its own tolerance.
+  auto last_step = [](const Solved& r) {
+    int last = 0;
+    for (int K = 1; K <= steps; ++K)
+      if (r.console.find(step_line(K)) != std::string::npos) last = K;
+    return last;
+  };
+  d.epstr = 1e-4;
+  const Solved loose = solve(d);
+  ASSERT_EQ(loose.status, 0) << test::tail(loose.console);
+  EXPECT_LT(last_step(loose), last_step(early));
+  for (int k = 0; k <= d.nz; ++k) EXPECT_NEAR(loose.u[0][d.node(1, 1, k) - 1], d.z(k) / d.Lz, 1e-3);
 }
 
 }  // namespace
