@@ -208,6 +208,11 @@ void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::i
     SPRSOL.IUSPA1 = 987;
     SPRSOL.IUSPA2 = 988;
   }
+  // INDSYM 1 takes the symmetric skyline and any other value the
+  // unsymmetric pair; the step segments carve the lower triangle for 0, so
+  // the other values become 0 here (INDSYM = 12 had solved into a lower
+  // triangle never carved).
+  if (SOLFLG.INDSYM != 1) SOLFLG.INDSYM = 0;
   if (METOD == 0) METOD = 1;
   if (IALFA == 0) IALFA = 1;
   if (MAXIT == 0) MAXIT = 15;

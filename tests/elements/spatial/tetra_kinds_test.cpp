@@ -60,7 +60,8 @@ bool on_box(const SpatialDeck& d, double x, double y, double z) {
 struct Route {
   int indsym, indspa, indfac;
 };
-constexpr Route ROUTES[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+// INDSYM 2: any value but 1 is the unsymmetric pair, as 0.
+constexpr Route ROUTES[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 0, 0}};
 
 double harmonic(double x, double y, double z) { return x * x - y * y + 2.0 * y * z; }
 
