@@ -154,7 +154,11 @@ void ITERDR(StepContext& s) {
     number_velocity_only(s.ID, s.IDKOD, NP, it.NEQ);
     rebuild_profile(s, it);
   }
-  if (ANCTRL.IALE == 2)
+  // The previous velocities of the moving-mesh loops; the step carves their
+  // segment for IALE = 2 unless METOD = 2 runs the explicit-implicit loop,
+  // which reads none (METOD = 2 with IALE = 2 had stored through a null
+  // segment).
+  if (ANCTRL.IALE == 2 && s.LALEA != nullptr)
     for (std::int64_t n = 1; n <= NP; ++n)
       for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode_at(s.GNODE, 1, k, n);
   if (FSIFIL.NPAIR > 0 && ic.NSTAC == 1) CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));

@@ -102,13 +102,14 @@ TEST_F(Exim3dDeck, ChannelStartUpFollowsTheSeriesSolution) {
   for (int j = 0; j <= ny; ++j) EXPECT_NEAR(u[j], d.y(j) * (1 - d.y(j)) / 2, 1e-6) << j;
 }
 
-// The same start-up on both skylines, the sparse path and with the velocity
-// numbering kept apart (IALE = 1): one answer.
+// The same start-up on both skylines, the sparse path, with the velocity
+// numbering kept apart (IALE = 1) and with IALE = 2 (no moving-mesh loop
+// under METOD = 2, and no segment of its previous velocities): one answer.
 TEST_F(Exim3dDeck, SolvePathsAgree) {
   struct Path {
     int indsym, indspa, iale;
   };
-  const Path paths[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}};
+  const Path paths[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {0, 0, 2}};
   std::vector<double> first, p_first;
   for (const Path& p : paths) {
     SCOPED_TRACE("INDSYM=" + std::to_string(p.indsym) + " INDSPA=" + std::to_string(p.indspa) +
