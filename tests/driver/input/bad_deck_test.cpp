@@ -116,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         5         4         1         2         2", "ELEMENT-CARD", "MATERIAL", ELEM1},
         BadCase{"element material blank", Edit::Replace, ELEM1, "         1         5         4         1         2",
                 "ELEMENT-CARD", "MATERIAL", ELEM1},
+        // A word past the fields of the kind (a deck of 11-node cells read
+        // with NP2DMX = 10 had lost its centroid nodes unseen).
+        BadCase{"a node word past the fields of the kind", Edit::Replace, TET_ELEM1,
+                "         1         1         2         3         4         1         5", "ELEMENT-CARD", "FIELD 7",
+                TET_ELEM1, "takes fields 1-6 only", TETS},
         BadCase{"degree of freedom 7", Edit::Replace, ZAD1, "1 7 1 1.0", "PRESCRIBED-VALUE-CARD", "DOF", ZAD1},
         BadCase{"prescribed node above NP", Edit::Replace, ZAD1, "8 1 1 1.0", "PRESCRIBED-VALUE-CARD", "NODE", ZAD1},
         BadCase{"time function above NTABFT", Edit::Replace, ZAD1, "1 1 2 1.0", "PRESCRIBED-VALUE-CARD",
