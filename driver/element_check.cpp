@@ -24,6 +24,7 @@
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/kernels/tet10.hpp"
+#include "elements/kernels/tet_volume.hpp"
 #include "elements/kernels/tet_rules.hpp"
 #include "elements/spatial/cell_rows.hpp"
 
@@ -131,14 +132,7 @@ std::string quad_fault(const std::int32_t* nodes, const double* XYZ, int n) {
 // kernels with corner 1 at the origin of the volume coordinates (4 and 5
 // nodes); the quadratic kernels put corner 4 there, which turns the sign.
 std::string tet_corner_fault(const double* XYZ, bool corner4_origin) {
-  double a[3], b[3], c[3];
-  for (int d = 0; d < 3; ++d) {
-    a[d] = XYZ[3 + d] - XYZ[d];
-    b[d] = XYZ[6 + d] - XYZ[d];
-    c[d] = XYZ[9 + d] - XYZ[d];
-  }
-  double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-               a[2] * (b[0] * c[1] - b[1] * c[0]);
+  double det = tet_volume6(XYZ, XYZ + 3, XYZ + 6, XYZ + 9);
   if (corner4_origin) det = -det;
   const double size = squared_size(XYZ, 4, 3);
   const double tol = ZERO * size * std::sqrt(size);

@@ -264,13 +264,11 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
         default: first_words = 0; break;
       }
     }
-    // Fields after the last one the kind takes (its nodes, and the material
-    // where the card holds one) must be blank: a deck of 11-node cells read
-    // with NP2DMX = 10 would otherwise lose every centroid node unseen.
-    const int last_field = NETIP == 2 || NP2DMX == 4 ? 6
-                           : NP2DMX == 5 || NP2DMX == 6 ? 7
-                           : NP2DMX == 8 || NP2DMX == 21 ? 10
-                           : NP2DMX + 1;
+    // Fields after the last one the kind takes (the words of the first card,
+    // and the material after them where a continuation card follows) must be
+    // blank: a deck of 11-node cells read with NP2DMX = 10 would otherwise
+    // lose every centroid node unseen.
+    const int last_field = first_words == 0 ? NP2DMX + 1 : first_words + 1 + (continuation ? 1 : 0);
     for (int k = last_field; k < 13; ++k)
       if (f[k] != 0)
         fio::deck_error(card, CARD, "FIELD " + std::to_string(k + 1),

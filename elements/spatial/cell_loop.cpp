@@ -10,6 +10,7 @@
 #include "driver/platform/stop.hpp"
 #include "driver/time_functions.hpp"
 #include "elements/kernels/hexahedron.hpp"
+#include "elements/kernels/tet_volume.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/layout.hpp"
@@ -43,15 +44,10 @@ void rows_in_8_node_layout(const std::int32_t* NEL, int N, std::int32_t NET, std
   }
 }
 
-// Signed volume (six times) of the tetrahedron of nodes n.
+// Six times the signed volume of the tetrahedron of nodes n.
 double volume6(const double* CCORD, const std::int32_t (&n)[4]) {
-  double a[3][3];
-  for (int k = 0; k < 3; ++k)
-    for (int d = 0; d < 3; ++d)
-      a[k][d] = CCORD[3 * (static_cast<std::int64_t>(n[k + 1]) - 1) + d] -
-                CCORD[3 * (static_cast<std::int64_t>(n[0]) - 1) + d];
-  return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-         a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  auto at = [CCORD](std::int32_t node) { return CCORD + 3 * (static_cast<std::int64_t>(node) - 1); };
+  return tet_volume6(at(n[0]), at(n[1]), at(n[2]), at(n[3]));
 }
 
 // Corners 2 and 3 exchanged when nodes 1, 2, 3 run clockwise seen from 4.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "driver/platform/format.hpp"
+#include "elements/kernels/tet_volume.hpp"
 #include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
@@ -122,13 +123,8 @@ void inlet_pressures(const MergeArgs& a, bool merged) {
 }
 
 // Signed volume (times six) of the tetrahedron of nodes n[0..3].
-double tet_volume6(const RView2& CORD, const std::int32_t (&n)[4]) {
-  double e[3][3];
-  for (int k = 0; k < 3; ++k)
-    for (int d = 0; d < 3; ++d) e[k][d] = CORD(d + 1, n[k + 1]) - CORD(d + 1, n[0]);
-  return e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
-         e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
-         e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
+double volume6(const RView2& CORD, const std::int32_t (&n)[4]) {
+  return tet_volume6(&CORD(1, n[0]), &CORD(1, n[1]), &CORD(1, n[2]), &CORD(1, n[3]));
 }
 
 // Cards of 4-node pieces: the deck refuses a tetrahedron whose nodes 1, 2, 3
@@ -141,7 +137,7 @@ void four_node_pieces(const MergeArgs& a, const int (*split)[4], int pieces) {
     for (int s = 0; s < pieces; ++s) {
       std::int32_t n[4];
       for (int k = 0; k < 4; ++k) n[k] = a.NEL(split[s][k], i);
-      if (tet_volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
       fio::write_fmt(UNIT, "(5I10)", {pieces * (i - 1) + s + 1, n[0], n[1], n[2], n[3]});
     }
 }
@@ -163,7 +159,7 @@ void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[
       std::int32_t n[4];
       for (int k = 0; k < 4; ++k) n[k] = a.NEL(p[k], i);
       // As the 4-node pieces: corners in the order of positive volume.
-      if (tet_volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
       fio::write_fmt(UNIT, "(6I10)", {e, n[0], n[1], n[2], n[3], a.NP + e});
     }
   end_tool_run(UNIT);
@@ -230,7 +226,7 @@ void element_cards(const MergeArgs& a, int conv) {
         // 4-node pieces (the bubble node stays fifth).
         std::int32_t c[4];
         for (int k = 0; k < 4; ++k) c[k] = a.KELEM(places[k], i);
-        if (tet_volume6(a.XYZ, c) < 0.0) std::swap(places[1], places[2]);
+        if (volume6(a.XYZ, c) < 0.0) std::swap(places[1], places[2]);
       }
       items.clear();
       items.emplace_back(kind.pieces * (i - 1) + s + 1);
