@@ -300,13 +300,17 @@ def control_cards(deck, title, np, irest, steady=True, periods=((1, 1.0),), indf
                   epstr=1.0e-6, metod=1, mband=0, indspa=0, relaxw=None, nprint=1):
     """The heading, control and time-step cards."""
     deck.card(title[:80])                                                     # HEADING-CARD
+    deck.comment("FORMAT-CARD: INDFOR")
     deck.card(fi(2, 5))                                                       # FORMAT-CARD: fixed
     # BASIC-DATA-1: NP NGET NMATT NSTAC NPER NPRINT INDFL IPENAL IALE IBOUND
+    deck.comment("BASIC-DATA-1: NP NGET NMATT NSTAC NPER NPRINT INDFL IPENAL IALE IBOUND")
     deck.card(fi(np, 10), fi(1, 5), fi(1, 5), fi(1 if steady else 0, 5), fi(len(periods), 5),
               fi(nprint, 5), fi(indfl, 5), fi(ipenal, 5), fi(0, 5), fi(1, 5))
     # BASIC-DATA-2: IALFA INDSC IFORM MAXIT EPSTA EPSTR METOD MBAND INDFAC INDSYM INDSPA RELAXW
+    deck.comment("BASIC-DATA-2: IALFA INDSC IFORM MAXIT EPSTA EPSTR METOD MBAND INDFAC INDSYM INDSPA RELAXW")
     deck.card(fi(1, 5), fi(0, 5), fi(0, 5), fi(maxit, 5), fr(0.0, 10), fr(epstr, 10), fi(metod, 5), fi(mband, 5),
               fi(0, 5), fi(0, 5), fi(indspa, 5), fr(relaxw, 10) if relaxw is not None else "")
+    deck.comment("RESTART-CARD: IREST INITUN; TIME-STEP-CARD per period: NKORP DT")
     deck.card(fi(irest, 5), fi(0, 5))                                         # RESTART-CARD
     for steps, dt in periods:                                                 # TIME-STEP-CARDs
         deck.card(fi(steps, 5), fr(dt, 10))
@@ -314,6 +318,7 @@ def control_cards(deck, title, np, irest, steady=True, periods=((1, 1.0),), indf
 
 def group_cards(deck, netip, net, ndim, penalt):
     # GROUP-CARD: NETIP NET INDAX MODMOT; GROUP-MATERIAL-CARD: NMAT NMAT NDIM PENALT
+    deck.comment("GROUP-CARD: NETIP NET INDAX MODMOT; GROUP-MATERIAL-CARD: NMAT2D NMAT2D NP2DMX PENALT")
     deck.card(fi(netip, 5), fi(net, 10), fi(0, 5), fi(0, 5))
     deck.card(fi(1, 5), fi(1, 5), fi(ndim, 5), fr(penalt, 10))
 
@@ -321,20 +326,25 @@ def group_cards(deck, netip, net, ndim, penalt):
 def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
     """Material, fluid and boundary cards, initial values, time function 1
     (constant 1), STOP. prescribed: list of (node, dof, value)."""
+    deck.comment("material 1: DENSITY-CARD (DENS INDAMI)" +
+                 (", CONDUCTION-CARD (CONDUC), SPECIFIC-HEAT-CARD (SPECH)" if indfl in (0, 2) else "") +
+                 ", FLUID-CARD (GX GY GZ AMI BETA TETA0)")
     deck.card(fr(m["dens"], 10), fi(0, 5))                                    # DENSITY-CARD
     if indfl in (0, 2):
         deck.card(fr(m["cond"], 10))                                          # CONDUCTION-CARD
         deck.card(fr(m["spech"], 10))                                         # SPECIFIC-HEAT-CARD
     # FLUID-CARD: GX GY GZ AMI BETA TETA0
     deck.card(fr(gx, 10), fr(0.0, 10), fr(0.0, 10), fr(m["visc"], 10), fr(0.0, 10), fr(0.0, 10))
+    deck.comment("BOUNDARY-COUNT-CARD: NUMZAD NUMST INDOUT")
     deck.card(fi(len(prescribed), 5), fi(0, 10), fi(0, 5))                    # BOUNDARY-COUNT-CARD
     if prescribed:
         deck.comment("node, degree of freedom, time function, value")
     for node, dof, value in prescribed:                                       # PRESCRIBED-VALUE-CARDs
         deck.free(node, dof, 1, value)
+    deck.comment("INITIAL-VALUE-CARD: Uo Vo Wo P T; TIME-FUNCTION-SIZE-CARD: NTABFT MAXTFT")
     deck.card(*(fr(0.0, 10) for _ in range(5)))                               # INITIAL-VALUE-CARD
     deck.card(fi(1, 5), fi(2, 5))                                             # TIME-FUNCTION-SIZE-CARD
-    deck.comment("time function 1: constant 1")
+    deck.comment("time function 1: constant 1 (TIME-FUNCTION-CARD IFSC IMAX, TIME-POINT-CARDs t f(t))")
     deck.card(fi(1, 5), fi(2, 5))                                             # TIME-FUNCTION-CARD
     deck.card(fr(0.0, 10), fr(1.0, 10))                                       # TIME-POINT-CARDs
     deck.card(fr(1.0e6, 10), fr(1.0, 10))
@@ -378,6 +388,9 @@ def cavity(irest):
             "Known answer: the primary vortex centre lies near (0.616, 0.737); on the",
             "vertical centre line u has its minimum -0.214 near y = 0.46, on the",
             "horizontal one v ranges from -0.254 (x = 0.81) to 0.180 (x = 0.24).",
+            "Cards shown (docs/DECKS.md): plane flow only (INDFL = 1), mixed form;",
+            "9-node ELEMENT-CARDs with their continuation cards, material 1 without",
+            "heat cards, PRESCRIBED-VALUE-CARDs (the lid), time function 1.",
             "Results: listing tables, and VTK files GOLT0001.vtk (IBOUND = 1)."]:
         d.comment(line)
     W, H = mesh.W, mesh.H
@@ -407,7 +420,10 @@ def channel(irest):
             "x = 4 with v = 0. Density 1, viscosity 0.1 (Re 10 on the width).",
             "Exact answer, held by the quadratic velocity to about 1e-7 (the Gauss",
             "points are single-precision values):",
-            "u = 4 U y (1 - y), v = 0, p = 8 mu U (4 - x) = 0.8 (4 - x)."]:
+            "u = 4 U y (1 - y), v = 0, p = 8 mu U (4 - x) = 0.8 (4 - x).",
+            "Cards shown (docs/DECKS.md): as cavity.dat, plane flow only, 9-node",
+            "ELEMENT-CARDs with continuation cards; PRESCRIBED-VALUE-CARDs give the",
+            "inlet profile; the outlet is traction-free with no SURFACE-TRACTION-CARD."]:
         d.comment(line)
 
     def fixed(x, y, dof):
@@ -435,7 +451,10 @@ def conduction(irest):
             "Steady heat conduction only (INDFL = 2) in the plate 0 <= x <= 2, 0 <= y <= 1.",
             "8 x 4 four-node elements. Temperature 100 on the edge x = 0 and 20 on",
             "x = 2; the edges y = 0 and y = 1 are insulated. Conductivity 1.",
-            "Exact answer: T = 100 - 40 x at every node."]:
+            "Exact answer: T = 100 - 40 x at every node.",
+            "Cards shown (docs/DECKS.md): heat only (INDFL = 2), so material 1 has its",
+            "CONDUCTION-CARD and SPECIFIC-HEAT-CARD; 4-node ELEMENT-CARDs (one card",
+            "each); PRESCRIBED-VALUE-CARDs on degree of freedom 5, the temperature."]:
         d.comment(line)
 
     def fixed(x, y, dof):
@@ -495,6 +514,9 @@ def duct(irest):
             "within 0.01 %: integrate u over the end face x = 0 (or a section on",
             "cell faces, x = 0.125) from the nodal velocities. v, w and p vanish up",
             "to the discretisation (below 1.2E-5 and 2.5E-3).",
+            "Cards shown (docs/DECKS.md): a spatial group (NETIP = 3) of 10-node",
+            "ELEMENT-CARDs (no material word), the body force GX on the FLUID-CARD,",
+            "no PRESCRIBED-VALUE-CARD (every fixed value is 0).",
             "Results: listing tables, and VTK files GOLT0001.vtk (IBOUND = 1)."]:
         d.comment(line)
 
@@ -533,6 +555,9 @@ def pipe(irest):
             "flow rate Q = pi R^4 G / (8 mu) = %.6f. The wall is a %d-gon, whose" % (q, 4 * PIPE["m"]),
             "pipe carries 1.3 % less; the cells give Q within 2 % (-1.95 %; integrate",
             "u over a section) and the nodal u within 1.1 % of the axis speed.",
+            "Cards shown (docs/DECKS.md): 8-node hexahedron ELEMENT-CARDs with the",
+            "material word (field 10); the penalty form: IPENAL = 1 on BASIC-DATA-1,",
+            "PENALT on the GROUP-MATERIAL-CARD; GX on the FLUID-CARD.",
             "Results: listing tables, and VTK files GOLT0001.vtk (IBOUND = 1)."]:
         d.comment(line)
 
@@ -562,6 +587,9 @@ def couette(irest):
             "The exact field is given on the box's six faces. Density 1, viscosity %g." % mu,
             "Known answer, exact at the nodes: u = U z / H, v = w = 0;",
             "the wall shear stress is mu U / H = %g." % (mu * U / H),
+            "Cards shown (docs/DECKS.md): METOD = 4 and RELAXW on BASIC-DATA-2, one",
+            "period of 100 steps (steady), NPRINT = 10, prism rows of 8 words with",
+            "the material word, PRESCRIBED-VALUE-CARDs on the box's faces.",
             "Results: listing tables, and VTK files GOLTnnnn.vtk (IBOUND = 1)."]:
         d.comment(line)
 
