@@ -1,0 +1,144 @@
+// docs/DECKS.md, the reference users write their decks from, against the
+// program: its small complete deck solves to the answer it states, and its
+// list of cards is the order in which the deck reader asks for them (a deck
+// cut short after each card is refused naming the card that was expected
+// next).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/control_blocks.hpp"
+#include "driver/work_array.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+const std::vector<std::string>& reference() {
+  static const std::vector<std::string> lines = lines_of(test::read_file(test::source_path("docs/DECKS.md")));
+  return lines;
+}
+
+// The deck in the code block after the heading "### A complete small deck".
+std::vector<std::string> small_deck() {
+  const auto& doc = reference();
+  std::size_t i = 0;
+  while (i < doc.size() && doc[i] != "### A complete small deck") ++i;
+  while (i < doc.size() && doc[i] != "```") ++i;
+  std::vector<std::string> deck;
+  for (++i; i < doc.size() && doc[i] != "```"; ++i) deck.push_back(doc[i]);
+  return deck;
+}
+
+// The card names of the table of section 3, in its order.
+std::vector<std::string> card_list() {
+  const auto& doc = reference();
+  std::size_t i = 0;
+  while (i < doc.size() && doc[i].rfind("## 3. The cards in order", 0) != 0) ++i;
+  while (i < doc.size() && doc[i].rfind("| # | card |", 0) != 0) ++i;
+  std::vector<std::string> cards;
+  for (i += 2; i < doc.size() && doc[i].rfind("| ", 0) == 0; ++i) {
+    const std::size_t a = doc[i].find("| ", 2) + 2;
+    cards.push_back(doc[i].substr(a, doc[i].find(" |", a) - a));
+  }
+  return cards;
+}
+
+bool comment(const std::string& card) {
+  return card.size() >= 2 && card[0] == 'C' && (card[1] == ' ' || card[1] == '*' || card[1] == '-');
+}
+
+TEST(DeckReference, SmallDeckSolvesToItsAnswer) {
+  const std::vector<std::string> deck = small_deck();
+  ASSERT_GT(deck.size(), 20u);
+  test::TempDir dir;
+  test::write_file(dir / "plate.dat", joined(deck));
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("plate.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << console;
+  const ICONTR& ic = icontr_at(ints(1)[2]);
+  ASSERT_EQ(ic.NPT, 6);
+  for (int n = 1; n <= ic.NPT; ++n) {
+    const double x = reals(ic.LCORD)[3 * (n - 1)];
+    EXPECT_NEAR(reals(ic.LGNODE)[1 + 2 * (4 + 6 * (n - 1))], 100.0 - 40.0 * x, 1e-9) << "node " << n;
+  }
+}
+
+TEST(DeckReference, CardListIsTheOrderOfTheReader) {
+  const std::vector<std::string> listed = card_list();
+  ASSERT_GE(listed.size(), 20u);
+  // The small deck, with the cards it leaves out added: a check-only run,
+  // two wall-motion cards (MODMOT = 4, no motion in a plane group) and one
+  // surface-traction card.
+  std::vector<std::string> deck;
+  int card = 0;
+  for (const std::string& l : small_deck()) {
+    if (comment(l)) continue;
+    ++card;
+    if (card == 5) {
+      deck.push_back("    0    0");   // RESTART-CARD: IREST = 0
+      continue;
+    }
+    if (l == "    2         2    0    0") {   // GROUP-CARD
+      deck.push_back("    2         2    0    4");
+      deck.push_back("       1.0");
+      deck.push_back("    0");
+      continue;
+    }
+    if (l == "    4         0    0") {   // BOUNDARY-COUNT-CARD
+      deck.push_back("    4         1    0");
+      continue;
+    }
+    if (l == "STOP") deck.push_back("         1         1         2         1");
+    deck.push_back(l);
+  }
+  test::TempDir dir;
+  // Each run in this process; its console is the message.
+  auto run = [](const std::string& name, std::string& console) {
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process(name);
+    console = testing::internal::GetCapturedStdout();
+    return status;
+  };
+  std::string console;
+  test::write_file(dir / "whole.dat", joined(deck));
+  ASSERT_EQ(run("whole.dat", console), 0) << console;
+
+  // Cut after k cards: the message names the card the reader wanted next.
+  std::vector<std::string> asked;
+  static const std::string ENDS = ": the deck ends before this card";
+  for (std::size_t k = 0; k < deck.size(); ++k) {
+    const std::vector<std::string> cut(deck.begin(), deck.begin() + static_cast<long>(k));
+    const std::string name = "cut" + std::to_string(k) + ".dat";
+    test::write_file(dir / name, joined(cut));
+    std::string text;
+    EXPECT_EQ(run(name, text), 2);
+    const std::size_t e = text.find(ENDS);
+    ASSERT_NE(e, std::string::npos) << "cut after " << k << " cards: " << test::tail(text);
+    const std::size_t b = text.rfind(", ", e) + 2;
+    const std::string expected = text.substr(b, e - b);
+    if (asked.empty() || asked.back() != expected) asked.push_back(expected);
+  }
+  EXPECT_EQ(asked, listed);
+}
+
+}  // namespace
+}  // namespace golt
