@@ -1,9 +1,11 @@
 // The kernels of the muscle element against exact values: the tetrahedron
 // kinematics under a homogeneous deformation, the Green-Lagrange strain and
 // its derivative, the Voigt rotation, the fibre frame, the active fibre
-// stress, the masked integration, and the Gauss point itself (shear slots
-// that do not depend on the point before, shear that reaches the element,
-// the determinant refusal).
+// stress, the masked integration and the small copy and search routines,
+// and the Gauss point itself (shear slots that do not depend on the point
+// before, shear that reaches the element, the sheet-stretch damping and the
+// mixed sheet, the point penalty, the hysteresis factors of a slot, the
+// determinant refusal).
 #include <gtest/gtest.h>
 
 #include <array>
