@@ -169,7 +169,8 @@ void TOTFOR(SpatialLoopList& a) {
       });
     }
 
-    // Velocity rows (and the transposed pressure rows) of the element matrix.
+    // Velocity rows (and the transposed pressure rows) of the residual's
+    // operator: convection and viscous term, pressure coupling.
     for (std::int64_t c = 1; c <= ND; ++c)
       for (std::int64_t r = 1; r <= ND; ++r) SKE(r, c) = 0.0;
     for (int p = 0; p < 3; ++p)
