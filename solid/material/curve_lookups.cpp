@@ -19,7 +19,9 @@ bool curve_rule(const double* CURVE, double X, double& Y, double& DY, std::int32
     return true;
   }
   const double ax = std::fabs(X);
-  if (x(1) - CURVE_TOL > ax) {
+  // Left of the curve up to |x(1) - TOL|: with a first abscissa below zero
+  // the line through points 1 and 2 governs up to |x(1)|.
+  if (std::fabs(x(1) - CURVE_TOL) > ax) {
     DY = (y(2) - y(1)) / (x(2) - x(1));
     Y = y(2) - (x(2) - ax) * DY;
     return true;

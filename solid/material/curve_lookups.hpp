@@ -6,7 +6,7 @@
 // function of its argument; the sign is the caller's business), with the
 // tolerance CURVE_TOL (1.0E-8 held in single precision):
 //   1. N = 1: Y = y(1), DY = y(1) / x(1), the secant through the origin;
-//   2. left of the curve, x(1) - TOL > |X|: the line through points 1, 2;
+//   2. left of the curve, |x(1) - TOL| > |X|: the line through points 1, 2;
 //   3. right of the curve, |X| > x(N) + TOL: the line through N - 1, N;
 //   4. otherwise the first interval k that holds |X|: |x(k) - |X|| < TOL
 //      gives y(k), |x(k+1) - |X|| < TOL gives y(k+1), x(k) <= |X| <= x(k+1)
@@ -16,10 +16,11 @@
 //      2 and 3;
 //   6. no interval otherwise (abscissae out of order): Y and DY unchanged,
 //      the rule reports failure.
-// The left test takes x(1) - TOL, not its absolute value, so that a curve
-// with a negative first abscissa (one that spans zero) is looked up inside
-// instead of on the extension of its first segment; for curves that start
-// at or right of zero the two tests agree.
+// The left test takes the size of x(1) - TOL: a curve with a negative first
+// abscissa (one that spans zero, whose points left of zero no |X| reaches)
+// is read on the line through its first two points up to |x(1)|, and its
+// zero-shear stress (CURZER) is that line's value at zero. Curves that start
+// at or right of TOL are read as by x(1) - TOL > |X|.
 //
 // CURLKP is the rule with an error flag; SHRLKP the direct and inverse
 // lookup on the compressibility curve; CURZER the zero-shear stresses of one

@@ -46,7 +46,12 @@ void HOLZSTRESS(const std::int32_t* NCURV, const double* STRL, const double* STR
     load_curve(STRR + first, kstep, jstep, nr, work);
     curve_rule(work, X, value, slope, nr);
     const double S2 = value;
-    F[I - 1] = R == 1 ? S1 / S2 : (yN - S2) / (yN - S1);
+    // Equal stresses (both curves from a common point, the loading curve at
+    // its last stress) leave no distance to measure the factor by: the curve
+    // is taken unchanged (factor 1), as CURLK2 does.
+    const double num = R == 1 ? S1 : yN - S2;
+    const double den = R == 1 ? S2 : yN - S1;
+    F[I - 1] = den != 0.0 ? num / den : 1.0;
   }
 }
 

@@ -13,7 +13,9 @@
 // (a lookup without an interval keeps the value of the preceding lookup of
 // the call, 0 before the first); the factor S1 / S2 in loading (ILOADH = 1),
 // (yN - S2) / (yN - S1) otherwise, into F1(I), F2(I) or F3(I). Equal
-// stresses give a non-finite factor, as the curves say.
+// stresses (a zero denominator: both curves from a common start point, or
+// the loading curve at its last stress in reverse) give the factor 1, the
+// curve unchanged, as CURLK2 does.
 //
 // Stops: NPTMAXSTR above 50 (the CURE1 block on IIZLAZ, check_stretch_room);
 // a material without reverse stretch curves (ISTRTYPE = 2): there is

@@ -28,6 +28,12 @@ void start_system(const SolidLoopArgs& a) {
   CLEAR(a.R, a.NEQ);
 }
 
+void check_point_det(const char* who, std::int32_t e, double det) {
+  constexpr double TINY_DET = 1.0e-15;
+  if (!(det >= TINY_DET))
+    fatal(std::string(who) + ": ELEMENT " + std::to_string(e) + " IS DEGENERATE OR INVERTED - STOP");
+}
+
 std::int32_t element_kind(const SolidLoopArgs& a, std::int32_t e) {
   return a.NEL[static_cast<std::int64_t>(a.NDIM + 1) * (e - 1) + a.NDIM];
 }

@@ -33,6 +33,10 @@ void start_system(const SolidLoopArgs& a);
 std::int32_t element_kind(const SolidLoopArgs& a, std::int32_t e);
 // LM and X of element e; SP and FE zeroed over ND.
 void gather(const SolidLoopArgs& a, std::int32_t e, Element& el);
+// Stops the run (naming `who` and element e) when the Jacobian determinant
+// of a point is below 1.0E-15: a flat or inverted element has no stiffness
+// to give, and its loads would be dropped or turned.
+void check_point_det(const char* who, std::int32_t e, double det);
 // B(6, 3 nnod) from the global derivatives G, three a node (d/dx, d/dy,
 // d/dz), rows 11, 22, 33, 12, 23, 13; every entry of the ND columns is set.
 void strain_displacement(const double* G, int nnod, double* B);

@@ -18,9 +18,9 @@
 // non-zero status): a node count without a kernel, and 9-node hexahedra (the
 // hexahedron kernel would take the first nine of its 21-node functions,
 // which do not sum to one). A hexahedron whose Jacobian determinant falls
-// below 1.0E-15 is reported by FUNHEX with its nodes and stops the run. A
-// degenerate tetrahedron is reported by its kernel and contributes nothing
-// more than the kernel returns.
+// below 1.0E-15 is reported by FUNHEX with its nodes and stops the run; so
+// does a tetrahedron (its kernel's determinant, the 1/6 included, below
+// 1.0E-15: flat or inverted), with "ELEMENT e IS DEGENERATE OR INVERTED".
 //
 // The loops trust the element table: NEL(1..NNOD, e) must be node numbers
 // 1..NP and NNOD at most NDIM (the drivers check both before any work).

@@ -29,8 +29,6 @@ constexpr double FIXED_D44 = 3.3557046979865763;
 constexpr double REGION_E = 1.0e8;
 constexpr double REGION_NU = 0.49;
 
-constexpr double TINY_DET = 1.0e-15;
-
 void fixed_matrix(double* D) {
   for (int k = 0; k < 36; ++k) D[k] = 0.0;
   for (int i = 0; i < 3; ++i)
@@ -70,9 +68,7 @@ void hex_loop(const SolidLoopArgs& a, std::int32_t kind, const double* D, const 
           h.S = hex_gauss_point(ng, j);
           h.T = hex_gauss_point(ng, k);
           FUNHEX(h);
-          if (!(h.DET >= TINY_DET))
-            fatal(std::string(who) + ": ELEMENT " + std::to_string(e) +
-                  " IS DEGENERATE OR INVERTED - STOP");
+          solidloop::check_point_det(who, e, h.DET);
           const double w = hex_gauss_weight(ng, i) * hex_gauss_weight(ng, j) *
                            hex_gauss_weight(ng, k) * h.DET;
           solidloop::strain_displacement(h.GD, nnod, el.B);

@@ -65,6 +65,7 @@ void tet_loop(const SolidLoopArgs& a, std::int32_t kind, const char* who) {
       else
         TETG4(in.R, in.S, in.T, w, k);
       kernel(in, out);
+      solidloop::check_point_det(who, e, out.DET);
       solidloop::strain_displacement(&out.G[0][0], nnod, el.B);
       INTEGK(el.SP, el.B, D, el.LM, w * out.DET, nd, 6, 6);
     }

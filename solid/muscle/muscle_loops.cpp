@@ -108,6 +108,7 @@ void elastic_point(const MuscleLoopArgs& a, std::int32_t e, double R, double S, 
   lw.tin.NNOD = 4;
   lw.tin.NBREL = e;
   FUNTE4(lw.tin, lw.tout);
+  solidloop::check_point_det("MUSLP", e, lw.tout.DET);
   const double wdet = W * lw.tout.DET;
   solidloop::strain_displacement(&lw.tout.G[0][0], 4, lw.B);
   MULTPC(lw.B, lw.UEL, lw.EPS, 6, 12, 12, 1, a.IIZLAZ);

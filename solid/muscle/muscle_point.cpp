@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/platform/stop.hpp"
+#include "driver/work_array.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "solid/material/curve_lookups.hpp"
 #include "solid/material/material_input.hpp"
@@ -126,7 +127,7 @@ void muscle_point(Kernel kind, MusclePointArgs& a) {
               std::to_string(a.NNODE),
           EXIT_INPUT);
   check_muscle_material(who);
-  std::int32_t* A = a.A != nullptr ? a.A : nullptr;
+  std::int32_t* A = a.A != nullptr ? a.A : workar().base;
   const HolzArrays mat = holz_arrays(A, 1);
   HOLZMT_t& m = HOLZMT;
   const int nd = a.ND;

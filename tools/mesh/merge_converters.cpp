@@ -145,7 +145,7 @@ void four_node_pieces(const MergeArgs& a, const int (*split)[4], int pieces) {
 // MERG03, MERG04: an added pressure node per piece, then the pieces.
 void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[4], int pieces) {
   check_hexahedra(routine, a);
-  require_count(routine, "the number of nodes NP", a.NP, 0, "it cannot be negative");
+  check_corners(routine, a);
   checked_node_count(routine, static_cast<std::int64_t>(a.NP) + static_cast<std::int64_t>(pieces) * a.NET);
   open_tool_file(routine, UNIT, FILE_NAME);
   label("c nodes");

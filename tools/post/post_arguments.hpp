@@ -45,9 +45,10 @@ void require_extent(std::string_view routine, std::string_view name, const View&
 // The node records GNODE (2, 6, NP) of NP nodes at least.
 void require_gnode(std::string_view routine, RView3 GNODE, std::int64_t NP);
 
-// Opens NAME on UNIT with the default status (an existing file is written
-// over from its start; what lies beyond the last record written stays) or
-// with STATUS; a file that cannot be opened is refused.
+// Opens NAME on UNIT with the default status (an existing file is opened at
+// its start and cut there by the first record written: nothing of its
+// earlier contents stays once anything is written) or with STATUS; a file
+// that cannot be opened is refused.
 void open_file(std::string_view routine, std::int32_t unit, const std::string& name,
                fio::Form form = fio::Form::Formatted, fio::Status status = fio::Status::Unknown);
 

@@ -86,6 +86,13 @@ void DMPFLU(std::string_view TITLE, std::span<const double> A, std::span<const s
     if (IVAL[k] < -999'999'999)
       refuse("DMPFLU", std::string("THE INTEGER WORD ") + INTEGER_LABELS[k] + " = " +
                            std::to_string(IVAL[k]) + " DOES NOT FIT ITS 10 COLUMNS");
+  // A real word that is not a number (NaN, infinite) has no digits to come
+  // back from.
+  for (std::int32_t k = 0; k < NRVAL; ++k)
+    if (!std::isfinite(RVAL[k]))
+      refuse("DMPFLU", std::string("THE REAL WORD ") + REAL_LABELS[k] + " = " +
+                           (std::isnan(RVAL[k]) ? "NAN" : RVAL[k] > 0.0 ? "INF" : "-INF") +
+                           " IS NOT A NUMBER THAT DATA.FLU CAN HOLD");
   post::open_file("DMPFLU", IUDAT, "DATA.FLU");
   post::open_file("DMPFLU", IUVEC, "VECTOR.FLU", fio::Form::Unformatted);
   std::string title(TITLE.substr(0, std::min(TITLE.size(), TITLE_SAVED)));

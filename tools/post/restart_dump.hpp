@@ -21,8 +21,10 @@
 // chooses the units. DMPFLU opens both files (an existing file is written
 // over), leaves both units open and rewound; RSTFLU reads them from their
 // start and closes both; CLRFLU touches no file. Counts beyond the label
-// tables or beyond the arrays handed over are refused with a message, as is a
-// DATA.FLU record that does not hold what the dump wrote.
+// tables or beyond the arrays handed over are refused with a message, as are
+// (by DMPFLU, before it opens a file) an integer word that does not fit its
+// ten columns and a real word that is not a number (NaN, infinite), and (by
+// RSTFLU) a DATA.FLU record that does not hold what the dump wrote.
 #pragma once
 #include <cstdint>
 #include <span>

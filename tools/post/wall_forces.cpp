@@ -58,7 +58,6 @@ void print_totals(int unit, RView2 SILE, RView2 FSHEAR, std::int64_t NP) {
 // Element blocks of TOTFOR, reused from element to element.
 struct Blocks {
   double C[NN][NN], V[NN][NN], M[NN][NN];
-  double D[3][3][NN][NN];  // D[a][b]: rho du_a/dx_b N_i N_j
   double B[3][NN][NN];     // B[l][i][q]: -HP_q dN_i/dx_l
   double P[3][3][NN][NN];  // penalty
 };
@@ -95,7 +94,7 @@ void TOTFOR(SpatialLoopList& a) {
   wall_counts("TOTFOR", NEL, a.INDEL, a.IDKOD, a.NZAD, a.NUMZAD, a.FSHEAR, a.NP);
 
   static Blocks b;
-  double X[3 * MAX_HEX_NODES] = {}, U[NU], VM[NV];
+  double X[3 * MAX_HEX_NODES] = {}, U[NU], U0[NV], VM[NV];
   double s1[NV], s2[NV];
   HexPoint h;
   h.X = X;
@@ -117,6 +116,7 @@ void TOTFOR(SpatialLoopList& a) {
       for (int c = 0; c < 3; ++c) {
         X[i + MAX_HEX_NODES * c] = a.CCORD(c + 1, N);
         U[c * NN + i] = a.GNODE(2, c + 1, N);
+        U0[c * NN + i] = a.GNODE(1, c + 1, N);
         if (a.IALE == 1) VM[c * NN + i] = a.VMESH(c + 1, N);
       }
       U[NV + i] = a.GNODE(2, 4, N);
@@ -135,7 +135,6 @@ void TOTFOR(SpatialLoopList& a) {
       double u = h.U1, v = h.U2, w = h.U3;
       if (a.IALE == 1) RELV3D(U, VM, u, v, w, NN, h.H);
       const double om = weight * h.DET;
-      const double grad[3][3] = {{h.DUDX, h.DUDY, h.DUDZ}, {h.DVDX, h.DVDY, h.DVDZ}, {h.DWDX, h.DWDY, h.DWDZ}};
       for (int i = 0; i < NN; ++i) {
         const double Ni = h.H[i];
         for (int j = 0; j < NN; ++j) {
@@ -146,8 +145,6 @@ void TOTFOR(SpatialLoopList& a) {
           b.C[i][j] += rho * Ni * conv * om;
           b.V[i][j] += a.AMI * lap * om;
           b.M[i][j] += rho * Ni * Nj * om;
-          for (int p = 0; p < 3; ++p)
-            for (int q = 0; q < 3; ++q) b.D[p][q][i][j] += rho * grad[p][q] * Ni * Nj * om;
         }
         if (a.PENALT < 1.0)
           for (int l = 0; l < 3; ++l)
@@ -172,31 +169,31 @@ void TOTFOR(SpatialLoopList& a) {
       });
     }
 
-    // Velocity rows (and the transposed pressure rows) of the element matrix.
+    // Velocity rows (and the transposed pressure rows) of the residual's
+    // operator: convection and viscous term, pressure coupling.
     for (std::int64_t c = 1; c <= ND; ++c)
       for (std::int64_t r = 1; r <= ND; ++r) SKE(r, c) = 0.0;
-    const bool transient = a.NSTAC == 0;
     for (int p = 0; p < 3; ++p)
       for (int i = 0; i < NN; ++i) {
         const int row = p * NN + i + 1;
-        for (int q = 0; q < 3; ++q)
-          for (int j = 0; j < NN; ++j) {
-            double s = b.D[p][q][i][j];
-            if (p == q) {
-              s += b.C[i][j] + b.V[i][j];
-              if (transient) s += b.M[i][j] / a.DT;
-            }
-            SKE(row, q * NN + j + 1) = s;
-          }
+        for (int j = 0; j < NN; ++j) SKE(row, p * NN + j + 1) = b.C[i][j] + b.V[i][j];
         for (int q = 0; q < 8; ++q) {
           SKE(row, NV + q + 1) = b.B[p][i][q];
           SKE(NV + q + 1, row) = b.B[p][i][q];
         }
       }
+    // The momentum residual of the current state: the operator rows times
+    // the current values, and the time term M (U - U0) / DT of a transient
+    // problem (the change over the step, not the current values).
+    const bool transient = a.NSTAC == 0;
     auto velocity_rows = [&](double* out) {
       for (int r = 1; r <= NV; ++r) {
         double s = 0.0;
         for (int c = 1; c <= NU; ++c) s += SKE(r, c) * U[c - 1];
+        if (transient) {
+          const int p = (r - 1) / NN, i = (r - 1) % NN;
+          for (int j = 0; j < NN; ++j) s += b.M[i][j] * (U[p * NN + j] - U0[p * NN + j]) / a.DT;
+        }
         out[r - 1] = s;
       }
     };

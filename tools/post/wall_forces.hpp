@@ -8,15 +8,17 @@
 // records with a code below 4 (inlets with prescribed velocities) off the
 // wall; FSHEAR is cleared, SILE only added to.
 //
-// TOTFOR (the consistent route) forms, element by element, the velocity rows
-// of the coupled element matrix at the current solution (convection, viscous
-// term, Newton terms, mass over DT when NSTAC = 0, the pressure coupling
-// -HP_q dN_i/dx_l when PENALT < 1, the penalty term on a rule of NGAUSS - 1
-// points when PENALT > 0), multiplies them by the element's current values
-// and subtracts the products from the wall nodes' SILE (with the penalty
-// term) and FSHEAR (without it): every wall node takes each of its elements'
-// full rows. With IALE = 1 the convection velocity is taken relative to
-// VMESH.
+// TOTFOR (the consistent route) forms, element by element, the momentum
+// residual of the current state at the wall nodes: convection (once) and the
+// viscous term times the current velocities, the pressure coupling -HP_q
+// dN_i/dx_l times the pressures when PENALT < 1, the time term M (U - U0) /
+// DT when NSTAC = 0 (U0 the previous values of GNODE), and the penalty term
+// on a rule of NGAUSS - 1 points when PENALT > 0. It subtracts the rows from
+// the wall nodes' SILE (with the penalty term) and FSHEAR (without it):
+// every wall node takes each of its elements' full rows. The Newton tangent
+// is not used: times the current values it would count the convection twice
+// and the time term as M U / DT. With IALE = 1 the convection velocity is
+// taken relative to VMESH.
 //
 // TOTFR2 (the direct route) spreads over the four corners of every wall face
 // the face force (n p + tau) A, with p the corners' mean pressure plus

@@ -41,9 +41,12 @@ TEST_F(CurveLookups, RuleOnCurvesAtAbsoluteArgument) {
       {"right of the curve: line through the last two", &rising, 1.6, 10.0, 20.0},
       {"within TOL of a point: the first interval wins", &rising, 1.2 + 5.0e-9, 2.0, 10.0},
       {"inside the first interval", &rising, 1.1, 1.0, 10.0},
-      {"curve spanning zero: inside, not extrapolated", &spanning, 0.05, 3.0, 20.0},
-      {"curve spanning zero, negative argument", &spanning, -0.05, 3.0, 20.0},
-      {"curve spanning zero at zero", &spanning, 0.0, 2.0, 20.0},
+      // A negative first abscissa: |X| below |x(1)| counts as left of the
+      // curve (the line through points 1, 2), though an interval holds it.
+      {"curve spanning zero: left of the curve up to |x(1)|", &spanning, 0.05, 1.5, 10.0},
+      {"curve spanning zero, negative argument", &spanning, -0.05, 1.5, 10.0},
+      {"curve spanning zero at zero", &spanning, 0.0, 1.0, 10.0},
+      {"curve spanning zero beyond |x(1)|: the interval", &spanning, 0.21, 6.0 + 0.01 * 20.0, 20.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,8 +127,10 @@ TEST_F(CurveLookups, ZeroShearStressOfALevel) {
   CURZER(SH.data(), NPSH.data(), 1, 3, 3, 1);
   EXPECT_DOUBLE_EQ(HOLZMT.SHZERO(1, 1), 0.5);
   EXPECT_DOUBLE_EQ(HOLZMT.SHZERO(1, 2), 0.0);
-  // The interval that holds zero, not the line through the first two points (1.0).
-  EXPECT_NEAR(HOLZMT.SHZERO(1, 3), 2.0, 1e-12);
+  // A first abscissa below zero: the curve is left of its first point up to
+  // |x(1)|, so zero lies on the line through the first two points (1.0), not
+  // in the interval that holds it (2.0).
+  EXPECT_NEAR(HOLZMT.SHZERO(1, 3), 1.0, 1e-12);
   // SHZERO holds 5 levels by 6 curves.
   EXPECT_NE(stop_of([&] { CURZER(SH.data(), NPSH.data(), 6, 3, 3, 6); }).status, -1);
 }

@@ -86,6 +86,9 @@ TEST_F(OlderFamily, HolzstressFactorsPerCurve) {
       {"direction 2: the sheet curves of LEVEL(2)", 2, 1, {2, 1, 2}, 9.0, 1.5, 9.0, {2.0, 2.0}},
       {"direction 3: LEVEL(3), X3 and the sheet curves", 3, 1, {1, 1, 2}, 9.0, 1.9, 1.5, {4.0}},
       {"level 2 of the fibre in reverse", 1, 2, {2, 1, 1}, 1.5, 9.0, 9.0, {(8.0 - 1.0) / (8.0 - 4.0)}},
+      // Equal stresses leave nothing to measure by: the factor is 1.
+      {"loading at the curves' common start (1, 0)", 1, 1, {1, 2, 2}, 1.0, 9.0, 9.0, {1.0, 1.0}},
+      {"reverse at the loading curves' last point", 1, 2, {1, 2, 2}, 2.0, 9.0, 9.0, {1.0, 1.0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -234,5 +234,38 @@ TEST_F(ElasticLoops, DegenerateHexahedronStops) {
   EXPECT_NE(s.console.find("SOLHEX: ELEMENT 1 IS DEGENERATE OR INVERTED"), std::string::npos);
 }
 
+// A flat or inverted tetrahedron stops both tetrahedral loops, naming it:
+// the second of two elements, the first sound.
+TEST_F(ElasticLoops, FlatOrInvertedTetrahedronStops) {
+  struct Case {
+    const char* what;
+    void (*loop)(const SolidLoopArgs&);
+    std::int32_t kind;
+    double z4;                 // height of node 4 of element 2 (flat at 0)
+    std::int32_t second[4];    // element 2's nodes
+    const char* text;
+  } cases[] = {
+      {"flat, the solid", SOLLPT, KIND_SOLID, 0.0, {1, 2, 3, 5}, "SOLLPT: ELEMENT 2 IS DEGENERATE OR INVERTED"},
+      {"inverted, the solid", SOLLPT, KIND_SOLID, 1.0, {1, 3, 2, 5}, "SOLLPT: ELEMENT 2 IS DEGENERATE OR INVERTED"},
+      {"flat, the region", SOLTLP, KIND_REGION, 0.0, {1, 2, 3, 5}, "SOLTLP: ELEMENT 2 IS DEGENERATE OR INVERTED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Nodes 1-4 the unit corner tetrahedron; node 5 above or in the plane
+    // of nodes 1-3.
+    std::vector<double> cord = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.3, 0.3, c.z4};
+    std::vector<std::int32_t> NEL = {1, 2, 3, 4, c.kind, c.second[0], c.second[1], c.second[2], c.second[3], c.kind};
+    std::vector<std::int32_t> ID(15, 0);
+    std::vector<double> R(1), AU(1);
+    std::vector<std::int32_t> MAXA(2, 1);
+    SPRSOL.INDSPA = 0;
+    const SolidLoopArgs a{.IDSOL = ID.data(), .CORD = cord.data(), .NEL = NEL.data(), .MAXA = MAXA.data(),
+                          .AU = AU.data(), .R = R.data(), .NET = 2, .NNOD = 4, .NDIM = 4, .IIZLAZ = 6};
+    const auto s = stop_of([&] { c.loop(a); });
+    EXPECT_EQ(s.status, EXIT_FATAL);
+    EXPECT_NE(s.console.find(c.text), std::string::npos) << s.console;
+  }
+}
+
 }  // namespace
 }  // namespace golt

@@ -1,9 +1,11 @@
 // The kernels of the muscle element against exact values: the tetrahedron
 // kinematics under a homogeneous deformation, the Green-Lagrange strain and
 // its derivative, the Voigt rotation, the fibre frame, the active fibre
-// stress, the masked integration, and the Gauss point itself (shear slots
-// that do not depend on the point before, shear that reaches the element,
-// the determinant refusal).
+// stress, the masked integration and the small copy and search routines,
+// and the Gauss point itself (shear slots that do not depend on the point
+// before, shear that reaches the element, the sheet-stretch damping and the
+// mixed sheet, the point penalty, the hysteresis factors of a slot, the
+// determinant refusal).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -293,6 +295,20 @@ TEST(MuscleKernels, MaskedIntegrationAndSmallRoutines) {
   EXPECT_EQ(DST[0], 4.0);
   EXPECT_EQ(DST[6 + 2], 7.0);
   EXPECT_EQ(DST[12 + 1], 7.0);  // A3 = A + 2 from word 4 of A3
+  // COPY2C: slot 2 of two arrays of three values a slot.
+  double D2[12] = {};
+  COPY2C(A, A + 6, D2, 2, 0, 3);
+  EXPECT_EQ(std::vector<double>(D2, D2 + 3), (std::vector<double>{4, 5, 6}));
+  EXPECT_EQ(std::vector<double>(D2 + 6, D2 + 9), (std::vector<double>{10, 11, 12}));
+  // CURSRC: an index moves to the first later entry above its value (the
+  // last entry when none is), and only when the value passed its entry; the
+  // three indices of the second table follow X1, X2, X2.
+  const double T3[4] = {0.0, 1.0, 2.0, 3.0}, T2[3] = {1.0, 1.5, 2.0};
+  const double X1[3] = {1.2, 0.5, 2.5}, X2[3] = {1.7, 1.0, 1.6}, X3[3] = {1.5, 5.0, 0.5};
+  std::int32_t IDX3[3] = {1, 2, 3}, IDX2[9] = {1, 1, 2, 1, 1, 1, 1, 2, 3};
+  CURSRC(X1, X2, X3, IDX2, IDX3, T2, T3, 3, 3, 4, 3);
+  EXPECT_EQ(std::vector<std::int32_t>(IDX3, IDX3 + 3), (std::vector<std::int32_t>{3, 4, 3}));
+  EXPECT_EQ(std::vector<std::int32_t>(IDX2, IDX2 + 9), (std::vector<std::int32_t>{2, 3, 3, 1, 1, 1, 3, 3, 3}));
 }
 
 // The Gauss point on one tetrahedron of the plain material.
@@ -302,7 +318,7 @@ class MusclePoint : public MuscleTest {
   std::int32_t lm2[12], LEVPT[12], LEVSH[4] = {1, 1, 1, 1};
   double FIBN[24] = {}, SHEN[24] = {}, UEL[12] = {}, UELP[12] = {};
 
-  void point(const Tet& t, int ipt = 1) {
+  void point(const Tet& t, int ipt = 1, std::int32_t nodhis = 1) {
     for (int q = 0; q < 12; ++q) lm2[q] = q + 1, LEVPT[q] = 1;
     for (int k = 0; k < 4; ++k) FIBN[k] = 1.0, SHEN[k + 16] = 1.0;
     for (int n = 0; n < 4; ++n)
@@ -313,7 +329,7 @@ class MusclePoint : public MuscleTest {
     MusclePointArgs a{.XCUR = t.XCUR, .XREF = t.XREF, .UEL = UEL, .UELP = UELP, .skef = skef, .FE = FE,
                       .FIBN = FIBN, .SHEN = SHEN, .LEVPT = LEVPT, .LEVSH = LEVSH, .lm2 = lm2,
                       .R = 0.25, .S = 0.25, .T = 0.25, .W = 1.0, .IEL = 7, .TACT = 5.0, .IOUT = LISTING,
-                      .NNODE = 4, .ND = 12, .IPT = ipt, .NODHIS = 1};
+                      .NNODE = 4, .ND = 12, .IPT = ipt, .NODHIS = nodhis};
     INTGKM(a);
     EXPECT_EQ(a.TACT, 0.0);
   }
@@ -341,6 +357,106 @@ TEST_F(MusclePoint, ShearSlotsAreThePointsOwn) {
   double diff = 0.0;
   for (int q = 0; q < 12; ++q) diff = std::max(diff, std::fabs(FE[q] - F0[q]));
   EXPECT_GT(diff, 1e-3);
+}
+
+const M3 stretch_x(double l) { return {l, 0, 0, 0, 1, 0, 0, 0, 1}; }
+const M3 stretch_z(double l) { return {1, 0, 0, 0, 1, 0, 0, 0, l}; }
+
+// The sheet stretch reaches its curve damped, LS = 1 + c (LS - 1) with c =
+// 0.3 below 0.2 and between 0.4 and 0.6, else 0.5; with MIXHOLZ = 2 the sheet
+// takes 1 - EPS11 - EPS22 (mirrored below 1, its stress negated) whatever the
+// sheet itself does. Cross curve slope 50.
+TEST_F(MusclePoint, SheetStretchDampingAndTheMixedSheet) {
+  constexpr double C03 = 0.30000001192092896;  // 0.3 in single precision
+  struct Case {
+    const char* what;
+    int MIXHOLZ;
+    M3 F;
+    double sheet_stress;
+  } cases[] = {
+      {"d = 0.1: c = 0.3", 0, stretch_z(1.1), 50.0 * C03 * (1.1 - 1.0)},
+      {"d = 0.3: c = 0.5", 0, stretch_z(1.3), 50.0 * 0.15},
+      {"d = 0.5: c = 0.3", 0, stretch_z(1.5), 50.0 * C03 * 0.5},
+      {"d = 0.7: c = 0.5", 0, stretch_z(1.7), 50.0 * 0.35},
+      {"fibre stretch, own sheet unstretched", 0, stretch_x(1.2), 0.0},
+      {"mixed: the sheet from 1 - EPS11", 2, stretch_x(1.2), -50.0 * 0.2},
+      {"mixed: the sheet's own stretch unread", 2, stretch_z(1.3), 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    auto d = plain_material(20.0);
+    d.MIXHOLZ = c.MIXHOLZ;
+    read(d.text());
+    point(Tet(c.F));
+    EXPECT_NEAR(HOLZMT.SIG9[2], c.sheet_stress, 1e-9);
+  }
+}
+
+// The tetrahedron's point penalty: skef gains PENALTYFAH W DET CDER CDER^T
+// and FE loses its product with the velocities; for v = x (dilatation rate
+// 3) on the undeformed unit tetrahedron (W DET = 1/6) node a's rows lose
+// PENALTYFAH (1/6) 3 CDER(., a).
+TEST_F(MusclePoint, PointPenaltyOfTheDilatationRate) {
+  const double p = 1000.0;
+  const double cder[4][3] = {{-1, -1, -1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int n = 0; n < 4; ++n)
+    for (int c = 0; c < 3; ++c) UELP[3 * n + c] = Tet(I3).XREF[n + 8 * c];
+  auto d = plain_material(20.0);
+  d.IPENALTYH = 0;
+  read(d.text());
+  point(Tet(I3));
+  const std::vector<double> K0(skef, skef + 144), F0(FE, FE + 12);
+  restart();
+  d.IPENALTYH = 1;
+  d.penalty = p;
+  read(d.text());
+  point(Tet(I3));
+  for (int a = 0; a < 4; ++a)
+    for (int i = 0; i < 3; ++i) {
+      const int r = 3 * a + i;
+      EXPECT_NEAR(FE[r] - F0[r], -p * SIXTH * 3.0 * cder[a][i], 1e-9) << r;
+      for (int b = 0; b < 4; ++b)
+        for (int j = 0; j < 3; ++j) {
+          const int c = 3 * b + j;
+          EXPECT_NEAR(skef[r + 12 * c] - K0[r + 12 * c], p * SIXTH * cder[a][i] * cder[b][j], 1e-9) << r << "," << c;
+        }
+    }
+}
+
+// A hysteretic material in the reverse regime: the reverse fibre curve
+// (slope 8) scaled by the factor of the point's slot NODHIS in the caller's
+// arrays, which A = null finds in the program's work array.
+TEST_F(MusclePoint, HysteresisFactorsOfTheSlot) {
+  auto d = plain_material(20.0);
+  d.ISTRTYPE = 1;
+  d.stretch[0].fibre_reverse = {{1.0, test::material::line(1.0, 2.0, 8.0)}};
+  d.stretch[0].sheet_reverse = d.stretch[0].sheet;
+  d.ISHRTYPE = 1;
+  d.shear_reverse = d.shear;
+  read(d.text());
+  // Four slots of one factor for each of the three directions; shear pairs 1.
+  const double factor[4] = {0.5, 1.0, 1.5, 2.0};
+  auto carve = [&](std::int64_t n) {
+    if ((LMAX & 1) == 0) ++LMAX;
+    const std::int32_t L = LMAX;
+    LMAX += static_cast<std::int32_t>(2 * n);
+    return L;
+  };
+  HOLZMT.NCFSLT = 1;
+  HOLZMT.NSFSTR = 4;
+  HOLZMT.LCFACF = carve(4), HOLZMT.LCFACN = carve(4), HOLZMT.LCFACS = carve(4);
+  HOLZMT.LSFAC = carve(2 * 4 * HOLZMT.NCOMPONSH);
+  for (int s = 0; s < 4; ++s)
+    reals(HOLZMT.LCFACF)[s] = factor[s], reals(HOLZMT.LCFACN)[s] = reals(HOLZMT.LCFACS)[s] = 1.0;
+  for (int q = 0; q < 2 * 4 * HOLZMT.NCOMPONSH; ++q) reals(HOLZMT.LSFAC)[q] = 1.0;
+  SOLCOM.ILOADH = 2;
+  for (std::int32_t slot = 1; slot <= 4; ++slot) {
+    SCOPED_TRACE(slot);
+    point(Tet(stretch_x(1.25)), 1, slot);
+    EXPECT_NEAR(HOLZMT.SIG9[0], factor[slot - 1] * 8.0 * 0.25, 1e-12);
+    EXPECT_NEAR(HOLZMT.SIG9[1], 0.0, 1e-12);
+  }
 }
 
 // An inverted tetrahedron stops the run naming the element; so does a point

@@ -1,8 +1,10 @@
 // A heart-muscle step as a caller runs it: SOLTET's muscle rows on a bar of
 // 4-node tetrahedra and 8-node hexahedra under an end load (uniaxial fibre
 // stretch against the curve), in compression, and in free contraction under
-// the active fibre stress; the iteration limit, TIME, the printed tables of
-// a two-step run; the refusals of the muscle set-up.
+// the active fibre stress; the volumetric variants (deviatoric split,
+// symmetrised tangent) on the same bar; the hexahedron's element penalty;
+// the iteration limit, TIME, the printed tables of a two-step run; the
+// refusals of the muscle set-up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "solid/model/solid_records.hpp"
 #include "solid/model/soltet.hpp"
 #include "solid/muscle/muscle_loops.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
 #include "tests/solid/muscle/muscle_fixture.hpp"
 
 namespace golt {
@@ -36,6 +39,8 @@ constexpr double K = 20.0;  // fibre slope
 // 1/6: the internal forces of a tetrahedron are larger by this factor, the
 // stress that balances a load smaller.
 constexpr double TET_VOLUME = 6.0 * 0.1666666716337204;
+// The deviatoric projection's factors, in single precision.
+constexpr double TWO_THIRDS = 0.6666666865348816, THIRD = 0.3333333432674408;
 
 class MuscleStep : public MuscleTest {
  protected:
@@ -97,6 +102,90 @@ TEST_F(MuscleStep, UniaxialFibreStretchOnBothElements) {
         by_path[path].assign(seg.TRSOL, seg.TRSOL + 3 * p.m.np);
       }
       for (std::size_t q = 0; q < by_path[0].size(); ++q) EXPECT_NEAR(by_path[0][q], by_path[1][q], 1e-8);
+    }
+}
+
+// The volumetric variants on the same bar: IPENALTYH = -1 splits the curve
+// stresses into their deviator and the compressibility curve's mean stress
+// at the volumetric strain, (0, 0), (1, K / 3) giving back the fibre stress
+// K (lambda - 1) with zero cross stresses (the projection's 2/3 and 1/3 in
+// single precision: the curve takes that 1/3, and the fibre sees K (2/3 +
+// 1/3) = K (1 + 3.0E-8), the cross stretch exactly 1 - off by round-off it
+// would sit in the curves' TOL band at 1, where the stress is y(1), and the
+// iteration would hop there); IPENALTYH = -2 only makes the
+// tangent symmetric. Both land on the uniaxial stretch of the plain bar.
+// Cross curves as steep as the fibre's keep the deviatoric tangent, made
+// symmetric by INTGKR, the exact one (unequal slopes converge linearly).
+TEST_F(MuscleStep, VolumetricVariantsReachTheUniaxialStretch) {
+  for (const int ipenalty : {-1, -2})
+    for (const Cell cell : {Cell::Tet4, Cell::Hex8})
+      for (const double load : {2.0, -2.0}) {
+        SCOPED_TRACE("IPENALTYH " + std::to_string(ipenalty) + ", " + std::to_string(test::solid::nodes_of(cell)) +
+                     " nodes, load " + std::to_string(load));
+        restart();
+        auto d = plain_material(K, K);
+        d.IPENALTYH = ipenalty;
+        if (ipenalty == -1) {
+          d.ICOMPRESH = 1;
+          d.NPTMAXC = 2;
+          d.compressibility = {{0.0, 0.0}, {1.0, K / 3.0}};
+        }
+        auto p = bar(cell, load, d);
+        if (ipenalty == -1) arrays().COMPC[3] = THIRD * K;  // beyond the card's five decimals
+        const std::string console = console_of([&] { SOLTET(p.a); });
+        const double fibre = ipenalty == -1 ? TWO_THIRDS + THIRD : 1.0;
+        const double lambda = 1.0 + load / (cell == Cell::Tet4 ? TET_VOLUME : 1.0) / (fibre * K);
+        EXPECT_LT(deviation(p, lambda), 1e-9) << console;
+      }
+}
+
+// SOLLPH's element penalty on one unit-cube hexahedron at rest with
+// velocities v = x: the matrix gains 8 DET PENALTYFAH CDER CDER^T at the
+// centre (CDER(i, a) = (2 x_i(a) - 1) / 4, DET = 1/8), not scaled by DTSOL
+// as the element's own matrix is; the vector loses its product with v, the
+// dilatation rate 3 times PENALTYFAH CDER.
+TEST_F(MuscleStep, HexahedronElementPenalty) {
+  const double p = 1000.0;
+  auto m = test::solid::box_mesh(Cell::Hex8, 1, 1, 1, 1.0, 1.0, 1.0, [](int, int, int) { return 2; });
+  const int np = m.np;
+  std::vector<std::int32_t> IDS2(3 * np), LEVND(3 * np, 1), SHLND(np, 1);
+  std::vector<double> TRSOL(3 * np), VLSOL(m.cord), FIBND(3 * np), SHEND(3 * np);
+  for (int q = 0; q < 3 * np; ++q) IDS2[q] = q + 1;
+  for (int n = 0; n < np; ++n) FIBND[n] = 1.0, SHEND[n + 2 * np] = 1.0;
+  auto run = [&](int ipenalty, std::vector<double>& S, std::vector<double>& RG) {
+    restart();
+    auto d = plain_material(K);
+    d.IPENALTYH = ipenalty;
+    d.penalty = p;
+    read(d.text());
+    SPRSOL.INDSPA = 1;
+    RG.assign(3 * np, 0.0);
+    S.assign(9 * np * np, 0.0);
+    const MuscleLoopArgs a{.IDS2 = IDS2.data(), .CORD = m.cord.data(), .NEL = m.nel.data(), .RG = RG.data(),
+                           .TRSOL = TRSOL.data(), .VLSOL = VLSOL.data(), .FIBND = FIBND.data(),
+                           .SHEND = SHEND.data(), .LEVND = LEVND.data(), .SHLND = SHLND.data(), .MODSOL = 16,
+                           .ISOLKS = 1, .NP = np, .NET = 1, .NNOD = 8, .NDIM = 8, .IIZLAZ = LISTING,
+                           .DTSOL = 2.0, .IFIBIN = 2};
+    console_of([&] {
+      SOLLPH(a);
+      for (int i = 0; i < 3 * np; ++i)
+        for (int j = 0; j < 3 * np; ++j) S[i + 3 * np * j] = sparse_value(i + 1, j + 1);
+      sparse_kill();
+    });
+  };
+  std::vector<double> K0, R0, K1, R1;
+  run(0, K0, R0);
+  run(1, K1, R1);
+  auto cder = [&](int n, int i) { return (2.0 * m.x(n, i) - 1.0) / 4.0; };
+  for (int n = 1; n <= np; ++n)
+    for (int i = 0; i < 3; ++i) {
+      const int r = 3 * (n - 1) + i;
+      EXPECT_NEAR(R1[r] - R0[r], -p * 3.0 * cder(n, i), 1e-9) << r;
+      for (int k = 1; k <= np; ++k)
+        for (int j = 0; j < 3; ++j) {
+          const int c = 3 * (k - 1) + j;
+          EXPECT_NEAR(K1[r + 3 * np * c] - K0[r + 3 * np * c], p * cder(n, i) * cder(k, j), 1e-9) << r << "," << c;
+        }
     }
 }
 

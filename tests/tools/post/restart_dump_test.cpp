@@ -168,6 +168,17 @@ TEST_F(RestartDump, RefusesCountsBeyondTheLabelsOrTheArrays) {
   ival[2] = -1'000'000'000;  // does not fit I10
   expect_refusal([&] { DMPFLU("T", a, ival, rval, IUDAT, IUVEC, 3, 0, 0); },
                  "LID = -1000000000 DOES NOT FIT");
+  // A real word that is not a number could not be read back.
+  ival[2] = 0;
+  const std::pair<double, const char*> reals[] = {{std::numeric_limits<double>::quiet_NaN(), "AMI = NAN"},
+                                                  {std::numeric_limits<double>::infinity(), "AMI = INF"},
+                                                  {-std::numeric_limits<double>::infinity(), "AMI = -INF"}};
+  for (const auto& [v, words] : reals) {
+    SCOPED_TRACE(words);
+    rval[4] = v;
+    expect_refusal([&] { DMPFLU("T", a, ival, rval, IUDAT, IUVEC, 3, 5, 0); }, words);
+    EXPECT_FALSE(std::filesystem::exists(dir / "DATA.FLU"));
+  }
 }
 
 TEST_F(RestartDump, ClearResetsTheCountedWordsOnly) {

@@ -208,27 +208,51 @@ TEST_F(WallForces, TotforPenaltyPartIsTheDifferenceOfTotalAndShear) {
   EXPECT_NEAR(t.F[0] - t.S[0], 0.0, 1e-9);
 }
 
-TEST_F(WallForces, TotforConvectsRelativeToTheMeshVelocity) {
-  // The Newton rows hold the convection twice at rest (C U + D U); with the
-  // mesh moving with the fluid only D U is left.
-  auto forces = [](int iale, double rho) {
+TEST_F(WallForces, TotforIsTheMomentumResidualOfTheCurrentState) {
+  // The wall z = 0 under the bottom layer of height h = 0.5, where the wall
+  // nodes' shape functions add up to 1 - z / h: the wall's share of the
+  // residual of a field in the element space, in closed form.
+  struct Case {
+    const char* what;
+    double (*u)(const double* x);   // current x velocity
+    double (*u0)(const double* x);  // previous x velocity
+    int NSTAC, IALE;
+    double Fx;
+  };
+  const Case cases[] = {
+      // Couette u = z: the viscous wall force mu A, steady or transient at
+      // rest in time (no M U / DT of the current values).
+      {"steady Couette", [](const double* x) { return x[2]; }, [](const double* x) { return x[2]; }, 1, 0, 0.01},
+      {"transient Couette, U = U0", [](const double* x) { return x[2]; }, [](const double* x) { return x[2]; }, 0,
+       0, 0.01},
+      // Uniform u = 1 from rest: -rho (U - U0) / DT times the integral of
+      // 1 - z / h, A h / 2 = 0.25.
+      {"uniform start from rest", [](const double*) { return 1.0; }, [](const double*) { return 0.0; }, 0, 0,
+       -0.25 / 0.1},
+      // u = (x, 0, 0): the convective term rho u du/dx = rho x once,
+      // -rho (1/2) (h / 2).
+      {"convection", [](const double* x) { return x[0]; }, [](const double* x) { return x[0]; }, 1, 0, -0.125},
+      // The mesh moving with the fluid: no relative convection.
+      {"convection with the mesh", [](const double* x) { return x[0]; }, [](const double* x) { return x[0]; }, 1,
+       1, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Totfor f;
     for (int N = 1; N <= f.m.np(); ++N) {
-      current(f.m, 1, N) = f.m.x(N)[0];
-      f.vmesh[3 * (N - 1)] = f.m.x(N)[0];
+      current(f.m, 1, N) = c.u(f.m.x(N));
+      f.m.gnode[12 * (N - 1)] = c.u0(f.m.x(N));  // previous value, GNODE(1, 1, N)
+      f.vmesh[3 * (N - 1)] = c.u(f.m.x(N));
     }
-    f.a.IALE = iale;
-    f.a.GUSM = rho;
-    f.run();
-    return f.m.sile;
-  };
-  const auto fixed = forces(0, 1.0), moving = forces(1, 1.0), still = forces(0, 0.0);
-  double largest = 0.0;
-  for (std::size_t k = 0; k < fixed.size(); ++k) {
-    EXPECT_NEAR(fixed[k] - still[k], 2.0 * (moving[k] - still[k]), 1e-12) << k;
-    largest = std::max(largest, std::fabs(fixed[k] - still[k]));
+    f.a.NSTAC = c.NSTAC;
+    f.a.DT = 0.1;
+    f.a.IALE = c.IALE;
+    const Totals t = f.run();
+    EXPECT_NEAR(t.F[0], c.Fx, 1e-12);
+    EXPECT_NEAR(t.S[0], c.Fx, 1e-12);  // no penalty term: the same rows
+    EXPECT_NEAR(t.F[1], 0.0, 1e-12);
+    EXPECT_NEAR(t.F[2], 0.0, 1e-12);
   }
-  EXPECT_GT(largest, 1e-3);
 }
 
 TEST_F(WallForces, RefusedArgumentLists) {
