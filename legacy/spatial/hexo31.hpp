@@ -22,6 +22,9 @@
 // written once per call into the current slots (the previous-step slots are
 // kept). WALLHX and WSSHEX (2 x 2 face points) give the wall shear. The
 // element goes to every assembly route, the Sparse Assembler included.
+// Refused: the penalty form (PENALT >= 1) with NGAUSS = 1, whose reduced
+// rule is empty (no penalty term, and no coupling to hold the flow
+// incompressible instead).
 //
 // HEXO32 builds the system of one pass of a fractional-step scheme, with
 // the eight corner pressures (trilinear, places 3n + 1..3n + 8) and with

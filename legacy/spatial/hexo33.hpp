@@ -8,7 +8,9 @@
 // the coupling G_l(i) = -int dN_i/dx_l is integrated on the NGAUSS - 1 rule
 // (none with NGAUSS = 1), as the penalty term is; with IUPW = 1 the
 // viscosity gains 0.0005 |u| |X1 - X7| at every domain point; the face rule
-// has NGAUSS - 1 points per direction.
+// has NGAUSS - 1 points per direction. NGAUSS = 1 is refused: the reduced
+// rule is empty, so the element would have neither coupling (every pressure
+// row and column zero) nor penalty term.
 //
 // HEXO34 builds, element by element, the systems of a projection scheme
 // with one pressure per element held in PRIT(1, e) (PRIT(2, e) its last
