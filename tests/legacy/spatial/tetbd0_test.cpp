@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "legacy/spatial/tetlp0.hpp"
 #include "support/spatial_deck.hpp"
+#include "support/stop_capture.hpp"
 
 namespace golt {
 namespace {
@@ -62,6 +64,82 @@ TEST(Tetbd0, UniformFlowLeavesOnlyTheBodyForce) {
         EXPECT_EQ(S[(i * nd + 3) + c * ND], 0.0);
         EXPECT_EQ(S[c + (i * nd + 3) * ND], 0.0);
       }
+  }
+}
+
+// A loaded face of each kind the body takes, in turn each face of the cell:
+// with the pressure p0 and the shear flow u = (g z, 0, 0), the face loads
+// add up to the traction -p0 n + mu (grad u) n times the face area, n the
+// face's outward normal; the 11-node cell, which has no face kernel, stops
+// with a message.
+TEST(Tetbd0, LoadedFaceResultantIsTheTractionTimesTheArea) {
+  const double p0 = 3.0, g = 0.8, mu = 0.7;
+  for (int kind : {4, 5, 8, 10, 11}) {
+    test::SpatialDeck d;
+    d.kind = kind;
+    d.nx = d.ny = d.nz = 1;
+    const test::SpatialDeck::Cell cell = d.cells()[0];
+    std::vector<double> cord;
+    for (const auto& c : d.coordinates()) cord.insert(cord.end(), c.begin(), c.end());
+    constexpr int nd = 4;
+    const int n = kind, ND = n * nd;
+    std::vector<double> X(21 * 3, 0.0), U(ND), S(ND * ND), FE(ND), FE0(ND);
+    std::vector<std::int32_t> kod(ND, 0);
+    for (int i = 0; i < n; ++i) {
+      for (int c = 0; c < 3; ++c) X[i + 21 * c] = cell.c[i][c];
+      U[i * nd + 0] = g * cell.c[i][2], U[i * nd + 1] = 0.0, U[i * nd + 2] = 0.0, U[i * nd + 3] = p0;
+    }
+    Tetbd0Args a;
+    a.NDIM = n;
+    a.NDOFN = nd;
+    a.NDES = ND;
+    a.VALNEW = a.VALOLD = U.data();
+    a.XEL = X.data();
+    a.KODEL = kod.data();
+    a.NBREL = 1;
+    a.corners = cell.n;
+    a.GUSM = 0.0;
+    a.AMI = mu;
+    a.PENALT = 1e3;
+    a.SKE = S.data();
+    a.CCORD = cord.data();
+    a.FE = FE0.data();
+    TETBD0(a);
+    static constexpr int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (const auto& f : faces) {
+      SCOPED_TRACE(testing::Message() << kind << "-node cell, face " << f[0] + 1 << f[1] + 1 << f[2] + 1);
+      const std::int32_t rec[8] = {1, cell.n[f[0]], cell.n[f[1]], cell.n[f[2]], 0, 1, 1, 1};
+      a.NGPSIL = rec;
+      a.MAXSIL = 1;
+      a.FE = FE.data();
+      if (kind == 11) {
+        const std::string out = test::stop_text([&] { TETBD0(a); });
+        EXPECT_NE(out.find("TETBD0"), std::string::npos) << out;
+        break;
+      }
+      TETBD0(a);
+      // Outward normal times area: away from the fourth corner.
+      const int o = 6 - f[0] - f[1] - f[2];
+      double e1[3], e2[3], nA[3], out = 0.0;
+      for (int q = 0; q < 3; ++q) {
+        e1[q] = cell.c[f[1]][q] - cell.c[f[0]][q];
+        e2[q] = cell.c[f[2]][q] - cell.c[f[0]][q];
+      }
+      nA[0] = 0.5 * (e1[1] * e2[2] - e1[2] * e2[1]);
+      nA[1] = 0.5 * (e1[2] * e2[0] - e1[0] * e2[2]);
+      nA[2] = 0.5 * (e1[0] * e2[1] - e1[1] * e2[0]);
+      for (int q = 0; q < 3; ++q) out += nA[q] * (cell.c[f[0]][q] - cell.c[o][q]);
+      if (out < 0)
+        for (double& v : nA) v = -v;
+      const double want[3] = {-p0 * nA[0] + mu * g * nA[2], -p0 * nA[1], -p0 * nA[2]};
+      for (int c = 0; c < 3; ++c) {
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) sum += FE[i * nd + c] - FE0[i * nd + c];
+        EXPECT_NEAR(sum, want[c], 1e-9) << c;
+      }
+    }
+    a.NGPSIL = nullptr;
+    a.MAXSIL = 0;
   }
 }
 
