@@ -4,6 +4,8 @@
 // positions stay empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,22 +17,30 @@
 namespace golt {
 namespace {
 
-TEST(Tetbd0, UniformFlowLeavesOnlyTheBodyForce) {
-  for (int kind : {4, 5, 8, 10, 11}) {
-    SCOPED_TRACE(kind);
-    test::SpatialDeck d;
+// The first cell of a unit box of one kind, its values node by node (u, v,
+// w, p) from VALUES(node coordinates) and TETBD0's arguments for it.
+struct OneCell {
+  static constexpr int nd = 4;
+  test::SpatialDeck d;
+  test::SpatialDeck::Cell cell;
+  int n, ND;
+  std::vector<double> X, U, S, FE, cord;
+  std::vector<std::int32_t> kod;
+  Tetbd0Args a;
+  template <class Values>
+  OneCell(int kind, Values values) {
     d.kind = kind;
     d.nx = d.ny = d.nz = 1;
-    const test::SpatialDeck::Cell cell = d.cells()[0];
-    constexpr int nd = 4;
-    const int n = kind, ND = n * nd;
-    std::vector<double> X(21 * 3, 0.0), U(ND), S(ND * ND), FE(ND);
-    std::vector<std::int32_t> kod(ND, 0);
+    cell = d.cells()[0];
+    n = kind, ND = n * nd;
+    X.assign(21 * 3, 0.0), U.assign(ND, 0.0), S.assign(ND * ND, 0.0), FE.assign(ND, 0.0);
+    kod.assign(ND, 0);
+    for (const auto& c : d.coordinates()) cord.insert(cord.end(), c.begin(), c.end());
     for (int i = 0; i < n; ++i) {
       for (int c = 0; c < 3; ++c) X[i + 21 * c] = cell.c[i][c];
-      U[i * nd + 0] = 1.0, U[i * nd + 1] = -2.0, U[i * nd + 2] = 0.5, U[i * nd + 3] = 7.0;
+      const std::array<double, 4> v = values(cell.c[i]);
+      std::copy(v.begin(), v.end(), U.begin() + i * nd);
     }
-    Tetbd0Args a;
     a.NDIM = n;
     a.NDOFN = nd;
     a.NDES = ND;
@@ -39,12 +49,24 @@ TEST(Tetbd0, UniformFlowLeavesOnlyTheBodyForce) {
     a.KODEL = kod.data();
     a.NBREL = 1;
     a.corners = cell.n;
-    a.GUSM = 1.5;
-    a.AMI = 0.7;
-    a.g[0] = 1.0, a.g[1] = 2.0, a.g[2] = 3.0;
+    a.CCORD = cord.data();
     a.PENALT = 1e3;
     a.SKE = S.data();
     a.FE = FE.data();
+  }
+};
+
+TEST(Tetbd0, UniformFlowLeavesOnlyTheBodyForce) {
+  for (int kind : {4, 5, 8, 10, 11}) {
+    SCOPED_TRACE(kind);
+    OneCell one(kind, [](const double*) { return std::array<double, 4>{1.0, -2.0, 0.5, 7.0}; });
+    Tetbd0Args& a = one.a;
+    const int n = one.n, ND = one.ND, nd = OneCell::nd;
+    const std::vector<double>& FE = one.FE;
+    const std::vector<double>& S = one.S;
+    a.GUSM = 1.5;
+    a.AMI = 0.7;
+    a.g[0] = 1.0, a.g[1] = 2.0, a.g[2] = 3.0;
     TETBD0(a);
     const double V = 1.0 / 6.0;  // a sixth of the unit cube
     for (int c = 0; c < 3; ++c) {
@@ -75,34 +97,13 @@ TEST(Tetbd0, UniformFlowLeavesOnlyTheBodyForce) {
 TEST(Tetbd0, LoadedFaceResultantIsTheTractionTimesTheArea) {
   const double p0 = 3.0, g = 0.8, mu = 0.7;
   for (int kind : {4, 5, 8, 10, 11}) {
-    test::SpatialDeck d;
-    d.kind = kind;
-    d.nx = d.ny = d.nz = 1;
-    const test::SpatialDeck::Cell cell = d.cells()[0];
-    std::vector<double> cord;
-    for (const auto& c : d.coordinates()) cord.insert(cord.end(), c.begin(), c.end());
-    constexpr int nd = 4;
-    const int n = kind, ND = n * nd;
-    std::vector<double> X(21 * 3, 0.0), U(ND), S(ND * ND), FE(ND), FE0(ND);
-    std::vector<std::int32_t> kod(ND, 0);
-    for (int i = 0; i < n; ++i) {
-      for (int c = 0; c < 3; ++c) X[i + 21 * c] = cell.c[i][c];
-      U[i * nd + 0] = g * cell.c[i][2], U[i * nd + 1] = 0.0, U[i * nd + 2] = 0.0, U[i * nd + 3] = p0;
-    }
-    Tetbd0Args a;
-    a.NDIM = n;
-    a.NDOFN = nd;
-    a.NDES = ND;
-    a.VALNEW = a.VALOLD = U.data();
-    a.XEL = X.data();
-    a.KODEL = kod.data();
-    a.NBREL = 1;
-    a.corners = cell.n;
+    OneCell one(kind, [&](const double* x) { return std::array<double, 4>{g * x[2], 0.0, 0.0, p0}; });
+    Tetbd0Args& a = one.a;
+    const test::SpatialDeck::Cell& cell = one.cell;
+    const int n = one.n, nd = OneCell::nd;
+    std::vector<double> FE(one.ND), FE0(one.ND);
     a.GUSM = 0.0;
     a.AMI = mu;
-    a.PENALT = 1e3;
-    a.SKE = S.data();
-    a.CCORD = cord.data();
     a.FE = FE0.data();
     TETBD0(a);
     static constexpr int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
@@ -118,19 +119,7 @@ TEST(Tetbd0, LoadedFaceResultantIsTheTractionTimesTheArea) {
         break;
       }
       TETBD0(a);
-      // Outward normal times area: away from the fourth corner.
-      const int o = 6 - f[0] - f[1] - f[2];
-      double e1[3], e2[3], nA[3], out = 0.0;
-      for (int q = 0; q < 3; ++q) {
-        e1[q] = cell.c[f[1]][q] - cell.c[f[0]][q];
-        e2[q] = cell.c[f[2]][q] - cell.c[f[0]][q];
-      }
-      nA[0] = 0.5 * (e1[1] * e2[2] - e1[2] * e2[1]);
-      nA[1] = 0.5 * (e1[2] * e2[0] - e1[0] * e2[2]);
-      nA[2] = 0.5 * (e1[0] * e2[1] - e1[1] * e2[0]);
-      for (int q = 0; q < 3; ++q) out += nA[q] * (cell.c[f[0]][q] - cell.c[o][q]);
-      if (out < 0)
-        for (double& v : nA) v = -v;
+      const std::array<double, 3> nA = test::SpatialDeck::outward_area_vector(cell, f);
       const double want[3] = {-p0 * nA[0] + mu * g * nA[2], -p0 * nA[1], -p0 * nA[2]};
       for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
@@ -138,8 +127,6 @@ TEST(Tetbd0, LoadedFaceResultantIsTheTractionTimesTheArea) {
         EXPECT_NEAR(sum, want[c], 1e-9) << c;
       }
     }
-    a.NGPSIL = nullptr;
-    a.MAXSIL = 0;
   }
 }
 

@@ -148,19 +148,7 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
         break;
       }
       const std::vector<double> loaded = rhs(rec);
-      // Outward normal times area: away from the fourth corner.
-      const int o = 6 - f[0] - f[1] - f[2];
-      double e1[3], e2[3], nA[3], out = 0.0;
-      for (int q = 0; q < 3; ++q) {
-        e1[q] = cell.c[f[1]][q] - cell.c[f[0]][q];
-        e2[q] = cell.c[f[2]][q] - cell.c[f[0]][q];
-      }
-      nA[0] = 0.5 * (e1[1] * e2[2] - e1[2] * e2[1]);
-      nA[1] = 0.5 * (e1[2] * e2[0] - e1[0] * e2[2]);
-      nA[2] = 0.5 * (e1[0] * e2[1] - e1[1] * e2[0]);
-      for (int q = 0; q < 3; ++q) out += nA[q] * (cell.c[f[0]][q] - cell.c[o][q]);
-      if (out < 0)
-        for (double& v : nA) v = -v;
+      const std::array<double, 3> nA = test::SpatialDeck::outward_area_vector(cell, f);
       const double want[3] = {-p0 * nA[0] + mu * g * nA[2], -p0 * nA[1], -p0 * nA[2]};
       for (int c = 0; c < 3; ++c) {
         double sum = 0.0;
