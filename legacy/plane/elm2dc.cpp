@@ -155,9 +155,19 @@ void element_matrix(Elm2dcArrays& a, double* S, std::int32_t E) {
 void EL2DC1(Elm2dcArrays& a, double* S, std::int32_t IEL) { element_matrix(a, S, IEL); }
 void EL2DC3(Elm2dcArrays& a, double* S, std::int32_t IEL) { element_matrix(a, S, IEL); }
 
-void BIGPEN(std::int32_t IEQ, double* X, const std::int32_t* NZAD, const std::int32_t* ID) {
+void BIGPEN(std::int32_t IEQ, double* X, const std::int32_t* NZAD, const std::int32_t* ID, std::int32_t NP) {
   for (std::int32_t i = 0; i < ELM2DC.NZAD2C; ++i) {
     const std::int32_t* rec = NZAD + 3 * i;
+    // The record must name a place of ID: a node of the table and a degree of
+    // freedom of the family.
+    if (rec[0] < 1 || rec[0] > NP)
+      fatal(" BIGPEN: PRESCRIBED VALUE " + std::to_string(i + 1) + ": NODE " + std::to_string(rec[0]) +
+                " IS NOT 1 TO " + std::to_string(NP),
+            EXIT_INPUT);
+    if (rec[1] < 1 || rec[1] > 4)
+      fatal(" BIGPEN: PRESCRIBED VALUE " + std::to_string(i + 1) + ": DEGREE OF FREEDOM " +
+                std::to_string(rec[1]) + " IS NOT 1 TO 4",
+            EXIT_INPUT);
     if (eq(ID, rec[1], rec[0]) == IEQ) X[IEQ - 1] = 1.0e35;
   }
 }
@@ -190,7 +200,7 @@ void EL2DC2(const std::int32_t* IROWEL, double* S, double* AROW, Elm2dcArrays& a
           if (LM[l] != 0) AROW[LM[l] - 1] += S[k + static_cast<std::size_t>(l) * ND];
       }
     }
-    BIGPEN(r, AROW, a.NZAD, a.ID);
+    BIGPEN(r, AROW, a.NZAD, a.ID, a.NP);
     for (std::int32_t c = 1; c <= NEQ; ++c) {
       const double v = AROW[c - 1];
       if (!(std::fabs(v) > 1.0e-12)) continue;

@@ -38,6 +38,7 @@ struct Elm2dcArrays {
   const double* UCUR = nullptr;
   const std::int32_t* NEL = nullptr;
   const std::int32_t* ID = nullptr;
+  std::int32_t NP = 0;  // the nodes of ID (the prescribed records' range)
   const std::int32_t* NZAD = nullptr;
   const double* ZADVR = nullptr;
   const double* CORD = nullptr;
@@ -84,8 +85,10 @@ void ZERTAB(std::int32_t* IROWEL, std::int32_t NEQ, const std::int32_t* NEL, con
 // NSUM = NFAC times the incidences of IROWEL's NEQ rows (0 when NEQ < 1).
 void SUMTAB(const std::int32_t* IROWEL, std::int32_t& NSUM, std::int32_t NEQ, std::int32_t NFAC);
 
-// X(IEQ) = 1e35 when one of the NZAD2C records names equation IEQ.
-void BIGPEN(std::int32_t IEQ, double* X, const std::int32_t* NZAD, const std::int32_t* ID);
+// X(IEQ) = 1e35 when one of the NZAD2C records names equation IEQ. A record
+// whose node is outside 1..NP or whose degree of freedom is outside 1..4
+// stops the run (it would read outside ID).
+void BIGPEN(std::int32_t IEQ, double* X, const std::int32_t* NZAD, const std::int32_t* ID, std::int32_t NP);
 
 // Prints row by row on IOUT2D the entries of the unsymmetric skyline pair of
 // NEQ2DC equations above 1e-12 in magnitude: "i j value", lower part first.

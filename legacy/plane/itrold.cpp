@@ -8,7 +8,10 @@
 // convergence test of METOD = 1); then the post-solution and the output.
 #include "legacy/plane/itrold.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/convergence.hpp"
@@ -22,6 +25,8 @@
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
+#include "tools/mesh/flow_switching.hpp"
+#include "tools/post/wall_forces.hpp"
 
 namespace golt {
 
@@ -139,6 +144,77 @@ void solve_velocity_pass(StepContext& s, IterationState& it) {
   it.IPASS = k + 1;
 }
 
+// The equations the input segments of the numbering hold (MAXA and MHT of
+// NEQF + 1 entries, TT1 and TT10 of NEQF reals, NEQF as the deck numbered
+// it): a switch that opens more velocities than that cannot be solved. A
+// valve must therefore be read open; the switch closes it.
+std::int32_t equation_room(const ICONTR& ic) {
+  return std::min(ic.LMHT - ic.LMAXA - 1, (ic.LTT10 - ic.LTT1) / 2);
+}
+
+// The end of the first pass of a repeated step: BCSWIT switches the
+// boundary conditions and renumbers (NEQF and NWKF are the new numbering's,
+// which the repeat carves its matrix segments for); the velocities of the
+// step's start come back, and TT1 = TT10.
+void switch_boundary_conditions(StepContext& s) {
+  ICONTR& ic = *s.ic;
+  const std::int32_t NP = ic.NPT;
+  const std::int32_t room = equation_room(ic);
+  // BCSWIT refuses a numbering longer than MAXA and MHT are handed.
+  BCSWIT(RView3(s.GNODE, 2, 6, NP), IView2(s.ID, 6, NP), IView2(s.NEL, ic.NDIM + 1, ic.NET), ic.NET, NP,
+         ic.NDIM, ic.NEQF, ic.NWKF, std::span<std::int32_t>(s.MHT, room), std::span<std::int32_t>(s.MAXA, room),
+         ic.IIZLAZ);
+  for (std::int64_t n = 1; n <= NP; ++n)
+    for (int k = 1; k <= 2; ++k) gnode_at(s.GNODE, 2, k, n) = gnode_at(s.GNODE, 1, k, n);
+  std::copy(s.TT10, s.TT10 + ic.NEQF, s.TT1);
+}
+
+// The wall force totals of 8-node hexahedra after a spatial solution
+// (TOTFOR, on the listing). TOTFOR counts the wall faces of every node into
+// an INDEL of its own (the step's INDEL holds the element counts the nodal
+// pressures are averaged with) and adds its nodal forces into SILE, unless
+// the loop filled SILE with its own nodal forces (ELAL3D): then into a
+// scratch SILE, so that neither force is counted twice and the totals are
+// the wall's.
+void wall_force_totals(StepContext& s, const IterationState& it, const OldLoop& loop) {
+  const ICONTR& ic = *s.ic;
+  const std::int32_t NP = ic.NPT;
+  std::vector<std::int32_t> indel(NP, 0);
+  std::vector<double> fshear(3 * static_cast<std::size_t>(NP), 0.0), own_sile;
+  double* sile = s.SILE;
+  if (loop.loop == ElementLoop::ELAL3D) {
+    own_sile.assign(3 * static_cast<std::size_t>(NP), 0.0);
+    sile = own_sile.data();
+  }
+  SpatialLoopList a;
+  a.GNODE = RView3(s.GNODE, 2, 6, NP);
+  a.NEL = IView2(s.NEL, ic.NDIM + 1, ic.NET);
+  a.IDKOD = IView2(s.IDKOD, 6, NP);
+  a.CCORD = RView2(s.CCORD, 3, NP);
+  a.SKE = RView2(s.SKE, ic.NDES, ic.NDES);
+  a.SILE = RView2(sile, 3, NP);
+  a.NGAUSS = it.NGAUSS;
+  a.GUSM = s.rc->GUSM;
+  a.NETIP = ic.NETIP;
+  a.IIZLAZ = ic.IIZLAZ;
+  a.AMI = s.rc->AMI;
+  a.NUMZAD = ic.NUMZAD;
+  a.NP = NP;
+  a.NDIM = ic.NDIM;
+  a.NET = ic.NET;
+  a.ND = ic.NDES;
+  a.PENALT = s.rc->PENALT;
+  a.NSTAC = ic.NSTAC;
+  a.DT = s.DT[s.IPER - 1];
+  a.INDEL = indel;
+  a.NZAD = IView2(s.NZAD, 3, ic.NUMZAD);
+  a.IUPW = it.upwind;
+  a.VMESH = RView2(s.VMESH, 3, NP);
+  a.IALE = ANCTRL.IALE;
+  a.FSHEAR = RView2(fshear.data(), 3, NP);
+  TOTFOR(a);
+}
+
 }  // namespace
 
 std::string itrold_combination_error(const ItroldCase& c) {
@@ -179,10 +255,20 @@ std::string itrold_combination_error(const ItroldCase& c) {
       return no(std::string("THE ELEMENT LOOP ") + element_loop_name(loop.loop) +
                 " HAS NO SPARSE ASSEMBLY: SET INDSPA=0");
   }
-  if (c.IREPT == 1)
-    return no("THE BOUNDARY-CONDITION SWITCH BCSWIT OF A REPEATED STEP (IREPT=1) IS NOT AVAILABLE IN THIS BUILD");
-  if (c.NETIP == 3 && c.NDIM == 8)
-    return no("ITROLD DOES NOT CALL THE WALL FORCE TOTALS TOTFOR OF 8-NODE HEXAHEDRA IN THIS BUILD");
+  if (c.IREPT == 1) {
+    // BCSWIT switches and renumbers the two velocities of a plane strip of
+    // four-node elements, with the unsymmetric profile.
+    const char* repeat = "THE BOUNDARY-CONDITION SWITCH BCSWIT OF A REPEATED STEP (IREPT=1) ";
+    if (c.NETIP != 2 || c.NDIM != 4)
+      return no(std::string(repeat) + "READS A PLANE STRIP OF 4-NODE ELEMENTS");
+    if (c.PENALT < 1.0 || c.INDFL != 1)
+      return no(std::string(repeat) + "NUMBERS THE TWO VELOCITIES ONLY: USE THE PENALTY FORM (PENALT>=1) "
+                                       "WITHOUT HEAT (INDFL=1)");
+    if (c.METOD != 1)
+      return no(std::string(repeat) + "RENUMBERS THE COUPLED SYSTEM OF METOD=1 ONLY");
+    if (c.INDSYM == 1)
+      return no(std::string(repeat) + "BUILDS THE UNSYMMETRIC PROFILE: SET INDSYM=0");
+  }
   return {};
 }
 
@@ -267,7 +353,14 @@ void ITROLD(StepContext& s, ItroldArrays& a) {
     number_phase(s, it, 5, 5, "HEAT PHASE");
   }
 
+  // --- the first pass of a repeated step ------------------------------------------
+  if (ANCTRL.IREPT == 1 && a.IFIRST == 1) {
+    switch_boundary_conditions(s);
+    return;
+  }
+
   // --- post-solution and output -------------------------------------------------
+  if (ic.NETIP == 3 && ic.NDIM == 8) wall_force_totals(s, it, loop);
   // The cycle's pressures are its own: no penalty recovery over them.
   after_convergence(s, it, !cycle);
   write_step_tables(s);

@@ -32,19 +32,27 @@
 //   (IALE = 2), HEXA3D (8 or 21 nodes), else TETR3D; plane EXIM2D, ELAL2D,
 //   ITR2DO (METOD = 4), else ELEM2D; from the dispatch table
 //   (driver/element_loop_dispatch.hpp), with the family services around
-//   them (MOVWAL, PULMSH, FORC2D, PRES2D).
+//   them (MOVWAL, PULMSH, FORC2D, PRES2D). Every loop of the rule is in the
+//   table: HEXA3D, ELAL3D and EXIM3D run as ITERDR runs them.
 // - At a printed step under the penalty form (PENALT > 1), the nodal
 //   pressures are set to 0 after the result files are written.
 // - With fluid-solid pairs (NPAIR > 0) the interface motion (MOVINT, then
 //   the mesh velocity) from step 2 on and the forces file (WRZFLU) at printed
 //   steps, as ITERDR runs them (motion/interface_files.hpp).
 //
-// What this build does not have stops the run at the start of the step with
-// a message naming it (status 2): a loop absent from the table, the
-// boundary-condition switch BCSWIT of a repeated step (IREPT = 1), the wall
-// force totals TOTFOR of 8-node hexahedra (a library routine of tools/post/,
-// which no loop of this build can reach: HEXA3D is not in the table). The
-// spatial penalty pressure recovery is skipped, as ITERDR skips it.
+// - After every spatial solution of 8-node hexahedra, the wall force totals
+//   TOTFOR (tools/post/wall_forces.hpp) on the listing, before the pressure
+//   tables; TOTFOR takes 8-node hexahedra only, so other spatial kinds have
+//   no totals. The spatial penalty pressure recovery is skipped, as ITERDR
+//   skips it.
+// - A repeated step (IREPT = 1): the first call (IFIRST = 1) solves, lets
+//   the boundary-condition switch BCSWIT (tools/mesh/flow_switching.hpp)
+//   switch and renumber the velocities of the plane strip (NEQF and NWKF
+//   become the new numbering's), restores the step's starting velocities and
+//   TT1 = TT10, and returns without output; the step driver then runs the
+//   step again (IFIRST = 0), which solves with the switched conditions and
+//   writes the step's output. A switch that opens more equations than the
+//   deck's numbering has room for stops the run.
 //
 // Refused at the start of every call (status 2), with a message naming the
 // combination: see itrold_combination_error.
@@ -84,7 +92,9 @@ struct ItroldCase {
 //   cycle forms none), or without the caller's cycle arrays;
 // - an element loop of ITROLD's rule that this build does not have, or one
 //   without a sparse route on the sparse path;
-// - the services this build does not have or does not reach (BCSWIT, TOTFOR).
+// - a repeated step (IREPT = 1) that BCSWIT cannot switch: other than a
+//   plane strip of 4-node elements, pressure or temperature equations (the
+//   mixed form, heat), a method other than 1, the symmetric skyline.
 std::string itrold_combination_error(const ItroldCase& c);
 
 }  // namespace golt

@@ -24,8 +24,10 @@
 // layout: u, v, w, the pressures, T (the kernel has its own copy).
 //
 // Refused before any element: an 8-node mixed group (eight equal pressure
-// columns make a singular system), materials outside the deck's, face
-// records with a time function outside the table.
+// columns make a singular system), 20- and 21-node rows with PENALT <= 0 or
+// with NGAUSS = 1 (no pressure places, and no penalty term on the empty
+// reduced rule: nothing holds the flow incompressible), materials outside
+// the deck's, face records with a time function outside the table.
 #pragma once
 
 #include "driver/iteration_driver.hpp"

@@ -10,8 +10,11 @@
 // the centroid 15; values and coordinates the means of their corners; a
 // generated value is fixed when all its corners are), has HEXEM0 add the four
 // sub-hexahedra and the penalty term of the whole tetrahedron into the
-// 45 x 45 element matrix, eliminates the free generated velocities by static
-// condensation and assembles the 12 corner velocities by the solver flags.
+// 45 x 45 element matrix, ties the free velocities of the edge and face
+// nodes to their corners (they are shared with the neighbours: the
+// increment is the mean of the corners', which keeps the mesh conforming),
+// eliminates the centroid's free velocities, the element's own, by static
+// condensation, and assembles the 12 corner velocities by the solver flags.
 // Refused with a message: NDIM other than 4, NDES below 45, IALE = 1 (the
 // chain holds no mesh velocities), a traction record naming an element
 // under INDFL = 1 (the chain holds no pressures for the traction), and a

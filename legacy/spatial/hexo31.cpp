@@ -109,17 +109,20 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
     const int ord = L.order();
     for (int col = 0; col < ord; ++col) std::fill_n(S.S + static_cast<std::size_t>(col) * ND, ord, 0.0);
     std::fill_n(FE, ord, 0.0);
+    // The pass systems are those of the step times DT, and solve for values:
+    // the loads enter as DT times the load, the penalty term implicitly as
+    // DT ALFA P on the new values. The correction (PASS = 2) moves u by the
+    // pressure increment alone: the loads and the penalty term of the step
+    // are in its predictor already.
+    const bool loads = PASS != 2;
     for (int x = 0; x < 3; ++x)
       for (int I = 0; I < n; ++I) {
         double f = 0.0;
         for (int J = 0; J < n; ++J) {
           const int ij = I * n + J;
           if (PASS > 0 && time.transient) S(L.vel(x, I), L.vel(x, J)) += b.M[ij];
-          if (penalty)
-            for (int y = 0; y < 3; ++y) {
-              S(L.vel(x, I), L.vel(y, J)) += ALFA * b.P[3 * x + y][ij];
-              f -= b.P[3 * x + y][ij] * UC[L.vel(y, J)];
-            }
+          if (penalty && loads)
+            for (int y = 0; y < 3; ++y) S(L.vel(x, I), L.vel(y, J)) += DT * ALFA * b.P[3 * x + y][ij];
           if (time.transient && PASS == 1) f += (b.M[ij] - DT * (b.K[ij] + b.C[ij])) * UO[L.vel(x, J)];
           if (time.transient && PASS == 2) f += b.M[ij] * UC[L.vel(x, J)];
         }
@@ -127,7 +130,8 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
           if (PASS == 1) f += cp(x, I, q) * DT * UO[L.p(q)];
           if (PASS == 2) f += cp(x, I, q) * DT * (UC[L.p(q)] - UO[L.p(q)]);
         }
-        FE[L.vel(x, I)] = f + b.F[x][I] + ft[x][I];
+        if (loads) f += DT * (b.F[x][I] + ft[x][I]);
+        FE[L.vel(x, I)] = f;
       }
     if (pressure_pass)
       for (int a = 0; a < 8; ++a) {

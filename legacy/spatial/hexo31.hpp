@@ -22,12 +22,15 @@
 // written once per call into the current slots (the previous-step slots are
 // kept). WALLHX and WSSHEX (2 x 2 face points) give the wall shear. The
 // element goes to every assembly route, the Sparse Assembler included.
+// Refused: the penalty form (PENALT >= 1) with NGAUSS = 1, whose reduced
+// rule is empty (no penalty term, and no coupling to hold the flow
+// incompressible instead).
 //
 // HEXO32 builds the system of one pass of a fractional-step scheme, with
 // the eight corner pressures (trilinear, places 3n + 1..3n + 8) and with
 // M the mass, K the viscous block, C(uo) the convection with the
 // previous-step velocity, G(i, q) = int dN_i/dx HP_q, PP the corner Laplacian:
-//   PASS = 1: M u* = M uo - DT (K + C(uo)) uo + DT G po          (velocities)
+//   PASS = 1: (M + DT P) u* = M uo - DT (K + C(uo)) uo + DT G po + DT F
 //   PASS = 0: PP p = PP po - (rho / DT) G^T u                    (METOD = 4)
 //   PASS = 2: M u = M u* + DT G (p - po)                         (velocities)
 //   PASS = 5: u_i += sum_q G(i, q) phi_q in the node records, phi the fifth
@@ -35,9 +38,12 @@
 // Passes 1 and 2 add the pressure gradient: with the pressure equation of
 // pass 0 this makes the correction remove the divergence of u*. The mass
 // terms (PASS > 0) and the momentum right-hand sides are those of a
-// transient run (NSTAC = 0); the penalty term, body force and fluid-only
-// face tractions enter every pass. The prescribed values are written once
-// per call. No heat and no wall shear.
+// transient run (NSTAC = 0). The systems are the step's times DT and solve
+// for values: the body force and the fluid-only face tractions F enter as
+// + DT F, the penalty term as DT ALFA P in the matrix (on the new values),
+// in every pass but the correction (PASS = 2), which moves u by the
+// pressure increment alone. The prescribed values are written once per
+// call. No heat and no wall shear.
 #pragma once
 #include <cstdint>
 

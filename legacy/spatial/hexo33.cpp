@@ -178,10 +178,12 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
     for (int I = 0; I < n; ++I)
       for (int J = 0; J < n; ++J) {
         const int ij = I * n + J;
+        // The penalty term, as the convection and viscosity, carries the step:
+        // DT ALFA P on the new values.
         for (int x = 0; x < 3; ++x) {
           S(L.vel(x, I), L.vel(x, J)) = ALFA * (b.C[ij] + b.K[ij]) + (time.transient ? b.M[ij] : 0.0);
           if (penalty)
-            for (int y = 0; y < 3; ++y) S(L.vel(x, I), L.vel(y, J)) += ALFA * b.P[3 * x + y][ij];
+            for (int y = 0; y < 3; ++y) S(L.vel(x, I), L.vel(y, J)) += DT * ALFA * b.P[3 * x + y][ij];
         }
         S(L.t(I), L.t(J)) = ALFA * (heat * b.C[ij] + b.KT[ij]) + time.matrix(heat * b.M[ij]);
         for (int y = 0; y < 3; ++y) S(L.t(I), L.vel(y, J)) = ALFA * b.E[y][ij];
@@ -191,9 +193,8 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
         double f = 0.0;
         for (int J = 0; J < n; ++J) {
           const int ij = I * n + J;
-          if (penalty)
-            for (int y = 0; y < 3; ++y) f -= b.P[3 * x + y][ij] * UC[L.vel(y, J)];
-          f -= S(L.vel(x, I), L.vel(x, J)) * UEZ[L.vel(x, J)];
+          // The lifting of the prescribed values, through every block of the row.
+          for (int y = 0; y < 3; ++y) f -= S(L.vel(x, I), L.vel(y, J)) * UEZ[L.vel(y, J)];
           if (time.transient) f += b.M[ij] * UO[L.vel(x, J)];
         }
         FE[L.vel(x, I)] = f;
@@ -230,8 +231,9 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
           for (int I = 0; I < n; ++I) FE[L.vel(x, I)] -= DT * cp(x, I, 0) * UC[P];
       if (METOD == 1) FE[P] -= divergence(current);
     }
+    // The loads of the step times DT, as the system is.
     for (int I = 0; I < n; ++I)
-      for (int x = 0; x < 3; ++x) FE[L.vel(x, I)] += b.F[x][I] + ft[x][I];
+      for (int x = 0; x < 3; ++x) FE[L.vel(x, I)] += DT * (b.F[x][I] + ft[x][I]);
     if (IPASS == 0 && METOD == 4) {
       if (PPE == 0.0) no_pressure_matrix(e);
       // RU = -A u, weighted by the lumped diagonal.
@@ -253,7 +255,7 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
     }
     if (IPASS == 5 && METOD == 4 && mixed)
       for (int I = 0; I < n; ++I) {
-        // The correction that removes the element's divergence: u += DT dp G / DG.
+        // The correction that removes the element's divergence: u -= DT dp G / DG.
         const double c = DT * prit(2, e) / DG[I];
         for (int x = 0; x < 3; ++x)
           if (LM[L.vel(x, I)] != 0)

@@ -8,7 +8,9 @@
 // the coupling G_l(i) = -int dN_i/dx_l is integrated on the NGAUSS - 1 rule
 // (none with NGAUSS = 1), as the penalty term is; with IUPW = 1 the
 // viscosity gains 0.0005 |u| |X1 - X7| at every domain point; the face rule
-// has NGAUSS - 1 points per direction.
+// has NGAUSS - 1 points per direction. NGAUSS = 1 is refused: the reduced
+// rule is empty, so the element would have neither coupling (every pressure
+// row and column zero) nor penalty term.
 //
 // HEXO34 builds, element by element, the systems of a projection scheme
 // with one pressure per element held in PRIT(1, e) (PRIT(2, e) its last
@@ -16,8 +18,10 @@
 // (C + K) the convection and viscous blocks times DT, G the coupling on the
 // full rule, DG(i) = sum_j |A(i, j)| + |M(i, j)| (M in a transient run) and
 // PPE = sum_i G_i . G_i / DG(i), once per element:
-//   IPASS 1-3: (M + ALFA A) u = M uo - DT G p - lifting of the prescribed
-//              values (plus the relaxation of the components with METOD = 4);
+//   IPASS 1-3: (M + ALFA A + DT ALFA P) u = M uo - DT G p + DT F - lifting
+//              of the prescribed values (plus the relaxation of the
+//              components with METOD = 4), P the penalty term, F the body
+//              force and face loads;
 //   IPASS 0:   PRIT(1) := (1 - RELAXW) (G^T DG^-1 A u) / PPE + RELAXW PRIT(1);
 //   IPASS 4:   dp = G^T u / (DT PPE), PRIT(1) += dp, PRIT(2) = dp;
 //   IPASS 5:   u_i -= DT PRIT(2) G_i / DG(i) in the node records (free
@@ -25,8 +29,8 @@
 // passes 0, 4 and 5 with METOD = 4; METOD = 1 adds the continuity rows to
 // the velocity passes. Passes 4 then 5 remove an element's discrete
 // divergence G^T u when its nodes are free. Energy rows as HEXO33 (with the
-// DT-scaled convection), penalty term, body force and face loads in every
-// pass. PPE(1, 1) = 0 (no coupling, PENALT >= 1) where a pass divides by it,
+// DT-scaled convection), the penalty term, body force and face loads in
+// every pass. PPE(1, 1) = 0 (no coupling, PENALT >= 1) where a pass divides by it,
 // or DG(i) = 0, stops the run with a message. No wall shear.
 #pragma once
 #include <cstdint>

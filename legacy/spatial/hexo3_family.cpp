@@ -204,6 +204,19 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   if (c.materials && mixed && c.pressures == 8)
     refuse(c.name, "THE 8-NODE MIXED ELEMENT (PENALT < 1) HAS EIGHT EQUAL PRESSURE COLUMNS, A SINGULAR "
                    "SYSTEM: USE THE PENALTY FORM (PENALT >= 1) OR 9-NODE ROWS (ONE PRESSURE, NODE 9)");
+  // Every element needs a term that holds its velocity divergence-free: the
+  // coupling with its pressures (the mixed form; on the NGAUSS - 1 rule where
+  // the loop integrates it so) or the penalty term (on the NGAUSS - 1 rule).
+  // Without one the momentum rows alone give a finite answer that is wrong.
+  if (!mixed && !penalty)
+    refuse(c.name, std::to_string(RN) + "-NODE ROWS HAVE NO PRESSURE PLACES AND PENALT <= 0 GIVES NO PENALTY "
+                                        "TERM: NOTHING HOLDS THE FLOW INCOMPRESSIBLE; USE THE PENALTY FORM "
+                                        "(PENALT > 0)");
+  if (NGAUSS == 1 && !(mixed && !c.coupling_on_reduced))
+    refuse(c.name, mixed ? "NGAUSS = 1: THE COUPLING IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, SO "
+                           "EVERY PRESSURE ROW AND COLUMN IS ZERO; USE NGAUSS >= 2"
+                         : "NGAUSS = 1: THE PENALTY TERM IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, "
+                           "SO NOTHING HOLDS THE FLOW INCOMPRESSIBLE; USE NGAUSS >= 2");
   if (face_pressure && OUTLET.INDOUT != 1)
     for (std::int32_t m = 1; m <= ic.MAXSIL; ++m) {
       const std::int32_t* rec = s.NGPSIL + 8 * static_cast<std::int64_t>(m - 1);

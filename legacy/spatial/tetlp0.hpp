@@ -6,14 +6,16 @@
 // current time; per element it gathers the four corners through the shared
 // scaffolding, generates the six edge nodes (values, previous values and
 // coordinates the means of their ends; a generated value is fixed when both
-// ends are), has TETBD0 form the 40 x 40 matrix of the ten nodes, eliminates
-// the free generated velocities by static condensation (the generated
-// pressures and the fixed generated values have zero increments and are
-// left out) and assembles the 16 corner positions by the solver flags
-// (Sparse Assembler, right-hand side only under INDFAC = 1, symmetric
+// ends are), has TETBD0 form the 40 x 40 matrix of the ten nodes, ties the
+// free generated velocities to their corners (an edge node is shared with
+// the neighbours: its increment is the mean of its ends', which keeps the
+// mesh conforming and reproduces a linear field; nothing is condensed; the
+// generated pressures and the fixed generated values have zero increments
+// and are left out) and assembles the 16 corner positions by the solver
+// flags (Sparse Assembler, right-hand side only under INDFAC = 1, symmetric
 // skyline, unsymmetric pair). Refused with a message: NDIM other than 4,
 // PENALT <= 0 (the loop solves the penalty form), a corner pressure with an
-// equation, and a singular generated block (named by its element).
+// equation.
 //
 // TETBD0 forms, for one tetrahedron of 4, 5, 8, 10 or 11 nodes with NDOFN
 // values a node (u, v, w, p, ...) in node blocks, the Newton-linearised

@@ -33,6 +33,9 @@ void TETPST(const TetpstArgs& a) {
           " AND 92 FOR " + std::to_string(n) + "-NODE TETRAHEDRA");
   if (a.NETIP != 3) fatal(" TETPST: THE NODAL FORCES OF SPATIAL PROBLEMS HAVE 3 COMPONENTS, NOT NETIP = " +
                           std::to_string(a.NETIP));
+  if (a.NSTAC == 0 && a.DT == 0.0)
+    fatal(" TETPST: TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT",
+          EXIT_INPUT);
   if (a.NET < 1) return;
 
   const bool penalty = a.PENALT > 0.0;

@@ -15,7 +15,8 @@
 // degree of freedom k (1-3 u, v, w, 4 p, 5 T). Element layout: u(1..n),
 // v(1..n), w(1..n), the NPRES pressures (4, or 11 for 11 nodes), T(1..n).
 // Refused with a message: NDIM outside 4, 5, 8, 10, 11; NDES below
-// 4 NDIM + NPRES or above 92; NETIP other than 3.
+// 4 NDIM + NPRES or above 92; NETIP other than 3; DT = 0 in a transient
+// call (NSTAC = 0).
 #pragma once
 #include <cstdint>
 

@@ -32,6 +32,14 @@ struct PlaneDeck {
   // material
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0;
   int indami = 0;  // 1: the shear-thinning (Casson) viscosity
+  // Materials: NMATT copies of the material cards above, and the material
+  // word of element (ex, ey).
+  int nmatt = 1;
+  std::function<int(int ex, int ey)> material = [](int, int) { return 1; };
+  // 4-node rows from the element's lower-left corner (x0, y0), then (x1, y0),
+  // (x1, y1), (x0, y1): node 4 minus node 1 is the nodes of a grid row, as
+  // the strip routines read the rows.
+  bool strip_order = false;
   // Fixed degree of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a node; pressure
   // and the third velocity need no entry.
   std::function<bool(double x, double y, int dof)> fixed = [](double, double, int) { return false; };
@@ -58,7 +66,7 @@ struct PlaneDeck {
     };
     card("%s", title.c_str());
     card("%5d", 2);
-    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, nmatt, nstac, static_cast<int>(periods.size()), nprint,
          indfl, ipenal, iale, ibound);
     char relax[16] = "";
     if (relaxw != 0.0) std::snprintf(relax, sizeof relax, "%10.5f", relaxw);
@@ -83,17 +91,24 @@ struct PlaneDeck {
         const int s = nodes == 9 ? 2 : 1;
         const int i0 = ex * s, j0 = ey * s, i1 = i0 + s, j1 = j0 + s;
         // local 1 (+,+), 2 (-,+), 3 (-,-), 4 (+,-)
-        card("%10d%10d%10d%10d%10d%10d", e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), 1);
+        if (strip_order)
+          card("%10d%10d%10d%10d%10d%10d", e, node(i0, j0), node(i1, j0), node(i1, j1), node(i0, j1),
+               material(ex, ey));
+        else
+          card("%10d%10d%10d%10d%10d%10d", e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0),
+               material(ex, ey));
         if (nodes == 9)
           card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
                node(i0 + 1, j0 + 1));
       }
-    card("%10.4f%5d", dens, indami);
-    if (indfl == 0 || indfl == 2) {
-      card("%10.4f", cond);
-      card("%10.4f", spech);
+    for (int m = 1; m <= nmatt; ++m) {
+      card("%10.4f%5d", dens, indami);
+      if (indfl == 0 || indfl == 2) {
+        card("%10.4f", cond);
+        card("%10.4f", spech);
+      }
+      card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, visc, 0.0, 0.0);
     }
-    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, visc, 0.0, 0.0);
     std::vector<std::string> pv;
     for (int j = 0; j < my(); ++j)
       for (int i = 0; i < mx(); ++i)

@@ -186,6 +186,24 @@ struct SpatialDeck : SpatialCards {
     double c[11][3];        // coordinates of the nodes
   };
 
+  // The face of corners f[0..2] of a cell: its normal times its area,
+  // pointing away from the cell's fourth corner.
+  static std::array<double, 3> outward_area_vector(const Cell& cell, const int (&f)[3]) {
+    double e1[3], e2[3];
+    for (int q = 0; q < 3; ++q) {
+      e1[q] = cell.c[f[1]][q] - cell.c[f[0]][q];
+      e2[q] = cell.c[f[2]][q] - cell.c[f[0]][q];
+    }
+    std::array<double, 3> nA = {0.5 * (e1[1] * e2[2] - e1[2] * e2[1]), 0.5 * (e1[2] * e2[0] - e1[0] * e2[2]),
+                                0.5 * (e1[0] * e2[1] - e1[1] * e2[0])};
+    const int o = 6 - f[0] - f[1] - f[2];
+    double out = 0.0;
+    for (int q = 0; q < 3; ++q) out += nA[q] * (cell.c[f[0]][q] - cell.c[o][q]);
+    if (out < 0)
+      for (double& v : nA) v = -v;
+    return nA;
+  }
+
   // Every cell of the mesh, in element order.
   std::vector<Cell> cells() const {
     std::vector<Cell> out;

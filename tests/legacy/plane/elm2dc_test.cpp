@@ -14,6 +14,7 @@
 #include "elements/plane/casson.hpp"
 #include "legacy/plane/el2do.hpp"
 #include "legacy/plane/elm2dc.hpp"
+#include "support/stop_capture.hpp"
 #include "tests/elements/plane/plane_fixture.hpp"
 
 namespace golt {
@@ -180,6 +181,7 @@ TEST(El2dc2, CoordinateListIsTheMatrixAssembledFromEl2dc1) {
   a.UCUR = a.UVIS = ucur.data();
   a.NEL = p.NEL.data();
   a.ID = fid.data();
+  a.NP = p.NP;
   a.NZAD = nzad.data();
   a.ZADVR = zadvr.data();
   a.CORD = p.CCORD.data();
@@ -243,6 +245,34 @@ TEST(El2dc2, CoordinateListIsTheMatrixAssembledFromEl2dc1) {
   // No room for the list: a clear stop.
   list.ROOM = 5;
   EXPECT_THROW(EL2DC2(irowel.data(), S.data(), arow.data(), a, iel, list), RunStop);
+}
+
+// BIGPEN reads ID at each record's node and degree of freedom: a record
+// outside the table stops the run, naming it; a sound one marks its equation.
+TEST(Bigpen, RecordsOutsideTheTableAreRefusedSoundOnesMarkTheirEquation) {
+  const std::vector<std::int32_t> id = {1, 2, 0, 3, 0, 0, 4, 0, 5, 6, 0, 0};  // ID(6, 2)
+  struct Case {
+    std::vector<std::int32_t> nzad;
+    const char* says;  // "" when sound
+  } cases[] = {{{2, 4, 1}, ""},
+               {{0, 1, 1}, "PRESCRIBED VALUE 1: NODE 0 IS NOT 1 TO 2"},
+               {{2, 1, 1, 3, 1, 1}, "PRESCRIBED VALUE 2: NODE 3 IS NOT 1 TO 2"},
+               {{1, 5, 1}, "PRESCRIBED VALUE 1: DEGREE OF FREEDOM 5 IS NOT 1 TO 4"},
+               {{1, 0, 1}, "DEGREE OF FREEDOM 0 IS NOT 1 TO 4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nzad[0]);
+    ELM2DC.NZAD2C = static_cast<std::int32_t>(c.nzad.size() / 3);
+    std::vector<double> x(6, 0.0);
+    if (*c.says == '\0') {
+      BIGPEN(6, x.data(), c.nzad.data(), id.data(), 2);
+      EXPECT_EQ(x[5], 1e35);
+      BIGPEN(4, x.data(), c.nzad.data(), id.data(), 2);
+      EXPECT_EQ(x[3], 0.0);
+      continue;
+    }
+    const std::string out = test::stop_text([&] { BIGPEN(1, x.data(), c.nzad.data(), id.data(), 2); });
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
 }
 
 TEST(Zertab, IncidencesOfASmallMeshAndAFullRow) {

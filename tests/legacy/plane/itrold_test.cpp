@@ -3,12 +3,14 @@
 // flow and heat phases, and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "driver/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "itrold_fixture.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/spatial_deck.hpp"
 
 namespace golt {
@@ -89,6 +91,132 @@ TEST(ItroldInPlaceOfIterdr, TetrahedralCouetteAlike) {
   }
 }
 
+// The value printed after TEXT on the last line that holds it.
+double printed_after(const std::string& text, const std::string& what) {
+  const std::size_t at = text.rfind(what);
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(text.substr(at + what.size()));
+}
+
+// Couette flow u = U z / H between the plates z = 0 (at rest) and z = H on
+// 8-node hexahedra, the exact field given on the whole boundary: the
+// hexahedron loop (HEXA3D), the moving-mesh loop with the mesh at rest
+// (ELAL3D) and, driven by GX from rest, the explicit-implicit loop (EXIM3D)
+// give ITERDR's node records and console. After every solution the wall
+// force totals are on the listing: the lower plate is the wall (the other
+// boundary nodes carry prescribed velocities), dragged along x by mu U A / H.
+TEST(ItroldInPlaceOfIterdr, HexahedralLoopsAlikeWithTheirWallForceTotals) {
+  auto couette = [](int iale) {
+    test::HexaDeck d;
+    d.nx = 3, d.ny = 2, d.nz = 3;
+    d.Lx = 2.0, d.Ly = 1.5, d.Lz = 1.0;
+    d.visc = 0.5;
+    d.dens = 2.0;
+    d.iale = iale;
+    d.fixed = [](double x, double y, double z, int q) {
+      const double t = 1e-12;
+      return q <= 3 && (x < t || y < t || z < t || x > 2.0 - t || y > 1.5 - t || z > 1.0 - t);
+    };
+    d.value = [](double, double, double z, int q) { return q == 1 ? 1.5 * z : 0.0; };
+    return d;
+  };
+  test::HexaDeck explicit_channel;
+  {
+    test::HexaDeck& d = explicit_channel;
+    d.nx = 2, d.ny = 4, d.nz = 1;
+    d.Lx = 0.5, d.Ly = 1.0, d.Lz = 0.25;
+    d.metod = 2, d.nstac = 0, d.ipenal = 0, d.penalt = 0.0, d.gx = 1.0;
+    d.periods = {{3, 0.01}};
+    d.fixed = [](double, double y, double z, int q) {
+      return (q <= 3 && (y < 1e-12 || y > 1.0 - 1e-12)) || (q == 3 && (z < 1e-12 || z > 0.25 - 1e-12));
+    };
+    d.free_pressure = [](double x, double, double) { return x > 1e-12 && x < 0.5 - 1e-12; };
+  }
+  const struct {
+    const char* loop;
+    test::HexaDeck deck;
+    bool couette;
+  } cases[] = {{"HEXA3D", couette(0), true}, {"ELAL3D", couette(2), true}, {"EXIM3D", explicit_channel, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loop);
+    const DeckRun ref = run_deck_with(c.deck.text(), false);
+    ASSERT_EQ(ref.status, 0) << tail(ref.console);
+    const std::vector<double> want = test::node_records(c.deck.np());
+    const DeckRun old = run_deck_with(c.deck.text(), true);
+    ASSERT_EQ(old.status, 0) << tail(old.console);
+    const std::vector<double> got = test::node_records(c.deck.np());
+    double largest = 0.0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      // ITROLD sets the penalty pressures to 0 once the printed step's files are written.
+      if (i % 6 == 3 && c.deck.penalt > 1.0) {
+        EXPECT_EQ(got[i], 0.0);
+        continue;
+      }
+      ASSERT_NEAR(got[i], want[i], 1e-12) << i;
+      largest = std::max(largest, std::fabs(want[i]));
+    }
+    EXPECT_GT(largest, 1e-3);
+    EXPECT_EQ(old.console, ref.console);
+    // One set of totals per step, the wall's whatever else the loop left in SILE.
+    EXPECT_EQ(occurrences(old.listing, "total force Fx= "), c.deck.periods[0].first);
+    if (!c.couette) continue;
+    const double muUA_H = 0.5 * 1.5 * (2.0 * 1.5) / 1.0;
+    EXPECT_NEAR(printed_after(old.listing, "total force Fx= "), muUA_H, 1e-6);
+    EXPECT_NEAR(printed_after(old.listing, "total SHEAR force Fx= "), muUA_H, 1e-6);
+    for (const char* zero : {"total force Fy= ", "total force Fz= ", "total SHEAR force Fz= "})
+      EXPECT_NEAR(printed_after(old.listing, zero), 0.0, 1e-6) << zero;
+  }
+}
+
+// A repeated step (IREPT = 1) through a check valve: a vertical strip of
+// 5 x 3 penalty elements, plug inflow v = -1 at the top y = 3, no-slip
+// sides, a free outlet at y = 0; the middle element of the middle row
+// (material 2) is the valve, read open. The first pass solves the open
+// strip, the switch BCSWIT finds the flow downward in the row and closes the
+// valve (its nodes at rest), and the repeat solves around it: ITERDR's
+// answer on the strip read closed. (A valve read closed cannot open: the
+// deck's numbering has no room for the equations it would add.)
+TEST(ItroldRepeatedStep, CheckValveClosesAndTheRepeatSolvesAroundIt) {
+  test::PlaneDeck d;
+  d.nodes = 4, d.nx = 5, d.ny = 3, d.W = 5.0, d.H = 3.0;
+  d.ipenal = 1, d.penalt = 1e8, d.dens = 0.0;
+  d.nmatt = 2;
+  d.strip_order = true;
+  d.material = [](int ex, int ey) { return ex == 2 && ey == 1 ? 2 : 1; };
+  auto valve = [](double x, double y) { return x >= 2.0 && x <= 3.0 && y >= 1.0 && y <= 2.0; };
+  auto open = [](double x, double y, int k) { return (k == 1 || k == 2) && (x == 0.0 || x == 5.0 || y == 3.0); };
+  d.value = [](double x, double y, int k) { return k == 2 && y == 3.0 && x > 0.0 && x < 5.0 ? -1.0 : 0.0; };
+  d.fixed = [&](double x, double y, int k) { return open(x, y, k) || ((k == 1 || k == 2) && valve(x, y)); };
+  const DeckRun ref = run_deck_with(d.text(), false);
+  ASSERT_EQ(ref.status, 0) << tail(ref.console);
+  const std::vector<double> want = test::node_records(d.np());
+
+  d.fixed = open;
+  struct Reset {
+    ~Reset() {
+      ANCTRL.IREPT = 0;
+      test::OldDriverCaller::current().before_step = nullptr;
+    }
+  } reset;
+  std::vector<double> first_pass;
+  test::OldDriverCaller::current().before_step = [&](StepContext& s) {
+    ANCTRL.IREPT = 1;
+    if (*s.repeat == 0) first_pass.assign(s.TT1, s.TT1 + s.ic->NEQF);
+  };
+  const DeckRun old = run_deck_with(d.text(), true);
+  ASSERT_EQ(old.status, 0) << tail(old.console);
+  EXPECT_EQ(test::OldDriverCaller::current().calls, 2);
+  const std::vector<double> got = test::node_records(d.np());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    if (i % 6 != 3) ASSERT_NEAR(got[i], want[i], 1e-9) << i;  // (the penalty pressures are set to 0)
+  // The valve is closed; the flow goes round it.
+  EXPECT_EQ(test::node_value(d.node(2, 2), 2), 0.0);
+  EXPECT_LT(test::node_value(d.node(1, 2), 2), -1.0);
+  // The first pass returned TT1 = TT10 (zero at this first step).
+  ASSERT_FALSE(first_pass.empty());
+  for (double t : first_pass) EXPECT_EQ(t, 0.0);
+}
+
 TEST(ItroldInPlaceOfIterdr, IterationLimitStopsOnBothOutputs) {
   // A deck's MAXIT of 0 means the default 15: the caller sets the word.
   test::PlaneDeck d = channel(9, 4, 2);
@@ -163,6 +291,13 @@ TEST(ItroldRefuses, CombinationsItCannotRunSoundly) {
       change(c);
     });
   };
+  auto repeat = [&](auto change) {
+    return with([&](ItroldCase& c) {
+      c.IREPT = 1;
+      c.PENALT = 1e8;
+      change(c);
+    });
+  };
   const Row rows[] = {
       {"coupled plane", with([](ItroldCase&) {}), ""},
       {"cycle", cycle([](ItroldCase&) {}), ""},
@@ -180,15 +315,19 @@ TEST(ItroldRefuses, CombinationsItCannotRunSoundly) {
       {"axisymmetric cycle", cycle([](ItroldCase& c) { c.INDAX = 1; }), "IS NOT AXISYMMETRIC"},
       {"cycle with tractions", cycle([](ItroldCase& c) { c.MAXSIL = 2; }), "THE DECK HAS 2 SURFACE-TRACTION CARDS"},
       {"cycle without arrays", cycle([](ItroldCase& c) { c.cycle_arrays = false; }), "NEEDS THE CALLER'S ARRAYS"},
-      {"hexahedra", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.PENALT = 1e6; }),
-       "TOTFOR OF 8-NODE HEXAHEDRA"},
-      {"spatial moving mesh", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.IALE = 2; }),
-       "TOTFOR OF 8-NODE HEXAHEDRA"},
-      {"spatial explicit", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.METOD = 2; }),
-       "TOTFOR OF 8-NODE HEXAHEDRA"},
+      {"hexahedra", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.PENALT = 1e6; }), ""},
+      {"spatial moving mesh", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.IALE = 2; }), ""},
+      {"spatial explicit", with([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; c.METOD = 2; }), ""},
       {"moving mesh, sparse", with([](ItroldCase& c) { c.IALE = 2; c.INDSPA = 1; }),
        "THE ELEMENT LOOP ELAL2D HAS NO SPARSE ASSEMBLY"},
-      {"repeated step", with([](ItroldCase& c) { c.IREPT = 1; }), "BCSWIT"},
+      {"repeated step", repeat([](ItroldCase&) {}), ""},
+      {"repeated step, spatial", repeat([](ItroldCase& c) { c.NETIP = 3; c.NDIM = 8; }),
+       "READS A PLANE STRIP OF 4-NODE ELEMENTS"},
+      {"repeated step, 9-node", repeat([](ItroldCase& c) { c.NDIM = 9; }), "READS A PLANE STRIP OF 4-NODE ELEMENTS"},
+      {"repeated step, mixed", repeat([](ItroldCase& c) { c.PENALT = 0.0; }), "USE THE PENALTY FORM"},
+      {"repeated step, heat", repeat([](ItroldCase& c) { c.INDFL = 2; }), "WITHOUT HEAT (INDFL=1)"},
+      {"repeated step, explicit", repeat([](ItroldCase& c) { c.METOD = 2; }), "OF METOD=1 ONLY"},
+      {"repeated step, symmetric", repeat([](ItroldCase& c) { c.INDSYM = 1; }), "SET INDSYM=0"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);

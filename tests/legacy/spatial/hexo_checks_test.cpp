@@ -35,6 +35,7 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     std::function<void(HexoRig&)> edit;
     std::vector<const char*> says;
     int word = -1;  // the word after the nodes (0: the material)
+    int nodes = 8;
   } cases[] = {
       {"Gauss order 6", HEXO31, [](HexoRig& r) { r.it.NGAUSS = 6; }, {"HEXO31", "NGAUSS = 6", "1..5"}},
       {"Gauss order 0", HEXO33, [](HexoRig& r) { r.it.NGAUSS = 0; }, {"HEXO33", "NGAUSS = 0"}},
@@ -66,6 +67,21 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
          r.rc.AMI = 0.0;
        },
        {"HEXO34", "NODE 1", "DG IS ZERO"}},
+      // No term holds the flow incompressible.
+      {"21-node rows without penalty", HEXA3O, [](HexoRig& r) { r.rc.PENALT = 0.0; },
+       {"HEXA3O", "21-NODE ROWS HAVE NO PRESSURE PLACES", "PENALT <= 0"}, 0, 21},
+      {"21-node rows, one Gauss point", HEXA3O, [](HexoRig& r) { r.it.NGAUSS = 1; },
+       {"HEXA3O", "NGAUSS = 1", "PENALTY TERM"}, 0, 21},
+      {"penalty form, one Gauss point", HEXO31, [](HexoRig& r) { r.it.NGAUSS = 1; },
+       {"HEXO31", "NGAUSS = 1", "PENALTY TERM", "NGAUSS - 1 RULE"}},
+      {"HEXO33 penalty form, one Gauss point", HEXO33, [](HexoRig& r) { r.it.NGAUSS = 1; },
+       {"HEXO33", "NGAUSS = 1", "PENALTY TERM"}},
+      {"HEXO33 mixed form, one Gauss point", HEXO33,
+       [](HexoRig& r) {
+         r.it.NGAUSS = 1;
+         r.rc.PENALT = 0.0;
+       },
+       {"HEXO33", "NGAUSS = 1", "EVERY PRESSURE ROW AND COLUMN IS ZERO"}},
       {"relaxation weight 1", pass34(2), [](HexoRig&) { SEGPAR.CMIX1 = 1.0; }, {"CMIX1 = 1"}},
       {"element pressures of one word", pass34(1), [](HexoRig& r) { r.ic.IDPRIT = 1; }, {"IDPRIT"}},
   };
@@ -73,6 +89,7 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     SCOPED_TRACE(c.what);
     HexaDeck d;
     d.nx = d.ny = d.nz = 2;
+    d.nodes = c.nodes;
     d.fixed = [](double, double, double, int q) { return q == 5; };
     HexoRig rig(d, c.word);
     c.edit(rig);

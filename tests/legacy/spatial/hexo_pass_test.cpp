@@ -4,7 +4,10 @@
 // the element pressures and node records (HEXO34).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -193,6 +196,108 @@ TEST(Hexo34, AUniformStateIsAFixedPointOfEveryPass) {
     for (int n = 1; n <= rig.NP; ++n)
       for (int q = 1; q <= 3; ++q) EXPECT_NEAR(rig.g(2, q, n), u0[q - 1], 1e-12) << "node " << n;
     for (int e = 1; e <= rig.NET; ++e) EXPECT_NEAR(rig.PRIT[2 * (e - 1)], 0.0, 1e-12);
+  }
+}
+
+// The velocity passes of both members, as a fractional-step caller runs
+// them in a flow without pressure (the pressures fixed at 0): HEXO32's
+// predictor (pass 1) then its correction (pass 2), each solved and written
+// back; HEXO34's velocity pass (IPASS 1, no relaxation), solved and
+// written back. HAS chooses the velocity equations.
+void velocity_step(HexoRig& rig, bool hexo32, double DT, const std::function<bool(int, int)>& has) {
+  rig.next_step(DT);
+  rig.number(has);
+  const std::vector<int> passes = hexo32 ? std::vector<int>{1, 2} : std::vector<int>{1};
+  for (int pass : passes) {
+    if (hexo32) rig.assemble([pass](StepContext& s, IterationState& it) { HEXO32(s, it, {pass, 4}); });
+    else rig.assemble([](StepContext& s, IterationState& it) { HEXO34(s, it, {1, 0, 4}); });
+    rig.solve();
+    UPDOLD(rig.GNODE.data(), rig.R.data(), rig.ID.data(), rig.NP);
+  }
+}
+
+struct Member {
+  const char* name;
+  bool hexo32;
+};
+constexpr Member MEMBERS[] = {{"HEXO32", true}, {"HEXO34", false}};
+
+// A free box falling under FB2 = 10 from rest gains v = FB2 DT in one step,
+// whatever the step, and keeps it through the correction.
+TEST(HexoVelocityPasses, FreeFallGainsTheBodyForceTimesTheStep) {
+  for (const Member& m : MEMBERS)
+    for (double DT : {0.1, 0.025}) {
+      SCOPED_TRACE(std::string(m.name) + " DT=" + std::to_string(DT));
+      HexaDeck d = box(2);
+      HexoRig rig(d);
+      INDFLB.INDFL = 1;
+      SEGPAR.CMIX1 = SEGPAR.CMIX2 = SEGPAR.CMIX3 = 0.0;
+      rig.rc.FB2 = 10.0;
+      velocity_step(rig, m.hexo32, DT, [](int, int q) { return q <= 3; });
+      for (int n = 1; n <= rig.NP; ++n) {
+        EXPECT_NEAR(rig.g(2, 2, n), 10.0 * DT, 1e-12) << n;
+        EXPECT_NEAR(rig.g(2, 1, n), 0.0, 1e-12) << n;
+      }
+    }
+}
+
+// Plane Poiseuille flow driven by FB2 along y between the plates x = 0 and
+// x = 1 (v = 0), u and w held at 0: from rest, step after step, the flow
+// settles on v = rho g x (1 - x) / (2 mu) at the nodes (linear elements are
+// nodally exact here) at either step size: the explicit predictor of HEXO32
+// and the implicit velocity pass of HEXO34.
+TEST(HexoVelocityPasses, BodyForceChannelSettlesOnTheParabolaAtEveryStep) {
+  const struct {
+    Member m;
+    double DT[2];
+  } cases[] = {{MEMBERS[0], {0.02, 0.01}}, {MEMBERS[1], {0.5, 0.1}}};
+  for (const auto& c : cases)
+    for (double DT : c.DT) {
+      SCOPED_TRACE(std::string(c.m.name) + " DT=" + std::to_string(DT));
+      HexaDeck d;
+      d.nx = 4, d.ny = 1, d.nz = 1;
+      d.Ly = d.Lz = 0.5;
+      d.penalt = 0.0;
+      d.visc = 0.25;
+      d.fixed = [](double, double, double, int q) { return q == 5; };
+      HexoRig rig(d);
+      INDFLB.INDFL = 1;
+      SEGPAR.CMIX1 = SEGPAR.CMIX2 = SEGPAR.CMIX3 = 0.0;
+      rig.rc.FB2 = 2.0;
+      auto has = [&rig](int n, int q) { return q == 2 && rig.x(n, 0) > 1e-12 && rig.x(n, 0) < 1.0 - 1e-12; };
+      const int steps = static_cast<int>(std::lround(10.0 / DT));
+      for (int k = 0; k < steps; ++k) velocity_step(rig, c.m.hexo32, DT, has);
+      for (int n = 1; n <= rig.NP; ++n) {
+        const double x = rig.x(n, 0);
+        EXPECT_NEAR(rig.g(2, 2, n), 2.0 * x * (1.0 - x) / (2.0 * 0.25), 1e-7) << n;
+      }
+    }
+}
+
+// The penalty term acts over the step: u = (x, 0, 0) without viscosity,
+// PENALT = 0.5, moves by a change of the order of DT in one velocity pass,
+// twice as large at twice the step.
+TEST(HexoVelocityPasses, PenaltyTermMovesTheVelocityInProportionToTheStep) {
+  for (const Member& m : MEMBERS) {
+    SCOPED_TRACE(m.name);
+    double change[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const double DT = 1e-6 * (k + 1);
+      HexaDeck d = box(2);
+      d.penalt = 0.5;
+      d.visc = 0.0;
+      HexoRig rig(d);
+      INDFLB.INDFL = 1;
+      SEGPAR.CMIX1 = SEGPAR.CMIX2 = SEGPAR.CMIX3 = 0.0;
+      for (int n = 1; n <= rig.NP; ++n) rig.g(2, 1, n) = rig.x(n, 0);
+      velocity_step(rig, m.hexo32, DT, [](int, int q) { return q <= 3; });
+      for (int n = 1; n <= rig.NP; ++n)
+        for (int q = 1; q <= 3; ++q)
+          change[k] = std::max(change[k], std::fabs(rig.g(2, q, n) - (q == 1 ? rig.x(n, 0) : 0.0)));
+    }
+    EXPECT_GT(change[0], 0.0);
+    EXPECT_LT(change[0], 10.0 * 1e-6);
+    EXPECT_NEAR(change[1] / change[0], 2.0, 1e-3);
   }
 }
 

@@ -98,14 +98,24 @@ TEST(Tetpst, MovingPlateCarriesTheWallShearForce) {
 }
 
 TEST(Tetpst, RefusesWhatItCannotForm) {
-  TetpstArgs a;
-  a.NET = 1;
-  for (auto [ndim, ndes, netip] : {std::tuple{6, 45, 3}, std::tuple{11, 45, 3}, std::tuple{4, 93, 3},
-                                   std::tuple{4, 45, 2}}) {
-    SCOPED_TRACE(testing::Message() << ndim << " " << ndes << " " << netip);
-    a.NDIM = ndim;
-    a.NDES = ndes;
-    a.NETIP = netip;
+  struct Case {
+    int ndim, ndes, netip, nstac;
+    double dt;
+    const char* says;
+  } cases[] = {{6, 45, 3, 1, 1.0, "TETPST"},
+               {11, 45, 3, 1, 1.0, "TETPST"},
+               {4, 93, 3, 1, 1.0, "TETPST"},
+               {4, 45, 2, 1, 1.0, "TETPST"},
+               {4, 45, 3, 0, 0.0, "TETPST: TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ndim << " " << c.ndes << " " << c.netip << " " << c.dt);
+    TetpstArgs a;
+    a.NET = 1;
+    a.NDIM = c.ndim;
+    a.NDES = c.ndes;
+    a.NETIP = c.netip;
+    a.NSTAC = c.nstac;
+    a.DT = c.dt;
     bool stopped = false;
     testing::internal::CaptureStdout();
     try {
@@ -115,7 +125,7 @@ TEST(Tetpst, RefusesWhatItCannotForm) {
     }
     const std::string text = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(stopped);
-    EXPECT_NE(text.find("TETPST"), std::string::npos);
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
   }
 }
 

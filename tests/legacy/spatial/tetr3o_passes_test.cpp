@@ -4,12 +4,16 @@
 // correction moves only the component along the gradient of the corrector.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
 #include "legacy/spatial/tetr3o.hpp"
+#include "support/spatial_deck.hpp"
+#include "support/stop_capture.hpp"
 
 namespace golt {
 namespace {
@@ -83,6 +87,76 @@ TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
       if (uniform) EXPECT_NEAR(t.value(n, 1), 0.0, 1e-12);
       else EXPECT_GT(t.value(n, 1), 0.0);
     }
+  }
+}
+
+// One cell of each kind TETR3O takes, test-owned arrays, every velocity with
+// an equation (the right-hand side only): in turn each face of the cell is
+// loaded. With the pressure p0 (the corners' slots) and the shear flow
+// u = (g z, 0, 0), the face's share of the velocity rows adds up to the
+// traction -p0 n + mu (grad u) n times the face area, n the face's outward
+// normal; the 11-node cell (penalty form), which has no face kernel, stops
+// with a message.
+TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
+  const double p0 = 3.0, g = 0.8, mu = 0.7;
+  for (int kind : {4, 5, 8, 10, 11}) {
+    test::SpatialDeck d;
+    d.kind = kind;
+    d.nx = d.ny = d.nz = 1;
+    const test::SpatialDeck::Cell cell = d.cells()[0];
+    const int n = kind, NP = d.np();
+    std::vector<double> cord;
+    for (const auto& c : d.coordinates()) cord.insert(cord.end(), c.begin(), c.end());
+    std::vector<double> gnode(12 * NP, 0.0), ske(92 * 92, 0.0), r(3 * NP, 0.0);
+    std::vector<std::int32_t> id(6 * NP, 0), nel(cell.n, cell.n + n);
+    nel.push_back(0);
+    for (int N = 1; N <= NP; ++N) {
+      for (int k = 1; k <= 3; ++k) id[(k - 1) + 6 * (N - 1)] = 3 * (N - 1) + k;
+      gnode[1 + 2 * (6 * (N - 1))] = g * cord[3 * (N - 1) + 2];
+      gnode[1 + 2 * (3 + 6 * (N - 1))] = p0;
+    }
+    ICONTR ic{};
+    RCONTR rc{};
+    ic.NDIM = n, ic.NDES = 92, ic.NET = 1, ic.NPT = NP, ic.NSTAC = 1;
+    rc.GUSM = 0.0, rc.AMI = mu, rc.PENALT = kind == 11 ? 1e3 : 0.0;
+    double dt[1] = {1.0};
+    StepContext s;
+    IterationState it;
+    s.ic = &ic, s.rc = &rc;
+    s.GNODE = gnode.data(), s.ID = id.data(), s.NEL = nel.data();
+    s.CORD = s.CCORD = cord.data();
+    s.SKE = ske.data(), s.R = r.data(), s.DT = dt, s.IPER = 1;
+    it.ITER = 1, it.INDFAC = 1, it.method_word = 1, it.IPCODE = 1;
+    const auto spa = SPRSOL.INDSPA;
+    const auto sym = SOLFLG.INDSYM;
+    SPRSOL.INDSPA = 0, SOLFLG.INDSYM = 0;
+    auto rhs = [&](std::int32_t* rec) {
+      s.NGPSIL = rec;
+      ic.MAXSIL = rec ? 1 : 0;
+      std::fill(r.begin(), r.end(), 0.0);
+      TETR3O(s, it);
+      return r;
+    };
+    const std::vector<double> bare = rhs(nullptr);
+    static constexpr int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (const auto& f : faces) {
+      SCOPED_TRACE(testing::Message() << kind << "-node cell, face " << f[0] + 1 << f[1] + 1 << f[2] + 1);
+      std::int32_t rec[8] = {1, cell.n[f[0]], cell.n[f[1]], cell.n[f[2]], 0, 1, 1, 1};
+      if (kind == 11) {
+        const std::string out = test::stop_text([&] { rhs(rec); });
+        EXPECT_NE(out.find("TETR3O"), std::string::npos) << out;
+        break;
+      }
+      const std::vector<double> loaded = rhs(rec);
+      const std::array<double, 3> nA = test::SpatialDeck::outward_area_vector(cell, f);
+      const double want[3] = {-p0 * nA[0] + mu * g * nA[2], -p0 * nA[1], -p0 * nA[2]};
+      for (int c = 0; c < 3; ++c) {
+        double sum = 0.0;
+        for (int N = 1; N <= NP; ++N) sum += loaded[3 * (N - 1) + c] - bare[3 * (N - 1) + c];
+        EXPECT_NEAR(sum, want[c], 1e-9) << c;
+      }
+    }
+    SPRSOL.INDSPA = spa, SOLFLG.INDSYM = sym;
   }
 }
 
