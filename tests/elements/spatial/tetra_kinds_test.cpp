@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "elements/spatial/excitation.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
@@ -80,9 +81,9 @@ SpatialDeck conduction(int kind, int n) {
 
 // T = x^2 - y^2 + 2yz on the faces of a box: the quadratic cells take it at
 // every node to round-off on every route (skyline pair, symmetric skyline,
-// sparse, and factors of iteration 0 reused). Iteration 0 carries the
-// excitation source, which rides on every temperature; iteration 1 takes it
-// out and gives the exact field, iteration 2 confirms.
+// sparse, and factors of iteration 0 reused). A steady run carries no
+// excitation source: iteration 0 gives the exact field, iteration 1
+// confirms.
 TEST(TetraKinds, QuadraticCellsReproduceAQuadraticHarmonicTemperature) {
   for (int kind : {10, 11})
     for (const Route& r : ROUTES) {
@@ -93,7 +94,7 @@ TEST(TetraKinds, QuadraticCellsReproduceAQuadraticHarmonicTemperature) {
       const Solved run = solve(d);
       ASSERT_EQ(run.status, 0) << test::tail(run.listing);
       EXPECT_LT(max_error(d, 5, harmonic, [](int) { return true; }), 1e-12);
-      EXPECT_EQ(test::occurrences(run.listing, "zapre="), 3);
+      EXPECT_EQ(test::occurrences(run.listing, "zapre="), 2);
     }
 }
 
@@ -177,13 +178,13 @@ TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
     }
 }
 
-// A closed box of 10-node mixed cells, no slip on its walls (the lid z = Lz
-// moving at u = lid), under a body force along z, its pressure fixed to 0 at
-// the top corner x = y = 0.
-SpatialDeck closed_box(double rho, double mu, double gz, double lid) {
+// A closed box of mixed cells (10 nodes unless `kind` says), no slip on its
+// walls (the lid z = Lz moving at u = lid), under a body force along z, its
+// pressure fixed to 0 at the top corner x = y = 0.
+SpatialDeck closed_box(double rho, double mu, double gz, double lid, int kind = 10, int n = 2) {
   SpatialDeck d;
-  d.kind = 10;
-  d.nx = d.ny = d.nz = 2;
+  d.kind = kind;
+  d.nx = d.ny = d.nz = n;
   d.Lx = 1.0, d.Ly = 0.75, d.Lz = 0.5;
   d.ipenal = 0, d.penalt = 0.0, d.material = 0;
   d.dens = rho, d.visc = mu, d.gz = gz;
@@ -219,6 +220,34 @@ TEST(TetraKinds, ClosedBoxAtRestConvergesToTheHydrostaticPressure) {
     EXPECT_LT(max_error(d, 4, p, [&d](int n) { return d.pressure_node(n); }), 1e-12 * P);
     auto zero = [](double, double, double) { return 0.0; };
     for (int k = 1; k <= 3; ++k) EXPECT_LT(max_error(d, k, zero, [](int) { return true; }), 1e-14 * P * d.Lz / c.mu);
+  }
+}
+
+// 5-node cells end their step with the pressure of their coupled iterations:
+// at rest under gravity the hydrostatic rho |g| (Lz - z), which their
+// degree-4 rule balances against the body force exactly, and in Couette flow
+// (u = U z / Lz given on every face) 0. (A pressure-only phase after the
+// coupled one had ended with p = 0 at rest and |p| up to 28 in Couette flow.)
+TEST(TetraKinds, FiveNodeCellsEndWithTheRightPressure) {
+  {
+    SCOPED_TRACE("closed box at rest");
+    const SpatialDeck d = closed_box(1.0, 1.0, -1.0, 0.0, 5, 3);
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    auto p = [&](double, double, double z) { return d.Lz - z; };
+    EXPECT_LT(max_error(d, 4, p, [&d](int n) { return d.pressure_node(n); }), 1e-12 * d.Lz);
+  }
+  {
+    SCOPED_TRACE("Couette flow");
+    const double U = 2.0;
+    SpatialDeck d = closed_box(1.0, 0.5, 0.0, U, 5, 3);
+    d.value = [&d, U](double, double, double z, int dof) { return dof == 1 ? U * z / d.Lz : 0.0; };
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    auto zero = [](double, double, double) { return 0.0; };
+    EXPECT_LT(max_error(d, 4, zero, [&d](int n) { return d.pressure_node(n); }), 1e-12);
+    auto u = [&](double, double, double z) { return U * z / d.Lz; };
+    EXPECT_LT(max_error(d, 1, u, [](int) { return true; }), 1e-12);
   }
 }
 
@@ -345,6 +374,75 @@ TEST(TetraKinds, StiffPenaltyDuctConvergesDespiteCrossFlowRounding) {
   ASSERT_EQ(run.status, 0) << test::tail(run.listing);
   EXPECT_LE(test::occurrences(run.listing, "zapre="), 5);
   EXPECT_NEAR(flow_rate(d), DUCT_Q / 0.02, 1e-2 * DUCT_Q / 0.02);
+}
+
+// ---- natural convection ----------------------------------------------------------
+
+// The unit cube heated at x = 0 (T = 1) and cooled at x = 1 (T = 0), the
+// other walls insulated, no slip everywhere, gravity along -z: Ra 1e4 at
+// Pr 0.71 (rho = c = k = 1, mu = 0.71, beta = 1, GZ = -7100, T0 = 0.5).
+template <class Deck>
+void heated_cube(Deck& d) {
+  d.indfl = 0, d.nstac = 1, d.indspa = 1;
+  d.maxit = 12, d.epstr = 1e-6;
+  d.visc = 0.71, d.beta = 1.0, d.gz = -7100.0, d.teta0 = 0.5;
+  d.fixed = [](double x, double y, double z, int dof) {
+    const bool wall = near(x, 0) || near(x, 1) || near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1);
+    if (dof <= 3) return wall;
+    if (dof == 4) return near(x, 0) && near(y, 0) && near(z, 1);
+    return dof == 5 && (near(x, 0) || near(x, 1));
+  };
+  d.value = [](double x, double, double, int dof) { return dof == 5 && near(x, 0) ? 1.0 : 0.0; };
+}
+
+// Nu = 1 + <u T> / alpha over the cube, from the nodes on a grid of m
+// intervals a side: by Simpson's rule for the quadratic cells (m even), by
+// the trapezoidal rule for the trilinear ones.
+double nusselt(const std::vector<std::array<double, 3>>& xyz, int m, bool simpson) {
+  const double h = 1.0 / m;
+  double s = 0.0;
+  for (std::size_t n = 0; n < xyz.size(); ++n) {
+    double w = 1.0;
+    for (double c : xyz[n]) {
+      const long i = std::lround(c * m);
+      const bool end = i == 0 || i == m;
+      w *= simpson ? h / 3 * (end ? 1 : i % 2 ? 4 : 2) : (end ? h / 2 : h);
+    }
+    const int node = static_cast<int>(n) + 1;
+    s += w * test::node_value(node, 1) * test::node_value(node, 5);
+  }
+  return 1.0 + s;
+}
+
+// Steady natural convection at Ra 1e4 on 10-node mixed cells converges in a
+// few Newton iterations (the heat rows carry their velocity columns) to the
+// Nusselt number of 8-node hexahedra on the same grid of nodes.
+TEST(TetraKinds, SteadyNaturalConvectionConvergesAsOnHexahedra) {
+  SpatialDeck t;
+  t.kind = 10, t.nx = t.ny = t.nz = 4;
+  t.ipenal = 0, t.penalt = 0.0, t.material = 0;
+  heated_cube(t);
+  const Solved tr = solve(t);
+  ASSERT_EQ(tr.status, 0) << test::tail(tr.listing);
+  EXPECT_LE(test::occurrences(tr.listing, "zapre="), 7);
+  const double nu_tet = nusselt(t.coordinates(), 2 * t.nx, true);
+
+  test::HexaDeck x;
+  x.nodes = 8, x.nx = x.ny = x.nz = 8;
+  heated_cube(x);
+  {
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", x.text());
+    ASSERT_EQ(test::run_deck_in_process("case.dat"), 0);
+    std::vector<std::array<double, 3>> xyz(static_cast<std::size_t>(x.np()));
+    for (const auto& [g, n] : x.numbering())
+      xyz[n - 1] = {x.x(std::get<0>(g)), x.y(std::get<1>(g)), x.z(std::get<2>(g))};
+    const double nu_hex = nusselt(xyz, x.nx, false);
+    std::printf("natural convection Ra 1e4: Nu %.5f (10-node cells), %.5f (8-node hexahedra)\n", nu_tet,
+                nu_hex);
+    EXPECT_GT(nu_hex, 1.5);
+    EXPECT_NEAR(nu_tet, nu_hex, 2e-2 * nu_hex);
+  }
 }
 
 // ---- excitation ---------------------------------------------------------------
