@@ -16,6 +16,7 @@
 // SILE, GNODE. They live for the whole run.
 #include "driver/deck_reader.hpp"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,22 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
         "/,'     THE SKYLINE SOLVERS MAY MEET ZERO PIVOTS; SET MBAND=1 OR INDSPA=1')";
     fio::write_fmt(fio::CONSOLE_OUT, warning);
     fio::write_fmt(IIZLAZ, warning);
+  }
+
+  // Linear and quadratic tetrahedra lock in the penalty form on unstructured
+  // meshes (a gmsh pipe: the flow rate 99.999 % low on 4-node cells, 90 % on
+  // 10-node cells); a structured box hides it. Say so, check-only or not.
+  if (NETIP == 3 && (NP2DMX == 4 || NP2DMX == 10) && PENALT >= 1.0 && B.INDFL != 2) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  " *** WARNING: %d-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=%.3E) LOCK ON UNSTRUCTURED MESHES:",
+                  NP2DMX, PENALT);
+    const std::string advice =
+        "     THEIR VELOCITIES COME OUT FAR TOO SMALL; USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0)";
+    for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
+      fio::write_fmt(unit, "(A)", {std::string_view(text)});
+      fio::write_fmt(unit, "(A)", {std::string_view(advice)});
+    }
   }
 
   // 17. Prescribed values, initial values, time-function sizes.

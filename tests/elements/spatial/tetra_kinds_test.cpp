@@ -348,8 +348,9 @@ TEST(TetraKinds, SquareDuctFlowRateOfTheMixedForms) {
   }
 }
 
-// The penalty forms: reported, and within 5 % at 16 cells a side (none
-// locks, so none is warned of at input).
+// The penalty forms: reported, and within 5 % at 16 cells a side (the
+// structured duct hides the locking that the input warns of for 4- and
+// 10-node cells).
 TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
   for (int kind : {4, 10, 11}) {
     const DuctResult r = duct(kind, 16, false, false);
@@ -358,7 +359,7 @@ TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
     std::printf("square duct, %d-node penalty form, 16 cells a side: Q = %.6g (error %.2f %%)\n", kind, r.q,
                 100 * error);
     EXPECT_LT(error, 0.05) << kind;
-    EXPECT_FALSE(r.warned);
+    EXPECT_EQ(r.warned, kind != 11);
   }
 }
 
