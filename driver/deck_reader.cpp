@@ -6,7 +6,8 @@
 // work array through MEMORY as their sizes become known, numbers the
 // equations, refuses a mesh with a bad element (element_check), writes the
 // mesh and constraint datasets to the graphics file, stops a check-only run
-// (IREST = 0), builds the skyline profile, sets the initial state and packs
+// (IREST = 0), builds the skyline profile (not on the sparse path, INDSPA =
+// 1), sets the initial state and packs
 // the integer and real control blocks that the step driver reads back at
 // every step. The cards themselves are read by the
 // routines of control_cards (run control) and mesh_cards (mesh and loads).
@@ -239,8 +240,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   } else {
     LIDBRZ = LMAX;
   }
+  // The sparse path assembles into its own store: it builds no skyline
+  // profile (nor refuses one too long for the skyline solvers).
   std::int32_t NWKF = 0;
-  if (SOLFLG.INDSYM == 1)
+  if (SPRSOL.INDSPA == 1)
+    NWKF = 1;
+  else if (SOLFLG.INDSYM == 1)
     MAXATS(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6);
   else
     MAXATE(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6, NP2DMX + 1,
