@@ -379,23 +379,6 @@ TEST(TetraKinds, StiffPenaltyDuctConvergesDespiteCrossFlowRounding) {
 
 // ---- natural convection ----------------------------------------------------------
 
-// The unit cube heated at x = 0 (T = 1) and cooled at x = 1 (T = 0), the
-// other walls insulated, no slip everywhere, gravity along -z: Ra 1e4 at
-// Pr 0.71 (rho = c = k = 1, mu = 0.71, beta = 1, GZ = -7100, T0 = 0.5).
-template <class Deck>
-void heated_cube(Deck& d) {
-  d.indfl = 0, d.nstac = 1, d.indspa = 1;
-  d.maxit = 12, d.epstr = 1e-6;
-  d.visc = 0.71, d.beta = 1.0, d.gz = -7100.0, d.teta0 = 0.5;
-  d.fixed = [](double x, double y, double z, int dof) {
-    const bool wall = near(x, 0) || near(x, 1) || near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1);
-    if (dof <= 3) return wall;
-    if (dof == 4) return near(x, 0) && near(y, 0) && near(z, 1);
-    return dof == 5 && (near(x, 0) || near(x, 1));
-  };
-  d.value = [](double x, double, double, int dof) { return dof == 5 && near(x, 0) ? 1.0 : 0.0; };
-}
-
 // Nu = 1 + <u T> / alpha over the cube, from the nodes on a grid of m
 // intervals a side: by Simpson's rule for the quadratic cells (m even), by
 // the trapezoidal rule for the trilinear ones.
@@ -422,7 +405,7 @@ TEST(TetraKinds, SteadyNaturalConvectionConvergesAsOnHexahedra) {
   SpatialDeck t;
   t.kind = 10, t.nx = t.ny = t.nz = 4;
   t.ipenal = 0, t.penalt = 0.0, t.material = 0;
-  heated_cube(t);
+  test::natural_convection_cube(t);
   const Solved tr = solve(t);
   ASSERT_EQ(tr.status, 0) << test::tail(tr.listing);
   EXPECT_LE(test::occurrences(tr.listing, "zapre="), 7);
@@ -430,7 +413,7 @@ TEST(TetraKinds, SteadyNaturalConvectionConvergesAsOnHexahedra) {
 
   test::HexaDeck x;
   x.nodes = 8, x.nx = x.ny = x.nz = 8;
-  heated_cube(x);
+  test::natural_convection_cube(x);
   {
     test::TempDir dir;
     test::write_file(dir / "case.dat", x.text());
