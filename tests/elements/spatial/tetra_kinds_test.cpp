@@ -158,9 +158,12 @@ TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
       };
       d.value = [=](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? p_in : 0.0; };
       if (drive) {
-        d.tractions = d.face_records([&d](int i, int j, int) {
-          return i == 0 || j == 0 || i == 2 * d.nx || j == 2 * d.ny;
-        });
+        // Faces on one boundary plane each (a face whose corners lie on
+        // two different walls is inside the fluid).
+        const int ends[4][2] = {{0, 0}, {0, 2 * d.nx}, {1, 0}, {1, 2 * d.ny}};
+        for (const auto& [axis, at] : ends)
+          for (const auto& r : d.face_records([axis, at](int i, int j, int) { return (axis ? j : i) == at; }))
+            d.tractions.push_back(r);
         std::reverse(d.tractions.begin(), d.tractions.end());
         for (std::size_t r = 0; r < d.tractions.size(); ++r)
           std::rotate(d.tractions[r].begin() + 1, d.tractions[r].begin() + 1 + r % 3, d.tractions[r].begin() + 4);
