@@ -6,7 +6,8 @@
 // work array through MEMORY as their sizes become known, numbers the
 // equations, refuses a mesh with a bad element (element_check), writes the
 // mesh and constraint datasets to the graphics file, stops a check-only run
-// (IREST = 0), builds the skyline profile, sets the initial state and packs
+// (IREST = 0), builds the skyline profile (not on the sparse path, INDSPA =
+// 1), sets the initial state and packs
 // the integer and real control blocks that the step driver reads back at
 // every step. The cards themselves are read by the
 // routines of control_cards (run control) and mesh_cards (mesh and loads).
@@ -16,6 +17,7 @@
 // SILE, GNODE. They live for the whole run.
 #include "driver/deck_reader.hpp"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,22 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     fio::write_fmt(IIZLAZ, warning);
   }
 
+  // Linear and quadratic tetrahedra lock in the penalty form on unstructured
+  // meshes (a gmsh pipe: the flow rate 99.999 % low on 4-node cells, 90 % on
+  // 10-node cells); a structured box hides it. Say so, check-only or not.
+  if (NETIP == 3 && (NP2DMX == 4 || NP2DMX == 10) && PENALT >= 1.0 && B.INDFL != 2) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  " *** WARNING: %d-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=%.3E) LOCK ON UNSTRUCTURED MESHES:",
+                  NP2DMX, PENALT);
+    const std::string advice =
+        "     THEIR VELOCITIES COME OUT FAR TOO SMALL; USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0)";
+    for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
+      fio::write_fmt(unit, "(A)", {std::string_view(text)});
+      fio::write_fmt(unit, "(A)", {std::string_view(advice)});
+    }
+  }
+
   // 17. Prescribed values, initial values, time-function sizes.
   IView2 NZAD(ints(LNZAD), 3, NUMZAD);
   std::vector<long> zad_lines;
@@ -222,8 +240,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   } else {
     LIDBRZ = LMAX;
   }
+  // The sparse path assembles into its own store: it builds no skyline
+  // profile (nor refuses one too long for the skyline solvers).
   std::int32_t NWKF = 0;
-  if (SOLFLG.INDSYM == 1)
+  if (SPRSOL.INDSPA == 1)
+    NWKF = 1;
+  else if (SOLFLG.INDSYM == 1)
     MAXATS(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6);
   else
     MAXATE(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6, NP2DMX + 1,

@@ -20,9 +20,8 @@ enum class ElementLoop : int {
 
 const char* element_loop_name(ElementLoop loop);
 
-// The first matching row of the dispatch table. TETR3D for 5-node cells is
-// flagged through `five_node_cells` (the loop is told the method word 1, or
-// 4 in the second phase).
+// The first matching row of the dispatch table (5-node cells: TETR3D, whose
+// coupled iterations give their pressure too).
 ElementLoop select_element_loop(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE,
                                 double PENALT, std::int32_t NDIM);
 

@@ -19,8 +19,9 @@
 // lines and test convergence: per kind of degree of freedom (METOD = 1), or
 // after the pressure pass of the four segregated passes (METOD = 4); when
 // the pressure pass has no equations in the penalty form, after each
-// velocity pass instead, all three to hold. 5-node
-// cells add a second, pressure-only phase. The floors of the tests follow
+// velocity pass instead, all three to hold. 5-node cells keep the pressure
+// of their coupled iterations: a pressure-only phase after them would drop
+// the body force and ruin it. The floors of the tests follow
 // the problem's own scales (ConvergenceScales), taken at the start of the
 // step and from the first solve.
 //
@@ -213,8 +214,7 @@ void ITERDR(StepContext& s) {
     clear_iteration_system(s, it, reuse_factors);
     set_gauss_order(ic, it);
     it.ALFA = increment_factor();
-    it.method_word = (ic.NDIM == 5 && ic.NETIP == 3) ? (it.IPHASE == 1 ? 4 : 1) : ANCTRL.METOD;
-    if (it.IPHASE == 1) it.IPCODE = IPASTB[0];
+    it.method_word = ANCTRL.METOD;
 
     if (ic.NETIP == 2 && services.before_plane_loop) services.before_plane_loop(s, it);
     if (ic.NETIP == 3)
@@ -228,13 +228,10 @@ void ITERDR(StepContext& s) {
       if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
-      // The pressure phase of 5-node cells takes its solution whole (the
-      // pressures were set to 0, so the increment is the pressure).
       const bool relaxed = ANCTRL.METOD == 4;
-      const bool phase = it.IPHASE == 1;
-      if (!relaxed && !phase) add_increment(s, it);
+      if (!relaxed) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
-      else if (ANCTRL.METOD == 1 || phase) ADDINC(s.GNODE, s.R, s.ID, NP);
+      else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
     }
     stop_if_not_finite(s, it, !entry.solves_itself);
 
@@ -244,13 +241,13 @@ void ITERDR(StepContext& s) {
 
     bool finished = false;
     if (ANCTRL.METOD == 4) {
-      if (it.IPASS == 1 || it.IPHASE == 1) {
+      if (it.IPASS == 1) {
         // In the penalty form the pressure pass has no equations and says
         // nothing of the state: the velocity passes' changes then make the
         // pass test, each of them. (A mixed-form run whose pressures are all
         // prescribed keeps the pressure pass's test: its every printed step
         // goes to the coupled check.)
-        velocity_test = it.IPHASE == 0 && it.NEQ == 0 && rc.PENALT >= 1.0;
+        velocity_test = it.NEQ == 0 && rc.PENALT >= 1.0;
         if (velocity_test)
           pass_flag = 1;
         else
@@ -274,10 +271,6 @@ void ITERDR(StepContext& s) {
         load_ueqv(s);
         continue;
       }
-    } else if (it.IPHASE == 1) {
-      KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-             SEGPAR.RELAXW, scales.of(4));
-      finished = true;
     } else if (ANCTRL.METOD == 1) {
       if (kinds_not_converged(s, it, scales).empty()) finished = true;
       else ++it.ITER;
@@ -289,33 +282,13 @@ void ITERDR(StepContext& s) {
     // --- after convergence ------------------------------------------------
     after_convergence(s, it);
 
-    if (it.IPHASE == 0 && ic.NDIM == 5) {
-      // Second phase of 5-node cells: the pressure alone, once more.
-      it.NPASS = 1;
-      it.IPHASE = 1;
-      for (std::int64_t n = 1; n <= NP; ++n) gnode_at(s.GNODE, 2, 4, n) = 0.0;
-      it.NEQ = number_range(4, 4, s.ID, s.IDKOD, NP);
-      rebuild_profile(s, it);
-      renumbered = true;
-      load_ueqv(s);
-      continue;
-    }
-    if (it.IPHASE == 1) {
-      ANCTRL.METOD = 1;
-      // Every degree of freedom the input numbered, the temperature too.
-      it.NEQ = number_range(1, 5, s.ID, s.IDKOD, NP);
-      rebuild_profile(s, it);
-      // The following steps start from the numbering now in force.
-      ic.NEQF = it.NEQ;
-      ic.NWKF = it.NWK;
-    }
     break;
   }
 
   write_step_results(s, it);
 
   // The segregated steady state: a silent stop, once the state is checked.
-  if (ANCTRL.METOD != 4 || it.IPHASE != 0) return;
+  if (ANCTRL.METOD != 4) return;
   const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
   const bool last = last_step_of_run(s);
   if (pass_flag == 1 && (printed || last)) {

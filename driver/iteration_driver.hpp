@@ -73,9 +73,8 @@ struct IterationState {
   double ALFA = 1.0;         // increment factor
   std::int32_t IPASS = 1;    // pass number of a segregated step
   std::int32_t NPASS = 4;    // passes of a step
-  std::int32_t IPHASE = 0;   // 1 in the second phase of 5-node cells
   std::int32_t IPCODE = 0;   // pass code IPASTB(IPASS)
-  std::int32_t method_word = 0;  // METOD, or the phase code of 5-node cells
+  std::int32_t method_word = 0;  // the method code the loops apply (METOD)
   // INDFAC as the loops must apply it: 0 in an iteration whose numbering
   // changed since the last factorisation, so the matrix is assembled anew.
   std::int32_t INDFAC = 0;

@@ -160,7 +160,7 @@ namespace {
 
 std::string where_in_run(const StepContext& s, const IterationState& it) {
   std::string w = "STEP " + std::to_string(s.ic->KKORAK) + ", ITERATION " + std::to_string(it.ITER);
-  if (ANCTRL.METOD == 4 && it.IPHASE == 0) w += ", PASS " + std::to_string(it.IPASS);
+  if (ANCTRL.METOD == 4) w += ", PASS " + std::to_string(it.IPASS);
   return w;
 }
 

@@ -82,6 +82,12 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
       why = "4-NODE TETRAHEDRA HAVE NO STABLE MIXED FORM: THE COUPLED ITERATION THAT CONFIRMS A "
             "SEGREGATED STATE CANNOT BE SOLVED; USE 10-NODE CELLS WITH METOD=4, OR THE PENALTY FORM "
             "(IPENAL=1, PENALT>1) WITH METOD=1";
+    else if (loop == ElementLoop::SEGR3D && ic.NDIM == 11 && INDFLB.INDFL != 2)
+      // Their pressures are not coupled to the velocities: the coupled
+      // iteration that confirms a segregated state is singular.
+      why = "11-NODE TETRAHEDRA HAVE NO SEGREGATED PASSES (METOD=4): THE COUPLED ITERATION THAT CONFIRMS "
+            "A SEGREGATED STATE IS SINGULAR FOR THEM; USE 10-NODE CELLS WITH METOD=4, OR THE PENALTY FORM "
+            "WITH METOD=1";
     else if (SEGPAR.RELAXW < 0.0 || SEGPAR.RELAXW >= 1.0)
       why = std::string("RELAXW=") + relaxw +
             ": THE RELAXATION WEIGHT OF THE SEGREGATED PASSES MUST LIE IN (0, 1) (BLANK FOR 0.999)";

@@ -8,8 +8,12 @@
 // the card order of the deck.
 #include "driver/mesh_cards.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/control_cards.hpp"
@@ -631,6 +635,9 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
   const bool tetrahedra = NETIP == 3 && NEL && (NDIM == 4 || NDIM == 5 || NDIM == 10 || NDIM == 11);
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST == 0) return;
+  // The loaded faces of tetrahedra (sorted corners, record) and their lines.
+  std::vector<std::pair<std::array<std::int32_t, 3>, std::int32_t>> loaded;
+  std::vector<long> lines;
   for (std::int32_t i = 1; i <= NUMST; ++i) {
     fio::CardImage card;
     RDCARD(card, IUNIT, CARD);
@@ -666,9 +673,37 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
                             " (corners " + std::to_string(row[0]) + " " + std::to_string(row[1]) + " " +
                             std::to_string(row[2]) + " " + std::to_string(row[3]) +
                             "; node 4 is 0 for a triangular face)");
+      std::array<std::int32_t, 3> face{f[1], f[2], f[3]};
+      std::sort(face.begin(), face.end());
+      loaded.push_back({face, i});
+      lines.push_back(card.line);
     }
     const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
     for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
+  }
+  // A traction loads the boundary: a face that a second element shares is
+  // inside the fluid, and a load there would act as a force in the flow.
+  if (!loaded.empty()) {
+    std::vector<std::pair<std::array<std::int32_t, 3>, std::int32_t>> by_face = loaded;
+    std::sort(by_face.begin(), by_face.end());
+    static constexpr int FACES[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (std::int32_t e = 1; e <= NET; ++e) {
+      const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+      for (const auto& q : FACES) {
+        std::array<std::int32_t, 3> face{row[q[0]], row[q[1]], row[q[2]]};
+        std::sort(face.begin(), face.end());
+        auto at = std::lower_bound(by_face.begin(), by_face.end(), std::make_pair(face, std::int32_t{0}));
+        for (; at != by_face.end() && at->first == face; ++at) {
+          const std::int32_t r = at->second;
+          if (NGPSIL(1, r) == e) continue;
+          fio::deck_error(lines[static_cast<std::size_t>(r - 1)], CARD,
+                          "the face of nodes " + std::to_string(face[0]) + " " + std::to_string(face[1]) + " " +
+                              std::to_string(face[2]) + " of element " + std::to_string(NGPSIL(1, r)) +
+                              " is shared by element " + std::to_string(e) +
+                              ": it is not on the boundary, and an inner face takes no surface traction");
+        }
+      }
+    }
   }
   if (NETIP != 2 && NETIP != 3) return;
   const bool plane = NETIP == 2;

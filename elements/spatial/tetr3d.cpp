@@ -86,6 +86,7 @@ TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char*
   f.transient = time.transient;
   f.DT = time.DT;
   f.ALFA = it.ALFA;
+  excite_ = time.transient;
   Scratch& w = scratch();
   w.body.begin(f);
 
@@ -134,9 +135,12 @@ void TetrahedralCall::element(std::int32_t IEL, const std::int32_t* ROW, const s
   std::fill_n(w.FE, own_, 0.0);
   w.body.finish(at.S, ND, w.FE, s.GNODE);
 
-  // 4.8: excitation source in the first iteration of the step (ROW is the
-  // first row of a table of NDIM + 1 words).
-  if (it_.ITER == 0) EXCSRC(w.FE, w.UO, s.EXCST, ROW, NDIM_, 1, NPRES_, w.body.share());
+  // 4.8: excitation source in the first iteration of a transient step (ROW
+  // is the first row of a table of NDIM + 1 words). A steady run leaves it
+  // out: its later iterations take an iteration-0 source out again, so it
+  // never reaches the answer and only throws the first Newton iterate off
+  // (a heated flow then did not converge at all).
+  if (it_.ITER == 0 && excite_) EXCSRC(w.FE, w.UO, s.EXCST, ROW, NDIM_, 1, NPRES_, w.body.share());
 
   // 4.7, 4.9: assembly (the mean of S and its transpose under INDSYM = 1:
   // only the element's own block can be nonzero).

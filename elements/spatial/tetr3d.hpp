@@ -7,7 +7,7 @@
 // tetra_integrals.hpp (viscous, Newton-linearised convection, mass,
 // conduction, body force on all three axes, surface tractions, and the
 // penalty term, the coupled pressure or the pressure equation), adds the
-// excitation source in the first iteration of a step, and assembles through
+// excitation source in the first iteration of a transient step, and assembles through
 // the shared assembly route (Sparse Assembler, right-hand side only under
 // INDFAC = 1, symmetric or unsymmetric skyline). The listing gets the loaded
 // surface, the surface force and the volume of the mesh.
@@ -56,6 +56,7 @@ class TetrahedralCall {
   StepContext& s_;
   IterationState& it_;
   int NDIM_, NPRES_, own_;
+  bool excite_ = false;  // the excitation source (transient runs)
   loop::AssemblyRoute route_;
   double cond_, heat_;
 };

@@ -53,10 +53,9 @@ void rule11(int k, TetIn& in, double& W) {
 }
 
 // Point k of the first rule.
-int first_rule_points(int n) { return n == 5 ? 5 : n == 11 ? 11 : 4; }
+int first_rule_points(int n) { return n == 5 || n == 11 ? 11 : 4; }
 void first_rule(int n, int k, TetIn& in, double& W) {
-  if (n == 5) TETG5(in.R, in.S, in.T, W, k);
-  else if (n == 11) rule11(k, in, W);
+  if (n == 5 || n == 11) rule11(k, in, W);
   else rule4(k, in, W);
 }
 
@@ -124,6 +123,7 @@ void Body::domain(const Element& el) {
   in_.LDV = 0;
   for (double* b : {C_, K_, KT_, M_}) std::fill_n(b, MAXN * MAXN, 0.0);
   for (auto& b : N_) std::fill_n(b, MAXN * MAXN, 0.0);
+  for (auto& b : NT_) std::fill_n(b, MAXN * MAXN, 0.0);
   for (auto& b : F_) std::fill_n(b, MAXN, 0.0);
   for (auto& b : T_) std::fill_n(b, MAXN, 0.0);
   std::fill_n(share_, MAXN, 0.0);
@@ -145,6 +145,7 @@ void Body::domain(const Element& el) {
   const double rho = f_.rho, mu = f_.mu, k = el.k;
   const double body = rho * (1.0 + f_.beta * f_.T0);
   const Kernel kernel = domain_kernel(n);
+  const double* Tc = el.UC + 3 * n + np_;  // current temperatures
 
   // 1. First point loop.
   for (int q = 1, nq = first_rule_points(n); q <= nq; ++q) {
@@ -157,8 +158,11 @@ void Body::domain(const Element& el) {
     const auto& G = out_.G;
     const double du[9] = {out_.dudx, out_.dudy, out_.dudz, out_.dvdx, out_.dvdy,
                           out_.dvdz, out_.dwdx, out_.dwdy, out_.dwdz};
-    double a[MAXN];
-    for (int J = 0; J < n; ++J) a[J] = out_.u * G[J][0] + out_.v * G[J][1] + out_.w * G[J][2];
+    double a[MAXN], dT[3] = {0.0, 0.0, 0.0};
+    for (int J = 0; J < n; ++J) {
+      a[J] = out_.u * G[J][0] + out_.v * G[J][1] + out_.w * G[J][2];
+      for (int c = 0; c < 3; ++c) dT[c] += G[J][c] * Tc[J];
+    }
     for (int I = 0; I < n; ++I) {
       const double hI = H[I] * dV;
       const double rH = rho * hI;
@@ -171,6 +175,7 @@ void Body::domain(const Element& el) {
         KT_[ij] += k * g;
         M_[ij] += mm;
         for (int ab = 0; ab < 9; ++ab) N_[ab][ij] += mm * du[ab];
+        for (int c = 0; c < 3; ++c) NT_[c][ij] += mm * dT[c];
       }
       for (int c = 0; c < 3; ++c) F_[c][I] += body * f_.g[c] * hI;
       share_[I] += hI;
@@ -189,7 +194,7 @@ void Body::domain(const Element& el) {
 
   // 3. Second point loop: penalty, or the pressure blocks.
   if (!penalty_ && !coupled_ && !pressure_eq_) return;
-  const int nq = n == 8 ? 1 : n == 11 ? 5 : 4;
+  const int nq = n == 8 ? 1 : n == 11 ? 5 : n == 5 ? 11 : 4;
   double dH[MAXN][3];
   double psi[4] = {}, dpsi[4][3] = {};
   for (int q = 1; q <= nq; ++q) {
@@ -199,6 +204,8 @@ void Body::domain(const Element& el) {
       W = 1.0;
     } else if (n == 11) {
       TETG5(in_.R, in_.S, in_.T, W, q);
+    } else if (n == 5) {
+      rule11(q, in_, W);
     } else {
       rule4(q, in_, W);
     }
@@ -364,6 +371,8 @@ void Body::finish(double* S, int ND, double* FE, double* GNODE) {
       const int ij = ix(I, J);
       at(rt + I, rt + J) = ALFA * (heat * C_[ij] + KT_[ij]) + rate * heat * M_[ij];
       for (int a = 0; a < 3; ++a) {
+        // Newton: the convection of heat c rho u.grad T in the velocity.
+        at(rt + I, a * n + J) = ALFA * heat * NT_[a][ij];
         for (int b = 0; b < 3; ++b) {
           double v = ALFA * N_[3 * a + b][ij];
           if (a == b) v += ALFA * (C_[ij] + K_[ij]) + rate * M_[ij];

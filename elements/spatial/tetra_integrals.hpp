@@ -11,8 +11,8 @@
 //             blocks of the pressure equation):
 //               n   first rule  second loop                         pressure functions
 //               4   TETG4       FUNTE4, TETG4                      the linear ones
-//               5   TETG5       FUNTE5 and FUNTE4 at each point,   the linear corner
-//                               TETG4                              functions
+//               5   TETG11      FUNTE5 and FUNTE4 at each point,   the linear corner
+//                               TETG11                             functions
 //               8   TETG4       FUNTE8 at the centroid             -
 //               10  TETG4       GRADT4 and FUNT10, TETG4           the linear corner
 //                                                                  functions (mixed form)
@@ -20,7 +20,11 @@
 //             The 11-node cell takes the 11-point rule (degree 4) in the
 //             first loop: the 4-point rule does not integrate its bubble's
 //             products, and a quadratic field would not be reproduced. The
-//             4- and 11-point rules use exact abscissae and weights.
+//             5-node cell takes it in both loops: its quartic bubble enters
+//             the body force and the pressure coupling, and only a rule of
+//             degree 4 balances a linear pressure against the body force
+//             exactly (the hydrostatic state). The 4- and 11-point rules use
+//             exact abscissae and weights.
 //   face      one surface-traction record: t = -p n + mu (grad v) n at the
 //             three points of the face rule, with n the outward unit normal
 //             whatever the order of the record's nodes (one sign for every
@@ -29,7 +33,9 @@
 //             The face loads are linearised in S as well (they depend on
 //             the current velocity and pressure), so that Newton's method
 //             keeps its rate on loaded faces.
-//   finish    S and FE (time term, increment factor ALFA, the penalty, the
+//   finish    S and FE (time term, increment factor ALFA, the convection of
+//             heat linearised by Newton (its velocity columns, so that
+//             coupled flow and heat converge quadratically), the penalty, the
 //             pressure coupling and pressure equation by method and pass
 //             code, the bubble regularisation of 5-node cells, the body
 //             force rho g (1 - beta (T - T0)) on all three axes with its
@@ -142,6 +148,8 @@ class Body {
   // Blocks, a[I * MAXN + J].
   double C_[MAXN * MAXN], K_[MAXN * MAXN], KT_[MAXN * MAXN], M_[MAXN * MAXN];
   double N_[9][MAXN * MAXN], P_[9][MAXN * MAXN];
+  // Newton part of the convection of heat: rho int H_I H_J dT/dx_a dV.
+  double NT_[3][MAXN * MAXN];
   double G_[3][MAXN * MAXN];  // G_a(I, J), I node, J pressure slot
   double A_[3][MAXN * MAXN], B_[3][MAXN * MAXN];  // (J node, I slot)
   double L_[MAXN * MAXN];  // pressure equation's Laplacian; the pressure mass when segregated

@@ -4,16 +4,23 @@
 // to the byte in two runs; MUMPS orders with PORD and the process keeps to
 // one thread; a second run in the same process starts from nothing. The
 // Newton iterations of a run share one analysis of their pattern, and a run
-// that stops leaves no MUMPS instance behind.
+// that stops leaves no MUMPS instance behind. A mesh whose skyline profile
+// would pass 2^31 terms solves on the sparse path, which needs none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "driver/platform/units.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
@@ -112,6 +119,66 @@ TEST(SparsePath, NewtonIterationsShareOneAnalysisAndAStoppedRunLeavesNoInstance)
     EXPECT_EQ(occurrences(out, " Starting analysis..."), factorisations) << c.what;
     EXPECT_FALSE(mumps_instance_live()) << c.what;
     EXPECT_FALSE(mumps_instance_kept()) << c.what;
+  }
+}
+
+// Conduction along a bar of 10-node cells (1 x 1 x 4000 cells), T = 0 at
+// x = 0 and 1 at the far end, its nodes numbered in a random order: about
+// 72,000 equations whose skyline profile would hold some 2.3e9 terms, more
+// than 32-bit addresses reach. The sparse path builds no profile and gives
+// the linear answer; a skyline solver refuses the deck at input.
+std::string scrambled_bar(int indspa, std::vector<std::array<double, 3>>& at) {
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.nx = 4000, d.ny = d.nz = 1;
+  d.Lx = 1000.0;
+  d.indfl = 2, d.indspa = indspa;
+  const double L = d.Lx;
+  d.fixed = [L](double x, double, double, int dof) { return dof == 5 && (x == 0.0 || x == L); };
+  d.value = [L](double x, double, double, int) { return x / L; };
+  const auto xyz = d.coordinates();
+  std::vector<int> renumber(xyz.size());
+  std::iota(renumber.begin(), renumber.end(), 1);
+  std::shuffle(renumber.begin(), renumber.end(), std::mt19937(38));
+  at.assign(xyz.size(), {});
+  for (std::size_t n = 0; n < xyz.size(); ++n) at[renumber[n] - 1] = xyz[n];
+  std::string deck;
+  auto fixed = [&](int n, int dof) { return d.fixed(at[n - 1][0], at[n - 1][1], at[n - 1][2], dof) || dof == 4; };
+  d.head_cards(deck, at, fixed);
+  d.group_cards(deck, d.net(), 10);
+  int e = 0;
+  for (const auto& c : d.cells()) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%10d", ++e);
+    deck += b;
+    for (int v = 0; v < 10; ++v) {
+      std::snprintf(b, sizeof b, "%10d", renumber[c.n[v] - 1]);
+      deck += b;
+    }
+    deck += '\n';
+  }
+  d.tail_cards(deck, at, [&](int n, int dof) { return dof == 5 && fixed(n, dof); });
+  return deck;
+}
+
+TEST(SparsePath, AMeshBeyondTheSkylineProfileSolves) {
+  std::vector<std::array<double, 3>> at;
+  {
+    test::TempDir dir;
+    test::write_file(dir / "bar.dat", scrambled_bar(1, at));
+  ASSERT_EQ(test::run_deck_in_process("bar.dat"), 0) << test::tail(test::read_file(dir / "bar.lst"));
+    double worst = 0.0;
+    for (std::size_t n = 0; n < at.size(); ++n)
+      worst = std::max(worst, std::fabs(test::node_value(static_cast<int>(n) + 1, 5) - at[n][0] / 1000.0));
+    EXPECT_LT(worst, 1e-9);
+  }
+  {
+    test::TempDir dir;
+    test::write_file(dir / "bar.dat", scrambled_bar(0, at));
+    const test::RunResult r = test::run_golt(dir.path(), "bar.dat\n\n\n", 60);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("NO MEMORY FOR SOLVING THE PROBLEM!!!"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ITER="), std::string::npos);
   }
 }
 

@@ -380,6 +380,25 @@ struct SpatialDeck : SpatialCards {
 // Tolerance of "on a plane" for the coordinates the decks write.
 inline bool near(double a, double b) { return std::fabs(a - b) < 1e-12; }
 
+// Natural convection in the unit cube of either deck kind (SpatialDeck,
+// HexaDeck): heated at x = 0 (T = 1), cooled at x = 1 (T = 0), the other
+// walls insulated, no slip everywhere, gravity along -z, steady on the sparse
+// path: Ra 1e4 at Pr 0.71 (rho = c = k = 1, mu = 0.71, beta = 1, GZ = -7100,
+// T0 = 0.5). The mixed form's pressure is fixed at the corner (0, 0, 1).
+template <class Deck>
+void natural_convection_cube(Deck& d) {
+  d.indfl = 0, d.nstac = 1, d.indspa = 1;
+  d.maxit = 12, d.epstr = 1e-6;
+  d.visc = 0.71, d.beta = 1.0, d.gz = -7100.0, d.teta0 = 0.5;
+  d.fixed = [](double x, double y, double z, int dof) {
+    const bool wall = near(x, 0) || near(x, 1) || near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1);
+    if (dof <= 3) return wall;
+    if (dof == 4) return near(x, 0) && near(y, 0) && near(z, 1);
+    return dof == 5 && (near(x, 0) || near(x, 1));
+  };
+  d.value = [](double x, double, double, int dof) { return dof == 5 && near(x, 0) ? 1.0 : 0.0; };
+}
+
 // Flow rate through the cross-section x = 0 of a duct along x from the nodal
 // x velocities u(node): the face triangles of the cells, with the quadrature
 // of each kind's face functions (corners for the linear kinds, edge

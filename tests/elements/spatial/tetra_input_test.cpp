@@ -3,6 +3,7 @@
 // iteration: one table of cases on small box decks of every kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -100,6 +101,31 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
          d.flip = true;
        },
        "inverted: nodes 1, 2, 3 run counter-clockwise seen from node 4"},
+      {"11-node cells under the segregated method",
+       [](SpatialDeck& d) {
+         d = small(11, true);
+         d.metod = 4;
+       },
+       "11-NODE TETRAHEDRA HAVE NO SEGREGATED PASSES (METOD=4)"},
+      {"a traction record on a face that two cells share",
+       [](SpatialDeck& d) {
+         d = small(4, false);
+         const auto cells = d.cells();
+         static constexpr int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+         for (const auto& f : faces) {
+           int shared = 0;
+           for (const auto& c : cells)
+             shared += std::count_if(c.n, c.n + 4, [&](int m) {
+                         return m == cells[0].n[f[0]] || m == cells[0].n[f[1]] || m == cells[0].n[f[2]];
+                       }) == 3;
+           if (shared == 2) {
+             d.tractions = {{1, cells[0].n[f[0]], cells[0].n[f[1]], cells[0].n[f[2]], 0, 1, 1, 1}};
+             break;
+           }
+         }
+         ASSERT_EQ(d.tractions.size(), 1u);
+       },
+       "is shared by element"},
       {"5-node cells with inverted corners",
        [](SpatialDeck& d) {
          d = small(5, true);
@@ -118,6 +144,44 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
     EXPECT_EQ(r.status, 2) << all;
     EXPECT_NE(all.find(c.says), std::string::npos) << all;
     EXPECT_EQ(all.find("ITER="), std::string::npos) << all;
+  }
+}
+
+// The penalty form of 4- and 10-node cells locks on unstructured meshes: a
+// check-only run of any such deck says so on the console and the listing,
+// naming the kind and PENALT, and points to the mixed form of 10-node cells.
+// Neither the mixed form, nor 11-node cells, nor a heat-only run is warned of.
+TEST(TetrahedralInput, PenaltyFormOfLockingCellsIsWarnedOfAtInput) {
+  struct Case {
+    int kind;
+    bool mixed;
+    int indfl;
+    const char* says;  // nullptr: no warning
+  } const cases[] = {
+      {4, false, 1, "4-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) LOCK ON UNSTRUCTURED MESHES"},
+      {10, false, 0, "10-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) LOCK ON UNSTRUCTURED MESHES"},
+      {10, true, 1, nullptr},
+      {11, false, 1, nullptr},
+      {4, false, 2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " nodes, mixed " << c.mixed << ", INDFL " << c.indfl);
+    SpatialDeck d = small(c.kind, c.mixed);
+    d.indfl = c.indfl;
+    d.irest = 0;
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 30);
+    EXPECT_EQ(r.status, 0) << r.out + r.err;
+    const std::string listing = test::read_file(dir / "golt.lst");
+    for (const std::string& text : {r.out, listing}) {
+      if (c.says) {
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("USE 10-NODE CELLS IN THE MIXED FORM"), std::string::npos) << text;
+      } else {
+        EXPECT_EQ(text.find("LOCK"), std::string::npos) << text;
+      }
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "elements/spatial/excitation.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
@@ -80,9 +81,9 @@ SpatialDeck conduction(int kind, int n) {
 
 // T = x^2 - y^2 + 2yz on the faces of a box: the quadratic cells take it at
 // every node to round-off on every route (skyline pair, symmetric skyline,
-// sparse, and factors of iteration 0 reused). Iteration 0 carries the
-// excitation source, which rides on every temperature; iteration 1 takes it
-// out and gives the exact field, iteration 2 confirms.
+// sparse, and factors of iteration 0 reused). A steady run carries no
+// excitation source: iteration 0 gives the exact field, iteration 1
+// confirms.
 TEST(TetraKinds, QuadraticCellsReproduceAQuadraticHarmonicTemperature) {
   for (int kind : {10, 11})
     for (const Route& r : ROUTES) {
@@ -93,7 +94,7 @@ TEST(TetraKinds, QuadraticCellsReproduceAQuadraticHarmonicTemperature) {
       const Solved run = solve(d);
       ASSERT_EQ(run.status, 0) << test::tail(run.listing);
       EXPECT_LT(max_error(d, 5, harmonic, [](int) { return true; }), 1e-12);
-      EXPECT_EQ(test::occurrences(run.listing, "zapre="), 3);
+      EXPECT_EQ(test::occurrences(run.listing, "zapre="), 2);
     }
 }
 
@@ -157,9 +158,12 @@ TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
       };
       d.value = [=](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? p_in : 0.0; };
       if (drive) {
-        d.tractions = d.face_records([&d](int i, int j, int) {
-          return i == 0 || j == 0 || i == 2 * d.nx || j == 2 * d.ny;
-        });
+        // Faces on one boundary plane each (a face whose corners lie on
+        // two different walls is inside the fluid).
+        const int ends[4][2] = {{0, 0}, {0, 2 * d.nx}, {1, 0}, {1, 2 * d.ny}};
+        for (const auto& [axis, at] : ends)
+          for (const auto& r : d.face_records([axis, at](int i, int j, int) { return (axis ? j : i) == at; }))
+            d.tractions.push_back(r);
         std::reverse(d.tractions.begin(), d.tractions.end());
         for (std::size_t r = 0; r < d.tractions.size(); ++r)
           std::rotate(d.tractions[r].begin() + 1, d.tractions[r].begin() + 1 + r % 3, d.tractions[r].begin() + 4);
@@ -177,13 +181,13 @@ TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
     }
 }
 
-// A closed box of 10-node mixed cells, no slip on its walls (the lid z = Lz
-// moving at u = lid), under a body force along z, its pressure fixed to 0 at
-// the top corner x = y = 0.
-SpatialDeck closed_box(double rho, double mu, double gz, double lid) {
+// A closed box of mixed cells (10 nodes unless `kind` says), no slip on its
+// walls (the lid z = Lz moving at u = lid), under a body force along z, its
+// pressure fixed to 0 at the top corner x = y = 0.
+SpatialDeck closed_box(double rho, double mu, double gz, double lid, int kind = 10, int n = 2) {
   SpatialDeck d;
-  d.kind = 10;
-  d.nx = d.ny = d.nz = 2;
+  d.kind = kind;
+  d.nx = d.ny = d.nz = n;
   d.Lx = 1.0, d.Ly = 0.75, d.Lz = 0.5;
   d.ipenal = 0, d.penalt = 0.0, d.material = 0;
   d.dens = rho, d.visc = mu, d.gz = gz;
@@ -219,6 +223,34 @@ TEST(TetraKinds, ClosedBoxAtRestConvergesToTheHydrostaticPressure) {
     EXPECT_LT(max_error(d, 4, p, [&d](int n) { return d.pressure_node(n); }), 1e-12 * P);
     auto zero = [](double, double, double) { return 0.0; };
     for (int k = 1; k <= 3; ++k) EXPECT_LT(max_error(d, k, zero, [](int) { return true; }), 1e-14 * P * d.Lz / c.mu);
+  }
+}
+
+// 5-node cells end their step with the pressure of their coupled iterations:
+// at rest under gravity the hydrostatic rho |g| (Lz - z), which their
+// degree-4 rule balances against the body force exactly, and in Couette flow
+// (u = U z / Lz given on every face) 0. (A pressure-only phase after the
+// coupled one had ended with p = 0 at rest and |p| up to 28 in Couette flow.)
+TEST(TetraKinds, FiveNodeCellsEndWithTheRightPressure) {
+  {
+    SCOPED_TRACE("closed box at rest");
+    const SpatialDeck d = closed_box(1.0, 1.0, -1.0, 0.0, 5, 3);
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    auto p = [&](double, double, double z) { return d.Lz - z; };
+    EXPECT_LT(max_error(d, 4, p, [&d](int n) { return d.pressure_node(n); }), 1e-12 * d.Lz);
+  }
+  {
+    SCOPED_TRACE("Couette flow");
+    const double U = 2.0;
+    SpatialDeck d = closed_box(1.0, 0.5, 0.0, U, 5, 3);
+    d.value = [&d, U](double, double, double z, int dof) { return dof == 1 ? U * z / d.Lz : 0.0; };
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    auto zero = [](double, double, double) { return 0.0; };
+    EXPECT_LT(max_error(d, 4, zero, [&d](int n) { return d.pressure_node(n); }), 1e-12);
+    auto u = [&](double, double, double z) { return U * z / d.Lz; };
+    EXPECT_LT(max_error(d, 1, u, [](int) { return true; }), 1e-12);
   }
 }
 
@@ -319,8 +351,9 @@ TEST(TetraKinds, SquareDuctFlowRateOfTheMixedForms) {
   }
 }
 
-// The penalty forms: reported, and within 5 % at 16 cells a side (none
-// locks, so none is warned of at input).
+// The penalty forms: reported, and within 5 % at 16 cells a side (the
+// structured duct hides the locking that the input warns of for 4- and
+// 10-node cells).
 TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
   for (int kind : {4, 10, 11}) {
     const DuctResult r = duct(kind, 16, false, false);
@@ -329,7 +362,7 @@ TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
     std::printf("square duct, %d-node penalty form, 16 cells a side: Q = %.6g (error %.2f %%)\n", kind, r.q,
                 100 * error);
     EXPECT_LT(error, 0.05) << kind;
-    EXPECT_FALSE(r.warned);
+    EXPECT_EQ(r.warned, kind != 11);
   }
 }
 
@@ -345,6 +378,58 @@ TEST(TetraKinds, StiffPenaltyDuctConvergesDespiteCrossFlowRounding) {
   ASSERT_EQ(run.status, 0) << test::tail(run.listing);
   EXPECT_LE(test::occurrences(run.listing, "zapre="), 5);
   EXPECT_NEAR(flow_rate(d), DUCT_Q / 0.02, 1e-2 * DUCT_Q / 0.02);
+}
+
+// ---- natural convection ----------------------------------------------------------
+
+// Nu = 1 + <u T> / alpha over the cube, from the nodes on a grid of m
+// intervals a side: by Simpson's rule for the quadratic cells (m even), by
+// the trapezoidal rule for the trilinear ones.
+double nusselt(const std::vector<std::array<double, 3>>& xyz, int m, bool simpson) {
+  const double h = 1.0 / m;
+  double s = 0.0;
+  for (std::size_t n = 0; n < xyz.size(); ++n) {
+    double w = 1.0;
+    for (double c : xyz[n]) {
+      const long i = std::lround(c * m);
+      const bool end = i == 0 || i == m;
+      w *= simpson ? h / 3 * (end ? 1 : i % 2 ? 4 : 2) : (end ? h / 2 : h);
+    }
+    const int node = static_cast<int>(n) + 1;
+    s += w * test::node_value(node, 1) * test::node_value(node, 5);
+  }
+  return 1.0 + s;
+}
+
+// Steady natural convection at Ra 1e4 on 10-node mixed cells converges in a
+// few Newton iterations (the heat rows carry their velocity columns) to the
+// Nusselt number of 8-node hexahedra on the same grid of nodes.
+TEST(TetraKinds, SteadyNaturalConvectionConvergesAsOnHexahedra) {
+  SpatialDeck t;
+  t.kind = 10, t.nx = t.ny = t.nz = 4;
+  t.ipenal = 0, t.penalt = 0.0, t.material = 0;
+  test::natural_convection_cube(t);
+  const Solved tr = solve(t);
+  ASSERT_EQ(tr.status, 0) << test::tail(tr.listing);
+  EXPECT_LE(test::occurrences(tr.listing, "zapre="), 7);
+  const double nu_tet = nusselt(t.coordinates(), 2 * t.nx, true);
+
+  test::HexaDeck x;
+  x.nodes = 8, x.nx = x.ny = x.nz = 8;
+  test::natural_convection_cube(x);
+  {
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", x.text());
+    ASSERT_EQ(test::run_deck_in_process("case.dat"), 0);
+    std::vector<std::array<double, 3>> xyz(static_cast<std::size_t>(x.np()));
+    for (const auto& [g, n] : x.numbering())
+      xyz[n - 1] = {x.x(std::get<0>(g)), x.y(std::get<1>(g)), x.z(std::get<2>(g))};
+    const double nu_hex = nusselt(xyz, x.nx, false);
+    std::printf("natural convection Ra 1e4: Nu %.5f (10-node cells), %.5f (8-node hexahedra)\n", nu_tet,
+                nu_hex);
+    EXPECT_GT(nu_hex, 1.5);
+    EXPECT_NEAR(nu_tet, nu_hex, 2e-2 * nu_hex);
+  }
 }
 
 // ---- excitation ---------------------------------------------------------------
