@@ -15,6 +15,7 @@
 #include "elements/spatial/pres3t.hpp"
 #include "elements/spatial/segr3d.hpp"
 #include "elements/spatial/tetr3d.hpp"
+#include "elements/spatial/wall_shear_hex.hpp"
 #include "elements/spatial/wall_shear_tet.hpp"
 #include "motion/wall_motion.hpp"
 
@@ -39,7 +40,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::WEDG3D)] = {WEDG3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::WEDS3D)] = {WEDS3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL3D)] = {ELAL3D, true, false};
-    e[static_cast<std::size_t>(ElementLoop::EXIM3D)] = {EXIM3D, true, true};
+    e[static_cast<std::size_t>(ElementLoop::EXIM3D)] = {EXIM3D, true, true, hex_wall_shear};
     return e;
   }();
   return t;
