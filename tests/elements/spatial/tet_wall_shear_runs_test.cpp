@@ -135,18 +135,20 @@ TEST(TetWallShearRun, SquareDuctSectionMatchesTheSeriesAtEveryWallNode) {
 
 // Couette flow u = U z / H between the plates z = 0 (at rest) and z = H
 // (sliding), mu = 0.5: the shear mu U / H along x on the lower plate and its
-// opposite on the upper one, exact at every plate node, zero elsewhere. The
+// opposite on the upper one, exact at every plate node, zero elsewhere, on
+// linear cells, cells with a bubble (their corners' field) and quadratic
+// cells. The
 // side faces hold v = 0, the end faces u and w at the exact values, so the
 // plates are the only walls.
 TEST(TetWallShearRun, CouetteShearIsExactAtEveryPlateNode) {
-  for (const int kind : {4, 10}) {
+  for (const int kind : {4, 5, 10}) {
     SCOPED_TRACE(kind);
     test::SpatialDeck d;
     d.kind = kind;
     d.nx = 2, d.ny = 2, d.nz = 2;
     d.visc = 0.5;
     d.epstr = 1e-9;
-    if (kind == 10) d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+    if (kind != 4) d.ipenal = 0, d.penalt = 0.0, d.material = 0;
     d.fixed = [](double x, double y, double z, int k) {
       if (near(z, 0.0) || near(z, 1.0)) return k <= 3;
       if (near(x, 0.0) || near(x, 1.0)) return k == 1 || k == 3;
