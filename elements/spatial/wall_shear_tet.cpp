@@ -1,5 +1,6 @@
 // Wall faces and wall shear stress of tetrahedra: WALTET, WSSTET, WSSPNT and
-// TRIFPT over one face evaluation (see wall_shear_tet.hpp).
+// TRIFPT over one face evaluation, and tet_wall_shear, the coupled loop's
+// wall shear of the accepted state (see wall_shear_tet.hpp).
 #include "elements/spatial/wall_shear_tet.hpp"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP,
   // walls) sees only wall values; its nodes count it only when no face of a
   // seeing element holds them.
   blind_only.assign(static_cast<std::size_t>(std::max(NP, 0)), 0);
-  std::vector<std::int32_t>& seen = seeing_faces;
+  std::vector<std::int32_t>& seen = seeing_faces;  // per node
   seen.assign(static_cast<std::size_t>(std::max(NP, 0)), 0);
   for (std::int32_t N = 0; N < NP; ++N) INDEL[N] = 0;
   auto face_nodes = [&](const Candidate& c, auto&& f) {
@@ -243,10 +244,6 @@ bool WSSPNT(double R, double S, double T, const double* X, const double* V, std:
             const double* CCORD) {
   return tet_wall_point(NDIM, X, V, NODF, CCORD, R, S, T, 0, IPRES, out, TAU);
 }
-
-}  // namespace golt
-
-namespace golt {
 
 void tet_wall_shear(StepContext& s, IterationState& /*it*/) {
   const ICONTR& ic = *s.ic;
