@@ -3,7 +3,8 @@
 // body force GX: per Newton iteration the element loop, the Sparse
 // Assembler with "sparse.bin" out and in (store_file_ms), the MUMPS
 // analysis and the factorisation with the solution, and the run's peak
-// memory; the unsymmetric skyline at n = 4 only. The same duct by the
+// memory; the unsymmetric skyline at n = 4 only; the wall shear of the
+// accepted state, once a step (wall_shear_ms, shear_per_loop). The same duct by the
 // segregated passes (METOD = 4, RELAXW 0.01) from rest on the sparse path,
 // per pass (one solve each; the last solve is the coupled check's), until
 // one coupled iteration changes the state by less than 1e-3 (EPSTR, checked

@@ -5,7 +5,9 @@
 // Each run goes in a child process, so that its peak resident size
 // (ru_maxrss of the child) and its page faults are its own.
 //   - the element loop: the dispatch table entry of the loop is wrapped (it
-//     forms every element and adds it into the store or the skyline);
+//     forms every element and adds it into the store or the skyline), and
+//     so is the entry's wall shear of the accepted state, where it has one
+//     (once a step, after convergence);
 //   - the MUMPS jobs: dmumps_c is defined here and forwards to the library
 //     (analysis JOB = 1, also counted; factorisation JOB = 2 and solution
 //     JOB = 3; set-up and tear-down JOB = -1, -2);
@@ -45,7 +47,7 @@ namespace golt::bench {
 
 using Clock = std::chrono::steady_clock;
 
-enum Phase { LOOP, ANALYSIS, FACTOR_SOLVE, MUMPS_LIFE, STORE_FILE, STREAM_FN, PHASES };
+enum Phase { LOOP, ANALYSIS, FACTOR_SOLVE, MUMPS_LIFE, STORE_FILE, STREAM_FN, WALL_SHEAR, PHASES };
 
 inline constexpr int MAX_ITERS = 64;
 
@@ -56,6 +58,7 @@ struct Figures {
   long faults_at_loop[MAX_ITERS + 1] = {};  // minor faults at the start of each loop call
   long phase_faults_at_loop[MAX_ITERS + 1][PHASES] = {};  // phase_faults then
   int calls = 0;
+  int wall_shear_calls = 0;  // fills of SHEAR by the entry's wall shear
   int analyses = 0;  // MUMPS analyses (JOB = 1) of the run
   int neq = 0;
   int nz = 0;  // matrix entries of the last sparse solve
@@ -66,6 +69,7 @@ struct Figures {
 
 inline Figures g_fig;
 inline void (*g_loop)(StepContext&, IterationState&) = nullptr;
+inline void (*g_wall_shear)(StepContext&, IterationState&) = nullptr;
 
 inline long minor_faults() {
   rusage ru{};
@@ -92,6 +96,11 @@ inline void timed_loop(StepContext& s, IterationState& it) {
   ++g_fig.calls;
   g_fig.neq = it.NEQ;
   g_fig.nwk = it.NWK;
+}
+
+inline void timed_wall_shear(StepContext& s, IterationState& it) {
+  timed(WALL_SHEAR, [&] { g_wall_shear(s, it); });
+  ++g_fig.wall_shear_calls;
 }
 
 }  // namespace golt::bench
@@ -177,7 +186,9 @@ inline int run_deck(const std::string& deck) {
   std::ofstream("bench.dat") << deck_text;
   g_loop = loop;
   const ElementLoopEntry entry = element_loop_entry(which);
-  override_element_loop(which, {timed_loop, entry.sparse_route, entry.solves_itself});
+  g_wall_shear = entry.wall_shear;
+  override_element_loop(which, {timed_loop, entry.sparse_route, entry.solves_itself,
+                                entry.wall_shear ? timed_wall_shear : nullptr});
   g_fig = {};
   const auto t0 = Clock::now();
   g_fig.status = run_deck("bench.dat");
@@ -204,7 +215,8 @@ inline int run_deck(const std::string& deck) {
 // input, output), total_s, cpu_s (the child's user + system time, steadier
 // than wall time on a shared machine), peak_MB, faults_it, faults_it1, iters, NEQ, NZ;
 // faults_it2; flt_loop, flt_mumps, flt_store: the part of faults_it in those
-// phases.
+// phases; where the loop's entry fills the wall shear after convergence,
+// wall_shear_ms (one fill) and shear_per_loop (that against loop_ms).
 inline void run_whole(benchmark::State& state, const std::string& deck_text, ElementLoop which,
                       void (*loop)(StepContext&, IterationState&), bool sparse) {
   Figures f;
@@ -238,6 +250,11 @@ inline void run_whole(benchmark::State& state, const std::string& deck_text, Ele
     state.counters["store_file_ms"] = ms(f.phase_s[STORE_FILE]);
   }
   state.counters["stream_ms"] = 1e3 * f.phase_s[STREAM_FN];
+  if (f.wall_shear_calls > 0) {
+    const double fill_ms = 1e3 * f.phase_s[WALL_SHEAR] / f.wall_shear_calls;
+    state.counters["wall_shear_ms"] = fill_ms;
+    state.counters["shear_per_loop"] = fill_ms / ms(f.phase_s[LOOP]);
+  }
   state.counters["rest_ms"] = ms(f.total_s - phases);
   state.counters["total_s"] = f.total_s;
   state.counters["cpu_s"] = cpu_s;

@@ -15,6 +15,8 @@
 #include "elements/spatial/pres3t.hpp"
 #include "elements/spatial/segr3d.hpp"
 #include "elements/spatial/tetr3d.hpp"
+#include "elements/spatial/wall_shear_hex.hpp"
+#include "elements/spatial/wall_shear_tet.hpp"
 #include "motion/wall_motion.hpp"
 
 #include <array>
@@ -32,13 +34,13 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::EXIM2D)] = {EXIM2D, false, true};
     e[static_cast<std::size_t>(ElementLoop::SEGR2D)] = {SEGR2D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL2D)] = {ELAL2D, false, false};
-    e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false, tet_wall_shear};
     e[static_cast<std::size_t>(ElementLoop::HEXA3D)] = {HEXA3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::SEGR3D)] = {SEGR3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::WEDG3D)] = {WEDG3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::WEDS3D)] = {WEDS3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL3D)] = {ELAL3D, true, false};
-    e[static_cast<std::size_t>(ElementLoop::EXIM3D)] = {EXIM3D, true, true};
+    e[static_cast<std::size_t>(ElementLoop::EXIM3D)] = {EXIM3D, true, true, hex_wall_shear};
     return e;
   }();
   return t;

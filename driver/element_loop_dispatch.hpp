@@ -31,6 +31,9 @@ struct ElementLoopEntry {
   ElementLoopFn run = nullptr;   // nullptr: not in this build
   bool sparse_route = false;     // assembles into the Sparse Assembler when INDSPA = 1
   bool solves_itself = false;    // explicit-implicit loops: no solve or update by the driver
+  // Fills SHEAR once from the state the step accepts, after convergence, for
+  // loops that do not accumulate it as they go (nullptr: the loop's own).
+  ElementLoopFn wall_shear = nullptr;
 };
 
 const ElementLoopEntry& element_loop_entry(ElementLoop loop);

@@ -26,7 +26,8 @@
 // step and from the first solve.
 //
 // After convergence: plane nodal forces, penalty pressures, the element and
-// nodal pressures, the nodal tables and, at printed steps, the result files.
+// nodal pressures, the wall shear of loops that leave it to the accepted
+// state, the nodal tables and, at printed steps, the result files.
 //
 // The segregated passes end a run normally only at a state that solves the
 // coupled equations: when the pass test holds at a printed step (or the last
@@ -285,6 +286,7 @@ void ITERDR(StepContext& s) {
     break;
   }
 
+  if (entry.wall_shear) entry.wall_shear(s, it);
   write_step_results(s, it);
 
   // The segregated steady state: a silent stop, once the state is checked.

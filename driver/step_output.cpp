@@ -1,6 +1,5 @@
 #include "driver/step_output.hpp"
 
-#include <algorithm>
 
 #include "driver/common_records.hpp"
 #include "driver/work_array.hpp"
@@ -25,32 +24,9 @@ void write_step_pressures(StepContext& s, const IterationState& it) {
 
 namespace {
 
-// Spatial element kinds that have view files and the temperature copy.
+// Spatial element kinds that have view files.
 bool view_kind(std::int32_t NDIM) {
   return NDIM == 4 || NDIM == 5 || NDIM == 8 || NDIM == 10 || NDIM == 11 || NDIM == 21;
-}
-
-// The node records the result file of a spatial step shows: at every node
-// with a temperature equation the temperature also stands in the three
-// velocity slots. The copy is made in scratch node records carved at LMAX0
-// (the matrix area, free after convergence), so that the solution itself,
-// and with it the next step, keeps its velocities. Returns GNODE itself when
-// no node has a temperature equation.
-const double* temperature_copy(StepContext& s) {
-  const std::int32_t NP = s.ic->NPT;
-  bool any = false;
-  for (std::int64_t N = 0; N < NP && !any; ++N) any = s.ID[6 * N + 4] != 0;
-  if (!any) return s.GNODE;
-  std::int32_t L = 0, LMAX = s.LMAX0;
-  MEMORY(L, LMAX, 12 * static_cast<std::int64_t>(NP), 2, s.NTOT, s.ic->IIZLAZ);
-  double* g = reals(L);
-  std::copy(s.GNODE, s.GNODE + 12 * static_cast<std::int64_t>(NP), g);
-  for (std::int64_t N = 0; N < NP; ++N) {
-    if (s.ID[6 * N + 4] == 0) continue;
-    double* r = g + 12 * N;
-    r[1] = r[3] = r[5] = r[9];
-  }
-  return g;
 }
 
 }  // namespace
@@ -77,15 +53,12 @@ void write_printed_step_files(StepContext& s) {
   if (PRTSEL.INDSC == 1) {
     OUTSEL(s.GNODE, ic.NPT, s.CCORD, s.CORD, K, 59, s.NEL, ic.NET, ic.NDIM, T, s.SHEAR);
   } else {
-    const double* g = s.GNODE;
-    if (ic.NETIP == 3 && view_kind(ic.NDIM)) {
-      if (ANCTRL.IBOUND == 0)
-        POSOUT(s.GNODE, ic.NPT, s.NEL, ic.NET, ic.NDIM, s.CORD, rc.PENALT, s.ID, s.SHEAR, s.SILE,
-               K);
-      g = temperature_copy(s);
-    }
+    // The result file shows the node records as they are: the velocities in
+    // the velocity slots whatever INDFL is, the temperature in its own.
+    if (ic.NETIP == 3 && view_kind(ic.NDIM) && ANCTRL.IBOUND == 0)
+      POSOUT(s.GNODE, ic.NPT, s.NEL, ic.NET, ic.NDIM, s.CORD, rc.PENALT, s.ID, s.SHEAR, s.SILE, K);
     std::int32_t unit = 59;
-    STAGP1(g, s.title, T, K, 1, ic.NPT, unit, 1, ic.NET, s.NEL, s.PRIT, s.CCORD, s.CORD, ic.NDIM,
+    STAGP1(s.GNODE, s.title, T, K, 1, ic.NPT, unit, 1, ic.NET, s.NEL, s.PRIT, s.CCORD, s.CORD, ic.NDIM,
            ic.NETIP, rc.PENALT, ic.IDPRIT, LANGUG.ISRPS, s.SILE, s.SHEAR, s.ID, ANCTRL.IBOUND);
   }
 }

@@ -33,12 +33,14 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "elements/kernels/tet_volume.hpp"
 #include "output/graphics_file.hpp"
 #include "output/result_numbers.hpp"
 
@@ -99,6 +101,24 @@ void set_cell(VtkCell& c, int type, std::initializer_list<int> slots) {
   for (int s : slots) c.slot[c.n++] = s;
 }
 
+// Prism of the element-row words a, b, c (one end) over d, e, f (the
+// other): VTK wants the first triangle turned away from the second (right-
+// hand rule), the opposite of its tetrahedron. The cell loops take a prism
+// either way round, so its turn is read from the coordinates X(3, NP) and
+// the triangles' second and third corners are exchanged where it is VTK's
+// wrong one. Without coordinates the words stand as they are.
+void set_wedge(VtkCell& c, const std::int32_t* el, const double* X, int a, int b, int cc, int d, int e,
+               int f) {
+  if (el != nullptr && X != nullptr) {
+    auto at = [&](int w) { return X + 3 * (static_cast<std::int64_t>(el[w - 1]) - 1); };
+    if (tet_volume6(at(a), at(b), at(cc), at(d)) > 0.0) {
+      std::swap(b, cc);
+      std::swap(e, f);
+    }
+  }
+  set_cell(c, 13, {a, b, cc, d, e, f});
+}
+
 // The VTK cell of element row `el`; false for a kind without one. VTK wants
 // the first face of a hexahedron turned towards the second (right-hand rule)
 // and a tetrahedron's first three corners turned towards the fourth: the
@@ -106,7 +126,9 @@ void set_cell(VtkCell& c, int type, std::initializer_list<int> slots) {
 // rows (corner 4 at the origin of their kernel) their corners too, so the
 // slots mirror them (the two faces exchanged; corners 2 and 3 exchanged with
 // their edges) and every cell the input accepts has a positive VTK volume.
-bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, VtkCell& c) {
+// Prisms are turned by their coordinates X (set_wedge).
+bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, VtkCell& c,
+              const double* X = nullptr) {
   if (NETIP == 2) {
     if (NNODE >= 4 && NNODE <= 7) set_cell(c, 9, {1, 2, 3, 4});
     else if (NNODE == 8) set_cell(c, 23, {1, 2, 3, 4, 5, 6, 7, 8});
@@ -121,7 +143,7 @@ bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, Vt
     case 6:
       // A tetrahedron row of a cell table has 0 in words 5 and 6.
       if (el != nullptr && el[4] == 0) set_cell(c, 10, {1, 2, 3, 4});
-      else set_cell(c, 13, {1, 2, 3, 4, 5, 6});
+      else set_wedge(c, el, X, 1, 2, 3, 4, 5, 6);
       return true;
     case 8:
       if (el == nullptr || (el[4] != 0 && el[2] != el[3]))
@@ -129,7 +151,7 @@ bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, Vt
       else if (el[4] == 0)
         set_cell(c, 10, {1, 2, 3, 4});
       else
-        set_cell(c, 13, {1, 2, 3, 5, 6, 7});
+        set_wedge(c, el, X, 1, 2, 3, 5, 6, 7);
       return true;
     case 10:
     case 11: set_cell(c, 24, {1, 3, 2, 4, 7, 6, 5, 8, 10, 9}); return true;
@@ -568,7 +590,8 @@ void TGRAFC_VTK(const double* CCORD, std::int32_t NP, std::int32_t IUNIT) {
 }
 
 void TGRELE_VTK(const std::int32_t* NEL, std::int32_t NNODE, std::int32_t NET,
-                std::int32_t /*ONE*/, std::int32_t IUNIT, std::int32_t NETIP, std::int32_t NDIM) {
+                std::int32_t /*ONE*/, std::int32_t IUNIT, std::int32_t NETIP, std::int32_t NDIM,
+                const double* X) {
   VtkCell c;
   if (!vtk_cell(NETIP, NNODE, nullptr, c)) fatal(no_vtk_cell_message(NETIP, NNODE), EXIT_INPUT);
   long long size = 0;
@@ -581,7 +604,7 @@ void TGRELE_VTK(const std::int32_t* NEL, std::int32_t NNODE, std::int32_t NET,
   line.reserve(256);
   for (std::int64_t I = 1; I <= NET; ++I) {
     const std::int32_t* el = row_of(NEL, NDIM, I);
-    vtk_cell(NETIP, NNODE, el, c);
+    vtk_cell(NETIP, NNODE, el, c, X);
     line.clear();
     append_int(line, c.n);
     for (int j = 0; j < c.n; ++j) {
@@ -636,7 +659,7 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
       TGRELE(NEL, nnode, NET, 1, IUNIT, NETIP, NDIM);
     } else {
       TGRAFC_VTK(CCORD, NP, IUNIT);
-      TGRELE_VTK(NEL, nnode, NET, 1, IUNIT, NETIP, NDIM);
+      TGRELE_VTK(NEL, nnode, NET, 1, IUNIT, NETIP, NDIM, CCORD);
     }
   } else {
     part.emplace(IUNIT, false);   // the results appended to the graphics file

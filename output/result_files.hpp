@@ -67,12 +67,13 @@ void TGRAFC_VTK(const double* CCORD, std::int32_t NP, std::int32_t IUNIT);
 //              10, 11 quadratic tetrahedron (24); 20, 21 quadratic
 //              hexahedron (25, the centre node of 21 not written).
 // Hexahedra are written with words 5-8 first, 10- and 11-node tetrahedra
-// with corners 2 and 3 (and their edges) exchanged, so that the cells the
-// input accepts have VTK's positive orientation.
+// with corners 2 and 3 (and their edges) exchanged, prisms turned by the
+// coordinates X(3, NP) of the points written (the current ones), so that the
+// cells the input accepts have VTK's positive orientation.
 // A kind without a VTK cell stops the run with a message (see below).
 // ONE is not read.
 void TGRELE_VTK(const std::int32_t* NEL, std::int32_t NNODE, std::int32_t NET, std::int32_t ONE,
-                std::int32_t IUNIT, std::int32_t NETIP, std::int32_t NDIM);
+                std::int32_t IUNIT, std::int32_t NETIP, std::int32_t NDIM, const double* X);
 
 // The message that refuses a problem whose elements have no VTK cell when
 // VTK output is chosen (IBOUND not 0); empty when the problem is fine. For

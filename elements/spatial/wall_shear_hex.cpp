@@ -1,8 +1,14 @@
-// WSSHEX (see wall_shear_hex.hpp).
+// WSSHEX, WSSH21 and the wall shear of the explicit-implicit step's
+// accepted state (see wall_shear_hex.hpp).
 #include "elements/spatial/wall_shear_hex.hpp"
 
+#include <algorithm>
+
+#include "driver/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/spatial/hex_loop.hpp"
 #include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
@@ -57,6 +63,33 @@ void WSSHEX(const WallShearHex& a, HexPoint& H) { wall_shear<FUNHEX>(a, H); }
 void WSSH21(const WallShearHex& a, HexPoint& H) {
   H.NPF = 8;
   wall_shear<FUNH21>(a, H);
+}
+
+}  // namespace golt
+
+namespace golt {
+
+void hex_wall_shear(StepContext& s, IterationState& it) {
+  const ICONTR& ic = *s.ic;
+  if (ic.NDIM != spatial::HEX_NODES || s.SHEAR == nullptr || s.INDEL == nullptr || s.IDKOD == nullptr ||
+      ic.NET < 1)
+    return;
+  const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
+  const IView2 NELV(s.NEL, spatial::HEX_NODES + 1, ic.NET);
+  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, spatial::HEX_NODES, IDKOD);
+  CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(ic.NPT));
+  static spatial::HexElementWork w;
+  const double mu = s.rc->AMI;
+  w.prepare(s, it, mu, false);
+  const std::int32_t NGAUSS = std::clamp<std::int32_t>(it.NGAUSS, 1, HEX_GAUSS_MAX_ORDER);
+  WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t* row = loop::element_row(s.NEL, spatial::HEX_NODES, e);
+    if (hex_wall_faces(row, IDKOD) == 0) continue;
+    loop::gather(s, spatial::HEX_LAYOUT, row, row, w.gather);
+    wall.IEL = e;
+    WSSHEX(wall, w.h);
+  }
 }
 
 }  // namespace golt

@@ -20,6 +20,7 @@
 #pragma once
 #include <cstdint>
 
+#include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
 #include "elements/kernels/hexahedron.hpp"
 
@@ -49,5 +50,13 @@ void WSSHEX(const WallShearHex& a, HexPoint& H);
 // the prism's collapsed corners without a volume test, and the collapsed
 // face is no wall face.
 void WSSH21(const WallShearHex& a, HexPoint& H);
+
+// SHEAR of the state the step accepts, for the explicit-implicit step of
+// 8-node hexahedra (EXIM3D), which does not accumulate it: WALLHX, SHEAR
+// cleared, then WSSHEX for every element with a wall face from the current
+// coordinates and velocities, viscosity AMI, the order-NGAUSS face points.
+// Other tables leave SHEAR as it is. Run by the iteration driver after the
+// step (the dispatch entry's wall_shear).
+void hex_wall_shear(StepContext& s, IterationState& it);
 
 }  // namespace golt

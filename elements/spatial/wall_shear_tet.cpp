@@ -1,5 +1,6 @@
 // Wall faces and wall shear stress of tetrahedra: WALTET, WSSTET, WSSPNT and
-// TRIFPT over one face evaluation (see wall_shear_tet.hpp).
+// TRIFPT over one face evaluation, and tet_wall_shear, the coupled loop's
+// wall shear of the accepted state (see wall_shear_tet.hpp).
 #include "elements/spatial/wall_shear_tet.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "driver/platform/stop.hpp"
+#include "driver/utilities.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"
@@ -30,6 +32,21 @@ unsigned tet_wall_faces(const std::int32_t* row, IView2 IDKOD) {
       faces |= 1u << f;
   return faces;
 }
+
+// An element whose four corners are all wall nodes.
+bool blind_element(const std::int32_t* row, IView2 IDKOD) {
+  for (int i = 0; i < 4; ++i)
+    if (!wall_node(IDKOD, row[i])) return false;
+  return true;
+}
+
+// WFACE bit of a blind element.
+constexpr std::uint8_t BLIND = 0x10;
+
+// Per node: 1 when only faces of blind elements hold it (WALTET), and the
+// count of faces of seeing elements that do. Scratch kept between calls.
+std::vector<std::uint8_t> blind_only;
+std::vector<std::int32_t> seeing_faces;
 
 }  // namespace
 
@@ -117,7 +134,8 @@ bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const s
 }
 
 void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP,
-            std::int32_t /*NDIM*/, IView2 IDKOD, std::uint8_t* WFACE) {
+            std::int32_t NDIM, IView2 IDKOD, std::uint8_t* WFACE) {
+  const bool quadratic = NDIM == 10 || NDIM == 11;
   // Faces whose corners are wall nodes, as (sorted corners, element, face);
   // after sorting, a triple held by two elements is an inner face. Kept from
   // call to call so that its storage is reused.
@@ -142,17 +160,39 @@ void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP,
   }
   std::sort(candidates.begin(), candidates.end(),
             [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+  // The boundary faces, with the nodes each gives a value to. A face of a
+  // blind element (all four corners on walls: one that fills a corner between
+  // walls) sees only wall values; its nodes count it only when no face of a
+  // seeing element holds them.
+  blind_only.assign(static_cast<std::size_t>(std::max(NP, 0)), 0);
+  std::vector<std::int32_t>& seen = seeing_faces;  // per node
+  seen.assign(static_cast<std::size_t>(std::max(NP, 0)), 0);
   for (std::int32_t N = 0; N < NP; ++N) INDEL[N] = 0;
-  for (std::size_t i = 0; i < candidates.size();) {
-    std::size_t j = i + 1;
-    while (j < candidates.size() && candidates[j].key == candidates[i].key) ++j;
-    if (j == i + 1) {
-      const Candidate& c = candidates[i];
-      WFACE[c.e - 1] |= static_cast<std::uint8_t>(1u << c.f);
-      for (int k = 0; k < 3; ++k) ++INDEL[c.key[k] - 1];
+  auto face_nodes = [&](const Candidate& c, auto&& f) {
+    for (int k = 0; k < 3; ++k) f(c.key[k]);
+    if (quadratic)
+      for (int k = 0; k < 3; ++k) f(NEL(TET_FACE_EDGE_NODE[c.f][k], c.e));
+  };
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < candidates.size();) {
+      std::size_t j = i + 1;
+      while (j < candidates.size() && candidates[j].key == candidates[i].key) ++j;
+      if (j == i + 1) {
+        const Candidate& c = candidates[i];
+        const bool blind = blind_element(&NEL(1, c.e), IDKOD);
+        if (round == 0) {
+          WFACE[c.e - 1] |= static_cast<std::uint8_t>(1u << c.f);
+          if (blind) WFACE[c.e - 1] |= BLIND;
+          if (!blind) face_nodes(c, [&](std::int32_t N) { ++seen[N - 1]; });
+        } else {
+          face_nodes(c, [&](std::int32_t N) {
+            if (!blind) ++INDEL[N - 1];
+            else if (seen[N - 1] == 0) ++INDEL[N - 1], blind_only[N - 1] = 1;
+          });
+        }
+      }
+      i = j;
     }
-    i = j;
-  }
 }
 
 void WSSTET(IView2 NEL, std::int32_t NDIM, const std::uint8_t* WFACE, const double* X,
@@ -161,18 +201,40 @@ void WSSTET(IView2 NEL, std::int32_t NDIM, const std::uint8_t* WFACE, const doub
   const std::int32_t* row = &NEL(1, NBREL);
   const unsigned faces = WFACE[NBREL - 1];
   if (faces == 0) return;
+  const bool quadratic = NDIM == 10 || NDIM == 11;
   TetOut out;
+  const bool blind = (faces & BLIND) != 0;
+  auto add = [&](std::int32_t N, const double TAU[3]) {
+    if (blind && blind_only[N - 1] == 0) return;
+    const double share = AMI / INDEL[N - 1];
+    for (int c = 0; c < 3; ++c) SHEAR[3 * (N - 1) + c] -= share * TAU[c];
+  };
   for (int f = 0; f < 4; ++f) {
     if (!(faces & (1u << f))) continue;
     const std::int32_t NODF[3] = {row[TET_WALL_FACE[f][0] - 1], row[TET_WALL_FACE[f][1] - 1],
                                   row[TET_WALL_FACE[f][2] - 1]};
-    for (int K = 1; K <= 3; ++K) {
-      double R = 0.0, S = 0.0, T = 0.0, W = 0.0, TAU[3];
-      TRIFPT(R, S, T, W, K, NDIM, f + 1);
-      if (!tet_wall_point(NDIM, X, V, NODF, CCORD, R, S, T, NBREL, 0, out, TAU)) break;
-      const std::int32_t N = NODF[RECEIVER[f][K - 1]];
-      const double share = AMI / INDEL[N - 1];
-      for (int c = 0; c < 3; ++c) SHEAR[3 * (N - 1) + c] -= share * TAU[c];
+    double TAU[3];
+    if (!quadratic) {
+      // The linear field's gradient is the same at every point of the face.
+      for (int K = 1; K <= 3; ++K) {
+        double R = 0.0, S = 0.0, T = 0.0, W = 0.0;
+        TRIFPT(R, S, T, W, K, NDIM, f + 1);
+        if (!tet_wall_point(NDIM, X, V, NODF, CCORD, R, S, T, NBREL, 0, out, TAU)) break;
+        add(NODF[RECEIVER[f][K - 1]], TAU);
+      }
+      continue;
+    }
+    // Quadratic cells: the element's own field at each of the face's six
+    // nodes, its corners and its edge nodes.
+    for (int k = 0; k < 6; ++k) {
+      double at[3] = {0.0, 0.0, 0.0};
+      // k < 3: corner k of the face; k >= 3: the edge node between corners
+      // k - 3 and k - 2 (cyclically), at the mean of their coordinates.
+      const int a = TET_WALL_FACE[f][k % 3], b = TET_WALL_FACE[f][k < 3 ? k : (k - 2) % 3];
+      for (int c : {a, b})
+        if (c > 1) at[c - 2] += 0.5;
+      if (!tet_wall_point(NDIM, X, V, NODF, CCORD, at[0], at[1], at[2], NBREL, 0, out, TAU)) break;
+      add(k < 3 ? NODF[k] : row[TET_FACE_EDGE_NODE[f][k - 3] - 1], TAU);
     }
   }
 }
@@ -181,6 +243,32 @@ bool WSSPNT(double R, double S, double T, const double* X, const double* V, std:
             double TAU[3], const std::int32_t* NODF, TetOut& out, std::int32_t IPRES,
             const double* CCORD) {
   return tet_wall_point(NDIM, X, V, NODF, CCORD, R, S, T, 0, IPRES, out, TAU);
+}
+
+void tet_wall_shear(StepContext& s, IterationState& /*it*/) {
+  const ICONTR& ic = *s.ic;
+  const std::int32_t N = ic.NDIM, NP = ic.NPT, NET = ic.NET;
+  if (N != 4 && N != 5 && N != 10 && N != 11) return;
+  if (s.SHEAR == nullptr || s.INDEL == nullptr || s.IDKOD == nullptr || NET < 1) return;
+  // The 5-node cell's bubble is no node of a face: its corners' linear field.
+  const std::int32_t K = N == 5 ? 4 : N;
+  static std::vector<std::uint8_t> wface;
+  if (wface.size() < static_cast<std::size_t>(NET)) wface.resize(NET);
+  const IView2 NEL(s.NEL, N + 1, NET);
+  WALTET(NEL, s.INDEL, NET, NP, K, IView2(s.IDKOD, 6, NP), wface.data());
+  CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(NP));
+  double X[TET_MAXNOD * 3] = {}, V[3 * TET_MAXNOD] = {};
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    if (wface[e - 1] == 0) continue;
+    for (int i = 0; i < K; ++i) {
+      const std::int64_t n = NEL(i + 1, e);
+      for (int c = 0; c < 3; ++c) {
+        X[TET_MAXNOD * c + i] = s.CCORD[3 * (n - 1) + c];
+        V[K * c + i] = s.GNODE[12 * (n - 1) + 2 * c + 1];
+      }
+    }
+    WSSTET(NEL, K, wface.data(), X, V, s.rc->AMI, s.SHEAR, s.INDEL, e, s.CCORD);
+  }
 }
 
 }  // namespace golt

@@ -21,7 +21,10 @@
 // corners are wall nodes. An inner face whose corners all lie on walls (next
 // to an edge where two walls meet, or across a channel one cell wide) is no
 // wall face: its normal points into the fluid, and counting it would pull the
-// nodes' mean towards zero. Only the four corners (the first
+// nodes' mean towards zero. A wall face of a blind element, one whose four
+// corners are all wall nodes (it fills a corner between two walls and sees
+// only their values), counts at a node only when no face of a seeing element
+// holds that node. Only the four corners (the first
 // four words of an element row) define the faces, whatever NDIM is. Faces in
 // test order, corners by local number, with point K of the 3-point triangle
 // rule TRIG3 (a_K, b_K) in volume coordinates with corner 1 at the origin:
@@ -29,10 +32,17 @@
 //   face 1 (1, 3, 4): (0, a_K, b_K)      face 3 (1, 2, 3): (a_K, b_K, 0)
 //   face 2 (1, 2, 4): (a_K, 0, b_K)      face 4 (2, 3, 4): (a_K, b_K, 1-a_K-b_K)
 //
-// The value of point K goes to the face corner it lies next to (the K-th
-// corner of faces 1-3; corners 4, 2, 3 of face 4): each corner of a wall face
-// gets one contribution per face, no area or weight enters. A face of zero area
-// (no normal) adds nothing.
+// On 4-node cells the value of point K goes to the face corner it lies next
+// to (the K-th corner of faces 1-3; corners 4, 2, 3 of face 4); the linear
+// field's value is the same everywhere on the face. Quadratic cells (10 and
+// 11 nodes) give every node of a wall face, its three corners and its three
+// edge nodes, the value of their own field at that node, so that corners and
+// edge nodes alike hold the mean over their wall faces. Each such node of a
+// wall face gets one contribution per face, no area or weight enters. A face
+// of zero area (no normal) adds nothing.
+//
+// The coupled loop (TETR3D) does not accumulate SHEAR as it goes:
+// tet_wall_shear fills it once from the state the step accepts.
 //
 // WSSPNT (one face point as a routine) and TRIFPT (the face-point map) are
 // the pieces of WSSTET that no loop calls on its own; all three go through
@@ -45,6 +55,7 @@
 #pragma once
 #include <cstdint>
 
+#include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
 #include "elements/kernels/tet_kernel.hpp"
 
@@ -52,6 +63,10 @@ namespace golt {
 
 // Local corners of the four faces, in test order.
 inline constexpr int TET_WALL_FACE[4][3] = {{1, 3, 4}, {1, 2, 4}, {1, 2, 3}, {2, 3, 4}};
+// Local edge nodes of the four faces of a quadratic cell (edge nodes 5 (1-2),
+// 6 (2-3), 7 (3-1), 8 (1-4), 9 (2-4), 10 (3-4)): those between the face's
+// corners 1-2, 2-3 and 3-1 of TET_WALL_FACE.
+inline constexpr int TET_FACE_EDGE_NODE[4][3] = {{7, 10, 8}, {5, 9, 8}, {5, 6, 7}, {6, 10, 9}};
 
 // Point K (1..3) of face F (1..4) as (R, S, T) with corner 1 at the origin,
 // W = 1/3 (TRIG3). NDIM is not read. Any other F leaves every output as it is.
@@ -74,7 +89,8 @@ bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const s
                     std::int32_t IPRES, TetOut& out, double TAU[3]);
 
 // WALTET: INDEL(1..NP) := the number of wall faces, over elements 1..NET, that
-// hold each node, and WFACE(1..NET) the wall faces of each element (bit f-1
+// hold each node (corners, and for NDIM 10 or 11 the faces' edge nodes too),
+// and WFACE(1..NET) the wall faces of each element (bit f-1
 // for face f of TET_WALL_FACE), which WSSTET reads. Scratch kept between calls
 // (the faces with wall corners, sorted to find the inner ones) makes it
 // non-reentrant.
@@ -83,7 +99,8 @@ void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP, 
 
 // WSSTET for element NBREL: SHEAR(c, N) -= AMI * TAU_c / INDEL(N) at each
 // corner N of each wall face (WFACE from WALTET), TAU from the face point next
-// to that corner. The arguments of the original list that it never reads
+// to that corner; for NDIM 10 or 11 at each corner and edge node N of each
+// wall face, TAU at N. The arguments of the original list that it never reads
 // (scratch words, the prescribed-value tables, the caller's flags) are left
 // out, and the wall faces come from WALTET instead of the codes; the kernel
 // arrays it used as scratch are its own.
@@ -100,5 +117,13 @@ void WSSTET(IView2 NEL, std::int32_t NDIM, const std::uint8_t* WFACE, const doub
 bool WSSPNT(double R, double S, double T, const double* X, const double* V, std::int32_t NDIM,
             double TAU[3], const std::int32_t* NODF, TetOut& out, std::int32_t IPRES,
             const double* CCORD);
+
+// SHEAR of the state the step accepts, for the tetrahedral tables of the
+// coupled loop (4, 5, 10, 11 nodes; other kinds leave it as it is): WALTET,
+// SHEAR cleared, then WSSTET for every element with a wall face from the
+// current coordinates and velocities, viscosity AMI. 5-node cells give the
+// linear field of their corners. Run by the iteration driver after
+// convergence (the dispatch entry's wall_shear).
+void tet_wall_shear(StepContext& s, IterationState& it);
 
 }  // namespace golt

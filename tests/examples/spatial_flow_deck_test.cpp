@@ -4,8 +4,8 @@
 // speed), Poiseuille flow in a pipe of 8-node hexahedra on an O-grid (its
 // flow rate and parabola), and Couette flow on prism cells under the
 // segregated method (exact at the nodes). Each run works in its own
-// temporary directory; the VTK result files of the tetrahedra and
-// hexahedra hold cells of positive VTK volume, the edge nodes in place.
+// temporary directory; the VTK result files of the tetrahedra, hexahedra
+// and prisms hold cells of positive VTK volume, the edge nodes in place.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -54,13 +54,17 @@ class SpatialExample : public ::testing::Test {
   // The cells of type `type` in the VTK file `name` as meshio reads them:
   // how many, how many have a VTK volume that is not positive (the triple
   // product at the first corner: its edges to corners 2, 3, 4 of a
-  // tetrahedron, to 2, 4, 5 of a hexahedron), and how many have an edge node
-  // off the middle of its VTK edge (quadratic tetrahedra).
+  // tetrahedron or of a wedge, to 2, 4, 5 of a hexahedron), and how many
+  // have an edge node off the middle of its VTK edge (quadratic tetrahedra).
+  // meshio hands wedges over in its own order, each triangle's corners 2
+  // and 3 exchanged from VTK's (whose first triangle turns away from the
+  // second), so that a VTK-positive wedge has a positive product there.
   struct VtkCells {
     int cells = 0, inverted = 0, misplaced = 0;
   };
-  void expect_sound_vtk_cells(const std::string& type, int cells) const {
-    const VtkCells c = vtk_cells("GOLT0001.vtk", type);
+  void expect_sound_vtk_cells(const std::string& type, int cells,
+                              const std::string& file = "GOLT0001.vtk") const {
+    const VtkCells c = vtk_cells(file, type);
     EXPECT_EQ(c.cells, cells);
     EXPECT_EQ(c.inverted, 0) << "cells of negative VTK volume";
     EXPECT_EQ(c.misplaced, 0) << "cells with an edge node off its edge";
@@ -185,12 +189,15 @@ TEST_F(SpatialExample, CouetteOnPrismCellsIsExactAtTheNodes) {
   }
   // The result file of every printed step (NPRINT = 10) up to the last.
   int printed = 0;
-  char name[16];
+  char name[16], last[16] = "";
   for (int K = 10; K <= 100; K += 10) {
     std::snprintf(name, sizeof name, "GOLT%04d.vtk", K);
-    printed += has_vtk(name) ? 1 : 0;
+    if (!has_vtk(name)) continue;
+    ++printed;
+    std::snprintf(last, sizeof last, "%s", name);
   }
-  EXPECT_GE(printed, 1);
+  ASSERT_GE(printed, 1);
+  expect_sound_vtk_cells("wedge", 54, last);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // EXIM3D, the spatial explicit-implicit step, through whole decks: the
 // start-up of a channel flow against its series solution (first order in
 // the step), the parabola it ends on, a closed box under gravity that stays
-// at rest with the hydrostatic pressure, the solve paths agreeing, and the
-// decks the method cannot solve refused at input.
+// at rest with the hydrostatic pressure, the solve paths agreeing, the wall
+// shear of Couette flow in its result file, and the decks the method cannot
+// solve refused at input.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/platform/units.hpp"
 #include "elements/spatial/refused_deck.hpp"
+#include "output/results/results_fixture.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -100,6 +103,34 @@ TEST_F(Exim3dDeck, ChannelStartUpFollowsTheSeriesSolution) {
   ASSERT_EQ(solve(d), 0);
   const std::vector<double> u = profile(d);
   for (int j = 0; j <= ny; ++j) EXPECT_NEAR(u[j], d.y(j) * (1 - d.y(j)) / 2, 1e-6) << j;
+}
+
+// Couette flow from rest: the plate y = H slides at u = 1, mu = 0.5. Once
+// steady (t = 6 H^2 / nu) the step's wall shear is mu U / H along x on the
+// lower plate and its opposite on the upper one at every plate node, zero
+// elsewhere (the step had left the whole field at 0).
+TEST_F(Exim3dDeck, CouetteWallShearInTheResultFile) {
+  HexaDeck d = channel(4, 0.02, 300);
+  d.gx = 0.0;
+  d.visc = 0.5;
+  d.ibound = 1;
+  d.value = [](double, double y, double, int q) { return q == 1 && y > 1.0 - TOL ? 1.0 : 0.0; };
+  ASSERT_EQ(solve(d), 0);
+  fio::close_all();
+  const auto r = results_test::run_reader("vtk", dir_ / "GOLT0300.vtk");
+  ASSERT_EQ(r.status, 0) << r.text;
+  int plate = 0;
+  for (const auto& row : r.with({"X"})) {
+    const double y = std::stod(row[3]);
+    const double want = y < TOL ? 0.5 : y > 1.0 - TOL ? -0.5 : 0.0;
+    plate += want != 0.0;
+    const auto tau = r.numbers({"V", "ShearStress", row[1]});
+    ASSERT_EQ(tau.size(), 3u);
+    EXPECT_NEAR(tau[0], want, 1e-7) << "node " << row[1];
+    EXPECT_NEAR(tau[1], 0.0, 1e-7) << "node " << row[1];
+    EXPECT_NEAR(tau[2], 0.0, 1e-7) << "node " << row[1];
+  }
+  EXPECT_EQ(plate, 2 * (d.nx + 1) * (d.nz + 1));
 }
 
 // The same start-up on both skylines, the sparse path, with the velocity

@@ -1,10 +1,12 @@
 // Wall shear stress of tetrahedral meshes (WALTET, WSSTET, WSSPNT, TRIFPT)
 // against fields whose wall shear is known: Couette and plane Poiseuille
-// between two walls, in the axes and turned in space, and the square-duct
-// series solution on 10-node cells.
+// between two walls, in the axes and turned in space, exact at every node of
+// the walls (corners and edge nodes), and the square-duct series solution on
+// 10-node cells.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -46,6 +48,7 @@ struct TetMesh {
   std::vector<double> cord;
   std::vector<Vec> ref;  // unturned coordinates, by node - 1
   std::vector<test::SpatialDeck::Cell> cells;
+  std::vector<std::uint8_t> wface;  // WALTET's wall faces of each element
 
   TetMesh(const test::SpatialDeck& d, const Turn& turn, const std::function<bool(const Vec&)>& wall)
       : ndim(d.kind), np(d.np()), net(d.net()) {
@@ -72,7 +75,7 @@ struct TetMesh {
   std::vector<double> shear(const Field& field, const Turn& turn, double mu,
                             std::vector<std::int32_t>& indel) {
     indel.assign(np, -1);
-    std::vector<std::uint8_t> wface(net, 0xff);
+    wface.assign(net, 0xff);
     WALTET(NEL(), indel.data(), net, np, ndim, IDKOD(), wface.data());
     std::vector<double> SHEAR(3 * np, 0.0);
     double X[TET_MAXNOD * 3] = {}, V[4 * TET_MAXNOD] = {};
@@ -139,12 +142,14 @@ TEST(WallShearTet, ExactShearOfCouetteAndPoiseuilleOnEveryKindAndOrientation) {
         }
       }
       EXPECT_EQ(wall_faces, 2 * 2 * d.nx * d.nz);
-      EXPECT_EQ(sum, 3 * wall_faces);
+      // Each wall face counts at its corners, and at its edge nodes too on
+      // the quadratic cells.
+      EXPECT_EQ(sum, (c.kind == 4 ? 3 : 6) * wall_faces);
       for (int n = 0; n < m.np; ++n) {
         const Vec& x = m.ref[n];
         Vec want{0.0, 0.0, 0.0};
         if (indel[n] > 0) want = turn(Vec{test::near(x[1], 0.0) ? c.at_bottom : c.at_top, 0.0, 0.0});
-        else EXPECT_FALSE(on_plates(x) && c.kind == 4) << "wall corner without a wall face";
+        else EXPECT_FALSE(on_plates(x)) << "wall node without a wall face";
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(SHEAR[3 * n + k], want[k], 1e-12) << "node " << n + 1;
       }
     }
@@ -163,10 +168,10 @@ Vec duct(const Vec& x) {
 }
 
 TEST(WallShearTet, SquareDuctOf10NodeCellsGivesTheMeanAndMidSideShear) {
-  // Nodal values sample the face point next to each node (a sixth of a cell
-  // into the face), so the side's mean falls short at second order: 3.7 %
-  // at 8 cells a side, 1.2 % at 16, 0.35 % at 32; the mid-side value 0.65 %,
-  // 0.16 %, 0.04 %.
+  // Nodal values are the cells' own field at each node of a wall face
+  // (corners and edge nodes): the side's mean falls short by 0.41 % at 16
+  // cells a side, 0.12 % at 32 (the duct's edges, where the series field has
+  // its corner term, weigh most); the mid-side value is within 0.001 %.
   struct Case {
     int n;
     double band;
@@ -185,9 +190,9 @@ TEST(WallShearTet, SquareDuctOf10NodeCellsGivesTheMeanAndMidSideShear) {
     // and the 4 triangles of the end faces that cut a corner of the square
     // (all three corners on walls), not the inner faces next to the duct's
     // edges whose corners are all on walls.
-    int sum = 0;
-    for (int k : indel) sum += k;
-    EXPECT_EQ(sum, 3 * (4 * 2 * c.n + 4));
+    int faces = 0;
+    for (std::uint8_t w : m.wface) faces += std::popcount(static_cast<unsigned>(w & 0xf));
+    EXPECT_EQ(faces, 4 * 2 * c.n + 4);
     // The side y = 0: the mean of the nodal values over its triangles (the
     // face rule the shear is evaluated with), and the middle of the side.
     const auto xyz = d.coordinates();

@@ -1,7 +1,7 @@
 // The printed-step part of the after-convergence sequence for a spatial
-// step: view files, then the result file, whose velocity slots show the
-// temperature where a node has a temperature equation, while the solution
-// keeps its velocities.
+// step: view files, then the result file, whose velocity slots hold the
+// velocities also where a node has a temperature equation, and which leaves
+// the solution as it is.
 #include <gtest/gtest.h>
 
 #include "driver/step_output.hpp"
@@ -58,8 +58,8 @@ TEST(StepResults, SpatialPrintedStep) {
     EXPECT_TRUE(std::filesystem::exists(dir / f)) << f;
   auto r = results_test::run_reader("unv", dir / "GOLT0003.UNV");
   ASSERT_EQ(r.status, 0) << r.text;
-  const double T1 = m.cur(5, 1);
-  EXPECT_EQ(r.numbers({"N", "4", "1"}), (std::vector<double>{T1, T1, T1}));
+  for (int k = 1; k <= 3; ++k) EXPECT_NEAR(r.numbers({"N", "4", "1"})[k - 1], m.cur(k, 1), 1e-12);
+  EXPECT_NEAR(r.numbers({"N", "6", "1"})[0], m.cur(5, 1), 0.01 * m.cur(5, 1));  // the temperature dataset
   EXPECT_NEAR(r.numbers({"N", "4", "2"})[0], m.cur(1, 2), 1e-12);
 }
 

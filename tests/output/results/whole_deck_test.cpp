@@ -1,6 +1,6 @@
-// Whole plane decks through the after-convergence sequence: the stream
-// function of the Re 100 cavity against its published extreme, and the
-// files a printed step leaves.
+// Whole decks through the after-convergence sequence: the stream function
+// of the Re 100 cavity against its published extreme, the files a printed
+// step leaves, and the velocity field of heated 3-D flow in its VTK file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,9 @@
 #include "driver/control_blocks.hpp"
 #include "driver/work_array.hpp"
 #include "output/results/results_fixture.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
 
 namespace golt {
 namespace {
@@ -98,6 +100,66 @@ TEST(WholeDecks, VtkStepFilesOfAPlaneRun) {
     EXPECT_EQ(r.numbers({"CELLS", "quad"}), (std::vector<double>{8}));
     const int n = d.node(0, 1) - 1;
     EXPECT_NEAR(r.numbers({"V", "Velocities", std::to_string(n)})[0], 1.0, 1e-6);
+  }
+}
+
+// Natural convection in the unit box (INDFL = 0): hot wall x = 0 (T = 1),
+// cold wall x = 1 (T = 0), no slip everywhere, gravity -z, Ra 1e3, one
+// transient step from rest. The VTK
+// file's "Velocities" are the velocities of the node records and its
+// "ElPotential" the temperature, at every node, on 8-node hexahedra and
+// 10-node tetrahedra alike.
+TEST(WholeDecks, VtkVelocitiesOfHeatedSpatialFlowAreTheVelocities) {
+  auto box = [](test::SpatialCards& c) {
+    c.title = "NATURAL CONVECTION BOX";
+    c.indfl = 0;
+    c.ibound = 1;
+    c.nstac = 0;
+    c.periods = {{1, 0.05}};
+    c.gz = -1000.0;
+    c.beta = 1.0;
+    c.epstr = 1e-7;
+    c.fixed = [](double x, double y, double z, int k) {
+      auto side = [](double a) { return test::near(a, 0.0) || test::near(a, 1.0); };
+      return (k <= 3 && (side(x) || side(y) || side(z))) || (k == 5 && side(x));
+    };
+    c.value = [](double x, double, double, int k) { return k == 5 && test::near(x, 0.0) ? 1.0 : 0.0; };
+  };
+  test::HexaDeck hexa;
+  box(hexa);
+  hexa.nx = hexa.ny = hexa.nz = 3;
+  test::SpatialDeck tet10;
+  box(tet10);
+  tet10.kind = 10;
+  tet10.ipenal = 0, tet10.penalt = 0.0, tet10.material = 0;
+  tet10.free_pressure_at = 0;
+  for (const auto& [name, text] : {std::pair{"8-node", hexa.text()}, std::pair{"10-node", tet10.text()}}) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", text);
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process("case.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << test::tail(console);
+    fio::close_all();
+    auto r = results_test::run_reader("vtk", dir / "GOLT0001.vtk");
+    ASSERT_EQ(r.status, 0) << r.text;
+    const int NP = icontr_at(ints(1)[2]).NPT;
+    double speed = 0.0, apart = 0.0;
+    for (int n = 1; n <= NP; ++n) {
+      const auto v = r.numbers({"V", "Velocities", std::to_string(n - 1)});
+      ASSERT_EQ(v.size(), 3u);
+      for (int k = 1; k <= 3; ++k) {
+        const double u = value_at(n, k);
+        EXPECT_NEAR(v[k - 1], u, 1e-8 * std::fabs(u) + 1e-14) << "node " << n << " component " << k;
+        speed = std::max(speed, std::fabs(u));
+        apart = std::max(apart, std::fabs(u - value_at(n, 5)));
+      }
+      const double T = value_at(n, 5);
+      EXPECT_NEAR(r.numbers({"V", "ElPotential", std::to_string(n - 1)})[0], T, 1e-8 * std::fabs(T) + 1e-14);
+    }
+    EXPECT_GT(speed, 1e-2);  // the box convects
+    EXPECT_GT(apart, 1e-1);  // and its velocities are not its temperatures
   }
 }
 
