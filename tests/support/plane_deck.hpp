@@ -32,6 +32,11 @@ struct PlaneDeck {
   // material
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0;
   int indami = 0;  // 1: the shear-thinning (Casson) viscosity
+  // More materials: material m + 1 has viscosity more_visc[m - 1] and the
+  // other values of the first; material_at gives an element's material from
+  // its centre.
+  std::vector<double> more_visc;
+  std::function<int(double xc, double yc)> material_at = [](double, double) { return 1; };
   // Fixed degree of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a node; pressure
   // and the third velocity need no entry.
   std::function<bool(double x, double y, int dof)> fixed = [](double, double, int) { return false; };
@@ -58,7 +63,8 @@ struct PlaneDeck {
     };
     card("%s", title.c_str());
     card("%5d", 2);
-    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, nstac, static_cast<int>(periods.size()), nprint,
+    const int nmat = 1 + static_cast<int>(more_visc.size());
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, nmat, nstac, static_cast<int>(periods.size()), nprint,
          indfl, ipenal, iale, ibound);
     char relax[16] = "";
     if (relaxw != 0.0) std::snprintf(relax, sizeof relax, "%10.5f", relaxw);
@@ -75,7 +81,7 @@ struct PlaneDeck {
         card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], x(i), y(j));
       }
     card("%5d%10d%5d%5d", 2, nx * ny, indax, 0);
-    card("%5d%5d%5d%10.3E", 1, 1, nodes, penalt);
+    card("%5d%5d%5d%10.3E", nmat, nmat, nodes, penalt);
     int e = 0;
     for (int ey = 0; ey < ny; ++ey)
       for (int ex = 0; ex < nx; ++ex) {
@@ -83,17 +89,22 @@ struct PlaneDeck {
         const int s = nodes == 9 ? 2 : 1;
         const int i0 = ex * s, j0 = ey * s, i1 = i0 + s, j1 = j0 + s;
         // local 1 (+,+), 2 (-,+), 3 (-,-), 4 (+,-)
-        card("%10d%10d%10d%10d%10d%10d", e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), 1);
+        const int mat = material_at((x(i0) + x(i1)) / 2, (y(j0) + y(j1)) / 2);
+        card("%10d%10d%10d%10d%10d%10d", e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), mat);
         if (nodes == 9)
           card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
                node(i0 + 1, j0 + 1));
       }
-    card("%10.4f%5d", dens, indami);
-    if (indfl == 0 || indfl == 2) {
-      card("%10.4f", cond);
-      card("%10.4f", spech);
+    std::vector<double> viscs{visc};
+    viscs.insert(viscs.end(), more_visc.begin(), more_visc.end());
+    for (double mu : viscs) {
+      card("%10.4f%5d", dens, indami);
+      if (indfl == 0 || indfl == 2) {
+        card("%10.4f", cond);
+        card("%10.4f", spech);
+      }
+      card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, mu, 0.0, 0.0);
     }
-    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, visc, 0.0, 0.0);
     std::vector<std::string> pv;
     for (int j = 0; j < my(); ++j)
       for (int i = 0; i < mx(); ++i)
