@@ -31,6 +31,7 @@ struct PlaneDeck {
   double penalt = 0.0;
   // material
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0;
+  double beta = 0.0, teta0 = 0.0;  // expansion coefficient, reference temperature
   int indami = 0;  // 1: the shear-thinning (Casson) viscosity
   // More materials: material m + 1 has viscosity more_visc[m - 1] and the
   // other values of the first; material_at gives an element's material from
@@ -103,7 +104,7 @@ struct PlaneDeck {
         card("%10.4f", cond);
         card("%10.4f", spech);
       }
-      card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, mu, 0.0, 0.0);
+      card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, mu, beta, teta0);
     }
     std::vector<std::string> pv;
     for (int j = 0; j < my(); ++j)
