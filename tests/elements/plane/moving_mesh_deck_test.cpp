@@ -153,22 +153,35 @@ TEST(MovingMeshDeck, InteriorMotionLeavesPositionFreeFieldsExact) {
 }
 
 // Couette flow u = 1.5 y between y = 0 and y = 1 on 2 x 2 nine-node
-// elements, mu = 0.2: the bottom wall carries mu U L / H = 0.6 in x, the
-// same with the moving-mesh loop (mesh at rest) as with the fixed one.
+// elements of [0,2] x [0,1], mu = 0.2; with `heat`, also conduction between
+// T = 0 at y = 0 and T = 1 at y = 1.
+PlaneDeck couette_deck(int iale, bool heat) {
+  PlaneDeck d;
+  d.nx = d.ny = 2;
+  d.W = 2.0;
+  d.visc = 0.2;
+  d.iale = iale;
+  if (heat) {
+    d.indfl = 0;
+    d.cond = 2.0;
+  }
+  d.fixed = [](double x, double y, int k) {
+    if (k == 5) return near(y, 0.0) || near(y, 1.0);
+    return (k <= 2 && (near(x, 0.0) || near(y, 0.0) || near(y, 1.0))) || (k == 2 && near(x, 2.0));
+  };
+  d.value = [](double x, double y, int k) {
+    if (k == 5) return near(y, 1.0) ? 1.0 : 0.0;
+    return k == 1 && (near(x, 0.0) || near(y, 1.0)) ? 1.5 * y : 0.0;
+  };
+  return d;
+}
+
+// The Couette bottom wall carries mu U L / H = 0.6 in x, the same with the
+// moving-mesh loop (mesh at rest) as with the fixed one.
 TEST(MovingMeshDeck, CouetteWallForcesOnceWithTheMovingMeshLoop) {
   for (int iale : {0, 2}) {
     SCOPED_TRACE(iale);
-    PlaneDeck d;
-    d.nx = d.ny = 2;
-    d.W = 2.0;
-    d.visc = 0.2;
-    d.iale = iale;
-    d.fixed = [](double x, double y, int k) {
-      return (k <= 2 && (near(x, 0.0) || near(y, 0.0) || near(y, 1.0))) || (k == 2 && near(x, 2.0));
-    };
-    d.value = [](double x, double y, int k) {
-      return k == 1 && (near(x, 0.0) || near(y, 1.0)) ? 1.5 * y : 0.0;
-    };
+    const PlaneDeck d = couette_deck(iale, false);
     ASSERT_EQ(run(d, nullptr), 0);
     ASSERT_EQ(last_sile.size(), static_cast<std::size_t>(2 * d.np()));
     double bottom = 0.0;
@@ -200,28 +213,14 @@ TEST(MovingMeshDeck, TwoMaterialColumnIsLayered) {
   }
 }
 
-// A heat run (flow and temperature, conduction between T = 0 and T = 1
-// across the Couette channel): the wall dataset holds the wall shear of the
-// fixed-mesh loop, mu U / H = 0.3 at the walls, not nodal heat fluxes.
+// A heat run of the Couette channel: the wall dataset holds the wall shear
+// of the fixed-mesh loop, mu U / H = 0.3 at the walls, not nodal heat
+// fluxes.
 TEST(MovingMeshDeck, HeatRunShearDatasetHoldsNoHeatFluxes) {
   std::vector<double> shear[2];
   for (int iale : {0, 2}) {
     SCOPED_TRACE(iale);
-    PlaneDeck d;
-    d.nx = d.ny = 2;
-    d.W = 2.0;
-    d.visc = 0.2;
-    d.indfl = 0;
-    d.cond = 2.0;
-    d.iale = iale;
-    d.fixed = [](double x, double y, int k) {
-      if (k == 5) return near(y, 0.0) || near(y, 1.0);
-      return (k <= 2 && (near(x, 0.0) || near(y, 0.0) || near(y, 1.0))) || (k == 2 && near(x, 2.0));
-    };
-    d.value = [](double x, double y, int k) {
-      if (k == 5) return near(y, 1.0) ? 1.0 : 0.0;
-      return k == 1 && (near(x, 0.0) || near(y, 1.0)) ? 1.5 * y : 0.0;
-    };
+    const PlaneDeck d = couette_deck(iale, true);
     ASSERT_EQ(run(d, nullptr), 0);
     shear[iale / 2] = last_shear;
   }
