@@ -29,6 +29,10 @@ struct PlaneDeck {
   // GROUP
   int indax = 0;
   double penalt = 0.0;
+  // Wall motion: MODMOT and, for the models that read them, the two
+  // WALL-MOTION-CARD images.
+  int modmot = 0;
+  std::vector<std::string> motion_cards;
   // material
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0;
   double beta = 0.0, teta0 = 0.0;  // expansion coefficient, reference temperature
@@ -81,7 +85,8 @@ struct PlaneDeck {
         if (!corner(i, j) || ipenal == 1) c[3] = 1;
         card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], x(i), y(j));
       }
-    card("%5d%10d%5d%5d", 2, nx * ny, indax, 0);
+    card("%5d%10d%5d%5d", 2, nx * ny, indax, modmot);
+    for (const auto& c : motion_cards) d += c + "\n";
     card("%5d%5d%5d%10.3E", nmat, nmat, nodes, penalt);
     int e = 0;
     for (int ey = 0; ey < ny; ++ey)

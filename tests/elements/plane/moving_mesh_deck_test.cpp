@@ -13,6 +13,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
+#include "elements/plane/elal2d.hpp"
 #include "elements/plane/forc2d.hpp"
 #include "tests/support/plane_deck.hpp"
 #include "tests/support/test_support.hpp"
@@ -76,7 +77,8 @@ int run(const PlaneDeck& d, ElementLoopFn motion) {
   write_file(dir / "case.dat", d.text());
   testing::internal::CaptureStdout();
   const int status = run_deck_in_process("case.dat");
-  testing::internal::GetCapturedStdout();
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (status != 0) std::fputs(out.substr(out.size() > 1500 ? out.size() - 1500 : 0).c_str(), stderr);  // the end of the console
   f = saved;
   return status;
 }
@@ -150,6 +152,53 @@ TEST(MovingMeshDeck, InteriorMotionLeavesPositionFreeFieldsExact) {
       const double tol = couette ? (iale == 1 ? 1e-12 : 1e-3) : c.tol;
       EXPECT_LE(err, tol);
     }
+}
+
+// The mesh velocity the moving-mesh loop sees, against the dilation of the
+// wall motion (MODMOT = 1): x = (x0 + 0.0215) s - 0.0215, y = y0 s with
+// s = 1 + k sin(w (t - T/4)), so VMESH is (x(t) - x(t - DT)) / DT in every
+// iteration of every step, the first step moving from the mesh at t = 0
+// (not from the input positions).
+double vmesh_error = 0.0;
+int vmesh_checks = 0;
+void check_mesh_velocity(StepContext& s, IterationState& it) {
+  const double T = 1.0, k = (std::cbrt(1.331) - 1.0) / (std::cbrt(1.331) + 1.0);
+  const double t = s.rc->VVREME, DT = s.DT[s.IPER - 1];
+  auto scale = [&](double at) { return 1.0 + k * std::sin(OMEGA / T * (at - T / 4.0)); };
+  const double ds = (scale(t) - scale(t - DT)) / DT;
+  for (std::int64_t n = 0; n < s.ic->NPT; ++n) {
+    const double x0 = s.CORD[3 * n], y0 = s.CORD[3 * n + 1];
+    vmesh_error = std::max({vmesh_error, std::fabs(s.VMESH[3 * n] - (x0 + 0.0215) * ds),
+                            std::fabs(s.VMESH[3 * n + 1] - y0 * ds)});
+  }
+  ++vmesh_checks;
+  ELAL2D(s, it);
+}
+
+TEST(MovingMeshDeck, WallMotionMeshVelocityInEveryIteration) {
+  PlaneDeck d;
+  d.nx = d.ny = 2;
+  d.nstac = 0;
+  d.iale = 2;
+  d.periods = {{4, 0.05}};
+  d.modmot = 1;
+  // TPERM = 1, VOLCHG = 0.331 (sizes 1 -+ 1/21), DMOT nonzero, WMP31 = 0.
+  d.motion_cards = {"     1.000 0.3310000 0.0000000 0.0100000 0.0000000 0.0000000 0.0000000    0", ""};
+  d.fixed = [](double x, double y, int k) {
+    return (k <= 2 && (near(x, 0.0) || near(x, 1.0) || near(y, 0.0) || near(y, 1.0))) ||
+           (k == 4 && near(x, 0.0) && near(y, 0.0));
+  };
+  // A body force (rho beta theta0 g = 1), so that the steps iterate.
+  d.gx = d.beta = d.teta0 = 1.0;
+  const ElementLoopEntry saved = element_loop_entry(ElementLoop::ELAL2D);
+  override_element_loop(ElementLoop::ELAL2D, {check_mesh_velocity, false, false});
+  vmesh_error = 0.0;
+  vmesh_checks = 0;
+  const int status = run(d, nullptr);
+  override_element_loop(ElementLoop::ELAL2D, saved);
+  ASSERT_EQ(status, 0);
+  EXPECT_GE(vmesh_checks, 8);  // more than one iteration per step
+  EXPECT_LT(vmesh_error, 1e-9);
 }
 
 // Couette flow u = 1.5 y between y = 0 and y = 1 on 2 x 2 nine-node
