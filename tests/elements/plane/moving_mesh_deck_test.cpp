@@ -68,13 +68,14 @@ void forces_and_capture(StepContext& s, IterationState& it) {
 
 // Runs the deck with the given motion service (nullptr: the built-in wall
 // motion) and the capture of the forces.
-int run(const PlaneDeck& d, ElementLoopFn motion) {
+int run(const PlaneDeck& d, ElementLoopFn motion, const char* const_txt = nullptr) {
   FamilyServices& f = family_services();
   const FamilyServices saved = f;
   if (motion) f.before_plane_loop = motion;
   f.plane_forces = forces_and_capture;
   TempDir dir;
   write_file(dir / "case.dat", d.text());
+  if (const_txt) write_file(dir / "CONST.TXT", const_txt);
   testing::internal::CaptureStdout();
   const int status = run_deck_in_process("case.dat");
   const std::string out = testing::internal::GetCapturedStdout();
@@ -154,18 +155,20 @@ TEST(MovingMeshDeck, InteriorMotionLeavesPositionFreeFieldsExact) {
     }
 }
 
-// The mesh velocity the moving-mesh loop sees, against the dilation of the
-// wall motion (MODMOT = 1): x = (x0 + 0.0215) s - 0.0215, y = y0 s with
-// s = 1 + k sin(w (t - T/4)), so VMESH is (x(t) - x(t - DT)) / DT in every
-// iteration of every step, the first step moving from the mesh at t = 0
-// (not from the input positions).
+// The mesh velocity the moving-mesh loop sees in every iteration of every
+// step. Transient, against the dilation of the default wall motion
+// (MODMOT = 1): x = (x0 + 0.0215) s - 0.0215, y = y0 s with s = 1 + k sin(w
+// (t - T/4)), so VMESH is (x(t) - x(t - DT)) / DT, the first step moving
+// from the mesh at t = 0 (not from the input positions). Steady, with the
+// dilating channel (MODMOT = 5, no bumps) placed at t = T/4: none.
 double vmesh_error = 0.0;
 int vmesh_checks = 0;
+bool vmesh_steady = false;
 void check_mesh_velocity(StepContext& s, IterationState& it) {
   const double T = 1.0, k = (std::cbrt(1.331) - 1.0) / (std::cbrt(1.331) + 1.0);
   const double t = s.rc->VVREME, DT = s.DT[s.IPER - 1];
   auto scale = [&](double at) { return 1.0 + k * std::sin(OMEGA / T * (at - T / 4.0)); };
-  const double ds = (scale(t) - scale(t - DT)) / DT;
+  const double ds = vmesh_steady ? 0.0 : (scale(t) - scale(t - DT)) / DT;
   for (std::int64_t n = 0; n < s.ic->NPT; ++n) {
     const double x0 = s.CORD[3 * n], y0 = s.CORD[3 * n + 1];
     vmesh_error = std::max({vmesh_error, std::fabs(s.VMESH[3 * n] - (x0 + 0.0215) * ds),
@@ -176,29 +179,34 @@ void check_mesh_velocity(StepContext& s, IterationState& it) {
 }
 
 TEST(MovingMeshDeck, WallMotionMeshVelocityInEveryIteration) {
-  PlaneDeck d;
-  d.nx = d.ny = 2;
-  d.nstac = 0;
-  d.iale = 2;
-  d.periods = {{4, 0.05}};
-  d.modmot = 1;
-  // TPERM = 1, VOLCHG = 0.331 (sizes 1 -+ 1/21), DMOT nonzero, WMP31 = 0.
-  d.motion_cards = {"     1.000 0.3310000 0.0000000 0.0100000 0.0000000 0.0000000 0.0000000    0", ""};
-  d.fixed = [](double x, double y, int k) {
-    return (k <= 2 && (near(x, 0.0) || near(x, 1.0) || near(y, 0.0) || near(y, 1.0))) ||
-           (k == 4 && near(x, 0.0) && near(y, 0.0));
-  };
-  // A body force (rho beta theta0 g = 1), so that the steps iterate.
-  d.gx = d.beta = d.teta0 = 1.0;
-  const ElementLoopEntry saved = element_loop_entry(ElementLoop::ELAL2D);
-  override_element_loop(ElementLoop::ELAL2D, {check_mesh_velocity, false, false});
-  vmesh_error = 0.0;
-  vmesh_checks = 0;
-  const int status = run(d, nullptr);
-  override_element_loop(ElementLoop::ELAL2D, saved);
-  ASSERT_EQ(status, 0);
-  EXPECT_GE(vmesh_checks, 8);  // more than one iteration per step
-  EXPECT_LT(vmesh_error, 1e-9);
+  for (bool steady : {false, true}) {
+    SCOPED_TRACE(steady);
+    PlaneDeck d;
+    d.nx = d.ny = 2;
+    d.nstac = steady ? 1 : 0;
+    d.iale = 2;
+    d.periods = {{steady ? 2 : 4, steady ? 0.25 : 0.05}};
+    d.modmot = steady ? 5 : 1;
+    // TPERM = 1, VOLCHG = 0.331 (sizes 1 -+ 1/21), DMOT nonzero, WMP31 = 0;
+    // no bumps.
+    d.motion_cards = {"     1.000 0.3310000 0.0000000 0.0100000 0.0000000 0.0000000 0.0000000    0", ""};
+    d.fixed = [](double x, double y, int k) {
+      return (k <= 2 && (near(x, 0.0) || near(x, 1.0) || near(y, 0.0) || near(y, 1.0))) ||
+             (k == 4 && near(x, 0.0) && near(y, 0.0));
+    };
+    // A body force (rho beta theta0 g = 1), so that the steps iterate.
+    d.gx = d.beta = d.teta0 = 1.0;
+    const ElementLoopEntry saved = element_loop_entry(ElementLoop::ELAL2D);
+    override_element_loop(ElementLoop::ELAL2D, {check_mesh_velocity, false, false});
+    vmesh_error = 0.0;
+    vmesh_checks = 0;
+    vmesh_steady = steady;
+    const int status = run(d, nullptr, "0\n0\n0\n0\n");
+    override_element_loop(ElementLoop::ELAL2D, saved);
+    ASSERT_EQ(status, 0);
+    EXPECT_GE(vmesh_checks, 2 * d.periods[0].first);  // more than one iteration per step
+    EXPECT_LT(vmesh_error, 1e-9);
+  }
 }
 
 // Couette flow u = 1.5 y between y = 0 and y = 1 on 2 x 2 nine-node
