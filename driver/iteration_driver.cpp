@@ -7,7 +7,8 @@
 // Step set-up: start-time shift, velocity-only renumbering (INDFL = 20),
 // prescribed values at the step time, the lumped outlet model, previous :=
 // current, the moving-mesh and excitation bookkeeping (CORDO; in every
-// iteration of a moving spatial mesh VMESH after the chamber motion), the numbering of the
+// iteration of a moving mesh VMESH = (CCORD - CORDO) / DT after the wall or
+// chamber motion), the numbering of the
 // first segregated pass, and the equation-ordered vector UEQV loaded from the
 // node records.
 //
@@ -127,6 +128,17 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   return false;
 }
 
+// The plane mesh velocity (CCORD - CORDO) / DT of the step's motion; none
+// in a steady step.
+void plane_mesh_velocity(StepContext& s, double DT) {
+  const std::int32_t NP = s.ic->NPT;
+  if (s.ic->NSTAC == 1 || DT == 0.0) {
+    for (std::int64_t n = 0; n < NP; ++n) s.VMESH[3 * n] = s.VMESH[3 * n + 1] = 0.0;
+    return;
+  }
+  MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 2, DT);
+}
+
 [[noreturn]] void segregated_not_converged(std::int32_t K, const std::string& why) {
   fatal("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP " + std::to_string(K) +
         "): " + why);
@@ -175,12 +187,29 @@ void ITERDR(StepContext& s) {
   const bool spatial_mesh_moves = ic.NETIP == 3 && (ANCTRL.IALE == 2 || WALMOT.MODMOT != 0);
   if (spatial_mesh_moves && K == 1)
     PULMSH(s.GNODE, s.CORD, s.CCORD, s.ID, rc.VVREME - DT, NP, s.NZAD, ic.NUMZAD);
+  // A moving plane mesh (IALE = 1 or 2) likewise: the first step starts from
+  // the wall motion's place at the start time, and every iteration forms the
+  // mesh velocity from the positions of the step start, so that it is the
+  // motion over the step in every iteration, not only in the first one. The
+  // radial expansion (MODMOT = 2) runs its own clock and starts from the
+  // input positions.
+  const FamilyServices& services = family_services();
+  const bool plane_mesh_moves =
+      ic.NETIP == 2 && (ANCTRL.IALE == 1 || ANCTRL.IALE == 2) && services.before_plane_loop;
+  if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) {
+    const double time = rc.VVREME;
+    rc.VVREME = time - DT;
+    ic.KKORAK = 0;
+    services.before_plane_loop(s, it);
+    ic.KKORAK = K;
+    rc.VVREME = time;
+  }
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   ConvergenceScales scales;
   start_scales(scales, s);
 
-  if (ANCTRL.IALE == 2 || spatial_mesh_moves) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
+  if (ANCTRL.IALE == 2 || spatial_mesh_moves || plane_mesh_moves) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
   // Interface nodes follow the solid from step 2 on, when pairs exist.
   if (FSIFIL.NPAIR > 0 && K > 1) interface_motion_step(s);
 
@@ -199,7 +228,6 @@ void ITERDR(StepContext& s) {
   const ElementLoop loop =
       select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
   const ElementLoopEntry& entry = element_loop_entry(loop);
-  const FamilyServices& services = family_services();
 
   std::int32_t pass_flag = 0;
   bool velocity_test = false;  // the pass test from the velocity passes
@@ -218,6 +246,7 @@ void ITERDR(StepContext& s) {
     it.method_word = ANCTRL.METOD;
 
     if (ic.NETIP == 2 && services.before_plane_loop) services.before_plane_loop(s, it);
+    if (plane_mesh_moves) plane_mesh_velocity(s, DT);
     if (ic.NETIP == 3)
       PULMSH(s.GNODE, s.CORD, s.CCORD, s.ID, rc.VVREME, NP, s.NZAD, ic.NUMZAD);
     if (spatial_mesh_moves) MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 3, DT);

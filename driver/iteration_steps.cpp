@@ -221,7 +221,12 @@ std::string kinds_not_converged(StepContext& s, const IterationState& it,
 void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery) {
   const ICONTR& ic = *s.ic;
   const FamilyServices& services = family_services();
-  if (ic.NETIP == 2 && services.plane_forces) services.plane_forces(s, it);
+  if (ic.NETIP == 2 && services.plane_forces) {
+    // The moving-mesh loop has left the forces of its last iteration in
+    // SILE: the forces of the converged state replace them, not add to them.
+    if (ANCTRL.IALE == 2) CLEAR(s.SILE, 2 * static_cast<std::int64_t>(ic.NPT));
+    services.plane_forces(s, it);
+  }
   if (penalty_recovery && s.rc->PENALT > 1.0) {
     if (ic.NETIP == 2 && services.plane_penalty_pressure) services.plane_penalty_pressure(s, it);
     if (ic.NETIP == 3 && services.spatial_penalty_pressure) services.spatial_penalty_pressure(s, it);

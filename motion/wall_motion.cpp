@@ -1,10 +1,11 @@
 // MOVWAL: the built-in wall motions of plane problems (see wall_motion.hpp).
 //
 // Each model recomputes its positions from the input coordinates CORD and the
-// time; the position held in CCORD on entry is the "previous" one, so the
-// mesh velocity (new - previous) / DT is the motion of the step in the first
-// iteration and zero in the later ones. Only the in-plane coordinates and
-// velocity components are ever written.
+// time; the position held in CCORD on entry is the "previous" one of the
+// mesh velocity (new - previous) / DT that the models write. On a moving
+// mesh (IALE = 1 or 2) the iteration driver replaces it in every iteration
+// by the motion of the whole step, (CCORD - CORDO) / DT. Only the in-plane
+// coordinates and velocity components are ever written.
 #include "motion/wall_motion.hpp"
 
 #include <cmath>

@@ -6,9 +6,12 @@
 // mesh velocity (new position - position held before the call) / DT into
 // VMESH, and prescribes the wall velocities in the current node records
 // GNODE(2, 1:2, n). Every position is computed from the input coordinates
-// CORD and T, so repeated calls within one step give the same mesh and a zero
-// mesh velocity after the first iteration. The element loops then see the
-// moved mesh, the mesh velocity and the wall velocities.
+// CORD and T, so repeated calls within one step give the same mesh (and, on
+// their own, a zero mesh velocity after the first call). On a moving mesh
+// (IALE = 1 or 2) the iteration driver forms the mesh velocity after every
+// call from the step's start coordinates, (CCORD - CORDO) / DT, and places
+// the first step's start mesh with a call at the start time. The element
+// loops then see the moved mesh, the mesh velocity and the wall velocities.
 //
 // Models: 1 and every value not named below, uniform dilation or a pulsating
 // inflow row (only while the problem is transient); 2, radial expansion of

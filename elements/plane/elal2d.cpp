@@ -6,7 +6,7 @@
 // and corner-pressure terms with the moving-mesh correction at every point,
 // reduced integration (one order less) of the penalty terms, the side
 // tractions, then the element matrix S (step segment SKE, order 3N + 4) and
-// vector F, the temperature-row products, the assembly into the unsymmetric
+// vector F, the wall shear, the assembly into the unsymmetric
 // skyline pair and the nodal forces. All scratch is fixed storage sized for
 // nine nodes; nothing is allocated per element.
 #include "elements/plane/elal2d.hpp"
@@ -29,6 +29,7 @@
 #include "elements/loop/time_term.hpp"
 #include "elements/plane/plane_element.hpp"
 #include "elements/plane/plane_flow.hpp"
+#include "elements/plane/wss2d.hpp"
 #include "elements/spatial/alecor.hpp"
 
 namespace golt {
@@ -48,7 +49,8 @@ struct Blocks : plane::FlowBlocks {
 void GPAL2D(double* Fm, const double* HX, const double* HY, const std::int32_t* NEL, std::int32_t N,
             const double* GNODE, const double* VMESH, const double* LALEB, const double* UC,
             const double* H, std::int32_t NPR, std::int32_t NSD, double rho, double dV,
-            const double* HB, std::int32_t e, double DT, const double* UA, const double* UO) {
+            const double* HB, std::int32_t e, double DT, const double* UA, const double* UO,
+            double mu) {
   // The derivative table of ALECOR and the acceleration of the step before
   // (UO the velocities at the start of this step, UA at that of the last).
   double dh[3 * 21];
@@ -59,7 +61,7 @@ void GPAL2D(double* Fm, const double* HX, const double* HY, const std::int32_t* 
     dh[3 * a + 1] = HY[a];
     dh[3 * a + 2] = 0.0;
   }
-  ALECOR(Fm, dh, NEL, N, GNODE, VMESH, LALEB, UC, H, NPR, NSD, rho, dV, HB, DT, e, A, UO);
+  ALECOR(Fm, dh, NEL, N, GNODE, VMESH, LALEB, UC, H, NPR, NSD, rho, dV, HB, DT, e, A, UO, mu);
 }
 
 void ELAL2D(StepContext& s, IterationState& it) {
@@ -86,10 +88,8 @@ void ELAL2D(StepContext& s, IterationState& it) {
   const double PENALT = run.PENALT;
   const bool axi = run.axi, casson = run.casson, mixed = run.mixed, penalty = run.penalty;
   plane::FlowTerms terms = plane::flow_terms(run, s);
-  terms.heat_c = rc.CC;
   const loop::TimeTerm time = terms.time;
   const double DT = time.DT;
-  const double rho = rc.GUSM, mu = rc.AMI, cond = rc.AKT, heat = rc.CC;
   const double BETA = rc.BETA, TETAO = rc.TETAO, GX = rc.FB2, GY = rc.FB3;
   const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
   // The unsymmetric pair alone (the symmetric solver is refused above).
@@ -125,14 +125,19 @@ void ELAL2D(StepContext& s, IterationState& it) {
 
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);
-  q.AMI = mu;
-  q.AKT = cond;
-  q.GUSM = rho;
-  const plane::PointMaterial mat{mu, cond, rho, heat, false, casson};
 
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t* nel_row = loop::element_row(s.NEL, N, e);
+    // The element's own material, as every plane loop takes it.
+    const std::int32_t m = plane::element_material(s, e, N, "ELAL2D");
+    const double rho = MATPRP.DENS[m - 1], mu = MATPRP.AMIMAT[m - 1];
+    const double cond = MATPRP.CONDUC[m - 1], heat = MATPRP.SPECH[m - 1];
+    terms.heat_c = heat;
+    q.AMI = mu;
+    q.AKT = cond;
+    q.GUSM = rho;
+    const plane::PointMaterial mat{mu, cond, rho, heat, false, casson};
 
     // 1, 2. Gather on the current coordinates; in the second iteration of
     // the first step the time residual vanishes (S keeps its M/DT terms).
@@ -157,7 +162,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
         const plane::FlowPoint p = plane::flow_point(q, pt, ev, N, mat, mup);
         const double dV = p.dV;
         GPAL2D(Fm, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, ev.UC, q.H, NPR, 2, rho, dV,
-               q.HB, e, DT, UA, ev.UO);
+               q.HB, e, DT, UA, ev.UO, mu);
         plane::add_full_point(b, q, N, p, fill);
         const double* H = q.H;
         const double* HB = q.HB;
@@ -218,9 +223,10 @@ void ELAL2D(StepContext& s, IterationState& it) {
     plane::write_flow_matrix(S, N, b, terms);
     plane::flow_residual(F, N, b, terms, ev.UC, ev.UO, b.tx, b.ty, nullptr);
 
-    // 9. Temperature-row products into the first wall component.
-    for (int j = 0; j < N; ++j)
-      s.SHEAR[3 * (static_cast<std::int64_t>(ev.node[j]) - 1)] += S.row_dot(plane::row_t(N, j), ev.UC);
+    // 9. Wall shear of the element's current velocities, as the fixed-mesh
+    // loop forms it (SHEAR holds the wall quantity only).
+    WSS2D(nel_row, s.ID, q, s.SHEAR, s.INDEL, NGAUSS);
+    q.KSIDE = 0;
 
     // 10. Moving-mesh correction.
     for (int r = 0; r < ND; ++r) F[r] -= Fm[r];

@@ -16,10 +16,12 @@
 // momentum residual the moving-mesh correction GPAL2D gathers at every point
 // (the change of the configuration over the step, the velocity relative to
 // the mesh and the acceleration of the step before). Loaded sides receive
-// the viscous side tractions of the current state. Material data are the
-// single values of the real control block. The loop assembles into the
-// unsymmetric skyline pair only, and also adds every element's internal
-// nodal forces to SILE and its temperature-row products to SHEAR(1, .).
+// the viscous side tractions of the current state. Each element takes its
+// own material; buoyancy and gravity are those of the real control block.
+// The loop assembles into the unsymmetric skyline pair only, adds every
+// element's internal nodal forces to SILE (the forces of a step are formed
+// anew after convergence, from the converged state) and its wall shear to
+// SHEAR, as the fixed-mesh loop does.
 #pragma once
 #include <cstdint>
 
@@ -40,10 +42,15 @@ void ELAL2D(StepContext& s, IterationState& it);
 // HB the shape and corner functions at the point; NPR the pressure nodes
 // (1 for N = 4, 4 for N = 9); NSD the space dimensions (2); rho the density,
 // dV the point weight (Gauss weights times det J), DT the time step, UA the
-// element's values of LALEA (x block, y block). N <= 21, NSD <= 3.
+// element's values of LALEA (x block, y block). mu, the element's viscosity,
+// scales the velocity-gradient terms: they are viscous stresses on the
+// moving element (without it they are not forces at all, and on a moving
+// mesh they outweigh the viscous terms of the loop, whose iterations then
+// diverge). N <= 21, NSD <= 3.
 void GPAL2D(double* Fm, const double* HX, const double* HY, const std::int32_t* NEL, std::int32_t N,
             const double* GNODE, const double* VMESH, const double* LALEB, const double* UC,
             const double* H, std::int32_t NPR, std::int32_t NSD, double rho, double dV,
-            const double* HB, std::int32_t e, double DT, const double* UA, const double* UO);
+            const double* HB, std::int32_t e, double DT, const double* UA, const double* UO,
+            double mu = 1.0);
 
 }  // namespace golt

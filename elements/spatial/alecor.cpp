@@ -6,7 +6,8 @@ namespace golt {
 void ALECOR(double* OUT, const double* D, const std::int32_t* NEL, std::int32_t N,
             const double* GNODE, const double* VM, const double* VX, const double* UE,
             const double* h, std::int32_t NPP, std::int32_t NDIM, double rho, double W,
-            const double* psi, double DT, std::int32_t IEL, const double* F, const double* UO) {
+            const double* psi, double DT, std::int32_t IEL, const double* F, const double* UO,
+            double VISC) {
   const int nd = NDIM;
   // Point quantities (row = component, column = derivative direction).
   double A[3][3] = {}, B[3][3] = {}, C[3][3] = {};
@@ -64,8 +65,8 @@ void ALECOR(double* OUT, const double* D, const std::int32_t* NEL, std::int32_t 
       o += h[k] * tr * rW * F[l];                      // volume change x factor
       o += h[k] * rW * S[l];                           // relative velocity
       o += W * PP * (dA[l] - tr * d[l]);               // pressure on the moving volume
-      o += W * (tr * Bd[l] - BAd[l] - BAtd[l]);        // velocity gradient on it
-      if (k < NPP) o += W * psi[k] * Q[l];             // pressure nodes
+      o += VISC * W * (tr * Bd[l] - BAd[l] - BAtd[l]); // velocity gradient on it
+      if (k < NPP) o += VISC * W * psi[k] * Q[l];      // pressure nodes
     }
   }
 }

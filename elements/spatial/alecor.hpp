@@ -15,8 +15,11 @@
 //   OUT(k,l) += h_k rho W tr(A) F(l)
 //             + h_k rho W (tr(A) B V1 - B A V1 - B W3 - C V2)_l
 //             + W p ((grad h_k)^T A - tr(A) grad h_k)_l
-//             + W (tr(A) B grad h_k - B A grad h_k - B A^T grad h_k)_l
-//             + [k <= NPP] W psi_k (tr(A) B_ll - (B A)_ll)
+//             + mu W (tr(A) B grad h_k - B A grad h_k - B A^T grad h_k)_l
+//             + [k <= NPP] mu W psi_k (tr(A) B_ll - (B A)_ll)
+//
+// mu is the viscosity the caller passes (VISC): the velocity-gradient terms
+// are viscous stresses on the moving volume.
 //
 // With VX = 0 (the plane driver's LALEB, or no array) and a mesh at rest in
 // its own frame, the term -B W3 turns the convection of the loops, formed
@@ -33,10 +36,13 @@ namespace golt {
 // blocks of N per component, then the pressures. h (N): shape functions;
 // psi (NPP): the pressure functions. W: weight times Jacobian determinant.
 // F (NDIM): the per-component factor of the volume-change term (the caller
-// passes the point's acceleration). N <= 21, NDIM 2 or 3.
+// passes the point's acceleration). VISC: the factor of the velocity-gradient
+// terms (the plane loop passes the element's viscosity; 1 leaves them bare).
+// N <= 21, NDIM 2 or 3.
 void ALECOR(double* OUT, const double* D, const std::int32_t* NEL, std::int32_t N,
             const double* GNODE, const double* VM, const double* VX, const double* UE,
             const double* h, std::int32_t NPP, std::int32_t NDIM, double rho, double W,
-            const double* psi, double DT, std::int32_t IEL, const double* F, const double* UO);
+            const double* psi, double DT, std::int32_t IEL, const double* F, const double* UO,
+            double VISC = 1.0);
 
 }  // namespace golt

@@ -65,8 +65,8 @@ void ELAL2O(StepContext& s, IterationState& it) {
   tables.set(s, N, NG);
 
   static plane::ElementValues ev;
-  static older::Level cur, old;
-  static LevelData c, o;
+  static older::Level cur;
+  static LevelData c, o;  // the current level; o.U the previous values
   static double UOO[plane::MAXND];  // velocities of LALEA, temperatures of the previous level
   static double V[plane::MAXND];    // GPAL2D's terms
   static double fx[MAXN], fy[MAXN], fsx[MAXN], fsy[MAXN];
@@ -91,13 +91,12 @@ void ELAL2O(StepContext& s, IterationState& it) {
     q.AKT = m.k;
     q.GUSM = m.rho;
   };
-  Quad2dPoint qc, qo;
+  Quad2dPoint qc;
   kernel(qc, c);
-  kernel(qo, o);
 
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
-    qc.IEL = qo.IEL = e;
+    qc.IEL = e;
 
     // 1. Gather both levels.
     plane::gather_element(s, e, N, true, false, ev);
@@ -111,61 +110,47 @@ void ELAL2O(StepContext& s, IterationState& it) {
       const std::int64_t n3 = 3 * (static_cast<std::int64_t>(ev.node[j]) - 1);
       c.X[j] = ev.X[j];
       c.Y[j] = ev.Y[j];
-      o.X[j] = s.CORDO[n3];
-      o.Y[j] = s.CORDO[n3 + 1];
       c.W[j] = s.VMESH[n3];
       c.W[N + j] = s.VMESH[n3 + 1];
-      o.W[j] = s.LALEB[n3];
-      o.W[N + j] = s.LALEB[n3 + 1];
       UOO[plane::row_u(N, j)] = s.LALEA[n3];
       UOO[plane::row_v(N, j)] = s.LALEA[n3 + 1];
     }
 
     // 2. Clear.
     cur.clear(N);
-    old.clear(N);
     CLEAR(V, plane::MAXND);
     for (double* v : {fx, fy, fsx, fsy}) std::fill_n(v, N, 0.0);
 
-    // 3, 4. Full rule at both levels.
+    // 3. Full rule on the current level (a backward-Euler step: the
+    // previous level enters only through the previous values).
     for (int k = 0; k < NG * NG; ++k) {
       const QuadRefPoint& pt = tables.full[k];
-      for (int level = 0; level < 2; ++level) {
-        Quad2dPoint& q = level == 0 ? qc : qo;
-        LevelData& d = level == 0 ? c : o;
-        FUNQ2D(q, pt);
-        const double w = q.DET * pt.WR * pt.WS;
-        if (level == 0)
-          GPAL2D(V, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, c.U, q.H, NPR, 2, m.rho, w,
-                 q.HB, e, DT, UOO, o.U);
-        double u = 0.0, v = 0.0;
-        RELV2D(d.U, d.W, u, v, N, q.H);
-        double r = 1.0;
-        RADFAC(ic.INDAX, r, d.X, q.H, N);
-        if (casson) CASSON(q.HX, q.HY, o.U);
-        older::add_full_point(level == 0 ? cur : old, N, q, q.HB, u, v, w, r, m, f);
-        if (level == 0)
-          for (int i = 0; i < N; ++i) {
-            fx[i] += m.rho * w * load * rc.FB2 * q.H[i];
-            fy[i] += m.rho * w * load * rc.FB3 * q.H[i];
-          }
+      Quad2dPoint& q = qc;
+      FUNQ2D(q, pt);
+      const double w = q.DET * pt.WR * pt.WS;
+      GPAL2D(V, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, c.U, q.H, NPR, 2, m.rho, w, q.HB,
+             e, DT, UOO, o.U, m.mu);
+      double u = 0.0, v = 0.0;
+      RELV2D(c.U, c.W, u, v, N, q.H);
+      double r = 1.0;
+      RADFAC(ic.INDAX, r, c.X, q.H, N);
+      if (casson) CASSON(q.HX, q.HY, o.U);
+      older::add_full_point(cur, N, q, q.HB, u, v, w, r, m, f);
+      for (int i = 0; i < N; ++i) {
+        fx[i] += m.rho * w * load * rc.FB2 * q.H[i];
+        fy[i] += m.rho * w * load * rc.FB3 * q.H[i];
       }
     }
     older::end_full_rule(cur, N);
-    older::end_full_rule(old, N);
 
-    // 5. Penalty terms on the reduced rule, both levels.
+    // 5. Penalty terms on the reduced rule.
     if (f.penalty && tables.reduced)
       for (int k = 0; k < (NG - 1) * (NG - 1); ++k) {
         const QuadRefPoint& pt = tables.reduced[k];
-        for (int level = 0; level < 2; ++level) {
-          Quad2dPoint& q = level == 0 ? qc : qo;
-          FUNQ2D(q, pt);
-          double r = 1.0;
-          RADFAC(ic.INDAX, r, (level == 0 ? c : o).X, q.H, N);
-          older::add_penalty_point(level == 0 ? cur : old, N, q, q.HB, q.DET * pt.WR * pt.WS, r,
-                                   PENALT, f);
-        }
+        FUNQ2D(qc, pt);
+        double r = 1.0;
+        RADFAC(ic.INDAX, r, c.X, qc.H, N);
+        older::add_penalty_point(cur, N, qc, qc.HB, qc.DET * pt.WR * pt.WS, r, PENALT, f);
       }
 
     // 6. Viscous side fluxes of the current state; a line per side point.
@@ -183,7 +168,11 @@ void ELAL2O(StepContext& s, IterationState& it) {
     std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     older::level_matrix(cur, N, ND, S, 1.0, m.c, mdt, bgx, bgy, f);
 
-    // 9. Residual of both levels.
+    // 9. Residual: loads minus the internal terms and the time term of one
+    // backward-Euler step, M (U - U0)/DT. (The terms of the previous level,
+    // A(U0) U0 + M0 (U0 - U00)/DT, added as well, made a step m (u - u00)/DT
+    // + a (u + u0) = f, which has the root -1: the state alternated from
+    // step to step for ever, about twice the steady answer and zero.)
     std::fill(FE.begin(), FE.end(), 0.0);
     for (int i = 0; i < N; ++i) {
       FE[plane::row_u(N, i)] = fx[i] + fsx[i];
@@ -191,8 +180,6 @@ void ELAL2O(StepContext& s, IterationState& it) {
     }
     older::subtract_level(cur, N, c.U, bgx, bgy, f, FE.data());
     older::subtract_time(cur, N, c.U, o.U, m.c, mdt, FE.data());
-    older::subtract_level(old, N, o.U, bgx, bgy, f, FE.data());
-    older::subtract_time(old, N, o.U, UOO, m.c, mdt, FE.data());
 
     // 10. Temperature-row products.
     for (int i = 0; i < N; ++i) {

@@ -2,21 +2,19 @@
 // 4- or 9-node quadrilaterals, in the place of ELAL2D inside one iteration of
 // a moving-mesh step.
 //
-// Per element it integrates the blocks of older_loop.hpp twice: at the
-// current level (current values and coordinates CCORD, convection relative
-// to the mesh velocity VMESH, the moving-mesh point terms of GPAL2D, the
-// buoyancy load rho BETA TETAO g and the viscous side fluxes mu du/dn of the
-// side records) and at the previous level (previous values and coordinates
-// CORDO, convection relative to LALEB, no loads). The element matrix is the
-// current level's, the residual the sum of both:
+// Per element it integrates the blocks of older_loop.hpp on the current
+// level (current values and coordinates CCORD, convection relative to the
+// mesh velocity VMESH, the moving-mesh point terms of GPAL2D with the
+// element's viscosity on their velocity-gradient terms, the buoyancy load
+// rho BETA TETAO g and the viscous side fluxes mu du/dn of the side
+// records). Time integration is one backward-Euler step, as in ELAL2D:
 //
-//   FE = F + Fs - A(U) U - A(U0) U0 - M (U - U0)/DT - M0 (U0 - U00)/DT - V
+//   FE = F + Fs - A(U) U - M (U - U0)/DT - V
 //
-// with U00 the velocities LALEA (the older temperature is taken equal to the
-// previous one, so the previous level's heat capacity term vanishes). The
-// loads enter only the current level: a steady state (U = U0) solves
-// 2 A(U) U = F + Fs, which is the steady flow for boundary-driven problems
-// and that of half the body force and side flux otherwise.
+// with U0 the previous values; the velocities LALEA of the step before
+// enter only the acceleration of GPAL2D. A steady state solves A(U) U =
+// F + Fs. (Adding the previous level's A(U0) U0 + M0 (U0 - U00)/DT as well,
+// as the loop once did, let a run alternate from step to step for ever.)
 //
 // It assembles by ADDSTF (ADDRHS alone when the factors are kept) and adds
 // each element's temperature-row products to SHEAR(1, .) and its nodal fluid

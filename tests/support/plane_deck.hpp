@@ -29,13 +29,19 @@ struct PlaneDeck {
   // GROUP
   int indax = 0;
   double penalt = 0.0;
+  // Wall motion: MODMOT and, for the models that read them, the two
+  // WALL-MOTION-CARD images.
+  int modmot = 0;
+  std::vector<std::string> motion_cards;
   // material
   double dens = 1.0, visc = 1.0, cond = 1.0, spech = 1.0, gx = 0.0, gy = 0.0;
+  double beta = 0.0, teta0 = 0.0;  // expansion coefficient, reference temperature
   int indami = 0;  // 1: the shear-thinning (Casson) viscosity
-  // Materials: NMATT copies of the material cards above, and the material
-  // word of element (ex, ey).
-  int nmatt = 1;
-  std::function<int(int ex, int ey)> material = [](int, int) { return 1; };
+  // More materials: material m + 1 has viscosity more_visc[m - 1] and the
+  // other values of the first; material_at gives an element's material from
+  // its centre.
+  std::vector<double> more_visc;
+  std::function<int(double xc, double yc)> material_at = [](double, double) { return 1; };
   // 4-node rows from the element's lower-left corner (x0, y0), then (x1, y0),
   // (x1, y1), (x0, y1): node 4 minus node 1 is the nodes of a grid row, as
   // the strip routines read the rows.
@@ -66,7 +72,8 @@ struct PlaneDeck {
     };
     card("%s", title.c_str());
     card("%5d", 2);
-    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, nmatt, nstac, static_cast<int>(periods.size()), nprint,
+    const int nmat = 1 + static_cast<int>(more_visc.size());
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, nmat, nstac, static_cast<int>(periods.size()), nprint,
          indfl, ipenal, iale, ibound);
     char relax[16] = "";
     if (relaxw != 0.0) std::snprintf(relax, sizeof relax, "%10.5f", relaxw);
@@ -82,8 +89,9 @@ struct PlaneDeck {
         if (!corner(i, j) || ipenal == 1) c[3] = 1;
         card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], x(i), y(j));
       }
-    card("%5d%10d%5d%5d", 2, nx * ny, indax, 0);
-    card("%5d%5d%5d%10.3E", 1, 1, nodes, penalt);
+    card("%5d%10d%5d%5d", 2, nx * ny, indax, modmot);
+    for (const auto& c : motion_cards) d += c + "\n";
+    card("%5d%5d%5d%10.3E", nmat, nmat, nodes, penalt);
     int e = 0;
     for (int ey = 0; ey < ny; ++ey)
       for (int ex = 0; ex < nx; ++ex) {
@@ -91,23 +99,24 @@ struct PlaneDeck {
         const int s = nodes == 9 ? 2 : 1;
         const int i0 = ex * s, j0 = ey * s, i1 = i0 + s, j1 = j0 + s;
         // local 1 (+,+), 2 (-,+), 3 (-,-), 4 (+,-)
+        const int mat = material_at((x(i0) + x(i1)) / 2, (y(j0) + y(j1)) / 2);
         if (strip_order)
-          card("%10d%10d%10d%10d%10d%10d", e, node(i0, j0), node(i1, j0), node(i1, j1), node(i0, j1),
-               material(ex, ey));
+          card("%10d%10d%10d%10d%10d%10d", e, node(i0, j0), node(i1, j0), node(i1, j1), node(i0, j1), mat);
         else
-          card("%10d%10d%10d%10d%10d%10d", e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0),
-               material(ex, ey));
+          card("%10d%10d%10d%10d%10d%10d", e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), mat);
         if (nodes == 9)
           card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
                node(i0 + 1, j0 + 1));
       }
-    for (int m = 1; m <= nmatt; ++m) {
+    std::vector<double> viscs{visc};
+    viscs.insert(viscs.end(), more_visc.begin(), more_visc.end());
+    for (double mu : viscs) {
       card("%10.4f%5d", dens, indami);
       if (indfl == 0 || indfl == 2) {
         card("%10.4f", cond);
         card("%10.4f", spech);
       }
-      card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, visc, 0.0, 0.0);
+      card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", gx, gy, 0.0, mu, beta, teta0);
     }
     std::vector<std::string> pv;
     for (int j = 0; j < my(); ++j)

@@ -69,7 +69,8 @@ PlaneProblem developing_channel(int N, int nx, int ny, double penalt) {
   return p;
 }
 
-// ELAL2D reads its material from the control block.
+// The control block's material words set to material 1 (ELAL2D takes each
+// element's material; the buoyancy words stay the control block's).
 void control_block_material(PlaneProblem& p) {
   p.rc.GUSM = MATPRP.DENS[0];
   p.rc.AMI = MATPRP.AMIMAT[0];

@@ -107,6 +107,54 @@ TEST(Elal2oAtRest, PenaltyCavityConvergesWithinMaxit) {
   EXPECT_LE(p.newton(1e-8, 30), 30);
 }
 
+// Whole transient decks with IALE = 2 (mesh at rest), ELAL2O in the place
+// of the moving-mesh loop, from rest: a channel driven by its parabolic
+// inflow and one driven by a body force (rho beta theta0 g = 1, mu = 1)
+// settle at the outlet centre on ELAL2D's steady answers, 1 and 1/8, and
+// stay there from step to step.
+TEST(Elal2oDeck, ChannelsSettleFromRestOnTheMovingMeshLoopsAnswers) {
+  struct Case {
+    const char* name;
+    bool body;
+    double centre;
+  };
+  for (const Case c : {Case{"inflow", false, 1.0}, Case{"body force", true, 0.125}}) {
+    SCOPED_TRACE(c.name);
+    test::PlaneDeck d;
+    d.nx = 4;
+    d.ny = 2;
+    d.W = 2.0;
+    d.nstac = 0;
+    d.iale = 2;
+    d.periods = {{30, 0.1}};
+    const bool body = c.body;
+    if (body) {
+      d.gx = 1.0;
+      d.beta = 1.0;
+      d.teta0 = 1.0;
+    }
+    d.fixed = [body](double x, double y, int k) {
+      if (k == 2) return true;
+      return k == 1 && (near(y, 0.0) || near(y, 1.0) || (!body && near(x, 0.0)));
+    };
+    d.value = [body](double x, double y, int k) {
+      return !body && k == 1 && near(x, 0.0) ? poiseuille(y) : 0.0;
+    };
+    const int outlet_centre = d.node(d.mx() - 1, d.my() / 2);
+    std::vector<double> at[2];
+    for (int older : {0, 1}) {
+      for (int steps : {29, 30}) {
+        d.periods = {{steps, 0.1}};
+        const std::vector<double> g =
+            test::run_deck_with_loop(d, older ? &ELAL2O : nullptr, ElementLoop::ELAL2D);
+        at[older].push_back(g[6 * (outlet_centre - 1)]);
+      }
+    }
+    for (int older : {0, 1})
+      for (double u : at[older]) EXPECT_NEAR(u, c.centre, 1e-6) << older;
+  }
+}
+
 TEST(Elal2oRefuses, SymmetricSkylineAndSparsePath) {
   for (Route r : {Route::Symmetric, Route::Sparse}) {
     PlaneProblem p = poiseuille_channel(false, true);

@@ -180,9 +180,9 @@ TEST(ItroldRepeatedStep, CheckValveClosesAndTheRepeatSolvesAroundIt) {
   test::PlaneDeck d;
   d.nodes = 4, d.nx = 5, d.ny = 3, d.W = 5.0, d.H = 3.0;
   d.ipenal = 1, d.penalt = 1e8, d.dens = 0.0;
-  d.nmatt = 2;
+  d.more_visc = {d.visc};  // material 2, the valve, is material 1 again
   d.strip_order = true;
-  d.material = [](int ex, int ey) { return ex == 2 && ey == 1 ? 2 : 1; };
+  d.material_at = [](double xc, double yc) { return xc > 2.0 && xc < 3.0 && yc > 1.0 && yc < 2.0 ? 2 : 1; };
   auto valve = [](double x, double y) { return x >= 2.0 && x <= 3.0 && y >= 1.0 && y <= 2.0; };
   auto open = [](double x, double y, int k) { return (k == 1 || k == 2) && (x == 0.0 || x == 5.0 || y == 3.0); };
   d.value = [](double x, double y, int k) { return k == 2 && y == 3.0 && x > 0.0 && x < 5.0 ? -1.0 : 0.0; };
