@@ -121,7 +121,10 @@ TEST(WholeDecks, VtkVelocitiesOfHeatedSpatialFlowAreTheVelocities) {
     c.epstr = 1e-7;
     c.fixed = [](double x, double y, double z, int k) {
       auto side = [](double a) { return test::near(a, 0.0) || test::near(a, 1.0); };
-      return (k <= 3 && (side(x) || side(y) || side(z))) || (k == 5 && side(x));
+      // The closed box leaves the pressure level free: one corner fixes it
+      // (the penalty form of the hexahedra fixes every pressure anyway).
+      const bool origin = test::near(x, 0.0) && test::near(y, 0.0) && test::near(z, 0.0);
+      return (k <= 3 && (side(x) || side(y) || side(z))) || (k == 5 && side(x)) || (k == 4 && origin);
     };
     c.value = [](double x, double, double, int k) { return k == 5 && test::near(x, 0.0) ? 1.0 : 0.0; };
   };
