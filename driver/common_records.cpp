@@ -35,6 +35,9 @@ void reset_common_records() {
   ELM2DC = {};
   reset_solid_records();
   reset_material_records();
+  // The run's own flags outside the records: a failed write of one run
+  // must not fail the next.
+  fio::reset_output_failed();
 }
 
 void debug_name(const char* name) {

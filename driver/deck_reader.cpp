@@ -115,7 +115,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                           : METOD == 2  ? "the explicit-implicit method (METOD = 2)"
                           : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
                                           : "";
-  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient);
+  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient, IREST != 0);
 
   // 9. Nodes, with the first equation numbering.
   std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
@@ -132,6 +132,14 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
   double PENALT = 0.0;
   RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS);
+  // The velocity-only numbering has no pressure equations: in the mixed
+  // form the pressure stays frozen at 0 and the flow decays step by step.
+  if (B.INDFL == 20 && PENALT < 1.0)
+    fio::deck_error(B.card, "BASIC-DATA-1", "INDFL",
+                    "value 20 (velocity-only numbering) needs the penalty form, but PENALT = " +
+                        real_text(PENALT) +
+                        " on the GROUP-MATERIAL-CARD is the mixed form (below 1), whose pressures "
+                        "would stay frozen at 0: set PENALT > 1, or INDFL = 1");
   // Spatial cells: 45 slots hold every kind but the 11-node tetrahedron (33
   // velocities, 11 pressures, 11 temperatures); 21-node hexahedra take the
   // 92 rows of their kernel layout (eight pressure places).
@@ -148,8 +156,11 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
 
   // 13. Materials.
   LastMaterial mat;
+  bool flow_equations = false;
+  for (std::int32_t N = 1; N <= NP && !flow_equations; ++N)
+    flow_equations = ID(1, N) != 0 || ID(2, N) != 0 || ID(3, N) != 0;
   read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
-                      cells == CellTable::Hexahedra);
+                      cells == CellTable::Hexahedra, flow_equations);
 
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
