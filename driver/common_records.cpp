@@ -3,6 +3,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/plane/casson.hpp"
+#include "output/result_files.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"
 
@@ -38,6 +39,7 @@ void reset_common_records() {
   // The run's own flags outside the records: a failed write of one run
   // must not fail the next.
   fio::reset_output_failed();
+  reset_result_files_of_run();
 }
 
 void debug_name(const char* name) {

@@ -24,6 +24,7 @@
 #include "driver/platform/units.hpp"
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
+#include "output/result_files.hpp"
 #include "solvers/mumps_bridge.hpp"
 
 namespace golt {
@@ -41,6 +42,16 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
   struct SparsePathMemory {
     ~SparsePathMemory() { release_sparse_path_memory(); }
   } sparse_path_memory;
+  // The listing ends with the files the run wrote, at a normal end (after
+  // the end frame) and at a stop within the steps alike.
+  struct FileList {
+    ~FileList() {
+      try {
+        if (fio::is_open(56)) write_result_file_list(56);
+      } catch (...) {
+      }
+    }
+  } file_list;
   double TIME = 0.0;
   std::int32_t K = 0;
   for (std::int32_t I = 1; I <= NPER; ++I) {
