@@ -181,6 +181,19 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     fio::write_fmt(fio::CONSOLE_OUT, warning);
     fio::write_fmt(IIZLAZ, warning);
   }
+  // The symmetric skyline solves the mean of the matrix and its transpose:
+  // the convection terms of a flow (free velocities, density above 0) are
+  // unsymmetric, and the iterations then diverge.
+  bool convection = false;
+  for (std::int32_t m = 0; m < MATPRP.NMATT && flow_equations; ++m) convection = convection || MATPRP.DENS[m] > 0.0;
+  if (SOLFLG.INDSYM == 1 && convection) {
+    static constexpr const char* warning =
+        "(' *** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE (SYMMETRIC SKYLINE),',"
+        "/,'     BUT THE CONVECTION TERMS OF THIS FLOW ARE UNSYMMETRIC AND THE ITERATIONS MAY DIVERGE:',"
+        "/,'     USE AN UNSYMMETRIC ROUTE, INDSYM=0 (THE SKYLINE PAIR) OR INDSPA=1 (THE SPARSE SOLVER)')";
+    fio::write_fmt(fio::CONSOLE_OUT, warning);
+    fio::write_fmt(IIZLAZ, warning);
+  }
 
   // 17. Prescribed values, initial values, time-function sizes.
   IView2 NZAD(ints(LNZAD), 3, NUMZAD);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -191,6 +192,36 @@ void stop_if_not_finite(const StepContext& s, const IterationState& it, bool wit
     if (!std::isfinite(s0[k - 1]) || !std::isfinite(s1[k - 1]))
       fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": THE NORM OF THE " +
             kind_name(k) + " OVERFLOWS");
+}
+
+void DivergenceWatch::check(const StepContext& s, const IterationState& it) {
+  double r = 0.0, u = 0.0;
+  for (std::int64_t i = 0; i < it.NEQ; ++i) {
+    r += s.R[i] * s.R[i];
+    u += s.TT1[i] * s.TT1[i];
+  }
+  r = std::sqrt(r);
+  u = std::sqrt(u);
+  if (last >= 0.0 && r > last) {
+    ++growing;
+  } else {
+    growing = 0;
+    low = r;
+    low_iter = it.ITER;
+  }
+  last = r;
+  if (start < 0.0) start = std::max(r, u);
+  if (growing < DIVERGENCE_ITERATIONS || !(r >= DIVERGENCE_GROWTH * low) || !(r > start)) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "FROM %.4E (ITERATION %d) TO %.4E (ITERATION %d)", low,
+                static_cast<int>(low_iter), r, static_cast<int>(it.ITER));
+  std::string why = "*** THE ITERATIONS DIVERGE IN STEP " + std::to_string(s.ic->KKORAK) +
+                    ": THE INCREMENT NORM GREW IN EACH OF THE LAST " + std::to_string(growing) +
+                    " ITERATIONS, " + text + ", FAR PAST THE FIRST INCREMENT OF THE STEP";
+  if (SOLFLG.INDSYM == 1)
+    why += "; THE SYMMETRIC SKYLINE (INDSYM=1) SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE: "
+           "SET INDSYM=0 (THE UNSYMMETRIC SKYLINE PAIR, OR INDSPA=1 FOR THE SPARSE SOLVER)";
+  fatal(why);
 }
 
 void write_progress(const StepContext& s, const IterationState& it, bool with_pass) {
