@@ -13,6 +13,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/step_loop.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
@@ -133,6 +134,10 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors) {
       MUMINI(it.NEQ, nz);
       MUMRDM(nz);
       MUMFAC(MUMPAR);
+      // The memory report of step 1 leaves out what MUMPS holds outside the
+      // work array: its own figures follow it, after the first factorisation.
+      if (s.ic->KKORAK == 1 && it.ITER == 0 && it.IPASS == 1 && it.IPHASE == 0)
+        PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * nz + 8.0 * it.NEQ);
       MUMSOL(s.R);
       MUMKIL();
     }

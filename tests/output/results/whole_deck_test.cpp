@@ -95,13 +95,15 @@ TEST(WholeDecks, VtkStepFilesOfAPlaneRun) {
   ASSERT_EQ(test::run_deck_in_process("case.dat"), 0);
   fio::close_all();
   EXPECT_FALSE(std::filesystem::exists(dir / "GOLT0001.vtk"));
-  // The listing ends with the files this run wrote, after the end frame;
+  // The listing ends with the files this run wrote, then the end frame;
   // the earlier run's file is neither listed nor removed.
   const std::string lst = test::read_file(dir / "case.lst");
   const auto list = lst.find("F I L E S   W R I T T E N   B Y   T H I S   R U N");
   ASSERT_NE(list, std::string::npos);
-  EXPECT_LT(lst.find("END OF ANALYSIS"), list);
-  const std::string files = lst.substr(list);
+  const auto frame = lst.find("END OF ANALYSIS");
+  EXPECT_GT(frame, list);
+  EXPECT_EQ(lst.find_first_not_of("*. \n", frame + 15), std::string::npos) << lst.substr(frame);
+  const std::string files = lst.substr(list, frame - list);
   for (const char* f : {"case.unv  (GRAPHICS FILE)", "GOLT0002.vtk", "GOLT0004.vtk", "vFAI.txt"})
     EXPECT_NE(files.find(std::string("        ") + f + "\n"), std::string::npos) << f << "\n" << files;
   EXPECT_EQ(files.find("GOLT0010"), std::string::npos) << files;
