@@ -185,7 +185,8 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // the convection terms of a flow (free velocities, density above 0) are
   // unsymmetric, and the iterations then diverge.
   bool convection = false;
-  for (std::int32_t m = 0; m < MATPRP.NMATT && flow_equations; ++m) convection = convection || MATPRP.DENS[m] > 0.0;
+  for (std::int32_t m = 0; m < MATPRP.NMATT && flow_equations; ++m)
+    convection = convection || MATPRP.DENS[m] > 0.0;
   if (SOLFLG.INDSYM == 1 && convection) {
     static constexpr const char* warning =
         "(' *** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE (SYMMETRIC SKYLINE),',"
