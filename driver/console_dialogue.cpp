@@ -89,7 +89,8 @@ std::string reserved_name(const std::string& path) {
   };
   for (const char* fixed : {"sparse.bin", "vFAI.txt", "INITIAL.UNV", "CONST.TXT", "ZFLUID", "EffectiveVelocity.pos"})
     if (f == fixed) return "THE RUN ITSELF USES THE FILE " + f;
-  if (f.rfind("fort.", 0) == 0) return f + " IS THE NAME OF A DEFAULT UNIT FILE (fort.N) OF THE RUN";
+  if (f.rfind("fort.", 0) == 0 && digits(5, f.size()))
+    return f + " IS THE NAME OF A DEFAULT UNIT FILE (fort.N) OF THE RUN";
   if (f.rfind("GOLT", 0) == 0 && (ends_with(".UNV") || ends_with(".vtk")) && digits(4, f.size() - 4))
     return f + " IS THE NAME OF A PER-STEP RESULT FILE (GOLTnnnn) OF THE RUN";
   if (ends_with(".pos") && f.size() > 9 && f[f.size() - 9] == ' ' && digits(f.size() - 8, f.size() - 4))
