@@ -3,6 +3,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/plane/casson.hpp"
+#include "output/result_files.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"
 
@@ -35,6 +36,10 @@ void reset_common_records() {
   ELM2DC = {};
   reset_solid_records();
   reset_material_records();
+  // The run's own flags outside the records: a failed write of one run
+  // must not fail the next.
+  fio::reset_output_failed();
+  reset_result_files_of_run();
 }
 
 void debug_name(const char* name) {

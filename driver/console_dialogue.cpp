@@ -13,7 +13,8 @@
 // graphics-file answer has been given, and only then takes the old file's
 // place. The listing thus already holds the banner and the first cards when
 // the graphics file is asked for, as the order of the dialogue wants, while an
-// end of console input there leaves the old listing intact.
+// end of console input there leaves the old listing intact and removes the
+// new one. Names of the run's own files (reserved_name) are refused for both.
 #include "driver/console_dialogue.hpp"
 
 #include <algorithm>
@@ -64,6 +65,37 @@ bool same_file(const std::string& a, const std::string& b) {
   const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
   const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
   return pa == pb;
+}
+
+// A name the run itself writes (or reads) in the working directory: the
+// sparse matrix file, the default files of units ("fort.N"), the flow index,
+// the per-step result and view files, and the fixed names of the initial
+// temperatures, the wall motion and the interface forces. A listing or
+// graphics file of that name would be overwritten by the run (or read as
+// input); the reason is returned, empty when the name is free.
+std::string reserved_name(const std::string& path) {
+  std::error_code ec;
+  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec || full.parent_path() != fs::weakly_canonical(fs::current_path(ec), ec)) return {};
+  const std::string f = full.filename().string();
+  auto digits = [&](std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t i = from; i < to; ++i)
+      if (f[i] < '0' || f[i] > '9') return false;
+    return true;
+  };
+  auto ends_with = [&](std::string_view tail) {
+    return f.size() >= tail.size() && f.compare(f.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  for (const char* fixed : {"sparse.bin", "vFAI.txt", "INITIAL.UNV", "CONST.TXT", "ZFLUID", "EffectiveVelocity.pos"})
+    if (f == fixed) return "THE RUN ITSELF USES THE FILE " + f;
+  if (f.rfind("fort.", 0) == 0 && digits(5, f.size()))
+    return f + " IS THE NAME OF A DEFAULT UNIT FILE (fort.N) OF THE RUN";
+  if (f.rfind("GOLT", 0) == 0 && (ends_with(".UNV") || ends_with(".vtk")) && digits(4, f.size() - 4))
+    return f + " IS THE NAME OF A PER-STEP RESULT FILE (GOLTnnnn) OF THE RUN";
+  if (ends_with(".pos") && f.size() > 9 && f[f.size() - 9] == ' ' && digits(f.size() - 8, f.size() - 4))
+    return f + " IS THE NAME OF A PER-STEP VIEW FILE OF THE RUN";
+  return {};
 }
 
 // A typed name that the buffer cannot hold: longer than FILNAM_LENGTH
@@ -130,6 +162,7 @@ bool open_output(std::int32_t unit, std::string& FILNAM, const std::string& defa
     console_line("   " + why + ": CHOOSE ANOTHER NAME");
     return false;
   };
+  if (const std::string why = reserved_name(path); !why.empty()) return refuse(why);
   for (std::int32_t g : guarded_units) {
     if (fio::is_open(g) && same_file(path, fio::unit_path(g)))
       return refuse("FILE " + path + " IS ALREADY IN USE BY THIS RUN (UNIT " + std::to_string(g) + ")");
@@ -224,12 +257,19 @@ void OTVIZL(std::int32_t ISRPS, std::int32_t IIZLAZ, std::string& FILNAM, const 
 void OTVGRA(std::string& FILNAM, const std::string& NAMUNV, std::int32_t LNAM, std::int32_t IGRAF) {
   debug_name("OTVGRA");
   const std::string shown = NAMUNV.substr(0, static_cast<std::size_t>(std::max(LNAM, 0)));
-  do {
-    if (LANGUG.ISRPS == 1)
-      fio::write_free(CONSOLE, {" ENTER NAME OF OUTPUT FILE FOR GRAPHICS /\"" + shown + "\""});
-    else if (LANGUG.ISRPS == 0)
-      fio::write_free(CONSOLE, {" UNETI IME IZLAZNE DATOTEKE ZA GRAFIKU /\"" + shown + "\""});
-  } while (!open_output(IGRAF, FILNAM, shown, "graphics file name", {57, 56}));
+  try {
+    do {
+      if (LANGUG.ISRPS == 1)
+        fio::write_free(CONSOLE, {" ENTER NAME OF OUTPUT FILE FOR GRAPHICS /\"" + shown + "\""});
+      else if (LANGUG.ISRPS == 0)
+        fio::write_free(CONSOLE, {" UNETI IME IZLAZNE DATOTEKE ZA GRAFIKU /\"" + shown + "\""});
+    } while (!open_output(IGRAF, FILNAM, shown, "graphics file name", {57, 56}));
+  } catch (const RunStop&) {
+    // No run follows: the listing begun by this dialogue goes (one that
+    // replaces an old listing is still a temporary file, and the old stays).
+    fio::close_unit(56, true);
+    throw;
+  }
   finish_dialogue(56, IGRAF);
 }
 

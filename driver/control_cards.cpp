@@ -123,6 +123,7 @@ void read_basic_data_1(std::int32_t IUNIT, BasicData1& B, std::int32_t IOUT, std
   static constexpr std::string_view CARD = "BASIC-DATA-1";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
+  B.card = card;
   fio::read_fixed(card, CARD, "(I10,9I5)",
                   {fio::In(B.NP, "NP"), fio::In(B.NGET, "NGET"), fio::In(B.NMATT, "NMATT"),
                    fio::In(B.NSTAC, "NSTAC"), fio::In(B.NPER, "NPER"), fio::In(B.NPRINT, "NPRINT"),
@@ -268,6 +269,14 @@ void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::i
     fio::deck_error(card, CARD, "EPSTR",
                     "value " + real_text(EPSTR) + " is negative: the relative tolerance must be above 0");
 
+  // ALFA = 0.5 halves the steady terms of the element matrix while the node
+  // records take the whole increment: every Newton increment is doubled and
+  // the iterations swing about the answer for ever.
+  if (IALFA == 2)
+    fio::deck_error(card, CARD, "IALFA",
+                    "value 2 (ALFA = 0.5) doubles every Newton increment, so no iteration converges: "
+                    "use 1 (or blank)");
+
   ANCTRL.METOD = METOD;
   ANCTRL.IALFA = IALFA;
 }
@@ -303,8 +312,10 @@ void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int
 }
 
 void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUNIT,
-            std::int32_t IOUT, std::int32_t ISRPS, std::string_view TRANSIENT) {
+            std::int32_t IOUT, std::int32_t ISRPS, std::string_view TRANSIENT, bool solving) {
   static constexpr std::string_view CARD = "TIME-STEP-CARD";
+  fio::CardImage last;
+  bool any_step = false;
   if (ISRPS == 1) fio::write_fmt(IOUT, "(" + fmt_heading("D A T A  F O R  T I M E  S T E P S", 48) + "//)");
   else if (ISRPS == 0)
     fio::write_fmt(IOUT, "(" + fmt_heading("P O D A C I  Z A  V R E M E N S K E  K O R A K E", 48) + "//)");
@@ -336,7 +347,13 @@ void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUN
       fio::deck_error(card, CARD, "DT",
                       "value " + real_text(dt) + " is not above 0, as a step size of " +
                           std::string(TRANSIENT) + " must be");
+    any_step = any_step || nk > 0;
+    last = card;
   }
+  if (solving && !any_step)
+    fio::deck_error(last, CARD, "NKORP",
+                    "no period has a step (every NKORP is 0 or below), so the run would solve nothing: "
+                    "give a period steps, or set IREST = 0 on the RESTART-CARD to check the deck only");
 }
 
 void RDSTOP(std::int32_t IUNIT) {

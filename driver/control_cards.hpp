@@ -32,6 +32,7 @@ void RDFORM(std::int32_t IUNIT, std::int32_t& INDFOR, std::int32_t IOUT, std::in
 struct BasicData1 {
   std::int32_t NP = 0, NGET = 0, NMATT = 0, NSTAC = 0, NPER = 0, NPRINT = 0, INDFL = 0,
                IPENAL = 0, IALE = 0, IBOUND = 0;
+  fio::CardImage card;  // the card as read, for refusals that need later cards
 };
 void read_basic_data_1(std::int32_t IUNIT, BasicData1& B, std::int32_t IOUT, std::int32_t ISRPS);
 
@@ -44,9 +45,11 @@ void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::i
 void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int32_t ISRPS);
 // The NPER TIME-STEP-CARDs into DT(1..NPER) and NKORP(1..NPER). When the run
 // steps in time (TRANSIENT names why, e.g. "a transient run (NSTAC = 0)"; an
-// empty text for a steady run), every period with steps needs DT > 0.
+// empty text for a steady run), every period with steps needs DT > 0. A
+// solving run (`solving`, IREST = 1) needs a period with steps.
 void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUNIT,
-            std::int32_t IOUT, std::int32_t ISRPS, std::string_view TRANSIENT = {});
+            std::int32_t IOUT, std::int32_t ISRPS, std::string_view TRANSIENT = {},
+            bool solving = false);
 // STOP-CARD: "STOP" in columns 1-4.
 void RDSTOP(std::int32_t IUNIT);
 // The check-only stop (IREST = 0): the message and a normal end.

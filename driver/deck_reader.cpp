@@ -117,7 +117,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                           : METOD == 2  ? "the explicit-implicit method (METOD = 2)"
                           : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
                                           : "";
-  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient);
+  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient, IREST != 0);
 
   // 9. Nodes, with the first equation numbering.
   std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
@@ -134,6 +134,14 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
   double PENALT = 0.0;
   RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS);
+  // The velocity-only numbering has no pressure equations: in the mixed
+  // form the pressure stays frozen at 0 and the flow decays step by step.
+  if (B.INDFL == 20 && PENALT < 1.0)
+    fio::deck_error(B.card, "BASIC-DATA-1", "INDFL",
+                    "value 20 (velocity-only numbering) needs the penalty form, but PENALT = " +
+                        real_text(PENALT) +
+                        " on the GROUP-MATERIAL-CARD is the mixed form (below 1), whose pressures "
+                        "would stay frozen at 0: set PENALT > 1, or INDFL = 1");
   // Spatial cells: 45 slots hold every kind but the 11-node tetrahedron (33
   // velocities, 11 pressures, 11 temperatures); 21-node hexahedra take the
   // 92 rows of their kernel layout (eight pressure places).
@@ -150,8 +158,11 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
 
   // 13. Materials.
   LastMaterial mat;
+  bool flow_equations = false;
+  for (std::int32_t N = 1; N <= NP && !flow_equations; ++N)
+    flow_equations = ID(1, N) != 0 || ID(2, N) != 0 || ID(3, N) != 0;
   read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
-                      cells == CellTable::Hexahedra);
+                      cells == CellTable::Hexahedra, flow_equations);
 
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
@@ -169,6 +180,20 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     static constexpr const char* warning =
         "(' *** WARNING: MIXED FORM WITH PRESSURES NOT NUMBERED LAST (MBAND=0):',"
         "/,'     THE SKYLINE SOLVERS MAY MEET ZERO PIVOTS; SET MBAND=1 OR INDSPA=1')";
+    fio::write_fmt(fio::CONSOLE_OUT, warning);
+    fio::write_fmt(IIZLAZ, warning);
+  }
+  // The symmetric skyline solves the mean of the matrix and its transpose:
+  // the convection terms of a flow (free velocities, density above 0) are
+  // unsymmetric, and the iterations then diverge.
+  bool convection = false;
+  for (std::int32_t m = 0; m < MATPRP.NMATT && flow_equations; ++m)
+    convection = convection || MATPRP.DENS[m] > 0.0;
+  if (SOLFLG.INDSYM == 1 && convection) {
+    static constexpr const char* warning =
+        "(' *** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE (SYMMETRIC SKYLINE),',"
+        "/,'     BUT THE CONVECTION TERMS OF THIS FLOW ARE UNSYMMETRIC AND THE ITERATIONS MAY DIVERGE:',"
+        "/,'     USE AN UNSYMMETRIC ROUTE, INDSYM=0 (THE SKYLINE PAIR) OR INDSPA=1 (THE SPARSE SOLVER)')";
     fio::write_fmt(fio::CONSOLE_OUT, warning);
     fio::write_fmt(IIZLAZ, warning);
   }

@@ -232,6 +232,7 @@ void ITERDR(StepContext& s) {
   std::int32_t pass_flag = 0;
   bool velocity_test = false;  // the pass test from the velocity passes
   bool renumbered = false;  // numbering changed since the last factorisation
+  DivergenceWatch divergence;
   it.ITER = 0;
   for (;;) {
     if (it.ITER > ic.MAXIT) stop_at_iteration_limit(s);
@@ -303,7 +304,10 @@ void ITERDR(StepContext& s) {
       }
     } else if (ANCTRL.METOD == 1) {
       if (kinds_not_converged(s, it, scales).empty()) finished = true;
-      else ++it.ITER;
+      else {
+        if (!entry.solves_itself) divergence.check(s, it);
+        ++it.ITER;
+      }
     } else {
       finished = true;
     }

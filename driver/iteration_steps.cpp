@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -12,6 +13,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/step_loop.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
@@ -132,6 +134,10 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors) {
       MUMINI(it.NEQ, nz);
       MUMRDM(nz);
       MUMFAC(MUMPAR);
+      // The memory report of step 1 leaves out what MUMPS holds outside the
+      // work array: its own figures follow it, after the first factorisation.
+      if (s.ic->KKORAK == 1 && it.ITER == 0 && it.IPASS == 1 && it.IPHASE == 0)
+        PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * nz + 8.0 * it.NEQ);
       MUMSOL(s.R);
       MUMKIL();
     }
@@ -191,6 +197,36 @@ void stop_if_not_finite(const StepContext& s, const IterationState& it, bool wit
     if (!std::isfinite(s0[k - 1]) || !std::isfinite(s1[k - 1]))
       fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": THE NORM OF THE " +
             kind_name(k) + " OVERFLOWS");
+}
+
+void DivergenceWatch::check(const StepContext& s, const IterationState& it) {
+  double r = 0.0, u = 0.0;
+  for (std::int64_t i = 0; i < it.NEQ; ++i) {
+    r += s.R[i] * s.R[i];
+    u += s.TT1[i] * s.TT1[i];
+  }
+  r = std::sqrt(r);
+  u = std::sqrt(u);
+  if (last >= 0.0 && r > last) {
+    ++growing;
+  } else {
+    growing = 0;
+    low = r;
+    low_iter = it.ITER;
+  }
+  last = r;
+  if (start < 0.0) start = std::max(r, u);
+  if (growing < DIVERGENCE_ITERATIONS || !(r >= DIVERGENCE_GROWTH * low) || !(r > start)) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "FROM %.4E (ITERATION %d) TO %.4E (ITERATION %d)", low,
+                static_cast<int>(low_iter), r, static_cast<int>(it.ITER));
+  std::string why = "*** THE ITERATIONS DIVERGE IN STEP " + std::to_string(s.ic->KKORAK) +
+                    ": THE INCREMENT NORM GREW IN EACH OF THE LAST " + std::to_string(growing) +
+                    " ITERATIONS, " + text + ", FAR PAST THE FIRST INCREMENT OF THE STEP";
+  if (SOLFLG.INDSYM == 1)
+    why += "; THE SYMMETRIC SKYLINE (INDSYM=1) SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE: "
+           "SET INDSYM=0 (THE UNSYMMETRIC SKYLINE PAIR, OR INDSPA=1 FOR THE SPARSE SOLVER)";
+  fatal(why);
 }
 
 void write_progress(const StepContext& s, const IterationState& it, bool with_pass) {

@@ -71,6 +71,25 @@ void stop_if_not_finite(const StepContext& s, const IterationState& it, bool wit
 // "IPASS= " when `with_pass`, "PERIOD= ", "STEP= ", "TIME= ").
 void write_progress(const StepContext& s, const IterationState& it, bool with_pass);
 
+// The divergence stop of the coupled iterations: a run whose increment
+// norm has grown in each of DIVERGENCE_ITERATIONS iterations in a row, by
+// DIVERGENCE_GROWTH or more in all, to above both the first increment of
+// the step and the solution after it, stops with status 1 instead of
+// running out its iterations. Newton from rest may grow for an iteration or
+// two, never for five in a row by four orders of magnitude past where the
+// step began; increments at the roundoff floor stay far below it.
+struct DivergenceWatch {
+  static constexpr int DIVERGENCE_ITERATIONS = 5;
+  static constexpr double DIVERGENCE_GROWTH = 1.0e4;
+  double last = -1.0;   // increment norm of the iteration before
+  double low = 0.0;     // the norm where the present growth began
+  std::int32_t low_iter = 0;
+  int growing = 0;      // iterations in a row whose norm grew
+  double start = -1.0;  // the larger of the first increment and the solution after it
+  // After the update of an iteration: R the increment, TT1 the solution.
+  void check(const StepContext& s, const IterationState& it);
+};
+
 // KONVER for the six kinds in order; returns the names of the kinds that
 // did not pass, empty when all did.
 std::string kinds_not_converged(StepContext& s, const IterationState& it,

@@ -173,6 +173,13 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
     fio::deck_error(group_card, CARD, "INDAX", "value " + std::to_string(INDAX) + " is neither 0 nor 1");
   if (INDAX == 1 && NETIP != 2)
     fio::deck_error(group_card, CARD, "INDAX", "axisymmetric elements (1) need a plane group (NETIP = 2)");
+  // The motions: 1-5 with their WALL-MOTION-CARDs (the spatial chamber for
+  // any of them), and the plane compression cycle 11, which takes no cards.
+  const std::int32_t M = W.MODMOT;
+  if (!(M >= 0 && M <= 5) && !(M == 11 && NETIP == 2))
+    fio::deck_error(group_card, CARD, "MODMOT",
+                    "value " + std::to_string(M) + " names no wall motion: 0 is none, 1-5 the built-in motions" +
+                        (NETIP == 2 ? ", 11 the compression cycle" : " (11 is a plane motion only)"));
 
   static constexpr std::string_view MC = "GROUP-MATERIAL-CARD";
   RDCARD(card, IUNIT, MC);
@@ -349,7 +356,15 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
 
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NETIP,
-                         bool spatial_law) {
+                         bool spatial_law, bool flow_equations) {
+  // Material values below 0 turn their terms round (a negative viscosity
+  // drives the flow backwards), so none is taken.
+  auto not_negative = [](const fio::CardImage& c, std::string_view card_name, std::string_view field,
+                         double value, const char* what) {
+    if (value < 0.0)
+      fio::deck_error(c, card_name, field,
+                      "value " + real_text(value) + " is negative: " + what + " cannot be below 0");
+  };
   fio::CardImage density;
   for (std::int32_t m = 1; m <= NMATT; ++m) {
     fio::CardImage card;
@@ -371,6 +386,7 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                       "the shear-thinning law (1) is available for plane elements (NETIP = 2) only, "
                       "and for 8-node hexahedra in the penalty form (METOD = 1)");
     if (m == 1) density = card;
+    not_negative(card, "DENSITY-CARD", "DENS", dens, "a density");
     MATPRP.DENS[m - 1] = dens;
     last.DENS = dens;
     last.INDAMI = indami;
@@ -397,6 +413,7 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
       double value = 0, unused = 0;
       RDCARD(card, IUNIT, "CONDUCTION-CARD");
       fio::read_fixed(card, "CONDUCTION-CARD", "(2F10.2)", {In(value, "CONDUC"), In(unused, "FIELD 2")});
+      not_negative(card, "CONDUCTION-CARD", "CONDUC", value, "a conductivity");
       MATPRP.CONDUC[m - 1] = value;
       last.CONDUC = value;
       if (ISRPS == 1)
@@ -408,6 +425,7 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
       unused = 0;
       RDCARD(card, IUNIT, "SPECIFIC-HEAT-CARD");
       fio::read_fixed(card, "SPECIFIC-HEAT-CARD", "(2F10.2)", {In(value, "SPECH"), In(unused, "FIELD 2")});
+      not_negative(card, "SPECIFIC-HEAT-CARD", "SPECH", value, "a specific heat");
       MATPRP.SPECH[m - 1] = value;
       last.SPECH = value;
       if (ISRPS == 1)
@@ -421,6 +439,13 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
     fio::read_fixed(card, "FLUID-CARD", "(6D10.2)",
                     {In(gx, "GX"), In(gy, "GY"), In(gz, "GZ"), In(ami, "AMI"), In(beta, "BETA"),
                      In(teta0, "TETA0")});
+    not_negative(card, "FLUID-CARD", "AMI", ami, "a viscosity");
+    // Without viscosity (and no shear-thinning law) the momentum equations
+    // of a fluid at rest have no terms: the system is singular.
+    if (ami == 0.0 && last.INDAMI == 0 && flow_equations)
+      fio::deck_error(card, "FLUID-CARD", "AMI",
+                      "value 0: the deck solves flow (it has free velocities), and a fluid without "
+                      "viscosity gives a singular system; give the dynamic viscosity");
     MATPRP.AMIMAT[m - 1] = ami;
     last.GX = gx;
     last.GY = gy;

@@ -52,7 +52,8 @@ struct LastMaterial {
 // hexahedron loop).
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS,
-                         std::int32_t NETIP = 2, bool spatial_law = false);
+                         std::int32_t NETIP = 2, bool spatial_law = false,
+                         bool flow_equations = false);
 
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,

@@ -24,6 +24,7 @@
 #include "driver/platform/units.hpp"
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
+#include "output/result_files.hpp"
 #include "solvers/mumps_bridge.hpp"
 
 namespace golt {
@@ -41,6 +42,21 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
   struct SparsePathMemory {
     ~SparsePathMemory() { release_sparse_path_memory(); }
   } sparse_path_memory;
+  // The listing ends with the files the run wrote, followed only by the
+  // run's last words: the end frame, a stop's message, or nothing (the
+  // silent end of the segregated passes).
+  set_listing_epilogue([] {
+    if (fio::is_open(56)) write_result_file_list(56);
+  });
+  struct FileList {
+    ~FileList() {
+      try {
+        run_listing_epilogue();
+      } catch (...) {
+      }
+      set_listing_epilogue(nullptr);
+    }
+  } file_list;
   double TIME = 0.0;
   std::int32_t K = 0;
   for (std::int32_t I = 1; I <= NPER; ++I) {
@@ -178,8 +194,19 @@ void PRMEMO(std::int64_t LMAX, std::int64_t NTOT_, std::int32_t IUNIT, std::int3
   fio::write_fmt(fio::CONSOLE_OUT, have, {Y});
 }
 
+void PRMEMS(std::int32_t IUNIT, std::int64_t estimate_mb, std::int64_t allocated_mb, double record_bytes) {
+  static constexpr const char* sparse =
+      "(' THE SPARSE SOLVER (MUMPS) NEEDS IN ADDITION',F10.2,'  MB (ANALYSIS ESTIMATE, INFOG(17)),',"
+      "F10.2,'  MB ALLOCATED (INFOG(19)),',F10.2,'  MB OF MATRIX RECORDS')";
+  const std::initializer_list<fio::Item> values = {static_cast<double>(estimate_mb),
+                                                   static_cast<double>(allocated_mb), record_bytes / 1.0e6};
+  fio::write_fmt(IUNIT, sparse, values);
+  fio::write_fmt(fio::CONSOLE_OUT, sparse, values);
+}
+
 void ENDANA(std::int32_t IUNIT) {
   const std::string stars(78, '*');
+  run_listing_epilogue();
   const std::string line = std::string(29, '.') + "END OF ANALYSIS" + std::string(36, '.');
   fio::write_fmt(IUNIT, "(//,A,/,A,/,A,/)", {stars, line, stars});
   fio::write_free(fio::CONSOLE_OUT, {"END OF CALCULATION"});

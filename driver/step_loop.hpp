@@ -13,6 +13,11 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
 void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TIME, std::int32_t K);
 void PRMEMO(std::int64_t LMAX, std::int64_t NTOT, std::int32_t IUNIT, std::int32_t K,
             std::int64_t NWK);
+// The sparse solver's own memory, after the first factorisation of the run:
+// the analysis estimate (INFOG(17)) and the memory allocated for the
+// factorisation (INFOG(19)), both in MB, and the bytes of the matrix records
+// the bridge holds; on the listing and the console, below PRMEMO's lines.
+void PRMEMS(std::int32_t IUNIT, std::int64_t estimate_mb, std::int64_t allocated_mb, double record_bytes);
 [[noreturn]] void ENDANA(std::int32_t IUNIT);
 
 // The iteration driver STEPDR calls (ITERDR; tests may put their own in).

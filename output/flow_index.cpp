@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "output/result_files.hpp"
 
 namespace golt {
 
@@ -53,7 +55,7 @@ double flow_index_reference_pressure() { return P0; }
 void reset_flow_index() { P0 = 0.0; }
 
 void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
-          std::int32_t /*IIZLAZ*/, const double* GNODE, std::int32_t NP, std::int32_t KKORAK,
+          std::int32_t IIZLAZ, const double* GNODE, std::int32_t NP, std::int32_t KKORAK,
           const std::int32_t* NGPSIL, const double* CORD, std::int32_t MAXSIL,
           const std::int32_t* NKORP) {
   auto cur_p = [&](std::int64_t N) { return GNODE[12 * (N - 1) + 7]; };
@@ -100,6 +102,32 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
   }
   const double M = sum / 40001.0;
 
+  fio::OpenSpec how;
+  how.path = "vFAI.txt";
+  how.status = fio::Status::Replace;
+  std::string err;
+  if (!fio::open_unit(UNIT_INDEX, how, &err))
+    fatal("CANNOT OPEN vFAI.txt" + (err.empty() ? std::string() : ": " + err));
+  note_result_file("vFAI.txt");
+
+  // The model needs two distinct nonzero flows: without them its
+  // coefficients divide by zero and the index is no number.
+  const std::string steps = std::to_string(NKORP[0]);
+  const char* why = MAXSIL <= 0         ? "THERE ARE NO SURFACE-TRACTION RECORDS, SO THE FLOW AREA IS 0"
+                    : A == 0.0          ? "THE SURFACE-TRACTION FACES HAVE NO AREA"
+                    : Q1 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = 1 (OR NO INTERVAL OF IT HOLDS T = 1 INSIDE)"
+                    : Q2 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = NKORP(1)"
+                    : V1 == V2          ? "TIME FUNCTION 1 HAS THE SAME VALUE AT T = 1 AND AT T = NKORP(1) "
+                                          "(A CONSTANT FUNCTION), SO THE TWO FLOWS FIT NO MODEL"
+                    : !std::isfinite(M) ? "THE MEAN OF THE PRESSURE-FLOW MODEL IS NOT FINITE"
+                                        : nullptr;
+  if (why) {
+    fio::write_free(IIZLAZ, {"*** THE FLOW INDEX OF STEP " + std::to_string(KKORAK) + " IS UNDEFINED:", why});
+    fio::write_free(IIZLAZ, {"    Q1 =", Q1, " Q2 =", Q2, " AREA =", A, " NKORP(1) = " + steps});
+    fio::write_free(IIZLAZ, {"    vFAI.txt AND fort.777 GET NO VALUE FOR THIS STEP"});
+    return;
+  }
+
   // 7. Reference value (an infinite mean leaves it at its start).
   double R = 13332.0;
   if (std::isfinite(M))
@@ -109,12 +137,7 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
   fio::write_fmt(UNIT_TRACE, "(3E13.5)", {Q1, Q2, A});
   fio::write_fmt(UNIT_TRACE, "(3E13.5)", {V1, V2});
   fio::write_fmt(UNIT_TRACE, "(3E13.5)", {P0, Pd, M});
-  fio::OpenSpec how;
-  how.path = "vFAI.txt";
-  how.status = fio::Status::Replace;
-  std::string err;
-  if (!fio::open_unit(UNIT_INDEX, how, &err))
-    fatal("CANNOT OPEN vFAI.txt" + (err.empty() ? std::string() : ": " + err));
+  note_result_file("fort.777");
   fio::write_free(UNIT_INDEX, {1.0 - M / R});
 }
 

@@ -8,14 +8,17 @@
 // pressure change Pd of that step; its mean M over the flows 0 .. 4000 gives
 // the flow index 1 - M/R, R = 13332 times the smallest power of ten that is
 // not below M. The intermediate values go to the default file of unit 777,
-// the index to "vFAI.txt" (unit 142).
+// the index to "vFAI.txt" (unit 142). Where the index is undefined (no
+// face area, time function 1 zero at either time or the same at both, so
+// that the two flows fit no model) the listing says why and neither file
+// gets a number for the step: "vFAI.txt" is left empty.
 #pragma once
 #include <cstdint>
 
 namespace golt {
 
 // TABF(2,NTABFT,*), ITFMAX(NTABFT), GNODE(2,6,NP), NGPSIL(8,MAXSIL),
-// CORD(3,NP), NKORP(NPER). IIZLAZ is not read.
+// CORD(3,NP), NKORP(NPER). IIZLAZ is the listing, for an undefined index.
 void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
           std::int32_t IIZLAZ, const double* GNODE, std::int32_t NP, std::int32_t KKORAK,
           const std::int32_t* NGPSIL, const double* CORD, std::int32_t MAXSIL,

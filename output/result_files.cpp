@@ -57,6 +57,29 @@ void resnum::write_line(int unit, std::string_view fmt, std::string_view fmt_wid
   fio::write_fmt(unit, wide ? fmt_wide : fmt, items);
 }
 
+namespace {
+std::vector<std::string> files_of_run;
+}
+
+void note_result_file(const std::string& name) {
+  if (std::find(files_of_run.begin(), files_of_run.end(), name) == files_of_run.end())
+    files_of_run.push_back(name);
+}
+const std::vector<std::string>& result_files_of_run() { return files_of_run; }
+void reset_result_files_of_run() { files_of_run.clear(); }
+
+void write_result_file_list(std::int32_t IUNIT) {
+  fio::write_fmt(IUNIT, "(/,6X,A,/,6X,A,/)",
+                 {std::string("F I L E S   W R I T T E N   B Y   T H I S   R U N"), std::string(51, '-')});
+  const std::string graphics = fio::unit_path(59);
+  if (!graphics.empty()) fio::write_fmt(IUNIT, "(8X,A,A)", {graphics, std::string("  (GRAPHICS FILE)")});
+  for (const std::string& f : files_of_run) fio::write_fmt(IUNIT, "(8X,A)", {f});
+  if (files_of_run.empty()) fio::write_fmt(IUNIT, "(8X,A)", {std::string("NO RESULT FILES")});
+  fio::write_fmt(IUNIT, "(/,8X,A,/,8X,A)",
+                 {std::string("OTHER GOLTnnnn AND VIEW FILES IN THIS DIRECTORY ARE NOT FROM THIS RUN"),
+                  std::string("(THE STEP FILES OF A DIRECTORY ARE SHARED BY ALL ITS RUNS)")});
+}
+
 std::string DIGIT4(std::int32_t n) {
   const long long v = n < 0 ? -static_cast<long long>(n) : n;
   std::string s = std::to_string(v);
@@ -645,6 +668,7 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
     std::string err;
     if (!fio::open_unit(IUNIT, how, &err))
       fatal("CANNOT OPEN THE RESULT FILE " + name + (err.empty() ? "" : ": " + err));
+    note_result_file(name);
     part.emplace(IUNIT, true);
     // The file of the previous printed step is complete now.
     const std::int32_t interval = NPRINT > 0 ? NPRINT : 1;

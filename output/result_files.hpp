@@ -15,6 +15,16 @@
 
 namespace golt {
 
+// The result files this run wrote (per-step result and view files, the
+// flow index and its trace), each once, in the order of their first write:
+// the listing ends with them, so that files of earlier runs in the same
+// directory are not taken for this run's. Cleared by reset_common_records().
+void note_result_file(const std::string& name);
+const std::vector<std::string>& result_files_of_run();
+void reset_result_files_of_run();
+// Writes that list (and the graphics file of unit 59, when open) to IUNIT.
+void write_result_file_list(std::int32_t IUNIT);
+
 // Four-digit text of a step number with leading zeros ("0007", "1234");
 // larger numbers keep all their digits ("12345"), so that file names hold
 // nothing but digits.

@@ -91,6 +91,7 @@ ViewFile::ViewFile(int unit, const std::string& path, const char* view) : unit_(
   std::string err;
   if (!fio::open_unit(unit, how, &err))
     fatal("CANNOT OPEN THE VIEW FILE " + path + (err.empty() ? "" : ": " + err));
+  note_result_file(path);
   fio::write_record(unit, std::string(" View \"") + view + "\" {");
   items_.reserve(1 + 3 * 8 + 3 * 8);
 }

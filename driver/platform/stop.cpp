@@ -47,8 +47,13 @@ void report(std::string_view message) {
   record += ' ';
   record += message;
   fio::write_record(fio::CONSOLE_OUT, record);
-  if (fio::is_open(LISTING)) fio::write_record(LISTING, record);
+  if (fio::is_open(LISTING)) {
+    run_listing_epilogue();
+    fio::write_record(LISTING, record);
+  }
 }
+
+void (*listing_epilogue)() = nullptr;
 
 // --- signals ------------------------------------------------------------------
 
@@ -192,6 +197,15 @@ int guard_file(const std::string& path, int fd, long long keep, bool remove) {
 
 void release_file_guard(int handle) {
   if (handle >= 0 && handle < static_cast<int>(std::size(file_guards))) file_guards[handle].armed = 0;
+}
+
+void set_listing_epilogue(void (*epilogue)()) { listing_epilogue = epilogue; }
+
+void run_listing_epilogue() {
+  if (auto* e = listing_epilogue) {
+    listing_epilogue = nullptr;
+    e();
+  }
 }
 
 void fatal(std::string_view message, int status) {

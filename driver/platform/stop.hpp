@@ -43,6 +43,13 @@ struct RunStop {
 // (unit 56) is open, to the listing too, then stops with `status`.
 [[noreturn]] void fatal(std::string_view message, int status = EXIT_FATAL);
 
+// A text the listing takes just before the run's last words: set, the
+// routine is run once, when the first stop message is written to the
+// listing, or by run_listing_epilogue() (the end of the run writes its own
+// closing lines after it); setting nullptr withdraws it.
+void set_listing_epilogue(void (*epilogue)());
+void run_listing_epilogue();
+
 // Runs `body`; a RunStop thrown from it ends the run with its status. Any
 // open unit is flushed and closed before returning the status. SIGINT and
 // SIGTERM are caught while it runs (their former actions are restored after).

@@ -423,6 +423,7 @@ void close_all() {
 }
 
 bool output_failed() { return table().output_failed; }
+void reset_output_failed() { table().output_failed = false; }
 
 long records_read(int unit) {
   Unit* u = find(unit);

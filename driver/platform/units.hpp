@@ -69,6 +69,8 @@ long records_read(int unit);
 // True once a write, flush or close of an output file has failed, so that
 // the run can end with a non-zero status although the file is incomplete.
 bool output_failed();
+// Clears that flag for the next run in the same process.
+void reset_output_failed();
 
 // Formatted sequential: one record is one line (the newline is added).
 void write_record(int unit, std::string_view text);

@@ -40,6 +40,7 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     std::string deck;
     int status;
     std::vector<const char*> messages;  // all on the console
+    bool tables = true;  // a step converged before the stop, so the listing has its tables
   };
   std::vector<Case> cases;
   {
@@ -124,6 +125,32 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     cases.push_back({"explicit-implicit step with every pressure prescribed", d.text(), 2,
                      {"(METOD=2) NEEDS PRESSURE EQUATIONS"}});
   }
+  {
+    // The 3-D Re 100 cavity on the symmetric skyline, which solves the mean
+    // of the matrix and its transpose: from iteration 4 on the Newton
+    // increments grow in every iteration (to 1e27 by the limit of 40), and
+    // the run stops as diverging within a dozen iterations.
+    test::SpatialDeck d;
+    d.kind = 10;
+    d.ipenal = 0;
+    d.penalt = 0.0;
+    d.material = 0;
+    d.nx = d.ny = d.nz = 2;
+    d.visc = 0.01;
+    d.indsym = 1;
+    d.maxit = 40;
+    d.fixed = [](double x, double y, double z, int dof) {
+      const auto wall = [](double c) { return test::near(c, 0.0) || test::near(c, 1.0); };
+      return (dof <= 3 && (wall(x) || wall(y) || wall(z))) || (dof == 4 && x + y + z == 0.0);
+    };
+    d.value = [](double x, double y, double z, int dof) {
+      return dof == 1 && test::near(z, 1.0) && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0;
+    };
+    cases.push_back({"3-D cavity at Re 100 on the symmetric skyline", d.text(), 1,
+                     {"*** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE",
+                      "*** THE ITERATIONS DIVERGE IN STEP 1: THE INCREMENT NORM GREW IN EACH OF THE LAST"},
+                     false});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome r = run(c.deck);
@@ -135,7 +162,8 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     EXPECT_EQ(r.console.find("END OF CALCULATION"), std::string::npos);
     // The listing written before the stop is intact and holds no NaN table.
     EXPECT_EQ(count(r.listing, "NaN"), count(r.listing, " IS NaN"));
-    if (c.status == 1) EXPECT_NE(r.listing.find("N O D A L    V E L O C I T I E S"), std::string::npos);
+    if (c.status == 1 && c.tables)
+      EXPECT_NE(r.listing.find("N O D A L    V E L O C I T I E S"), std::string::npos);
   }
 }
 

@@ -196,6 +196,14 @@ TEST(PlaneFlowDecks, EverySolverPathGivesTheSameCavity) {
     d.epstr = 1e-9;  // (below 1e-10 the input takes the default 1e-3)
     const Solved r = solve(dir, d);
     ASSERT_EQ(r.status, 0) << p.name;
+    // The sparse path adds MUMPS's own memory to the report of step 1.
+    const auto sparse = r.listing.find(" THE SPARSE SOLVER (MUMPS) NEEDS IN ADDITION");
+    EXPECT_EQ(sparse != std::string::npos, p.indspa == 1) << p.name;
+    if (sparse != std::string::npos) {
+      EXPECT_LT(r.listing.find(" YOU NEED FOR SOLVING THIS PROBLEM"), sparse);
+      const double estimate = std::stod(r.listing.substr(sparse + 45, 10));
+      EXPECT_GT(estimate, 0.0) << r.listing.substr(sparse, 140);
+    }
     std::vector<double> u;
     for (int n = 1; n <= d.np(); ++n) {
       u.push_back(value_at(n, 1));

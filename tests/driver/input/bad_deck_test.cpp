@@ -32,10 +32,10 @@ constexpr const char* TETS = "tet_check.dat";
 // Line numbers (1-based) of the cards of channel_check.dat.
 enum Line {
   BASIC1 = 4, BASIC2 = 5, RESTART = 6, PERIOD = 7, NODE1 = 9, NODE2 = 10, GROUP = 15, GROUPMAT = 16,
-  ELEM1 = 17, ELEM2 = 18, ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT1 = 27, POINT2 = 28, STOP = 29
+  ELEM1 = 17, ELEM2 = 18, DENSITY = 19, FLUID = 20, ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT1 = 27, POINT2 = 28, STOP = 29
 };
 // ... of cavity9_check.dat and tet_check.dat.
-enum CavityLine { CAV_ELEM = 20, CAV_CONT = 22, CAV_DENSITY2 = 27 };
+enum CavityLine { CAV_ELEM = 20, CAV_CONT = 22, CAV_CONDUC = 24, CAV_DENSITY2 = 27, CAV_SPECH2 = 29 };
 enum TetLine { TET_NODE4 = 11, TET_ELEM1 = 15, TET_DENSITY = 17 };
 
 enum class Edit { Replace, Insert, Truncate };
@@ -206,6 +206,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "INDAMI", TET_DENSITY, "plane elements (NETIP = 2) only", TETS},
         BadCase{"a NUL byte in a card", Edit::Replace, GROUP, "    2         2\0   0    0"sv,
                 "GROUP-CARD", "", GROUP, "column 16 holds the control character 0 (NUL)"}));
+
+// Decks that read and would run, but whose answer cannot be sound: the
+// velocity-only numbering in the mixed form (pressure frozen at 0), an
+// increment factor that never converges, material values below 0, a fluid
+// without viscosity, a solving run without a step, a motion that is none.
+INSTANTIATE_TEST_SUITE_P(
+    NoSoundAnswer, BadDeck,
+    ::testing::Values(
+        BadCase{"INDFL = 20 in the mixed form", Edit::Replace, BASIC1,
+                "         6    1    1    0    1    1   20    0    0    0", "BASIC-DATA-1", "INDFL", BASIC1,
+                "value 20 (velocity-only numbering) needs the penalty form, but PENALT = 0"},
+        BadCase{"IALFA = 2", Edit::Replace, BASIC2, "    2    0    0   15      0.00      0.00    1    0    0    0    0",
+                "BASIC-DATA-2", "IALFA", BASIC2, "value 2 (ALFA = 0.5) doubles every Newton increment"},
+        BadCase{"negative density", Edit::Replace, DENSITY, "     -1.00    0", "DENSITY-CARD", "DENS", DENSITY,
+                "value -1 is negative: a density cannot be below 0"},
+        BadCase{"negative viscosity", Edit::Replace, FLUID,
+                " 0.000D+00-9.810D+00 0.000D+00-4.000D-02 0.000D+00 0.000D+00", "FLUID-CARD", "AMI", FLUID,
+                "value -0.04 is negative: a viscosity cannot be below 0"},
+        BadCase{"zero viscosity with free velocities", Edit::Replace, FLUID,
+                " 0.000D+00-9.810D+00 0.000D+00 0.000D+00 0.000D+00 0.000D+00", "FLUID-CARD", "AMI", FLUID,
+                "value 0: the deck solves flow"},
+        BadCase{"negative conductivity", Edit::Replace, CAV_CONDUC, "     -0.60      0.00", "CONDUCTION-CARD",
+                "CONDUC", CAV_CONDUC, "value -0.6 is negative: a conductivity cannot be below 0", CAVITY},
+        BadCase{"negative specific heat of material 2", Edit::Replace, CAV_SPECH2, "  -4180.00      0.00",
+                "SPECIFIC-HEAT-CARD", "SPECH", CAV_SPECH2, "a specific heat cannot be below 0", CAVITY},
+        BadCase{"a solving run whose only period has no step", Edit::Replace, PERIOD, "    0 1.000D-01",
+                "TIME-STEP-CARD", "NKORP", PERIOD, "no period has a step (every NKORP is 0 or below)", CHANNEL,
+                RESTART, "    1    0"},
+        BadCase{"a motion model that is none", Edit::Replace, GROUP, "    2         2    0    7", "GROUP-CARD",
+                "MODMOT", GROUP, "value 7 names no wall motion: 0 is none, 1-5 the built-in motions"}));
 
 // A deck that is one endless line (here /dev/zero) is refused at its first
 // line, having read no more of it than a card line may hold: under a limit

@@ -141,7 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"graphics file named as the deck", "\nnew.lst\ngolt.dat\n\n", "ALREADY IN USE",
                     "new.lst", "new.unv"},
         RefusedCase{"graphics file named as the listing", "\nnew.lst\nnew.lst\ng.unv\n",
-                    "ALREADY IN USE", "new.lst", "golt.unv"}));
+                    "ALREADY IN USE", "new.lst", "golt.unv"},
+        // The names of the run's own files: the run would write over them.
+        RefusedCase{"listing named sparse.bin", "\nsparse.bin\nother.lst\n\n",
+                    "THE RUN ITSELF USES THE FILE sparse.bin: CHOOSE ANOTHER NAME", "other.lst", "sparse.bin"},
+        RefusedCase{"listing named as a default unit file", "\nfort.777\nother.lst\n\n",
+                    "fort.777 IS THE NAME OF A DEFAULT UNIT FILE", "other.lst", "fort.777"},
+        RefusedCase{"listing named INITIAL.UNV", "\nINITIAL.UNV\nother.lst\n\n",
+                    "THE RUN ITSELF USES THE FILE INITIAL.UNV", "other.lst", "INITIAL.UNV"},
+        RefusedCase{"graphics file named as a step file", "\nnew.lst\nGOLT0001.UNV\n\n",
+                    "GOLT0001.UNV IS THE NAME OF A PER-STEP RESULT FILE", "new.lst", "GOLT0001.UNV"},
+        RefusedCase{"graphics file named vFAI.txt", "\nnew.lst\nvFAI.txt\n\n",
+                    "THE RUN ITSELF USES THE FILE vFAI.txt", "new.lst", "vFAI.txt"},
+        RefusedCase{"graphics file named as a view file", "\nnew.lst\nShearStress 0002.pos\n\n",
+                    "PER-STEP VIEW FILE", "new.lst", "ShearStress 0002.pos"}));
 
 // A rerun over the listing and graphics file of an earlier run: with the
 // defaults it takes five answers (the deck, then a name and the existing-file
@@ -182,6 +195,19 @@ INSTANTIATE_TEST_SUITE_P(Answers, DialogueRerun,
                          ::testing::Values(RerunCase{"\n\n\n", 2, false},   // the fresh-run recipe
                                            RerunCase{"\n\n\n\n", 2, false},
                                            RerunCase{"\n\n\n\n\n", 0, true}));
+
+// The dialogue that fails at the graphics-file prompt leaves no listing
+// of its own behind.
+TEST(Dialogue, EndOfInputAtTheGraphicsPromptRemovesTheNewListing) {
+  TempDir dir;
+  write_file(dir / "golt.dat", check_deck());
+  const RunResult r = run_golt(dir.path(), "\n\n");
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_NE((r.out + r.err).find("END OF CONSOLE INPUT AT graphics file name"), std::string::npos) << r.out;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"golt.dat"}));
+}
 
 TEST(Dialogue, EndOfInputAtTheQuestionKeepsTheFile) {
   TempDir dir;

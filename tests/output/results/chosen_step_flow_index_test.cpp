@@ -134,21 +134,51 @@ TEST_F(FlowIndex, UnitFaceAtTheEndOfTheFirstPeriod) {
   EXPECT_GT(1.0 - M / R, 0.0);
 }
 
-TEST_F(FlowIndex, StrictIntervalsTriangularFacesAndAFlatMean) {
-  // A point exactly at t = 1 is no interval around it: Q1 = 0, so V1 = 0 and
-  // the model is not a number; the run goes on.
-  tabf = {0, 0, 1, 5, 20, 20};
+TEST_F(FlowIndex, StrictIntervalsTriangularFacesAndUndefinedIndices) {
   // A second face with a corner word 0: one triangle of area 1/2.
   ngpsil.insert(ngpsil.end(), {2, 1, 2, 3, 0, 0, 0, 0});
-  pressures(0.0, 1.0);
-  call(1, 4, 2);
-  call(4, 4, 2);
-  fio::flush_all();
-  const auto trace = results_test::file_lines(dir / "fort.777");
-  ASSERT_EQ(trace.size(), 3u);
-  EXPECT_EQ(trace[0].substr(0, 13), "  0.00000E+00");
-  EXPECT_EQ(trace[0].substr(26), "  0.15000E+01");
-  EXPECT_EQ(results_test::file_lines(dir / "vFAI.txt").size(), 1u);
+  struct Case {
+    const char* what;
+    std::vector<double> tabf;
+    int nfaces;
+    const char* why;  // "" when the index is defined
+  };
+  const std::vector<Case> cases = {
+      {"f = t, two faces", {0, 0, 2, 2, 20, 20}, 2, ""},
+      // A point exactly at t = 1 is no interval around it: Q1 = 0.
+      {"a point at t = 1", {0, 0, 1, 5, 20, 20}, 2, "TIME FUNCTION 1 IS 0 AT T = 1"},
+      {"constant time function", {0, 1, 20, 1, 40, 1}, 2, "(A CONSTANT FUNCTION)"},
+      {"no traction records", {0, 0, 2, 2, 20, 20}, 0, "THERE ARE NO SURFACE-TRACTION RECORDS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir here;
+    fio::close_all();
+    reset_flow_index();
+    tabf = c.tabf;
+    pressures(0.0, 1.0);
+    call(1, 4, c.nfaces);
+    call(4, 4, c.nfaces);
+    fio::flush_all();
+    const auto trace = results_test::file_lines(here / "fort.777");
+    const auto index = results_test::file_lines(here / "vFAI.txt");
+    // Unit 56 is not open here: its lines go to its default file.
+    const std::string listing = test::read_file(here / "fort.56");
+    if (!*c.why) {
+      ASSERT_EQ(trace.size(), 3u);
+      EXPECT_EQ(trace[0], "  0.10000E+01  0.40000E+01  0.15000E+01");
+      ASSERT_EQ(index.size(), 1u);
+      EXPECT_TRUE(std::isfinite(std::stod(index[0])));
+      EXPECT_EQ(listing, "");
+    } else {
+      // No number in either file, and the listing says why.
+      EXPECT_TRUE(trace.empty());
+      EXPECT_TRUE(std::filesystem::exists(here / "vFAI.txt"));
+      EXPECT_TRUE(index.empty());
+      EXPECT_NE(listing.find("*** THE FLOW INDEX OF STEP 4 IS UNDEFINED:"), std::string::npos) << listing;
+      EXPECT_NE(listing.find(c.why), std::string::npos) << listing;
+    }
+    fio::close_all();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "driver/common_records.hpp"
 #include "driver/platform/child_run.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/format.hpp"
@@ -375,6 +376,11 @@ TEST_F(ResultFiles, AResultCutShortByAStopIsNotLeftBehind) {
   EXPECT_THROW(step(m, 1, 0.0, 1), RunStop);
   fio::close_all();
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "GOLT0001.vtk"));
+  // The failed write marks the run, and only that run: the next run in
+  // the process starts clean (it had ended with status 1 after a sound run).
+  EXPECT_TRUE(fio::output_failed());
+  reset_common_records();
+  EXPECT_FALSE(fio::output_failed());
 
   const auto r = test::run_child(append_two_steps_under_a_size_limit);
   EXPECT_EQ(r.status, EXIT_FATAL) << r.console;

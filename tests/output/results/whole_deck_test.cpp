@@ -1,6 +1,8 @@
 // Whole decks through the after-convergence sequence: the stream function
 // of the Re 100 cavity against its published extreme, the files a printed
-// step leaves, and the velocity field of heated 3-D flow in its VTK file.
+// step leaves (with the list of them that ends the listing and the flow
+// index of a constant time function), and the velocity field of heated 3-D
+// flow in its VTK file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,9 +93,30 @@ TEST(WholeDecks, VtkStepFilesOfAPlaneRun) {
   };
   d.value = [](double x, double y, int k) { return (k == 1 && x == 0.0) ? 4 * y * (1 - y) : 0.0; };
   test::write_file(dir / "case.dat", d.text());
+  // A step file of an earlier run in the same directory.
+  test::write_file(dir / "GOLT0010.vtk", "earlier run\n");
   ASSERT_EQ(test::run_deck_in_process("case.dat"), 0);
   fio::close_all();
   EXPECT_FALSE(std::filesystem::exists(dir / "GOLT0001.vtk"));
+  // The listing ends with the files this run wrote, then the end frame;
+  // the earlier run's file is neither listed nor removed.
+  const std::string lst = test::read_file(dir / "case.lst");
+  const auto list = lst.find("F I L E S   W R I T T E N   B Y   T H I S   R U N");
+  ASSERT_NE(list, std::string::npos);
+  const auto frame = lst.find("END OF ANALYSIS");
+  EXPECT_GT(frame, list);
+  EXPECT_EQ(lst.find_first_not_of("*. \n", frame + 15), std::string::npos) << lst.substr(frame);
+  const std::string files = lst.substr(list, frame - list);
+  for (const char* f : {"case.unv  (GRAPHICS FILE)", "GOLT0002.vtk", "GOLT0004.vtk", "vFAI.txt"})
+    EXPECT_NE(files.find(std::string("        ") + f + "\n"), std::string::npos) << f << "\n" << files;
+  EXPECT_EQ(files.find("GOLT0010"), std::string::npos) << files;
+  EXPECT_EQ(test::read_file(dir / "GOLT0010.vtk"), "earlier run\n");
+  // The flow index of step 4 is undefined (time function 1 is constant and
+  // there are no traction records): the listing says why, and neither of
+  // its files holds a number.
+  EXPECT_NE(lst.find("*** THE FLOW INDEX OF STEP 4 IS UNDEFINED:"), std::string::npos);
+  EXPECT_EQ(test::read_file(dir / "vFAI.txt"), "");
+  EXPECT_EQ(test::read_file(dir / "fort.777"), "");
   for (const char* f : {"GOLT0002.vtk", "GOLT0004.vtk"}) {
     auto r = results_test::run_reader("vtk", dir / f);
     ASSERT_EQ(r.status, 0) << f << r.text;
