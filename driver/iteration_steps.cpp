@@ -136,7 +136,7 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors) {
       MUMFAC(MUMPAR);
       // The memory report of step 1 leaves out what MUMPS holds outside the
       // work array: its own figures follow it, after the first factorisation.
-      if (s.ic->KKORAK == 1 && it.ITER == 0 && it.IPASS == 1 && it.IPHASE == 0)
+      if (s.ic->KKORAK == 1 && it.ITER == 0 && it.IPASS == 1)
         PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * nz + 8.0 * it.NEQ);
       MUMSOL(s.R);
       MUMKIL();
