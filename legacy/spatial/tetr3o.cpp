@@ -182,15 +182,19 @@ void TETR3O(StepContext& s, IterationState& it) {
       }
       FE[rt + I] = v;
     }
-    // Velocity rows: body force, face loads, inertia, penalty.
+    // Velocity rows: body force, face loads, inertia, penalty. The coupled
+    // rows take the residual of the current values; a segregated pass solves
+    // for one component's values, so it takes the previous values' inertia
+    // and the penalty coupling of the other components only.
     for (int a = 0; a < 3; ++a)
       for (int I = 0; I < n; ++I) {
         double v = B.FB[a][I] + B.FS[a][I];
         for (int J = 0; J < n; ++J) {
           const int ij = ix(I, J);
-          v -= rate * B.AMS[ij] * (UC[a * n + J] - UO[a * n + J]);
+          v -= rate * B.AMS[ij] * ((segregated ? 0.0 : UC[a * n + J]) - UO[a * n + J]);
           if (penalty)
-            for (int b = 0; b < 3; ++b) v -= B.PEN[3 * a + b][ij] * UC[b * n + J];
+            for (int b = 0; b < 3; ++b)
+              if (!segregated || b != a) v -= B.PEN[3 * a + b][ij] * UC[b * n + J];
         }
         FE[a * n + I] = v;
       }

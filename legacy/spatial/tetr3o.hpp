@@ -24,7 +24,9 @@
 //   values, with the signs of the coupled rows (K u + DV p = f):
 //     0  pressure estimate  PPS p = GR^T D^-1 (f - K u), f the body force
 //                           and the face loads;
-//     1-3 one component     K u_a = f_a - DV_a p;
+//     1-3 one component     (K + M / DT + PEN_aa) u_a = f_a - DV_a p
+//                           + M u_a(previous) / DT - sum over b != a of
+//                           PEN_ab u_b (the mass terms when transient);
 //     4  corrector          PPS d = -0.01 GR^T u (int psi div u);
 //     5  correction         u += D^-1 DV d, d read from the fifth value of
 //                           the pressure nodes.

@@ -158,7 +158,9 @@ struct TenNodeRig : test::LoopRig {
 };
 
 struct Poiseuille : TenNodeRig {
-  Poiseuille(bool by_ends, double G, double mu, double h, double L) : TenNodeRig(mu, L, h, 0.5) {
+  // lid: the wall y = h dragged along x at lid x (L - x), which no cell
+  // follows exactly.
+  Poiseuille(bool by_ends, double G, double mu, double h, double L, double lid = 0.0) : TenNodeRig(mu, L, h, 0.5) {
     rc.FB2 = by_ends ? 0.0 : G;
     for (int n = 1; n <= NP; ++n) {
       const double X = x(n, 0), Y = x(n, 1), Z = x(n, 2);
@@ -166,7 +168,8 @@ struct Poiseuille : TenNodeRig {
       if (d.pressure_node(n) && end) fix(n, 4, true, by_ends && near(X, 0) ? G * L : 0.0);
       for (int q = 1; q <= 3; ++q) {
         const bool wall = near(Y, 0) || near(Y, h);
-        if (wall || (q > 1 && end) || (q == 3 && (near(Z, 0) || near(Z, 0.5)))) fix(n, q, true);
+        const double value = q == 1 && near(Y, h) ? lid * X * (L - X) : 0.0;
+        if (wall || (q > 1 && end) || (q == 3 && (near(Z, 0) || near(Z, 0.5)))) fix(n, q, true, value);
       }
     }
     wire();
@@ -199,6 +202,33 @@ TEST(Tetr3oPasses, CyclesOfPassesReachTheCoupledAnswer) {
     EXPECT_NEAR(top, G * h * h / (8 * mu), 1e-8);
     EXPECT_LT(eu, 1e-9);
     EXPECT_LT(ep, 1e-8);
+  }
+}
+
+// The velocity passes solve for values: started from the coupled answer
+// they leave it in place, steady or in a step of DT = 0.1 from it, with the
+// mixed form alone or with a penalty term beside it (on a flow with a
+// dragged wall, whose cells' velocities are not free of divergence). They
+// had kept the increment form of the time and penalty terms, and the sign
+// of the pressure gradient opposite to the coupled rows'.
+TEST(Tetr3oPasses, VelocityPassesKeepTheCoupledAnswer) {
+  const double G = 0.6, mu = 0.5, h = 1.0, L = 2.0;
+  struct Case {
+    const char* name;
+    bool transient;
+    double penalt, lid;
+  } cases[] = {{"steady", false, 0.0, 0.0},
+               {"step from the steady flow", true, 0.0, 0.0},
+               {"dragged wall, penalty 0.5", false, 0.5, 0.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Poiseuille t(true, G, mu, h, L, c.lid);
+    t.rc.PENALT = c.penalt;
+    ASSERT_GT(t.coupled(), 0);
+    if (c.transient) t.next_step(0.1);
+    double change = 0.0;
+    for (int a = 1; a <= 3; ++a) change = std::max(change, t.pass(a, a, a));
+    EXPECT_LT(change, 1e-9);
   }
 }
 
