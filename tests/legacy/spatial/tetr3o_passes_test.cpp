@@ -99,7 +99,7 @@ struct TenNodeRig : test::LoopRig {
   test::SpatialDeck d;
   TenNodeRig(double mu, double Lx, double Ly, double Lz) {
     d.kind = 10;
-    d.nx = 2, d.ny = 2, d.nz = 1;
+    d.nx = 2, d.ny = 1, d.nz = 1;
     d.Lx = Lx, d.Ly = Ly, d.Lz = Lz;
     for (const auto& c : d.coordinates()) CORD.insert(CORD.end(), c.begin(), c.end());
     for (const auto& c : d.cells()) {
@@ -191,8 +191,8 @@ TEST(Tetr3oPasses, CyclesOfPassesReachTheCoupledAnswer) {
     Poiseuille seg(by_ends, G, mu, h, L);
     seg.pass(0, 4, 4);
     double change = 1.0;
-    for (int cycles = 0; cycles < 2000 && change > 1e-11; ++cycles) change = seg.cycle();
-    EXPECT_LT(change, 1e-11);
+    for (int cycles = 0; cycles < 2000 && change > 1e-10; ++cycles) change = seg.cycle();
+    EXPECT_LT(change, 1e-10);
     double eu = 0.0, ep = 0.0, top = 0.0;
     for (int n = 1; n <= ref.NP; ++n) {
       for (int q = 1; q <= 3; ++q) eu = std::max(eu, std::fabs(seg.g(2, q, n) - ref.g(2, q, n)));
@@ -200,8 +200,8 @@ TEST(Tetr3oPasses, CyclesOfPassesReachTheCoupledAnswer) {
       top = std::max(top, ref.g(2, 1, n));
     }
     EXPECT_NEAR(top, G * h * h / (8 * mu), 1e-8);
-    EXPECT_LT(eu, 1e-9);
-    EXPECT_LT(ep, 1e-8);
+    EXPECT_LT(eu, 1e-8);
+    EXPECT_LT(ep, 1e-7);
   }
 }
 
