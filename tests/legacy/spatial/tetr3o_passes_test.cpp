@@ -157,15 +157,16 @@ struct TenNodeRig : test::LoopRig {
   }
 };
 
+// The flow driven by GX = Gb and by the end pressures p = Ge L at the inlet,
+// 0 at the outlet: u = (Gb + Ge) y (h - y) / (2 mu). lid: the wall y = h
+// dragged along x at lid x (L - x), which no cell follows exactly.
 struct Poiseuille : TenNodeRig {
-  // lid: the wall y = h dragged along x at lid x (L - x), which no cell
-  // follows exactly.
-  Poiseuille(bool by_ends, double G, double mu, double h, double L, double lid = 0.0) : TenNodeRig(mu, L, h, 0.5) {
-    rc.FB2 = by_ends ? 0.0 : G;
+  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0) : TenNodeRig(mu, L, h, 0.5) {
+    rc.FB2 = Gb;
     for (int n = 1; n <= NP; ++n) {
       const double X = x(n, 0), Y = x(n, 1), Z = x(n, 2);
       const bool end = near(X, 0) || near(X, L);
-      if (d.pressure_node(n) && end) fix(n, 4, true, by_ends && near(X, 0) ? G * L : 0.0);
+      if (d.pressure_node(n) && end) fix(n, 4, true, near(X, 0) ? Ge * L : 0.0);
       for (int q = 1; q <= 3; ++q) {
         const bool wall = near(Y, 0) || near(Y, h);
         const double value = q == 1 && near(Y, h) ? lid * X * (L - X) : 0.0;
@@ -179,30 +180,28 @@ struct Poiseuille : TenNodeRig {
 // The passes run as their caller runs them: the pressure estimate once, then
 // cycles of the velocity, corrector and correction passes until nothing
 // moves. Their fixed point is the coupled loop's answer (itself Poiseuille's
-// to the rounding of the tabulated points), whichever drives the flow; the
-// velocity passes had taken the pressure gradient with the wrong sign, so the
-// end pressures drove the flow backwards and the cycles diverged.
+// to the rounding of the tabulated points), with the flow driven by the body
+// force and the end pressures together; the velocity passes had taken the
+// pressure gradient with the wrong sign, so the end pressures drove the flow
+// backwards and the cycles diverged.
 TEST(Tetr3oPasses, CyclesOfPassesReachTheCoupledAnswer) {
-  const double G = 0.6, mu = 0.5, h = 1.0, L = 2.0;
-  for (bool by_ends : {false, true}) {
-    SCOPED_TRACE(by_ends ? "end pressures" : "GX");
-    Poiseuille ref(by_ends, G, mu, h, L);
-    ASSERT_GT(ref.coupled(), 0);
-    Poiseuille seg(by_ends, G, mu, h, L);
-    seg.pass(0, 4, 4);
-    double change = 1.0;
-    for (int cycles = 0; cycles < 2000 && change > 1e-10; ++cycles) change = seg.cycle();
-    EXPECT_LT(change, 1e-10);
-    double eu = 0.0, ep = 0.0, top = 0.0;
-    for (int n = 1; n <= ref.NP; ++n) {
-      for (int q = 1; q <= 3; ++q) eu = std::max(eu, std::fabs(seg.g(2, q, n) - ref.g(2, q, n)));
-      ep = std::max(ep, std::fabs(seg.g(2, 4, n) - ref.g(2, 4, n)));
-      top = std::max(top, ref.g(2, 1, n));
-    }
-    EXPECT_NEAR(top, G * h * h / (8 * mu), 1e-8);
-    EXPECT_LT(eu, 1e-8);
-    EXPECT_LT(ep, 1e-7);
+  const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
+  Poiseuille ref(Gb, Ge, mu, h, L);
+  ASSERT_GT(ref.coupled(), 0);
+  Poiseuille seg(Gb, Ge, mu, h, L);
+  seg.pass(0, 4, 4);
+  double change = 1.0;
+  for (int cycles = 0; cycles < 2000 && change > 1e-10; ++cycles) change = seg.cycle();
+  EXPECT_LT(change, 1e-10);
+  double eu = 0.0, ep = 0.0, top = 0.0;
+  for (int n = 1; n <= ref.NP; ++n) {
+    for (int q = 1; q <= 3; ++q) eu = std::max(eu, std::fabs(seg.g(2, q, n) - ref.g(2, q, n)));
+    ep = std::max(ep, std::fabs(seg.g(2, 4, n) - ref.g(2, 4, n)));
+    top = std::max(top, ref.g(2, 1, n));
   }
+  EXPECT_NEAR(top, (Gb + Ge) * h * h / (8 * mu), 1e-8);
+  EXPECT_LT(eu, 1e-8);
+  EXPECT_LT(ep, 1e-7);
 }
 
 // The velocity passes solve for values: started from the coupled answer
@@ -212,7 +211,7 @@ TEST(Tetr3oPasses, CyclesOfPassesReachTheCoupledAnswer) {
 // had kept the increment form of the time and penalty terms, and the sign
 // of the pressure gradient opposite to the coupled rows'.
 TEST(Tetr3oPasses, VelocityPassesKeepTheCoupledAnswer) {
-  const double G = 0.6, mu = 0.5, h = 1.0, L = 2.0;
+  const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
   struct Case {
     const char* name;
     bool transient;
@@ -222,7 +221,7 @@ TEST(Tetr3oPasses, VelocityPassesKeepTheCoupledAnswer) {
                {"dragged wall, penalty 0.5", false, 0.5, 0.8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Poiseuille t(true, G, mu, h, L, c.lid);
+    Poiseuille t(Gb, Ge, mu, h, L, c.lid);
     t.rc.PENALT = c.penalt;
     ASSERT_GT(t.coupled(), 0);
     if (c.transient) t.next_step(0.1);
