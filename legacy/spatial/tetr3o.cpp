@@ -182,15 +182,19 @@ void TETR3O(StepContext& s, IterationState& it) {
       }
       FE[rt + I] = v;
     }
-    // Velocity rows: body force, face loads, inertia, penalty.
+    // Velocity rows: body force, face loads, inertia, penalty. The coupled
+    // rows take the residual of the current values; a segregated pass solves
+    // for one component's values, so it takes the previous values' inertia
+    // and the penalty coupling of the other components only.
     for (int a = 0; a < 3; ++a)
       for (int I = 0; I < n; ++I) {
         double v = B.FB[a][I] + B.FS[a][I];
         for (int J = 0; J < n; ++J) {
           const int ij = ix(I, J);
-          v -= rate * B.AMS[ij] * (UC[a * n + J] - UO[a * n + J]);
+          v -= rate * B.AMS[ij] * ((segregated ? 0.0 : UC[a * n + J]) - UO[a * n + J]);
           if (penalty)
-            for (int b = 0; b < 3; ++b) v -= B.PEN[3 * a + b][ij] * UC[b * n + J];
+            for (int b = 0; b < 3; ++b)
+              if (!segregated || b != a) v -= B.PEN[3 * a + b][ij] * UC[b * n + J];
         }
         FE[a * n + I] = v;
       }
@@ -232,15 +236,18 @@ void TETR3O(StepContext& s, IterationState& it) {
             FE[a * n + I] += w * UC[a * n + I];
           }
         }
+      // The pressure gradient on the left of the momentum rows, as in the
+      // coupled rows; the pressure estimate projects the whole momentum
+      // residual without pressure, loads included.
       if (pass != 0 && pass != 4 && mixed)
         for (int a = 0; a < 3; ++a)
           for (int I = 0; I < n; ++I)
-            for (int K = 0; K < NPRES; ++K) FE[a * n + I] += B.DV[a][ix(I, K)] * UC[rp + K];
+            for (int K = 0; K < NPRES; ++K) FE[a * n + I] -= B.DV[a][ix(I, K)] * UC[rp + K];
       if (mixed && pass == 0) {
         double RM[3][MAXN];
         for (int a = 0; a < 3; ++a)
           for (int J = 0; J < n; ++J) {
-            double v = 0.0;
+            double v = B.FB[a][J] + B.FS[a][J];
             for (int I = 0; I < n; ++I) v -= (B.CNV[ix(J, I)] + B.VSC[ix(J, I)]) * UC[a * n + I];
             RM[a][J] = v;
           }
@@ -248,8 +255,8 @@ void TETR3O(StepContext& s, IterationState& it) {
           double v = 0.0;
           for (int k = 0; k < n; ++k)
             for (int a = 0; a < 3; ++a) v += B.GR[a][ix(k, P)] * RM[a][k] * inv(B.DG[k]);
-          for (int K = 0; K < NPRES; ++K) v += PPS[ix(P, K)] * UZ[rp + K];
-          FE[rp + P] -= v;
+          for (int K = 0; K < NPRES; ++K) v -= PPS[ix(P, K)] * UZ[rp + K];
+          FE[rp + P] += v;
         }
       } else if (mixed && pass == 4) {
         for (int P = 0; P < NPRES; ++P) {

@@ -19,9 +19,21 @@
 //   rows of the segregated passes, with the prescribed values of the
 //   element (VALZAD): the pressure matrix PPS = GR^T D^-1 DV in the
 //   pressure-pressure block for codes 0 and 4, under-relaxation by CMIX1..3
-//   for codes 1-3, the pressure gradient on the right for codes 1-3 and 5,
-//   the pressure-pass and pressure-correction rows, and under code 5 the
-//   velocity correction written into GNODE.
+//   for codes 1-3, the pressure-pass and pressure-correction rows, and under
+//   code 5 the velocity correction written into GNODE. The passes solve for
+//   values, with the signs of the coupled rows (K u + DV p = f):
+//     0  pressure estimate  PPS p = GR^T D^-1 (f - K u), f the body force
+//                           and the face loads;
+//     1-3 one component     (K + M / DT + PEN_aa) u_a = f_a - DV_a p
+//                           + M u_a(previous) / DT - sum over b != a of
+//                           PEN_ab u_b (the mass terms when transient);
+//     4  corrector          PPS d = -0.01 GR^T u (int psi div u);
+//     5  correction         u += D^-1 DV d, d read from the fifth value of
+//                           the pressure nodes.
+//   D is each element's own diagonal, so the estimate is a start and not a
+//   fixed point of the coupled answer: a caller runs code 0 once, then
+//   cycles 1, 2, 3, 4, 5 with the pressures moved by -d each cycle, whose
+//   fixed point is the coupled answer.
 //   Any other method word: the element vector is the negative residual of
 //   the current values that the element matrix linearises (velocity,
 //   continuity and temperature rows).

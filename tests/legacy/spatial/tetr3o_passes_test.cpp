@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
 #include "legacy/spatial/tetr3o.hpp"
+#include "loop_rig.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/stop_capture.hpp"
 
@@ -87,6 +89,165 @@ TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
       if (uniform) EXPECT_NEAR(t.value(n, 1), 0.0, 1e-12);
       else EXPECT_GT(t.value(n, 1), 0.0);
     }
+  }
+}
+
+// A box of 10-node cells with corner pressures under test-owned arrays:
+// Plane Poiseuille flow between y = 0 and y = h, driven by GX or by the end
+// pressures (given on the whole end faces, as the coupled form needs).
+struct TenNodeRig : test::LoopRig {
+  test::SpatialDeck d;
+  TenNodeRig(double mu, double Lx, double Ly, double Lz) {
+    d.kind = 10;
+    d.nx = 2, d.ny = 1, d.nz = 1;
+    d.Lx = Lx, d.Ly = Ly, d.Lz = Lz;
+    for (const auto& c : d.coordinates()) CORD.insert(CORD.end(), c.begin(), c.end());
+    for (const auto& c : d.cells()) {
+      NEL.insert(NEL.end(), c.n, c.n + 10);
+      NEL.push_back(0);
+    }
+    start(10, {1.0, mu, 1.0, 1.0, 0.0, 1});
+    for (int n = 1; n <= NP; ++n) {
+      if (!d.pressure_node(n)) fix(n, 4);
+      fix(n, 5);
+    }
+  }
+  static bool near(double a, double b) { return std::fabs(a - b) < 1e-12; }
+  // The coupled loop (METOD = 1) iterated on its increments.
+  int coupled() {
+    it.method_word = 1, it.IPCODE = 1;
+    number([this](int n, int q) { return q != 5 && free(n, q); });
+    return iterate(TETR3O, 1e-12, 30);
+  }
+  // One segregated pass (METOD = 4) solved for the values of q, which go to
+  // value `slot` of the nodes; the largest change of value q.
+  double pass(int code, int q, int slot) {
+    it.method_word = 4, it.IPCODE = code;
+    number([&](int n, int k) { return k == q && free(n, k); });
+    assemble(TETR3O);
+    solve();
+    double change = 0.0;
+    for (int n = 1; n <= NP; ++n)
+      if (const int eq = ID[6 * (n - 1) + q - 1]) {
+        if (slot == q) change = std::max(change, std::fabs(R[eq - 1] - g(2, q, n)));
+        g(2, slot, n) = R[eq - 1];
+      }
+    return change;
+  }
+  // One cycle of the passes after the pressure estimate (code 0): each
+  // velocity component (1-3), the corrector (4) carried in the fifth value
+  // of the pressure nodes into the velocity correction (5); the pressures
+  // move by minus the corrector. The largest change of a value.
+  double cycle() {
+    double change = 0.0;
+    for (int a = 1; a <= 3; ++a) change = std::max(change, pass(a, a, a));
+    pass(4, 4, 5);
+    for (int n = 1; n <= NP; ++n)
+      if (ID[6 * (n - 1) + 3]) {
+        g(2, 4, n) -= g(2, 5, n);
+        change = std::max(change, std::fabs(g(2, 5, n)));
+      }
+    it.IPCODE = 5;
+    number([this](int n, int k) { return k <= 3 && free(n, k); });
+    const std::vector<double> before(GNODE);
+    assemble(TETR3O);
+    for (std::size_t i = 0; i < GNODE.size(); ++i) change = std::max(change, std::fabs(GNODE[i] - before[i]));
+    for (int n = 1; n <= NP; ++n) g(2, 5, n) = 0.0;
+    return change;
+  }
+};
+
+// The flow driven by GX = Gb and by the end pressures p = Ge L at the inlet,
+// 0 at the outlet: u = (Gb + Ge) y (h - y) / (2 mu). lid: the wall y = h
+// dragged along x at lid x (L - x), which no cell follows exactly.
+struct Poiseuille : TenNodeRig {
+  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0) : TenNodeRig(mu, L, h, 0.5) {
+    rc.FB2 = Gb;
+    for (int n = 1; n <= NP; ++n) {
+      const double X = x(n, 0), Y = x(n, 1), Z = x(n, 2);
+      const bool end = near(X, 0) || near(X, L);
+      if (d.pressure_node(n) && end) fix(n, 4, true, near(X, 0) ? Ge * L : 0.0);
+      for (int q = 1; q <= 3; ++q) {
+        const bool wall = near(Y, 0) || near(Y, h);
+        const double value = q == 1 && near(Y, h) ? lid * X * (L - X) : 0.0;
+        if (wall || (q > 1 && end) || (q == 3 && (near(Z, 0) || near(Z, 0.5)))) fix(n, q, true, value);
+      }
+    }
+    wire();
+  }
+};
+
+// The passes run as their caller runs them: the pressure estimate once, then
+// cycles of the velocity, corrector and correction passes until nothing
+// moves. Their fixed point is the coupled loop's answer (itself Poiseuille's
+// to the rounding of the tabulated points), with the flow driven by the body
+// force and the end pressures together; the velocity passes had taken the
+// pressure gradient with the wrong sign, so the end pressures drove the flow
+// backwards and the cycles diverged.
+TEST(Tetr3oPasses, CyclesOfPassesReachTheCoupledAnswer) {
+  const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
+  Poiseuille ref(Gb, Ge, mu, h, L);
+  ASSERT_GT(ref.coupled(), 0);
+  Poiseuille seg(Gb, Ge, mu, h, L);
+  seg.pass(0, 4, 4);
+  double change = 1.0;
+  for (int cycles = 0; cycles < 2000 && change > 1e-10; ++cycles) change = seg.cycle();
+  EXPECT_LT(change, 1e-10);
+  double eu = 0.0, ep = 0.0, top = 0.0;
+  for (int n = 1; n <= ref.NP; ++n) {
+    for (int q = 1; q <= 3; ++q) eu = std::max(eu, std::fabs(seg.g(2, q, n) - ref.g(2, q, n)));
+    ep = std::max(ep, std::fabs(seg.g(2, 4, n) - ref.g(2, 4, n)));
+    top = std::max(top, ref.g(2, 1, n));
+  }
+  EXPECT_NEAR(top, (Gb + Ge) * h * h / (8 * mu), 1e-8);
+  EXPECT_LT(eu, 1e-8);
+  EXPECT_LT(ep, 1e-7);
+}
+
+// The velocity passes solve for values: started from the coupled answer
+// they leave it in place, steady or in a step of DT = 0.1 from it, with the
+// mixed form alone or with a penalty term beside it (on a flow with a
+// dragged wall, whose cells' velocities are not free of divergence). They
+// had kept the increment form of the time and penalty terms, and the sign
+// of the pressure gradient opposite to the coupled rows'.
+TEST(Tetr3oPasses, VelocityPassesKeepTheCoupledAnswer) {
+  const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
+  struct Case {
+    const char* name;
+    bool transient;
+    double penalt, lid;
+  } cases[] = {{"steady", false, 0.0, 0.0},
+               {"step from the steady flow", true, 0.0, 0.0},
+               {"dragged wall, penalty 0.5", false, 0.5, 0.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Poiseuille t(Gb, Ge, mu, h, L, c.lid);
+    t.rc.PENALT = c.penalt;
+    ASSERT_GT(t.coupled(), 0);
+    if (c.transient) t.next_step(0.1);
+    double change = 0.0;
+    for (int a = 1; a <= 3; ++a) change = std::max(change, t.pass(a, a, a));
+    EXPECT_LT(change, 1e-9);
+  }
+}
+
+// The pressure estimate (code 0) of fluid at rest under gravity along y in a
+// closed box, the pressure given at one corner: the hydrostatic field
+// p = p0 + rho g (y - y0), which every element's momentum rows hold exactly.
+// It had left the body force out (p = p0 everywhere).
+TEST(Tetr3oPasses, PressureEstimateOfFluidAtRestIsHydrostatic) {
+  const double g = -9.81, p0 = 2.0;
+  TenNodeRig t(0.5, 1.0, 1.5, 0.5);
+  t.rc.GUSM = 1.2;
+  t.rc.FB3 = g;
+  for (int n = 1; n <= t.NP; ++n)
+    for (int q = 1; q <= 3; ++q) t.fix(n, q, true);
+  t.fix(1, 4, true, p0);
+  t.wire();
+  t.pass(0, 4, 4);
+  for (int n = 1; n <= t.NP; ++n) {
+    if (!t.d.pressure_node(n)) continue;
+    EXPECT_NEAR(t.g(2, 4, n), p0 + 1.2 * g * t.x(n, 1), 1e-10) << n;
   }
 }
 
