@@ -122,7 +122,7 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
                     : !std::isfinite(M) ? "THE MEAN OF THE PRESSURE-FLOW MODEL IS NOT FINITE"
                                         : nullptr;
   if (why) {
-    fio::write_free(IIZLAZ, {"*** THE FLOW INDEX OF STEP " + std::to_string(KKORAK) + " IS UNDEFINED:", why});
+    fio::write_free(IIZLAZ, {"*** THE FLOW INDEX OF STEP " + std::to_string(KKORAK) + " IS UNDEFINED: ", why});
     fio::write_free(IIZLAZ, {"    Q1 =", Q1, " Q2 =", Q2, " AREA =", A, " NKORP(1) = " + steps});
     fio::write_free(IIZLAZ, {"    vFAI.txt AND fort.777 GET NO VALUE FOR THIS STEP"});
     return;

@@ -174,7 +174,7 @@ TEST_F(FlowIndex, StrictIntervalsTriangularFacesAndUndefinedIndices) {
       EXPECT_TRUE(trace.empty());
       EXPECT_TRUE(std::filesystem::exists(here / "vFAI.txt"));
       EXPECT_TRUE(index.empty());
-      EXPECT_NE(listing.find("*** THE FLOW INDEX OF STEP 4 IS UNDEFINED:"), std::string::npos) << listing;
+      EXPECT_NE(listing.find("*** THE FLOW INDEX OF STEP 4 IS UNDEFINED: "), std::string::npos) << listing;
       EXPECT_NE(listing.find(c.why), std::string::npos) << listing;
     }
     fio::close_all();
