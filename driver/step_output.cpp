@@ -1,6 +1,5 @@
 #include "driver/step_output.hpp"
 
-
 #include "driver/common_records.hpp"
 #include "driver/work_array.hpp"
 #include "motion/interface_files.hpp"

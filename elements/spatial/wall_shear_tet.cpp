@@ -15,6 +15,7 @@
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"
 #include "elements/kernels/tet_rules.hpp"
+#include "elements/loop/gather.hpp"
 #include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
@@ -257,16 +258,16 @@ void tet_wall_shear(StepContext& s, IterationState& /*it*/) {
   const IView2 NEL(s.NEL, N + 1, NET);
   WALTET(NEL, s.INDEL, NET, NP, K, IView2(s.IDKOD, 6, NP), wface.data());
   CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(NP));
-  double X[TET_MAXNOD * 3] = {}, V[3 * TET_MAXNOD] = {};
+  // The element's coordinates and current velocities, as the loops gather
+  // them (velocity component c of node i at c * K + i).
+  const loop::Layout L{K, 3, 0};
+  double X[TET_MAXNOD * 3] = {}, V[4 * TET_MAXNOD] = {};
+  loop::GatherTarget g;
+  g.UC = V;
+  for (int c = 0; c < 3; ++c) g.coord[c] = X + TET_MAXNOD * c;
   for (std::int32_t e = 1; e <= NET; ++e) {
     if (wface[e - 1] == 0) continue;
-    for (int i = 0; i < K; ++i) {
-      const std::int64_t n = NEL(i + 1, e);
-      for (int c = 0; c < 3; ++c) {
-        X[TET_MAXNOD * c + i] = s.CCORD[3 * (n - 1) + c];
-        V[K * c + i] = s.GNODE[12 * (n - 1) + 2 * c + 1];
-      }
-    }
+    loop::gather(s, L, &NEL(1, e), nullptr, g);
     WSSTET(NEL, K, wface.data(), X, V, s.rc->AMI, s.SHEAR, s.INDEL, e, s.CCORD);
   }
 }
