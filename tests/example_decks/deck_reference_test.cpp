@@ -6,24 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/control_blocks.hpp"
 #include "driver/work_array.hpp"
+#include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
@@ -32,7 +25,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string>& reference() {
-  static const std::vector<std::string> lines = lines_of(test::read_file(test::source_path("docs/DECKS.md")));
+  static const std::vector<std::string> lines = test::lines_of(test::read_file(test::source_path("docs/DECKS.md")));
   return lines;
 }
 
