@@ -209,10 +209,21 @@ int piece_places(const MergeArgs& a, int conv, std::int32_t i, int s, std::int32
       for (int k = 0; k < 4; ++k) places[k] = kind.split[s][k];
       places[4] = 8 + s + 1;
       return 5;
-    case 11:
+    case 11: {
       for (int k = 0; k < 4; ++k) places[k] = kind.split[s][k];
       for (int f = 1; f <= 4; ++f) places[3 + f] = 4 + 4 * (s + 1) + f;
+      // The face-bubble kernel puts corner 4 at the origin of its volume
+      // coordinates, as the quadratic ones: a piece of positive volume is
+      // taken as a, c, b, d, whose faces a-c-d and a-b-d are the second and
+      // third (t(abc) and t(bcd) keep their places).
+      std::int32_t c[4];
+      for (int k = 0; k < 4; ++k) c[k] = a.KELEM(places[k], i);
+      if (volume6(a.XYZ, c) > 0.0) {
+        std::swap(places[1], places[2]);
+        std::swap(places[5], places[6]);
+      }
       return 8;
+    }
     default:
       return 0;
   }

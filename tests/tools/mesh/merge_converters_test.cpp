@@ -232,10 +232,20 @@ TEST(MergeConverters, RefiningConvertersOnTheCentredBox) {
     // Every cell in the corner order of the deck's kind, whatever the
     // handedness of the input: 5-node cells counter-clockwise seen from
     // corner 4 (positive), 10- and 11-node cells clockwise, hexahedra with
-    // face 1-2-3-4 counter-clockwise seen from outside (hex_volume < 0).
-    // MERG11's 8-node cells are no kind of the deck.
-    if (k.conv != 11) {
-      EXPECT_NEAR(sum, k.conv == 9 || k.conv == 10 ? 200.0 : -200.0, 1e-9);
+    // face 1-2-3-4 counter-clockwise seen from outside (hex_volume < 0);
+    // MERG11's face-bubble cells, which no loop of the deck takes, in the
+    // order of their kernel (corner 4 at the origin, as the quadratic ones).
+    EXPECT_NEAR(sum, k.conv == 9 || k.conv == 10 ? 200.0 : -200.0, 1e-9);
+    if (k.conv == 11) {
+      // Places 5-8: the centroids of faces a-b-c, a-b-d, a-c-d, b-c-d.
+      const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+      for (const auto& r : rows)
+        for (int f = 0; f < 4; ++f)
+          for (int q = 0; q < 3; ++q) {
+            double g = 0.0;
+            for (int v : faces[f]) g += at[r[v]][q] / 3.0;
+            EXPECT_NEAR(at[r[4 + f]][q], g, k.digits * 5);
+          }
     }
   }
 }
