@@ -382,6 +382,7 @@ TEST(MergeConverters, FragmentsReadBackInTheDeck) {
       {8, 10, 6, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
       {9, 5, 6, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
       {10, 5, 5, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
+      {11, 8, 6, "C NODES", "c tethra elements", false, {}, {}},
       {12, 11, 6, "C NODES", "c tethra elements", false,
        {"C numzad pressure", "C boundary conditions velocity"}, {}},
   };
