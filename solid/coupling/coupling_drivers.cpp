@@ -3,11 +3,13 @@
 // their own prescribed records.
 #include "solid/coupling/coupling_drivers.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
+#include "driver/control_cards.hpp"
 #include "driver/platform/cards.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
@@ -57,6 +59,8 @@ void read_solid_dat(const char* routine, std::int32_t* IDSOL, std::int32_t NPMAX
   long line = 0;
   if (!next_record(card, line))
     fio::deck_error(1, DAT, "the file is empty; its first record (2I5) holds the number of node records NPS");
+  if (card.text.compare(0, 5, "     ") == 0)
+    fio::deck_error(card, DAT, "NPS", "columns 1-5 of the first record are blank; they hold the number of node records");
   std::int32_t nps = 0;
   fio::read_fixed(card, DAT, "(I5)", {In(nps, "NPS")});
   if (nps < 0) fio::deck_error(card, DAT, "NPS", "the number of node records is negative");
@@ -125,9 +129,12 @@ void solve_from_file(const FileSolve& f, MakeRecords make_records) {
   std::int32_t neq = 0;
   read_solid_dat(f.routine, f.IDSOL, f.NPMAX, *f.NPS, neq);
   const std::int32_t nps = *f.NPS;
+  if (nps == 0 && f.NETS > 0)
+    fio::deck_error(1, DAT, "NPS = 0 node records, but the solid has " + std::to_string(f.NETS) +
+                                " elements whose nodes must be listed");
   // The records of the caller (SOLCP2) or of the pairs (SOLCPL).
   const auto [NZSOL, ZVSOL, NREC] = make_records(nps);
-  check_plane_solid(f.routine, f.NELSOL, f.NETS, f.NNOD, nps, NZSOL, NREC);
+  check_plane_solid(f.routine, f.NELSOL, f.NETS, f.NNOD, nps, NZSOL, ZVSOL, NREC, f.E, f.PNU);
   open_solid_out(f.routine);
 
   std::int32_t* A = solid_work_array(f.A);
@@ -219,6 +226,9 @@ void SOLCPL(SOLCPLArgs& a) {
       for (std::int32_t k = 1; k <= a.NCPAIR; ++k) {
         const std::int32_t e = a.IDFLU[(50 + p - 1) + static_cast<std::int64_t>(a.LDFLU) * (k - 1)];
         const double d = e > 0 ? a.UFLU[e - 1] : 0.0;
+        if (!std::isfinite(d))
+          refuse(R, "pair " + std::to_string(p) + ", component " + std::to_string(k) + ": the flow solution UFLU(" +
+                        std::to_string(e) + ") = " + real_text(d) + " is not finite");
         std::int32_t* rec = a.NZSOL + 3 * static_cast<std::int64_t>(nrec);
         rec[0] = n1;
         rec[1] = k;

@@ -53,8 +53,14 @@
 // else 0; the record (N1, k, 1) with ZVSOL = d - XSOL(k, N2) + XSOL0(k, N2).
 // Refused before any file is opened (EXIT_INPUT): NPAIR < 0, NCPAIR outside
 // 1..3 with pairs, 50 + NPAIR > LDFLU; after the file is read, a pair node
-// outside 1..NPS. The element table and the prescribed records are checked
-// as SOLP2D checks them (plane_solid_loop.hpp) before the profile is built.
+// outside 1..NPS, and a flow solution UFLU(e) of a pair that is not finite
+// (naming the pair, the component and e). The element table, the material
+// (E > 0, -1 < NU < 0.5) and the prescribed records (finite values) are
+// checked as SOLP2D checks them (plane_solid_loop.hpp) before the profile
+// is built. A blank first record of "SOLID.DAT" (columns 1-5), and NPS = 0
+// with elements, are refused naming the file and line 1. A solid not held
+// against a rigid motion, or a solution that is not finite, stops the run
+// in SOLP2D (EXIT_FATAL) before the table is written.
 #pragma once
 #include <cstdint>
 

@@ -1,8 +1,11 @@
 // The plane solid element loop SOLP2D (see the header).
 #include "solid/coupling/plane_solid_loop.hpp"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "driver/control_cards.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
@@ -19,6 +22,9 @@ namespace {
 constexpr int MAX_NODES = 9;
 constexpr int MAX_ND = 2 * MAX_NODES;
 constexpr double BIG = 1.0e35;
+// A pivot at or below this fraction of its assembled diagonal has lost all
+// its digits to the elimination: the system is singular there.
+constexpr double PIVOT_FLOOR = 1.0e-10;
 
 [[noreturn]] void refuse(const char* routine, const std::string& what) {
   fatal(std::string(" ") + routine + ": " + what, EXIT_INPUT);
@@ -34,7 +40,16 @@ constexpr double BIG = 1.0e35;
 
 void check_plane_solid(const char* ROUTINE, const std::int32_t* NELSOL, std::int32_t NETS,
                        std::int32_t NNOD, std::int32_t NPS, const std::int32_t* NZSOL,
-                       std::int32_t NREC) {
+                       const double* ZVSOL, std::int32_t NREC, double E, double PNU) {
+  // D divides by 1 + NU and 1 - 2 NU: NU = 0.5 (incompressible) and NU = -1
+  // (no shear stiffness) have no finite matrix, and outside (-1, 0.5) or
+  // with E <= 0 the matrix is not positive definite.
+  if (!(E > 0.0) || !std::isfinite(E))
+    refuse(ROUTINE, "E = " + real_text(E) + ": Young's modulus must be positive and finite");
+  if (!(PNU > -1.0 && PNU < 0.5))
+    refuse(ROUTINE, "PNU = " + real_text(PNU) +
+                        ": Poisson's ratio must lie in -1 < PNU < 0.5 (0.5 is an incompressible solid, -1 one "
+                        "without shear stiffness)");
   if (NNOD != 4 && NNOD != 8 && NNOD != 9)
     refuse(ROUTINE, "NNOD = " + std::to_string(NNOD) + ": the plane solid has 4-, 8- or 9-node elements");
   if (NETS < 0) refuse(ROUTINE, "NETS = " + std::to_string(NETS) + " is negative");
@@ -55,11 +70,15 @@ void check_plane_solid(const char* ROUTINE, const std::int32_t* NELSOL, std::int
     if (k < 1 || k > 3)
       refuse(ROUTINE, "prescribed record " + std::to_string(r) + " names component " + std::to_string(k) +
                           ", outside 1..3");
+    if (!std::isfinite(ZVSOL[r - 1]))
+      refuse(ROUTINE, "prescribed record " + std::to_string(r) + " (node " + std::to_string(n) +
+                          ", component " + std::to_string(k) + "): ZVSOL = " + real_text(ZVSOL[r - 1]) +
+                          " is not a finite displacement");
   }
 }
 
 void SOLP2D(SOLP2DArgs& a) {
-  check_plane_solid("SOLP2D", a.NELSOL, a.NETS, a.NNOD, a.NPS, a.NZSOL, a.NREC);
+  check_plane_solid("SOLP2D", a.NELSOL, a.NETS, a.NNOD, a.NPS, a.NZSOL, a.ZVSOL, a.NREC, a.E, a.PNU);
   if (a.ND != 2 * a.NNOD)
     refuse("SOLP2D", "ND = " + std::to_string(a.ND) + " is not 2 NNOD = " + std::to_string(2 * a.NNOD));
 
@@ -133,8 +152,38 @@ void SOLP2D(SOLP2DArgs& a) {
     }
   }
   if (a.NEQ < 1) return;
+  // An equation that nothing reaches (the third component of a node, or a
+  // free node of no element) has a zero diagonal and no load: a unit
+  // diagonal leaves its displacement 0 without a pivot message. Every other
+  // diagonal is kept to measure its pivot against.
+  std::vector<double> diagonal(static_cast<std::size_t>(a.NEQ));
+  for (std::int32_t i = 0; i < a.NEQ; ++i) {
+    double& d = a.AU[a.MAXA[i] - 1];
+    if (d == 0.0) d = 1.0;
+    diagonal[static_cast<std::size_t>(i)] = d;
+  }
   SACTCL(a.AU, a.R, a.MAXA, a.NEQ, a.NWK, 1);
+  // A pivot that vanishes against its diagonal is a motion the stiffness
+  // does not resist (a solid without enough supports): its displacement
+  // would be rounding noise.
+  for (std::int32_t i = 0; i < a.NEQ; ++i) {
+    const double pivot = a.AU[a.MAXA[i] - 1], d = diagonal[static_cast<std::size_t>(i)];
+    if (pivot > PIVOT_FLOOR * d) continue;
+    std::string where;
+    for (std::int64_t n = 0; n < a.NPS && where.empty(); ++n)
+      for (int k = 0; k < 3; ++k)
+        if (a.IDSOL[3 * n + k] == i + 1)
+          where = " (node " + std::to_string(n + 1) + ", component " + std::to_string(k + 1) + ")";
+    fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
+          " has no stiffness to resist a rigid motion of the solid: its pivot is " + real_text(pivot) +
+          " against its diagonal " + real_text(d) +
+          "; give the solid supports that hold it (fixed codes in \"SOLID.DAT\" or prescribed displacements)");
+  }
   SACTCL(a.AU, a.R, a.MAXA, a.NEQ, a.NWK, 2);
+  for (std::int32_t i = 0; i < a.NEQ; ++i)
+    if (!std::isfinite(a.R[i]))
+      fatal(" SOLP2D: the displacement of equation " + std::to_string(i + 1) + " is " + real_text(a.R[i]) +
+            ", not a finite number; nothing is written");
   for (std::int32_t i = 0; i < a.NEQ; ++i) a.U[i] += a.R[i];
 }
 

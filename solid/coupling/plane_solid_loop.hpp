@@ -66,6 +66,6 @@ void SOLP2D(SOLP2DArgs& a);
 // profile: ROUTINE names the routine in the message.
 void check_plane_solid(const char* ROUTINE, const std::int32_t* NELSOL, std::int32_t NETS,
                        std::int32_t NNOD, std::int32_t NPS, const std::int32_t* NZSOL,
-                       std::int32_t NREC);
+                       const double* ZVSOL, std::int32_t NREC, double E, double PNU);
 
 }  // namespace golt

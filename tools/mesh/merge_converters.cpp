@@ -148,9 +148,20 @@ void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[
   check_corners(routine, a);
   checked_node_count(routine, static_cast<std::int64_t>(a.NP) + static_cast<std::int64_t>(pieces) * a.NET);
   open_tool_file(routine, UNIT, FILE_NAME);
+  // The added node is the cell's fifth node, which the deck's 5-node cell
+  // takes as its velocity bubble: at the centroid of the corners, with free
+  // velocities and a fixed pressure (no pressure function belongs to it), as
+  // the centroids of MERG09 and MERG10. (Written at the origin with the
+  // codes 1 1 1 0 1, it was refused by every solving deck.)
   label("c nodes");
-  for (std::int32_t k = 1; k <= pieces * a.NET; ++k)
-    fio::write_fmt(UNIT, NODE_A, {a.NP + k, 1, 1, 1, 0, 1, 0.0, 0.0, 0.0});
+  for (std::int32_t i = 1; i <= a.NET; ++i)
+    for (int s = 0; s < pieces; ++s) {
+      double g[3] = {0.0, 0.0, 0.0};
+      for (int k = 0; k < 4; ++k)
+        for (int q = 0; q < 3; ++q) g[q] += a.CORD(q + 1, a.NEL(split[s][k], i));
+      fio::write_fmt(UNIT, NODE_A,
+                     {a.NP + pieces * (i - 1) + s + 1, 0, 0, 0, 1, 1, 0.25 * g[0], 0.25 * g[1], 0.25 * g[2]});
+    }
   label("c tethra41 elements");
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < pieces; ++s) {
@@ -167,16 +178,24 @@ void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[
 
 // ---- refining converters ---------------------------------------------------------
 
-// Record places of the nodes of piece s (0-based) of converter `conv`, in the
-// order of its element kind; returns their count.
-int piece_places(int conv, int s, std::int32_t (&places)[21]) {
+// Record places of the nodes of piece s (0-based) of hexahedron i of
+// converter `conv`, in the order of its element kind; returns their count.
+int piece_places(const MergeArgs& a, int conv, std::int32_t i, int s, std::int32_t (&places)[21]) {
   const RefiningKind& kind = refining_kind(conv);
   switch (conv) {
     case 6:
     case 8:
     case 12: {
+      // The deck's 10- and 11-node cells run their corners 1, 2, 3
+      // clockwise seen from corner 4 (negative volume); a piece that comes
+      // out the other way from the hexahedron's handedness is taken as
+      // a, c, b, d, with its edge nodes following.
+      int piece[4] = {kind.split[s][0], kind.split[s][1], kind.split[s][2], kind.split[s][3]};
+      std::int32_t c[4];
+      for (int k = 0; k < 4; ++k) c[k] = a.KELEM(piece[k], i);
+      if (volume6(a.XYZ, c) > 0.0) std::swap(piece[1], piece[2]);
       int slots[10];
-      tet10_slots(kind.split[s], slots);
+      tet10_slots(piece, slots);
       for (int k = 0; k < 10; ++k) places[k] = slots[k];
       if (conv != 12) return 10;
       places[10] = 27 + s + 1;
@@ -190,10 +209,21 @@ int piece_places(int conv, int s, std::int32_t (&places)[21]) {
       for (int k = 0; k < 4; ++k) places[k] = kind.split[s][k];
       places[4] = 8 + s + 1;
       return 5;
-    case 11:
+    case 11: {
       for (int k = 0; k < 4; ++k) places[k] = kind.split[s][k];
       for (int f = 1; f <= 4; ++f) places[3 + f] = 4 + 4 * (s + 1) + f;
+      // The face-bubble kernel puts corner 4 at the origin of its volume
+      // coordinates, as the quadratic ones: a piece of positive volume is
+      // taken as a, c, b, d, whose faces a-c-d and a-b-d are the second and
+      // third (t(abc) and t(bcd) keep their places).
+      std::int32_t c[4];
+      for (int k = 0; k < 4; ++k) c[k] = a.KELEM(places[k], i);
+      if (volume6(a.XYZ, c) > 0.0) {
+        std::swap(places[1], places[2]);
+        std::swap(places[5], places[6]);
+      }
       return 8;
+    }
     default:
       return 0;
   }
@@ -210,17 +240,30 @@ void element_cards(const MergeArgs& a, int conv) {
   std::int32_t places[21];
   for (std::int32_t i = 1; i <= a.NET; ++i) {
     if (conv == 7) {
+      // The deck's hexahedron has face 1-2-3-4 counter-clockwise seen from
+      // the side away from 5-8, which makes its six-split pieces negative;
+      // a hexahedron of the mirror handedness is written with its faces
+      // 1-2-3-4 and 5-6-7-8 exchanged (and their mid-side nodes 9-12 and
+      // 13-16); the nodes 17-20 between them and the centre stay.
+      double v = 0.0;
+      for (const auto& p : SIX_SPLIT_A) {
+        const std::int32_t c[4] = {a.KELEM(p[0], i), a.KELEM(p[1], i), a.KELEM(p[2], i), a.KELEM(p[3], i)};
+        v += volume6(a.XYZ, c);
+      }
+      static constexpr int DECK[21] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+      static constexpr int MIRROR[21] = {5, 6, 7, 8, 1, 2, 3, 4, 13, 14, 15, 16, 9, 10, 11, 12, 17, 18, 19, 20, 21};
+      const int* order = v > 0.0 ? MIRROR : DECK;
       items.clear();
       items.emplace_back(i);
-      for (int k = 1; k <= 8; ++k) items.emplace_back(a.KELEM(k, i));
+      for (int k = 0; k < 8; ++k) items.emplace_back(a.KELEM(order[k], i));
       fio::write_fmt(UNIT, "(9I10)", items);
       items.clear();
-      for (int k = 9; k <= 21; ++k) items.emplace_back(a.KELEM(k, i));
+      for (int k = 8; k < 21; ++k) items.emplace_back(a.KELEM(order[k], i));
       fio::write_fmt(UNIT, "(13I10)", items);
       continue;
     }
     for (int s = 0; s < kind.pieces; ++s) {
-      const int n = piece_places(conv, s, places);
+      const int n = piece_places(a, conv, i, s, places);
       if (conv == 9 || conv == 10) {
         // 5-node pieces: corners in the order of positive volume, as the
         // 4-node pieces (the bubble node stays fifth).
@@ -336,6 +379,7 @@ int merge_record_length(int converter) { return 8 + refining_kind(converter).G; 
 
 void MERG01(MergeArgs& a) {
   check_hexahedra("MERG01", a);
+  check_corners("MERG01", a);
   open_tool_file("MERG01", UNIT, FILE_NAME);
   label("c tethra4 elements");
   for (std::int32_t i = 1; i <= a.NET; ++i)

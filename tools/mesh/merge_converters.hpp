@@ -2,8 +2,9 @@
 // 8-node hexahedra, written to "MERGE.DAT" on unit 34.
 //
 // The plain converters cut every hexahedron into tetrahedra and write element
-// cards only (MERG01, MERG02, MERG05) or added pressure nodes and elements
-// (MERG03, MERG04). The refining converters MERG06 ... MERG12 generate nodes in
+// cards only (MERG01, MERG02, MERG05) or an added node per piece and the
+// 5-node elements (MERG03, MERG04; the added node is the cell's velocity
+// bubble: at the centroid of the piece, codes 0 0 0 1 1). The refining converters MERG06 ... MERG12 generate nodes in
 // every hexahedron, merge the copies of shared nodes and write the node block
 // in ascending third coordinate, the elements and their boundary blocks (the
 // core is hex_refine.hpp). Each writes its fragment, closes the file (MERG11
@@ -21,9 +22,25 @@
 // blocks), a corner outside 1..NP, or a work array below its size is refused
 // before the file is opened.
 //
+// Orientation: the hexahedra may come in either handedness (the deck's, face
+// 1-2-3-4 counter-clockwise seen from the side away from 5-8, or its mirror);
+// each cell is written in the corner order of the deck's kind, decided from
+// its own signed volume: 4- and 5-node pieces with corners 1, 2, 3
+// counter-clockwise seen from corner 4 (second and third exchanged where
+// the split gives the other way), 10-, 11- and MERG11's 8-node pieces
+// clockwise (second and third corner exchanged with their edge or face
+// nodes), 21-node hexahedra with faces 1-2-3-4 and 5-6-7-8 (and their
+// mid-side nodes) exchanged where the input is the mirror. Element numbers,
+// the face records and the prescribed values are not affected.
+//
 // The fragments read back in this program's deck: element cards and face
 // records carry 10-column integers; node cards a 10-column number and a blank
-// before each coordinate.
+// before each coordinate. The fragments of MERG02-MERG06, MERG08-MERG10 and
+// MERG12 also solve: the cells pass the deck's element check. Three do not:
+// MERG01's collapsed 8-node form a b c c d d d d is read as a prism whose
+// top triangle is one point (refused as collapsed in a solving deck),
+// MERG07's 21-node rows and MERG11's 8-node face-bubble cells are kinds no
+// element loop of the deck takes.
 #pragma once
 #include <cstdint>
 #include <span>

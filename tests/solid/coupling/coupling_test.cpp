@@ -366,3 +366,117 @@ TEST_F(CouplingTest, PlaneLoopPrescribedComponents) {
 
 }  // namespace
 }  // namespace golt::test::coupling
+
+namespace golt::test::coupling {
+namespace {
+
+// The 2 x 1 strip of 4-node elements: left edge fixed, right edge moved by
+// 0.01 in x.
+struct Strip {
+  PlaneSolid s = rectangle(4, 2, 1, 2.0, 1.0);
+  Cp2Call c;
+  Strip() {
+    for (int n = 1; n <= s.nps(); ++n)
+      if (s.x(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+    for (int n = 1; n <= s.nps(); ++n)
+      if (s.x(n) == 2.0) prescribe(c, n, 1, 0.01);
+  }
+};
+
+// Materials no elastic solid has, a prescribed value that is not a number,
+// and a solid held by nothing: each stops, naming what is wrong, and leaves
+// no table behind.
+TEST_F(CouplingTest, ImpossibleMaterialsUnsupportedSolidAndNonFiniteValuesStop) {
+  struct Case {
+    const char* name;
+    double E, nu;
+    bool unsupported = false;
+    double value = 0.01;
+    int status;
+    std::vector<std::string> texts;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"nu = 0.5", 1000.0, 0.5, false, 0.01, EXIT_INPUT, {"SOLCP2", "PNU = 0.5", "-1 < PNU < 0.5"}},
+      {"nu = -1", 1000.0, -1.0, false, 0.01, EXIT_INPUT, {"SOLCP2", "PNU = -1", "-1 < PNU < 0.5"}},
+      {"nu = 0.7", 1000.0, 0.7, false, 0.01, EXIT_INPUT, {"SOLCP2", "PNU = 0.7"}},
+      {"nu NaN", 1000.0, nan, false, 0.01, EXIT_INPUT, {"SOLCP2", "PNU = NAN"}},
+      {"E = 0", 0.0, 0.3, false, 0.01, EXIT_INPUT, {"SOLCP2", "E = 0", "must be positive"}},
+      {"E = -1000", -1000.0, 0.3, false, 0.01, EXIT_INPUT, {"SOLCP2", "E = -1000", "must be positive"}},
+      {"E infinite", HUGE_VAL, 0.3, false, 0.01, EXIT_INPUT, {"SOLCP2", "E = INF"}},
+      {"ZVSOL NaN", 1000.0, 0.3, false, nan, EXIT_INPUT,
+       {"SOLCP2", "prescribed record 1 (node", "ZVSOL = NAN is not a finite displacement"}},
+      {"no supports", 1000.0, 0.3, true, 0.01, EXIT_FATAL,
+       {"SOLP2D: equation 11 (node 6, component 1) has no stiffness to resist a rigid motion", "supports"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fio::close_unit(SOLID_OUT_UNIT);
+    std::filesystem::remove("SOLID.OUT");
+    Strip strip;
+    if (k.unsupported) {
+      strip.s = rectangle(4, 2, 1, 2.0, 1.0);  // every node free in the plane
+      strip.c = Cp2Call{};
+      prescribe(strip.c, 1, 1, 0.01);
+    } else if (!std::isfinite(k.value)) {
+      strip.c.zvsol[0] = k.value;
+    }
+    write_file("SOLID.DAT", strip.s.solid_dat());
+    const solid::Stop stop = solid::stop_of([&] { run_cp2(strip.s, strip.c, k.E, k.nu); });
+    EXPECT_EQ(stop.status, k.status);
+    for (const std::string& t : k.texts) EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+    const SolidOut out = read_solid_out();
+    EXPECT_TRUE(out.tables.empty() || out.tables[0].empty()) << read_file("SOLID.OUT");
+  }
+}
+
+// A component without stiffness (the third, free by its code 0) takes its
+// unit guard silently: the answer is exact and nothing is printed.
+TEST_F(CouplingTest, ComponentsWithoutStiffnessAreQuiet) {
+  Strip strip;
+  for (int n = 1; n <= strip.s.nps(); ++n) strip.s.codes[3 * (n - 1) + 2] = 0;
+  write_file("SOLID.DAT", strip.s.solid_dat());
+  const PlaneSolid before = strip.s;
+  const std::string console = solid::console_of([&] { run_cp2(strip.s, strip.c); });
+  EXPECT_EQ(console.find("PIVOT"), std::string::npos) << console;
+  for (int n = 1; n <= strip.s.nps(); ++n) {
+    EXPECT_EQ(strip.s.xsol[3 * (n - 1) + 2], 0.5);
+    if (before.x(n) == 0.0) {
+      EXPECT_EQ(strip.s.x(n), 0.0);
+    }
+    if (before.x(n) == 2.0) {
+      EXPECT_NEAR(strip.s.x(n), 2.01, 1e-12);
+    }
+  }
+}
+
+// SOLCPL: a flow solution that is not a number is refused, naming the pair.
+TEST_F(PairsTest, RefusesAFlowSolutionThatIsNotANumber) {
+  const std::int32_t LD = 51;
+  idflu.assign(LD * 2, 0);
+  idflu[50] = 2;
+  uflu[1] = std::nan("");
+  const solid::Stop stop = solid::stop_of([&] { call({{1, 3}}, LD); });
+  EXPECT_EQ(stop.status, EXIT_INPUT);
+  EXPECT_NE(stop.console.find("pair 1, component 1: the flow solution UFLU(2) = NAN is not finite"),
+            std::string::npos)
+      << stop.console;
+  EXPECT_FALSE(std::filesystem::exists("SOLID.OUT"));
+}
+
+// A blank first record holds no node count: the message names the file.
+TEST_F(CouplingTest, BlankFirstRecordNamesTheFile) {
+  PlaneSolid s = rectangle(4, 1, 1, 1.0, 1.0);
+  std::string dat = s.solid_dat();
+  dat.replace(0, dat.find('\n'), "          ");
+  write_file("SOLID.DAT", dat);
+  Cp2Call c;
+  prescribe(c, 1, 1, 0.01);
+  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c); });
+  EXPECT_EQ(stop.status, EXIT_INPUT);
+  EXPECT_NE(stop.console.find("SOLID.DAT"), std::string::npos) << stop.console;
+  EXPECT_NE(stop.console.find("line 1"), std::string::npos) << stop.console;
+}
+
+}  // namespace
+}  // namespace golt::test::coupling

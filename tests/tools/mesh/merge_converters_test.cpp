@@ -58,7 +58,21 @@ HexMesh unit_cube() {
   return m;
 }
 
-HexMesh centred_box() { return test::box_mesh(10, 10, 2, -5.0, -5.0, -1.0); }
+// Corners 1-4 and 5-8 of every hexahedron exchanged: box_mesh's hexahedra in
+// the deck's handedness (face 1-2-3-4 on top, counter-clockwise seen from
+// above, 5-8 below it).
+HexMesh deck_handed(HexMesh m) {
+  for (std::int32_t e = 0; e < m.NET; ++e)
+    for (int k = 0; k < 4; ++k) std::swap(m.nel[9 * e + k], m.nel[9 * e + 4 + k]);
+  return m;
+}
+
+// The 10 x 10 x 2 box centred on the origin, deck-handed (MIRROR: box_mesh's
+// own handedness).
+HexMesh centred_box(bool mirror = false) {
+  HexMesh m = test::box_mesh(10, 10, 2, -5.0, -5.0, -1.0);
+  return mirror ? m : deck_handed(m);
+}
 
 TEST(MergeConverters, CardsOfTheUnitCube) {
   test::TempDir dir;
@@ -77,10 +91,14 @@ TEST(MergeConverters, CardsOfTheUnitCube) {
   EXPECT_EQ(c.NP, 8);
   const auto nodes = test::node_cards(test::block(c.blocks, "c nodes").lines);
   ASSERT_EQ(nodes.size(), 6u);
+  // Each added node is its piece's velocity bubble, at the centroid
+  // (pieces 1 2 4 5, 2 3 4 5, 2 5 6 7, 4 5 7 8, 2 3 5 7, 3 4 5 7).
+  const std::array<double, 3> centroids[6] = {{0.25, 0.25, 0.25}, {0.5, 0.5, 0.25},   {0.75, 0.25, 0.75},
+                                              {0.25, 0.75, 0.75}, {0.75, 0.5, 0.5}, {0.5, 0.75, 0.5}};
   for (int k = 0; k < 6; ++k) {
     EXPECT_EQ(nodes[k].number, 9 + k);
-    EXPECT_EQ(nodes[k].codes, (std::array<std::int32_t, 5>{1, 1, 1, 0, 1}));
-    EXPECT_EQ(nodes[k].xyz, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(nodes[k].codes, (std::array<std::int32_t, 5>{0, 0, 0, 1, 1}));
+    EXPECT_EQ(nodes[k].xyz, centroids[k]);
   }
   EXPECT_EQ(test::int_records(test::block(c.blocks, "c tethra41 elements").lines),
             (std::vector<std::vector<std::int32_t>>{{1, 1, 2, 4, 5, 9},
@@ -140,9 +158,10 @@ TEST(MergeConverters, RefiningConvertersOnTheCentredBox) {
                {8, 6, 10, "c tethra elements", 5e-4},  {9, 6, 5, "c tethra elements", 5e-6},
                {10, 5, 5, "c tethra elements", 5e-4},  {11, 6, 8, "c tethra elements", 5e-6},
                {12, 6, 11, "c tethra elements", 5e-4}};
+  for (bool mirror : {false, true})
   for (const Kind& k : kinds) {
-    SCOPED_TRACE("MERG" + std::to_string(k.conv));
-    HexMesh m = centred_box();
+    SCOPED_TRACE(std::string(mirror ? "mirror-handed " : "deck-handed ") + "MERG" + std::to_string(k.conv));
+    HexMesh m = centred_box(mirror);
     Converted c = convert(k.conv, m);
     ASSERT_EQ(c.status, EXIT_NORMAL);
     EXPECT_EQ(c.NP, 363 + refining_kind(k.conv).G * 200);
@@ -210,6 +229,24 @@ TEST(MergeConverters, RefiningConvertersOnTheCentredBox) {
     }
     EXPECT_NEAR(std::fabs(sum), 200.0, 1e-9);
     EXPECT_NEAR(sum_abs, 200.0, 1e-9);
+    // Every cell in the corner order of the deck's kind, whatever the
+    // handedness of the input: 5-node cells counter-clockwise seen from
+    // corner 4 (positive), 10- and 11-node cells clockwise, hexahedra with
+    // face 1-2-3-4 counter-clockwise seen from outside (hex_volume < 0);
+    // MERG11's face-bubble cells, which no loop of the deck takes, in the
+    // order of their kernel (corner 4 at the origin, as the quadratic ones).
+    EXPECT_NEAR(sum, k.conv == 9 || k.conv == 10 ? 200.0 : -200.0, 1e-9);
+    if (k.conv == 11) {
+      // Places 5-8: the centroids of faces a-b-c, a-b-d, a-c-d, b-c-d.
+      const int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+      for (const auto& r : rows)
+        for (int f = 0; f < 4; ++f)
+          for (int q = 0; q < 3; ++q) {
+            double g = 0.0;
+            for (int v : faces[f]) g += at[r[v]][q] / 3.0;
+            EXPECT_NEAR(at[r[4 + f]][q], g, k.digits * 5);
+          }
+    }
   }
 }
 
@@ -345,6 +382,7 @@ TEST(MergeConverters, FragmentsReadBackInTheDeck) {
       {8, 10, 6, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
       {9, 5, 6, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
       {10, 5, 5, "C NODES", "c tethra elements", false, {"C numzad pressure"}, {}},
+      {11, 8, 6, "C NODES", "c tethra elements", false, {}, {}},
       {12, 11, 6, "C NODES", "c tethra elements", false,
        {"C numzad pressure", "C boundary conditions velocity"}, {}},
   };
@@ -392,6 +430,137 @@ TEST(MergeConverters, FragmentsReadBackInTheDeck) {
     for (int e = 0; e < r.NET; ++e) {
       const auto first = flat.begin() + static_cast<std::ptrdiff_t>(e) * (1 + k.np2dmx) + 1;
       EXPECT_EQ(r.rows[e], std::vector<std::int32_t>(first, first + k.np2dmx)) << "element " << e + 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golt
+
+#include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
+
+namespace golt {
+namespace {
+
+// The 10 x 10 x 1 box of unit cubes, deck-handed, is an 8-node deck the
+// program takes; box_mesh's own handedness is its mirror.
+TEST(MergeConverters, DeckHandedBoxIsTheDecksHexahedron) {
+  test::TempDir dir;
+  for (bool deck : {true, false}) {
+    HexMesh m = test::box_mesh(10, 10, 1);
+    if (deck) m = deck_handed(m);
+    test::SpatialCards s;
+    std::string d;
+    std::vector<std::array<double, 3>> xyz;
+    for (std::int32_t n = 0; n < m.NP; ++n) xyz.push_back({m.cord[3 * n], m.cord[3 * n + 1], m.cord[3 * n + 2]});
+    s.head_cards(d, xyz, [](int, int) { return false; });
+    s.group_cards(d, m.NET, 8);
+    for (const std::string& l : test::deck_element_cards(m)) d += l + "\n";
+    s.tail_cards(d, xyz, [](int, int) { return false; });
+    test::write_file("hexa.dat", d);
+    const int status = test::run_deck_in_process("hexa.dat");
+    fio::close_all();
+    if (deck) {
+      EXPECT_EQ(status, EXIT_NORMAL);
+    } else {
+      EXPECT_EQ(status, EXIT_INPUT);
+      EXPECT_NE(test::read_text("hexa.lst").find("inverted or collapsed hexahedron"), std::string::npos);
+    }
+  }
+}
+
+// Every fragment of a kind the program solves, from the deck-handed box and
+// from its mirror, solved in a whole run: Couette flow u = z between the
+// planes z = 0 and z = 1, every velocity fixed on the box's faces (the
+// penalty form: no pressure equations). The linear field is exact for every
+// kind, so every velocity node returns u = z, v = w = 0.
+TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
+  test::TempDir dir;
+  struct Case {
+    int conv, np2dmx, pieces;
+    const char* nodes;     // the fragment's node block ("": the input nodes only)
+    const char* elements;
+    int velocity_nodes;    // element entries that carry a velocity value
+  } cases[] = {
+      {2, 4, 6, "", "c tethra4 elements", 4},
+      {3, 5, 6, "c nodes", "c tethra41 elements", 4},
+      {4, 5, 5, "c nodes", "c tethra41 elements", 4},
+      {5, 4, 5, "", "c tethra4 elements", 4},
+      {6, 10, 5, "C NODES", "c tethra elements", 10},
+      {8, 10, 6, "C NODES", "c tethra elements", 10},
+      {9, 5, 6, "C NODES", "c tethra elements", 4},
+      {10, 5, 5, "C NODES", "c tethra elements", 4},
+      {12, 11, 6, "C NODES", "c tethra elements", 10},
+  };
+  for (bool mirror : {false, true}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(mirror ? "mirror-handed " : "deck-handed ") + "MERG" + std::to_string(k.conv));
+      HexMesh m = test::box_mesh(10, 10, 1);
+      if (!mirror) m = deck_handed(m);
+      const HexMesh input = m;
+      Converted c = convert(k.conv, m);
+      ASSERT_EQ(c.status, EXIT_NORMAL);
+
+      std::vector<NodeCard> cards;
+      if (!*k.nodes || k.conv <= 5) cards = test::node_cards(test::deck_node_cards(input));
+      if (*k.nodes)
+        for (const NodeCard& n : test::node_cards(test::block(c.blocks, k.nodes).lines)) cards.push_back(n);
+      std::vector<std::array<double, 3>> xyz(cards.size());
+      std::vector<std::array<std::int32_t, 5>> codes(cards.size());
+      for (const NodeCard& n : cards) {
+        ASSERT_TRUE(n.number >= 1 && n.number <= static_cast<std::int32_t>(cards.size())) << n.number;
+        xyz[static_cast<std::size_t>(n.number - 1)] = n.xyz;
+        codes[static_cast<std::size_t>(n.number - 1)] = n.codes;
+      }
+      auto on_box = [](const std::array<double, 3>& p) {
+        return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == 1.0;
+      };
+      // The 5-node cells solve in the mixed form only: pressures at their
+      // corners, one of them (node 1) fixed; the other kinds in the penalty
+      // form, every pressure fixed.
+      const bool mixed = k.np2dmx == 5;
+      test::SpatialCards s;
+      s.ipenal = mixed ? 0 : 1;
+      s.penalt = mixed ? 0.0 : 1.0e6;
+      s.value = [](double, double, double z, int q) { return q == 1 ? z : 0.0; };
+      const std::vector<std::string>& elements = test::block(c.blocks, k.elements).lines;
+      std::vector<char> corner(cards.size() + 1, 0), velocity(cards.size() + 1, 0);
+      for (const auto& r : test::int_records(elements)) {
+        for (int e = 1; e <= 4; ++e) corner[static_cast<std::size_t>(r[e])] = 1;
+        for (int e = 1; e <= k.velocity_nodes; ++e) velocity[static_cast<std::size_t>(r[e])] = 1;
+      }
+      std::string d;
+      // Velocities fixed on the box's faces and where the fragment fixes
+      // them; temperatures fixed; pressures as the form has them, the
+      // fragment's own code at a node that is not a corner.
+      auto fixed = [&](int n, int q) {
+        const auto& p = xyz[static_cast<std::size_t>(n - 1)];
+        const auto& code = codes[static_cast<std::size_t>(n - 1)];
+        if (q == 5) return true;
+        if (q == 4) return !mixed || n == 1 || (!corner[static_cast<std::size_t>(n)] && code[3] == 1);
+        return on_box(p) || code[q - 1] == 1;
+      };
+      s.head_cards(d, xyz, fixed);
+      s.group_cards(d, k.pieces * input.NET, k.np2dmx);
+      for (const std::string& l : elements) d += l + "\n";
+      s.tail_cards(d, xyz, [&](int n, int q) { return q <= 3 && on_box(xyz[static_cast<std::size_t>(n - 1)]); });
+      test::write_file("couette.dat", d);
+      const int status = test::run_deck_in_process("couette.dat");
+      const std::string listing = test::read_text("couette.lst");
+      fio::close_all();
+      EXPECT_EQ(status, EXIT_NORMAL) << test::tail(listing, 300);
+      if (status != EXIT_NORMAL) continue;
+      int checked = 0;
+      for (std::size_t n = 1; n <= cards.size(); ++n) {
+        if (!velocity[n]) continue;
+        ++checked;
+        const int node = static_cast<int>(n);
+        EXPECT_NEAR(test::node_value(node, 1), xyz[n - 1][2], 1e-7) << "node " << n;
+        EXPECT_NEAR(test::node_value(node, 2), 0.0, 1e-7) << "node " << n;
+        EXPECT_NEAR(test::node_value(node, 3), 0.0, 1e-7) << "node " << n;
+      }
+      EXPECT_GT(checked, 0);
     }
   }
 }

@@ -90,6 +90,12 @@ TEST(MeshToolRefusals, EachFixedLayoutOneShort) {
          m.nel[9 + 2] = 40000000;
          convert(MERG04, 4, m);
        }},
+      {"MERG01 with a corner beyond NP", "MERGE.DAT", "MERG01: entry 3 of element 2 is node 40000000",
+       [] {
+         HexMesh m = test::box_mesh(10, 10, 1);
+         m.nel[9 + 2] = 40000000;
+         convert(MERG01, 1, m);
+       }},
       {"WRINPD with 11,715 nodes", "INPUT.DAT", "WRINPD: the number of nodes NP is 11715",
        [] {
          HexMesh m = wrinpd_mesh();
