@@ -12,6 +12,7 @@
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/time_term.hpp"
+#include "elements/spatial/hex_face_points.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/viscosity_law.hpp"
@@ -200,18 +201,6 @@ void add_coupling_residual(double* FE, const loop::Layout& L, const Coupling& c,
       }
 }
 
-namespace {
-
-// INDFL as the kernel reads it, set for the span of one call: HEXA3O's face
-// loads need the outward normal, which the kernel gives with INDFL = 1 only.
-struct KernelIndfl {
-  std::int32_t saved;
-  explicit KernelIndfl(std::int32_t v) : saved(INDFLB.INDFL) { INDFLB.INDFL = v; }
-  ~KernelIndfl() { INDFLB.INDFL = saved; }
-};
-
-}  // namespace
-
 void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   if (DEBUGF.IDEBUG > 0) debug_name(c.name);
   ICONTR& ic = *s.ic;
@@ -388,7 +377,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
     for (auto& f : ft) std::fill_n(f, n, 0.0);
     h.MU = mu;
     if (face_pressure) {
-      const KernelIndfl normal(1);
+      const spatial::KernelIndfl normal(1);  // the face loads need the outward normal
       const std::int32_t* last = nullptr;
       double P1 = 0.0;
       for_each_face_point(w.faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t* rec, double wf) {
