@@ -36,6 +36,10 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     r.ic.NSTAC = 0;
     r.DTV[0] = 0.0;
   };
+  auto mixed_one_point = [](HexoRig& r) {
+    r.it.NGAUSS = 1;
+    r.rc.PENALT = 0.0;
+  };
   static constexpr const char* DT0 =
       "TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT";
   struct Case {
@@ -126,6 +130,15 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
        {"HEXO34", "DT = 0 IN A STEADY CALL (NSTAC = 1)", "TIMES DT"}},
       {"relaxation weight 1", pass34(2), [](HexoRig&) { SEGPAR.CMIX1 = 1.0; }, {"CMIX1 = 1"}},
       {"element pressures of one word", pass34(1), [](HexoRig& r) { r.ic.IDPRIT = 1; }, {"IDPRIT"}},
+      // What the refusals leave alone (no message: the call runs): the mixed
+      // form of the members that integrate the coupling on the full rule
+      // takes NGAUSS = 1, 21-node rows take PENALT = 1, a steady coupled call
+      // takes DT = 0.
+      {"HEXO31 mixed, one Gauss point", HEXO31, mixed_one_point, {}},
+      {"HEXO32 mixed, one Gauss point", pass32(1), mixed_one_point, {}},
+      {"HEXO34 mixed, one Gauss point", pass34(1), mixed_one_point, {}},
+      {"HEXA3O 21-node rows, PENALT = 1", HEXA3O, [](HexoRig& r) { r.rc.PENALT = 1.0; }, {}, 0, 21},
+      {"HEXO31 steady, DT = 0", HEXO31, [](HexoRig& r) { r.DTV[0] = 0.0; }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,49 +148,12 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     d.fixed = [](double, double, double, int q) { return q == 5; };
     HexoRig rig(d, c.word);
     c.edit(rig);
+    if (c.says.empty()) {
+      EXPECT_NO_THROW(rig.assemble(c.loop));
+      continue;
+    }
     const std::string out = test::stop_text([&] { rig.assemble(c.loop); });
     for (const char* t : c.says) EXPECT_NE(out.find(t), std::string::npos) << t << "\n" << out;
-  }
-}
-
-// What the refusals leave alone: the mixed form of the members that
-// integrate the coupling on the full rule takes NGAUSS = 1, HEXA3O's 21-node
-// rows take PENALT = 1, and a steady coupled call takes DT = 0.
-TEST(HexoChecks, TheFormsThatHoldTheFlowIncompressibleAreTaken) {
-  struct Case {
-    const char* what;
-    std::function<void(StepContext&, IterationState&)> loop;
-    std::function<void(HexoRig&)> edit;
-    int word = -1;
-    int nodes = 8;
-  } cases[] = {
-      {"HEXO31 mixed, one Gauss point", HEXO31,
-       [](HexoRig& r) {
-         r.it.NGAUSS = 1;
-         r.rc.PENALT = 0.0;
-       }},
-      {"HEXO32 mixed, one Gauss point", [](StepContext& s, IterationState& it) { HEXO32(s, it, {1, 4}); },
-       [](HexoRig& r) {
-         r.it.NGAUSS = 1;
-         r.rc.PENALT = 0.0;
-       }},
-      {"HEXO34 mixed, one Gauss point", [](StepContext& s, IterationState& it) { HEXO34(s, it, {1, 0, 4}); },
-       [](HexoRig& r) {
-         r.it.NGAUSS = 1;
-         r.rc.PENALT = 0.0;
-       }},
-      {"HEXA3O 21-node rows, PENALT = 1", HEXA3O, [](HexoRig& r) { r.rc.PENALT = 1.0; }, 0, 21},
-      {"HEXO31 steady, DT = 0", HEXO31, [](HexoRig& r) { r.DTV[0] = 0.0; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    HexaDeck d;
-    d.nx = d.ny = d.nz = 2;
-    d.nodes = c.nodes;
-    d.fixed = [](double, double, double, int q) { return q == 5; };
-    HexoRig rig(d, c.word);
-    c.edit(rig);
-    EXPECT_NO_THROW(rig.assemble(c.loop));
   }
 }
 
