@@ -15,10 +15,12 @@ struct ElementRecords {
   bool any = false;
 
   // Once per call; storage is kept between calls.
-  void build(const StepContext& s) {
-    NGPSIL = s.NGPSIL;
-    any = s.ic->MAXSIL > 0;
-    if (any) index.build(s.NGPSIL, s.ic->MAXSIL, s.ic->NET);
+  void build(const StepContext& s) { build(s.NGPSIL, s.ic->MAXSIL, s.ic->NET); }
+  // The same for a caller without a step context (the wall force totals).
+  void build(const std::int32_t* records, std::int32_t MAXSIL, std::int32_t NET) {
+    NGPSIL = records;
+    any = MAXSIL > 0;
+    if (any) index.build(records, MAXSIL, NET);
   }
   // f(m, rec) for each record m (1-based) of element e, rec its 8 words.
   template <class F>

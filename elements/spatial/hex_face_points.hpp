@@ -6,11 +6,23 @@
 #pragma once
 #include <cstdint>
 
+#include "driver/common_records.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
 
 namespace golt::spatial {
+
+// INDFL as the kernel reads it, set for a span: face loads given as a
+// pressure need the outward unit normal in h.F1-F3, which FUNHEX gives with
+// INDFL = 1 only.
+struct KernelIndfl {
+  std::int32_t saved;
+  explicit KernelIndfl(std::int32_t v) : saved(INDFLB.INDFL) { INDFLB.INDFL = v; }
+  ~KernelIndfl() { INDFLB.INDFL = saved; }
+  KernelIndfl(const KernelIndfl&) = delete;
+  KernelIndfl& operator=(const KernelIndfl&) = delete;
+};
 
 // f(w) at every face point with FUNHEX evaluated there (face selector set,
 // h.AREA, h.F1-F3, h.H valid), w the product of the two Gauss weights.

@@ -175,7 +175,8 @@ void switch_boundary_conditions(StepContext& s) {
 // pressures are averaged with) and adds its nodal forces into SILE, unless
 // the loop filled SILE with its own nodal forces (ELAL3D): then into a
 // scratch SILE, so that neither force is counted twice and the totals are
-// the wall's.
+// the wall's. The residual TOTFOR forms includes the body force of the
+// deck, so that the totals are the whole wall force of the solution.
 void wall_force_totals(StepContext& s, const IterationState& it, const OldLoop& loop) {
   const ICONTR& ic = *s.ic;
   const std::int32_t NP = ic.NPT;
@@ -198,6 +199,17 @@ void wall_force_totals(StepContext& s, const IterationState& it, const OldLoop& 
   a.NETIP = ic.NETIP;
   a.IIZLAZ = ic.IIZLAZ;
   a.AMI = s.rc->AMI;
+  // The loads of the main hexahedral loops: the body force (GX, GY, GZ of
+  // the deck, with the buoyancy words). Their traction records are no face
+  // pressures (HEXA3D takes none; those of ELAL3D and EXIM3D are direction
+  // flags): no face records.
+  a.BETA = s.rc->BETA;
+  a.TETAO = s.rc->TETAO;
+  a.FB2 = s.rc->FB2;
+  a.FB3 = s.rc->FB3;
+  a.GZ = MATPRP.GZ;
+  a.MAXSIL = 0;
+  a.TIME = s.rc->VVREME;
   a.NUMZAD = ic.NUMZAD;
   a.NP = NP;
   a.NDIM = ic.NDIM;

@@ -24,10 +24,13 @@
 // layout: u, v, w, the pressures, T (the kernel has its own copy).
 //
 // Refused before any element: an 8-node mixed group (eight equal pressure
-// columns make a singular system), 20- and 21-node rows with PENALT <= 0 or
-// with NGAUSS = 1 (no pressure places, and no penalty term on the empty
-// reduced rule: nothing holds the flow incompressible), materials outside
-// the deck's, face records with a time function outside the table.
+// columns make a singular system), 20- and 21-node rows with PENALT < 1 or
+// with NGAUSS = 1 (no pressure places for the mixed form that PENALT < 1
+// asks for, and no penalty term on the empty reduced rule: nothing, or a
+// factor below 1 only, holds the flow incompressible), DT = 0 in a
+// transient call, materials outside the deck's, face records with a time
+// function outside the table (hexo3_family.hpp, check_group, has the
+// refusals every member shares).
 #pragma once
 
 #include "driver/iteration_driver.hpp"

@@ -33,6 +33,8 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
   chk.loop = "HEXO32";
   chk.row_nodes = chk.nodes = n;
   chk.order = L.order();
+  chk.pressures = 8;
+  chk.step_systems = true;
   const int NGAUSS = check_group(s, it, chk);
   const std::int32_t ND = ic.NDES;
   const std::int32_t PASS = pass.PASS;

@@ -24,7 +24,9 @@
 // element goes to every assembly route, the Sparse Assembler included.
 // Refused: the penalty form (PENALT >= 1) with NGAUSS = 1, whose reduced
 // rule is empty (no penalty term, and no coupling to hold the flow
-// incompressible instead).
+// incompressible instead), and DT = 0 in a transient call. HEXO32 refuses
+// the same penalty form, and DT = 0 in any call (its systems are the step's
+// times DT): the refusals of hexo3_family.hpp's check_group.
 //
 // HEXO32 builds the system of one pass of a fractional-step scheme, with
 // the eight corner pressures (trilinear, places 3n + 1..3n + 8) and with

@@ -39,6 +39,8 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
   chk.loop = "HEXO34";
   chk.row_nodes = chk.nodes = n;
   chk.order = L.order();
+  chk.pressures = 1;
+  chk.step_systems = true;
   const int NGAUSS = check_group(s, it, chk);
   const std::int32_t IDP = ic.IDPRIT;
   if (IDP < 2 || s.PRIT == nullptr)

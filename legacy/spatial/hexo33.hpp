@@ -10,7 +10,9 @@
 // viscosity gains 0.0005 |u| |X1 - X7| at every domain point; the face rule
 // has NGAUSS - 1 points per direction. NGAUSS = 1 is refused: the reduced
 // rule is empty, so the element would have neither coupling (every pressure
-// row and column zero) nor penalty term.
+// row and column zero) nor penalty term; so is DT = 0 in a transient call.
+// HEXO34 (coupling on the full rule) refuses the penalty form with
+// NGAUSS = 1 and DT = 0 in any call (check_group of hexo3_family.hpp).
 //
 // HEXO34 builds, element by element, the systems of a projection scheme
 // with one pressure per element held in PRIT(1, e) (PRIT(2, e) its last

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -11,6 +12,7 @@
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/time_term.hpp"
+#include "elements/spatial/hex_face_points.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/viscosity_law.hpp"
@@ -37,6 +39,38 @@ int check_group(const StepContext& s, const IterationState& it, const GroupCheck
     refuse(c.loop, "ELEMENT MATRIX ORDER NDES = " + std::to_string(ic.NDES) + " IS OUTSIDE " +
                        std::to_string(c.order) + "..92 FOR " + std::to_string(c.row_nodes) +
                        "-NODE ROWS");
+  // Every element needs a term that holds its velocity divergence-free: the
+  // coupling with its pressures (the mixed form, PENALT < 1; on the
+  // NGAUSS - 1 rule where the loop integrates it so) or the penalty term (on
+  // the NGAUSS - 1 rule). Without one the momentum rows alone give a finite
+  // answer that is wrong.
+  const double lambda = s.rc->PENALT;
+  const bool mixed = lambda < 1.0 && c.pressures > 0;
+  if (c.pressures == 0 && lambda <= 0.0)
+    refuse(c.loop, std::to_string(c.row_nodes) +
+                       "-NODE ROWS HAVE NO PRESSURE PLACES AND PENALT <= 0 GIVES NO PENALTY TERM: NOTHING HOLDS "
+                       "THE FLOW INCOMPRESSIBLE; USE THE PENALTY FORM (PENALT > 0)");
+  if (c.pressures == 0 && lambda < 1.0) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%g", lambda);
+    refuse(c.loop, std::to_string(c.row_nodes) + "-NODE ROWS HAVE NO PRESSURE PLACES FOR THE MIXED FORM THAT " +
+                       "PENALT < 1 ASKS FOR (PENALT = " + value +
+                       "), AND A PENALTY FACTOR BELOW 1 HOLDS THE FLOW INCOMPRESSIBLE ONLY WEAKLY; USE THE "
+                       "PENALTY FORM (PENALT >= 1)");
+  }
+  if (it.NGAUSS == 1 && !(mixed && !c.coupling_on_reduced))
+    refuse(c.loop, mixed ? "NGAUSS = 1: THE COUPLING IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, SO "
+                           "EVERY PRESSURE ROW AND COLUMN IS ZERO; USE NGAUSS >= 2"
+                         : "NGAUSS = 1: THE PENALTY TERM IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, "
+                           "SO NOTHING HOLDS THE FLOW INCOMPRESSIBLE; USE NGAUSS >= 2");
+  // The time step: the inertia of a transient call divides by it, and the
+  // pass systems are the step's times DT in any call.
+  const double DT = s.DT[s.IPER - 1];
+  if (DT == 0.0 && ic.NSTAC == 0)
+    refuse(c.loop, "TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT");
+  if (DT == 0.0 && c.step_systems)
+    refuse(c.loop, "TIME STEP DT = 0 IN A STEADY CALL (NSTAC = " + std::to_string(ic.NSTAC) +
+                       "): THE PASS SYSTEMS ARE THOSE OF THE STEP TIMES DT, AND DT = 0 EMPTIES THEM");
   if (c.word == RowWord::None) return it.NGAUSS;
   const std::int32_t top = c.word == RowWord::Node ? ic.NPT : std::min<std::int32_t>(MATPRP.NMATT, 20);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
@@ -167,18 +201,6 @@ void add_coupling_residual(double* FE, const loop::Layout& L, const Coupling& c,
       }
 }
 
-namespace {
-
-// INDFL as the kernel reads it, set for the span of one call: HEXA3O's face
-// loads need the outward normal, which the kernel gives with INDFL = 1 only.
-struct KernelIndfl {
-  std::int32_t saved;
-  explicit KernelIndfl(std::int32_t v) : saved(INDFLB.INDFL) { INDFLB.INDFL = v; }
-  ~KernelIndfl() { INDFLB.INDFL = saved; }
-};
-
-}  // namespace
-
 void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   if (DEBUGF.IDEBUG > 0) debug_name(c.name);
   ICONTR& ic = *s.ic;
@@ -190,6 +212,8 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   chk.row_nodes = RN;
   chk.nodes = n;
   chk.order = L.order();
+  chk.pressures = c.pressures;
+  chk.coupling_on_reduced = c.coupling_on_reduced;
   const double lambda = rc.PENALT;
   const bool penalty = lambda > 0.0;
   const bool mixed = lambda < 1.0 && c.pressures > 0;
@@ -204,19 +228,6 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   if (c.materials && mixed && c.pressures == 8)
     refuse(c.name, "THE 8-NODE MIXED ELEMENT (PENALT < 1) HAS EIGHT EQUAL PRESSURE COLUMNS, A SINGULAR "
                    "SYSTEM: USE THE PENALTY FORM (PENALT >= 1) OR 9-NODE ROWS (ONE PRESSURE, NODE 9)");
-  // Every element needs a term that holds its velocity divergence-free: the
-  // coupling with its pressures (the mixed form; on the NGAUSS - 1 rule where
-  // the loop integrates it so) or the penalty term (on the NGAUSS - 1 rule).
-  // Without one the momentum rows alone give a finite answer that is wrong.
-  if (!mixed && !penalty)
-    refuse(c.name, std::to_string(RN) + "-NODE ROWS HAVE NO PRESSURE PLACES AND PENALT <= 0 GIVES NO PENALTY "
-                                        "TERM: NOTHING HOLDS THE FLOW INCOMPRESSIBLE; USE THE PENALTY FORM "
-                                        "(PENALT > 0)");
-  if (NGAUSS == 1 && !(mixed && !c.coupling_on_reduced))
-    refuse(c.name, mixed ? "NGAUSS = 1: THE COUPLING IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, SO "
-                           "EVERY PRESSURE ROW AND COLUMN IS ZERO; USE NGAUSS >= 2"
-                         : "NGAUSS = 1: THE PENALTY TERM IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, "
-                           "SO NOTHING HOLDS THE FLOW INCOMPRESSIBLE; USE NGAUSS >= 2");
   if (face_pressure && OUTLET.INDOUT != 1)
     for (std::int32_t m = 1; m <= ic.MAXSIL; ++m) {
       const std::int32_t* rec = s.NGPSIL + 8 * static_cast<std::int64_t>(m - 1);
@@ -366,7 +377,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
     for (auto& f : ft) std::fill_n(f, n, 0.0);
     h.MU = mu;
     if (face_pressure) {
-      const KernelIndfl normal(1);
+      const spatial::KernelIndfl normal(1);  // the face loads need the outward normal
       const std::int32_t* last = nullptr;
       double P1 = 0.0;
       for_each_face_point(w.faces, e, s.NEL, RN, face_order, h, kernel, [&](const std::int32_t* rec, double wf) {

@@ -43,12 +43,24 @@ struct GroupCheck {
   int nodes = 8;           // velocity nodes n
   int order = 33;          // least element order (rows the loop writes)
   RowWord word = RowWord::None;  // the word after the nodes
+  // The form: pressure places of the row layout (0: the pressure enters
+  // through the penalty term alone), and whether the loop integrates the
+  // coupling on the NGAUSS - 1 rule (HEXO33).
+  int pressures = 1;
+  bool coupling_on_reduced = false;
+  // The pass members (HEXO32, HEXO34) build the step's systems times DT in
+  // every call, steady or transient.
+  bool step_systems = false;
 };
 
 // Stops with a message naming the loop and the field (EXIT_INPUT) when the
 // Gauss order is outside 1..5, n outside 8..21, NDES outside order..92, or
 // the word after the nodes of an element is not a node (1..NP) or a
-// material (1..NMATT). Returns the Gauss order.
+// material (1..NMATT); and, for every member alike, when nothing holds the
+// flow incompressible (rows without pressure places and PENALT < 1; the
+// penalty form, or HEXO33's coupling, on the empty NGAUSS - 1 rule of
+// NGAUSS = 1) or the time step is 0 where the loop divides by it (a
+// transient call; any call of a pass member). Returns the Gauss order.
 int check_group(const StepContext& s, const IterationState& it, const GroupCheck& c);
 
 // ---- prescribed values ------------------------------------------------------

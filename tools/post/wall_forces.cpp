@@ -1,6 +1,7 @@
 // Wall force totals of hexahedral models (see wall_forces.hpp).
 #include "tools/post/wall_forces.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,13 @@
 #include "driver/platform/format.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
+#include "elements/kernels/hexahedron_face.hpp"
+#include "elements/loop/layout.hpp"
+#include "elements/loop/records.hpp"
+#include "elements/spatial/hex_face_points.hpp"
+#include "elements/spatial/hex_loop.hpp"
+#include "driver/time_functions.hpp"
+#include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "elements/spatial/wall_faces.hpp"
 #include "tools/post/post_arguments.hpp"
@@ -55,13 +63,6 @@ void print_totals(int unit, RView2 SILE, RView2 FSHEAR, std::int64_t NP) {
   fio::write_free(unit, {"total SHEAR force Fz= ", S[2]});
 }
 
-// Element blocks of TOTFOR, reused from element to element.
-struct Blocks {
-  double C[NN][NN], V[NN][NN], M[NN][NN];
-  double B[3][NN][NN];     // B[l][i][q]: -HP_q dN_i/dx_l
-  double P[3][3][NN][NN];  // penalty
-};
-
 void check_loop_list(const SpatialLoopList& a) {
   constexpr std::string_view R = "TOTFOR";
   check_counts(R, a.NDIM, a.NETIP);
@@ -83,6 +84,34 @@ void check_loop_list(const SpatialLoopList& a) {
   if (a.IALE == 1) post::require_extent(R, "VMESH", a.VMESH, 3, a.NP);
   if (static_cast<std::int64_t>(a.INDEL.size()) < a.NP)
     post::refuse(R, "INDEL OF " + std::to_string(a.INDEL.size()) + " NODES, NP = " + std::to_string(a.NP));
+  // The face-load records: a face of their element, a time function of the
+  // table (whose points must be there).
+  if (a.MAXSIL < 0) post::refuse(R, "MAXSIL = " + std::to_string(a.MAXSIL));
+  if (a.MAXSIL == 0) return;
+  post::require_extent(R, "NGPSIL", a.NGPSIL, 8, a.MAXSIL);
+  if (static_cast<std::int64_t>(a.ITFMAX.size()) < a.NTABFT)
+    post::refuse(R, "ITFMAX OF " + std::to_string(a.ITFMAX.size()) + " FUNCTIONS, NTABFT = " +
+                        std::to_string(a.NTABFT));
+  std::int64_t points = 0;
+  for (std::int32_t k = 0; k < a.NTABFT; ++k) points = std::max<std::int64_t>(points, a.ITFMAX[k]);
+  if (static_cast<std::int64_t>(a.TABF.size()) < 2 * a.NTABFT * points)
+    post::refuse(R, "TABF OF " + std::to_string(a.TABF.size()) + " VALUES, 2 NTABFT MAX(ITFMAX) = " +
+                        std::to_string(2 * a.NTABFT * points) + " NEEDED");
+  for (std::int32_t m = 1; m <= a.MAXSIL; ++m) {
+    const std::int32_t* rec = &a.NGPSIL(1, m);
+    const std::string card = "FACE RECORD " + std::to_string(m);
+    if (rec[0] < 1 || rec[0] > a.NET)
+      post::refuse(R, card + ": ELEMENT " + std::to_string(rec[0]) + " IS OUTSIDE 1.." + std::to_string(a.NET));
+    if (rec[5] < 1 || rec[5] > a.NTABFT)
+      post::refuse(R, card + ": TIME FUNCTION " + std::to_string(rec[5]) + " IS OUTSIDE 1.." +
+                          std::to_string(a.NTABFT));
+    std::int32_t face = 0;
+    HEXFAC(a.NEL.p, NN, rec, face);
+    if (face < 1 || face > 6)
+      post::refuse(R, card + ": NODES " + std::to_string(rec[1]) + " " + std::to_string(rec[2]) + " " +
+                          std::to_string(rec[3]) + " " + std::to_string(rec[4]) +
+                          " ARE NOT THE CORNERS OF ONE FACE OF ELEMENT " + std::to_string(rec[0]));
+  }
 }
 
 }  // namespace
@@ -93,9 +122,12 @@ void TOTFOR(SpatialLoopList& a) {
   const IView2 NEL(a.NEL.p, a.NEL.n1, a.NET);
   wall_counts("TOTFOR", NEL, a.INDEL, a.IDKOD, a.NZAD, a.NUMZAD, a.FSHEAR, a.NP);
 
-  static Blocks b;
-  double X[3 * MAX_HEX_NODES] = {}, U[NU], U0[NV], VM[NV];
-  double s1[NV], s2[NV];
+  static spatial::FlowBlocks b;
+  static double B[3][NN][NN];  // B[l][i][q]: -int HP_q dN_i/dx_l, the coupling
+  static loop::ElementRecords faces;
+  faces.build(a.MAXSIL > 0 ? a.NGPSIL.p : nullptr, a.MAXSIL, a.NET);
+  double X[3 * MAX_HEX_NODES] = {}, U[NU], U0[NU] = {}, VM[NV];
+  double s1[NU], s2[NU];
   HexPoint h;
   h.X = X;
   h.U = U;
@@ -106,9 +138,37 @@ void TOTFOR(SpatialLoopList& a) {
   h.UPW = a.IUPW;
   h.NEL = a.NEL.p;
   h.KFIX = 0;
-  const double rho = a.GUSM;
-  const RView2 SKE = a.SKE;
-  const std::int64_t ND = a.ND;
+  const int G = a.NGAUSS;
+  const bool mixed = a.PENALT < 1.0;
+  const bool penalty = a.PENALT > 0.0 && G >= 2;
+
+  // The terms of the residual: the operator without the Newton blocks (times
+  // the current values they would count the convection twice), the time term
+  // M (U - U0) / DT of a transient problem (the change over the step), the
+  // body force rho g (1 - BETA (T - TETAO)) with g = (FB2, FB3, GZ) as the
+  // main hexahedral loops take it, the penalty term. The shear part has no
+  // pressure (coupling, penalty) and no loads.
+  spatial::FlowTerms total;
+  total.time.transient = a.NSTAC == 0;
+  total.time.DT = a.DT;
+  total.time.rate = total.time.transient ? 1.0 / a.DT : 0.0;
+  total.penalty = penalty;
+  total.g[0] = a.FB2;
+  total.g[1] = a.FB3;
+  total.g[2] = a.GZ;
+  total.beta = a.BETA;
+  spatial::FlowTerms shear = total;
+  shear.penalty = false;
+  shear.beta = 0.0;
+  const double body = 1.0 + a.BETA * a.TETAO;
+  constexpr loop::Layout L = spatial::HEX_LAYOUT;
+
+  spatial::DomainPoint p;
+  p.H = h.H;
+  p.GD = h.GD;
+  p.rho = a.GUSM;
+  p.mu = a.AMI;
+  for (int q = 0; q < 3; ++q) p.g[q] = total.g[q] * body;
 
   for (std::int32_t e = 1; e <= a.NET; ++e) {
     for (int i = 0; i < NN; ++i) {
@@ -119,93 +179,66 @@ void TOTFOR(SpatialLoopList& a) {
         U0[c * NN + i] = a.GNODE(1, c + 1, N);
         if (a.IALE == 1) VM[c * NN + i] = a.VMESH(c + 1, N);
       }
-      U[NV + i] = a.GNODE(2, 4, N);
-      U[NV + 8 + i] = a.GNODE(2, 5, N);
+      U[L.p(i)] = a.GNODE(2, 4, N);
+      U[L.t(i)] = a.GNODE(2, 5, N);
     }
-    b = Blocks{};
+    b.clear(NN, penalty);
+    if (mixed)
+      for (auto& l : B)
+        for (auto& r : l) std::fill_n(r, NN, 0.0);
     h.IEL = e;
 
     // Volume rule.
-    const int G = a.NGAUSS;
     for_each_hex_gauss_point(G, [&](double r, double s, double t, double weight) {
       h.R = r;
       h.S = s;
       h.T = t;
       FUNHEX(h);
-      double u = h.U1, v = h.U2, w = h.U3;
-      if (a.IALE == 1) RELV3D(U, VM, u, v, w, NN, h.H);
-      const double om = weight * h.DET;
-      for (int i = 0; i < NN; ++i) {
-        const double Ni = h.H[i];
-        for (int j = 0; j < NN; ++j) {
-          const double Nj = h.H[j];
-          const double conv = u * h.gd(1, j + 1) + v * h.gd(2, j + 1) + w * h.gd(3, j + 1);
-          const double lap = h.gd(1, i + 1) * h.gd(1, j + 1) + h.gd(2, i + 1) * h.gd(2, j + 1) +
-                             h.gd(3, i + 1) * h.gd(3, j + 1);
-          b.C[i][j] += rho * Ni * conv * om;
-          b.V[i][j] += a.AMI * lap * om;
-          b.M[i][j] += rho * Ni * Nj * om;
-        }
-        if (a.PENALT < 1.0)
-          for (int l = 0; l < 3; ++l)
-            for (int q = 0; q < 8; ++q) b.B[l][i][q] += -h.HP[q] * h.gd(l + 1, i + 1) * om;
-      }
+      p.uc[0] = h.U1;
+      p.uc[1] = h.U2;
+      p.uc[2] = h.U3;
+      if (a.IALE == 1) RELV3D(U, VM, p.uc[0], p.uc[1], p.uc[2], NN, h.H);
+      p.dV = weight * h.DET;
+      spatial::add_domain_point(b, NN, p);
+      if (mixed)
+        for (int l = 0; l < 3; ++l)
+          for (int i = 0; i < NN; ++i)
+            for (int q = 0; q < 8; ++q) B[l][i][q] += -h.HP[q] * h.gd(l + 1, i + 1) * p.dV;
     });
-
     // Penalty rule of one point fewer per direction.
-    const bool penalty = a.PENALT > 0.0 && G >= 2;
-    if (penalty) {
+    if (penalty)
       for_each_hex_gauss_point(G - 1, [&](double r, double s, double t, double weight) {
         h.R = r;
         h.S = s;
         h.T = t;
         FUNHEX(h);
-        const double om = weight * h.DET;
-        for (int p = 0; p < 3; ++p)
-          for (int q = 0; q < 3; ++q)
-            for (int i = 0; i < NN; ++i)
-              for (int j = 0; j < NN; ++j)
-                b.P[p][q][i][j] += a.PENALT * h.gd(p + 1, i + 1) * h.gd(q + 1, j + 1) * om;
+        spatial::add_penalty_point(b, NN, h.GD, a.PENALT * weight * h.DET);
       });
-    }
 
-    // Velocity rows (and the transposed pressure rows) of the residual's
-    // operator: convection and viscous term, pressure coupling.
-    for (std::int64_t c = 1; c <= ND; ++c)
-      for (std::int64_t r = 1; r <= ND; ++r) SKE(r, c) = 0.0;
-    for (int p = 0; p < 3; ++p)
+    // The reaction of the current state, R = F - K U: the loads less the
+    // internal forces, over the velocity rows.
+    std::fill_n(s1, NU, 0.0);
+    std::fill_n(s2, NU, 0.0);
+    spatial::add_flow_residual(s1, L, b, total, U, U0);
+    spatial::add_flow_residual(s2, L, b, shear, U, U0);
+    for (int l = 0; l < 3; ++l)
       for (int i = 0; i < NN; ++i) {
-        const int row = p * NN + i + 1;
-        for (int j = 0; j < NN; ++j) SKE(row, p * NN + j + 1) = b.C[i][j] + b.V[i][j];
-        for (int q = 0; q < 8; ++q) {
-          SKE(row, NV + q + 1) = b.B[p][i][q];
-          SKE(NV + q + 1, row) = b.B[p][i][q];
-        }
+        s2[L.vel(l, i)] -= b.F[l][i];
+        if (mixed)
+          for (int q = 0; q < 8; ++q) s1[L.vel(l, i)] -= B[l][i][q] * U[L.p(q)];
       }
-    // The momentum residual of the current state: the operator rows times
-    // the current values, and the time term M (U - U0) / DT of a transient
-    // problem (the change over the step, not the current values).
-    const bool transient = a.NSTAC == 0;
-    auto velocity_rows = [&](double* out) {
-      for (int r = 1; r <= NV; ++r) {
-        double s = 0.0;
-        for (int c = 1; c <= NU; ++c) s += SKE(r, c) * U[c - 1];
-        if (transient) {
-          const int p = (r - 1) / NN, i = (r - 1) % NN;
-          for (int j = 0; j < NN; ++j) s += b.M[i][j] * (U[p * NN + j] - U0[p * NN + j]) / a.DT;
-        }
-        out[r - 1] = s;
-      }
-    };
-    velocity_rows(s2);
-    if (penalty) {
-      for (int p = 0; p < 3; ++p)
-        for (int i = 0; i < NN; ++i)
-          for (int q = 0; q < 3; ++q)
-            for (int j = 0; j < NN; ++j) SKE(p * NN + i + 1, q * NN + j + 1) += b.P[p][q][i][j];
-      velocity_rows(s1);
-    } else {
-      for (int r = 0; r < NV; ++r) s1[r] = s2[r];
+    // The face pressures of the element's records, -P n at the time TIME.
+    if (faces.any) {
+      const spatial::KernelIndfl normal(1);
+      faces.for_each(e, [&](std::int32_t, const std::int32_t* rec) {
+        double P = 0.0;
+        TIMFUN(a.TABF.data(), P, a.TIME, a.ITFMAX[rec[5] - 1], rec[5], a.NTABFT, a.IIZLAZ);
+        spatial::for_each_record_face_point(h, a.NEL.p, rec, G, [&](double w) {
+          const double nrm[3] = {h.F1, h.F2, h.F3};
+          for (int l = 0; l < 3; ++l)
+            for (int i = 0; i < NN; ++i) s1[L.vel(l, i)] -= nrm[l] * P * w * h.AREA * h.H[i];
+        });
+      });
     }
 
     // Every wall node takes the element's full rows.
@@ -213,8 +246,8 @@ void TOTFOR(SpatialLoopList& a) {
       const std::int32_t N = NEL(i + 1, e);
       if (a.INDEL[N - 1] == 0) continue;
       for (int k = 0; k < 3; ++k) {
-        a.SILE(k + 1, N) -= s1[k * NN + i];
-        a.FSHEAR(k + 1, N) -= s2[k * NN + i];
+        a.SILE(k + 1, N) += s1[L.vel(k, i)];
+        a.FSHEAR(k + 1, N) += s2[L.vel(k, i)];
       }
     }
   }

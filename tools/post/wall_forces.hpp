@@ -8,17 +8,32 @@
 // records with a code below 4 (inlets with prescribed velocities) off the
 // wall; FSHEAR is cleared, SILE only added to.
 //
-// TOTFOR (the consistent route) forms, element by element, the momentum
-// residual of the current state at the wall nodes: convection (once) and the
+// TOTFOR (the consistent route) forms, element by element, the reaction of
+// the current state at the wall nodes, R = F - K U: the loads F less the
+// internal forces K U of the momentum rows. K U: convection (once) and the
 // viscous term times the current velocities, the pressure coupling -HP_q
 // dN_i/dx_l times the pressures when PENALT < 1, the time term M (U - U0) /
 // DT when NSTAC = 0 (U0 the previous values of GNODE), and the penalty term
-// on a rule of NGAUSS - 1 points when PENALT > 0. It subtracts the rows from
-// the wall nodes' SILE (with the penalty term) and FSHEAR (without it):
-// every wall node takes each of its elements' full rows. The Newton tangent
-// is not used: times the current values it would count the convection twice
-// and the time term as M U / DT. With IALE = 1 the convection velocity is
-// taken relative to VMESH.
+// on a rule of NGAUSS - 1 points when PENALT > 0 (and NGAUSS >= 2). F: the
+// body force rho g (1 - BETA (T - TETAO)), g = (FB2, FB3, GZ) along x, y, z
+// as the main hexahedral loops take it (GX, GY, GZ of the deck), and the
+// face pressures of the face-load records NGPSIL (element, the four face
+// nodes, the time function of the pressure P at TIME): -P n over the face,
+// n the outward normal, on the NGAUSS rule. Every wall node takes each of
+// its elements' full rows: summed over the wall nodes, R is the force that
+// the fluid exerts on the walls, exact for the discrete solution whatever
+// the number of layers (pressure- or body-driven Poiseuille flow: +dp H W
+// along the flow, +rho g V; Couette: +mu U A / H on the wall at rest, in the
+// direction of the moving one), and opposite to the force the walls exert
+// on the fluid, which balances the loads.
+// FSHEAR takes the friction part of R: the viscous, convective and time
+// rows without the pressure (no coupling, no penalty term, in either form)
+// and without the loads (a fluid at rest has none, whatever its pressure
+// and body force); it tends to the wall shear as the wall layer is refined
+// (Poiseuille on nz layers: (1 - 1/nz) of it). The Newton tangent is not
+// used: times the current values it would count the convection twice and
+// the time term as M U / DT. With IALE = 1 the convection velocity is taken
+// relative to VMESH.
 //
 // TOTFR2 (the direct route) spreads over the four corners of every wall face
 // the face force (n p + tau) A, with p the corners' mean pressure plus
@@ -30,7 +45,9 @@
 //
 // Refused before anything is written: NDIM other than 8, ND below 4 NDIM + 8
 // (TOTFOR), NETIP below 3, NGAUSS outside 1..5, DT = 0 in a transient
-// TOTFOR, arrays smaller than the counts, nodes outside 1..NP.
+// TOTFOR, arrays smaller than the counts, nodes outside 1..NP; for TOTFOR,
+// face-load records naming an element outside 1..NET, a time function
+// outside 1..NTABFT or nodes that are no face of their element.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -40,10 +57,11 @@
 
 namespace golt {
 
-// Reads GNODE, NEL, IDKOD, CCORD, SKE (work area), SILE, NGAUSS, GUSM,
-// NETIP, IIZLAZ (output unit), AMI, NUMZAD, NP, NDIM, NET, ND, PENALT, NSTAC,
-// DT, INDEL, NZAD, IUPW, VMESH (IALE = 1), IALE; writes SKE, SILE, INDEL and
-// FSHEAR.
+// Reads GNODE, NEL, IDKOD, NGPSIL, CCORD, SILE, NGAUSS, ITFMAX, TABF,
+// GUSM, NETIP, IIZLAZ (output unit), AMI, BETA, TETAO, FB2, FB3, NUMZAD, NP,
+// NDIM, MAXSIL, NET, ND, NTABFT, PENALT, NSTAC, TIME, DT, INDEL, NZAD, IUPW,
+// VMESH (IALE = 1), IALE, GZ; writes SILE, INDEL and FSHEAR. SKE (the work
+// area of the list) is checked for its extent and not written.
 void TOTFOR(SpatialLoopList& a);
 
 // GNODE (2, 6, NP); NEL (NDIM + 1, NET); IDKOD (6, NP); XCRD (3, NP); SILE

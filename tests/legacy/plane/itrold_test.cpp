@@ -168,6 +168,49 @@ TEST(ItroldInPlaceOfIterdr, HexahedralLoopsAlikeWithTheirWallForceTotals) {
   }
 }
 
+// The wall force totals carry the loads: plane Poiseuille flow driven by GX
+// = 1 in the channel 2 x 1 x 0.5 (rho = 2, mu = 1) between the walls z = 0
+// and z = 0.5 on 4 and 8 layers, and a closed box at rest under GZ = -10
+// (rho = 1.2), both in the penalty form of HEXA3D: the walls carry the
+// driving force rho GX V = 2 and the weight rho GZ V = -12 on any number of
+// layers. The channel's shear total is its wall layer's friction, (1 - 1/nz)
+// of the force; the box at rest has none.
+TEST(ItroldInPlaceOfIterdr, HexahedralWallForceTotalsCarryTheBodyForce) {
+  for (int nz : {4, 8}) {
+    SCOPED_TRACE(nz);
+    test::HexaDeck d;
+    d.nx = 2, d.ny = 1, d.nz = nz;
+    d.Lx = 2.0, d.Ly = 1.0, d.Lz = 0.5;
+    d.dens = 2.0, d.gx = 1.0;
+    d.fixed = [](double, double y, double z, int q) {
+      const double t = 1e-12;
+      return (q <= 3 && (z < t || z > 0.5 - t)) || (q == 2 && (y < t || y > 1.0 - t));
+    };
+    const DeckRun old = run_deck_with(d.text(), true);
+    ASSERT_EQ(old.status, 0) << tail(old.console);
+    // The nodal parabola u = rho GX z (H - z) / (2 mu) at mid-channel.
+    const int mid = d.node(1, 0, nz / 2);
+    EXPECT_NEAR(test::node_value(mid, 1), 2.0 * 0.25 * 0.25 / 2.0, 1e-6);
+    EXPECT_NEAR(printed_after(old.listing, "total force Fx= "), 2.0, 1e-6);
+    EXPECT_NEAR(printed_after(old.listing, "total SHEAR force Fx= "), 2.0 * (1.0 - 1.0 / nz), 1e-6);
+    for (const char* zero : {"total force Fy= ", "total force Fz= "})
+      EXPECT_NEAR(printed_after(old.listing, zero), 0.0, 1e-6) << zero;
+  }
+  test::HexaDeck box;
+  box.dens = 1.2, box.gz = -10.0;
+  box.penalt = 1e8;  // the penalty velocities at rest, and their friction, go as 1 / PENALT
+  box.fixed = [](double x, double y, double z, int q) {
+    const double t = 1e-12;
+    return q <= 3 && (x < t || y < t || z < t || x > 1.0 - t || y > 1.0 - t || z > 1.0 - t);
+  };
+  const DeckRun old = run_deck_with(box.text(), true);
+  ASSERT_EQ(old.status, 0) << tail(old.console);
+  EXPECT_NEAR(printed_after(old.listing, "total force Fz= "), -12.0, 1e-6);
+  for (const char* zero : {"total force Fx= ", "total force Fy= ", "total SHEAR force Fx= ",
+                           "total SHEAR force Fy= ", "total SHEAR force Fz= "})
+    EXPECT_NEAR(printed_after(old.listing, zero), 0.0, 1e-6) << zero;
+}
+
 // A repeated step (IREPT = 1) through a check valve: a vertical strip of
 // 5 x 3 penalty elements, plug inflow v = -1 at the top y = 3, no-slip
 // sides, a free outlet at y = 0; the middle element of the middle row

@@ -29,6 +29,19 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
   auto pass34 = [](int p) {
     return [p](StepContext& s, IterationState& it) { HEXO34(s, it, {p, 0, 4}); };
   };
+  auto pass32 = [](int p) {
+    return [p](StepContext& s, IterationState& it) { HEXO32(s, it, {p, 4}); };
+  };
+  auto transient_dt0 = [](HexoRig& r) {
+    r.ic.NSTAC = 0;
+    r.DTV[0] = 0.0;
+  };
+  auto mixed_one_point = [](HexoRig& r) {
+    r.it.NGAUSS = 1;
+    r.rc.PENALT = 0.0;
+  };
+  static constexpr const char* DT0 =
+      "TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT";
   struct Case {
     const char* what;
     std::function<void(StepContext&, IterationState&)> loop;
@@ -82,8 +95,50 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
          r.rc.PENALT = 0.0;
        },
        {"HEXO33", "NGAUSS = 1", "EVERY PRESSURE ROW AND COLUMN IS ZERO"}},
+      // The same refusals in the pass members (HEXO32, HEXO34): the penalty
+      // form on the empty reduced rule.
+      {"HEXO32 penalty form, one Gauss point", pass32(1), [](HexoRig& r) { r.it.NGAUSS = 1; },
+       {"HEXO32", "NGAUSS = 1", "PENALTY TERM", "NGAUSS - 1 RULE"}},
+      {"HEXO34 penalty form, one Gauss point", pass34(1), [](HexoRig& r) { r.it.NGAUSS = 1; },
+       {"HEXO34", "NGAUSS = 1", "PENALTY TERM", "NGAUSS - 1 RULE"}},
+      // Rows without pressure places take the penalty form only.
+      {"21-node rows, PENALT = 0.5", HEXA3O, [](HexoRig& r) { r.rc.PENALT = 0.5; },
+       {"HEXA3O", "21-NODE ROWS HAVE NO PRESSURE PLACES", "PENALT = 0.5", "PENALT >= 1"}, 0, 21},
+      {"21-node rows, PENALT = 0.99", HEXA3O, [](HexoRig& r) { r.rc.PENALT = 0.99; },
+       {"HEXA3O", "PENALT = 0.99", "PENALT >= 1"}, 0, 21},
+      // A zero time step in a transient call, every member; the pass members
+      // in a steady call too (their systems are the step's times DT).
+      {"HEXO31 transient, DT = 0", HEXO31, transient_dt0, {"HEXO31", DT0}},
+      {"HEXO31 mixed transient, DT = 0", HEXO31,
+       [transient_dt0](HexoRig& r) {
+         transient_dt0(r);
+         r.rc.PENALT = 0.0;
+       },
+       {"HEXO31", DT0}},
+      {"HEXO33 transient, DT = 0", HEXO33, transient_dt0, {"HEXO33", DT0}},
+      {"HEXA3O transient, DT = 0", HEXA3O, transient_dt0, {"HEXA3O", DT0}, 0},
+      {"HEXA3O 21-node transient, DT = 0", HEXA3O, transient_dt0, {"HEXA3O", DT0}, 0, 21},
+      {"HEXO32 transient, DT = 0", pass32(1), transient_dt0, {"HEXO32", DT0}},
+      {"HEXO34 transient, DT = 0", pass34(1), transient_dt0, {"HEXO34", DT0}},
+      {"HEXO32 pressure pass, steady, DT = 0", pass32(0),
+       [](HexoRig& r) {
+         r.rc.PENALT = 0.0;
+         r.DTV[0] = 0.0;
+       },
+       {"HEXO32", "DT = 0 IN A STEADY CALL (NSTAC = 1)", "TIMES DT"}},
+      {"HEXO34 velocity pass, steady, DT = 0", pass34(1), [](HexoRig& r) { r.DTV[0] = 0.0; },
+       {"HEXO34", "DT = 0 IN A STEADY CALL (NSTAC = 1)", "TIMES DT"}},
       {"relaxation weight 1", pass34(2), [](HexoRig&) { SEGPAR.CMIX1 = 1.0; }, {"CMIX1 = 1"}},
       {"element pressures of one word", pass34(1), [](HexoRig& r) { r.ic.IDPRIT = 1; }, {"IDPRIT"}},
+      // What the refusals leave alone (no message: the call runs): the mixed
+      // form of the members that integrate the coupling on the full rule
+      // takes NGAUSS = 1, 21-node rows take PENALT = 1, a steady coupled call
+      // takes DT = 0.
+      {"HEXO31 mixed, one Gauss point", HEXO31, mixed_one_point, {}},
+      {"HEXO32 mixed, one Gauss point", pass32(1), mixed_one_point, {}},
+      {"HEXO34 mixed, one Gauss point", pass34(1), mixed_one_point, {}},
+      {"HEXA3O 21-node rows, PENALT = 1", HEXA3O, [](HexoRig& r) { r.rc.PENALT = 1.0; }, {}, 0, 21},
+      {"HEXO31 steady, DT = 0", HEXO31, [](HexoRig& r) { r.DTV[0] = 0.0; }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +148,10 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     d.fixed = [](double, double, double, int q) { return q == 5; };
     HexoRig rig(d, c.word);
     c.edit(rig);
+    if (c.says.empty()) {
+      EXPECT_NO_THROW(rig.assemble(c.loop));
+      continue;
+    }
     const std::string out = test::stop_text([&] { rig.assemble(c.loop); });
     for (const char* t : c.says) EXPECT_NE(out.find(t), std::string::npos) << t << "\n" << out;
   }

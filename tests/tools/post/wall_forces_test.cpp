@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -136,14 +137,19 @@ TEST_F(WallForces, Totfr2DegenerateFaceAddsNothing) {
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(t.F[k]) && std::isfinite(t.S[k])) << k;
 }
 
-// TOTFOR on a box whose z = 0 face is the only wall.
+// TOTFOR on a mesh (by default a box whose z = 0 face is the only wall).
 struct Totfor {
-  Mesh m = post_test::extrude(post_test::grid(2, 2, 1.0, 1.0), 2, 0.5);
-  std::vector<std::int32_t> idkod, indel;
-  std::vector<double> ske, vmesh, fshear;
+  Mesh m;
+  std::vector<std::int32_t> idkod, indel, ngpsil;
+  std::vector<double> ske, vmesh, fshear, tabf;
+  std::vector<std::int32_t> itfmax = {2, 2};
   SpatialLoopList a;
-  Totfor() {
-    idkod = codes(m, [](const double* x) { return x[2] == 0.0; });
+  Totfor() : Totfor(post_test::extrude(post_test::grid(2, 2, 1.0, 1.0), 2, 0.5), [](const double* x) {
+      return x[2] == 0.0;
+    }) {}
+  template <class Wall>
+  Totfor(Mesh mesh, Wall&& wall) : m(std::move(mesh)) {
+    idkod = codes(m, wall);
     indel.assign(m.np(), 0);
     ske.assign(40 * 40, 0.0);
     vmesh.assign(3 * m.np(), 0.0);
@@ -171,6 +177,30 @@ struct Totfor {
     a.VMESH = RView2(vmesh.data(), 3, m.np());
     a.FSHEAR = RView2(fshear.data(), 3, m.np());
   }
+  // Face pressures: function 1 the constant P1, function 2 the constant P2,
+  // on the faces of the elements whose four corners satisfy `on_face`
+  // (function 1 where `first`).
+  template <class OnFace, class First>
+  void face_pressures(double P1, double P2, OnFace&& on_face, First&& first) {
+    tabf = {0.0, P1, 0.0, P2, 1.0e6, P1, 1.0e6, P2};
+    ngpsil.clear();
+    for (int e = 1; e <= m.net(); ++e) {
+      std::vector<std::int32_t> corners;
+      for (int k = 0; k < 8; ++k) {
+        const std::int32_t N = m.nel[9 * (e - 1) + k];
+        if (on_face(m.x(N))) corners.push_back(N);
+      }
+      if (corners.size() != 4) continue;
+      const int f = first(m.x(corners[0])) ? 1 : 2;
+      ngpsil.insert(ngpsil.end(), {e, corners[0], corners[1], corners[2], corners[3], f, 0, 0});
+    }
+    a.MAXSIL = static_cast<std::int32_t>(ngpsil.size() / 8);
+    a.NGPSIL = IView2(ngpsil.data(), 8, a.MAXSIL);
+    a.NTABFT = 2;
+    a.ITFMAX = itfmax;
+    a.TABF = tabf;
+    a.TIME = 1.0;
+  }
   Totals run() {
     EXPECT_TRUE(post_test::open_new(40, "totals.txt"));
     TOTFOR(a);
@@ -181,19 +211,96 @@ struct Totfor {
 
 TEST_F(WallForces, TotforWallFaceCarriesPressureTimesAreaRimAndCornersIncluded) {
   // Mixed form at rest under a uniform pressure: the consistent nodal forces
-  // of the nine wall nodes add up to p0 A along the outward normal -z.
+  // of the nine wall nodes add up to p0 A along the outward normal -z, and a
+  // fluid at rest shears nothing.
   Totfor f;
   for (int N = 1; N <= f.m.np(); ++N) current(f.m, 4, N) = 3.0;
   const Totals t = f.run();
   const double expect[3] = {0.0, 0.0, -3.0};
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(t.F[k], expect[k], 1e-12) << k;
-    EXPECT_NEAR(t.S[k], expect[k], 1e-12) << k;  // no penalty term: the same rows
+    EXPECT_NEAR(t.S[k], 0.0, 1e-12) << k;
   }
   for (int N = 1; N <= f.m.np(); ++N) {
     if (f.m.x(N)[2] > 0.0) {
       EXPECT_EQ(f.m.sile[3 * (N - 1) + 2], 0.0) << N;
     }
+  }
+}
+
+// A closed box at rest under gravity, the hydrostatic pressure p = 5 + rho
+// GZ z of the mixed form (the discrete solution: linear in the corner
+// pressures): the walls carry the weight rho GZ V and no shear. Buoyancy
+// with a uniform temperature at TETAO changes nothing.
+TEST_F(WallForces, TotforClosedBoxAtRestCarriesTheWeightWithoutShear) {
+  for (double beta : {0.0, 0.01}) {
+    SCOPED_TRACE(beta);
+    Totfor f(post_test::extrude(post_test::grid(2, 2, 1.0, 1.0), 2, 0.5), [](const double* x) {
+      return x[0] == 0.0 || x[0] == 1.0 || x[1] == 0.0 || x[1] == 1.0 || x[2] == 0.0 || x[2] == 1.0;
+    });
+    f.a.GUSM = 1.2;
+    f.a.GZ = -10.0;
+    f.a.BETA = beta;
+    f.a.TETAO = 20.0;
+    for (int N = 1; N <= f.m.np(); ++N) {
+      current(f.m, 4, N) = 5.0 - 12.0 * f.m.x(N)[2];
+      current(f.m, 5, N) = 20.0;
+    }
+    const Totals t = f.run();
+    const double weight = 1.2 * -10.0;  // rho GZ V, V = 1
+    EXPECT_NEAR(t.F[0], 0.0, 1e-12);
+    EXPECT_NEAR(t.F[1], 0.0, 1e-12);
+    EXPECT_NEAR(t.F[2], weight, 1e-11);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.S[k], 0.0, 1e-12) << k;
+  }
+}
+
+// Poiseuille flow u = c z (H - z) in the channel 0 < x < 2, 0 < y < 1,
+// 0 < z < H of 2 x 1 bricks on nz layers, walls z = 0 and z = H (mu = 1):
+// driven by the pressure p = G (2 - x) (face pressures 2 G at the inlet, 0
+// at the outlet; c = G / 2) or by the body force rho GX (c = rho GX / 2).
+// The nodal field is the discrete solution; the walls take the whole
+// driving force, dp H W or rho GX V, whatever the number of layers and in
+// either form. The shear total is the friction of the wall layer alone,
+// (1 - 1/nz) of it.
+TEST_F(WallForces, TotforPoiseuilleWallForceIsTheDrivingForceOnAnyNumberOfLayers) {
+  struct Case {
+    const char* what;
+    double H, G, rho, GX;
+    int nz;
+    double PENALT, force;
+  } cases[] = {
+      {"pressure-driven, 2 layers, mixed", 1.0, 3.0, 1.0, 0.0, 2, 0.0, 6.0},
+      {"pressure-driven, 4 layers, mixed", 1.0, 3.0, 1.0, 0.0, 4, 0.0, 6.0},
+      {"pressure-driven, 4 layers, penalty", 1.0, 3.0, 1.0, 0.0, 4, 1.0e6, 6.0},
+      {"body-driven, 4 layers, penalty", 0.5, 0.0, 2.0, 1.0, 4, 1.0e6, 2.0},
+      {"body-driven, 8 layers, penalty", 0.5, 0.0, 2.0, 1.0, 8, 1.0e6, 2.0},
+      {"body-driven, 8 layers, mixed", 0.5, 0.0, 2.0, 1.0, 8, 0.0, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double H = c.H;
+    Totfor f(post_test::extrude(post_test::grid(2, 1, 2.0, 1.0), c.nz, H / c.nz),
+             [H](const double* x) { return x[2] == 0.0 || std::fabs(x[2] - H) < 1e-12; });
+    f.a.AMI = 1.0;
+    f.a.GUSM = c.rho;
+    f.a.FB2 = c.GX;
+    f.a.PENALT = c.PENALT;
+    const double curvature = (c.G + c.rho * c.GX) / 2.0;
+    for (int N = 1; N <= f.m.np(); ++N) {
+      const double* x = f.m.x(N);
+      current(f.m, 1, N) = curvature * x[2] * (H - x[2]);
+      current(f.m, 4, N) = c.G * (2.0 - x[0]);
+    }
+    if (c.G != 0.0)
+      f.face_pressures(2.0 * c.G, 0.0, [](const double* x) { return x[0] == 0.0 || x[0] == 2.0; },
+                       [](const double* x) { return x[0] == 0.0; });
+    const Totals t = f.run();
+    EXPECT_NEAR(t.F[0], c.force, 1e-9);
+    EXPECT_NEAR(t.F[1], 0.0, 1e-9);
+    EXPECT_NEAR(t.F[2], 0.0, 1e-9);
+    EXPECT_NEAR(t.S[0], c.force * (1.0 - 1.0 / c.nz), 1e-9);
+    EXPECT_NEAR(t.S[2], 0.0, 1e-9);
   }
 }
 
@@ -267,10 +374,14 @@ TEST_F(WallForces, RefusedArgumentLists) {
       {"NGAUSS = 6", [](SpatialLoopList& a) { a.NGAUSS = 6; }},
       {"DT = 0", [](SpatialLoopList& a) { a.NSTAC = 0; }},
       {"SKE HANDED OVER AS (40, 40), (41, 41)", [](SpatialLoopList& a) { a.ND = 41; }},
+      {"FACE RECORD 1: TIME FUNCTION 3 IS OUTSIDE 1..2", [](SpatialLoopList& a) { a.NGPSIL(6, 1) = 3; }},
+      {"FACE RECORD 2: ELEMENT 9 IS OUTSIDE 1..8", [](SpatialLoopList& a) { a.NGPSIL(1, 2) = 9; }},
+      {"ARE NOT THE CORNERS OF ONE FACE OF ELEMENT 2", [](SpatialLoopList& a) { a.NGPSIL(1, 1) = 2; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
     Totfor f;
+    f.face_pressures(1.0, 2.0, [](const double* x) { return x[0] == 0.0; }, [](const double*) { return true; });
     c.spoil(f.a);
     expect_refusal([&] { TOTFOR(f.a); }, c.words);
   }
