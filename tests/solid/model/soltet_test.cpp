@@ -95,6 +95,7 @@ TEST_F(Soltet, ScaledBarSolves) {
     const std::string console = console_of([&] { SOLTET(p.a); });
     EXPECT_EQ(console.find("DEGENERATE"), std::string::npos) << console;
     EXPECT_EQ(console.find("DETERMINANTE"), std::string::npos) << console;
+    EXPECT_EQ(console.find("determinante"), std::string::npos) << console;
     double worst = 0.0;
     for (int n = 1; n <= p.m.np; ++n) {
       if (p.m.rec(n, 11) == 0) continue;
