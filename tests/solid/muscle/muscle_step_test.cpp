@@ -373,6 +373,31 @@ TEST_F(MuscleStep, UpdateReadsTheDriversNumbering) {
   EXPECT_LT(deviation(p, 1.0 + 1.0 / TET_VOLUME / K), 1e-9);
 }
 
+// The loops called directly refuse DTSOL = 0 too: it would scale every
+// element matrix to zero, on either element kind.
+TEST_F(MuscleStep, LoopsRefuseAZeroMatrixFactor) {
+  read(plain_material(K).text());
+  SPRSOL.INDSPA = 1;
+  for (const Cell cell : {Cell::Tet4, Cell::Hex8}) {
+    SCOPED_TRACE(test::solid::nodes_of(cell));
+    auto m = test::solid::box_mesh(cell, 1, 1, 1, 1.0, 1.0, 1.0, [](int, int, int) { return 2; });
+    const int np = m.np;
+    std::vector<std::int32_t> IDS2(3 * np), LEVND(3 * np, 1), SHLND(np, 1);
+    std::vector<double> TRSOL(3 * np), VLSOL(3 * np), RG(3 * np), FIBND(3 * np), SHEND(3 * np);
+    for (int q = 0; q < 3 * np; ++q) IDS2[q] = q + 1;
+    for (int n = 0; n < np; ++n) FIBND[n] = 1.0, SHEND[n + 2 * np] = 1.0;
+    const MuscleLoopArgs a{.IDS2 = IDS2.data(), .CORD = m.cord.data(), .NEL = m.nel.data(), .RG = RG.data(),
+                           .TRSOL = TRSOL.data(), .VLSOL = VLSOL.data(), .FIBND = FIBND.data(),
+                           .SHEND = SHEND.data(), .LEVND = LEVND.data(), .SHLND = SHLND.data(), .MODSOL = 16,
+                           .ISOLKS = 1, .NP = np, .NET = m.net, .NNOD = m.nnod, .NDIM = m.nnod, .IIZLAZ = LISTING,
+                           .DTSOL = 0.0, .IFIBIN = 2};
+    const auto s = stop_of([&] { cell == Cell::Tet4 ? MUSLP(a) : SOLLPH(a); });
+    EXPECT_EQ(s.status, EXIT_INPUT);
+    EXPECT_NE(s.console.find(std::string(cell == Cell::Tet4 ? "MUSLP" : "SOLLPH") + ": DTSOL = 0"), std::string::npos)
+        << s.console;
+  }
+}
+
 // Direct calls of the loops refuse what they cannot integrate.
 TEST_F(MuscleStep, LoopRefusals) {
   std::vector<double> AU(4), RG(4);
