@@ -217,7 +217,7 @@ void evaluate(HexPoint& h, Variant v) {
   std::int32_t lw[3], mw[3];
   MINV(inv, 3, h.DET, lw, mw);
   if (v == Variant::FUNHEX) {
-    if (h.DET < 1.0e-15) {
+    if (h.DET < h.DETMIN) {
       clear_after_det(h, face, indfl, v);
       report_determinant(h);
       return;

@@ -40,6 +40,8 @@ struct HexPoint {
   std::int32_t UPW = 0;                  // [32] 1 applies the upwind weighting
   const std::int32_t* NEL = nullptr;     // [33] element table (NNOD + 1, *) (FUNHEX only)
   std::int32_t NPF = 8;                  // [39] pressure functions, 1 or 8 (FUNH21 only)
+  double DETMIN = 1.0e-15;               // smallest determinant FUNHEX takes (the solid
+                                         //     loops set it relative to the element's size)
 
   // Outputs.
   double DET = 0.0;                      // [4] Jacobian determinant
@@ -60,7 +62,8 @@ struct HexPoint {
   double gd(int k, int i) const { return GD[3 * (i - 1) + (k - 1)]; }
 };
 
-// Evaluates the kernel at (h.R, h.S, h.T). A determinant below 1.0E-15 is
+// Evaluates the kernel at (h.R, h.S, h.T). A determinant below h.DETMIN
+// (1.0E-15 unless the caller sets it) is
 // reported on the console and the listing with the element's node table, and
 // the call returns with the derivative, gradient and face outputs zeroed; a
 // face whose area factor is not above 1.0E-15 writes its record to unit 3 and

@@ -67,7 +67,7 @@ void add_bubble(const TetIn& in, TetOut& out, tetk::DerivTable& P) {
 bool jacobian_checked(const TetIn& in, TetOut& out, const tetk::DerivTable& P, int n,
                       double Jinv[9], double& det) {
   det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < DET_MIN) {
+  if (std::fabs(det) < DET_MIN * in.DETSCALE) {
     tetk::det_message(in.NBREL);
     tetk::fail_outputs(out, det, n);
     return false;

@@ -59,7 +59,7 @@ void GRADT4(const TetIn& in, TetOut& out) {
 
   double Jinv[9];
   const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-15) {
+  if (std::fabs(det) < 1.0e-15 * in.DETSCALE) {
     tetk::det_message(in.NBREL);
     tetk::fail_outputs(out, det, n);
     return;
@@ -78,7 +78,7 @@ void TRAKT4(const TetIn& in, TetOut& out) {
 
   double Jinv[9];
   const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-15) tetk::det_message(in.NBREL);
+  if (std::fabs(det) < 1.0e-15 * in.DETSCALE) tetk::det_message(in.NBREL);
   out.DET = SIXTH_SINGLE * tetk::vertex_det(in);
   tetk::global_derivatives(Jinv, P, n, out);
   const int m = in.NPRES < 4 ? in.NPRES : 4;

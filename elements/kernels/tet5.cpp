@@ -38,7 +38,7 @@ void mini_point(const TetIn& in, TetOut& out, int n, double Jinv[9], tetk::Deriv
     for (int j = 0; j < 3; ++j) P[i][j] = rows[i][j];
 
   const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-15) tetk::det_message(in.NBREL);
+  if (std::fabs(det) < 1.0e-15 * in.DETSCALE) tetk::det_message(in.NBREL);
   out.DET = SIXTH_SINGLE * tetk::vertex_det(in);
 }
 

@@ -55,7 +55,7 @@ bool face_bubble_point(const TetIn& in, TetOut& out, int n, double Jinv[9],
   }
 
   const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-18) {
+  if (std::fabs(det) < 1.0e-18 * in.DETSCALE) {
     tetk::det_message(in.NBREL);
     tetk::fail_outputs(out, det, n);
     return false;

@@ -39,6 +39,9 @@ struct TetIn {
                                       // that the corners of a larger element can be
                                       // evaluated with NNOD = 4
   std::int32_t NBREL = 0;             // element number, for the determinant message
+  double DETSCALE = 1.0;              // the kernels' determinant thresholds are multiplied
+                                      // by it (the solid loops pass the cube of the
+                                      // element's extent: a check relative to its size)
   std::int32_t NNOD = 0;              // nodes passed; sums run over 1..NNOD (at most 21)
   std::int32_t NPRES = 4;             // pressure count: 1 constant, 4 linear, 8 (TRAKT8)
   std::int32_t LD = 3;                // FUNT10B: column length of V (3 at least)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "driver/control_cards.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 
@@ -19,9 +20,11 @@ bool curve_rule(const double* CURVE, double X, double& Y, double& DY, std::int32
     return true;
   }
   const double ax = std::fabs(X);
-  // Left of the curve up to |x(1) - TOL|: with a first abscissa below zero
-  // the line through points 1 and 2 governs up to |x(1)|.
-  if (std::fabs(x(1) - CURVE_TOL) > ax) {
+  // Left of the curve up to |x(1) - TOL|. A curve whose first abscissa lies
+  // below zero has every |X| right of its start: it is read by its segments
+  // (the line through points 1 and 2 up to |x(1)| would be wrong wherever
+  // the curve bends between x(1) and |x(1)|, and discontinuous at |x(1)|).
+  if (x(1) >= 0.0 && std::fabs(x(1) - CURVE_TOL) > ax) {
     DY = (y(2) - y(1)) / (x(2) - x(1));
     Y = y(2) - (x(2) - ax) * DY;
     return true;
@@ -49,7 +52,7 @@ bool curve_rule(const double* CURVE, double X, double& Y, double& DY, std::int32
     Y = y(N - 1) + (ax - x(N - 1)) * DY;
     return true;
   }
-  if (ax < x(1)) {
+  if (ax < x(1)) {  // x(1) > 0 here
     DY = (y(2) - y(1)) / (x(2) - x(1));
     Y = y(2) - (x(2) - ax) * DY;
     return true;
@@ -137,20 +140,35 @@ void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, con
     const double c = yn / (yn - shz);
     for (int k = 0; k < nl; ++k) work[2 * k + 1] = yn - (yn - work[2 * k + 1]) * c;
   }
-  double S1 = 0.0, dy = 0.0;
-  if (!curve_rule(work, X, S1, dy, nl)) S1 = 0.0;
+  double S1 = 0.0, D1 = 0.0, scale = 0.0;
+  if (!curve_rule(work, X, S1, D1, nl)) S1 = D1 = 0.0;
+  for (int k = 0; k < nl; ++k) scale = std::max(scale, std::fabs(work[2 * k + 1]));
 
   const std::int32_t nr = NPSHR[sh.count(L, J)];
   material_range_check("CURLK2", "NUMBER OF POINTS", nr, 1, room);
   load_curve(SHR + sh.curve(L, J, 1, 1), kstep, jstep, nr, work);
-  double S2 = 0.0;
-  if (!curve_rule(work, X, S2, dy, nr)) S2 = 0.0;
+  double S2 = 0.0, D2 = 0.0;
+  if (!curve_rule(work, X, S2, D2, nr)) S2 = D2 = 0.0;
+  for (int k = 0; k < nr; ++k) scale = std::max(scale, std::fabs(work[2 * k + 1]));
   const double r1 = work[1], rn = work[2 * nr - 1];
-  const double num = SOLCOM.ILOADH == 1 ? S1 - r1 : rn - S2;
-  const double den = SOLCOM.ILOADH == 1 ? S2 - r1 : rn - S1;
-  // Equal stresses leave no distance to measure the factor by: the curve is
-  // taken unchanged (factor 1) instead of dividing by zero.
-  FAC = den != 0.0 ? num / den : 1.0;
+  const bool loading = SOLCOM.ILOADH == 1;
+  FAC = hysteresis_factor(loading ? S1 - r1 : rn - S2, loading ? S2 - r1 : rn - S1, loading ? D1 : -D2,
+                          loading ? D2 : -D1, scale, "CURLK2",
+                          "SHEAR LEVEL " + std::to_string(L) + ", CURVE " + std::to_string(J) + " AT SHEAR " +
+                              real_text(X));
+}
+
+double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, const char* WHO,
+                         const std::string& WHERE) {
+  const double tol = FACTOR_TOL * SCALE;
+  if (std::fabs(DEN) > tol) return NUM / DEN;
+  if (std::fabs(NUM) <= tol) {
+    if (DDEN != 0.0) return DNUM / DDEN;
+    if (DNUM == 0.0) return 1.0;
+    NUM = DNUM, DEN = DDEN;
+  }
+  fatal(std::string(" ") + WHO + ": " + WHERE + ": THE HYSTERESIS FACTOR " + real_text(NUM) + " / " +
+        real_text(DEN) + " HAS NO FINITE VALUE (ITS DENOMINATOR VANISHES) - STOP");
 }
 
 }  // namespace golt

@@ -6,7 +6,8 @@
 // function of its argument; the sign is the caller's business), with the
 // tolerance CURVE_TOL (1.0E-8 held in single precision):
 //   1. N = 1: Y = y(1), DY = y(1) / x(1), the secant through the origin;
-//   2. left of the curve, |x(1) - TOL| > |X|: the line through points 1, 2;
+//   2. left of the curve, x(1) >= 0 and |x(1) - TOL| > |X|: the line
+//      through points 1, 2;
 //   3. right of the curve, |X| > x(N) + TOL: the line through N - 1, N;
 //   4. otherwise the first interval k that holds |X|: |x(k) - |X|| < TOL
 //      gives y(k), |x(k+1) - |X|| < TOL gives y(k+1), x(k) <= |X| <= x(k+1)
@@ -16,23 +17,29 @@
 //      2 and 3;
 //   6. no interval otherwise (abscissae out of order): Y and DY unchanged,
 //      the rule reports failure.
-// The left test takes the size of x(1) - TOL: a curve with a negative first
-// abscissa (one that spans zero, whose points left of zero no |X| reaches)
-// is read on the line through its first two points up to |x(1)|, and its
-// zero-shear stress (CURZER) is that line's value at zero. Curves that start
-// at or right of TOL are read as by x(1) - TOL > |X|.
+// A curve whose first abscissa lies below zero (one given over both signs
+// of its argument, such as an odd shear curve) has every |X| right of its
+// start: it is read by its segments, the points left of zero serving only
+// as the left end of the segment that crosses zero, and its zero-shear
+// stress (CURZER) is the value of that segment at zero. (Taking such a
+// curve as "left of the curve" up to |x(1)|, on the line through its first
+// two points, would make the stress wrong wherever the curve bends between
+// x(1) and |x(1)|, and discontinuous at |x(1)|.) The material reader takes
+// such curves. Curves that start at or right of 0 are read as described,
+// with the left test of rule 2.
 //
 // CURLKP is the rule with an error flag; SHRLKP the direct and inverse
 // lookup on the compressibility curve; CURZER the zero-shear stresses of one
 // shear level (SHZERO of HOLZMT); CURLK2 the hysteresis factor of one shear
-// curve for the older element family (1 when its two stresses are equal,
-// where the ratio has no denominator). The stress laws (stress_laws.hpp) and
+// curve for the older element family (hysteresis_factor where the ratio
+// has no denominator). The stress laws (stress_laws.hpp) and
 // HOLZSHM (mixed_point.hpp) use the same rule. Routines that read the
 // strided curve arrays of the material copy one curve into a static work
 // array of HOLZ_CURVE_POINTS (50) pairs first; a count above that stops the
 // run with a message naming the routine. Nothing here allocates.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "solid/material/material_records.hpp"
 
@@ -81,13 +88,30 @@ void SHRLKP(const double* CURVE, double& X, std::int32_t N, double& Y, double& D
 void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
             std::int32_t NPTMAXSH, std::int32_t L);
 
+// A hysteresis factor NUM / DEN of the older family (HOLZSTRESS, CURLK2),
+// both stresses measured on a pair of curves whose stresses reach SCALE at
+// most, DNUM and DDEN their slopes at the point. A denominator within
+// FACTOR_TOL SCALE of zero is a point where the two stresses the factor
+// compares meet:
+//   - the numerator vanishes there too (both curves from a common point):
+//     the factor is its limit, the slope ratio DNUM / DDEN, the same on both
+//     sides; with both slopes zero (curves that coincide, flat) it is 1, the
+//     curve unchanged (any factor scales a zero stress alike);
+//   - otherwise the factor has a pole: the run stops (EXIT_FATAL) with
+//     " WHO: WHERE: THE HYSTERESIS FACTOR num / den HAS NO FINITE VALUE (ITS
+//     DENOMINATOR VANISHES) - STOP", instead of handing on an unbounded
+//     factor. So does a slope ratio with a zero denominator slope.
+inline constexpr double FACTOR_TOL = 1.0e-6;
+double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, const char* WHO,
+                         const std::string& WHERE);
+
 // Hysteresis factor FAC of shear curve J of level L at shear amount X, from
 // the loading curves SHL and the reverse curves SHR (shaped as HOLZMT
 // gives them): S1 on the loading curve (rescaled to zero stress at zero
 // shear when |SHZERO(L, J)| > 1.0E-11, ISHRTYPE = 1 and IFIRST = 1), S2 on
 // the reverse curve with first and last stresses r1, rN; FAC = (S1 - r1) /
-// (S2 - r1) when ILOADH = 1, else (rN - S2) / (rN - S1); a zero denominator
-// (equal stresses) gives FAC = 1, the curve unchanged. X5 is not read.
+// (S2 - r1) when ILOADH = 1, else (rN - S2) / (rN - S1); where the
+// denominator vanishes, hysteresis_factor's limit or stop. X5 is not read.
 // A material without reverse shear curves (ISHRTYPE != 1) stops the run
 // with a message, as do L, J or a count outside the stored ranges.
 void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, const std::int32_t* NPSHR,

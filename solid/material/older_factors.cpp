@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "driver/control_cards.hpp"
 #include "driver/platform/stop.hpp"
 #include "solid/material/curve_lookups.hpp"
 #include "solid/material/material_records.hpp"
@@ -40,18 +41,22 @@ void HOLZSTRESS(const std::int32_t* NCURV, const double* STRL, const double* STR
     material_range_check(who, "NUMBER OF POINTS", nl, 1, sh.NP);
     load_curve(STRL + first, kstep, jstep, nl, work);
     curve_rule(work, X, value, slope, nl);
-    const double S1 = value, yN = work[2 * nl - 1];
+    const double S1 = value, D1 = slope, yN = work[2 * nl - 1];
+    double scale = 0.0;
+    for (int k = 0; k < nl; ++k) scale = std::max(scale, std::fabs(work[2 * k + 1]));
     const std::int32_t nr = NPSTR[sh.count(D, L, I)];
     material_range_check(who, "NUMBER OF POINTS", nr, 1, sh.NP);
     load_curve(STRR + first, kstep, jstep, nr, work);
     curve_rule(work, X, value, slope, nr);
-    const double S2 = value;
-    // Equal stresses (both curves from a common point, the loading curve at
-    // its last stress) leave no distance to measure the factor by: the curve
-    // is taken unchanged (factor 1), as CURLK2 does.
-    const double num = R == 1 ? S1 : yN - S2;
-    const double den = R == 1 ? S2 : yN - S1;
-    F[I - 1] = den != 0.0 ? num / den : 1.0;
+    const double S2 = value, D2 = slope;
+    for (int k = 0; k < nr; ++k) scale = std::max(scale, std::fabs(work[2 * k + 1]));
+    // S1 / S2 in loading, (yN - S2) / (yN - S1) in reverse; where the
+    // denominator vanishes, its limit or a stop (hysteresis_factor).
+    const bool loading = R == 1;
+    F[I - 1] = hysteresis_factor(loading ? S1 : yN - S2, loading ? S2 : yN - S1, loading ? D1 : -D2,
+                                 loading ? D2 : -D1, scale, who,
+                                 "DIRECTION " + std::to_string(IFIB) + ", STRETCH LEVEL " + std::to_string(L) +
+                                     ", CURVE " + std::to_string(I) + " AT STRETCH " + real_text(X));
   }
 }
 

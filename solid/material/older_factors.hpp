@@ -12,17 +12,21 @@
 // stress, S2 on the reverse curve, by the lookup rule of curve_lookups.hpp
 // (a lookup without an interval keeps the value of the preceding lookup of
 // the call, 0 before the first); the factor S1 / S2 in loading (ILOADH = 1),
-// (yN - S2) / (yN - S1) otherwise, into F1(I), F2(I) or F3(I). Equal
-// stresses (a zero denominator: both curves from a common start point, or
-// the loading curve at its last stress in reverse) give the factor 1, the
-// curve unchanged, as CURLK2 does.
+// (yN - S2) / (yN - S1) otherwise, into F1(I), F2(I) or F3(I). Where the
+// denominator vanishes (curve_lookups.hpp, hysteresis_factor, as CURLK2):
+// at a point both stresses share (in loading the curves' common start) the
+// factor is its limit, the ratio of the slopes, on both sides alike; where
+// only the denominator vanishes (in reverse, the loading curve at its last
+// stress while the reverse curve is not) the factor has a pole and the run
+// stops naming the direction, level, curve and stretch.
 //
 // Stops: NPTMAXSTR above 50 (the CURE1 block on IIZLAZ, check_stretch_room);
 // a material without reverse stretch curves (ISTRTYPE = 2): there is
 // nothing to compare, so the call stops with " HOLZSTRESS: THE MATERIAL HAS
 // NO REVERSE STRETCH CURVES ..." instead of reading curves that were never
 // read in (the older elements call it only for ISTRTYPE = 1); a level,
-// curve count or point count outside the stored ranges. All EXIT_FATAL.
+// curve count or point count outside the stored ranges; a pole of a
+// factor. All EXIT_FATAL.
 // Static work array of 50 points; no allocation; not reentrant.
 #pragma once
 #include <cstdint>

@@ -1,10 +1,13 @@
 // The nodal sums of the older heart-muscle elements (see the header).
 #include "solid/material/older_nodal_sums.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "driver/platform/stop.hpp"
 #include "solid/material/material_records.hpp"
+#include "solid/model/element_loop_parts.hpp"
+#include "solid/muscle/frame_routines.hpp"
 
 namespace golt {
 
@@ -74,6 +77,20 @@ void older_check_element_nodes(const char* routine, const std::int32_t* NEL, int
                   " is " + std::to_string(N) + ", outside 1.." + std::to_string(NP),
               EXIT_INPUT);
     }
+}
+
+int older_element_fault(double DET0, double REF_EXTENT, double DET, double CUR_EXTENT, int NDIM) {
+  if (!(std::fabs(solidloop::relative_det(DET0, REF_EXTENT, NDIM)) >= solidloop::DET_REL))
+    return FRAME_FLAT_REFERENCE;
+  if (!(std::fabs(solidloop::relative_det(DET, CUR_EXTENT, NDIM)) >= solidloop::DET_REL)) return FRAME_COLLAPSED;
+  return FRAME_OK;
+}
+
+void older_point_check(const char* routine, std::int32_t e, int g, int fault) {
+  if (fault == FRAME_OK) return;
+  fatal(std::string(" ") + routine + ": element " + std::to_string(e) + ", point " + std::to_string(g) + ": " +
+            frame_fault_text(fault),
+        EXIT_INPUT);
 }
 
 }  // namespace golt

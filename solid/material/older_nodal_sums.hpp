@@ -62,6 +62,17 @@ void older_average(const OlderNodalSums& s, const OlderFlags& flags);
 void older_check_element_nodes(const char* routine, const std::int32_t* NEL, int nodes, int stride,
                                std::int32_t NET, std::int32_t NP);
 
+// The point check of the older elements: a fault code of the frame
+// routines (solid/muscle/frame_routines.hpp) other than FRAME_OK stops the
+// run (EXIT_INPUT) with " ROUTINE: element E, point G: " and the fault's
+// text, instead of handing on the non-finite stretches it would give.
+void older_point_check(const char* routine, std::int32_t e, int g, int fault);
+// The element's fault at a point, from the determinants of its reference
+// and current Jacobians against the extents of the two (NDIM 2 or 3):
+// FRAME_FLAT_REFERENCE or FRAME_COLLAPSED when |det| / extent^NDIM is below
+// 1.0E-12 (an inverted element, det < 0, is no fault here), else FRAME_OK.
+int older_element_fault(double DET0, double REF_EXTENT, double DET, double CUR_EXTENT, int NDIM);
+
 // A stretch below 1 by more than TOL is evaluated as 2 - lambda.
 inline double older_mirror(double lambda, double tol) { return 1.0 - lambda > tol ? 2.0 - lambda : lambda; }
 

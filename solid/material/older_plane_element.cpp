@@ -14,7 +14,9 @@
 #include "solid/material/material_records.hpp"
 #include "solid/material/older_factors.hpp"
 #include "solid/material/older_nodal_sums.hpp"
+#include "solid/model/element_loop_parts.hpp"
 #include "solid/model/solid_records.hpp"
+#include "solid/muscle/frame_routines.hpp"
 
 namespace golt {
 
@@ -43,10 +45,12 @@ void KIN2D4(KIN2D4Point& p) {
     fio::write_free(fio::CONSOLE_OUT, {"DETERMINANTA MANJA OD NULE!!!"});
     fio::write_free(fio::CONSOLE_OUT, {"ZA ELEMENT BROJ", p.IEL});
   }
+  p.DET0 = 0.0;
   if (SOLSEG.ISOLKS >= 1) {
     const double XR = SKALPR(p.DNDR, p.XR, n), YR = SKALPR(p.DNDR, p.YR, n);
     const double XS = SKALPR(p.DNDS, p.XR, n), YS = SKALPR(p.DNDS, p.YR, n);
     const double d0 = XR * YS - YR * XS;
+    p.DET0 = d0;
     SOLCOM.GRDDF2(1, 1) = (YS * xr - YR * xs) / d0;
     SOLCOM.GRDDF2(1, 2) = (YS * yr - YR * ys) / d0;
     SOLCOM.GRDDF2(2, 1) = (XR * xs - XS * xr) / d0;
@@ -101,7 +105,12 @@ void HOLZ2D(HOLZ2DArgs& a) {
   sums.NSHEAR = 2;
   sums.NP = a.NP;
 
-  static double XC[4], YC[4], XR[4], YR[4], UE[8], FX[4], FY[4];
+  // Coordinates (4, 2), x then y: the element's size for the point check.
+  static double CUR[8], REF[8], UE[8], FX[4], FY[4];
+  double* const XC = CUR;
+  double* const YC = CUR + 4;
+  double* const XR = REF;
+  double* const YR = REF + 4;
   static KIN2D4Point kin;
   static OlderPoint pt;
   static constexpr int PAIRED[4] = {3, 2, 4, 1};  // corner nearest to point g
@@ -120,6 +129,8 @@ void HOLZ2D(HOLZ2DArgs& a) {
       FX[k] = a.FIBND[N];
       FY[k] = a.FIBND[N + np * isolks];
     }
+    const double ref_extent = solidloop::element_extent(REF, 4, 4, 2);
+    const double cur_extent = solidloop::element_extent(CUR, 4, 4, 2);
     int g = 0;
     for (double r : {-GAUSS_2D, GAUSS_2D})
       for (double s : {-GAUSS_2D, GAUSS_2D}) {
@@ -134,9 +145,15 @@ void HOLZ2D(HOLZ2DArgs& a) {
         kin.IAX = 0;
         kin.IEL = e;
         KIN2D4(kin);
+        // A flat reference element has no deformation gradient, a collapsed
+        // current one no derivatives (an inverted one, DET < 0, goes on
+        // after KIN2D4's message), a zero fibre no direction: each would
+        // hand on non-finite stretches and shear amounts.
+        older_point_check(R, e, g, older_element_fault(kin.DET0, ref_extent, kin.DET, cur_extent, 2));
         // Reference fibre, carried by F: e_j = sum_i GRDDF2(i, j) f_i.
         double f[2] = {SKALPR(kin.H, FX, 4), SKALPR(kin.H, FY, 4)};
         const double lf0 = std::hypot(f[0], f[1]);
+        if (!(lf0 > 0.0) || !std::isfinite(lf0)) older_point_check(R, e, g, FRAME_ZERO_FIBRE);
         f[0] /= lf0;
         f[1] /= lf0;
         auto carry = [](const double* d, double* out) {

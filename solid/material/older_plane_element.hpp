@@ -35,7 +35,12 @@
 // NDC < 2, with the stretch flag NCURVESTR above 6 (the point's factor
 // arrays) or LD below NCURVESTR + 1, an element node outside 1..NP. KIN2D4
 // writes "DETERMINANTA MANJA OD NULE!!!" and "ZA ELEMENT BROJ" IEL on the
-// console for a negative current determinant and goes on. HOLZ2D hands
+// console for a negative current determinant and goes on. At a point,
+// HOLZ2D stops (older_point_check, as HOLZ3D does: " HOLZ2D: element e,
+// point g: " and the fault, EXIT_INPUT) on a flat reference element or a
+// collapsed current one (|determinant| below 1.0E-12 times the square of
+// the element's extent) and on a zero fibre direction, each of which would
+// hand on non-finite stretches and shear amounts. HOLZ2D hands
 // HOLZSTRESS the listing unit 56 and KIN2D4 a plane element (IAX 0).
 // Static element and point arrays; no allocation; not reentrant.
 #pragma once
@@ -62,6 +67,7 @@ struct KIN2D4Point {
   double H[KIN2D4_MAX_NODES] = {}, DNDR[KIN2D4_MAX_NODES] = {}, DNDS[KIN2D4_MAX_NODES] = {};
   double DNDX[KIN2D4_MAX_NODES] = {}, DNDY[KIN2D4_MAX_NODES] = {};  // current x, y derivatives
   double DET = 0.0;                                                 // current Jacobian determinant
+  double DET0 = 0.0;  // reference Jacobian determinant (with ISOLKS >= 1, else 0)
   double B[4 * 2 * KIN2D4_MAX_NODES] = {};   // B(4, 2 NDIM): ex, ey, gxy, hoop (pattern only)
   double BT[2 * KIN2D4_MAX_NODES * 4] = {};  // BT(2 NDIM, 4)
 };

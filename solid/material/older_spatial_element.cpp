@@ -12,6 +12,7 @@
 #include "solid/material/older_factors.hpp"
 #include "solid/material/older_nodal_sums.hpp"
 #include "solid/material/solid_hexahedron.hpp"
+#include "solid/model/element_loop_parts.hpp"
 #include "solid/model/solid_records.hpp"
 #include "solid/muscle/frame_routines.hpp"
 
@@ -76,6 +77,8 @@ void HOLZ3D(HOLZ3DArgs& a) {
         FIBN[k + 8 * i] = a.FIBND[N + (isolks - 1) * np + i * np * isolks];
       }
     }
+    const double ref_extent = solidloop::element_extent(XREF, 8, 8, 3);
+    const double cur_extent = solidloop::element_extent(XCUR, 21, 8, 3);
     int g = 0;
     for (int ir = 1; ir <= 2; ++ir)
       for (int is = 1; is <= 2; ++is)
@@ -99,12 +102,13 @@ void HOLZ3D(HOLZ3DArgs& a) {
           hp.IREF = isolks;
           hp.ISTOP = 0;
           FUNH3S(hp);
+          // A flat or collapsed element has no frame at the point.
+          older_point_check("HOLZ3D", e, g, older_element_fault(hp.DET0, ref_extent, hp.DET, cur_extent, 3));
 
           double ef[3], en[3], es[3], lf = 0, ln = 0, ls = 0;
           std::int32_t iff = 0, ifn = 0, ifs = 0;
           const int fault = FIBFRM(FIBN, SHEN, KINPNT.GRDDEF_, hp.H, ef, en, es, lf, ln, ls, iff, ifn, ifs, 1);
-          if (fault != FRAME_OK)
-            refuse("element " + std::to_string(e) + ", point " + std::to_string(g) + ": " + frame_fault_text(fault));
+          older_point_check("HOLZ3D", e, g, fault);
           // Strain on the current coordinates, turned into the frame.
           for (int r = 0; r < 6; ++r) {
             double sum = 0.0;

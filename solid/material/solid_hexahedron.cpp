@@ -10,12 +10,11 @@
 #include "driver/utilities.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/spatial/matrix_products.hpp"
+#include "solid/model/element_loop_parts.hpp"
 
 namespace golt {
 
 namespace {
-
-constexpr double DET_MIN = 1.0e-15;
 
 // Parent derivatives P(3, 21), the Jacobians (J kept uninverted for the
 // face), the reference inverse and the face functions.
@@ -121,7 +120,12 @@ void FUNH3S(SolidHexPoint& p) {
     derivatives(J0, n, KINPNT.DERREF_);
   }
   MINV(p.JC, 3, p.DET, L, M);
-  if (p.DET < DET_MIN || (reference && det0 < DET_MIN)) {
+  p.DET0 = det0;
+  // Relative to the element's size: a sound element in any unit passes.
+  const double cur_extent = solidloop::element_extent(p.XCUR, KIN_MAX_NODES, n, 3);
+  if (!(solidloop::relative_det(p.DET, cur_extent, 3) >= solidloop::DET_REL) ||
+      (reference && !(solidloop::relative_det(det0, solidloop::element_extent(p.XREF, n, n, 3), 3) >=
+                      solidloop::DET_REL))) {
     jacobian_message(p);
     if (p.ISTOP == 1) stop_run(EXIT_FATAL);
   }
@@ -158,7 +162,7 @@ void FUNH3S(SolidHexPoint& p) {
   nv[2] = sign * (a[0] * b[1] - a[1] * b[0]);
   const double area = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
   p.DET = area;
-  if (!(area > DET_MIN)) face_message(p, area);
+  if (!(solidloop::relative_det(area, cur_extent, 2) > solidloop::DET_REL)) face_message(p, area);
   const double pressure = SKALPR(face_fn, p.PF, 4);
   p.TX = pressure * nv[0] / area;
   p.TY = pressure * nv[1] / area;

@@ -24,12 +24,14 @@
 // one. XREF has NDIM rows: (8, 3) for 8 nodes, (21, 3) for 21; DERREF and
 // BREF of KINPNT hold 21 nodes.
 //
-// A current determinant below 1.0E-15, or a reference one when IREF > 0,
+// A current determinant below 1.0E-12 times the cube of the element's
+// extent (solid/model/element_loop_parts.hpp: relative, so that a sound
+// element in any unit passes), or a reference one when IREF > 0,
 // writes "DETERMINANTE LESS THEN ZERO FOR ELEMENT" IEL on the console and
 // the listing, then the determinant and the element's nodes and current
 // coordinates on the listing; ISTOP = 1 then stops the run (EXIT_FATAL),
 // otherwise the values computed go back. A face area factor not above
-// 1.0E-15 writes the face record to unit 3 (ILANG 0 the second language, 1
+// 1.0E-12 times the square of the extent writes the face record to unit 3 (ILANG 0 the second language, 1
 // English, any other value nothing) and stops the run (EXIT_FATAL).
 //
 // Static work storage, no allocation; not reentrant.
@@ -71,6 +73,7 @@ struct SolidHexPoint {
   double JC[9] = {};                         // [22] the current Jacobian, inverted
   double HP[KIN_MAX_NODES * 4] = {};         // [23] HP(21, 4): H and P side by side
   double DET = 0.0;                          // [24] det J, or the face area factor
+  double DET0 = 0.0;                         // det J0 of the reference coordinates (IREF > 0, else 1)
   double HB[3 * 3 * KIN_MAX_NODES] = {};     // [25] HB(3, 3 NDIM), direction by direction
 
   double cder(int i, int k) const { return CDER[(i - 1) + 3 * (k - 1)]; }

@@ -1,6 +1,7 @@
 // Shared steps of the elastic solid loops.
 #include "solid/model/element_loop_parts.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -28,9 +29,28 @@ void start_system(const SolidLoopArgs& a) {
   CLEAR(a.R, a.NEQ);
 }
 
-void check_point_det(const char* who, std::int32_t e, double det) {
-  constexpr double TINY_DET = 1.0e-15;
-  if (!(det >= TINY_DET))
+double element_extent(const double* X, int ld, int nnod, int ndim) {
+  double extent = 0.0;
+  for (int k = 0; k < ndim; ++k) {
+    double lo = X[ld * k], hi = lo;
+    for (int i = 1; i < nnod; ++i) {
+      const double v = X[i + ld * k];
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    extent = std::max(extent, hi - lo);
+  }
+  return extent;
+}
+
+double relative_det(double det, double extent, int ndim) {
+  double size = 1.0;
+  for (int k = 0; k < ndim; ++k) size *= extent;
+  return det / size;
+}
+
+void check_point_det(const char* who, std::int32_t e, double det, double extent) {
+  if (!(relative_det(det, extent, 3) >= DET_REL))
     fatal(std::string(who) + ": ELEMENT " + std::to_string(e) + " IS DEGENERATE OR INVERTED - STOP");
 }
 

@@ -33,10 +33,21 @@ void start_system(const SolidLoopArgs& a);
 std::int32_t element_kind(const SolidLoopArgs& a, std::int32_t e);
 // LM and X of element e; SP and FE zeroed over ND.
 void gather(const SolidLoopArgs& a, std::int32_t e, Element& el);
+// The size of an element: the largest extent of its bounding box, over the
+// first NNOD rows of its coordinates X(LD, NDIM) (column-major).
+double element_extent(const double* X, int ld, int nnod, int ndim);
+// A Jacobian determinant against the element's size: DET / EXTENT^NDIM,
+// the same for an element and a copy of it scaled by any factor.
+double relative_det(double det, double extent, int ndim);
+// Below this relative determinant an element is flat (a determinant of
+// coordinates known to round-off cannot be told from zero).
+inline constexpr double DET_REL = 1.0e-12;
 // Stops the run (naming `who` and element e) when the Jacobian determinant
-// of a point is below 1.0E-15: a flat or inverted element has no stiffness
-// to give, and its loads would be dropped or turned.
-void check_point_det(const char* who, std::int32_t e, double det);
+// of a point against the element's EXTENT (element_extent) is below
+// DET_REL, or not a number: a flat or inverted element has no stiffness to
+// give, and its loads would be dropped or turned. The test is relative, so
+// that a sound mesh in any unit passes.
+void check_point_det(const char* who, std::int32_t e, double det, double extent);
 // B(6, 3 nnod) from the global derivatives G, three a node (d/dx, d/dy,
 // d/dz), rows 11, 22, 33, 12, 23, 13; every entry of the ND columns is set.
 void strain_displacement(const double* G, int nnod, double* B);

@@ -17,10 +17,12 @@
 // Refusals (a message naming the loop and the count, then a stop with a
 // non-zero status): a node count without a kernel, and 9-node hexahedra (the
 // hexahedron kernel would take the first nine of its 21-node functions,
-// which do not sum to one). A hexahedron whose Jacobian determinant falls
-// below 1.0E-15 is reported by FUNHEX with its nodes and stops the run; so
-// does a tetrahedron (its kernel's determinant, the 1/6 included, below
-// 1.0E-15: flat or inverted), with "ELEMENT e IS DEGENERATE OR INVERTED".
+// which do not sum to one). A point whose Jacobian determinant falls below
+// 1.0E-12 times the cube of the element's extent (relative, so that a sound
+// mesh in any unit passes: element_loop_parts.hpp) stops the run with
+// "ELEMENT e IS DEGENERATE OR INVERTED"; the kernels' own reports (FUNHEX
+// with its nodes, the tetrahedra's message) use thresholds scaled the same
+// way (HexPoint DETMIN, TetIn DETSCALE).
 //
 // The loops trust the element table: NEL(1..NNOD, e) must be node numbers
 // 1..NP and NNOD at most NDIM (the drivers check both before any work).

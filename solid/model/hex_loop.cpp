@@ -61,6 +61,8 @@ void hex_loop(const SolidLoopArgs& a, std::int32_t kind, const double* D, const 
     if (solidloop::element_kind(a, e) != kind) continue;
     solidloop::gather(a, e, el);
     h.IEL = e;
+    const double extent = solidloop::element_extent(el.X, solidloop::XROWS, nnod, 3);
+    h.DETMIN = solidloop::DET_REL * extent * extent * extent;
     for (int i = 1; i <= ng; ++i)
       for (int j = 1; j <= ng; ++j)
         for (int k = 1; k <= ng; ++k) {
@@ -68,7 +70,7 @@ void hex_loop(const SolidLoopArgs& a, std::int32_t kind, const double* D, const 
           h.S = hex_gauss_point(ng, j);
           h.T = hex_gauss_point(ng, k);
           FUNHEX(h);
-          solidloop::check_point_det(who, e, h.DET);
+          solidloop::check_point_det(who, e, h.DET, extent);
           const double w = hex_gauss_weight(ng, i) * hex_gauss_weight(ng, j) *
                            hex_gauss_weight(ng, k) * h.DET;
           solidloop::strain_displacement(h.GD, nnod, el.B);

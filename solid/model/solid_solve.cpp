@@ -1,9 +1,11 @@
 // The solve of the solid drivers (see the header).
 #include "solid/model/solid_solve.hpp"
 
+#include <string>
 #include <type_traits>
 
 #include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
 #include "driver/work_array.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_symmetric.hpp"
@@ -16,24 +18,52 @@ static_assert(std::is_same_v<MUMPS_INT, std::int32_t>,
 
 namespace {
 
+// Equations listed by number in the stop on a dropped load.
+constexpr int LISTED_EQUATIONS = 10;
+
+// The guard of one equation whose assembled diagonal is exactly zero: no
+// element gives it stiffness. Without a load it takes a unit diagonal (its
+// increment is zero); with one, the load would be dropped, so the run stops
+// once every equation has been seen, naming them.
+struct ZeroDiagonals {
+  std::int32_t loaded = 0;
+  std::string listed;
+  void add(std::int32_t e, double& r) {
+    if (r == 0.0) return;
+    if (loaded++ < LISTED_EQUATIONS) listed += (listed.empty() ? "" : ", ") + std::to_string(e);
+    r = 0.0;
+  }
+  void check() const {
+    if (loaded == 0) return;
+    fatal("SOLID SOLVE: " + std::to_string(loaded) + " EQUATION(S) WITH NO STIFFNESS (ZERO DIAGONAL) " +
+          "CARRY A LOAD: " + listed + (loaded > LISTED_EQUATIONS ? ", ..." : "") +
+          " - THE LOAD WOULD BE DROPPED - STOP");
+  }
+};
+
 void unit_diagonals_skyline(const SolidSystem& s) {
+  ZeroDiagonals z;
   for (std::int32_t e = 1; e <= s.NEQ; ++e) {
     double& d = s.AU[s.MAXA[e - 1] - 1];
     if (d == 0.0) {
       d = 1.0;
-      s.R[e - 1] = 0.0;
+      z.add(e, s.R[e - 1]);
     }
   }
+  z.check();
 }
 
 void unit_diagonals_sparse(const SolidSystem& s) {
+  ZeroDiagonals z;
   for (std::int32_t e = 1; e <= s.NEQ; ++e) {
     if (sparse_value(e, e) == 0.0) {
       const double one = 1.0;
       sparse_set(e, e, one);
-      s.R[e - 1] = 0.0;
+      z.add(e, s.R[e - 1]);
     }
   }
+  if (z.loaded > 0) sparse_kill();
+  z.check();
 }
 
 }  // namespace

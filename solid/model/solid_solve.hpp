@@ -8,10 +8,15 @@
 //               MUMFAC, MUMSOL on R, MUMKIL and sparse_kill;
 //   otherwise   SACTCL factorises AU (L D L^T) and solves with R.
 // R then holds the solution. Before either, every equation whose assembled
-// diagonal is exactly zero, which no element reaches (a free node of the
-// region the loop did not assemble, a node in no element), gets a unit
-// diagonal and a zero right-hand side, so that its increment is zero instead
-// of a reported pivot or a singular matrix.
+// diagonal is exactly zero has no stiffness: no element reaches it (a free
+// node of the region the loop did not assemble, a node in no element) or
+// the elements that do give it none (a muscle whose curves start slack).
+// Without a load (a zero right-hand side) it gets a unit diagonal, so that
+// its increment is zero instead of a reported pivot or a singular matrix.
+// With a load it would drop the load: the run stops (EXIT_FATAL) with
+// "SOLID SOLVE: n EQUATION(S) WITH NO STIFFNESS (ZERO DIAGONAL) CARRY A
+// LOAD: e1, e2, ... - THE LOAD WOULD BE DROPPED - STOP" (the first ten by
+// number), on the sparse path after releasing the Sparse Assembler.
 #pragma once
 #include <cstdint>
 

@@ -24,6 +24,10 @@ void SOLUPD(double* TRSOL, const double* X0SOL, double* VLSOL, const std::int32_
             const std::int32_t* IDS2, const double* DU, std::int32_t N, double DT, std::int32_t NP);
 
 // ITER = 0: NORM0 = |VTOT|, CONV = 0, the table header and the first line.
+// A zero first increment (NORM0 < 1.0E-10, the 0 / 0 of the ratio) is taken
+// as converged only because the solve refuses to drop a load: an equation
+// with no stiffness that carries a load stops the step before SOLCNV
+// (solid_solve.hpp), so a zero increment here means nothing loads the step.
 // ITER > 0: DNORM = |DU|; CONV = 1 when NORM0 < 1.0E-10 (ratio printed 0),
 // when both norms are at most 1.0E-6, or when DNORM <= TOL NORM0. Every line
 // goes to the console and then to IUNIT. M is not read.

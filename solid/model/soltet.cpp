@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/common_records.hpp"
+#include "driver/control_cards.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/time_functions.hpp"
@@ -148,10 +149,31 @@ void ACTCOF(const double* P, const double* TABF, const std::int32_t* ITFMAX, dou
     TIMFUN(TABF, F, t, ITFMAX[KF - 1], KF, SOLACT.NTFACT, IIZLAZ);
   }
   const std::int64_t ld = LD;
-  const double G = std::pow(F, P[3 * ld]);
-  const double c = P[2 * ld] * G / (P[ld] + G);
-  SOLACT.ACTA = (1.0 - P[4 * ld]) * c;
-  SOLACT.ACTB = P[4 * ld] * c;
+  const double K = P[ld], limit = P[2 * ld], exponent = P[3 * ld], share = P[4 * ld];
+  if (F == 0.0) F = 0.0;  // a time function at -0 is at rest, as at +0
+  const double G = std::pow(F, exponent);
+  double c;
+  // Where the law's ratio is 0 / 0 (G = 0 with K = 0: F = 0, a time
+  // function at rest, with a positive exponent) or inf / inf (F = 0 with a
+  // negative exponent), c takes its limit as G tends there: P(1,3), the
+  // value the law gives for every G > 0 with K = 0 (and TIMFUN reads a
+  // function that starts at 0 at TIME = 0 as its value just after, 1.0E-20
+  // along the first interval), and the saturation value for large G.
+  if (G == 0.0 && K == 0.0 && std::isfinite(limit))
+    c = limit;
+  else if (G == HUGE_VAL && std::isfinite(K) && std::isfinite(limit))
+    c = limit;
+  else
+    c = limit * G / (K + G);
+  if (!std::isfinite(c) || !std::isfinite(share))
+    fatal("ACTCOF: THE ACTIVATION COEFFICIENT IS NOT FINITE: C = P(1,3) G / (P(1,2) + G), G = F**P(1,4), "
+          "WITH P(1,2) = " + real_text(K) + ", P(1,3) = " + real_text(limit) + ", P(1,4) = " +
+              real_text(exponent) + ", P(1,5) = " + real_text(share) + " AND F = " + real_text(F) +
+              (KF >= 1 ? " (TIME FUNCTION " + std::to_string(KF) + ")" : " (NO TIME FUNCTION)") +
+              " AT TIME = " + real_text(TIME),
+          EXIT_INPUT);
+  SOLACT.ACTA = (1.0 - share) * c;
+  SOLACT.ACTB = share * c;
 }
 
 void SOLTET(SOLTETArgs& a) {
@@ -172,6 +194,10 @@ void SOLTET(SOLTETArgs& a) {
     refuse("LOADS FSOL(NDOF, NP) NEED NDOF >= 3, NOT " + s(a.NDOF));
   solidloop::check_element_table("SOLTET", a.NEL, a.NET, a.NDIM, a.NNOD, a.NP);
   if (newton) check_newton_arrays();
+  if (newton && (a.DTSOL == 0.0 || !std::isfinite(a.DTSOL)))
+    refuse("DTSOL = " + std::to_string(a.DTSOL) +
+           " GIVES NO STEP: THE MUSCLE'S UNKNOWNS ARE VELOCITIES (TRANSLATIONS X0SOL + DTSOL VLSOL) AND ITS "
+           "MATRIX IS SCALED BY DTSOL");
   if (SOLACT.IACTIV == 1 &&
       (MODTAB.LMODPT[MODEL_ACTIVATION - 1] < 1 || MODTAB.MODLD[MODEL_ACTIVATION - 1] < 1))
     refuse("ACTIVATION (IACTIV = 1) NEEDS THE PROPERTY TABLE OF MATERIAL MODEL 13: LMODPT(13) = " +

@@ -16,8 +16,10 @@
 //   6. iterates: the element loop of the row table (solid_loop_table.hpp)
 //      assembles the kind-2 elements; every interface node (kind 2) takes
 //      1.0E-5 FSOL(1..3, N) as its load (only those nodes, and that factor is
-//      fixed); the system is solved (solid_solve.hpp: equations no element
-//      reaches get a unit diagonal); USOL gains the increment.
+//      fixed); the system is solved (solid_solve.hpp: an equation with no
+//      stiffness, one no element reaches or one the elements give none, gets
+//      a unit diagonal when it carries no load; with a load the run stops
+//      naming it); USOL gains the increment.
 // The linear elastic model (MODSOL = 1) stops after one solve. The heart
 // muscle (MODSOL = 16) goes on through VADD, SOLUPD and SOLCNV
 // (solid_update.hpp) until converged, prints the displacement table with
@@ -61,12 +63,16 @@
 // without the sparse path; loads with NDOF < 3; an element row with NNOD
 // above NDIM or a node number outside 1..NP among its slots; the heart
 // muscle without its SOLSEG arrays, with IFIBIN != 2 or ISOLKS < 1, or
-// without a material; activation without model 13's table;
+// without a material; a heart muscle with DTSOL = 0 (or not finite: its
+// unknowns are velocities and its matrix is scaled by DTSOL, so nothing
+// would be left to solve, as SOLDRV refuses DT = 0): "SOLTET: DTSOL = ...
+// GIVES NO STEP ..."; activation without model 13's table;
 // and, once the equations are numbered, a heart muscle with NEQSOL != NEQ.
 // With no equation at all SOLTET returns after the numbering, USOL and LMAX
 // unchanged. Fatal stops (status EXIT_FATAL): the iteration limit (its
 // message on the listing), the work array exhausted, a solver failure, a
-// degenerate hexahedron.
+// degenerate element (relative to its size, element_loop_parts.hpp), a load
+// on an equation with no stiffness (solid_solve.hpp).
 #pragma once
 #include <cstdint>
 
@@ -134,7 +140,15 @@ void SOLSLV(const SOLSLVArgs& a);
 // s = P(1,5). P(LD, 6) at least; TABF(2, NTFACT, *) and ITFMAX(NTFACT) the
 // activation time functions (NTFACT of record SOLACT). KF above NTFACT, or
 // KF >= 1 without a table, stops the run naming KF and NTFACT. N1 is not
-// read; TIMFUN's messages go to IIZLAZ.
+// read; TIMFUN's messages go to IIZLAZ. Where the law's ratio has no value
+// at F = 0, c is its limit there: P(1,3) with K = P(1,2) = 0 and G = 0 (the
+// law's value for every G > 0; TIMFUN itself reads a function that starts
+// at 0 at TIME = 0 as 1.0E-20 along its first interval), and P(1,3) with a
+// negative exponent (G grows without bound as F falls to 0). A coefficient
+// that is still not finite (a negative F raised to a fractional exponent,
+// K = -G, a table entry not finite) stops the run (EXIT_INPUT) with
+// "ACTCOF: THE ACTIVATION COEFFICIENT IS NOT FINITE: ..." naming P(1,2) to
+// P(1,5), F, the time function and TIME; ACTA and ACTB keep their values.
 void ACTCOF(const double* P, const double* TABF, const std::int32_t* ITFMAX, double TIME,
             std::int32_t N1, std::int32_t LD, std::int32_t IIZLAZ);
 

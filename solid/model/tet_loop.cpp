@@ -58,6 +58,8 @@ void tet_loop(const SolidLoopArgs& a, std::int32_t kind, const char* who) {
     if (solidloop::element_kind(a, e) != kind) continue;
     solidloop::gather(a, e, el);
     in.NBREL = e;
+    const double extent = solidloop::element_extent(el.X, solidloop::XROWS, nnod, 3);
+    in.DETSCALE = extent * extent * extent;
     for (std::int32_t k = 1; k <= points; ++k) {
       double w = 0.0;
       if (five)
@@ -65,7 +67,7 @@ void tet_loop(const SolidLoopArgs& a, std::int32_t kind, const char* who) {
       else
         TETG4(in.R, in.S, in.T, w, k);
       kernel(in, out);
-      solidloop::check_point_det(who, e, out.DET);
+      solidloop::check_point_det(who, e, out.DET, extent);
       solidloop::strain_displacement(&out.G[0][0], nnod, el.B);
       INTEGK(el.SP, el.B, D, el.LM, w * out.DET, nd, 6, 6);
     }

@@ -26,6 +26,10 @@ inline constexpr int FRAME_OK = 0;
 inline constexpr int FRAME_ZERO_FIBRE = 1;  // the interpolated fibre direction is zero
 inline constexpr int FRAME_ZERO_SHEET = 2;  // the interpolated sheet direction is zero
 inline constexpr int FRAME_PARALLEL = 3;    // fibre and sheet parallel: no normal axis
+// Faults of the element at a point, which leave no frame either (the older
+// elements report them with the frame's faults, older_point_check).
+inline constexpr int FRAME_FLAT_REFERENCE = 4;  // the reference element is flat there
+inline constexpr int FRAME_COLLAPSED = 5;       // the current element is collapsed there
 
 // The text of a fault code, for the caller's message.
 const char* frame_fault_text(int code);

@@ -2,6 +2,7 @@
 // header).
 #include "solid/muscle/muscle_loops.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "driver/common_records.hpp"
@@ -64,6 +65,9 @@ void check_setup(Loop loop, const char* who, const MuscleLoopArgs& a) {
     refuse(who, "IDS2, CORD, NEL, RG, TRSOL AND VLSOL MUST BE GIVEN");
   if (SPRSOL.INDSPA != 1 && (a.AU == nullptr || a.MAXA == nullptr))
     refuse(who, "THE SKYLINE PATH (INDSPA = " + std::to_string(SPRSOL.INDSPA) + ") NEEDS AU AND MAXA");
+  if (a.DTSOL == 0.0 || !std::isfinite(a.DTSOL))
+    refuse(who, "DTSOL = " + std::to_string(a.DTSOL) +
+                    " SCALES THE ELEMENT MATRICES (THE UNKNOWNS ARE VELOCITIES): NO STIFFNESS WOULD BE LEFT");
   if (!muscle) {
     if (a.P == nullptr || a.MODLD < 1) refuse(who, "THE ELASTIC BRANCH NEEDS THE PROPERTY TABLE P(MODLD, 3)");
     return;
@@ -108,7 +112,7 @@ void elastic_point(const MuscleLoopArgs& a, std::int32_t e, double R, double S, 
   lw.tin.NNOD = 4;
   lw.tin.NBREL = e;
   FUNTE4(lw.tin, lw.tout);
-  solidloop::check_point_det("MUSLP", e, lw.tout.DET);
+  solidloop::check_point_det("MUSLP", e, lw.tout.DET, solidloop::element_extent(lw.XR21, 21, 4, 3));
   const double wdet = W * lw.tout.DET;
   solidloop::strain_displacement(&lw.tout.G[0][0], 4, lw.B);
   MULTPC(lw.B, lw.UEL, lw.EPS, 6, 12, 12, 1, a.IIZLAZ);

@@ -26,7 +26,9 @@
 // NNOD != 4, SOLLPH with NNOD != 8; SOLLPH with MODSOL != 16 (it has no
 // elastic matrix), MUSLP with MODSOL other than 1 or 16; MODSOL = 16 with
 // IFIBIN != 2 (no directions gathered), ISOLKS < 1, a missing nodal array,
-// or no material (check_muscle_material); NNOD above NDIM. A zero fibre or
+// or no material (check_muscle_material); NNOD above NDIM; DTSOL = 0 or
+// not finite ("... DTSOL = ... SCALES THE ELEMENT MATRICES ...": no
+// stiffness would be left). A zero fibre or
 // sheet direction, or a determinant that is not positive, stops the run
 // naming the element. TIME is read only; the points' TACT is the loop's own.
 // Element arrays are static: no allocation per element or point.

@@ -13,6 +13,7 @@
 #include "solid/material/material_records.hpp"
 #include "solid/material/solid_hexahedron.hpp"
 #include "solid/material/stress_laws.hpp"
+#include "solid/model/element_loop_parts.hpp"
 #include "solid/model/solid_records.hpp"
 #include "solid/muscle/active_fibre.hpp"
 #include "solid/muscle/frame_routines.hpp"
@@ -76,7 +77,12 @@ double point_kinematics(Kernel kind, const char* who, MusclePointArgs& a) {
   if (kind == Kernel::Tetrahedron) {
     double detref = 0.0;
     SOLTT1(a.R, a.S, a.T, a.XCUR, a.XREF, pw.H, pw.BCUR, a.NNODE, det, pw.CDER, pw.H2, a.MODE, &detref);
-    if (!(det > 0.0) || !(detref > 0.0))
+    // Relative to the element's size, current and reference: a sound
+    // element in any unit passes, a flat one does not.
+    if (!(solidloop::relative_det(det, solidloop::element_extent(a.XCUR, 21, a.NNODE, 3), 3) >=
+          solidloop::DET_REL) ||
+        !(solidloop::relative_det(detref, solidloop::element_extent(a.XREF, 8, a.NNODE, 3), 3) >=
+          solidloop::DET_REL))
       element_stop(who, a.IEL,
                    "JACOBIAN DETERMINANT NOT POSITIVE (CURRENT " + std::to_string(det) + ", REFERENCE " +
                        std::to_string(detref) + ")");

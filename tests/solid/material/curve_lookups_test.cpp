@@ -29,6 +29,7 @@ TEST_F(CurveLookups, RuleOnCurvesAtAbsoluteArgument) {
   const Points one = {{2.0, 10.0}};
   const Points rising = {{1.0, 0.0}, {1.2, 2.0}, {1.5, 8.0}};
   const Points spanning = {{-0.2, -1.0}, {-0.1, 0.0}, {0.2, 6.0}};
+  const Points odd = {{-0.2, -1.0}, {0.0, 0.0}, {0.2, 3.0}};
   struct Case {
     const char* what;
     const Points* curve;
@@ -41,12 +42,18 @@ TEST_F(CurveLookups, RuleOnCurvesAtAbsoluteArgument) {
       {"right of the curve: line through the last two", &rising, 1.6, 10.0, 20.0},
       {"within TOL of a point: the first interval wins", &rising, 1.2 + 5.0e-9, 2.0, 10.0},
       {"inside the first interval", &rising, 1.1, 1.0, 10.0},
-      // A negative first abscissa: |X| below |x(1)| counts as left of the
-      // curve (the line through points 1, 2), though an interval holds it.
-      {"curve spanning zero: left of the curve up to |x(1)|", &spanning, 0.05, 1.5, 10.0},
-      {"curve spanning zero, negative argument", &spanning, -0.05, 1.5, 10.0},
-      {"curve spanning zero at zero", &spanning, 0.0, 1.0, 10.0},
-      {"curve spanning zero beyond |x(1)|: the interval", &spanning, 0.21, 6.0 + 0.01 * 20.0, 20.0},
+      // A negative first abscissa: every |X| lies right of the curve's start,
+      // so a curve that spans zero is read by its segments, continuous at
+      // |x(1)| (the line through points 1, 2 would give 1.5, 1.9995 and
+      // 3.0015 for the first three of the second curve).
+      {"curve spanning zero: the segment that holds |X|", &spanning, 0.05, 3.0, 20.0},
+      {"curve spanning zero, negative argument", &spanning, -0.05, 3.0, 20.0},
+      {"curve spanning zero at zero", &spanning, 0.0, 2.0, 20.0},
+      {"curve spanning zero at |x(1)|", &spanning, 0.2, 6.0, 20.0},
+      {"curve spanning zero beyond its end", &spanning, 0.21, 6.0 + 0.01 * 20.0, 20.0},
+      {"odd curve at 0.1", &odd, 0.1, 1.5, 15.0},
+      {"odd curve just left of |x(1)|", &odd, 0.1999, 2.9985, 15.0},
+      {"odd curve just right of |x(1)|", &odd, 0.2001, 3.0015, 15.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -127,10 +134,9 @@ TEST_F(CurveLookups, ZeroShearStressOfALevel) {
   CURZER(SH.data(), NPSH.data(), 1, 3, 3, 1);
   EXPECT_DOUBLE_EQ(HOLZMT.SHZERO(1, 1), 0.5);
   EXPECT_DOUBLE_EQ(HOLZMT.SHZERO(1, 2), 0.0);
-  // A first abscissa below zero: the curve is left of its first point up to
-  // |x(1)|, so zero lies on the line through the first two points (1.0), not
-  // in the interval that holds it (2.0).
-  EXPECT_NEAR(HOLZMT.SHZERO(1, 3), 1.0, 1e-12);
+  // A first abscissa below zero: zero lies in the interval that holds it
+  // (2.0), not on the line through the first two points (1.0).
+  EXPECT_NEAR(HOLZMT.SHZERO(1, 3), 2.0, 1e-12);
   // SHZERO holds 5 levels by 6 curves.
   EXPECT_NE(stop_of([&] { CURZER(SH.data(), NPSH.data(), 6, 3, 3, 6); }).status, -1);
 }
@@ -162,21 +168,39 @@ TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
     CURLK2(SHL.data(), SHR.data(), NP.data(), NP.data(), 0.0, -0.5, FAC, 1, 1);
     EXPECT_NEAR(FAC, c.FAC, 1e-14);
   }
-  // Equal stresses leave no distance to measure by: the curve unchanged.
-  // Loading: a reverse curve whose first stress is S2; reverse: a loading
-  // stress equal to the reverse curve's last.
+  // Where the factor's denominator vanishes. Curves from a common point
+  // (loading (0, 0.5), (1, 3) against the reverse curve, both 0.5 at 0):
+  // the limit, the slope ratio 2.5 / 4.5, on both sides of the point and at
+  // it. A denominator that vanishes alone is a pole: a flat reverse curve in
+  // loading (S2 - r1 = 0 everywhere), a loading stress at the reverse
+  // curve's last in reverse: the run stops instead of taking the factor 1.
   {
-    std::vector<double> flat = {0.0, 1.0, 2.75, 2.75};  // reverse (0, 2.75), (1, 2.75)
+    std::vector<double> common = {0.0, 1.0, 0.5, 3.0};  // loading (0, 0.5), (1, 3)
     SOLCOM.ILOADH = 1, SOLCOM.IFIRST = 0;
-    double FAC = -1.0;
-    CURLK2(SHL.data(), flat.data(), NP.data(), NP.data(), 0.0, 0.5, FAC, 1, 1);
-    EXPECT_EQ(FAC, 1.0);
-    std::vector<double> last = {0.0, 1.0, 0.5, 2.0};  // reverse ends at S1 = 2
-    SOLCOM.ILOADH = 0;
-    FAC = -1.0;
-    CURLK2(SHL.data(), last.data(), NP.data(), NP.data(), 0.0, 0.5, FAC, 1, 1);
-    EXPECT_EQ(FAC, 1.0);
-    EXPECT_TRUE(std::isfinite(FAC));
+    for (const double X : {0.0, 1e-9, 1e-7, 0.25}) {
+      SCOPED_TRACE(X);
+      double FAC = -1.0;
+      CURLK2(common.data(), SHR.data(), NP.data(), NP.data(), 0.0, X, FAC, 1, 1);
+      EXPECT_NEAR(FAC, 2.5 / 4.5, 1e-12);
+    }
+    std::vector<double> flat = {0.0, 1.0, 2.75, 2.75};  // reverse (0, 2.75), (1, 2.75)
+    std::vector<double> last = {0.0, 1.0, 0.5, 2.0};    // reverse ends at S1 = 2
+    const struct {
+      const char* what;
+      std::int32_t ILOADH;
+      const std::vector<double>* reverse;
+    } poles[] = {{"loading on a flat reverse curve", 1, &flat}, {"reverse at the reverse curve's last stress", 0, &last}};
+    for (const auto& c : poles) {
+      SCOPED_TRACE(c.what);
+      SOLCOM.ILOADH = c.ILOADH;
+      double FAC = -1.0;
+      const auto s = stop_of([&] { CURLK2(SHL.data(), c.reverse->data(), NP.data(), NP.data(), 0.0, 0.5, FAC, 1, 1); });
+      EXPECT_EQ(s.status, EXIT_FATAL);
+      EXPECT_NE(s.console.find("CURLK2: SHEAR LEVEL 1, CURVE 1 AT SHEAR 0.5: THE HYSTERESIS FACTOR"), std::string::npos)
+          << s.console;
+      EXPECT_NE(s.console.find("HAS NO FINITE VALUE"), std::string::npos) << s.console;
+      EXPECT_EQ(FAC, -1.0);
+    }
   }
   // Without reverse curves there is nothing to compare with.
   HOLZMT.ISHRTYPE = 2;

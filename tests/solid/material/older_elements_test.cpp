@@ -3,7 +3,9 @@
 // plane meshes under fields of known stretch and shear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "solid/material/curve_lookups.hpp"
@@ -86,9 +88,16 @@ TEST_F(OlderFamily, HolzstressFactorsPerCurve) {
       {"direction 2: the sheet curves of LEVEL(2)", 2, 1, {2, 1, 2}, 9.0, 1.5, 9.0, {2.0, 2.0}},
       {"direction 3: LEVEL(3), X3 and the sheet curves", 3, 1, {1, 1, 2}, 9.0, 1.9, 1.5, {4.0}},
       {"level 2 of the fibre in reverse", 1, 2, {2, 1, 1}, 1.5, 9.0, 9.0, {(8.0 - 1.0) / (8.0 - 4.0)}},
-      // Equal stresses leave nothing to measure by: the factor is 1.
-      {"loading at the curves' common start (1, 0)", 1, 1, {1, 2, 2}, 1.0, 9.0, 9.0, {1.0, 1.0}},
-      {"reverse at the loading curves' last point", 1, 2, {1, 2, 2}, 2.0, 9.0, 9.0, {1.0, 1.0}},
+      // At the curves' common start (1, 0) both stresses vanish: the factor
+      // is its limit, the slope ratio, the same on both sides and within
+      // the lookup's tolerance of the start.
+      {"loading at the curves' common start (1, 0)", 1, 1, {1, 2, 2}, 1.0, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      {"loading just inside the start's tolerance", 1, 1, {1, 2, 2}, 1.0 + 5e-9, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      {"loading 2e-8 right of the start", 1, 1, {1, 2, 2}, 1.0 + 2e-8, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      {"loading 2e-8 left of the start", 1, 1, {1, 2, 2}, 1.0 - 2e-8, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      // Near the reverse regime's pole the formula still holds: (10 - 17.325)
+      // / (10 - 9.9) and (20 - 13.86) / (20 - 19.8).
+      {"reverse at 1.99, near the pole", 1, 2, {1, 2, 2}, 1.99, 9.0, 9.0, {-73.25, 30.7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,9 +106,28 @@ TEST_F(OlderFamily, HolzstressFactorsPerCurve) {
     for (int d = 1; d <= 3; ++d)
       for (int I = 0; I < 6; ++I) {
         const bool written = d == c.IFIB && I < static_cast<int>(c.F.size());
-        if (written) EXPECT_NEAR(F[d - 1][I], c.F[I], 1e-12) << "curve " << I + 1;
+        if (written) EXPECT_NEAR(F[d - 1][I], c.F[I], 1e-12 * std::max(1.0, std::fabs(c.F[I]))) << "curve " << I + 1;
         else EXPECT_EQ(F[d - 1][I], -99.0) << "direction " << d << " curve " << I + 1;
       }
+  }
+}
+
+// In reverse the factor (yN - S2) / (yN - S1) has a pole where the loading
+// curve reaches its last stress (X = 2) while the reverse curve does not:
+// the call stops there and within a relative tolerance of it, on both
+// sides, instead of handing on -3.75E7 or +3.75E7.
+TEST_F(OlderFamily, HolzstressStopsAtTheReversePole) {
+  read(hysteretic().text(), 2);
+  SOLCOM.ILOADH = 2;
+  const std::int32_t LEVEL[3] = {1, 2, 2};
+  for (const double X : {2.0, 2.0 - 2e-8, 2.0 + 2e-8}) {
+    SCOPED_TRACE(X);
+    const test::solid::Stop s = stop_of([&] { factors(1, LEVEL, X, 9.0, 9.0); });
+    EXPECT_EQ(s.status, EXIT_FATAL);
+    EXPECT_NE(s.console.find("HOLZSTRESS: DIRECTION 1, STRETCH LEVEL 1, CURVE 1 AT STRETCH 2: THE HYSTERESIS FACTOR"),
+              std::string::npos)
+        << s.console;
+    EXPECT_NE(s.console.find("HAS NO FINITE VALUE (ITS DENOMINATOR VANISHES)"), std::string::npos) << s.console;
   }
 }
 
@@ -348,6 +376,64 @@ TEST_F(Holz2d, FactorsOnlyInTheChosenStep) {
   for (int n = 1; n <= 4; ++n) {
     EXPECT_EQ(m.ncnt[n - 1], 1);
     EXPECT_NEAR(m.sgm[n - 1], 0.05, 1e-12);
+  }
+}
+
+// At rest (U = 0) every point sits at the curves' common start: the stretch
+// rows hold 1, the shear rows 0, and the factor rows the limits there, the
+// slope ratios of loading to reverse curve (fibre 10 / 17.5 and 20 / 14,
+// sheet 6 / 3 and 9 / 4.5, shear 10 / 5 and 20 / 9), not 1.
+TEST_F(Holz2d, FactorRowsAtRest) {
+  read(hysteretic().text(), 2);
+  SOLCOM.IHYSTN = 1, SOLCOM.ILOADH = 1, SOLCOM.KSTLOD = 1;
+  PlaneMesh m(1, 1, 1.0, 0.0);
+  HOLZ2DArgs a = m.args();
+  HOLZ2D(a);
+  const double FF[2] = {10.0 / 17.5, 20.0 / 14.0}, FS[2] = {2.0, 2.0}, SF[2] = {2.0, 20.0 / 9.0};
+  for (int n = 1; n <= m.np; ++n) {
+    SCOPED_TRACE("node " + std::to_string(n));
+    ASSERT_EQ(m.ncnt[n - 1], 1);
+    EXPECT_NEAR(m.facf[PlaneMesh::LD * (n - 1)], 1.0, 1e-15);
+    EXPECT_NEAR(m.facs[PlaneMesh::LD * (n - 1)], 1.0, 1e-15);
+    for (int I = 1; I <= 2; ++I) {
+      EXPECT_NEAR(m.facf[PlaneMesh::LD * (n - 1) + I], FF[I - 1], 1e-14);
+      EXPECT_NEAR(m.facs[PlaneMesh::LD * (n - 1) + I], FS[I - 1], 1e-14);
+    }
+    for (int K = 1; K <= 2; ++K) {
+      EXPECT_EQ(m.shf_at(1, n, K), 0.0);
+      EXPECT_NEAR(m.shf_at(2, n, K), SF[K - 1], 1e-14);
+    }
+  }
+}
+
+// A flat reference element, a collapsed current one and zero nodal fibres
+// leave a point without a deformation gradient, derivatives or a direction:
+// HOLZ2D stops naming the element and the point, as HOLZ3D does, instead of
+// returning NaN stretches with status 0.
+TEST_F(Holz2d, StopsWhereAPointHasNoFrame) {
+  read(hysteretic().text(), 2);
+  SOLCOM.IHYSTN = 1, SOLCOM.ILOADH = 1, SOLCOM.KSTLOD = 1;
+  struct Case {
+    const char* what;
+    std::function<void(PlaneMesh&)> edit;
+    const char* text;
+  } cases[] = {
+      {"flat reference element", [](PlaneMesh& m) { for (int n = 0; n < m.np; ++n) m.cord[3 * n + 1] = 0.0; },
+       "element 1, point 1: THE REFERENCE ELEMENT IS FLAT"},
+      {"collapsed current element", [](PlaneMesh& m) { m.move([](double, double Y, double&, double& uy) { uy = -Y; }); },
+       "element 1, point 1: THE CURRENT ELEMENT IS COLLAPSED"},
+      {"zero nodal fibres", [](PlaneMesh& m) { std::fill(m.fibnd.begin(), m.fibnd.end(), 0.0); },
+       "element 1, point 1: THE FIBRE DIRECTION AT A POINT IS ZERO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaneMesh m(1, 1, 1.0, 0.0);
+    c.edit(m);
+    HOLZ2DArgs a = m.args();
+    const test::solid::Stop s = stop_of([&] { HOLZ2D(a); });
+    EXPECT_EQ(s.status, EXIT_INPUT);
+    EXPECT_NE(s.console.find(std::string("HOLZ2D: ") + c.text), std::string::npos) << s.console;
+    for (double v : m.slf) EXPECT_EQ(v, 0.0);
   }
 }
 

@@ -190,6 +190,10 @@ TEST_F(Holz3d, RefusesWhatItCannotEvaluate) {
       {"node outside 1..NP", [](Brick& b, HOLZ3DArgs&) { b.nel[4] = 0; }, "element 1, node 5 is 0"},
       {"zero fibres", [](Brick& b, HOLZ3DArgs&) { std::fill(b.fibnd.begin(), b.fibnd.end(), 0.0); },
        "element 1, point 1"},
+      {"flat reference element", [](Brick& b, HOLZ3DArgs&) { for (int n = 0; n < b.np; ++n) b.cord[3 * n + 2] = 0.0; },
+       "element 1, point 1: THE REFERENCE ELEMENT IS FLAT"},
+      {"collapsed current element", [](Brick& b, HOLZ3DArgs&) { b.move([](const double* X, double* u) { u[2] = -X[2]; }); },
+       "element 1, point 1: THE CURRENT ELEMENT IS COLLAPSED"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

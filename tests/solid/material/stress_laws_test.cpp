@@ -19,6 +19,7 @@ using test::material::Curve;
 using test::material::line;
 using test::material::MaterialDeck;
 using test::material::MaterialTest;
+using test::material::Points;
 using test::material::ShearLevel;
 using test::material::StretchLevel;
 using test::solid::stop_of;
@@ -198,6 +199,35 @@ TEST_F(StressLaws, PlaneShearOddInTheShearAmount) {
     EXPECT_NEAR(a.DS, c.DS, 1e-9);
     EXPECT_EQ(a.G[1], 1.0);
     EXPECT_EQ(a.G[7], 1.0);
+  }
+}
+
+// A shear curve given over both signs, (-0.2, -1), (0, 0), (0.2, 3), read
+// through HOLZIN, is the curve (0, 0), (0.2, 3) for every shear amount:
+// zero stress at zero shear, and at a point 0.75, 1.5 and 2.85 at 0.05, 0.1
+// and 0.19 (its first segment's line would give 0.25, 0.5 and 0.95).
+TEST_F(StressLaws, ShearCurveGivenOverBothSigns) {
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "given over both signs" : "given from 0");
+    MaterialDeck d = family(2, 2);
+    const Points curve = both ? Points{{-0.2, -1.0}, {0.0, 0.0}, {0.2, 3.0}} : Points{{0.0, 0.0}, {0.2, 3.0}};
+    for (auto& c : d.shear[0].curves) c.points = curve;
+    read(d.text(), 2);
+    EXPECT_EQ(HOLZMT.SHZERO(1, 1), 0.0);
+    const HolzArrays m = arrays();
+    const double I2[4] = {1.0, 0.0, 0.0, 1.0}, Z[4] = {};
+    double CF[12] = {};
+    for (const auto [gamma, stress] : {std::pair{0.05, 0.75}, {0.1, 1.5}, {0.19, 2.85}, {-0.1, -1.5}}) {
+      double E[8] = {};
+      E[1] = gamma;
+      HOLZSTRESS2DSHArgs a;
+      a.SHL = m.SHL, a.SHR = m.SHR, a.NPSHL = m.NPSHL, a.NPSHR = m.NPSHR, a.CF = CF;
+      a.A = I2, a.B = Z, a.E = E, a.F = I2;
+      a.IIZLAZ = LISTING, a.L = 1, a.ISH = 1;
+      HOLZSTRESS2DSH(a);
+      EXPECT_NEAR(a.S, stress, 1e-12) << gamma;
+      EXPECT_NEAR(a.DS, 15.0, 1e-9) << gamma;
+    }
   }
 }
 

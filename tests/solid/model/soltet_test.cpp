@@ -82,6 +82,33 @@ TEST_F(Soltet, BarInUniaxialTension) {
   }
 }
 
+// The bar in a unit 1.0E5 times smaller (a bar of 40 micrometres in metres):
+// the element check is relative to the element's size, so the sound bar
+// solves on the same field instead of being refused as degenerate.
+TEST_F(Soltet, ScaledBarSolves) {
+  const double scale = 1.0e-5, tet_stiffening = 6.0 * 0.1666666716337204, nu = 0.49;
+  SOLMOD.MODSOL = 1;
+  for (const Cell cell : {Cell::Tet4, Cell::Tet5, Cell::Hex8}) {
+    SCOPED_TRACE(test::solid::nodes_of(cell));
+    const double E = cell == Cell::Hex8 ? 10.0 : 1.0e6 * tet_stiffening, sigma = 1.0e-3 * E;
+    Problem p = test::solid::tension_bar(cell, sigma, LISTING, FIRST_FREE, 4, 2, 2, 4.0 * scale, scale, 1.5 * scale);
+    const std::string console = console_of([&] { SOLTET(p.a); });
+    EXPECT_EQ(console.find("DEGENERATE"), std::string::npos) << console;
+    EXPECT_EQ(console.find("DETERMINANTE"), std::string::npos) << console;
+    EXPECT_EQ(console.find("determinante"), std::string::npos) << console;
+    double worst = 0.0;
+    for (int n = 1; n <= p.m.np; ++n) {
+      if (p.m.rec(n, 11) == 0) continue;
+      for (int k = 0; k < 3; ++k) {
+        const double x = p.m.x(n, k);
+        const double want = k == 0 ? sigma * x / E : -nu * sigma * x / E;
+        worst = std::max(worst, std::fabs(p.u(n, k) - want));
+      }
+    }
+    EXPECT_LT(worst, 1e-9 * (3.0 * sigma * scale / E));
+  }
+}
+
 // Six hexahedra: four of the solid (x < 2), two of the region (x > 2), and a
 // node in no element. Kinds: 1 solid only, 2 interface (x = 2), 0 region
 // only; numbers node by node from the codes; equations no solid element
@@ -305,6 +332,41 @@ TEST_F(Soltet, ActivationCoefficients) {
   ACTCOF(P, TABF, ITFMAX, 0.5, 0, LD, LISTING);
   EXPECT_EQ(SOLACT.ACTA, 0.0);
   EXPECT_EQ(SOLACT.ACTB, 0.0);
+
+  // Where the law's ratio is 0 / 0 or inf / inf at F = 0 (function 1 of
+  // ZERO is 0 from t = 0 to 1): c is its limit as G tends there, P(1,3) with
+  // K = 0 (the law's value for every G > 0) and with a negative exponent
+  // (G grows without bound as F falls to 0); with K > 0 and a positive
+  // exponent the law itself gives 0.
+  const double ZERO[8] = {0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 1.0, 1.0};
+  struct AtRest {
+    const char* what;
+    double K, exponent, c;
+  } at_rest[] = {{"K = 0, exponent 2", 0.0, 2.0, 2.0}, {"K = 0.5, exponent 2", 0.5, 2.0, 0.0},
+                 {"exponent -1", 0.5, -1.0, 2.0}, {"K = 0, exponent -1", 0.0, -1.0, 2.0}};
+  for (const AtRest& c : at_rest) {
+    SCOPED_TRACE(c.what);
+    P[LD * 1] = c.K, P[LD * 3] = c.exponent, P[LD * 5] = 1.0;
+    ACTCOF(P, ZERO, ITFMAX, 0.5, 0, LD, LISTING);
+    EXPECT_EQ(SOLACT.ACTA, 0.75 * c.c);
+    EXPECT_EQ(SOLACT.ACTB, 0.25 * c.c);
+  }
+  // A negative value raised to 2.5 has no real value: refused, naming the
+  // table's entries, F and the time.
+  {
+    const double NEGATIVE[8] = {0.0, -0.1, 0.0, 0.0, 1.0, -0.1, 1.0, 1.0};
+    P[LD * 1] = 0.5, P[LD * 3] = 2.5;
+    SOLACT.ACTA = SOLACT.ACTB = 7.0;
+    const auto n = stop_of([&] { ACTCOF(P, NEGATIVE, ITFMAX, 0.5, 0, LD, LISTING); });
+    EXPECT_EQ(n.status, EXIT_INPUT);
+    EXPECT_NE(n.console.find("ACTCOF: THE ACTIVATION COEFFICIENT IS NOT FINITE"), std::string::npos) << n.console;
+    EXPECT_NE(n.console.find("P(1,2) = 0.5, P(1,3) = 2, P(1,4) = 2.5, P(1,5) = 0.25 AND F = -0.1 (TIME FUNCTION 1) "
+                             "AT TIME = 0.5"),
+              std::string::npos)
+        << n.console;
+    EXPECT_EQ(SOLACT.ACTA, 7.0);
+    P[LD * 3] = 2.0;
+  }
 
   P[LD * 5] = 3.0;
   auto s = stop_of([&] { ACTCOF(P, TABF, ITFMAX, 0.5, 0, LD, LISTING); });

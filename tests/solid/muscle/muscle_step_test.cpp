@@ -206,6 +206,83 @@ TEST_F(MuscleStep, FreeContractionUnderActiveStress) {
   }
 }
 
+// A step that would drop its loads stops. DTSOL = 0 scales the muscle's
+// matrix to nothing: refused before any work, as SOLDRV refuses DT = 0.
+// Curves that all start slack give the bar no stiffness at rest: the loaded
+// equations have a zero diagonal, and the solve stops naming them instead
+// of returning TRSOL = 0 with the table row of a converged step.
+TEST_F(MuscleStep, DroppedLoadsStop) {
+  test::muscle::MaterialDeck slack = plain_material(K);
+  slack.stretch[0].fibre = {{1.0, {{1.0, 0.0}, {1.1, 0.0}, {2.0, 18.0}}}};
+  slack.stretch[0].sheet = slack.stretch[0].fibre;
+  for (auto& c : slack.shear[0].curves) c.points = {{0.0, 0.0}, {0.1, 0.0}, {1.0, 9.0}};
+  for (const Cell cell : {Cell::Tet4, Cell::Hex8})
+    for (int path = 0; path < 2; ++path) {
+      SCOPED_TRACE(std::to_string(test::solid::nodes_of(cell)) + " nodes, path " + std::to_string(path));
+      restart();
+      auto p = bar(cell, 2.0, plain_material(K));
+      SPRSOL.INDSPA = path;
+      p.a.NOSKYL = path;
+      p.a.DTSOL = 0.0;
+      const std::int32_t kind = p.m.rec(1, 11);
+      const auto s = stop_of([&] { SOLTET(p.a); });
+      EXPECT_EQ(s.status, EXIT_INPUT);
+      EXPECT_NE(s.console.find("SOLTET: DTSOL = 0"), std::string::npos) << s.console;
+      EXPECT_EQ(p.m.rec(1, 11), kind);  // before any work
+
+      restart();
+      auto q = bar(cell, 2.0, slack);
+      SPRSOL.INDSPA = path;
+      q.a.NOSKYL = path;
+      const auto t = stop_of([&] { SOLTET(q.a); });
+      EXPECT_EQ(t.status, EXIT_FATAL);
+      EXPECT_NE(t.console.find("SOLID SOLVE: "), std::string::npos) << t.console;
+      EXPECT_NE(t.console.find("EQUATION(S) WITH NO STIFFNESS (ZERO DIAGONAL) CARRY A LOAD: "), std::string::npos)
+          << t.console;
+      EXPECT_EQ(t.console.find("VTOT"), std::string::npos) << t.console;  // no converged row
+    }
+}
+
+// A time function at rest (0 from t = 0 to 100, at TIME = 0.5) with K = 0 in
+// the saturation law c = P(1,3) G / (K + G), 0 / 0 there: c is its limit
+// P(1,3), the law's value for every G > 0, and the bar contracts freely
+// under it (lambda = (K - ACTA) / (K + ACTB)) instead of a NaN activation
+// stopped as a Jacobian.
+TEST_F(MuscleStep, ActivationAtRestWithoutSaturationConstant) {
+  for (const Cell cell : {Cell::Tet4, Cell::Hex8}) {
+    SCOPED_TRACE(test::solid::nodes_of(cell));
+    restart();
+    auto p = bar(cell, 0.0, plain_material(K));
+    activation(2.0, 0.25);
+    double* P = reals(MODTAB.LMODPT[MODEL_ACTIVATION - 1]);
+    P[1] = 0.0;  // K
+    P[3] = 2.0;  // exponent
+    P[7] = P[9] = 0.0;  // the function at rest: (0, 0), (100, 0)
+    p.a.LMAX = LMAX;
+    p.a.TIME = 0.5;
+    console_of([&] { SOLTET(p.a); });
+    EXPECT_EQ(SOLACT.ACTA, 3.0);
+    EXPECT_EQ(SOLACT.ACTB, 1.0);
+    EXPECT_LT(deviation(p, (K - 3.0) / (K + 1.0)), 1e-9);
+  }
+}
+
+// The bar in a unit 1.0E5 times smaller: the muscle loops' element checks
+// are relative to the element's size, so the bar lands on the same stretch.
+TEST_F(MuscleStep, ScaledBarSolves) {
+  const double scale = 1.0e-5;
+  for (const Cell cell : {Cell::Tet4, Cell::Hex8}) {
+    SCOPED_TRACE(test::solid::nodes_of(cell));
+    restart();
+    auto p = bar(cell, 2.0, plain_material(K));
+    for (double& x : p.m.cord) x *= scale;
+    for (double& f : p.FSOL) f *= scale * scale;
+    const std::string console = console_of([&] { SOLTET(p.a); });
+    const double lambda = 1.0 + 2.0 / (cell == Cell::Tet4 ? TET_VOLUME : 1.0) / K;
+    EXPECT_LT(deviation(p, lambda), 1e-9 * scale) << console;
+  }
+}
+
 // MAXIT = 0: one solve, the limit message on the listing, a fatal stop;
 // TIME is the caller's after any call.
 TEST_F(MuscleStep, IterationLimitAndTime) {
@@ -294,6 +371,31 @@ TEST_F(MuscleStep, UpdateReadsTheDriversNumbering) {
   console_of([&] { SOLTET(p.a); });
   for (int q = 0; q < 3 * p.m.np; ++q) EXPECT_EQ(seg.IDS2[q], p.IDSOL[q]);
   EXPECT_LT(deviation(p, 1.0 + 1.0 / TET_VOLUME / K), 1e-9);
+}
+
+// The loops called directly refuse DTSOL = 0 too: it would scale every
+// element matrix to zero, on either element kind.
+TEST_F(MuscleStep, LoopsRefuseAZeroMatrixFactor) {
+  read(plain_material(K).text());
+  SPRSOL.INDSPA = 1;
+  for (const Cell cell : {Cell::Tet4, Cell::Hex8}) {
+    SCOPED_TRACE(test::solid::nodes_of(cell));
+    auto m = test::solid::box_mesh(cell, 1, 1, 1, 1.0, 1.0, 1.0, [](int, int, int) { return 2; });
+    const int np = m.np;
+    std::vector<std::int32_t> IDS2(3 * np), LEVND(3 * np, 1), SHLND(np, 1);
+    std::vector<double> TRSOL(3 * np), VLSOL(3 * np), RG(3 * np), FIBND(3 * np), SHEND(3 * np);
+    for (int q = 0; q < 3 * np; ++q) IDS2[q] = q + 1;
+    for (int n = 0; n < np; ++n) FIBND[n] = 1.0, SHEND[n + 2 * np] = 1.0;
+    const MuscleLoopArgs a{.IDS2 = IDS2.data(), .CORD = m.cord.data(), .NEL = m.nel.data(), .RG = RG.data(),
+                           .TRSOL = TRSOL.data(), .VLSOL = VLSOL.data(), .FIBND = FIBND.data(),
+                           .SHEND = SHEND.data(), .LEVND = LEVND.data(), .SHLND = SHLND.data(), .MODSOL = 16,
+                           .ISOLKS = 1, .NP = np, .NET = m.net, .NNOD = m.nnod, .NDIM = m.nnod, .IIZLAZ = LISTING,
+                           .DTSOL = 0.0, .IFIBIN = 2};
+    const auto s = stop_of([&] { cell == Cell::Tet4 ? MUSLP(a) : SOLLPH(a); });
+    EXPECT_EQ(s.status, EXIT_INPUT);
+    EXPECT_NE(s.console.find(std::string(cell == Cell::Tet4 ? "MUSLP" : "SOLLPH") + ": DTSOL = 0"), std::string::npos)
+        << s.console;
+  }
 }
 
 // Direct calls of the loops refuse what they cannot integrate.
