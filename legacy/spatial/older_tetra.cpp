@@ -22,14 +22,28 @@ namespace {
 using tetra::domain_kernel;
 using tetra::Kernel;
 
-// Point K of the second rule.
-int second_points(int n) { return n == 8 ? 1 : n == 11 ? 5 : 4; }
+// Point K of the first rule: the exact rule of degree 4 for the kinds with
+// the quartic volume bubble, whose products a rule of lower degree misses
+// (TETR3D's rule).
+int first_points(int n) { return n == 5 || n == 11 ? 11 : 4; }
+void first_rule(int n, int K, TetIn& in, double& W) {
+  if (n == 5 || n == 11) TETG11_EXACT(in.R, in.S, in.T, W, K);
+  else TETG4(in.R, in.S, in.T, W, K);
+}
+
+// Point K of the second rule. The 5-node cell takes the first rule here as
+// well: its coupling H_I grad psi_K is quartic, and only with the body force
+// and the coupling exact does a linear pressure balance the body force (the
+// hydrostatic state).
+int second_points(int n) { return n == 8 ? 1 : n == 11 ? 5 : n == 5 ? 11 : 4; }
 void second_rule(int n, int K, TetIn& in, double& W) {
   if (n == 8) {
     in.R = in.S = in.T = 0.25;
     W = 1.0;
   } else if (n == 11) {
     TETG5(in.R, in.S, in.T, W, K);
+  } else if (n == 5) {
+    TETG11_EXACT(in.R, in.S, in.T, W, K);
   } else {
     TETG4(in.R, in.S, in.T, W, K);
   }
@@ -172,11 +186,9 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
 
   // First rule.
   in_.V = UC;
-  const int nq = n == 5 ? 5 : 4;
-  for (int q = 1; q <= nq; ++q) {
+  for (int q = 1, nq = first_points(n); q <= nq; ++q) {
     double W = 0.0;
-    if (n == 5) TETG5(in_.R, in_.S, in_.T, W, q);
-    else TETG4(in_.R, in_.S, in_.T, W, q);
+    first_rule(n, q, in_, W);
     kernel(in_, out_);
     const double dV = W * out_.DET;
     volume += dV;

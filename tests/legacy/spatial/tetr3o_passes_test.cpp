@@ -92,21 +92,21 @@ TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
   }
 }
 
-// A box of 10-node cells with corner pressures under test-owned arrays:
-// Plane Poiseuille flow between y = 0 and y = h, driven by GX or by the end
-// pressures (given on the whole end faces, as the coupled form needs).
-struct TenNodeRig : test::LoopRig {
+// A box of cells (10-node unless told) with corner pressures under
+// test-owned arrays, 2 x 1 x 1 bricks unless told.
+struct BoxRig : test::LoopRig {
   test::SpatialDeck d;
-  TenNodeRig(double mu, double Lx, double Ly, double Lz) {
-    d.kind = 10;
+  BoxRig(double mu, double Lx, double Ly, double Lz, int kind = 10, int bricks = 0) {
+    d.kind = kind;
     d.nx = 2, d.ny = 1, d.nz = 1;
+    if (bricks > 0) d.nx = d.ny = d.nz = bricks;
     d.Lx = Lx, d.Ly = Ly, d.Lz = Lz;
     for (const auto& c : d.coordinates()) CORD.insert(CORD.end(), c.begin(), c.end());
     for (const auto& c : d.cells()) {
-      NEL.insert(NEL.end(), c.n, c.n + 10);
+      NEL.insert(NEL.end(), c.n, c.n + kind);
       NEL.push_back(0);
     }
-    start(10, {1.0, mu, 1.0, 1.0, 0.0, 1});
+    start(kind, {1.0, mu, 1.0, 1.0, 0.0, 1});
     for (int n = 1; n <= NP; ++n) {
       if (!d.pressure_node(n)) fix(n, 4);
       fix(n, 5);
@@ -157,11 +157,14 @@ struct TenNodeRig : test::LoopRig {
   }
 };
 
+// Plane Poiseuille flow between y = 0 and y = h, driven by GX or by the end
+// pressures (given on the whole end faces, as the coupled form needs).
 // The flow driven by GX = Gb and by the end pressures p = Ge L at the inlet,
 // 0 at the outlet: u = (Gb + Ge) y (h - y) / (2 mu). lid: the wall y = h
 // dragged along x at lid x (L - x), which no cell follows exactly.
-struct Poiseuille : TenNodeRig {
-  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0) : TenNodeRig(mu, L, h, 0.5) {
+struct Poiseuille : BoxRig {
+  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0, int kind = 10)
+      : BoxRig(mu, L, h, 0.5, kind) {
     rc.FB2 = Gb;
     for (int n = 1; n <= NP; ++n) {
       const double X = x(n, 0), Y = x(n, 1), Z = x(n, 2);
@@ -237,7 +240,7 @@ TEST(Tetr3oPasses, VelocityPassesKeepTheCoupledAnswer) {
 // It had left the body force out (p = p0 everywhere).
 TEST(Tetr3oPasses, PressureEstimateOfFluidAtRestIsHydrostatic) {
   const double g = -9.81, p0 = 2.0;
-  TenNodeRig t(0.5, 1.0, 1.5, 0.5);
+  BoxRig t(0.5, 1.0, 1.5, 0.5);
   t.rc.GUSM = 1.2;
   t.rc.FB3 = g;
   for (int n = 1; n <= t.NP; ++n)
@@ -249,6 +252,66 @@ TEST(Tetr3oPasses, PressureEstimateOfFluidAtRestIsHydrostatic) {
     if (!t.d.pressure_node(n)) continue;
     EXPECT_NEAR(t.g(2, 4, n), p0 + 1.2 * g * t.x(n, 1), 1e-10) << n;
   }
+}
+
+// Fluid at rest under gravity along y in a closed box of 2 x 2 x 2 bricks,
+// the coupled loop, the pressure given at one corner: the velocity stays 0
+// and the pressure is hydrostatic, p = p0 + rho g y, on the 5-node cells
+// (linear pressure and velocity with a bubble) as on the 10-node ones. The
+// 5-node cells had integrated the body force and the coupling with rules of
+// degree 3 and 2, too low for the quartic bubble: the box moved (|u| 0.053)
+// and the pressure was 2.39 off.
+TEST(Tetr3o, ClosedBoxAtRestIsHydrostatic) {
+  const double g = -9.81, rho = 1.2, p0 = 2.0;
+  for (int kind : {5, 10}) {
+    SCOPED_TRACE(testing::Message() << kind << "-node cells");
+    BoxRig t(0.5, 1.0, 1.0, 1.0, kind, 2);
+    t.rc.GUSM = rho;
+    t.rc.FB3 = g;
+    auto wall = [&](int n) {
+      for (int c = 0; c < 3; ++c)
+        if (BoxRig::near(t.x(n, c), 0.0) || BoxRig::near(t.x(n, c), 1.0)) return true;
+      return false;
+    };
+    for (int n = 1; n <= t.NP; ++n)
+      for (int q = 1; q <= 3; ++q)
+        if (wall(n)) t.fix(n, q, true);
+    t.fix(1, 4, true, p0);
+    t.wire();
+    ASSERT_GT(t.coupled(), 0);
+    double u = 0.0, dp = 0.0;
+    for (int n = 1; n <= t.NP; ++n) {
+      for (int q = 1; q <= 3; ++q) u = std::max(u, std::fabs(t.g(2, q, n)));
+      if (t.d.pressure_node(n)) dp = std::max(dp, std::fabs(t.g(2, 4, n) - (p0 + rho * g * t.x(n, 1))));
+    }
+    std::printf("%d-node box at rest: |u| %.3g, pressure off hydrostatic %.3g\n", kind, u, dp);
+    EXPECT_LT(u, 1e-12);
+    EXPECT_LT(dp, 1e-10);
+  }
+}
+
+// Plane Poiseuille flow driven by GX in 11-node cells in the penalty form:
+// the quadratic profile is in the cells' space and free of divergence, and
+// with the body force on the bubble integrated exactly it is the discrete
+// answer. The first rule had been the 4-point one, of degree 2, which misses
+// the quartic bubble's share of the body force: 1.3e-3 off, and the
+// iterations did not settle.
+TEST(Tetr3o, ElevenNodePenaltyCellsHoldBodyDrivenPoiseuille) {
+  const double Gb = 0.2, mu = 0.5, h = 1.0, L = 2.0;
+  Poiseuille t(Gb, 0.0, mu, h, L, 0.0, 11);
+  t.rc.PENALT = 1e6;
+  for (int n = 1; n <= t.NP; ++n) t.fix(n, 4);
+  t.wire();
+  t.it.method_word = 1, t.it.IPCODE = 1;
+  t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
+  // The penalty factor leaves increments of some 1e-11.
+  ASSERT_GT(t.iterate(TETR3O, 1e-9, 30), 0);
+  double e = 0.0;
+  for (int n = 1; n <= t.NP; ++n) {
+    const double y = t.x(n, 1);
+    e = std::max(e, std::fabs(t.g(2, 1, n) - Gb * y * (h - y) / (2 * mu)));
+  }
+  EXPECT_LT(e, 1e-10);
 }
 
 // One cell of each kind TETR3O takes, test-owned arrays, every velocity with
