@@ -1,5 +1,5 @@
 // TETR3O's segregated passes (METOD = 4), which no deck brings to the
-// TETR3D slot, on one unit tetrahedron of test-owned arrays: the
+// TETR3D slot, on one unit 5-node tetrahedron of test-owned arrays: the
 // pressure-correction rows are -0.01 int psi div u, and the velocity
 // correction moves only the component along the gradient of the corrector.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,27 +21,29 @@
 namespace golt {
 namespace {
 
-// One tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1); velocities and
-// pressures have equations 1..16; only the right-hand side is assembled
-// (INDFAC = 1 after iteration 0).
+// One tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1) with its bubble node 5
+// at the centroid (the mixed form of 4-node cells is refused); the
+// velocities have equations 1..15, the corner pressures 16..19; only the
+// right-hand side is assembled (INDFAC = 1 after iteration 0).
 struct OneTet {
   ICONTR ic{};
   RCONTR rc{};
-  std::vector<double> gnode = std::vector<double>(2 * 6 * 4, 0.0);
-  std::vector<std::int32_t> id = std::vector<std::int32_t>(6 * 4, 0);
-  std::vector<std::int32_t> nel = {1, 2, 3, 4, 0};
-  std::vector<double> cord = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::vector<double> gnode = std::vector<double>(2 * 6 * 5, 0.0);
+  std::vector<std::int32_t> id = std::vector<std::int32_t>(6 * 5, 0);
+  std::vector<std::int32_t> nel = {1, 2, 3, 4, 5, 0};
+  std::vector<double> cord = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.25, 0.25, 0.25};
   std::vector<double> ske = std::vector<double>(45 * 45, 0.0);
-  std::vector<double> r = std::vector<double>(16, 0.0);
+  std::vector<double> r = std::vector<double>(19, 0.0);
   double dt[1] = {1.0};
   StepContext s;
   IterationState it;
 
   OneTet(int pass) {
-    ic.NDIM = 4, ic.NDES = 45, ic.NET = 1, ic.NPT = 4, ic.NSTAC = 1;
+    ic.NDIM = 5, ic.NDES = 45, ic.NET = 1, ic.NPT = 5, ic.NSTAC = 1;
     rc.GUSM = 1.0, rc.AMI = 1.0, rc.PENALT = 0.0;
-    for (int n = 0; n < 4; ++n)
-      for (int k = 0; k < 4; ++k) id[k + 6 * n] = 1 + k * 4 + n;
+    for (int n = 0; n < 5; ++n)
+      for (int k = 0; k < 3; ++k) id[k + 6 * n] = 1 + k * 5 + n;
+    for (int n = 0; n < 4; ++n) id[3 + 6 * n] = 16 + n;
     s.ic = &ic, s.rc = &rc;
     s.GNODE = gnode.data(), s.ID = id.data(), s.NEL = nel.data();
     s.CORD = s.CCORD = cord.data();
@@ -58,20 +61,21 @@ struct OneTet {
 };
 
 TEST(Tetr3oPasses, PressureCorrectionRowsCarryTheDivergence) {
-  const double x[4] = {0, 1, 0, 0}, y[4] = {0, 0, 1, 0}, z[4] = {0, 0, 0, 1};
-  // u = (x, y, -2 z) has no divergence; u = (x, 0, 0) has 1.
+  const double x[5] = {0, 1, 0, 0, 0.25}, y[5] = {0, 0, 1, 0, 0.25}, z[5] = {0, 0, 0, 1, 0.25};
+  // u = (x, y, -2 z) has no divergence; u = (x, 0, 0) has 1 (the bubble
+  // node holds the linear field's centroid value).
   for (bool divergent : {false, true}) {
     SCOPED_TRACE(divergent);
     OneTet t(4);
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= 5; ++n) {
       t.value(n, 1) = x[n - 1];
       t.value(n, 2) = divergent ? 0.0 : y[n - 1];
       t.value(n, 3) = divergent ? 0.0 : -2.0 * z[n - 1];
     }
     t.run();
-    for (int eq = 1; eq <= 12; ++eq) EXPECT_EQ(t.r[eq - 1], 0.0) << eq;  // no gradient under code 4
+    for (int eq = 1; eq <= 15; ++eq) EXPECT_EQ(t.r[eq - 1], 0.0) << eq;  // no gradient under code 4
     // int psi_p = V / 4 = 1 / 24 for each corner function.
-    for (int p = 13; p <= 16; ++p) EXPECT_NEAR(t.r[p - 1], divergent ? -0.01 / 24.0 : 0.0, 1e-9) << p;
+    for (int p = 16; p <= 19; ++p) EXPECT_NEAR(t.r[p - 1], divergent ? -0.01 / 24.0 : 0.0, 1e-9) << p;
   }
 }
 
@@ -83,7 +87,7 @@ TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
     // The corrector rides on the fifth value of the pressure nodes.
     for (int n = 1; n <= 4; ++n) t.value(n, 5) = uniform ? 2.0 : x[n - 1];
     t.run();
-    for (int n = 1; n <= 4; ++n) {
+    for (int n = 1; n <= 5; ++n) {
       EXPECT_NEAR(t.value(n, 2), 0.0, 1e-12);
       EXPECT_NEAR(t.value(n, 3), 0.0, 1e-12);
       if (uniform) EXPECT_NEAR(t.value(n, 1), 0.0, 1e-12);
@@ -319,8 +323,9 @@ TEST(Tetr3o, ElevenNodePenaltyCellsHoldBodyDrivenPoiseuille) {
 // loaded. With the pressure p0 (the corners' slots) and the shear flow
 // u = (g z, 0, 0), the face's share of the velocity rows adds up to the
 // traction -p0 n + mu (grad u) n times the face area, n the face's outward
-// normal; the 11-node cell (penalty form), which has no face kernel, stops
-// with a message.
+// normal; the 11-node cell, which has no face kernel, stops with a message.
+// The 4- and 11-node cells take the penalty form (their mixed form is
+// refused).
 TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
   const double p0 = 3.0, g = 0.8, mu = 0.7;
   for (int kind : {4, 5, 8, 10, 11}) {
@@ -342,7 +347,8 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
     ICONTR ic{};
     RCONTR rc{};
     ic.NDIM = n, ic.NDES = 92, ic.NET = 1, ic.NPT = NP, ic.NSTAC = 1;
-    rc.GUSM = 0.0, rc.AMI = mu, rc.PENALT = kind == 11 ? 1e3 : 0.0;
+    // The penalty form where the mixed one is refused (4 and 11 nodes).
+    rc.GUSM = 0.0, rc.AMI = mu, rc.PENALT = kind == 4 || kind == 11 ? 1e3 : 0.0;
     double dt[1] = {1.0};
     StepContext s;
     IterationState it;
@@ -381,6 +387,63 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
       }
     }
     SPRSOL.INDSPA = spa, SOLFLG.INDSYM = sym;
+  }
+}
+
+// What the tetrahedral loops refuse, called as a caller calls them: each row
+// stops with status 2 and its message. The 4-node mixed form is refused with
+// the main road's words (it had been taken: singular pivots, and pressure
+// errors of 31 to 212 on a closed box whose hydrostatic range is 18); the
+// passes with an increment factor other than 1 had given a silent wrong
+// answer (one pass at ALFA = 2/3 from the coupled Poiseuille answer moved
+// the centre velocity from 0.15 to 0.225).
+TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
+  const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
+  auto mixed4 = [](double penalt, int method) {
+    return [penalt, method] {
+      BoxRig t(0.5, 1.0, 1.0, 1.0, 4, 1);
+      t.rc.PENALT = penalt;
+      t.it.method_word = method, t.it.IPCODE = 1;
+      t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
+      t.assemble(TETR3O);
+    };
+  };
+  auto passes = [=](int code, double alfa) {
+    return [=] {
+      Poiseuille t(Gb, Ge, mu, h, L);
+      ASSERT_GT(t.coupled(), 0);
+      t.it.ALFA = alfa;
+      t.pass(code, code == 0 ? 4 : code, code == 0 ? 4 : code);
+    };
+  };
+  const char* const unstable =
+      " TETR3O: 4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM ONLY (SET IPENAL=1 AND PENALT>1); "
+      "FOR THE MIXED FORM USE 5- OR 10-NODE CELLS";
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TETR3O: 4-node mixed cells, coupled", mixed4(0.0, 1), unstable},
+      {"TETR3O: 4-node cells, mixed and penalty", mixed4(0.5, 1), unstable},
+      {"TETR3O: 4-node mixed cells, passes", mixed4(0.0, 4), unstable},
+      {"TETR3O: velocity pass, ALFA 2/3", passes(1, 2.0 / 3.0), "INCREMENT FACTOR ALFA = 0.666667 MUST BE 1"},
+      {"TETR3O: pressure estimate, ALFA 1/2", passes(0, 0.5), "INCREMENT FACTOR ALFA = 0.500000 MUST BE 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = 0;
+    testing::internal::CaptureStdout();
+    try {
+      c.run();
+    } catch (const RunStop& stop) {
+      status = stop.status;
+    }
+    fio::flush_all();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, EXIT_INPUT);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
 }
 
