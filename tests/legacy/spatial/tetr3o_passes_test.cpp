@@ -259,15 +259,17 @@ TEST(Tetr3oPasses, PressureEstimateOfFluidAtRestIsHydrostatic) {
 }
 
 // Fluid at rest under gravity along y in a closed box of 2 x 2 x 2 bricks,
-// the coupled loop, the pressure given at one corner: the velocity stays 0
-// and the pressure is hydrostatic, p = p0 + rho g y, on the 5-node cells
-// (linear pressure and velocity with a bubble) as on the 10-node ones. The
-// 5-node cells had integrated the body force and the coupling with rules of
-// degree 3 and 2, too low for the quartic bubble: the box moved (|u| 0.053)
-// and the pressure was 2.39 off.
+// the coupled loop in the mixed form, the pressure given at one corner: the
+// velocity stays 0 and the pressure is hydrostatic, p = p0 + rho g y, on the
+// 5-node cells (linear velocity with a volume bubble) and the 8-node ones
+// (with face bubbles) as on the 10-node ones. The 5-node cells had
+// integrated the body force and the coupling with rules of degree 3 and 2,
+// too low for the quartic bubble (|u| 0.086, the pressure 1.8 off), the
+// 8-node cells the body force with one of degree 2 and the coupling at the
+// centroid alone, too low for the cubic bubbles (|u| 0.73, 4.2 off).
 TEST(Tetr3o, ClosedBoxAtRestIsHydrostatic) {
   const double g = -9.81, rho = 1.2, p0 = 2.0;
-  for (int kind : {5, 10}) {
+  for (int kind : {5, 8, 10}) {
     SCOPED_TRACE(testing::Message() << kind << "-node cells");
     BoxRig t(0.5, 1.0, 1.0, 1.0, kind, 2);
     t.rc.GUSM = rho;
