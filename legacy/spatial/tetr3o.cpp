@@ -53,6 +53,13 @@ void TETR3O(StepContext& s, IterationState& it) {
   if (!unstable.empty()) fatal(" TETR3O: " + unstable, EXIT_INPUT);
   const bool segregated = it.method_word == 4;
   const int pass = it.IPCODE;
+  // The cycles of the passes on the bubble kinds do not reach the coupled
+  // answer: on 5-node cells they diverge, on 8-node cells they settle on
+  // another state.
+  if (segregated && (n == 5 || n == 8))
+    fatal(" TETR3O: THE SEGREGATED PASSES (METOD=4) REACH THE COUPLED ANSWER ON 10-NODE CELLS ONLY, NOT ON " +
+              std::to_string(n) + "-NODE CELLS: SOLVE THEM WITH THE COUPLED METHOD, METOD=1",
+          EXIT_INPUT);
   // The passes solve for values: a factor on the matrix alone would scale the
   // answer itself, not an increment.
   if (segregated && it.ALFA != 1.0)

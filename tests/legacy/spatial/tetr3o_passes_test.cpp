@@ -1,5 +1,5 @@
 // TETR3O's segregated passes (METOD = 4), which no deck brings to the
-// TETR3D slot, on one unit 5-node tetrahedron of test-owned arrays: the
+// TETR3D slot, on one 10-node tetrahedron of test-owned arrays: the
 // pressure-correction rows are -0.01 int psi div u, and the velocity
 // correction moves only the component along the gradient of the corrector.
 #include <gtest/gtest.h>
@@ -21,35 +21,48 @@
 namespace golt {
 namespace {
 
-// One tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1) with its bubble node 5
-// at the centroid (the mixed form of 4-node cells is refused); the
-// velocities have equations 1..15, the corner pressures 16..19; only the
-// right-hand side is assembled (INDFAC = 1 after iteration 0).
+// The first 10-node cell of the unit cube (volume 1/6; the passes run on
+// 10-node cells only) under test-owned arrays holding every node of the
+// cube's grid: velocities have equations 1..3NP, the cell's corner pressures
+// the four after them; only the right-hand side is assembled (INDFAC = 1
+// after iteration 0).
 struct OneTet {
+  test::SpatialDeck d;
+  test::SpatialDeck::Cell cell;
+  int NP = 0;
   ICONTR ic{};
   RCONTR rc{};
-  std::vector<double> gnode = std::vector<double>(2 * 6 * 5, 0.0);
-  std::vector<std::int32_t> id = std::vector<std::int32_t>(6 * 5, 0);
-  std::vector<std::int32_t> nel = {1, 2, 3, 4, 5, 0};
-  std::vector<double> cord = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.25, 0.25, 0.25};
-  std::vector<double> ske = std::vector<double>(45 * 45, 0.0);
-  std::vector<double> r = std::vector<double>(19, 0.0);
+  std::vector<double> gnode, cord, r;
+  std::vector<std::int32_t> id, nel;
+  std::vector<double> ske = std::vector<double>(92 * 92, 0.0);
   double dt[1] = {1.0};
   StepContext s;
   IterationState it;
 
   OneTet(int pass) {
-    ic.NDIM = 5, ic.NDES = 45, ic.NET = 1, ic.NPT = 5, ic.NSTAC = 1;
+    d.kind = 10;
+    d.nx = d.ny = d.nz = 1;
+    cell = d.cells()[0];
+    NP = d.np();
+    for (const auto& c : d.coordinates()) cord.insert(cord.end(), c.begin(), c.end());
+    gnode.assign(12 * NP, 0.0);
+    id.assign(6 * NP, 0);
+    r.assign(3 * NP + 4, 0.0);
+    nel.assign(cell.n, cell.n + 10);
+    nel.push_back(0);
+    for (int n = 0; n < NP; ++n)
+      for (int k = 0; k < 3; ++k) id[k + 6 * n] = 1 + 3 * n + k;
+    for (int p = 0; p < 4; ++p) id[3 + 6 * (cell.n[p] - 1)] = pressure_eq(p);
+    ic.NDIM = 10, ic.NDES = 92, ic.NET = 1, ic.NPT = NP, ic.NSTAC = 1;
     rc.GUSM = 1.0, rc.AMI = 1.0, rc.PENALT = 0.0;
-    for (int n = 0; n < 5; ++n)
-      for (int k = 0; k < 3; ++k) id[k + 6 * n] = 1 + k * 5 + n;
-    for (int n = 0; n < 4; ++n) id[3 + 6 * n] = 16 + n;
     s.ic = &ic, s.rc = &rc;
     s.GNODE = gnode.data(), s.ID = id.data(), s.NEL = nel.data();
     s.CORD = s.CCORD = cord.data();
     s.SKE = ske.data(), s.R = r.data(), s.DT = dt, s.IPER = 1;
     it.ITER = 1, it.INDFAC = 1, it.method_word = 4, it.IPCODE = pass;
   }
+  int pressure_eq(int p) const { return 3 * NP + 1 + p; }
+  double x(int n, int c) const { return cord[3 * (n - 1) + c]; }
   double& value(int n, int k) { return gnode[1 + 2 * ((k - 1) + 6 * (n - 1))]; }
   void run() {
     const auto spa = SPRSOL.INDSPA;
@@ -61,38 +74,39 @@ struct OneTet {
 };
 
 TEST(Tetr3oPasses, PressureCorrectionRowsCarryTheDivergence) {
-  const double x[5] = {0, 1, 0, 0, 0.25}, y[5] = {0, 0, 1, 0, 0.25}, z[5] = {0, 0, 0, 1, 0.25};
-  // u = (x, y, -2 z) has no divergence; u = (x, 0, 0) has 1 (the bubble
-  // node holds the linear field's centroid value).
+  // u = (x, y, -2 z) has no divergence; u = (x, 0, 0) has 1.
   for (bool divergent : {false, true}) {
     SCOPED_TRACE(divergent);
     OneTet t(4);
-    for (int n = 1; n <= 5; ++n) {
-      t.value(n, 1) = x[n - 1];
-      t.value(n, 2) = divergent ? 0.0 : y[n - 1];
-      t.value(n, 3) = divergent ? 0.0 : -2.0 * z[n - 1];
+    for (int n = 1; n <= t.NP; ++n) {
+      t.value(n, 1) = t.x(n, 0);
+      t.value(n, 2) = divergent ? 0.0 : t.x(n, 1);
+      t.value(n, 3) = divergent ? 0.0 : -2.0 * t.x(n, 2);
     }
     t.run();
-    for (int eq = 1; eq <= 15; ++eq) EXPECT_EQ(t.r[eq - 1], 0.0) << eq;  // no gradient under code 4
+    for (int eq = 1; eq <= 3 * t.NP; ++eq) EXPECT_EQ(t.r[eq - 1], 0.0) << eq;  // no gradient under code 4
     // int psi_p = V / 4 = 1 / 24 for each corner function.
-    for (int p = 16; p <= 19; ++p) EXPECT_NEAR(t.r[p - 1], divergent ? -0.01 / 24.0 : 0.0, 1e-9) << p;
+    for (int p = 0; p < 4; ++p)
+      EXPECT_NEAR(t.r[t.pressure_eq(p) - 1], divergent ? -0.01 / 24.0 : 0.0, 1e-9) << p;
   }
 }
 
 TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
-  const double x[4] = {0, 1, 0, 0};
   for (bool uniform : {true, false}) {
     SCOPED_TRACE(uniform);
     OneTet t(5);
     // The corrector rides on the fifth value of the pressure nodes.
-    for (int n = 1; n <= 4; ++n) t.value(n, 5) = uniform ? 2.0 : x[n - 1];
+    for (int p = 0; p < 4; ++p) t.value(t.cell.n[p], 5) = uniform ? 2.0 : t.x(t.cell.n[p], 0);
     t.run();
-    for (int n = 1; n <= 5; ++n) {
+    double moved = 0.0;
+    for (int i = 0; i < 10; ++i) {
+      const int n = t.cell.n[i];
       EXPECT_NEAR(t.value(n, 2), 0.0, 1e-12);
       EXPECT_NEAR(t.value(n, 3), 0.0, 1e-12);
       if (uniform) EXPECT_NEAR(t.value(n, 1), 0.0, 1e-12);
-      else EXPECT_GT(t.value(n, 1), 0.0);
+      moved = std::max(moved, std::fabs(t.value(n, 1)));
     }
+    if (!uniform) EXPECT_GT(moved, 1e-3);
   }
 }
 
@@ -398,7 +412,10 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
 // errors of 31 to 212 on a closed box whose hydrostatic range is 18); the
 // passes with an increment factor other than 1 had given a silent wrong
 // answer (one pass at ALFA = 2/3 from the coupled Poiseuille answer moved
-// the centre velocity from 0.15 to 0.225).
+// the centre velocity from 0.15 to 0.225), and so had their cycles on the
+// bubble kinds (on this channel: 5-node cycles growing 2 % a cycle, 8-node
+// ones settling 6e-4 in the velocity and 5e-3 in the pressure off the
+// coupled answer).
 TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
   const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
   auto mixed4 = [](double penalt, int method) {
@@ -410,9 +427,9 @@ TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
       t.assemble(TETR3O);
     };
   };
-  auto passes = [=](int code, double alfa) {
+  auto passes = [=](int code, double alfa, int kind = 10) {
     return [=] {
-      Poiseuille t(Gb, Ge, mu, h, L);
+      Poiseuille t(Gb, Ge, mu, h, L, 0.0, kind);
       ASSERT_GT(t.coupled(), 0);
       t.it.ALFA = alfa;
       t.pass(code, code == 0 ? 4 : code, code == 0 ? 4 : code);
@@ -432,6 +449,8 @@ TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
       {"TETR3O: 4-node mixed cells, passes", mixed4(0.0, 4), unstable},
       {"TETR3O: velocity pass, ALFA 2/3", passes(1, 2.0 / 3.0), "INCREMENT FACTOR ALFA = 0.666667 MUST BE 1"},
       {"TETR3O: pressure estimate, ALFA 1/2", passes(0, 0.5), "INCREMENT FACTOR ALFA = 0.500000 MUST BE 1"},
+      {"TETR3O: passes on 5-node cells", passes(1, 1.0, 5), "ON 10-NODE CELLS ONLY, NOT ON 5-NODE CELLS"},
+      {"TETR3O: passes on 8-node cells", passes(0, 1.0, 8), "ON 10-NODE CELLS ONLY, NOT ON 8-NODE CELLS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
