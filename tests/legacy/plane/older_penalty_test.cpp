@@ -26,22 +26,8 @@ double rec(const std::vector<double>& g, int n, int k) { return g[6 * (n - 1) + 
 // inflow u = 4y(1 - y), no-slip walls, free outlet, mu = 1, so that the
 // exact state is the parabola with p = 8(2 - x); or the pipe.
 PlaneDeck penalty_channel(int nodes, double penalt, bool transient, int steps, bool moving_mesh, bool axi) {
-  PlaneDeck d = test::channel(nodes, 4, 2);
-  d.visc = 1.0;
-  if (axi) {
-    // The pipe r in [0, 1], axis y in [0, 3]: inflow v = 2 (1 - r^2), no
-    // slip at r = 1, no radial velocity on the axis, free outlet.
-    d.indax = 1;
-    d.nx = 2;
-    d.ny = 3;
-    d.W = 1.0;
-    d.H = 3.0;
-    d.fixed = [](double x, double y, int k) {
-      if (k == 1) return x == 0.0 || x == 1.0 || y == 0.0;
-      return k == 2 && (x == 1.0 || y == 0.0);
-    };
-    d.value = [](double x, double y, int k) { return k == 2 && y == 0.0 ? 2.0 * (1.0 - x * x) : 0.0; };
-  }
+  PlaneDeck d = axi ? test::axisymmetric_pipe(nodes) : test::channel(nodes, 4, 2);
+  if (!axi) d.visc = 1.0;
   d.ipenal = 1;
   d.penalt = penalt;
   d.epstr = 1e-10;
@@ -52,9 +38,10 @@ PlaneDeck penalty_channel(int nodes, double penalt, bool transient, int steps, b
 }
 
 // Each case runs the deck (the channel, or the axisymmetric pipe) with the
-// older loop in the slot and with the slot's own loop. The older loops had subtracted G p with the pressure slot
-// of the node records, which after a step holds the pressure recovered from
-// the penalty term: the pressure was counted twice and the runs drifted
+// older loop in the slot and with the slot's own loop. The older loops had
+// subtracted G p with the pressure slot of the node records, which after a
+// step holds the pressure recovered from the penalty term: the pressure was
+// counted twice and the runs drifted
 // (EL2DO1, 4-node, steady: p = 11.99967, -6.999, 22.94, ... -539 at step 10
 // at x = 0.5, y = 0.5; transient: u = 32057 at step 40) or alternated from
 // step to step (ELAL2O: 2.12 / 10.12 at steps 40 / 41).
