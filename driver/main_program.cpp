@@ -107,11 +107,8 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
     why = plane_element_combination_error(ic.NDIM, rc.PENALT, INDFLB.INDFL);
   if (why.empty() && loop == ElementLoop::ELEM2D)
     why = plane_side_load_error(ints(ic.LNGPSI), ic.MAXSIL, ints(ic.LNEL), ic.NDIM, ic.NET, ic.NTABFT);
-  // The mixed form of 4-node cells (linear velocity and pressure) is not
-  // stable: its pressures oscillate from node to node.
-  if (why.empty() && loop == ElementLoop::TETR3D && ic.NDIM == 4 && rc.PENALT < 1.0 && INDFLB.INDFL != 2)
-    why = "4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM ONLY (SET IPENAL=1 AND PENALT>1); "
-          "FOR THE MIXED FORM USE 5- OR 10-NODE CELLS";
+  if (why.empty() && loop == ElementLoop::TETR3D)
+    why = four_node_mixed_error(ic.NDIM, rc.PENALT, INDFLB.INDFL != 2);
   if (why.empty() && (loop == ElementLoop::ELAL3D || loop == ElementLoop::EXIM3D)) {
     std::int64_t pressures = 0;
     const std::int32_t* ID = ints(ic.LID);

@@ -82,6 +82,28 @@ void TETG11(double& R, double& S, double& T, double& W, std::int32_t K) {
   }
 }
 
+void TETG4_EXACT(double& R, double& S, double& T, double& W, std::int32_t K) {
+  if (K < 1 || K > 4) return;
+  static const double a = (5.0 - std::sqrt(5.0)) / 20.0, b = (5.0 + 3.0 * std::sqrt(5.0)) / 20.0;
+  R = K == 2 ? b : a;
+  S = K == 3 ? b : a;
+  T = K == 4 ? b : a;
+  W = 0.25;
+}
+
+void TETG11_EXACT(double& R, double& S, double& T, double& W, std::int32_t K) {
+  if (K < 1 || K > 11) return;
+  static const double p = 1.0 / 14.0, q = 11.0 / 14.0;
+  static const double a = (1.0 + std::sqrt(5.0 / 14.0)) / 4.0, b = (1.0 - std::sqrt(5.0 / 14.0)) / 4.0;
+  static const double w0 = -74.0 / 5625.0 * 6.0, w1 = 343.0 / 45000.0 * 6.0, w2 = 56.0 / 2250.0 * 6.0;
+  static const double pts[11][3] = {{0.25, 0.25, 0.25}, {p, p, q}, {p, q, p}, {q, p, p}, {p, p, p}, {a, a, b},
+                                    {a, b, a},          {b, a, a}, {b, b, a}, {b, a, b}, {a, b, b}};
+  R = pts[K - 1][0];
+  S = pts[K - 1][1];
+  T = pts[K - 1][2];
+  W = K == 1 ? w0 : K <= 5 ? w1 : w2;
+}
+
 void TRIG3(double& A, double& B, double& W, std::int32_t K) {
   W = TRI_W;
   triangle_point(K, A, B);

@@ -27,6 +27,11 @@ void TETG4(double& R, double& S, double& T, double& W, std::int32_t K);
 void TETG5(double& R, double& S, double& T, double& W, std::int32_t K);
 // 11-point rule of degree 4, weights summing to 1/6. K outside 1..11: nothing.
 void TETG11(double& R, double& S, double& T, double& W, std::int32_t K);
+// The rules of TETG4 and TETG11 with exact abscissae and weights, both
+// weights summing to 1 (the tabulated ones carry seven decimals and
+// integrate a quadratic only to about 1e-9). K outside 1..4 (1..11): nothing.
+void TETG4_EXACT(double& R, double& S, double& T, double& W, std::int32_t K);
+void TETG11_EXACT(double& R, double& S, double& T, double& W, std::int32_t K);
 // 3-point rule of degree 2 over the triangle; (A, B) are the first and second
 // coordinates. W = 1/3 on every call; K outside 1..3 writes W only.
 void TRIG3(double& A, double& B, double& W, std::int32_t K);

@@ -265,8 +265,9 @@ PlaneRun PlaneRun::of(const StepContext& s, const IterationState& it) {
   r.axi = r.INDAX == 1;
   r.ale = ANCTRL.IALE == 1;
   r.casson = s.ic->INDAMI == 1;
-  r.mixed = r.PENALT < 1.0;
-  r.penalty = r.PENALT > 0.0;
+  const PressureForm form = PressureForm::of(r.PENALT);
+  r.mixed = form.mixed;
+  r.penalty = form.penalty;
   r.full_rule = quad_rule_points(r.N, r.NGAUSS);
   r.reduced_rule = quad_rule_points(r.N, r.NGAUSS - 1);
   return r;

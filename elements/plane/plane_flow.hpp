@@ -131,6 +131,18 @@ void subtract_nodal_forces(double* SILE, const loop::ElementMatrix& S, int N, co
                            const double* UC, const double* UO, const loop::TimeTerm& time, double D,
                            const std::int32_t* node);
 
+// How a plane loop takes the pressure, by PENALT: the corner pressures
+// couple to the velocities in the mixed form (PENALT < 1), with penalty terms
+// beside them when PENALT > 0; the pure penalty form (PENALT >= 1) takes the
+// pressure through the penalty terms alone, so that no row reads the pressure
+// slot of the node records (which holds the pressure recovered after a step)
+// and the pressure rows and columns stay empty.
+struct PressureForm {
+  bool mixed = false;    // corner pressures couple (PENALT < 1)
+  bool penalty = false;  // penalty terms (PENALT > 0)
+  static constexpr PressureForm of(double PENALT) { return {PENALT < 1.0, PENALT > 0.0}; }
+};
+
 // The run's words every plane loop reads, and the Gauss rules of its kind.
 struct PlaneRun {
   int N = 0, ND = 0, NGAUSS = 0;

@@ -66,4 +66,10 @@ std::string tetrahedral_input_error(const TetraInput& in) {
   return {};
 }
 
+std::string four_node_mixed_error(std::int32_t NDIM, double PENALT, bool flow) {
+  if (NDIM != 4 || !(PENALT < 1.0) || !flow) return {};
+  return "4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM ONLY (SET IPENAL=1 AND PENALT>1); "
+         "FOR THE MIXED FORM USE 5- OR 10-NODE CELLS";
+}
+
 }  // namespace golt

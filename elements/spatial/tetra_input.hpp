@@ -37,4 +37,10 @@ struct TetraInput {
 bool is_tetrahedral_kind(std::int32_t NETIP, std::int32_t NDIM);
 std::string tetrahedral_input_error(const TetraInput& in);
 
+// The mixed form of 4-node cells (linear velocity and pressure) is not
+// stable: its pressures oscillate from node to node and the coupled system is
+// singular. The refusal of the loops that would solve it, when NDIM = 4,
+// PENALT < 1 and flow is solved; empty otherwise.
+std::string four_node_mixed_error(std::int32_t NDIM, double PENALT, bool flow);
+
 }  // namespace golt

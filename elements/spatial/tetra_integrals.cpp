@@ -29,28 +29,12 @@ Kernel domain_kernel(int n) {
 
 namespace {
 
-// The 4- and 11-point rules with their exact abscissae and weights: the
-// tabulated ones (seven decimals, single precision) integrate a quadratic
-// only to about 1e-9, and the quadratic cells would not reproduce a
-// quadratic field to round-off. Weights sum to 1 (DET carries 1/6).
-void rule4(int k, TetIn& in, double& W) {
-  static const double a = (5.0 - std::sqrt(5.0)) / 20.0, b = (5.0 + 3.0 * std::sqrt(5.0)) / 20.0;
-  in.R = k == 2 ? b : a;
-  in.S = k == 3 ? b : a;
-  in.T = k == 4 ? b : a;
-  W = 0.25;
-}
-void rule11(int k, TetIn& in, double& W) {
-  static const double p = 1.0 / 14.0, q = 11.0 / 14.0;
-  static const double a = (1.0 + std::sqrt(5.0 / 14.0)) / 4.0, b = (1.0 - std::sqrt(5.0 / 14.0)) / 4.0;
-  static const double w0 = -74.0 / 5625.0 * 6.0, w1 = 343.0 / 45000.0 * 6.0, w2 = 56.0 / 2250.0 * 6.0;
-  const double pts[11][3] = {{0.25, 0.25, 0.25}, {p, p, q}, {p, q, p}, {q, p, p}, {p, p, p}, {a, a, b},
-                             {a, b, a},          {b, a, a}, {b, b, a}, {b, a, b}, {a, b, b}};
-  in.R = pts[k - 1][0];
-  in.S = pts[k - 1][1];
-  in.T = pts[k - 1][2];
-  W = k == 1 ? w0 : k <= 5 ? w1 : w2;
-}
+// The exact 4- and 11-point rules (tet_rules.hpp): the tabulated ones
+// (seven decimals, single precision) integrate a quadratic only to about
+// 1e-9, and the quadratic cells would not reproduce a quadratic field to
+// round-off. Weights sum to 1 (DET carries 1/6).
+void rule4(int k, TetIn& in, double& W) { TETG4_EXACT(in.R, in.S, in.T, W, k); }
+void rule11(int k, TetIn& in, double& W) { TETG11_EXACT(in.R, in.S, in.T, W, k); }
 
 // Point k of the first rule.
 int first_rule_points(int n) { return n == 5 || n == 11 ? 11 : 4; }

@@ -68,7 +68,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   if (ic.NET < 1) return;
 
   const double PENALT = rc.PENALT;
-  const older::LevelFlags f{ic.INDAX == 1, PENALT < 1.0, PENALT > 0.0};
+  const older::LevelFlags f = older::LevelFlags::of(PENALT, ic.INDAX == 1);
   const bool ale = ANCTRL.IALE == 1;
   const bool casson = ic.INDAMI == 1;
   const bool potential = ND >= 4 * N + 4;
@@ -171,7 +171,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
         JAC2DO(p, at);
         double r = 1.0;
         RADFAC(ic.INDAX, r, ev.X, p.H, N);
-        older::add_penalty_point(L, N, p, p.HP, p.DET * at.WR * at.WS, r, PENALT, f);
+        older::add_penalty_point(L, N, p, p.DET * at.WR * at.WS, r, PENALT, f);
       }
     }
 

@@ -47,7 +47,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
   if (ic.NET < 1) return;
 
   const double PENALT = rc.PENALT;
-  const older::LevelFlags f{ic.INDAX == 1, PENALT < 1.0, PENALT > 0.0};
+  const older::LevelFlags f = older::LevelFlags::of(PENALT, ic.INDAX == 1);
   const older::Material m{rc.GUSM, rc.AMI, rc.CC, rc.AKT};
   const bool casson = ic.INDAMI == 1;
   const double DT = s.DT[s.IPER - 1];
@@ -150,7 +150,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
         FUNQ2D(qc, pt);
         double r = 1.0;
         RADFAC(ic.INDAX, r, c.X, qc.H, N);
-        older::add_penalty_point(cur, N, qc, qc.HB, qc.DET * pt.WR * pt.WS, r, PENALT, f);
+        older::add_penalty_point(cur, N, qc, qc.DET * pt.WR * pt.WS, r, PENALT, f);
       }
 
     // 6. Viscous side fluxes of the current state; a line per side point.

@@ -106,7 +106,7 @@ void element_matrix(Elm2dcArrays& a, double* S, std::int32_t E) {
     }
 
   // 6-8. Blocks on the full and the penalty rule.
-  const older::LevelFlags f{false, r.PEN2C < 1.0, r.PEN2C > 0.0, false};
+  const older::LevelFlags f = older::LevelFlags::of(r.PEN2C, false);
   w.L.clear(N);
   w.newton.clear(N);
   Quad2dPoint q;
@@ -138,7 +138,7 @@ void element_matrix(Elm2dcArrays& a, double* S, std::int32_t E) {
     for (int k = 0; k < (NG - 1) * (NG - 1); ++k) {
       FUNQ2D(q, reduced[k]);
       to_record(q, N);
-      older::add_penalty_point(w.L, N, q, q.HB, q.DET * reduced[k].WR * reduced[k].WS, 1.0, r.PEN2C,
+      older::add_penalty_point(w.L, N, q, q.DET * reduced[k].WR * reduced[k].WS, 1.0, r.PEN2C,
                                f);
     }
   }

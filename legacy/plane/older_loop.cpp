@@ -50,7 +50,7 @@ void add_full_point(Level& L, int N, const Quad2dPoint& q, const double* HP, dou
 
 void end_full_rule(Level& L, int N) { std::copy_n(L.K, N * N, L.K2); }
 
-void add_penalty_point(Level& L, int N, const Quad2dPoint& q, const double* HP, double w, double r,
+void add_penalty_point(Level& L, int N, const Quad2dPoint& q, double w, double r,
                        double eps, const LevelFlags& f) {
   const double* H = q.H;
   const double* HX = q.HX;
@@ -69,12 +69,6 @@ void add_penalty_point(Level& L, int N, const Quad2dPoint& q, const double* HP, 
         L.Az[ab] += ew * HY[a] * H[b] * ir;
       }
     }
-    if (!f.mixed && f.penalty_pressure)
-      for (int k = 0; k < 4; ++k) {
-        L.Gx[a * 4 + k] -= w * HX[a] * HP[k];
-        L.Gy[a * 4 + k] -= w * HY[a] * HP[k];
-        if (f.axi) L.Gr[a * 4 + k] -= w * H[a] * HP[k] * ir;
-      }
   }
 }
 

@@ -14,18 +14,19 @@
 //   reduced rule  K += eps w HX_i HX_j,  K2 += eps w HY_i HY_j
 //   (PENALT > 0)  Pxy, Pyx  eps w HX_i HY_j, eps w HY_i HX_j
 //                 Ar, Az   [axi] eps w HX_i H_j / r, eps w HY_i H_j / r
-//                 Gx, Gy, Gr as above when PENALT >= 1 (pure penalty; the
-//                 element record's routines leave them out there)
 //
-// The pressure coupling thus enters once: from the full rule in the mixed
-// form (PENALT < 1, with or without a penalty term), from the reduced rule in
-// the pure penalty form.
+// The pressure coupling enters from the full rule in the mixed form
+// (PENALT < 1, with or without a penalty term) and not at all in the pure
+// penalty form (plane::PressureForm, as ELEM2D and ELAL2D take it): there the
+// penalty term is the pressure, and the pressure slot of the node records,
+// which holds the pressure recovered after a step, enters no row.
 #pragma once
 #include <cstdint>
 
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_element.hpp"
+#include "elements/plane/plane_flow.hpp"
 #include "elements/record_index.hpp"
 #include "driver/iteration_driver.hpp"
 
@@ -54,7 +55,10 @@ struct LevelFlags {
   bool axi = false;      // INDAX = 1
   bool mixed = false;    // PENALT < 1: corner pressures in the full rule
   bool penalty = false;  // PENALT > 0: the reduced-rule penalty terms
-  bool penalty_pressure = true;  // the pure penalty form forms Gx, Gy, Gr on the reduced rule
+  static LevelFlags of(double PENALT, bool axi) {
+    const plane::PressureForm form = plane::PressureForm::of(PENALT);
+    return {axi, form.mixed, form.penalty};
+  }
 };
 
 // The Newton terms of convection: Nxx = rho w du/dx H_i H_j, Nxy with du/dy,
@@ -76,7 +80,7 @@ void add_full_point(Level& L, int N, const Quad2dPoint& q, const double* HP, dou
 void end_full_rule(Level& L, int N);
 
 // One reduced-rule point with the penalty factor eps.
-void add_penalty_point(Level& L, int N, const Quad2dPoint& q, const double* HP, double w, double r,
+void add_penalty_point(Level& L, int N, const Quad2dPoint& q, double w, double r,
                        double eps, const LevelFlags& f);
 
 // Element matrix of a level into S (leading dimension ND, column-major):

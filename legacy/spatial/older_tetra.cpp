@@ -22,14 +22,31 @@ namespace {
 using tetra::domain_kernel;
 using tetra::Kernel;
 
-// Point K of the second rule.
-int second_points(int n) { return n == 8 ? 1 : n == 11 ? 5 : 4; }
+// Point K of the first rule: the exact rule of degree 4 (TETR3D's) for the
+// kinds with bubbles, the quartic volume bubble of 5 and 11 nodes and the
+// cubic face bubbles of 8, whose body force and coupling a rule of lower
+// degree misses.
+bool bubbles(int n) { return n == 5 || n == 8 || n == 11; }
+int first_points(int n) { return bubbles(n) ? 11 : 4; }
+void first_rule(int n, int K, TetIn& in, double& W) {
+  if (bubbles(n)) TETG11_EXACT(in.R, in.S, in.T, W, K);
+  else TETG4(in.R, in.S, in.T, W, K);
+}
+
+// Point K of the second rule. The 5-node cell takes the first rule here as
+// well: its coupling H_I grad psi_K is quartic, and only with the body force
+// and the coupling exact does a linear pressure balance the body force (the
+// hydrostatic state). The 8-node cell keeps the centroid for its penalty
+// term and takes its coupling on the first rule (below).
+int second_points(int n) { return n == 8 ? 1 : n == 11 ? 5 : n == 5 ? 11 : 4; }
 void second_rule(int n, int K, TetIn& in, double& W) {
   if (n == 8) {
     in.R = in.S = in.T = 0.25;
     W = 1.0;
   } else if (n == 11) {
     TETG5(in.R, in.S, in.T, W, K);
+  } else if (n == 5) {
+    TETG11_EXACT(in.R, in.S, in.T, W, K);
   } else {
     TETG4(in.R, in.S, in.T, W, K);
   }
@@ -172,11 +189,9 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
 
   // First rule.
   in_.V = UC;
-  const int nq = n == 5 ? 5 : 4;
-  for (int q = 1; q <= nq; ++q) {
+  for (int q = 1, nq = first_points(n); q <= nq; ++q) {
     double W = 0.0;
-    if (n == 5) TETG5(in_.R, in_.S, in_.T, W, q);
-    else TETG4(in_.R, in_.S, in_.T, W, q);
+    first_rule(n, q, in_, W);
     kernel(in_, out_);
     const double dV = W * out_.DET;
     volume += dV;
@@ -216,6 +231,12 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
   in_.V = nullptr;
   const Kernel linear = (n == 4 || n == 5) ? FUNTE4 : GRADT4;
   const bool corners = o.mixed || o.gradient;
+  // DV(I, K) += H_I grad psi_K dV at the point the kernels were evaluated at.
+  auto add_coupling = [&](double dV) {
+    for (int I = 0; I < n; ++I)
+      for (int K = 0; K < o.npres && K < 4; ++K)
+        for (int c = 0; c < 3; ++c) DV[c][ix(I, K)] += out_.H[I] * lin_.G[K][c] * dV;
+  };
   for (int q = 1, nq2 = second_points(n); q <= nq2; ++q) {
     double W = 0.0;
     second_rule(n, q, in_, W);
@@ -234,10 +255,7 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
           for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b) PEN[3 * a + b][ix(I, J)] += lv * G[I][a] * G[J][b];
     }
-    if (o.mixed)
-      for (int I = 0; I < n; ++I)
-        for (int K = 0; K < o.npres && K < 4; ++K)
-          for (int c = 0; c < 3; ++c) DV[c][ix(I, K)] += out_.H[I] * lin_.G[K][c] * dV;
+    if (o.mixed && n != 8) add_coupling(dV);
     if (o.gradient) {
       for (int I = 0; I < n; ++I)
         for (int K = 0; K < o.npres && K < 4; ++K)
@@ -247,6 +265,17 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
           LP[ix(K, J)] += (lin_.G[K][0] * lin_.G[J][0] + lin_.G[K][1] * lin_.G[J][1] + lin_.G[K][2] * lin_.G[J][2]) * dV;
     }
   }
+  // The 8-node coupling (cubic) on the exact rule of the first loop.
+  if (o.mixed && n == 8)
+    for (int q = 1, nq = first_points(n); q <= nq; ++q) {
+      double W = 0.0;
+      first_rule(n, q, in_, W);
+      in_.NNOD = 4;
+      linear(in_, lin_);
+      in_.NNOD = n;
+      kernel(in_, out_);
+      add_coupling(W * out_.DET);
+    }
   in_.V = UC;
 }
 

@@ -2,7 +2,9 @@
 // (TETR3O and the element body TETBD0 of TETLP0), for tetrahedra of 4, 5, 8,
 // 10 and 11 nodes, in node blocks a(I, J) = a[I * MAXN + J] (I the row node):
 //
-//   first rule   TETG5 for 5 nodes, TETG4 otherwise, the element's kernel:
+//   first rule   the exact 11-point rule of degree 4 (TETG11_EXACT) for 5,
+//                8 and 11 nodes, whose bubbles (quartic, cubic on the faces)
+//                a lower rule misses, TETG4 otherwise, the element's kernel:
 //                CNV  rho H_I (u . grad H_J)          convection (Picard)
 //                VSC  mu grad H_I . grad H_J          viscosity
 //                CND  k grad H_I . grad H_J           conduction
@@ -11,8 +13,11 @@
 //                GR   grad_a H_I HP_K                 mixed form only
 //                FB   rho g_a (1 + BETA TETAO) H_I    body force, all three axes
 //   diagonals    DG(I) = sum_J |CNV(I, J)| + |VSC(I, J)|
-//   second rule  TETG4 (4, 5, 10 nodes), TETG5 (11), the centroid with
-//                weight 1 (8), the element's kernel at every point:
+//   second rule  TETG4 (4, 10 nodes), TETG11_EXACT (5: the quartic coupling
+//                exact, as the body force, so that a linear pressure balances
+//                the body force), TETG5 (11), the centroid with weight 1 (8;
+//                its coupling DV on the first rule), the element's kernel at
+//                every point:
 //                PEN  lambda grad_a H_I grad_b H_J    penalty (lambda > 0)
 //                DV   H_I grad_a psi_K                mixed form only, psi
 //                                                     the linear corner functions

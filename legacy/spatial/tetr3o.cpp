@@ -13,6 +13,7 @@
 #include "elements/loop/records.hpp"
 #include "elements/loop/time_term.hpp"
 #include "elements/record_index.hpp"
+#include "elements/spatial/tetra_input.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
 #include "legacy/spatial/older_tetra.hpp"
 
@@ -47,8 +48,24 @@ void TETR3O(StepContext& s, IterationState& it) {
   if (mixed && n == 11)
     fatal(" TETR3O: 11-NODE TETRAHEDRA TAKE THE PENALTY FORM ONLY (PENALT >= 1, NOW " + std::to_string(lambda) +
           "): FOUR PRESSURE FUNCTIONS CANNOT SERVE ELEVEN PRESSURE SLOTS");
+  // The mixed form of 4-node cells, refused as the main road refuses it.
+  const std::string unstable = four_node_mixed_error(n, lambda, INDFLB.INDFL != 2);
+  if (!unstable.empty()) fatal(" TETR3O: " + unstable, EXIT_INPUT);
   const bool segregated = it.method_word == 4;
   const int pass = it.IPCODE;
+  // The cycles of the passes on the bubble kinds do not reach the coupled
+  // answer: on 5-node cells they diverge, on 8-node cells they settle on
+  // another state.
+  if (segregated && (n == 5 || n == 8))
+    fatal(" TETR3O: THE SEGREGATED PASSES (METOD=4) REACH THE COUPLED ANSWER ON 10-NODE CELLS ONLY, NOT ON " +
+              std::to_string(n) + "-NODE CELLS: SOLVE THEM WITH THE COUPLED METHOD, METOD=1",
+          EXIT_INPUT);
+  // The passes solve for values: a factor on the matrix alone would scale the
+  // answer itself, not an increment.
+  if (segregated && it.ALFA != 1.0)
+    fatal(" TETR3O: THE SEGREGATED PASSES (METOD=4) SOLVE FOR VALUES, NOT INCREMENTS: THE INCREMENT FACTOR ALFA = " +
+              std::to_string(it.ALFA) + " MUST BE 1 (IALFA=1)",
+          EXIT_INPUT);
 
   // 1. Prescribed values at the current time, and the records by node for
   // the element's prescribed values of the segregated passes.

@@ -32,15 +32,32 @@
 //                           the pressure nodes.
 //   D is each element's own diagonal, so the estimate is a start and not a
 //   fixed point of the coupled answer: a caller runs code 0 once, then
-//   cycles 1, 2, 3, 4, 5 with the pressures moved by -d each cycle, whose
-//   fixed point is the coupled answer.
+//   cycles 1, 2, 3, 4, 5 with the pressures moved by -d each cycle. On
+//   10-node cells in the mixed form (PENALT < 1, a penalty term beside it
+//   or not) and with ALFA = 1 the cycle's fixed point is the coupled
+//   answer; those are the passes TETR3O takes. ALFA = 1 because the passes
+//   solve for values (a factor on the matrix alone scales the answer); 5-
+//   and 8-node cells are refused because their cycles diverge (5) or settle
+//   off the coupled answer (8); the mixed form of 4- and 11-node cells is
+//   refused for every method. The pure penalty form of 4-, 10- and 11-node
+//   cells has no pressure passes: codes 1-3 alone, the other components'
+//   penalty terms lagged.
 //   Any other method word: the element vector is the negative residual of
 //   the current values that the element matrix linearises (velocity,
 //   continuity and temperature rows).
 //
+// Integration: the kinds with bubbles (5, 8 and 11 nodes) take the body
+// force, mass, convection, viscosity and the first-rule coupling on the exact
+// 11-point rule of degree 4, as TETR3D does, and the 5- and 8-node coupling
+// DV on it too (8 nodes: the penalty keeps the centroid): a fluid at rest
+// under gravity then stays at rest with the hydrostatic pressure on 5-, 8-
+// and 10-node cells.
+//
 // Refused with a message: NDIM outside 4, 5, 8, 10, 11; NDES below the
-// element's order; the mixed form on 11-node cells (four pressure functions
-// for eleven slots); a loaded face on an 11-node cell (no face kernel).
+// element's order; the mixed form on 4-node cells (PENALT < 1, with flow;
+// the main road's words) and on 11-node cells (four pressure functions for
+// eleven slots); the segregated passes on 5- and 8-node cells and with ALFA
+// other than 1; a loaded face on an 11-node cell (no face kernel).
 // INDEL is left as the step holds it.
 #pragma once
 

@@ -59,22 +59,7 @@ TEST(El2do1InPlaceOfElem2d, MixedPoiseuilleToRoundOff) {
 }
 
 TEST(El2do1InPlaceOfElem2d, AxisymmetricPipeNearTheExactProfile) {
-  // Radius x in [0,1], axis y in [0,3]: inflow v = 2 (1 - r^2), no slip at
-  // r = 1, no radial velocity on the axis, free outlet.
-  PlaneDeck d;
-  d.title = "PIPE";
-  d.indax = 1;
-  d.nx = 2;
-  d.ny = 3;
-  d.W = 1.0;
-  d.H = 3.0;
-  d.visc = 0.5;
-  d.epstr = 1e-12;
-  d.fixed = [](double x, double y, int k) {
-    if (k == 1) return x == 0.0 || x == 1.0 || y == 0.0;
-    return k == 2 && (x == 1.0 || y == 0.0);
-  };
-  d.value = [](double x, double y, int k) { return k == 2 && y == 0.0 ? 2.0 * (1.0 - x * x) : 0.0; };
+  const PlaneDeck d = test::axisymmetric_pipe();
   auto error = [&](const std::vector<double>& g) {
     double e = 0.0;
     for (int j = 0; j < d.my(); ++j)

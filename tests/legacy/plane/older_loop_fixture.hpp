@@ -46,4 +46,26 @@ inline PlaneProblem poiseuille_problem(bool heat) {
   return p;
 }
 
+// The pipe of radius 1 (x the radius) along the axis y in [0, 3], 2 x 3
+// elements: inflow v = 2 (1 - r^2), no slip at r = 1, no radial velocity on
+// the axis, free outlet; mu = 0.5.
+inline PlaneDeck axisymmetric_pipe(int nodes = 9) {
+  PlaneDeck d;
+  d.title = "PIPE";
+  d.nodes = nodes;
+  d.indax = 1;
+  d.nx = 2;
+  d.ny = 3;
+  d.W = 1.0;
+  d.H = 3.0;
+  d.visc = 0.5;
+  d.epstr = 1e-12;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1) return x == 0.0 || x == 1.0 || y == 0.0;
+    return k == 2 && (x == 1.0 || y == 0.0);
+  };
+  d.value = [](double x, double y, int k) { return k == 2 && y == 0.0 ? 2.0 * (1.0 - x * x) : 0.0; };
+  return d;
+}
+
 }  // namespace golt::test

@@ -1,5 +1,5 @@
 // TETR3O's segregated passes (METOD = 4), which no deck brings to the
-// TETR3D slot, on one unit tetrahedron of test-owned arrays: the
+// TETR3D slot, on one 10-node tetrahedron of test-owned arrays: the
 // pressure-correction rows are -0.01 int psi div u, and the velocity
 // correction moves only the component along the gradient of the corrector.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,33 +21,48 @@
 namespace golt {
 namespace {
 
-// One tetrahedron (0,0,0), (1,0,0), (0,1,0), (0,0,1); velocities and
-// pressures have equations 1..16; only the right-hand side is assembled
-// (INDFAC = 1 after iteration 0).
+// The first 10-node cell of the unit cube (volume 1/6; the passes run on
+// 10-node cells only) under test-owned arrays holding every node of the
+// cube's grid: velocities have equations 1..3NP, the cell's corner pressures
+// the four after them; only the right-hand side is assembled (INDFAC = 1
+// after iteration 0).
 struct OneTet {
+  test::SpatialDeck d;
+  test::SpatialDeck::Cell cell;
+  int NP = 0;
   ICONTR ic{};
   RCONTR rc{};
-  std::vector<double> gnode = std::vector<double>(2 * 6 * 4, 0.0);
-  std::vector<std::int32_t> id = std::vector<std::int32_t>(6 * 4, 0);
-  std::vector<std::int32_t> nel = {1, 2, 3, 4, 0};
-  std::vector<double> cord = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-  std::vector<double> ske = std::vector<double>(45 * 45, 0.0);
-  std::vector<double> r = std::vector<double>(16, 0.0);
+  std::vector<double> gnode, cord, r;
+  std::vector<std::int32_t> id, nel;
+  std::vector<double> ske = std::vector<double>(92 * 92, 0.0);
   double dt[1] = {1.0};
   StepContext s;
   IterationState it;
 
   OneTet(int pass) {
-    ic.NDIM = 4, ic.NDES = 45, ic.NET = 1, ic.NPT = 4, ic.NSTAC = 1;
+    d.kind = 10;
+    d.nx = d.ny = d.nz = 1;
+    cell = d.cells()[0];
+    NP = d.np();
+    for (const auto& c : d.coordinates()) cord.insert(cord.end(), c.begin(), c.end());
+    gnode.assign(12 * NP, 0.0);
+    id.assign(6 * NP, 0);
+    r.assign(3 * NP + 4, 0.0);
+    nel.assign(cell.n, cell.n + 10);
+    nel.push_back(0);
+    for (int n = 0; n < NP; ++n)
+      for (int k = 0; k < 3; ++k) id[k + 6 * n] = 1 + 3 * n + k;
+    for (int p = 0; p < 4; ++p) id[3 + 6 * (cell.n[p] - 1)] = pressure_eq(p);
+    ic.NDIM = 10, ic.NDES = 92, ic.NET = 1, ic.NPT = NP, ic.NSTAC = 1;
     rc.GUSM = 1.0, rc.AMI = 1.0, rc.PENALT = 0.0;
-    for (int n = 0; n < 4; ++n)
-      for (int k = 0; k < 4; ++k) id[k + 6 * n] = 1 + k * 4 + n;
     s.ic = &ic, s.rc = &rc;
     s.GNODE = gnode.data(), s.ID = id.data(), s.NEL = nel.data();
     s.CORD = s.CCORD = cord.data();
     s.SKE = ske.data(), s.R = r.data(), s.DT = dt, s.IPER = 1;
     it.ITER = 1, it.INDFAC = 1, it.method_word = 4, it.IPCODE = pass;
   }
+  int pressure_eq(int p) const { return 3 * NP + 1 + p; }
+  double x(int n, int c) const { return cord[3 * (n - 1) + c]; }
   double& value(int n, int k) { return gnode[1 + 2 * ((k - 1) + 6 * (n - 1))]; }
   void run() {
     const auto spa = SPRSOL.INDSPA;
@@ -58,55 +74,57 @@ struct OneTet {
 };
 
 TEST(Tetr3oPasses, PressureCorrectionRowsCarryTheDivergence) {
-  const double x[4] = {0, 1, 0, 0}, y[4] = {0, 0, 1, 0}, z[4] = {0, 0, 0, 1};
   // u = (x, y, -2 z) has no divergence; u = (x, 0, 0) has 1.
   for (bool divergent : {false, true}) {
     SCOPED_TRACE(divergent);
     OneTet t(4);
-    for (int n = 1; n <= 4; ++n) {
-      t.value(n, 1) = x[n - 1];
-      t.value(n, 2) = divergent ? 0.0 : y[n - 1];
-      t.value(n, 3) = divergent ? 0.0 : -2.0 * z[n - 1];
+    for (int n = 1; n <= t.NP; ++n) {
+      t.value(n, 1) = t.x(n, 0);
+      t.value(n, 2) = divergent ? 0.0 : t.x(n, 1);
+      t.value(n, 3) = divergent ? 0.0 : -2.0 * t.x(n, 2);
     }
     t.run();
-    for (int eq = 1; eq <= 12; ++eq) EXPECT_EQ(t.r[eq - 1], 0.0) << eq;  // no gradient under code 4
+    for (int eq = 1; eq <= 3 * t.NP; ++eq) EXPECT_EQ(t.r[eq - 1], 0.0) << eq;  // no gradient under code 4
     // int psi_p = V / 4 = 1 / 24 for each corner function.
-    for (int p = 13; p <= 16; ++p) EXPECT_NEAR(t.r[p - 1], divergent ? -0.01 / 24.0 : 0.0, 1e-9) << p;
+    for (int p = 0; p < 4; ++p)
+      EXPECT_NEAR(t.r[t.pressure_eq(p) - 1], divergent ? -0.01 / 24.0 : 0.0, 1e-9) << p;
   }
 }
 
 TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
-  const double x[4] = {0, 1, 0, 0};
   for (bool uniform : {true, false}) {
     SCOPED_TRACE(uniform);
     OneTet t(5);
     // The corrector rides on the fifth value of the pressure nodes.
-    for (int n = 1; n <= 4; ++n) t.value(n, 5) = uniform ? 2.0 : x[n - 1];
+    for (int p = 0; p < 4; ++p) t.value(t.cell.n[p], 5) = uniform ? 2.0 : t.x(t.cell.n[p], 0);
     t.run();
-    for (int n = 1; n <= 4; ++n) {
+    double moved = 0.0;
+    for (int i = 0; i < 10; ++i) {
+      const int n = t.cell.n[i];
       EXPECT_NEAR(t.value(n, 2), 0.0, 1e-12);
       EXPECT_NEAR(t.value(n, 3), 0.0, 1e-12);
       if (uniform) EXPECT_NEAR(t.value(n, 1), 0.0, 1e-12);
-      else EXPECT_GT(t.value(n, 1), 0.0);
+      moved = std::max(moved, std::fabs(t.value(n, 1)));
     }
+    if (!uniform) EXPECT_GT(moved, 1e-3);
   }
 }
 
-// A box of 10-node cells with corner pressures under test-owned arrays:
-// Plane Poiseuille flow between y = 0 and y = h, driven by GX or by the end
-// pressures (given on the whole end faces, as the coupled form needs).
-struct TenNodeRig : test::LoopRig {
+// A box of cells (10-node unless told) with corner pressures under
+// test-owned arrays, 2 x 1 x 1 bricks unless told.
+struct BoxRig : test::LoopRig {
   test::SpatialDeck d;
-  TenNodeRig(double mu, double Lx, double Ly, double Lz) {
-    d.kind = 10;
+  BoxRig(double mu, double Lx, double Ly, double Lz, int kind = 10, int bricks = 0) {
+    d.kind = kind;
     d.nx = 2, d.ny = 1, d.nz = 1;
+    if (bricks > 0) d.nx = d.ny = d.nz = bricks;
     d.Lx = Lx, d.Ly = Ly, d.Lz = Lz;
     for (const auto& c : d.coordinates()) CORD.insert(CORD.end(), c.begin(), c.end());
     for (const auto& c : d.cells()) {
-      NEL.insert(NEL.end(), c.n, c.n + 10);
+      NEL.insert(NEL.end(), c.n, c.n + kind);
       NEL.push_back(0);
     }
-    start(10, {1.0, mu, 1.0, 1.0, 0.0, 1});
+    start(kind, {1.0, mu, 1.0, 1.0, 0.0, 1});
     for (int n = 1; n <= NP; ++n) {
       if (!d.pressure_node(n)) fix(n, 4);
       fix(n, 5);
@@ -157,11 +175,14 @@ struct TenNodeRig : test::LoopRig {
   }
 };
 
+// Plane Poiseuille flow between y = 0 and y = h, driven by GX or by the end
+// pressures (given on the whole end faces, as the coupled form needs).
 // The flow driven by GX = Gb and by the end pressures p = Ge L at the inlet,
 // 0 at the outlet: u = (Gb + Ge) y (h - y) / (2 mu). lid: the wall y = h
 // dragged along x at lid x (L - x), which no cell follows exactly.
-struct Poiseuille : TenNodeRig {
-  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0) : TenNodeRig(mu, L, h, 0.5) {
+struct Poiseuille : BoxRig {
+  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0, int kind = 10)
+      : BoxRig(mu, L, h, 0.5, kind) {
     rc.FB2 = Gb;
     for (int n = 1; n <= NP; ++n) {
       const double X = x(n, 0), Y = x(n, 1), Z = x(n, 2);
@@ -237,7 +258,7 @@ TEST(Tetr3oPasses, VelocityPassesKeepTheCoupledAnswer) {
 // It had left the body force out (p = p0 everywhere).
 TEST(Tetr3oPasses, PressureEstimateOfFluidAtRestIsHydrostatic) {
   const double g = -9.81, p0 = 2.0;
-  TenNodeRig t(0.5, 1.0, 1.5, 0.5);
+  BoxRig t(0.5, 1.0, 1.5, 0.5);
   t.rc.GUSM = 1.2;
   t.rc.FB3 = g;
   for (int n = 1; n <= t.NP; ++n)
@@ -251,13 +272,76 @@ TEST(Tetr3oPasses, PressureEstimateOfFluidAtRestIsHydrostatic) {
   }
 }
 
+// Fluid at rest under gravity along y in a closed box of 2 x 2 x 2 bricks,
+// the coupled loop in the mixed form, the pressure given at one corner: the
+// velocity stays 0 and the pressure is hydrostatic, p = p0 + rho g y, on the
+// 5-node cells (linear velocity with a volume bubble) and the 8-node ones
+// (with face bubbles) as on the 10-node ones. The 5-node cells had
+// integrated the body force and the coupling with rules of degree 3 and 2,
+// too low for the quartic bubble (|u| 0.086, the pressure 1.8 off), the
+// 8-node cells the body force with one of degree 2 and the coupling at the
+// centroid alone, too low for the cubic bubbles (|u| 0.73, 4.2 off).
+TEST(Tetr3o, ClosedBoxAtRestIsHydrostatic) {
+  const double g = -9.81, rho = 1.2, p0 = 2.0;
+  for (int kind : {5, 8, 10}) {
+    SCOPED_TRACE(testing::Message() << kind << "-node cells");
+    BoxRig t(0.5, 1.0, 1.0, 1.0, kind, 2);
+    t.rc.GUSM = rho;
+    t.rc.FB3 = g;
+    auto wall = [&](int n) {
+      for (int c = 0; c < 3; ++c)
+        if (BoxRig::near(t.x(n, c), 0.0) || BoxRig::near(t.x(n, c), 1.0)) return true;
+      return false;
+    };
+    for (int n = 1; n <= t.NP; ++n)
+      for (int q = 1; q <= 3; ++q)
+        if (wall(n)) t.fix(n, q, true);
+    t.fix(1, 4, true, p0);
+    t.wire();
+    ASSERT_GT(t.coupled(), 0);
+    double u = 0.0, dp = 0.0;
+    for (int n = 1; n <= t.NP; ++n) {
+      for (int q = 1; q <= 3; ++q) u = std::max(u, std::fabs(t.g(2, q, n)));
+      if (t.d.pressure_node(n)) dp = std::max(dp, std::fabs(t.g(2, 4, n) - (p0 + rho * g * t.x(n, 1))));
+    }
+    std::printf("%d-node box at rest: |u| %.3g, pressure off hydrostatic %.3g\n", kind, u, dp);
+    EXPECT_LT(u, 1e-12);
+    EXPECT_LT(dp, 1e-10);
+  }
+}
+
+// Plane Poiseuille flow driven by GX in 11-node cells in the penalty form:
+// the quadratic profile is in the cells' space and free of divergence, and
+// with the body force on the bubble integrated exactly it is the discrete
+// answer. The first rule had been the 4-point one, of degree 2, which misses
+// the quartic bubble's share of the body force: 1.3e-3 off, and the
+// iterations did not settle.
+TEST(Tetr3o, ElevenNodePenaltyCellsHoldBodyDrivenPoiseuille) {
+  const double Gb = 0.2, mu = 0.5, h = 1.0, L = 2.0;
+  Poiseuille t(Gb, 0.0, mu, h, L, 0.0, 11);
+  t.rc.PENALT = 1e6;
+  for (int n = 1; n <= t.NP; ++n) t.fix(n, 4);
+  t.wire();
+  t.it.method_word = 1, t.it.IPCODE = 1;
+  t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
+  // The penalty factor leaves increments of some 1e-11.
+  ASSERT_GT(t.iterate(TETR3O, 1e-9, 30), 0);
+  double e = 0.0;
+  for (int n = 1; n <= t.NP; ++n) {
+    const double y = t.x(n, 1);
+    e = std::max(e, std::fabs(t.g(2, 1, n) - Gb * y * (h - y) / (2 * mu)));
+  }
+  EXPECT_LT(e, 1e-10);
+}
+
 // One cell of each kind TETR3O takes, test-owned arrays, every velocity with
 // an equation (the right-hand side only): in turn each face of the cell is
 // loaded. With the pressure p0 (the corners' slots) and the shear flow
 // u = (g z, 0, 0), the face's share of the velocity rows adds up to the
 // traction -p0 n + mu (grad u) n times the face area, n the face's outward
-// normal; the 11-node cell (penalty form), which has no face kernel, stops
-// with a message.
+// normal; the 11-node cell, which has no face kernel, stops with a message.
+// The 4- and 11-node cells take the penalty form (their mixed form is
+// refused).
 TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
   const double p0 = 3.0, g = 0.8, mu = 0.7;
   for (int kind : {4, 5, 8, 10, 11}) {
@@ -279,7 +363,8 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
     ICONTR ic{};
     RCONTR rc{};
     ic.NDIM = n, ic.NDES = 92, ic.NET = 1, ic.NPT = NP, ic.NSTAC = 1;
-    rc.GUSM = 0.0, rc.AMI = mu, rc.PENALT = kind == 11 ? 1e3 : 0.0;
+    // The penalty form where the mixed one is refused (4 and 11 nodes).
+    rc.GUSM = 0.0, rc.AMI = mu, rc.PENALT = kind == 4 || kind == 11 ? 1e3 : 0.0;
     double dt[1] = {1.0};
     StepContext s;
     IterationState it;
@@ -318,6 +403,68 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
       }
     }
     SPRSOL.INDSPA = spa, SOLFLG.INDSYM = sym;
+  }
+}
+
+// What the tetrahedral loops refuse, called as a caller calls them: each row
+// stops with status 2 and its message. The 4-node mixed form is refused with
+// the main road's words (it had been taken: singular pivots, and pressure
+// errors of 31 to 212 on a closed box whose hydrostatic range is 18); the
+// passes with an increment factor other than 1 had given a silent wrong
+// answer (one pass at ALFA = 2/3 from the coupled Poiseuille answer moved
+// the centre velocity from 0.15 to 0.225), and so had their cycles on the
+// bubble kinds (on this channel: 5-node cycles growing 2 % a cycle, 8-node
+// ones settling 6e-4 in the velocity and 5e-3 in the pressure off the
+// coupled answer).
+TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
+  const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
+  auto mixed4 = [](double penalt, int method) {
+    return [penalt, method] {
+      BoxRig t(0.5, 1.0, 1.0, 1.0, 4, 1);
+      t.rc.PENALT = penalt;
+      t.it.method_word = method, t.it.IPCODE = 1;
+      t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
+      t.assemble(TETR3O);
+    };
+  };
+  auto passes = [=](int code, double alfa, int kind = 10) {
+    return [=] {
+      Poiseuille t(Gb, Ge, mu, h, L, 0.0, kind);
+      ASSERT_GT(t.coupled(), 0);
+      t.it.ALFA = alfa;
+      t.pass(code, code == 0 ? 4 : code, code == 0 ? 4 : code);
+    };
+  };
+  const char* const unstable =
+      " TETR3O: 4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM ONLY (SET IPENAL=1 AND PENALT>1); "
+      "FOR THE MIXED FORM USE 5- OR 10-NODE CELLS";
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TETR3O: 4-node mixed cells, coupled", mixed4(0.0, 1), unstable},
+      {"TETR3O: 4-node cells, mixed and penalty", mixed4(0.5, 1), unstable},
+      {"TETR3O: 4-node mixed cells, passes", mixed4(0.0, 4), unstable},
+      {"TETR3O: velocity pass, ALFA 2/3", passes(1, 2.0 / 3.0), "INCREMENT FACTOR ALFA = 0.666667 MUST BE 1"},
+      {"TETR3O: pressure estimate, ALFA 1/2", passes(0, 0.5), "INCREMENT FACTOR ALFA = 0.500000 MUST BE 1"},
+      {"TETR3O: passes on 5-node cells", passes(1, 1.0, 5), "ON 10-NODE CELLS ONLY, NOT ON 5-NODE CELLS"},
+      {"TETR3O: passes on 8-node cells", passes(0, 1.0, 8), "ON 10-NODE CELLS ONLY, NOT ON 8-NODE CELLS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = 0;
+    testing::internal::CaptureStdout();
+    try {
+      c.run();
+    } catch (const RunStop& stop) {
+      status = stop.status;
+    }
+    fio::flush_all();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, EXIT_INPUT);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }
 }
 
