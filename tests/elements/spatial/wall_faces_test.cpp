@@ -17,7 +17,7 @@ using results_test::Mesh;
 std::vector<std::int32_t> count(Mesh& m, std::vector<std::int32_t>& codes) {
   std::vector<std::int32_t> indel(m.np(), -1);
   WALLHX(IView2(m.nel.data(), m.ndim + 1, m.net()), indel.data(), m.net(), m.np(), m.ndim,
-         IView2(codes.data(), 6, m.np()));
+         IView2(codes.data(), 6, m.np()), WallRule::none());
   return indel;
 }
 
@@ -63,7 +63,7 @@ TEST(WallFaces, RowsOfFewerThanEightNodesStop) {
   Mesh m = results_test::tet_mesh(4);
   std::vector<std::int32_t> codes(6 * m.np(), 1), indel(m.np());
   try {
-    WALLHX(IView2(m.nel.data(), 5, m.net()), indel.data(), m.net(), m.np(), 4, IView2(codes.data(), 6, m.np()));
+    WALLHX(IView2(m.nel.data(), 5, m.net()), indel.data(), m.net(), m.np(), 4, IView2(codes.data(), 6, m.np()), WallRule::none());
     FAIL() << "no stop";
   } catch (const RunStop& s) {
     EXPECT_NE(s.status, 0);
