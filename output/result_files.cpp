@@ -41,6 +41,7 @@
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/kernels/tet_volume.hpp"
+#include "elements/spatial/wall_faces.hpp"
 #include "output/graphics_file.hpp"
 #include "output/result_numbers.hpp"
 
@@ -428,7 +429,8 @@ MidTable mid_nodes(std::int32_t NETIP, std::int32_t NDIM) {
 // mid-side and centre nodes get the value the element's pressure takes there,
 // the mean of its corners, as dataset 57 of the universal file does. The wall
 // quantity of the plane loops sits at the two corners of a wall side (both
-// velocity components without an equation, the rule of WSS2D); a mid-side
+// velocity components without an equation and no prescribed flow through
+// the side, the rule of WSS2D); a mid-side
 // node of a wall side that holds no value of its own gets their mean. Corner
 // values stay as they are.
 struct VtkPointFields {
@@ -460,6 +462,7 @@ VtkPointFields vtk_point_fields(const double* GNODE, std::int32_t NP, std::int32
   const bool plane_wall = NETIP == 2 && ID != nullptr && SHEAR != nullptr;
   if (plane_wall) f.shear.assign(SHEAR, SHEAR + 3 * static_cast<std::int64_t>(NP));
   auto wall = [&](std::int64_t N) { return N > 0 && ID[6 * (N - 1)] == 0 && ID[6 * (N - 1) + 1] == 0; };
+  const WallRule& rule = WallRule::in_force(NP, GNODE);
   for (std::int64_t I = 1; I <= NET; ++I) {
     const std::int32_t* el = row_of(NEL, NDIM, I);
     for (int m = 0; m < t.count; ++m) {
@@ -475,7 +478,8 @@ VtkPointFields vtk_point_fields(const double* GNODE, std::int32_t NP, std::int32
         for (int j = 0; j < mn.n; ++j) sum += pressure(c[j]);
         f.pressure[N - 1] = sum / mn.n;
       }
-      if (plane_wall && mn.n == 2 && wall(c[0]) && wall(c[1])) {
+      if (plane_wall && mn.n == 2 && wall(c[0]) && wall(c[1]) &&
+          !plane_side_flows(el, NDIM, mn.corner[0] - 1, mn.corner[1] - 1, rule)) {
         const double* own = SHEAR + 3 * (N - 1);
         if (own[0] != 0.0 || own[1] != 0.0 || own[2] != 0.0) continue;
         for (int k = 0; k < 3; ++k)

@@ -31,6 +31,7 @@
 #include "elements/plane/plane_flow.hpp"
 #include "elements/plane/wss2d.hpp"
 #include "elements/spatial/alecor.hpp"
+#include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
@@ -126,6 +127,8 @@ void ELAL2D(StepContext& s, IterationState& it) {
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);
 
+  // The flow test of the wall sides, from the step's prescribed values.
+  const WallRule& wall_rule = WallRule::of_step(s);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t* nel_row = loop::element_row(s.NEL, N, e);
@@ -225,7 +228,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
 
     // 9. Wall shear of the element's current velocities, as the fixed-mesh
     // loop forms it (SHEAR holds the wall quantity only).
-    WSS2D(nel_row, s.ID, q, s.SHEAR, s.INDEL, NGAUSS);
+    WSS2D(nel_row, s.ID, q, s.SHEAR, s.INDEL, NGAUSS, wall_rule);
     q.KSIDE = 0;
 
     // 10. Moving-mesh correction.

@@ -33,6 +33,7 @@
 #include "elements/plane/plane_element.hpp"
 #include "elements/plane/plane_flow.hpp"
 #include "elements/plane/wss2d.hpp"
+#include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
@@ -150,6 +151,8 @@ void ELEM2D(StepContext& s, IterationState& it) {
   plane::prepare_point(q, ev, N, s, it);
 
   double rho = rc.GUSM, mu = rc.AMI, cond = rc.AKT, heat = rc.CC;
+  // The flow test of the wall sides, from the step's prescribed values.
+  const WallRule& wall_rule = WallRule::of_step(s);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     // 1. Material of the element.
@@ -247,7 +250,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
     plane::flow_residual(F, N, b, terms, ev.UC, ev.UO, nullptr, nullptr, b.q);
 
     // 11. Wall quantity of the element's current velocities.
-    WSS2D(loop::element_row(s.NEL, N, e), s.ID, q, s.SHEAR, s.INDEL, NGAUSS);
+    WSS2D(loop::element_row(s.NEL, N, e), s.ID, q, s.SHEAR, s.INDEL, NGAUSS, wall_rule);
     q.KSIDE = 0;
 
     // 12. Assembly by the route of the solver flags.

@@ -5,6 +5,7 @@
 
 #include "driver/common_records.hpp"
 #include "elements/kernels/gauss_tables.hpp"
+#include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
@@ -19,7 +20,7 @@ void wss2d_add_side_point(double* SHEAR, double mu, double w, std::int32_t a, st
 }
 
 void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
-           const std::int32_t* INDEL, std::int32_t NGAUSS) {
+           const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE) {
   const std::int32_t order = q.PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
   if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return;
 
@@ -36,7 +37,8 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
   bool any = false;
   bool on[4];
   for (int k = 0; k < 4; ++k) {
-    on[k] = wall[sides[k].a] && wall[sides[k].b];
+    on[k] = wall[sides[k].a] && wall[sides[k].b] &&
+            !plane_side_flows(NEL_row, q.NNOD, sides[k].a, sides[k].b, RULE);
     any = any || on[k];
   }
   if (!any) return;

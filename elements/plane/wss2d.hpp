@@ -2,7 +2,10 @@
 // nodal array SHEAR(3,NP).
 //
 // A wall corner is a corner node whose two velocity components both carry no
-// equation (fixed or prescribed); a wall side joins two wall corners. On
+// equation (fixed or prescribed); a wall side joins two wall corners and
+// carries no prescribed flow through it (plane_side_flows, the rule of the
+// spatial wall faces: an inlet or outlet with a prescribed profile is no
+// wall side, a sliding or moving wall is). On
 // every wall side the kernel, in side mode 1, gives at each point of the side
 // rule the normal derivatives DUDN, DVDN of the tangential velocity; each of
 // the side's two corners receives
@@ -22,12 +25,14 @@
 
 namespace golt {
 
+class WallRule;
+
 // NEL row of the element (its first four words the corner nodes), ID(6,NP),
-// SHEAR(3,NP), INDEL(NP). `q` carries the kernel inputs of the element (UE,
-// X, Y, NNOD, AMI = mu, PENALT, INDAX, AKT, GUSM, IUPW, IEL, IIZLAZ); its
-// point, side mode and outputs are overwritten.
+// SHEAR(3,NP), INDEL(NP), RULE the flow test of the sides. `q` carries the
+// kernel inputs of the element (UE, X, Y, NNOD, AMI = mu, PENALT, INDAX, AKT,
+// GUSM, IUPW, IEL, IIZLAZ); its point, side mode and outputs are overwritten.
 void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
-           const std::int32_t* INDEL, std::int32_t NGAUSS);
+           const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE);
 
 // Update of one wall side's two corners a and b with the current DUDN, DVDN
 // (weight w of the side point, mu the viscosity).

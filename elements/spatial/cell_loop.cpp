@@ -112,7 +112,8 @@ void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
   const IView2 NEL8(rows.data(), WORDS, std::max(NET, 1));
   const bool shear = s.SHEAR != nullptr && s.INDEL != nullptr && s.IDKOD != nullptr;
   const IView2 IDKOD(s.IDKOD, 6, NP);
-  if (shear) WALLHX(NEL8, s.INDEL, NET, NP, 8, IDKOD);
+  const WallRule& rule = WallRule::of_step(s);
+  if (shear) WALLHX(NEL8, s.INDEL, NET, NP, 8, IDKOD, rule);
   static std::vector<std::int32_t> walls;
   if (shear) rows_for_wall_shear(s.CCORD, rows, NET, walls);
   // 3. The route: TETEL1 assembles into the store opened here.
@@ -132,6 +133,7 @@ void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
   WallShearHex wall;
   wall.NEL = walls.data();
   wall.IDKOD = IDKOD;
+  wall.RULE = &rule;
   wall.X = X;
   wall.U = U;
   wall.MU = rc.AMI;
@@ -149,7 +151,7 @@ void cell_loop(StepContext& s, IterationState& it, const char* name, int N) {
     const std::int32_t* r = rows.data() + static_cast<std::int64_t>(WORDS) * (e - 1);
     if (!for_each_tetrahedron(s.CCORD, r, [&](const std::int32_t* n) { TETEL1(s, it, METOD, e, 4, n); }))
       continue;
-    if (!shear || hex_wall_faces(r, IDKOD) == 0) continue;
+    if (!shear || hex_wall_faces(r, IDKOD, rule) == 0) continue;
     const std::int32_t* w = walls.data() + static_cast<std::int64_t>(WORDS) * (e - 1);
     loop::gather(s, PRISM, w, w, gather);
     wall.IEL = e;

@@ -76,7 +76,7 @@ void ELAL3D(StepContext& s, IterationState& it) {
   // averaging leaves element counts in INDEL after a converged step.
   const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
   const IView2 NELV(s.NEL, NN + 1, ic.NET);
-  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, NN, IDKOD);
+  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, NN, IDKOD, WallRule::of_step(s));
 
   const loop::AssemblyRoute route(s, it);
   route.begin();

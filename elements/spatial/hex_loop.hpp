@@ -85,6 +85,7 @@ struct HexElementWork {
     WallShearHex w;
     w.NEL = s.NEL;
     w.IDKOD = IDKOD;
+    w.RULE = &WallRule::in_force(s.ic->NPT, s.GNODE);  // built by the loop's WALLHX
     w.X = X;
     w.U = UC;
     w.NDIM = HEX_NODES;

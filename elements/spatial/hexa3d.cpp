@@ -47,7 +47,7 @@ void HEXA3D(StepContext& s, IterationState& it) {
   // 1. Wall faces per node, marked by the codes as read.
   const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
   const IView2 NELV(s.NEL, NN + 1, ic.NET);
-  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, NN, IDKOD);
+  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, NN, IDKOD, WallRule::of_step(s));
 
   // 2. The route; the symmetric solver's mean goes to the sparse path too.
   loop::AssemblyRoute::Options mean_everywhere;

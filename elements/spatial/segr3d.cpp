@@ -230,7 +230,7 @@ void SEGR3D(StepContext& s, IterationState& it) {
   if (wface.size() < static_cast<std::size_t>(std::max(NET, 1))) wface.resize(std::max(NET, 1));
   const IView2 NEL(s.NEL, N + 1, NET);
   const bool shear = s.SHEAR != nullptr && s.INDEL != nullptr && s.IDKOD != nullptr;
-  if (shear) WALTET(NEL, s.INDEL, NET, NP, N, IView2(s.IDKOD, 6, NP), wface.data());
+  if (shear) WALTET(NEL, s.INDEL, NET, NP, N, IView2(s.IDKOD, 6, NP), wface.data(), WallRule::of_step(s));
 
   loop::AssemblyRoute::Options with_matrix;
   with_matrix.rhs_only = false;

@@ -1,13 +1,19 @@
 // Wall faces of 8-node hexahedra: which faces of an element row lie on the
 // wall, and WALLHX, the count of wall faces at every node that the wall-shear
-// and wall-force routines divide or select by.
+// and wall-force routines divide or select by. WallRule, the test that tells
+// a wall face from a face through which the fluid flows, is shared by every
+// route that finds wall faces or wall sides (hexahedra, prisms, tetrahedra,
+// the plane loops and the plane result files).
 //
 // A wall node is a node whose three velocity codes as read (IDKOD(1..3, N))
 // are all non-zero: every velocity component is fixed or prescribed, so it
 // has no equation in the input numbering. The marks come from the codes and
 // not from ID, because the segregated passes renumber ID per pass (in the
 // pressure pass no node has a velocity equation). A wall face is a face whose
-// four corners are wall nodes.
+// four corners are wall nodes and through which no prescribed velocity flows
+// (WallRule): an inlet or an outlet with a prescribed profile has all its
+// nodes fixed too, but it is no wall, and counting it would pull the mean of
+// its ring nodes towards the near-zero shear of the section.
 //
 // The table is read in the 8-node layout (words 1-8 of a row; rows of 9, 20
 // or 21 nodes have their corners there too):
@@ -20,10 +26,75 @@
 //   hand it one share per place of the face.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
 
 namespace golt {
+
+// The flow test of wall faces. A face whose nodes are all wall nodes is a
+// flow face, not a wall face, when at one of the nodes given the prescribed
+// velocity relative to the face's own motion has a normal component of more
+// than FLOW_SHARE of its magnitude (it crosses the face at more than 30
+// degrees to its plane):
+// - on a node at rest, every amplitude vector of the node's prescribed-value
+//   records, one per time function (the components that share a function),
+//   so that a function that is zero at some times (a ramp, a pulse) leaves an
+//   inlet an inlet; and the velocity the step holds at the node, which covers
+//   values that come from no record (the inflow sections of the wall
+//   motions, a fixed value given as initial value);
+// - on a node that the mesh moves (its mesh velocity not zero), the velocity
+//   the step prescribes less the mesh velocity, measured against the node's
+//   largest prescribed speed over the run, so that a wall whose prescribed
+//   velocity is its own motion stays a wall near its turning points too; a
+//   moving node without records carries the velocity the wall or chamber
+//   motion gives it, its wall's own, and never makes a flow face.
+// Faces of sliding walls (a Couette plate: tangential prescribed velocity)
+// and of walls that move normal to themselves with the mesh stay walls. The
+// share is generous, so that the facets of a curved sliding wall (whose nodal
+// velocities lean off the flat face by half the facet angle) stay walls.
+//
+// A default rule knows no prescribed values: every face whose nodes are all
+// wall nodes is then a wall face (the library routines that are handed no
+// step). Built from the step by of_step (the scratch is kept from call to
+// call and reused: not reentrant).
+inline constexpr double FLOW_SHARE = 0.5;
+
+class WallRule {
+ public:
+  // The rule of the step: its prescribed-value records and time functions,
+  // the current prescribed values (GNODE), the current coordinates and, when
+  // the mesh moves (IALE 1 or 2, or a wall or chamber motion), VMESH. It is
+  // also kept as the rule in force for the result files of the step.
+  static const WallRule& of_step(const StepContext& s);
+  // The last rule built, when it was built for these node records (NP
+  // nodes, GNODE), else the default rule.
+  static const WallRule& in_force(std::int64_t NP, const double* GNODE);
+  // The default rule.
+  static const WallRule& none();
+
+  // True when a prescribed velocity flows through the face of the given
+  // nodes (1-based numbers; 0 words are skipped) whose corners CORNERS(0..
+  // NCORNER-1) span it in cyclic order (2 corners: a plane side, whose
+  // normal lies in the plane). A face without area crosses nothing.
+  bool flows_through(const std::int32_t* nodes, int count, const std::int32_t* corners, int ncorner) const;
+
+ private:
+  struct Amplitude {
+    double B[3];
+  };
+  bool node_crosses(std::int64_t N, const double n[3]) const;
+
+  std::int64_t NP_ = 0;
+  int dims_ = 3;
+  const double* CCORD_ = nullptr;
+  const double* GNODE_ = nullptr;
+  const double* VMESH_ = nullptr;
+  std::vector<std::int32_t> first_;   // NP + 1 offsets into amplitudes_
+  std::vector<Amplitude> amplitudes_;
+  std::vector<double> top_speed_;     // NP: largest prescribed speed over the run
+};
 
 // Corners of the six faces in table order (local node numbers of the row):
 // face 1 r = +1, 2 r = -1, 3 s = +1, 4 s = -1, 5 t = +1, 6 t = -1. In every
@@ -37,12 +108,18 @@ inline bool wall_node(IView2 IDKOD, std::int64_t N) {
 }
 
 // The wall faces of one element row (ROW = NEL(1.., IE), at least 8 words):
-// bit f-1 is set for each wall face f of HEX_WALL_FACE.
-unsigned hex_wall_faces(const std::int32_t* ROW, IView2 IDKOD);
+// bit f-1 is set for each wall face f of HEX_WALL_FACE (its four corners
+// wall nodes, and no flow through it by RULE).
+unsigned hex_wall_faces(const std::int32_t* ROW, IView2 IDKOD, const WallRule& RULE);
 
 // INDEL(1..NP) := the number of wall faces, over the elements 1..NET of NEL
 // (NDIM + 1, NET), that contain each node. NDIM below 8 stops the run.
 void WALLHX(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP,
-            std::int32_t NDIM, IView2 IDKOD);
+            std::int32_t NDIM, IView2 IDKOD, const WallRule& RULE);
+
+// The plane element of row ROW (corners in words 1-4, mid-side nodes 5 (1-2),
+// 6 (2-3), 7 (3-4), 8 (4-1) when NNOD is 8 or 9): whether its side between
+// corners A and B (0-based) carries a prescribed flow through it by RULE.
+bool plane_side_flows(const std::int32_t* ROW, std::int32_t NNOD, int A, int B, const WallRule& RULE);
 
 }  // namespace golt

@@ -18,7 +18,7 @@ namespace {
 template <void (*KERNEL)(HexPoint&)>
 void wall_shear(const WallShearHex& a, HexPoint& H) {
   const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
-  const unsigned faces = hex_wall_faces(row, a.IDKOD);
+  const unsigned faces = hex_wall_faces(row, a.IDKOD, a.RULE != nullptr ? *a.RULE : WallRule::none());
   if (faces == 0) return;
   const int ng = a.NGAUSS < 1 ? 1 : (a.NGAUSS > HEX_GAUSS_MAX_ORDER ? HEX_GAUSS_MAX_ORDER : a.NGAUSS);
   const double* p = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[ng - 1];
@@ -76,7 +76,8 @@ void hex_wall_shear(StepContext& s, IterationState& it) {
     return;
   const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
   const IView2 NELV(s.NEL, spatial::HEX_NODES + 1, ic.NET);
-  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, spatial::HEX_NODES, IDKOD);
+  const WallRule& rule = WallRule::of_step(s);
+  WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, spatial::HEX_NODES, IDKOD, rule);
   CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(ic.NPT));
   static spatial::HexElementWork w;
   const double mu = s.rc->AMI;
@@ -85,7 +86,7 @@ void hex_wall_shear(StepContext& s, IterationState& it) {
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     const std::int32_t* row = loop::element_row(s.NEL, spatial::HEX_NODES, e);
-    if (hex_wall_faces(row, IDKOD) == 0) continue;
+    if (hex_wall_faces(row, IDKOD, rule) == 0) continue;
     loop::gather(s, spatial::HEX_LAYOUT, row, row, w.gather);
     wall.IEL = e;
     WSSHEX(wall, w.h);

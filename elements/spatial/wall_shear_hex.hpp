@@ -16,19 +16,22 @@
 // flow on the wall, along the near-wall flow. Gauss weights and the area
 // factor do not enter. With NGAUSS = 1 the face centre goes to the first
 // corner only; face points beyond the fourth have no corner and are not
-// evaluated. Inlets count as walls (every velocity component prescribed).
+// evaluated. Faces through which a prescribed velocity flows (inlets and
+// outlets with a prescribed profile) are no wall faces (WallRule).
 #pragma once
 #include <cstdint>
 
 #include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
 #include "elements/kernels/hexahedron.hpp"
+#include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
 struct WallShearHex {
   const std::int32_t* NEL = nullptr;  // (NDIM + 1, NET) element table
   IView2 IDKOD;                       // (6, NP) codes as read: the wall marks
+  const WallRule* RULE = nullptr;     // the flow test of the faces (null: none)
   const double* X = nullptr;          // (21, 3) the element's coordinates
   const double* U = nullptr;          // the element's current values (u, v, w, 8 p, T)
   double MU = 0.0;                    // viscosity

@@ -22,15 +22,23 @@ namespace golt {
 
 namespace {
 
-// Bit f-1 set for each face f of TET_WALL_FACE whose corners are wall nodes.
-unsigned tet_wall_faces(const std::int32_t* row, IView2 IDKOD) {
+// Bit f-1 set for each face f of TET_WALL_FACE whose corners are wall nodes
+// and through which no prescribed velocity flows (RULE: at the corners, and
+// at the edge nodes of quadratic cells).
+unsigned tet_wall_faces(const std::int32_t* row, bool quadratic, IView2 IDKOD, const WallRule& RULE) {
   bool mark[4];
   for (int i = 0; i < 4; ++i) mark[i] = wall_node(IDKOD, row[i]);
   unsigned faces = 0;
-  for (int f = 0; f < 4; ++f)
-    if (mark[TET_WALL_FACE[f][0] - 1] && mark[TET_WALL_FACE[f][1] - 1] &&
-        mark[TET_WALL_FACE[f][2] - 1])
-      faces |= 1u << f;
+  for (int f = 0; f < 4; ++f) {
+    if (!(mark[TET_WALL_FACE[f][0] - 1] && mark[TET_WALL_FACE[f][1] - 1] && mark[TET_WALL_FACE[f][2] - 1]))
+      continue;
+    std::int32_t nodes[6];
+    for (int k = 0; k < 3; ++k) {
+      nodes[k] = row[TET_WALL_FACE[f][k] - 1];
+      nodes[3 + k] = quadratic ? row[TET_FACE_EDGE_NODE[f][k] - 1] : 0;
+    }
+    if (!RULE.flows_through(nodes, quadratic ? 6 : 3, nodes, 3)) faces |= 1u << f;
+  }
   return faces;
 }
 
@@ -135,7 +143,7 @@ bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const s
 }
 
 void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP,
-            std::int32_t NDIM, IView2 IDKOD, std::uint8_t* WFACE) {
+            std::int32_t NDIM, IView2 IDKOD, std::uint8_t* WFACE, const WallRule& RULE) {
   const bool quadratic = NDIM == 10 || NDIM == 11;
   // Faces whose corners are wall nodes, as (sorted corners, element, face);
   // after sorting, a triple held by two elements is an inner face. Kept from
@@ -149,7 +157,7 @@ void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP,
   candidates.clear();
   for (std::int32_t e = 1; e <= NET; ++e) {
     const std::int32_t* row = &NEL(1, e);
-    const unsigned faces = tet_wall_faces(row, IDKOD);
+    const unsigned faces = tet_wall_faces(row, quadratic, IDKOD, RULE);
     WFACE[e - 1] = 0;
     for (int f = 0; f < 4; ++f)
       if (faces & (1u << f)) {
@@ -256,7 +264,7 @@ void tet_wall_shear(StepContext& s, IterationState& /*it*/) {
   static std::vector<std::uint8_t> wface;
   if (wface.size() < static_cast<std::size_t>(NET)) wface.resize(NET);
   const IView2 NEL(s.NEL, N + 1, NET);
-  WALTET(NEL, s.INDEL, NET, NP, K, IView2(s.IDKOD, 6, NP), wface.data());
+  WALTET(NEL, s.INDEL, NET, NP, K, IView2(s.IDKOD, 6, NP), wface.data(), WallRule::of_step(s));
   CLEAR(s.SHEAR, 3 * static_cast<std::int64_t>(NP));
   // The element's coordinates and current velocities, as the loops gather
   // them (velocity component c of node i at c * K + i).

@@ -18,7 +18,9 @@
 // A wall node is a node whose three velocity codes as read (IDKOD) are
 // non-zero (wall_node, shared with the hexahedral wall faces); a wall face is
 // a face on the boundary of the mesh (held by one element only) whose three
-// corners are wall nodes. An inner face whose corners all lie on walls (next
+// corners are wall nodes and through which no prescribed velocity flows
+// (WallRule, wall_faces.hpp: an inlet or outlet with a prescribed profile is
+// no wall; a sliding or moving wall is). An inner face whose corners all lie on walls (next
 // to an edge where two walls meet, or across a channel one cell wide) is no
 // wall face: its normal points into the fluid, and counting it would pull the
 // nodes' mean towards zero. A wall face of a blind element, one whose four
@@ -58,6 +60,7 @@
 #include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
 #include "elements/kernels/tet_kernel.hpp"
+#include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
@@ -91,11 +94,12 @@ bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const s
 // WALTET: INDEL(1..NP) := the number of wall faces, over elements 1..NET, that
 // hold each node (corners, and for NDIM 10 or 11 the faces' edge nodes too),
 // and WFACE(1..NET) the wall faces of each element (bit f-1
-// for face f of TET_WALL_FACE), which WSSTET reads. Scratch kept between calls
+// for face f of TET_WALL_FACE), which WSSTET reads; RULE tells the faces
+// through which the fluid flows. Scratch kept between calls
 // (the faces with wall corners, sorted to find the inner ones) makes it
 // non-reentrant.
 void WALTET(IView2 NEL, std::int32_t* INDEL, std::int32_t NET, std::int32_t NP, std::int32_t NDIM,
-            IView2 IDKOD, std::uint8_t* WFACE);
+            IView2 IDKOD, std::uint8_t* WFACE, const WallRule& RULE);
 
 // WSSTET for element NBREL: SHEAR(c, N) -= AMI * TAU_c / INDEL(N) at each
 // corner N of each wall face (WFACE from WALTET), TAU from the face point next

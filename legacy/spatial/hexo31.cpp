@@ -48,7 +48,7 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
 
   prescribe_all(s);
   const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
-  WALLHX(IView2(s.NEL, n + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, n, IDKOD);
+  WALLHX(IView2(s.NEL, n + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, n, IDKOD, WallRule::of_step(s));
   const loop::AssemblyRoute route(s, it);
   route.begin();
   if (ic.NET < 1) return;

@@ -73,7 +73,7 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
   static NodePrescribed zad;
   zad.build(s);
   const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
-  WALLHX(IView2(s.NEL, n + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, n, IDKOD);
+  WALLHX(IView2(s.NEL, n + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, n, IDKOD, WallRule::of_step(s));
   loop::AssemblyRoute::Options mean_everywhere;
   mean_everywhere.mean_on_sparse = true;
   const loop::AssemblyRoute route(s, it, mean_everywhere);

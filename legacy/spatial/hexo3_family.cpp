@@ -242,7 +242,8 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   const double F = c.materials ? 0.0 : prescribe_all(s);
 
   const IView2 IDKOD(s.IDKOD, 6, ic.NPT);
-  WALLHX(IView2(s.NEL, RN + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, RN, IDKOD);
+  const WallRule& rule = WallRule::of_step(s);
+  WALLHX(IView2(s.NEL, RN + 1, ic.NET), s.INDEL, ic.NET, ic.NPT, RN, IDKOD, rule);
   loop::AssemblyRoute::Options mean_everywhere;
   mean_everywhere.mean_on_sparse = true;
   const loop::AssemblyRoute route(s, it, mean_everywhere);
@@ -286,6 +287,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
   WallShearHex wall;
   wall.NEL = RN == n ? s.NEL : wrow;
   wall.IDKOD = IDKOD;
+  wall.RULE = &rule;
   wall.X = X;
   wall.U = UK;
   wall.NDIM = n;

@@ -431,6 +431,17 @@ inline double inlet_flow_rate(const SpatialDeck& d, const std::function<double(i
   return q;
 }
 
+// The developed velocity of the square duct of side 1 under G/mu = 1 at
+// (y, z): the double sine series of -lap u = 1 (u_max 0.0736714).
+inline double square_duct_velocity(double y, double z) {
+  const double pi = 3.14159265358979323846;
+  double u = 0.0;
+  for (int m = 1; m <= 199; m += 2)
+    for (int n = 1; n <= 199; n += 2)
+      u += 16.0 / (pi * pi * pi * pi * m * n * (m * m + n * n)) * std::sin(m * pi * y) * std::sin(n * pi * z);
+  return u;
+}
+
 // A square duct along x: length L, side 1 in y and z, n cells a side and
 // `along` cells along it. No slip on the four walls; on the end faces v = w = 0
 // (the flow enters and leaves normal to them) and, in the mixed form, p given

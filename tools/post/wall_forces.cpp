@@ -41,7 +41,7 @@ void wall_counts(std::string_view R, IView2 NEL, std::span<std::int32_t> INDEL, 
   for (std::int64_t r = 1; r <= NUMZAD; ++r)
     post::require_range(R, "PRESCRIBED NODES", NZAD(1, r), NZAD(1, r), NP, "NP");
   WALLHX(NEL, INDEL.data(), static_cast<std::int32_t>(NEL.n2), static_cast<std::int32_t>(NP),
-         static_cast<std::int32_t>(NEL.n1 - 1), IDKOD);
+         static_cast<std::int32_t>(NEL.n1 - 1), IDKOD, WallRule::none());
   for (std::int64_t r = 1; r <= NUMZAD; ++r)
     if (NZAD(2, r) < 4) INDEL[NZAD(1, r) - 1] = 0;
   for (std::int64_t N = 1; N <= NP; ++N)

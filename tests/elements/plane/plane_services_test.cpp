@@ -14,6 +14,7 @@
 #include "elements/plane/pres2d.hpp"
 #include "elements/plane/plane_element.hpp"
 #include "elements/plane/wss2d.hpp"
+#include "elements/spatial/wall_faces.hpp"
 #include "tests/elements/plane/plane_fixture.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -202,7 +203,7 @@ TEST(Wss2d, EverySideRuleGivesTheMeanOverTheSide) {
     q.NNOD = c.N;
     q.AMI = mu;
     q.PENALT = c.penalt;
-    WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), c.ngauss);
+    WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), c.ngauss, WallRule::none());
     const int* e = p.elem(1);
     EXPECT_NEAR(p.SHEAR[3 * (e[2] - 1)], mu, 1e-6) << c.N << " " << c.penalt;   // bottom
     EXPECT_NEAR(p.SHEAR[3 * (e[3] - 1)], mu, 1e-6) << c.N << " " << c.penalt;
@@ -223,7 +224,7 @@ TEST(Wss2d, EverySideRuleGivesTheMeanOverTheSide) {
   q.NNOD = 4;
   q.AMI = mu;
   p.SHEAR.assign(p.SHEAR.size(), 3.0);
-  WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), 2);
+  WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), 2, WallRule::none());
   for (double v : p.SHEAR) EXPECT_EQ(v, 3.0);
 }
 

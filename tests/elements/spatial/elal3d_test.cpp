@@ -6,6 +6,7 @@
 // are refused at input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -165,6 +166,7 @@ TEST_F(Elal3dDeck, NodalForcesBalanceTheBodyForceAtFreeVelocities) {
 // (IALE = 2) and on HEXA3D with the convection relative to the mesh
 // (IALE = 1). The open face passes through the centre of the motion, so its
 // own motion is tangential: the balance is that of the walls' volume rate.
+// The moving walls count as walls in every call.
 TEST_F(Elal3dDeck, PulsatingBoxBalancesTheVolumeRateThroughItsOpenFace) {
   HexaDeck d;
   // Even counts: on odd ones the one-point penalty of the trilinear brick
@@ -192,7 +194,12 @@ TEST_F(Elal3dDeck, PulsatingBoxBalancesTheVolumeRateThroughItsOpenFace) {
   const double w = 2 * std::acos(-1.0) / d.tperm, a = std::cbrt(1 + d.volchg), k = (a - 1) / (a + 1);
   // Per step: (outflow relative to the mesh, -dV/dt).
   std::vector<std::pair<double, double>> balance;
+  // The fewest wall faces the loop counted at the middles of the walls x = 1
+  // and y = 1/2: their prescribed velocity, the chamber's, moves them normal
+  // to themselves with the mesh, and they stay walls (four faces each).
+  std::int32_t fewest_faces = 99;
   cap.per_call = [&](const StepContext& s) {
+    for (const int n : {d.node(d.nx, 2, 2), d.node(2, d.ny, 2)}) fewest_faces = std::min(fewest_faces, s.INDEL[n - 1]);
     const double* CC = s.CCORD;
     double q = 0.0;
     const double g = 1.0 / std::sqrt(3.0);
@@ -226,6 +233,8 @@ TEST_F(Elal3dDeck, PulsatingBoxBalancesTheVolumeRateThroughItsOpenFace) {
     const double amplitude = 3 * (1 + k) * (1 + k) * w * k;
     for (int K = 0; K < steps; ++K)
       EXPECT_NEAR(balance[K].first, balance[K].second, 0.01 * amplitude) << "step " << K + 1;
+    EXPECT_EQ(fewest_faces, 4);
+    fewest_faces = 99;
   }
 }
 

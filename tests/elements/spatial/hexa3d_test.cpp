@@ -5,7 +5,9 @@
 // path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST_F(Hexa3dDeck, ConductionGivesTheExactLinearField) {
 
 // Couette flow u = U z / H between the plates z = 0 and z = H, the exact
 // field given on the whole boundary: every interior node takes it, on every
-// route, and the wall shear at the plates' inner nodes is mu U / H on the
+// route, and the wall shear at the plates' nodes off the side faces is mu U / H on the
 // lower plate and its opposite on the upper one.
 TEST_F(Hexa3dDeck, CouetteFlowAndItsWallShear) {
   HexaDeck d;
@@ -119,8 +121,11 @@ TEST_F(Hexa3dDeck, CouetteFlowAndItsWallShear) {
           EXPECT_NEAR(test::node_value(n, 2), 0.0, 1e-7);
           EXPECT_NEAR(test::node_value(n, 3), 0.0, 1e-7);
         }
+    // The end faces carry the flow through them (u normal to them): no
+    // walls, so the plates' nodes on them (i = 0, nx) take the plates' shear
+    // alone; the sliding plate stays a wall.
     for (int j = 1; j < d.ny; ++j)
-      for (int i = 1; i < d.nx; ++i) {
+      for (int i = 0; i <= d.nx; ++i) {
         EXPECT_NEAR(shear(d.node(i, j, 0), 1), d.visc * U / d.Lz, 1e-6);
         EXPECT_NEAR(shear(d.node(i, j, d.nz), 1), -d.visc * U / d.Lz, 1e-6);
         EXPECT_NEAR(shear(d.node(i, j, 0), 2), 0.0, 1e-9);
@@ -155,6 +160,39 @@ TEST_F(Hexa3dDeck, PoiseuilleFlowDrivenAlongX) {
     // Both plates are dragged along the flow.
     EXPECT_NEAR(shear(d.node(1, 1, d.nz), 1), d.dens * g * (H - h) / 2, 1e-6);
   });
+}
+
+// The square duct of side 1 and length 0.5 (4 bricks a side, 4 along) fed
+// at x = 0 with its developed profile, v = w = 0 at the outlet: the inlet is
+// no wall, so its ring node in the middle of the wall z = 0 takes the shear
+// of the wall faces alone. The trilinear bricks give the face gradient of
+// their chord, first order in the brick size (0.2186 against the series
+// 0.3377 here); the ring node lies within 1 % of that value at the same place
+// downstream (measured 0.24 %; it held half of it when the inlet faces
+// counted as walls), and the inlet's inner nodes hold none.
+TEST_F(Hexa3dDeck, PrescribedInletIsNoWall) {
+  HexaDeck d;
+  d.nx = 4, d.ny = 4, d.nz = 4;
+  d.Lx = 0.5, d.Ly = 1.0, d.Lz = 1.0;
+  d.epstr = 1e-7;
+  d.fixed = [&d](double x, double y, double z, int q) {
+    const bool wall = test::near(y, 0.0) || test::near(y, 1.0) || test::near(z, 0.0) || test::near(z, 1.0);
+    if (q == 1) return wall || test::near(x, 0.0);
+    return q <= 3 && (wall || test::near(x, 0.0) || test::near(x, d.Lx));
+  };
+  d.value = [](double x, double y, double z, int q) {
+    return q == 1 && test::near(x, 0.0) ? test::square_duct_velocity(y, z) : 0.0;
+  };
+  ASSERT_EQ(solve(d).status, 0);
+  const double ring = shear(d.node(0, 2, 0), 1), developed = shear(d.node(2, 2, 0), 1);
+  double inner = 0.0;
+  for (int k = 1; k < d.nz; ++k)
+    for (int j = 1; j < d.ny; ++j)
+      for (int c = 1; c <= 3; ++c) inner = std::max(inner, std::fabs(shear(d.node(0, j, k), c)));
+  std::printf("ring node %.5f, developed %.5f (series 0.337657), inner inlet nodes up to %.3g\n", ring,
+              developed, inner);
+  EXPECT_NEAR(ring, developed, 0.01 * developed);
+  EXPECT_EQ(inner, 0.0);
 }
 
 // The shear rate du/dn of simple shear under the stress tau, sign kept, by

@@ -31,7 +31,7 @@ std::vector<double> brick_shear(double gamma, double mu, int free_corner, int in
     if (w != free_corner)
       for (int k = 0; k < 3; ++k) codes[6 * (ids[w - 1] - 1) + k] = 1;
   std::vector<std::int32_t> indel(m.np(), 0);
-  WALLHX(IView2(m.nel.data(), 9, 1), indel.data(), 1, m.np(), 8, IView2(codes.data(), 6, m.np()));
+  WALLHX(IView2(m.nel.data(), 9, 1), indel.data(), 1, m.np(), 8, IView2(codes.data(), 6, m.np()), WallRule::none());
   for (auto& c : indel) c *= indel_scale;
   double X[21 * 3] = {}, U[4 * 8 + 8] = {};
   for (int a = 0; a < 8; ++a) {
@@ -103,7 +103,7 @@ TEST(WallShearHex, ShearFlowOverOnePrism) {
       if (c[a][k.axis] == 0.0)
         for (int q = 0; q < 3; ++q) codes[6 * (n[a] - 1) + q] = 1;
     std::vector<std::int32_t> indel(m.np(), 0);
-    WALLHX(IView2(m.nel.data(), 9, 1), indel.data(), 1, m.np(), 8, IView2(codes.data(), 6, m.np()));
+    WALLHX(IView2(m.nel.data(), 9, 1), indel.data(), 1, m.np(), 8, IView2(codes.data(), 6, m.np()), WallRule::none());
     double X[21 * 3] = {}, U[4 * 8 + 8] = {};
     for (int a = 0; a < 8; ++a) {
       const double* x = m.x(row[a]);

@@ -133,6 +133,46 @@ TEST(TetWallShearRun, SquareDuctSectionMatchesTheSeriesAtEveryWallNode) {
   }
 }
 
+// The duct fed at x = 0 with its developed profile (every velocity component
+// prescribed there, the pressure given at the outlet x = L only): the inlet
+// is no wall. Its ring node in the middle of the wall z = 0 takes the shear
+// of the wall faces alone, within 5 % of the developed value at the same
+// place downstream, and the inlet's inner nodes hold no shear at all. Before,
+// the inlet faces counted as walls of near-zero shear: the ring node held
+// half the developed value and the inner nodes up to 0.015.
+TEST(TetWallShearRun, PrescribedInletIsNoWall) {
+  const double L = 0.5;
+  test::SpatialDeck d = test::square_duct(10, 4, 4, L, true);
+  d.epstr = 1e-6;
+  d.fixed = [L](double x, double y, double z, int dof) {
+    const bool wall = near(y, 0.0) || near(y, 1.0) || near(z, 0.0) || near(z, 1.0);
+    if (dof == 1) return wall || near(x, 0.0);
+    if (dof <= 3) return wall || near(x, 0.0) || near(x, L);
+    return dof == 4 && near(x, L);
+  };
+  d.value = [](double x, double y, double z, int dof) {
+    return dof == 1 && near(x, 0.0) ? test::square_duct_velocity(y, z) : 0.0;
+  };
+  const Solved r = solve(d);
+  ASSERT_EQ(r.status, 0) << test::tail(r.console);
+  double ring = 0.0, developed = 0.0, inner = 0.0;
+  int found = 0;
+  for (std::size_t n = 0; n < r.x.size(); ++n) {
+    const Vec& x = r.x[n];
+    if (near(x[1], 0.5) && near(x[2], 0.0) && near(x[0], 0.0)) ring = r.shear[n][0], ++found;
+    if (near(x[1], 0.5) && near(x[2], 0.0) && near(x[0], 0.25)) developed = r.shear[n][0], ++found;
+    const bool on_wall = near(x[1], 0.0) || near(x[1], 1.0) || near(x[2], 0.0) || near(x[2], 1.0);
+    if (near(x[0], 0.0) && !on_wall)
+      inner = std::max(inner, std::hypot(r.shear[n][0], r.shear[n][1], r.shear[n][2]));
+  }
+  ASSERT_EQ(found, 2);
+  std::printf("ring node %.5f, developed %.5f (series 0.337657), inner inlet nodes up to %.3g\n", ring,
+              developed, inner);
+  EXPECT_NEAR(developed, 0.337657, 0.05 * 0.337657);
+  EXPECT_NEAR(ring, developed, 0.05 * developed);
+  EXPECT_EQ(inner, 0.0);
+}
+
 // Couette flow u = U z / H between the plates z = 0 (at rest) and z = H
 // (sliding), mu = 0.5: the shear mu U / H along x on the lower plate and its
 // opposite on the upper one, exact at every plate node, zero elsewhere, on

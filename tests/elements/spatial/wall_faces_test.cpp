@@ -1,6 +1,6 @@
 // Wall-face counts of 8-node tables: bricks, prism rows (the collapsed face
 // left out) and tetrahedron rows, with the wall nodes taken from the codes
-// as read.
+// as read; the flow test of wall faces through a whole run.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +8,8 @@
 #include "driver/platform/stop.hpp"
 #include "elements/spatial/wall_faces.hpp"
 #include "output/results/results_fixture.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
 
 namespace golt {
 namespace {
@@ -17,7 +19,7 @@ using results_test::Mesh;
 std::vector<std::int32_t> count(Mesh& m, std::vector<std::int32_t>& codes) {
   std::vector<std::int32_t> indel(m.np(), -1);
   WALLHX(IView2(m.nel.data(), m.ndim + 1, m.net()), indel.data(), m.net(), m.np(), m.ndim,
-         IView2(codes.data(), 6, m.np()));
+         IView2(codes.data(), 6, m.np()), WallRule::none());
   return indel;
 }
 
@@ -63,11 +65,53 @@ TEST(WallFaces, RowsOfFewerThanEightNodesStop) {
   Mesh m = results_test::tet_mesh(4);
   std::vector<std::int32_t> codes(6 * m.np(), 1), indel(m.np());
   try {
-    WALLHX(IView2(m.nel.data(), 5, m.net()), indel.data(), m.net(), m.np(), 4, IView2(codes.data(), 6, m.np()));
+    WALLHX(IView2(m.nel.data(), 5, m.net()), indel.data(), m.net(), m.np(), 4, IView2(codes.data(), 6, m.np()), WallRule::none());
     FAIL() << "no stop";
   } catch (const RunStop& s) {
     EXPECT_NE(s.status, 0);
   }
+}
+
+}  // namespace
+}  // namespace golt
+
+namespace golt {
+namespace {
+
+// The flow test of the step as a whole run leaves it: a plane channel of
+// 9-node elements fed at x = 0 with u = 4 y (1 - y) and pushed by its top
+// plate sliding at u = 1 (both through time function 1), run to a time at
+// which that function is 0. The inlet side still carries a flow through it
+// (the records' amplitudes count, not only the values of the moment); the
+// sliding plate's side and the bottom wall's do not.
+TEST(WallFaces, AnInletWhoseTimeFunctionIsZeroNowIsStillNoWall) {
+  test::PlaneDeck d;
+  d.nodes = 9;
+  d.nx = 2, d.ny = 1;
+  d.fixed = [](double x, double y, int k) { return k <= 2 && (x == 0.0 || y == 0.0 || y == 1.0); };
+  d.value = [](double x, double y, int k) {
+    if (k != 1) return 0.0;
+    return y == 1.0 ? 1.0 : x == 0.0 ? 4.0 * y * (1.0 - y) : 0.0;
+  };
+  d.tf = {{0.0, 1.0}, {0.5, 1.0}, {1.0, 0.0}, {1.0e6, 0.0}};
+  test::TempDir dir;
+  test::write_file(dir / "channel.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("channel.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << console;
+  const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+  const double* gnode = reals(ic.LGNODE);
+  const WallRule& rule = WallRule::in_force(ic.NPT, gnode);
+  EXPECT_EQ(test::node_value(d.node(0, 1), 1), 0.0);  // no inflow at this time
+  auto flows = [&](int i0, int j0, int i1, int j1) {
+    const std::int32_t corners[2] = {d.node(i0, j0), d.node(i1, j1)};
+    const std::int32_t nodes[3] = {corners[0], corners[1], d.node((i0 + i1) / 2, (j0 + j1) / 2)};
+    return rule.flows_through(nodes, 3, corners, 2);
+  };
+  EXPECT_TRUE(flows(0, 0, 0, 2));   // the inlet
+  EXPECT_FALSE(flows(0, 2, 2, 2));  // the sliding plate
+  EXPECT_FALSE(flows(0, 0, 2, 0));  // the bottom wall
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ struct TetMesh {
                             std::vector<std::int32_t>& indel) {
     indel.assign(np, -1);
     wface.assign(net, 0xff);
-    WALTET(NEL(), indel.data(), net, np, ndim, IDKOD(), wface.data());
+    WALTET(NEL(), indel.data(), net, np, ndim, IDKOD(), wface.data(), WallRule::none());
     std::vector<double> SHEAR(3 * np, 0.0);
     double X[TET_MAXNOD * 3] = {}, V[4 * TET_MAXNOD] = {};
     for (int e = 1; e <= net; ++e) {

@@ -13,6 +13,8 @@
 #include "driver/platform/format.hpp"
 #include "output/result_files.hpp"
 #include "output/results/results_fixture.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
 
 namespace golt {
 namespace {
@@ -338,6 +340,39 @@ TEST_F(ResultFiles, VtkWallQuantityAlongAWallSide) {
     EXPECT_EQ(tau(7)[k], 0.0);
     EXPECT_EQ(tau(9)[k], 0.0);
   }
+}
+
+// A plane channel of 9-node elements, [0,2] x [0,1] in 4 x 2, fed with the
+// parabola u = 4 y (1 - y) at x = 0, walls y = 0 and 1, a free outlet, mu =
+// 0.1, through the whole program: the wall nodes hold the exact wall shear
+// 0.4 at the corners and the mid-side nodes alike, the inlet's own, with all
+// its velocities prescribed, is no wall side, so its nodes off the walls hold
+// none (its mid-side nodes next to the walls took half the wall's value
+// when it counted).
+TEST_F(ResultFiles, VtkWallQuantityOfAChannelWithAPrescribedInlet) {
+  test::PlaneDeck d;
+  d.nodes = 9;
+  d.nx = 4, d.ny = 2;
+  d.W = 2.0, d.H = 1.0;
+  d.visc = 0.1;
+  d.ibound = 1;
+  d.fixed = [](double x, double y, int k) { return k <= 2 && (x == 0.0 || y == 0.0 || y == 1.0); };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 4.0 * y * (1.0 - y) : 0.0; };
+  test::write_file(dir / "channel.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("channel.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << console;
+  fio::close_all();
+  auto r = run_reader("vtk", dir / "GOLT0001.vtk");
+  ASSERT_EQ(r.status, 0) << r.text;
+  auto tau = [&](int i, int j) { return r.numbers({"V", "ShearStress", std::to_string(d.node(i, j) - 1)}); };
+  for (int i = 0; i < d.mx(); ++i) {
+    EXPECT_NEAR(std::fabs(tau(i, 0)[0]), 0.4, 1e-6) << "bottom node " << i;
+    EXPECT_NEAR(std::fabs(tau(i, d.my() - 1)[0]), 0.4, 1e-6) << "top node " << i;
+  }
+  for (int j = 1; j + 1 < d.my(); ++j)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(tau(0, j)[k], 0.0) << "inlet node " << j;
 }
 
 // A result part that a stop cuts short is not left behind: a step file is
