@@ -29,16 +29,7 @@ const std::vector<std::string>& reference() {
   return lines;
 }
 
-// The deck in the code block after the heading "### A complete small deck".
-std::vector<std::string> small_deck() {
-  const auto& doc = reference();
-  std::size_t i = 0;
-  while (i < doc.size() && doc[i] != "### A complete small deck") ++i;
-  while (i < doc.size() && doc[i] != "```") ++i;
-  std::vector<std::string> deck;
-  for (++i; i < doc.size() && doc[i] != "```"; ++i) deck.push_back(doc[i]);
-  return deck;
-}
+std::vector<std::string> small_deck() { return test::reference_small_deck(reference()); }
 
 // The card names of the table of section 3, in its order.
 std::vector<std::string> card_list() {
@@ -72,6 +63,44 @@ TEST(DeckReference, SmallDeckSolvesToItsAnswer) {
   for (int n = 1; n <= ic.NPT; ++n) {
     const double x = reals(ic.LCORD)[3 * (n - 1)];
     EXPECT_NEAR(reals(ic.LGNODE)[1 + 2 * (4 + 6 * (n - 1))], 100.0 - 40.0 * x, 1e-9) << "node " << n;
+  }
+}
+
+// The small deck transient without conduction and heat capacity: its matrix
+// holds nothing, and every solver route stops with status 1 where it had
+// ended normally (a failure reported as success) with T = 0.
+TEST(DeckReference, SmallDeckWithoutTermsStopsOnEverySolverRoute) {
+  struct Route {
+    const char* what;
+    const char* basic2;
+    const char* says;
+  } const routes[] = {
+      {"unsymmetric skyline", "    1    0    0   10       0.0    1.0E-6    1    1    0    0    0",
+       "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0"},
+      {"symmetric skyline", "    1    0    0   10       0.0    1.0E-6    1    1    0    1    0",
+       "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0"},
+      {"sparse", "    1    0    0   10       0.0    1.0E-6    1    1    0    0    1", ""},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.what);
+    std::vector<std::string> deck = small_deck();
+    ASSERT_EQ(deck[5], "    1    0    0   10       0.0    1.0E-6    1    1    0    0    0");
+    deck[4] = "         6    1    1    0    1    1    2    0    0    1";   // NSTAC = 0
+    deck[5] = r.basic2;
+    deck[19] = "       0.0";   // CONDUC
+    deck[20] = "       0.0";   // SPECH
+    test::TempDir dir;
+    test::write_file(dir / "plate.dat", joined(deck));
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process("plate.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 1) << console;
+    EXPECT_EQ(console.find("END OF CALCULATION"), std::string::npos) << console;
+    if (*r.says) EXPECT_NE(console.find(r.says), std::string::npos) << console;
+    else
+      EXPECT_TRUE(console.find("NO MATRIX ENTRIES") != std::string::npos ||
+                  console.find("SOLVER") != std::string::npos)
+          << console;
   }
 }
 
