@@ -31,6 +31,16 @@ const std::vector<std::string>& reference() {
 
 std::vector<std::string> small_deck() { return test::reference_small_deck(reference()); }
 
+// The deck written as `name` of the working directory, run in this process;
+// its console is the message.
+int run(const std::string& name, const std::vector<std::string>& deck, std::string& console) {
+  test::write_file(name, joined(deck));
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process(name);
+  console = testing::internal::GetCapturedStdout();
+  return status;
+}
+
 // The card names of the table of section 3, in its order.
 std::vector<std::string> card_list() {
   const auto& doc = reference();
@@ -53,11 +63,8 @@ TEST(DeckReference, SmallDeckSolvesToItsAnswer) {
   const std::vector<std::string> deck = small_deck();
   ASSERT_GT(deck.size(), 20u);
   test::TempDir dir;
-  test::write_file(dir / "plate.dat", joined(deck));
-  testing::internal::CaptureStdout();
-  const int status = test::run_deck_in_process("plate.dat");
-  const std::string console = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(status, 0) << console;
+  std::string console;
+  ASSERT_EQ(run("plate.dat", deck, console), 0) << console;
   const ICONTR& ic = icontr_at(ints(1)[2]);
   ASSERT_EQ(ic.NPT, 6);
   for (int n = 1; n <= ic.NPT; ++n) {
@@ -90,11 +97,8 @@ TEST(DeckReference, SmallDeckWithoutTermsStopsOnEverySolverRoute) {
     deck[19] = "       0.0";   // CONDUC
     deck[20] = "       0.0";   // SPECH
     test::TempDir dir;
-    test::write_file(dir / "plate.dat", joined(deck));
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process("plate.dat");
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << console;
+    std::string console;
+    EXPECT_EQ(run("plate.dat", deck, console), 1) << console;
     EXPECT_EQ(console.find("END OF CALCULATION"), std::string::npos) << console;
     if (*r.says) EXPECT_NE(console.find(r.says), std::string::npos) << console;
     else
@@ -133,26 +137,17 @@ TEST(DeckReference, CardListIsTheOrderOfTheReader) {
     deck.push_back(l);
   }
   test::TempDir dir;
-  // Each run in this process; its console is the message.
-  auto run = [](const std::string& name, std::string& console) {
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process(name);
-    console = testing::internal::GetCapturedStdout();
-    return status;
-  };
+
   std::string console;
-  test::write_file(dir / "whole.dat", joined(deck));
-  ASSERT_EQ(run("whole.dat", console), 0) << console;
+  ASSERT_EQ(run("whole.dat", deck, console), 0) << console;
 
   // Cut after k cards: the message names the card the reader wanted next.
   std::vector<std::string> asked;
   static const std::string ENDS = ": the deck ends before this card";
   for (std::size_t k = 0; k < deck.size(); ++k) {
     const std::vector<std::string> cut(deck.begin(), deck.begin() + static_cast<long>(k));
-    const std::string name = "cut" + std::to_string(k) + ".dat";
-    test::write_file(dir / name, joined(cut));
     std::string text;
-    EXPECT_EQ(run(name, text), 2);
+    EXPECT_EQ(run("cut" + std::to_string(k) + ".dat", cut, text), 2);
     const std::size_t e = text.find(ENDS);
     ASSERT_NE(e, std::string::npos) << "cut after " << k << " cards: " << test::tail(text);
     const std::size_t b = text.rfind(", ", e) + 2;
