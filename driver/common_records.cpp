@@ -1,5 +1,6 @@
 #include "driver/common_records.hpp"
 
+#include "driver/deck_checks.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/plane/casson.hpp"
@@ -40,6 +41,7 @@ void reset_common_records() {
   // must not fail the next.
   fio::reset_output_failed();
   reset_result_files_of_run();
+  set_pressure_level_undetermined(false);
 }
 
 void debug_name(const char* name) {

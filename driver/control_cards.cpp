@@ -73,6 +73,16 @@ void check_min(const fio::CardImage& card, std::string_view card_name, std::stri
                     "value " + std::to_string(value) + " is below " + std::to_string(lo));
 }
 
+// A switch field takes only the values it names: any other value would run
+// silently as one of them (IALE = 3 as 0, IREST = 2 as a solving run).
+void check_switch(const fio::CardImage& card, std::string_view card_name, std::string_view field,
+                  std::int64_t value, std::int64_t lo, std::int64_t hi, std::string_view meaning) {
+  if (value < lo || value > hi)
+    fio::deck_error(card, card_name, field,
+                    "value " + std::to_string(value) + " is outside " + std::to_string(lo) + ".." +
+                        std::to_string(hi) + " (" + std::string(meaning) + ")");
+}
+
 // ---- card readers --------------------------------------------------------
 
 void RDCARD(fio::CardImage& CARD, std::int32_t IUNIT, std::string_view CARD_NAME) {
@@ -185,6 +195,11 @@ void read_basic_data_1(std::int32_t IUNIT, BasicData1& B, std::int32_t IOUT, std
   if (B.INDFL != 0 && B.INDFL != 1 && B.INDFL != 2 && B.INDFL != 20)
     fio::deck_error(card, CARD, "INDFL",
                     "value " + std::to_string(B.INDFL) + " is none of 0, 1, 2 and 20");
+  check_switch(card, CARD, "NSTAC", B.NSTAC, 0, 1, "1 steady, 0 transient");
+  check_switch(card, CARD, "IPENAL", B.IPENAL, 0, 1,
+               "1 the penalty form, every pressure fixed; 0 the node cards decide");
+  check_switch(card, CARD, "IALE", B.IALE, 0, 2,
+               "0 fixed mesh, 1 convection relative to the mesh velocity, 2 moving mesh");
 
   MATPRP.NMATT = B.NMATT;
   ANCTRL.NPRINT = B.NPRINT;
@@ -262,6 +277,15 @@ void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::i
 
   if (METOD < 1 || METOD > 4)
     fio::deck_error(card, CARD, "METOD", "value " + std::to_string(METOD) + " is outside 1..4");
+  check_switch(card, CARD, "IALFA", IALFA, 1, 3, "blank or 1 the full Newton increment, 3 a larger one");
+  check_switch(card, CARD, "INDSC", PRTSEL.INDSC, 0, 1,
+               "0 the result files, 1 the chosen-step blocks of the graphics file");
+  check_switch(card, CARD, "IFORM", IFORM, 0, 1, "0 the format D13.5, 1 the format F10.3");
+  check_switch(card, CARD, "MBAND", MBAND, 0, 1,
+               "1 the pressure equations last, 0 in node-card order");
+  check_switch(card, CARD, "INDFAC", SOLFLG.INDFAC, 0, 1,
+               "1 reuses the factors of iteration 0, 0 factorises in every iteration");
+  check_switch(card, CARD, "INDSPA", SPRSOL.INDSPA, 0, 1, "1 the sparse solver, 0 the skyline solvers");
   check_min(card, CARD, "MAXIT", MAXIT, 1);
   // After its default EPSTR is either positive or a negative value, which no
   // iteration could ever meet.
@@ -307,6 +331,10 @@ void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int
                        "/16X,'EQ.0; KONTROLA ULAZNIH PODATAKA'/16X,'EQ.1; IZVRSENJE PROGRAMA'//)",
                    {IREST});
   }
+  check_switch(card, CARD, "IREST", IREST, 0, 1, "0 checks the deck only, 1 solves");
+  if (PRTSEL.INDSC == 0)
+    check_switch(card, CARD, "INITUN", INIUNV.INITUN, 0, 1,
+                 "1 starts the temperatures from \"INITIAL.UNV\", 0 from the INITIAL-VALUE-CARD");
   // The chosen-step output counts steps in intervals of KSTINT.
   if (PRTSEL.INDSC == 1) check_min(card, CARD, "KSTINT", STPSEL.KSTINT, 1);
 }

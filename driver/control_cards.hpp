@@ -82,6 +82,9 @@ void write_value_blocks(std::int32_t IOUT, std::string_view heading, int hyphens
 // Range checks of card values: stop with a deck error naming the field.
 void check_range(const fio::CardImage& card, std::string_view card_name, std::string_view field,
                  std::int64_t value, std::int64_t lo, std::int64_t hi);
+// A switch field outside lo..hi: the message names what each value means.
+void check_switch(const fio::CardImage& card, std::string_view card_name, std::string_view field,
+                  std::int64_t value, std::int64_t lo, std::int64_t hi, std::string_view meaning);
 void check_min(const fio::CardImage& card, std::string_view card_name, std::string_view field,
                std::int64_t value, std::int64_t lo);
 

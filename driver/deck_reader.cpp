@@ -24,6 +24,7 @@
 #include "driver/common_records.hpp"
 #include "driver/console_dialogue.hpp"
 #include "driver/control_cards.hpp"
+#include "driver/deck_checks.hpp"
 #include "driver/element_check.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/initial_state.hpp"
@@ -142,6 +143,17 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                         real_text(PENALT) +
                         " on the GROUP-MATERIAL-CARD is the mixed form (below 1), whose pressures "
                         "would stay frozen at 0: set PENALT > 1, or INDFL = 1");
+  // The mirror of the check in the loops (a penalty material with a free
+  // pressure): IPENAL = 1 fixes every pressure, and in the mixed form no
+  // equation then holds the flow incompressible.
+  if (IPENAL == 1 && PENALT < 1.0 && B.INDFL != 2)
+    fio::deck_error(B.card, "BASIC-DATA-1", "IPENAL",
+                    "value 1 (the penalty form: every pressure fixed) needs a penalty material, but PENALT = " +
+                        real_text(PENALT) +
+                        " on the GROUP-MATERIAL-CARD is the mixed form (below 1), in which no equation then "
+                        "holds the flow incompressible: set PENALT > 1, or IPENAL = 0 and leave the pressures "
+                        "free");
+  check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, IIZLAZ);
   // Spatial cells: 45 slots hold every kind but the 11-node tetrahedron (33
   // velocities, 11 pressures, 11 temperatures); 21-node hexahedra take the
   // 92 rows of their kernel layout (eight pressure places).
@@ -161,8 +173,11 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   bool flow_equations = false;
   for (std::int32_t N = 1; N <= NP && !flow_equations; ++N)
     flow_equations = ID(1, N) != 0 || ID(2, N) != 0 || ID(3, N) != 0;
+  bool free_temperatures = false;
+  for (std::int32_t N = 1; N <= NP && !free_temperatures; ++N) free_temperatures = ID(5, N) != 0;
   read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
-                      cells == CellTable::Hexahedra, flow_equations);
+                      cells == CellTable::Hexahedra, flow_equations,
+                      free_temperatures && B.NSTAC == 1 && METOD != 2);
 
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
@@ -218,6 +233,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   IView2 NZAD(ints(LNZAD), 3, NUMZAD);
   std::vector<long> zad_lines;
   RDZAD(NZAD, reals(LZADVR), NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, zad_lines);
+  check_prescribed_codes(NZAD, NUMZAD, IView2(ints(LIDKOD), 6, NP), zad_lines);
   double UO = 0, VO = 0, WO = 0, T0 = 0;
   RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
   std::int32_t NTABFT = 0, MAXTFT = 0;
@@ -238,6 +254,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
+  set_pressure_level_undetermined(pressure_level_undetermined(NETIP, NP2DMX, NET, ints(LNEL), NP,
+                                                              ints(LIDKOD), NUMST, PENALT, B.INDFL));
+  if (pressure_level_is_undetermined()) warn_pressure_level(IIZLAZ);
   ZATVOF(0, 0, 0, IIZLAZ);
 
   // The mesh as a whole: every element maps with a positive Jacobian

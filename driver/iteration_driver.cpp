@@ -48,6 +48,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/step_loop.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
@@ -114,7 +115,7 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   // A singular system solves to whatever its skipped pivots leave: a state
   // it does not change is no confirmation.
   const std::int64_t singular = singular_factorisations();
-  solve_system(s, it, false);
+  solve_system(s, it, false, false);
   if (singular_factorisations() != singular) {
     failed = "THE COUPLED SYSTEM OF THE CHECK IS SINGULAR (PIVOTS NOT DIVIDED BY)";
     return false;
@@ -322,13 +323,13 @@ void ITERDR(StepContext& s) {
   if (entry.wall_shear) entry.wall_shear(s, it);
   write_step_results(s, it);
 
-  // The segregated steady state: a silent stop, once the state is checked.
+  // The segregated steady state: the normal end, once the state is checked.
   if (ANCTRL.METOD != 4) return;
   const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
   const bool last = last_step_of_run(s);
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
-    if (coupled_check(s, it, scales, failed)) stop_run(EXIT_NORMAL);
+    if (coupled_check(s, it, scales, failed)) ENDANA(ic.IIZLAZ);
     const std::string why = "THE PASS TEST HOLDS, BUT " + failed;
     if (last) segregated_not_converged(K, why);
     fio::write_free(fio::CONSOLE_OUT, {"NOT YET STEADY:", why});

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver/common_records.hpp"
+#include "driver/deck_checks.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/platform/format.hpp"
@@ -95,6 +96,7 @@ void stop_at_iteration_limit(const StepContext& s) {
       "(//,'IT IS ACHIEVED MAXIMUM ',I5,' ITERATIONS WITHOUT MAKING CONVERGENCE !!',//)";
   fio::write_fmt(s.ic->IIZLAZ, limit, {s.ic->MAXIT});
   fio::write_fmt(fio::CONSOLE_OUT, limit, {s.ic->MAXIT});
+  if (pressure_level_is_undetermined()) write_pressure_level_reminder(s.ic->IIZLAZ);
   stop_run(EXIT_FATAL);
 }
 
@@ -124,12 +126,23 @@ double increment_factor() {
   return ANCTRL.IALFA == 2 ? 0.5 : ANCTRL.IALFA == 3 ? 2.0 / 3.0 : 1.0;
 }
 
-void solve_system(StepContext& s, IterationState& it, bool reuse_factors) {
+namespace {
+std::string where_in_run(const StepContext& s, const IterationState& it);
+}
+
+void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular) {
   if (SPRSOL.INDSPA == 1) {
     std::int32_t nz = 0;
     sparse_count(nz);
     sparse_write();
     sparse_kill();
+    // Equations without a single matrix entry have no solution: adding the
+    // right-hand side as the increment would be a silent wrong answer.
+    if (it.NEQ > 0 && nz <= 0)
+      fatal("*** THE SPARSE SYSTEM HAS " + std::to_string(it.NEQ) + " EQUATIONS BUT NO MATRIX ENTRIES IN " +
+            where_in_run(s, it) +
+            ": ITS MATRIX IS SINGULAR (A FREE DEGREE OF FREEDOM WITHOUT TERMS: NO CONDUCTIVITY, NO "
+            "VISCOSITY, NO ELEMENT)");
     if (it.NEQ > 0 && nz > 0) {
       MUMINI(it.NEQ, nz);
       MUMRDM(nz);
@@ -149,6 +162,7 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors) {
     else UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
     return;
   }
+  const std::int64_t singular = singular_factorisations() + symmetric_singular_factorisations();
   if (SOLFLG.INDSYM == 1) {
     SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1);
     SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
@@ -156,6 +170,12 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors) {
     UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 1);
     UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
   }
+  // A zero pivot leaves the solution undefined: the solvers report it, and
+  // the run must not go on to an end that looks normal.
+  if (stop_if_singular && singular_factorisations() + symmetric_singular_factorisations() != singular)
+    fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) +
+          ": ITS SOLUTION IS NOT DEFINED (A FREE DEGREE OF FREEDOM WITHOUT TERMS, SUCH AS A TEMPERATURE "
+          "WITHOUT CONDUCTIVITY, OR PRESSURE EQUATIONS NUMBERED BEFORE THEIR VELOCITIES: MBAND=1)");
 }
 
 void add_increment(StepContext& s, const IterationState& it) {

@@ -56,7 +56,7 @@ double increment_factor();
 // Assembler and MUMPS (INDSPA = 1, factorised in every iteration), the
 // symmetric skyline, or the unsymmetric pair; `reuse_factors` reduces with
 // the factors of iteration 0. R becomes the solution.
-void solve_system(StepContext& s, IterationState& it, bool reuse_factors);
+void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular = true);
 
 // UEQV += ALFA R over the equations in force.
 void add_increment(StepContext& s, const IterationState& it);

@@ -293,7 +293,16 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
       if (NETIP == 2) {
         fio::read_fixed(card, CONT, "(13I5)",
                         {In(g[0], "NODE 5"), In(g[1], "NODE 6"), In(g[2], "NODE 7"), In(g[3], "NODE 8"),
-                         In(g[4], "NODE 9")});
+                         In(g[4], "NODE 9"), In(g[5], "FIELD 6"), In(g[6], "FIELD 7"), In(g[7], "FIELD 8"),
+                         In(g[8], "FIELD 9"), In(g[9], "FIELD 10"), In(g[10], "FIELD 11"),
+                         In(g[11], "FIELD 12"), In(g[12], "FIELD 13")});
+        // As on the first card: a value past node 9 belongs to no field.
+        for (int k = 5; k < 13; ++k)
+          if (g[k] != 0)
+            fio::deck_error(card, CONT, "FIELD " + std::to_string(k + 1),
+                            "value " + std::to_string(g[k]) +
+                                ": the continuation card of a 9-node element takes nodes 5-9 in fields "
+                                "1-5 (columns 1-25) only");
         for (int w = 5; w <= 9; ++w) NEL(w, E) = g[w - 5];
         // The material stands after the corner nodes on the first card; it
         // belongs in the row's last word, which no continuation field fills.
@@ -356,7 +365,7 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
 
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NETIP,
-                         bool spatial_law, bool flow_equations) {
+                         bool spatial_law, bool flow_equations, bool steady_heat) {
   // Material values below 0 turn their terms round (a negative viscosity
   // drives the flow backwards), so none is taken.
   auto not_negative = [](const fio::CardImage& c, std::string_view card_name, std::string_view field,
@@ -414,6 +423,13 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
       RDCARD(card, IUNIT, "CONDUCTION-CARD");
       fio::read_fixed(card, "CONDUCTION-CARD", "(2F10.2)", {In(value, "CONDUC"), In(unused, "FIELD 2")});
       not_negative(card, "CONDUCTION-CARD", "CONDUC", value, "a conductivity");
+      // A steady heat equation without conduction has no terms that hold
+      // the temperatures: the system is singular and its answer 0.
+      if (value == 0.0 && steady_heat)
+        fio::deck_error(card, "CONDUCTION-CARD", "CONDUC",
+                        "value 0: the deck solves heat in a steady run (it has free temperatures and "
+                        "NSTAC = 1), and without conduction the temperature equations are singular; "
+                        "give the conductivity, or prescribe the temperatures (code 5 = 1)");
       MATPRP.CONDUC[m - 1] = value;
       last.CONDUC = value;
       if (ISRPS == 1)
@@ -502,6 +518,7 @@ void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t
   }
   check_min(card, CARD, "NUMZAD", NUMZAD, 0);
   check_min(card, CARD, "NUMST", NUMST, 0);
+  check_switch(card, CARD, "INDOUT", OUTLET.INDOUT, 0, 1, "1 the lumped outlet model, 0 none");
 }
 
 void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, std::int32_t IOUT,
@@ -529,6 +546,21 @@ void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, 
     fio::write_fmt(IOUT, "(//6X,'BROJ CVORA, IND. PROMENLJIVE, VREMEN. FUNK., ZAD. VREDNOST'/)");
   for (std::int32_t i = 1; i <= NUMZAD; ++i)
     fio::write_fmt(IOUT, "(I20,2I10,F10.3)", {NZAD(1, i), NZAD(2, i), NZAD(3, i), ZADVR[i - 1]});
+}
+
+void check_prescribed_codes(IView2 NZAD, std::int32_t NUMZAD, IView2 IDKOD, const std::vector<long>& LINES) {
+  static constexpr const char* NAMES[6] = {"the x velocity", "the y velocity", "the z velocity",
+                                           "the pressure", "the temperature", "the potential"};
+  for (std::int32_t i = 1; i <= NUMZAD; ++i) {
+    const std::int32_t node = NZAD(1, i), dof = NZAD(2, i);
+    if (IDKOD(dof, node) != 0) continue;
+    fio::deck_error(LINES[static_cast<std::size_t>(i - 1)], "PRESCRIBED-VALUE-CARD",
+                    "field DOF: node " + std::to_string(node) + ", degree of freedom " + std::to_string(dof) +
+                        " (" + NAMES[dof - 1] + ") has code " + std::to_string(IDKOD(dof, node)) +
+                        " (free) on its NODE-CARD, and a prescribed value acts on a fixed degree of "
+                        "freedom only (it would be dropped): set code " + std::to_string(dof) +
+                        " = 1 on the node's card, or remove this card");
+  }
 }
 
 void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t NTABFT,
@@ -658,11 +690,13 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
                          std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS,
                          const std::int32_t* NEL, std::int32_t NDIM) {
   const bool tetrahedra = NETIP == 3 && NEL && (NDIM == 4 || NDIM == 5 || NDIM == 10 || NDIM == 11);
+  const bool quadrilaterals = NETIP == 2 && NEL && (NDIM == 4 || NDIM == 9);
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST == 0) return;
-  // The loaded faces of tetrahedra (sorted corners, record) and their lines.
+  // The loaded faces of tetrahedra and sides of quadrilaterals (sorted
+  // corners, a side's third word 0; record) and their lines.
   std::vector<std::pair<std::array<std::int32_t, 3>, std::int32_t>> loaded;
-  std::vector<long> lines;
+  std::vector<long> lines(static_cast<std::size_t>(NUMST), 0);
   for (std::int32_t i = 1; i <= NUMST; ++i) {
     fio::CardImage card;
     RDCARD(card, IUNIT, CARD);
@@ -701,31 +735,51 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
       std::array<std::int32_t, 3> face{f[1], f[2], f[3]};
       std::sort(face.begin(), face.end());
       loaded.push_back({face, i});
-      lines.push_back(card.line);
+      lines[static_cast<std::size_t>(i - 1)] = card.line;
+    } else if (quadrilaterals) {
+      // A record that names no side of its element is the loops' to refuse;
+      // a side of it is looked up in the other elements below.
+      const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (f[0] - 1);
+      bool side = false;
+      for (int c = 0; c < 4; ++c)
+        side = side || (row[c] == f[1] && row[(c + 1) % 4] == f[2]) || (row[c] == f[2] && row[(c + 1) % 4] == f[1]);
+      if (side) {
+        loaded.push_back({{std::min(f[1], f[2]), std::max(f[1], f[2]), 0}, i});
+        lines[static_cast<std::size_t>(i - 1)] = card.line;
+      }
     }
     const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
     for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
   }
-  // A traction loads the boundary: a face that a second element shares is
-  // inside the fluid, and a load there would act as a force in the flow.
+  // A traction loads the boundary: a face (a side) that a second element
+  // shares is inside the fluid, and a load there would act as a force in the
+  // flow.
   if (!loaded.empty()) {
     std::vector<std::pair<std::array<std::int32_t, 3>, std::int32_t>> by_face = loaded;
     std::sort(by_face.begin(), by_face.end());
     static constexpr int FACES[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    static constexpr int SIDES[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    const char* what = quadrilaterals ? "side" : "face";
     for (std::int32_t e = 1; e <= NET; ++e) {
       const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
-      for (const auto& q : FACES) {
-        std::array<std::int32_t, 3> face{row[q[0]], row[q[1]], row[q[2]]};
-        std::sort(face.begin(), face.end());
+      for (int q = 0; q < 4; ++q) {
+        std::array<std::int32_t, 3> face{};
+        if (quadrilaterals) {
+          face = {std::min(row[SIDES[q][0]], row[SIDES[q][1]]), std::max(row[SIDES[q][0]], row[SIDES[q][1]]), 0};
+        } else {
+          face = {row[FACES[q][0]], row[FACES[q][1]], row[FACES[q][2]]};
+          std::sort(face.begin(), face.end());
+        }
         auto at = std::lower_bound(by_face.begin(), by_face.end(), std::make_pair(face, std::int32_t{0}));
         for (; at != by_face.end() && at->first == face; ++at) {
           const std::int32_t r = at->second;
           if (NGPSIL(1, r) == e) continue;
+          const std::string nodes = std::to_string(face[0]) + " " + std::to_string(face[1]) +
+                                    (quadrilaterals ? "" : " " + std::to_string(face[2]));
           fio::deck_error(lines[static_cast<std::size_t>(r - 1)], CARD,
-                          "the face of nodes " + std::to_string(face[0]) + " " + std::to_string(face[1]) + " " +
-                              std::to_string(face[2]) + " of element " + std::to_string(NGPSIL(1, r)) +
-                              " is shared by element " + std::to_string(e) +
-                              ": it is not on the boundary, and an inner face takes no surface traction");
+                          std::string("the ") + what + " of nodes " + nodes + " of element " +
+                              std::to_string(NGPSIL(1, r)) + " is shared by element " + std::to_string(e) +
+                              ": it is not on the boundary, and an inner " + what + " takes no surface traction");
         }
       }
     }

@@ -53,7 +53,7 @@ struct LastMaterial {
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS,
                          std::int32_t NETIP = 2, bool spatial_law = false,
-                         bool flow_equations = false);
+                         bool flow_equations = false, bool steady_heat = false);
 
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
@@ -65,6 +65,10 @@ void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t
 // NTABFT is known (check_prescribed_functions).
 void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, std::int32_t IOUT,
            std::int32_t ISRPS, std::int32_t NP, std::vector<long>& LINES);
+// A prescribed value acts on a fixed degree of freedom only (code not 0 in
+// IDKOD, the codes after the forced ones): one on a free degree of freedom
+// would be dropped, so it is refused at its card.
+void check_prescribed_codes(IView2 NZAD, std::int32_t NUMZAD, IView2 IDKOD, const std::vector<long>& LINES);
 void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t NTABFT,
                                 const std::vector<long>& LINES);
 

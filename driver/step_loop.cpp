@@ -43,8 +43,7 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
     ~SparsePathMemory() { release_sparse_path_memory(); }
   } sparse_path_memory;
   // The listing ends with the files the run wrote, followed only by the
-  // run's last words: the end frame, a stop's message, or nothing (the
-  // silent end of the segregated passes).
+  // run's last words: the end frame or a stop's message.
   set_listing_epilogue([] {
     if (fio::is_open(56)) write_result_file_list(56);
   });
@@ -149,8 +148,11 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
     if ((L & 1) == 0) ++L;
     s.LMAX0 = L;
     if (SPRSOL.INDSPA == 1) ic.NWKF = 1;
-    s.AU = carve(ic.NWKF);
-    s.AL = SOLFLG.INDSYM == 0 ? carve(ic.NWKF) : nullptr;
+    {
+      const SkylineMemoryAdvice advice(SPRSOL.INDSPA != 1);
+      s.AU = carve(ic.NWKF);
+      s.AL = SOLFLG.INDSYM == 0 ? carve(ic.NWKF) : nullptr;
+    }
     s.R = carve(ic.NEQF);
     s.LSTEPEND = L;
 

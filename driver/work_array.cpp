@@ -43,14 +43,29 @@ void reset_work_array() {
 
 namespace {
 
+bool skyline_advice = false;
+
 [[noreturn]] void out_of_memory(std::int64_t limit, std::int64_t needed, std::int32_t unit) {
   fio::write_free(fio::CONSOLE_OUT, {"NO MEMORY FOR SOLVING THE PROBLEM!!!"});
   fio::write_free(unit, {"NOT ENOUGH FOR WORKING VECTOR", static_cast<long long>(limit), "MEMORY"});
   fio::write_free(unit, {"IT IS NEED MEMORY MORE THEN: ", static_cast<long long>(needed)});
+  if (skyline_advice) write_skyline_memory_advice(unit);
   stop_run(EXIT_FATAL);
 }
 
 }  // namespace
+
+SkylineMemoryAdvice::SkylineMemoryAdvice(bool on) : previous(skyline_advice) { skyline_advice = on; }
+
+SkylineMemoryAdvice::~SkylineMemoryAdvice() { skyline_advice = previous; }
+
+void write_skyline_memory_advice(std::int32_t IUNIT) {
+  static constexpr std::string_view advice =
+      " THE SKYLINE SOLVERS' MATRIX DOES NOT FIT: SOLVE THE DECK WITH THE SPARSE SOLVER, INDSPA=1 ON "
+      "BASIC-DATA-2 (OR RENUMBER THE NODES TO SHORTEN THE SKYLINE PROFILE)";
+  fio::write_fmt(fio::CONSOLE_OUT, "(A)", {advice});
+  if (IUNIT != fio::CONSOLE_OUT && fio::is_open(IUNIT)) fio::write_fmt(IUNIT, "(A)", {advice});
+}
 
 void MEMORY(std::int32_t& LPOINT, std::int32_t& LMAX, std::int64_t N, std::int32_t IW,
             std::int64_t LIMIT, std::int32_t IUNIT) {

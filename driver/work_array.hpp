@@ -75,4 +75,18 @@ void MEMORY(std::int32_t& LPOINT, std::int32_t& LMAX, std::int64_t N, std::int32
 // The limit test of MEMORY alone.
 void MEMCHK(std::int32_t LMAX, std::int64_t LIMIT, std::int32_t IUNIT);
 
+// The way out of a shortage of the skyline solvers' segments, for the time
+// the segments are carved: the memory messages then name INDSPA = 1 (and
+// renumbering the nodes). The advice returns to none when this goes out of
+// scope.
+struct SkylineMemoryAdvice {
+  explicit SkylineMemoryAdvice(bool on);
+  ~SkylineMemoryAdvice();
+  SkylineMemoryAdvice(const SkylineMemoryAdvice&) = delete;
+  SkylineMemoryAdvice& operator=(const SkylineMemoryAdvice&) = delete;
+  bool previous;
+};
+// The advice line, on the console and on unit IUNIT (when open).
+void write_skyline_memory_advice(std::int32_t IUNIT);
+
 }  // namespace golt

@@ -18,6 +18,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/work_array.hpp"
 
 namespace golt {
 namespace {
@@ -61,6 +62,7 @@ void column_heights(std::int32_t* MHT, const std::int32_t* ID, const std::int32_
 // that cannot be held in it at all.
 [[noreturn]] void profile_too_long(std::int64_t nwk) {
   fio::write_free(fio::CONSOLE_OUT, {"NO MEMORY FOR SOLVING THE PROBLEM!!!"});
+  write_skyline_memory_advice(56);
   fatal("SKYLINE PROFILE TOO LONG: " + std::to_string(nwk) + " STORED TERMS");
 }
 

@@ -19,6 +19,7 @@ namespace golt {
 namespace {
 
 constexpr double TINY_PIVOT = 1.0e-15;
+std::int64_t singular_count = 0;
 
 inline double guarded(double d) { return std::fabs(d) <= TINY_PIVOT ? TINY_PIVOT : d; }
 
@@ -39,6 +40,7 @@ void report_pivot(std::int64_t n, double pivot) {
 }
 
 void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
+  bool singular = false;
   for (std::int64_t n = 1; n <= neq; ++n) {
     const std::int64_t kn = maxa[n];
     const std::int64_t kl = kn + 1;
@@ -72,7 +74,9 @@ void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
       au[kn] -= b;
     }
     if (au[kn] <= 0.0) report_pivot(n, au[kn]);
+    singular = singular || std::fabs(au[kn]) <= TINY_PIVOT;
   }
+  if (singular) ++singular_count;
 }
 
 void solve(const double* au, double* v, const std::int32_t* maxa, std::int64_t neq) {
@@ -101,6 +105,8 @@ void solve(const double* au, double* v, const std::int32_t* maxa, std::int64_t n
 }
 
 }  // namespace
+
+std::int64_t symmetric_singular_factorisations() { return singular_count; }
 
 void SACTCL(double* AU, double* V, const std::int32_t* MAXA, std::int32_t NEQF,
             std::int32_t /*NWK*/, std::int32_t KFAC) {

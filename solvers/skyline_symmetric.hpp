@@ -20,4 +20,9 @@ namespace golt {
 void SACTCL(double* AU, double* V, const std::int32_t* MAXA, std::int32_t NEQF, std::int32_t NWK,
             std::int32_t KFAC);
 
+// Factorisations so far that met a zero pivot (|d(N)| <= 1.0E-15, divided
+// by as its guarded value): a caller that must know whether its system was
+// singular compares the count before and after.
+std::int64_t symmetric_singular_factorisations();
+
 }  // namespace golt

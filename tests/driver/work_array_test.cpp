@@ -66,6 +66,8 @@ TEST(Memory, OverTheLimitReportsAndStops) {
   EXPECT_NE(listing.find("100"), std::string::npos);
   EXPECT_NE(listing.find("IT IS NEED MEMORY MORE THEN: "), std::string::npos);
   EXPECT_NE(listing.find("101"), std::string::npos);
+  // Outside the skyline solvers' segments no solver is named as the way out.
+  EXPECT_EQ(listing.find("INDSPA"), std::string::npos);
 }
 
 TEST(Memory, CountsCannotWrapOrGoNegative) {

@@ -29,15 +29,16 @@ const std::vector<std::string>& reference() {
   return lines;
 }
 
-// The deck in the code block after the heading "### A complete small deck".
-std::vector<std::string> small_deck() {
-  const auto& doc = reference();
-  std::size_t i = 0;
-  while (i < doc.size() && doc[i] != "### A complete small deck") ++i;
-  while (i < doc.size() && doc[i] != "```") ++i;
-  std::vector<std::string> deck;
-  for (++i; i < doc.size() && doc[i] != "```"; ++i) deck.push_back(doc[i]);
-  return deck;
+std::vector<std::string> small_deck() { return test::reference_small_deck(reference()); }
+
+// The deck written as `name` of the working directory, run in this process;
+// its console is the message.
+int run(const std::string& name, const std::vector<std::string>& deck, std::string& console) {
+  test::write_file(name, joined(deck));
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process(name);
+  console = testing::internal::GetCapturedStdout();
+  return status;
 }
 
 // The card names of the table of section 3, in its order.
@@ -62,16 +63,48 @@ TEST(DeckReference, SmallDeckSolvesToItsAnswer) {
   const std::vector<std::string> deck = small_deck();
   ASSERT_GT(deck.size(), 20u);
   test::TempDir dir;
-  test::write_file(dir / "plate.dat", joined(deck));
-  testing::internal::CaptureStdout();
-  const int status = test::run_deck_in_process("plate.dat");
-  const std::string console = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(status, 0) << console;
+  std::string console;
+  ASSERT_EQ(run("plate.dat", deck, console), 0) << console;
   const ICONTR& ic = icontr_at(ints(1)[2]);
   ASSERT_EQ(ic.NPT, 6);
   for (int n = 1; n <= ic.NPT; ++n) {
     const double x = reals(ic.LCORD)[3 * (n - 1)];
     EXPECT_NEAR(reals(ic.LGNODE)[1 + 2 * (4 + 6 * (n - 1))], 100.0 - 40.0 * x, 1e-9) << "node " << n;
+  }
+}
+
+// The small deck transient without conduction and heat capacity: its matrix
+// holds nothing, and every solver route stops with status 1 where it had
+// ended normally (a failure reported as success) with T = 0.
+TEST(DeckReference, SmallDeckWithoutTermsStopsOnEverySolverRoute) {
+  struct Route {
+    const char* what;
+    const char* basic2;
+    const char* says;
+  } const routes[] = {
+      {"unsymmetric skyline", "    1    0    0   10       0.0    1.0E-6    1    1    0    0    0",
+       "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0"},
+      {"symmetric skyline", "    1    0    0   10       0.0    1.0E-6    1    1    0    1    0",
+       "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0"},
+      {"sparse", "    1    0    0   10       0.0    1.0E-6    1    1    0    0    1", ""},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.what);
+    std::vector<std::string> deck = small_deck();
+    ASSERT_EQ(deck[5], "    1    0    0   10       0.0    1.0E-6    1    1    0    0    0");
+    deck[4] = "         6    1    1    0    1    1    2    0    0    1";   // NSTAC = 0
+    deck[5] = r.basic2;
+    deck[19] = "       0.0";   // CONDUC
+    deck[20] = "       0.0";   // SPECH
+    test::TempDir dir;
+    std::string console;
+    EXPECT_EQ(run("plate.dat", deck, console), 1) << console;
+    EXPECT_EQ(console.find("END OF CALCULATION"), std::string::npos) << console;
+    if (*r.says) EXPECT_NE(console.find(r.says), std::string::npos) << console;
+    else
+      EXPECT_TRUE(console.find("NO MATRIX ENTRIES") != std::string::npos ||
+                  console.find("SOLVER") != std::string::npos)
+          << console;
   }
 }
 
@@ -104,26 +137,17 @@ TEST(DeckReference, CardListIsTheOrderOfTheReader) {
     deck.push_back(l);
   }
   test::TempDir dir;
-  // Each run in this process; its console is the message.
-  auto run = [](const std::string& name, std::string& console) {
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process(name);
-    console = testing::internal::GetCapturedStdout();
-    return status;
-  };
+
   std::string console;
-  test::write_file(dir / "whole.dat", joined(deck));
-  ASSERT_EQ(run("whole.dat", console), 0) << console;
+  ASSERT_EQ(run("whole.dat", deck, console), 0) << console;
 
   // Cut after k cards: the message names the card the reader wanted next.
   std::vector<std::string> asked;
   static const std::string ENDS = ": the deck ends before this card";
   for (std::size_t k = 0; k < deck.size(); ++k) {
     const std::vector<std::string> cut(deck.begin(), deck.begin() + static_cast<long>(k));
-    const std::string name = "cut" + std::to_string(k) + ".dat";
-    test::write_file(dir / name, joined(cut));
     std::string text;
-    EXPECT_EQ(run(name, text), 2);
+    EXPECT_EQ(run("cut" + std::to_string(k) + ".dat", cut, text), 2);
     const std::size_t e = text.find(ENDS);
     ASSERT_NE(e, std::string::npos) << "cut after " << k << " cards: " << test::tail(text);
     const std::size_t b = text.rfind(", ", e) + 2;

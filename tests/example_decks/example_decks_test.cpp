@@ -64,6 +64,9 @@ TEST(ExampleDecks, EveryDeckReadsAsACheckOnlyRun) {
     EXPECT_EQ(echoed(listing, " NET ="), e.NET);
     EXPECT_EQ(echoed(listing, " NUMZAD = "), e.NUMZAD);
     EXPECT_TRUE(std::filesystem::exists(dir / (std::string(e.deck) + ".unv")));
+    // Nothing of what the decks ask for is missing from their answers.
+    EXPECT_EQ(r.out.find("PRESSURE LEVEL"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("THE MESH MOVES"), std::string::npos) << r.out;
   }
 }
 
@@ -97,6 +100,14 @@ class SolvedExample : public ::testing::Test {
   static int nodes() { return icontr_at(ints(1)[2]).NPT; }
   std::string console;
 };
+
+// The segregated passes (METOD = 4) end as every normal end does.
+TEST_F(SolvedExample, CouetteSegregatedRunEndsWithTheEndFrame) {
+  ASSERT_EQ(solve("couette"), 0) << console;
+  EXPECT_NE(console.find(" END OF CALCULATION"), std::string::npos) << test::tail(console);
+  const std::string listing = test::read_file(dir / "couette.lst");
+  EXPECT_NE(listing.find(".END OF ANALYSIS."), std::string::npos) << test::tail(listing);
+}
 
 TEST_F(SolvedExample, ConductionIsLinearBetweenTheEdges) {
   ASSERT_EQ(solve("conduction"), 0) << console;

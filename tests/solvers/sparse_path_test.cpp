@@ -178,6 +178,10 @@ TEST(SparsePath, AMeshBeyondTheSkylineProfileSolves) {
     const test::RunResult r = test::run_golt(dir.path(), "bar.dat\n\n\n", 60);
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("NO MEMORY FOR SOLVING THE PROBLEM!!!"), std::string::npos) << r.out;
+    // The way out is named, on the console and in the listing.
+    const char* advice = "SOLVE THE DECK WITH THE SPARSE SOLVER, INDSPA=1 ON BASIC-DATA-2 (OR RENUMBER THE NODES";
+    EXPECT_NE(r.out.find(advice), std::string::npos) << r.out;
+    EXPECT_NE(test::read_file(dir / "bar.lst").find(advice), std::string::npos);
     EXPECT_EQ(r.out.find("ITER="), std::string::npos);
   }
 }

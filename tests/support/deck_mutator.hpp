@@ -17,6 +17,17 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// The deck in the code block after the heading "### A complete small deck"
+// of `doc` (the lines of docs/DECKS.md).
+inline std::vector<std::string> reference_small_deck(const std::vector<std::string>& doc) {
+  std::size_t i = 0;
+  while (i < doc.size() && doc[i] != "### A complete small deck") ++i;
+  while (i < doc.size() && doc[i] != "```") ++i;
+  std::vector<std::string> deck;
+  for (++i; i < doc.size() && doc[i] != "```"; ++i) deck.push_back(doc[i]);
+  return deck;
+}
+
 // One to three edits of `lines`, and one time in ten the deck cut short.
 inline std::string mutate(std::vector<std::string> lines, std::mt19937& rng) {
   static const std::string alphabet = "0123456789 .-+EDed*/,abXYZ9999999";

@@ -51,6 +51,8 @@ struct PlaneDeck {
   std::function<bool(double x, double y, int dof)> fixed = [](double, double, int) { return false; };
   // Prescribed value of a fixed degree of freedom (0 when none given).
   std::function<double(double x, double y, int dof)> value = [](double, double, int) { return 0.0; };
+  // SURFACE-TRACTION-CARD images (8I10), written before the STOP-CARD.
+  std::vector<std::string> traction_cards;
   // Time function 1 as (t, f) points; constant 1 by default.
   std::vector<std::pair<double, double>> tf = {{0.0, 1.0}, {1.0e6, 1.0}};
 
@@ -128,12 +130,13 @@ struct PlaneDeck {
           std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j), k, v);
           pv.push_back(b);
         }
-    card("%5d%10d%5d", static_cast<int>(pv.size()), 0, 0);
+    card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(traction_cards.size()), 0);
     for (const auto& l : pv) d += l + "\n";
     card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
     card("%5d%5d", 1, static_cast<int>(tf.size()));
     card("%5d%5d", 1, static_cast<int>(tf.size()));
     for (auto [t, f] : tf) card("%10.3E%10.3E", t, f);
+    for (const auto& l : traction_cards) d += l + "\n";
     card("STOP");
     return d;
   }

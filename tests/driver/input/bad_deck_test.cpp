@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/deck_mutator.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::test {
@@ -18,11 +19,11 @@ namespace {
 
 using namespace std::string_view_literals;
 
+constexpr const char* SMALL = "the small deck of docs/DECKS.md";
+
 std::vector<std::string> deck_lines(const char* deck) {
-  std::istringstream in(read_file(source_path(std::string("tests/driver/input/decks/") + deck)));
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
+  if (deck == SMALL) return reference_small_deck(lines_of(read_file(source_path("docs/DECKS.md"))));
+  return lines_of(read_file(source_path(std::string("tests/driver/input/decks/") + deck)));
 }
 
 constexpr const char* CHANNEL = "channel_check.dat";
@@ -32,11 +33,13 @@ constexpr const char* TETS = "tet_check.dat";
 // Line numbers (1-based) of the cards of channel_check.dat.
 enum Line {
   BASIC1 = 4, BASIC2 = 5, RESTART = 6, PERIOD = 7, NODE1 = 9, NODE2 = 10, GROUP = 15, GROUPMAT = 16,
-  ELEM1 = 17, ELEM2 = 18, DENSITY = 19, FLUID = 20, ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT1 = 27, POINT2 = 28, STOP = 29
+  ELEM1 = 17, ELEM2 = 18, DENSITY = 19, FLUID = 20, BOUNDARY = 21, ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT1 = 27, POINT2 = 28, STOP = 29
 };
 // ... of cavity9_check.dat and tet_check.dat.
 enum CavityLine { CAV_ELEM = 20, CAV_CONT = 22, CAV_CONDUC = 24, CAV_DENSITY2 = 27, CAV_SPECH2 = 29 };
-enum TetLine { TET_NODE4 = 11, TET_ELEM1 = 15, TET_DENSITY = 17 };
+enum TetLine { TET_BASIC1 = 4, TET_NODE4 = 11, TET_GROUP = 13, TET_ELEM1 = 15, TET_DENSITY = 17 };
+// ... of the small deck of docs/DECKS.md (its two comment cards counted).
+enum SmallLine { SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_INITIAL = 28 };
 
 enum class Edit { Replace, Insert, Truncate };
 
@@ -236,6 +239,65 @@ INSTANTIATE_TEST_SUITE_P(
                 RESTART, "    1    0"},
         BadCase{"a motion model that is none", Edit::Replace, GROUP, "    2         2    0    7", "GROUP-CARD",
                 "MODMOT", GROUP, "value 7 names no wall motion: 0 is none, 1-5 the built-in motions"}));
+
+// Decks whose answer is undefined or not the one asked for: a switch field
+// out of its range (it ran as one of its values), a steady temperature
+// without conduction, a prescribed value on a free degree of freedom (it was
+// dropped), a traction on an inner side, the penalty switch with a mixed-form
+// material, a value in the unused fields of a continuation card, IALE = 1 on
+// tetrahedra whose mesh moves (they have no convection relative to it).
+INSTANTIATE_TEST_SUITE_P(
+    NoDefinedAnswer, BadDeck,
+    ::testing::Values(
+        BadCase{"IALE = 3", Edit::Replace, BASIC1, "         6    1    1    0    1    1    1    0    3    0",
+                "BASIC-DATA-1", "IALE", BASIC1, "value 3 is outside 0..2 (0 fixed mesh, 1 convection relative"},
+        BadCase{"IALE = -1", Edit::Replace, BASIC1, "         6    1    1    0    1    1    1    0   -1    0",
+                "BASIC-DATA-1", "IALE", BASIC1, "value -1 is outside 0..2"},
+        BadCase{"IREST = 2", Edit::Replace, RESTART, "    2    0", "RESTART-CARD", "IREST", RESTART,
+                "value 2 is outside 0..1 (0 checks the deck only, 1 solves)"},
+        BadCase{"IREST = -1", Edit::Replace, RESTART, "   -1    0", "RESTART-CARD", "IREST", RESTART,
+                "value -1 is outside 0..1"},
+        BadCase{"NSTAC = 2", Edit::Replace, BASIC1, "         6    1    1    2    1    1    1    0    0    0",
+                "BASIC-DATA-1", "NSTAC", BASIC1, "value 2 is outside 0..1 (1 steady, 0 transient)"},
+        BadCase{"IPENAL = 2", Edit::Replace, BASIC1, "         6    1    1    0    1    1    1    2    0    0",
+                "BASIC-DATA-1", "IPENAL", BASIC1, "value 2 is outside 0..1"},
+        BadCase{"IALFA = 4", Edit::Replace, BASIC2, "    4    0    0   15      0.00      0.00    1    0    0    0    0",
+                "BASIC-DATA-2", "IALFA", BASIC2, "value 4 is outside 1..3"},
+        BadCase{"INDSPA = 2", Edit::Replace, BASIC2, "    1    0    0   15      0.00      0.00    1    0    0    0    2",
+                "BASIC-DATA-2", "INDSPA", BASIC2, "value 2 is outside 0..1 (1 the sparse solver"},
+        BadCase{"MBAND = 2", Edit::Replace, BASIC2, "    1    0    0   15      0.00      0.00    1    2    0    0    0",
+                "BASIC-DATA-2", "MBAND", BASIC2, "value 2 is outside 0..1"},
+        BadCase{"INDOUT = 2", Edit::Replace, BOUNDARY, "    2         0    2", "BOUNDARY-COUNT-CARD", "INDOUT",
+                BOUNDARY, "value 2 is outside 0..1 (1 the lumped outlet model, 0 none)"},
+        BadCase{"a value in field 6 of a 9-node continuation card", Edit::Replace, CAV_CONT,
+                "    8    4    2    6    5    1", "ELEMENT-CARD (continuation)", "FIELD 6", CAV_CONT,
+                "value 1: the continuation card of a 9-node element takes nodes 5-9", CAVITY},
+        BadCase{"a value in field 13 of a 9-node continuation card", Edit::Replace, CAV_CONT,
+                "    8    4    2    6    5                                       7",
+                "ELEMENT-CARD (continuation)", "FIELD 13", CAV_CONT, "value 7", CAVITY},
+        BadCase{"zero conductivity with free temperatures in a steady run", Edit::Replace, SMALL_CONDUC,
+                "       0.0", "CONDUCTION-CARD", "CONDUC", SMALL_CONDUC,
+                "value 0: the deck solves heat in a steady run (it has free temperatures and NSTAC = 1)", SMALL},
+        BadCase{"zero conductivity of material 1 in the steady cavity", Edit::Replace, CAV_CONDUC, "      0.00      0.00",
+                "CONDUCTION-CARD", "CONDUC", CAV_CONDUC, "without conduction the temperature equations are singular",
+                CAVITY},
+        BadCase{"a prescribed temperature on a free node", Edit::Insert, SMALL_INITIAL, "2 5 1 500.0",
+                "PRESCRIBED-VALUE-CARD", "field DOF", SMALL_INITIAL,
+                "node 2, degree of freedom 5 (the temperature) has code 0 (free) on its NODE-CARD", SMALL,
+                SMALL_BOUNDARY, "    5         0    0"},
+        BadCase{"a prescribed velocity on a free node", Edit::Replace, ZAD1, "2 1 1 1.0", "PRESCRIBED-VALUE-CARD",
+                "field DOF", ZAD1, "node 2, degree of freedom 1 (the x velocity) has code 0 (free)"},
+        BadCase{"a plane traction on the side two elements share", Edit::Insert, STOP,
+                "         1         2         5         1", "SURFACE-TRACTION-CARD", "", STOP,
+                "the side of nodes 2 5 of element 1 is shared by element 2: it is not on the boundary", CHANNEL,
+                BOUNDARY, "    2         1    0"},
+        BadCase{"IPENAL = 1 with a mixed-form material", Edit::Replace, BASIC1,
+                "         6    1    1    0    1    1    1    1    0    0", "BASIC-DATA-1", "IPENAL", BASIC1,
+                "value 1 (the penalty form: every pressure fixed) needs a penalty material, but PENALT = 0"},
+        BadCase{"IALE = 1 on tetrahedra whose chamber moves", Edit::Replace, TET_GROUP,
+                "    3         2    0    4\n       1.0\n    0", "BASIC-DATA-1", "IALE", TET_BASIC1,
+                "value 1 (convection relative to the mesh velocity) on 4-node tetrahedra whose mesh moves", TETS,
+                TET_BASIC1, "         5    1    1    0    1    1    1    1    1    0"}));
 
 // A deck that is one endless line (here /dev/zero) is refused at its first
 // line, having read no more of it than a card line may hold: under a limit

@@ -65,9 +65,13 @@ TEST(HalfModel, BoxOverMinusOneToOneKeepsItsUpperHalf) {
   const std::int32_t below = (a + 1) * (b + 1) * (c / 2);  // nodes under z = 0
   // Node 26 (on the plane) set just below it: kept, its record not written.
   m.cord[3 * 25 + 2] = -0.000005;
-  // Fixed vx at node 30 and vz at node 40 (equation numbers 0).
+  // Fixed vx at node 30 and vz at node 40 (equation numbers 0), and the
+  // degrees of freedom that the kept prescribed values act on (a deck
+  // prescribes fixed ones only): vx at node 40, vz at node 60.
   m.id[6 * 29] = 0;
   m.id[6 * 39 + 2] = 0;
+  m.id[6 * 39] = 0;
+  m.id[6 * 59 + 2] = 0;
   const std::vector<std::int32_t> nzad = {40, 1, 1, 5, 2, 1, 26, 3, 2, 60, 3, 2};
   const std::vector<double> zadvr = {1.25, -2.0, 3.0, -0.125};
   Cut r = cut(m, nzad, zadvr);
@@ -86,7 +90,7 @@ TEST(HalfModel, BoxOverMinusOneToOneKeepsItsUpperHalf) {
     const auto& card = nodes[static_cast<std::size_t>(n - below - 1)];
     EXPECT_EQ(card.number, n - below);
     const std::int32_t on_plane = n <= below + (a + 1) * (b + 1);
-    EXPECT_EQ(card.codes, (std::array<std::int32_t, 5>{n == 30, 0, on_plane || n == 40, 0, 0}));
+    EXPECT_EQ(card.codes, (std::array<std::int32_t, 5>{n == 30 || n == 40, 0, on_plane || n == 40 || n == 60, 0, 0}));
   }
   const auto rows = test::int_records(r.elements.lines);
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(a * b * c / 2));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -72,6 +73,30 @@ HexMesh deck_handed(HexMesh m) {
 HexMesh centred_box(bool mirror = false) {
   HexMesh m = test::box_mesh(10, 10, 2, -5.0, -5.0, -1.0);
   return mirror ? m : deck_handed(m);
+}
+
+// A deck takes a prescribed value on a fixed degree of freedom only, and the
+// fragments prescribe on nodes whose cards leave them free: the read-back
+// deck fixes the degrees of freedom the prescribed cards name, as a user
+// splicing the fragment into a deck must.
+void fix_prescribed(std::vector<std::string>& nodes, const std::vector<std::string>& prescribed) {
+  std::map<long, std::vector<int>> dofs;
+  for (const std::string& l : prescribed) {
+    long n = 0;
+    int k = 0;
+    if (std::sscanf(l.c_str(), "%ld %d", &n, &k) == 2) dofs[n].push_back(k);
+  }
+  for (std::string& l : nodes) {
+    long n = 0;
+    int c[5] = {}, end = 0;
+    if (std::sscanf(l.c_str(), "%ld %d %d %d %d %d%n", &n, &c[0], &c[1], &c[2], &c[3], &c[4], &end) != 6) continue;
+    const auto it = dofs.find(n);
+    if (it == dofs.end()) continue;
+    for (const int k : it->second)
+      if (k >= 1 && k <= 5) c[k - 1] = 1;
+    l = std::to_string(n) + " " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) +
+        " " + std::to_string(c[3]) + " " + std::to_string(c[4]) + l.substr(static_cast<std::size_t>(end));
+  }
 }
 
 TEST(MergeConverters, CardsOfTheUnitCube) {
@@ -413,6 +438,7 @@ TEST(MergeConverters, FragmentsReadBackInTheDeck) {
       deck.prescribed.insert(deck.prescribed.end(), lines.begin(), lines.end());
     }
     for (const char* l : k.tractions) deck.tractions = test::block(c.blocks, l).lines;
+    fix_prescribed(deck.nodes, deck.prescribed);
 
     const test::ReadBack r = test::read_back(deck);
     ASSERT_EQ(r.status, EXIT_NORMAL) << r.listing.substr(r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
