@@ -45,6 +45,7 @@ void write_printed_step_files(StepContext& s) {
   const std::int32_t K = ic.KKORAK;
   const double T = rc.VVREME;
   if (ic.NETIP == 2) {
+    plane_midside_wall_shear(s.SHEAR, ic.NPT, s.NEL, ic.NET, ic.NDIM, s.ID);
     std::int32_t lmax0 = s.LMAX0;
     STREAM(s.GNODE, s.CCORD, s.NEL, ic.NDIM, ic.NET, lmax0, ic.NPT, s.NTOT, s.title, K, T,
            PRTSEL.INDSC, ic.INDAX);
