@@ -6,8 +6,10 @@
 // same run, and the centre pressures of 5-node cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "driver/control_blocks.hpp"
 #include "driver/work_array.hpp"
@@ -190,6 +192,56 @@ TEST(WholeDecks, VtkVelocitiesOfHeatedSpatialFlowAreTheVelocities) {
     EXPECT_GT(speed, 1e-2);  // the box convects
     EXPECT_GT(apart, 1e-1);  // and its velocities are not its temperatures
   }
+}
+
+// The listing's sixth table ("NODAL ELEC. POTEN.") of a plane run holds the
+// stream function of its own step: a steady channel of 9-node elements
+// (parabolic inflow, U = 1, width 1), two printed steps, each table the
+// psi the node records end with, which spans the flow rate 2/3 between the
+// walls. (The tables were printed before the stream function of their step
+// filled the slot: 0 at step 1.)
+TEST(WholeDecks, PlaneListingPrintsTheStreamFunctionOfItsStep) {
+  test::TempDir dir;
+  PlaneDeck d;
+  d.title = "CHANNEL STREAM FUNCTION";
+  d.nodes = 9, d.nx = 4, d.ny = 2, d.W = 4.0, d.visc = 0.1;
+  d.periods = {{2, 1.0}};
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1) return x == 0.0 || y == 0.0 || y == 1.0;
+    return k == 2;
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 4 * y * (1 - y) : 0.0; };
+  test::write_file(dir / "case.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("case.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << test::tail(console);
+  fio::close_all();
+  const auto lines = results_test::file_lines(dir / "case.lst");
+  const std::string title = "                  N O D A L    E L E C.  P O T E N.";
+  int tables = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] != title) continue;
+    ++tables;
+    SCOPED_TRACE("table " + std::to_string(tables));
+    // Title, empty line, column heading, "No." line, then the data lines of
+    // four entries of 18 columns (I5, D13.5).
+    std::map<int, double> psi;
+    for (std::size_t l = i + 4; l < lines.size() && !lines[l].empty(); ++l)
+      for (std::size_t c = 0; c + 18 <= lines[l].size(); c += 18) {
+        std::string v = lines[l].substr(c + 5, 13);
+        std::replace(v.begin(), v.end(), 'D', 'E');
+        psi[std::stoi(lines[l].substr(c, 5))] = std::stod(v);
+      }
+    ASSERT_EQ(psi.size(), static_cast<std::size_t>(d.np()));
+    double lo = 0.0, hi = 0.0;
+    for (auto [n, v] : psi) {
+      EXPECT_NEAR(v, value_at(n, 6), 5e-5 * std::fabs(value_at(n, 6)) + 1e-9) << "node " << n;
+      lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    EXPECT_NEAR(hi - lo, 2.0 / 3.0, 1e-3);
+  }
+  EXPECT_EQ(tables, 2);
 }
 
 // The same deck run once with universal step files (IBOUND = 0) and once
