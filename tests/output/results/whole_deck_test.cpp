@@ -227,12 +227,16 @@ TEST(WholeDecks, PlaneListingPrintsTheStreamFunctionOfItsStep) {
     // Title, empty line, column heading, "No." line, then the data lines of
     // four entries of 18 columns (I5, D13.5).
     std::map<int, double> psi;
-    for (std::size_t l = i + 4; l < lines.size() && !lines[l].empty(); ++l)
+    auto data = [&](const std::string& l) {
+      return !l.empty() && l.size() <= 72 && l.size() % 18 == 0 && l.find_first_not_of(" 0123456789") >= 5;
+    };
+    for (std::size_t l = i + 4; l < lines.size() && data(lines[l]); ++l) {
       for (std::size_t c = 0; c + 18 <= lines[l].size(); c += 18) {
         std::string v = lines[l].substr(c + 5, 13);
         std::replace(v.begin(), v.end(), 'D', 'E');
         psi[std::stoi(lines[l].substr(c, 5))] = std::stod(v);
       }
+    }
     ASSERT_EQ(psi.size(), static_cast<std::size_t>(d.np()));
     double lo = 0.0, hi = 0.0;
     for (auto [n, v] : psi) {
