@@ -12,6 +12,21 @@ namespace {
 using results_test::Mesh;
 using results_test::run_reader;
 
+// One 21-node brick: the unit cube's corners in the kernel's order and 13
+// further nodes inside it.
+Mesh hex21_brick() {
+  Mesh m;
+  m.ndim = 21;
+  std::vector<int> corners;
+  results_test::add_brick(m, 0, 0, 0, &corners);
+  m.nel.resize(0);
+  std::vector<std::int32_t> nodes(corners.begin(), corners.end());
+  for (int k = 8; k < 21; ++k) nodes.push_back(m.add_node(0.5, 0.5, 0.01 * k));
+  m.add_element(nodes);
+  m.fill();
+  return m;
+}
+
 class ViewFiles : public ::testing::Test {
  protected:
   void SetUp() override { fio::close_all(); }
@@ -128,15 +143,7 @@ TEST_F(ViewFiles, MixedCellsAndEffectiveVelocity) {
 }
 
 TEST_F(ViewFiles, TwentyOneNodeBricksAndEmptyMeshes) {
-  Mesh m;
-  m.ndim = 21;
-  std::vector<int> corners;
-  results_test::add_brick(m, 0, 0, 0, &corners);
-  m.nel.resize(0);
-  std::vector<std::int32_t> nodes(corners.begin(), corners.end());
-  for (int k = 8; k < 21; ++k) nodes.push_back(m.add_node(0.5, 0.5, 0.01 * k));
-  m.add_element(nodes);
-  m.fill();
+  Mesh m = hex21_brick();
   write(m, 1);
   for (int k = 1; k <= 3; ++k) m.gnode[1] = 10.0 * k, write(m, k);
   EXPECT_FALSE(std::filesystem::exists(dir / "EffectiveVelocity 0003.pos"));
@@ -184,15 +191,6 @@ TEST_F(ViewFiles, EveryRecordHasAPositiveGmshVolume) {
     mixed.add_element({p[0], p[2], p[1], p[1], p[3], p[5], p[4], p[4]});
     mixed.fill();
   }
-  Mesh hex21;
-  hex21.ndim = 21;
-  std::vector<int> corners;
-  results_test::add_brick(hex21, 0, 0, 0, &corners);
-  hex21.nel.resize(0);
-  std::vector<std::int32_t> nodes(corners.begin(), corners.end());
-  for (int k = 8; k < 21; ++k) nodes.push_back(hex21.add_node(0.5, 0.5, 0.01 * k));
-  hex21.add_element(nodes);
-  hex21.fill();
   struct Case {
     const char* what;
     Mesh mesh;
@@ -202,7 +200,7 @@ TEST_F(ViewFiles, EveryRecordHasAPositiveGmshVolume) {
                {"tet10", kernel_order(results_test::tet_mesh(10)), 1.0},
                {"tet11", kernel_order(results_test::tet_mesh(11)), 1.0},
                {"8-node rows", mixed, 1.0 + 0.5 + 1.0 / 6 + 0.5},
-               {"hex21", hex21, 1.0}};
+               {"hex21", hex21_brick(), 1.0}};
   // Every view of a step takes its records from the same corners: the
   // pressure view, which every kind writes, stands for them.
   int K = 0;

@@ -26,6 +26,18 @@ using test::PlaneDeck;
 
 double value_at(int n, int k) { return test::node_value(n, k); }
 
+// Writes `text` as case.dat in `dir` and solves it in this process (the
+// console captured); the exit status, with the console's tail in `console`.
+int solve_in(const test::TempDir& dir, const std::string& text, std::string* console = nullptr) {
+  test::write_file(dir / "case.dat", text);
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("case.dat");
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (console != nullptr) *console = test::tail(out);
+  fio::close_all();
+  return status;
+}
+
 // Lid-driven cavity at Re 100 on 16 x 16 nine-node elements, lid u = 1.
 PlaneDeck cavity() {
   PlaneDeck d;
@@ -167,12 +179,8 @@ TEST(WholeDecks, VtkVelocitiesOfHeatedSpatialFlowAreTheVelocities) {
   for (const auto& [name, text] : {std::pair{"8-node", hexa.text()}, std::pair{"10-node", tet10.text()}}) {
     SCOPED_TRACE(name);
     test::TempDir dir;
-    test::write_file(dir / "case.dat", text);
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process("case.dat");
-    const std::string console = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(status, 0) << test::tail(console);
-    fio::close_all();
+    std::string console;
+    ASSERT_EQ(solve_in(dir, text, &console), 0) << console;
     auto r = results_test::run_reader("vtk", dir / "GOLT0001.vtk");
     ASSERT_EQ(r.status, 0) << r.text;
     const int NP = icontr_at(ints(1)[2]).NPT;
@@ -211,12 +219,8 @@ TEST(WholeDecks, PlaneListingPrintsTheStreamFunctionOfItsStep) {
     return k == 2;
   };
   d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 4 * y * (1 - y) : 0.0; };
-  test::write_file(dir / "case.dat", d.text());
-  testing::internal::CaptureStdout();
-  const int status = test::run_deck_in_process("case.dat");
-  const std::string console = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(status, 0) << test::tail(console);
-  fio::close_all();
+  std::string console;
+  ASSERT_EQ(solve_in(dir, d.text(), &console), 0) << console;
   const auto lines = results_test::file_lines(dir / "case.lst");
   const std::string title = "                  N O D A L    E L E C.  P O T E N.";
   int tables = 0;
@@ -261,13 +265,10 @@ BothFormats run_both_formats(const std::string& unv_deck, const std::string& vtk
   BothFormats b;
   for (int pass = 0; pass < 2; ++pass) {
     test::TempDir dir;
-    test::write_file(dir / "case.dat", pass == 0 ? unv_deck : vtk_deck);
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process("case.dat");
-    const std::string console = testing::internal::GetCapturedStdout();
+    std::string console;
+    const int status = solve_in(dir, pass == 0 ? unv_deck : vtk_deck, &console);
     b.ok = b.ok && status == 0;
-    EXPECT_EQ(status, 0) << test::tail(console);
-    fio::close_all();
+    EXPECT_EQ(status, 0) << console;
     const std::string name = "GOLT" + DIGIT4(K) + (pass == 0 ? ".UNV" : ".vtk");
     auto r = results_test::run_reader(pass == 0 ? "unv" : "vtk", dir / name);
     b.ok = b.ok && r.status == 0;
@@ -410,12 +411,8 @@ TEST(WholeDecks, VtkCentrePressuresOfFiveNodeCellsAreTheCornerMean) {
     return dof == 4 && test::near(x, 0) && test::near(y, 0) && test::near(z, d.Lz);
   };
   test::TempDir dir;
-  test::write_file(dir / "case.dat", d.text());
-  testing::internal::CaptureStdout();
-  const int status = test::run_deck_in_process("case.dat");
-  const std::string console = testing::internal::GetCapturedStdout();
-  ASSERT_EQ(status, 0) << test::tail(console);
-  fio::close_all();
+  std::string console;
+  ASSERT_EQ(solve_in(dir, d.text(), &console), 0) << console;
   auto r = results_test::run_reader("vtk", dir / "GOLT0001.vtk");
   ASSERT_EQ(r.status, 0) << r.text;
   const auto xyz = d.coordinates();
