@@ -432,8 +432,9 @@ MidTable mid_nodes(std::int32_t NETIP, std::int32_t NDIM) {
 }
 
 // Rows of the element table with the nodes of a MidNode table: for every
-// element I and every node of `t` that is no corner of any element and whose
-// corners are all nodes, f(N, c, n) with its corners c[0..n-1].
+// element row `el` and every node `mn` of `t` that is no corner of any
+// element and whose corners are all nodes, f(el, mn, N, c) with the node N
+// and its corners c[0..mn.n-1].
 template <class F>
 void for_each_mid_node(const MidTable& t, std::int32_t NP, std::int32_t NET, const std::int32_t* NEL,
                        std::int32_t NDIM, F&& f) {
@@ -455,7 +456,7 @@ void for_each_mid_node(const MidTable& t, std::int32_t NP, std::int32_t NET, con
       std::int64_t c[8];
       bool complete = true;
       for (int j = 0; j < mn.n; ++j) complete = complete && (c[j] = node_of(el, mn.corner[j])) != 0;
-      if (complete) f(N, c, mn.n);
+      if (complete) f(el, mn, N, c);
     }
   }
 }
@@ -474,10 +475,10 @@ std::vector<double> result_pressures(const double* GNODE, std::int32_t NP, std::
   for (std::int64_t N = 1; N <= NP; ++N) p[N - 1] = pressure(N);
   if (!(PENALT <= 1.0)) return p;
   for_each_mid_node(mid_nodes(NETIP, NDIM), NP, NET, NEL, NDIM,
-                    [&](std::int64_t N, const std::int64_t* c, int n) {
+                    [&](const std::int32_t*, const MidNode& mn, std::int64_t N, const std::int64_t* c) {
                       double sum = 0.0;
-                      for (int j = 0; j < n; ++j) sum += pressure(c[j]);
-                      p[N - 1] = sum / n;
+                      for (int j = 0; j < mn.n; ++j) sum += pressure(c[j]);
+                      p[N - 1] = sum / mn.n;
                     });
   return p;
 }
@@ -643,8 +644,9 @@ void plane_midside_wall_shear(double* SHEAR, std::int32_t NP, const std::int32_t
   if (SHEAR == nullptr || ID == nullptr || NP < 1) return;
   const MidTable t = mid_nodes(2, NDIM);
   auto wall = [&](std::int64_t N) { return ID[6 * (N - 1)] == 0 && ID[6 * (N - 1) + 1] == 0; };
-  for_each_mid_node(t, NP, NET, NEL, NDIM, [&](std::int64_t N, const std::int64_t* c, int n) {
-    if (n != 2 || !wall(c[0]) || !wall(c[1])) return;
+  for_each_mid_node(t, NP, NET, NEL, NDIM, [&](const std::int32_t*, const MidNode& mn, std::int64_t N,
+                                                const std::int64_t* c) {
+    if (mn.n != 2 || !wall(c[0]) || !wall(c[1])) return;
     double* own = SHEAR + 3 * (N - 1);
     if (own[0] != 0.0 || own[1] != 0.0 || own[2] != 0.0) return;
     for (int k = 0; k < 3; ++k) own[k] = 0.5 * (SHEAR[3 * (c[0] - 1) + k] + SHEAR[3 * (c[1] - 1) + k]);
