@@ -392,34 +392,33 @@ TEST(WholeDecks, SpatialMixedUniversalStepFileCarriesThePressuresOfTheVtkFile) {
   expect_same_fields(b, true, {1, 5, 2, 6, 3, 7, 8, 9, 10, 4});
 }
 
-// 5-node cells carry a pressure at their corners only: the VTK file gives
-// each centre node the mean of its cell's corners (the hydrostatic pressure
-// of a closed box at rest, linear in z, is that mean exactly), as it gives
-// the edge nodes of 10-node cells theirs; the listing keeps the node
-// records' 0.
-TEST(WholeDecks, VtkCentrePressuresOfFiveNodeCellsAreTheCornerMean) {
+// 5-node cells carry a pressure at their corners only: the VTK file and the
+// universal step file give each centre node the mean of its cell's corners
+// (the hydrostatic pressure of a closed box at rest, linear in z, is that
+// mean exactly), as they give the edge nodes of 10-node cells theirs; the
+// listing keeps the node records' 0. (The universal file held 0 there.)
+TEST(WholeDecks, CentrePressuresOfFiveNodeCellsAreTheCornerMean) {
   test::SpatialDeck d;
   d.kind = 5;
   d.nx = d.ny = d.nz = 2;
   d.Lx = 1.0, d.Ly = 0.75, d.Lz = 0.5;
   d.ipenal = 0, d.penalt = 0.0, d.material = 0;
   d.gz = -1.0;
-  d.ibound = 1;
   d.fixed = [d](double x, double y, double z, int dof) {
     if (dof <= 3) return test::near(x, 0) || test::near(x, d.Lx) || test::near(y, 0) || test::near(y, d.Ly) ||
                          test::near(z, 0) || test::near(z, d.Lz);
     return dof == 4 && test::near(x, 0) && test::near(y, 0) && test::near(z, d.Lz);
   };
-  test::TempDir dir;
-  std::string console;
-  ASSERT_EQ(solve_in(dir, d.text(), &console), 0) << console;
-  auto r = results_test::run_reader("vtk", dir / "GOLT0001.vtk");
-  ASSERT_EQ(r.status, 0) << r.text;
+  test::SpatialDeck vtk = d;
+  vtk.ibound = 1;
+  const BothFormats b = run_both_formats(d.text(), vtk.text(), 1);
+  ASSERT_TRUE(b.ok);
   const auto xyz = d.coordinates();
   int centres = 0;
   for (int n = 1; n <= d.np(); ++n) {
-    const double p = r.numbers({"V", "Pressures", std::to_string(n - 1)})[0];
-    EXPECT_NEAR(p, d.Lz - xyz[n - 1][2], 1e-7) << "node " << n;
+    const double p = d.Lz - xyz[n - 1][2];
+    EXPECT_NEAR(b.vtk.numbers({"V", "Pressures", std::to_string(n - 1)})[0], p, 1e-7) << "node " << n;
+    EXPECT_NEAR(b.unv.numbers({"N", "8", std::to_string(n)})[0], p, 1e-5) << "node " << n;
     if (n > d.grid_nodes()) {
       ++centres;
       EXPECT_EQ(value_at(n, 4), 0.0) << "the node records keep 0 at centre node " << n;
