@@ -213,19 +213,27 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     fio::write_fmt(IIZLAZ, warning);
   }
 
-  // Linear and quadratic tetrahedra lock in the penalty form on unstructured
-  // meshes (a gmsh pipe: the flow rate 99.999 % low on 4-node cells, 90 % on
-  // 10-node cells); a structured box hides it. Say so, check-only or not.
+  // The penalty form of tetrahedra, measured on natural convection in the
+  // structured split box (Ra 1e4): 4-node cells lock on any mesh (Nu 1.000,
+  // |w| 0.002, where 10-node mixed cells give 1.98 and 20); 10-node cells are
+  // of low order in the constraint (Nu 1.52 and 1.78 at 4 and 6 cells a side
+  // against 1.98 and 2.03 in the mixed form, whatever PENALT from 1e4 to
+  // 1e8). Say so, check-only or not.
   if (NETIP == 3 && (NP2DMX == 4 || NP2DMX == 10) && PENALT >= 1.0 && B.INDFL != 2) {
     char text[160];
-    std::snprintf(text, sizeof text,
-                  " *** WARNING: %d-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=%.3E) LOCK ON UNSTRUCTURED MESHES:",
-                  NP2DMX, PENALT);
-    const std::string advice =
-        "     THEIR VELOCITIES COME OUT FAR TOO SMALL; USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0)";
+    std::snprintf(text, sizeof text, " *** WARNING: %d-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=%.3E) %s",
+                  NP2DMX, PENALT, NP2DMX == 4 ? "LOCK ON ANY MESH:" : "ARE OF LOW ORDER IN THE CONSTRAINT:");
+    const char* figures =
+        NP2DMX == 4
+            ? "     THEIR VELOCITIES COME OUT FAR TOO SMALL (NATURAL CONVECTION AT RA 1E4: NU 1.000, |W| 0.002,"
+              " WHERE 10-NODE MIXED CELLS GIVE NU 1.98, |W| 20);"
+            : "     THEIR RESULTS CONVERGE SLOWLY WITH THE MESH (NATURAL CONVECTION AT RA 1E4: NU 1.52 AND 1.78 AT 4"
+              " AND 6 CELLS A SIDE, 1.98 AND 2.03 IN THE MIXED FORM, WHATEVER PENALT);";
+    const std::string_view advice = "     USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0)";
     for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
       fio::write_fmt(unit, "(A)", {std::string_view(text)});
-      fio::write_fmt(unit, "(A)", {std::string_view(advice)});
+      fio::write_fmt(unit, "(A)", {std::string_view(figures)});
+      fio::write_fmt(unit, "(A)", {advice});
     }
   }
 

@@ -36,6 +36,14 @@ bool printed_step(const StepContext& s) {
 
 void write_step_tables(StepContext& s) {
   const ICONTR& ic = *s.ic;
+  // The stream function of a plane printed step fills the sixth slot of the
+  // node records before the tables print it, so that the listing shows the
+  // step's own (the chosen-step block and the graphics file follow).
+  if (ic.NETIP == 2 && printed_step(s)) {
+    std::int32_t lmax0 = s.LMAX0;
+    STREAM(s.GNODE, s.CCORD, s.NEL, ic.NDIM, ic.NET, lmax0, ic.NPT, s.NTOT, s.title, ic.KKORAK,
+           s.rc->VVREME, PRTSEL.INDSC, ic.INDAX);
+  }
   PRNODE(s.GNODE, ic.IIZLAZ, ic.IDPRIT, LANGUG.ISRPS, ic.NPT, s.SHEAR, ic.IFORM);
 }
 
@@ -44,11 +52,7 @@ void write_printed_step_files(StepContext& s) {
   const RCONTR& rc = *s.rc;
   const std::int32_t K = ic.KKORAK;
   const double T = rc.VVREME;
-  if (ic.NETIP == 2) {
-    std::int32_t lmax0 = s.LMAX0;
-    STREAM(s.GNODE, s.CCORD, s.NEL, ic.NDIM, ic.NET, lmax0, ic.NPT, s.NTOT, s.title, K, T,
-           PRTSEL.INDSC, ic.INDAX);
-  }
+  if (ic.NETIP == 2) plane_midside_wall_shear(s.SHEAR, ic.NPT, s.NEL, ic.NET, ic.NDIM, s.ID, s.GNODE);
   if (PRTSEL.INDSC == 1) {
     OUTSEL(s.GNODE, ic.NPT, s.CCORD, s.CORD, K, 59, s.NEL, ic.NET, ic.NDIM, T, s.SHEAR);
   } else {

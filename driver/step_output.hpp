@@ -13,8 +13,9 @@ void write_step_pressures(StepContext& s, const IterationState& it);
 void write_step_results(StepContext& s, const IterationState& it);
 
 // The pieces of write_step_results, for drivers that write in their own
-// order: whether the step is a printed step, the nodal tables, and the files
-// of a printed step (stream function of plane problems, then the chosen-step
+// order: whether the step is a printed step, the nodal tables (at a printed
+// step of a plane problem the stream function first, so that the sixth table
+// shows the step's own), and the files of a printed step (the chosen-step
 // block, or the view files and the result file); the flow index is
 // write_step_results' own.
 bool printed_step(const StepContext& s);

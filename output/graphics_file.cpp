@@ -107,61 +107,76 @@ void TGRBFC(const double* /*CORD*/, std::int32_t NP, std::int32_t IUNIT, const s
   delimiter(IUNIT);
 }
 
+int spatial_element_words(const std::int32_t* el, std::int32_t NP2DMX, std::int32_t NDIM, int* words,
+                          int* descriptor) {
+  const int n = NP2DMX == 21 ? 8 : NP2DMX;
+  int kind = 115;
+  auto take = [&](std::initializer_list<int> slots) {
+    int m = 0;
+    for (int s : slots) words[m++] = s;
+    return m;
+  };
+  int m = 0;
+  switch (n) {
+    case 5:
+      // Four records, each tetrahedron of three corners and the centre node:
+      // (1, 2, 3, 5), (1, 2, 4, 5), (1, 3, 4, 5), (2, 3, 4, 5); the first here.
+      kind = 111, m = take({1, 2, 3, 5});
+      break;
+    case 8:
+      if (el[4] == 0) kind = 111, m = take({1, 2, 3, 4});
+      else if (el[2] == el[3]) kind = 112, m = take({1, 2, 3, 5, 6, 7});
+      else m = take({1, 2, 3, 4, 5, 6, 7, 8});
+      break;
+    case 4: kind = 111, m = take({1, 2, 3, 4}); break;
+    case 6:
+      // A tetrahedron row of a cell table: words 5 and 6 are 0.
+      if (el[4] == 0) kind = 111, m = take({1, 2, 3, 4});
+      else kind = 112, m = take({1, 2, 3, 4, 5, 6});
+      break;
+    case 10:
+    case 11:
+      // Vertices 1-4; edge nodes 5 (1-2), 6 (2-3), 7 (3-1), 8 (1-4),
+      // 9 (2-4), 10 (3-4); the 11-node bubble is not written.
+      kind = 118, m = take({1, 5, 2, 6, 3, 7, 8, 9, 10, 4});
+      break;
+    case 20:
+      // Face of corners 1-4 with its mid-sides 9-12, the edges 17-20
+      // between the faces, then the face of corners 5-8 with 13-16.
+      kind = 116, m = take({1, 9, 2, 10, 3, 11, 4, 12, 17, 18, 19, 20, 5, 13, 6, 14, 7, 15, 8, 16});
+      break;
+    default:
+      // No standard kind: the nodes as they stand, as a brick of n nodes.
+      for (int j = 0; j < n && j <= NDIM && j < 20; ++j) words[m++] = j + 1;
+      break;
+  }
+  if (descriptor != nullptr) *descriptor = kind;
+  return m;
+}
+
 void write_spatial_elements(const std::int32_t* NEL, std::int32_t NP2DMX, std::int32_t NET,
                             std::int32_t IUNIT, std::int32_t NDIM) {
   const std::int64_t row = static_cast<std::int64_t>(NDIM) + 1;
   const int n = NP2DMX == 21 ? 8 : NP2DMX;
   std::vector<fio::Item> buf;
   buf.reserve(20);
+  int words[20];
   dataset_start(IUNIT, 71);
   for (std::int64_t I = 1; I <= NET; ++I) {
     const std::int32_t* el = NEL + row * (I - 1);
-    switch (n) {
-      case 5:
-        element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 5}, buf);
-        element_record(IUNIT, I, 19, 111, el, {1, 2, 4, 5}, buf);
-        element_record(IUNIT, I, 19, 111, el, {1, 3, 4, 5}, buf);
-        element_record(IUNIT, I, 19, 111, el, {2, 3, 4, 5}, buf);
-        break;
-      case 8:
-        if (el[4] == 0)
-          element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 4}, buf);
-        else if (el[2] == el[3])
-          element_record(IUNIT, I, 19, 112, el, {1, 2, 3, 5, 6, 7}, buf);
-        else
-          element_record(IUNIT, I, 19, 115, el, {1, 2, 3, 4, 5, 6, 7, 8}, buf);
-        break;
-      case 4:
-        element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 4}, buf);
-        break;
-      case 6:
-        // A tetrahedron row of a cell table: words 5 and 6 are 0.
-        if (el[4] == 0)
-          element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 4}, buf);
-        else
-          element_record(IUNIT, I, 19, 112, el, {1, 2, 3, 4, 5, 6}, buf);
-        break;
-      case 10:
-      case 11:
-        // Vertices 1-4; edge nodes 5 (1-2), 6 (2-3), 7 (3-1), 8 (1-4),
-        // 9 (2-4), 10 (3-4); the 11-node bubble is not written.
-        element_record(IUNIT, I, 19, 118, el, {1, 5, 2, 6, 3, 7, 8, 9, 10, 4}, buf);
-        break;
-      case 20:
-        // Face of corners 1-4 with its mid-sides 9-12, the edges 17-20
-        // between the faces, then the face of corners 5-8 with 13-16.
-        element_record(IUNIT, I, 19, 116, el,
-                       {1, 9, 2, 10, 3, 11, 4, 12, 17, 18, 19, 20, 5, 13, 6, 14, 7, 15, 8, 16},
-                       buf);
-        break;
-      default:
-        // No standard kind: the nodes as they stand, as a brick of n nodes.
-        fio::write_fmt(IUNIT, "(7I10)", {static_cast<long long>(I), 19, 115, 1, 1, 8, n});
-        buf.clear();
-        for (int j = 0; j < n && j < row; ++j) buf.emplace_back(el[j]);
-        fio::write_fmt(IUNIT, "(8I10)", buf);
-        break;
+    if (n == 5) {
+      element_record(IUNIT, I, 19, 111, el, {1, 2, 3, 5}, buf);
+      element_record(IUNIT, I, 19, 111, el, {1, 2, 4, 5}, buf);
+      element_record(IUNIT, I, 19, 111, el, {1, 3, 4, 5}, buf);
+      element_record(IUNIT, I, 19, 111, el, {2, 3, 4, 5}, buf);
+      continue;
     }
+    int kind = 0;
+    const int m = spatial_element_words(el, NP2DMX, NDIM, words, &kind);
+    fio::write_fmt(IUNIT, "(7I10)", {static_cast<long long>(I), 19, kind, 1, 1, 8, m});
+    buf.clear();
+    for (int j = 0; j < m; ++j) buf.emplace_back(el[words[j] - 1]);
+    fio::write_fmt(IUNIT, "(8I10)", buf);
   }
   delimiter(IUNIT);
 }

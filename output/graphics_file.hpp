@@ -28,6 +28,14 @@ void TGREL2(const std::int32_t* NEL, std::int32_t& NNODE, std::int32_t NFIRST, s
             std::int32_t UNUSED1, std::int32_t UNUSED2, std::int32_t IUNIT, std::int32_t UNUSED3,
             std::int32_t NDIM);
 
+// The words of spatial element row `el` (NEL row of NDIM + 1 words) that
+// dataset 71 lists for it, in its order, into words[0..19]; returns their
+// count and sets *descriptor (when not null) to the element descriptor of
+// the record. A 5-node cell is written as four records; this gives the first
+// (corners 1, 2, 3 and the centre node 5).
+int spatial_element_words(const std::int32_t* el, std::int32_t NP2DMX, std::int32_t NDIM, int* words,
+                          int* descriptor = nullptr);
+
 // The spatial part of TGRELE alone (no NETIP test).
 void write_spatial_elements(const std::int32_t* NEL, std::int32_t NP2DMX, std::int32_t NET,
                             std::int32_t IUNIT, std::int32_t NDIM);

@@ -7,7 +7,7 @@
 // data. Record 6 always announces the values that follow a node:
 //   velocities        3-vector (characteristic 2), double precision (type 4)
 //   element pressures 6 values per element node (characteristic 4)
-//   temperature, nodal pressure change  scalars
+//   temperature, nodal pressure         scalars
 //   wall shear stress, wall forces      3-vectors (plane forces padded with 0)
 //   mesh displacement 6 values (characteristic 3: 3 translations, 3 zeros)
 // Dataset 57 lists for every element as many nodes as dataset 71 of the same
@@ -16,10 +16,13 @@
 // VTK part (IBOUND not 0): POINTS, CELLS, CELL_TYPES, then POINT_DATA with
 // the 3-vectors Velocities, ShearStress, Displacements (plane problems with
 // a zero third component) and the scalars ElPotential (the fifth degree of
-// freedom) and Pressures, all as doubles in exponent form. At the mid-side
-// and centre nodes of quadratic elements the pressure, and on plane wall
-// sides the wall quantity, are interpolated from the corners (see
-// vtk_point_fields).
+// freedom) and Pressures, all as doubles in exponent form.
+//
+// Both formats carry the same nodal pressure (result_pressures: in the
+// mixed form the mid-side, edge and centre nodes take the mean of their
+// element's corners) and the same wall shear, SHEAR as the caller hands it
+// over (plane runs fill their mid-side wall nodes first,
+// plane_midside_wall_shear).
 //
 // A result part that a stop cuts short is removed (step file) or cut back to
 // the end of the previous step (graphics file): see PartialResult.
@@ -215,17 +218,16 @@ void header_records(int unit, std::initializer_list<fio::Item> rec6,
   resnum::write_line(unit, time_fmt, time_fmt_wide, buf);
 }
 
-// Nodes listed for element row `el` by dataset 71 of the same file.
-int listed_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* el) {
-  if (NETIP == 2) return NDIM < 8 ? 4 : 8;
-  switch (NDIM) {
-    case 5: return 4;
-    case 6: return el[4] == 0 ? 4 : 6;
-    case 8: return el[4] == 0 ? 4 : el[2] == el[3] ? 6 : 8;
-    case 11: return 10;
-    case 21: return 8;
-    default: return NDIM;
+// Words of element row `el` listed by dataset 71 of the same file, in its
+// order, into words[]; their count.
+int listed_words(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* el, int* words) {
+  if (NETIP == 2) {
+    static constexpr int quad8[8] = {1, 5, 2, 6, 3, 7, 4, 8};
+    const int m = NDIM < 8 ? 4 : 8;
+    for (int j = 0; j < m; ++j) words[j] = m == 4 ? j + 1 : quad8[j];
+    return m;
   }
+  return spatial_element_words(el, NDIM, NDIM, words);
 }
 
 void node_line(int unit, std::int64_t N) { fio::write_fmt(unit, "(I10)", {static_cast<long long>(N)}); }
@@ -235,7 +237,7 @@ void write_unv_results(const double* GNODE, const std::string& TITLE, double TIM
                        std::int32_t NET, const std::int32_t* NEL, const double* PRIT,
                        const double* CCORD, const double* CORD, std::int32_t NDIM,
                        std::int32_t NETIP, double PENALT, std::int32_t IDPRIT, std::int32_t ISRPS,
-                       const double* SILE, const double* SHEAR) {
+                       const double* SILE, const double* SHEAR, const std::vector<double>& P) {
   Items buf;
   buf.reserve(8);
   const int KA = IAN <= 1 ? 1 : 4;
@@ -244,7 +246,6 @@ void write_unv_results(const double* GNODE, const std::string& TITLE, double TIM
     else fio::write_fmt(unit, "(8I10)", {2, 1, K, K});
   };
   auto cur = [&](int k, std::int64_t N) { return GNODE[12 * (N - 1) + 2 * (k - 1) + 1]; };
-  auto prev = [&](int k, std::int64_t N) { return GNODE[12 * (N - 1) + 2 * (k - 1)]; };
   const int lang = (ISRPS == 0 || ISRPS == 1) ? ISRPS : -1;
   const int ncomp = NETIP >= 3 ? 3 : std::max(NETIP, 0);
 
@@ -293,6 +294,7 @@ void write_unv_results(const double* GNODE, const std::string& TITLE, double TIM
     auto prit = [&](int j, std::int64_t I) {
       return j <= IDPRIT ? PRIT[(j - 1) + static_cast<std::int64_t>(IDPRIT) * (I - 1)] : 0.0;
     };
+    int words[20];
     for (std::int64_t I = 1; I <= NET; ++I) {
       const std::int32_t* el = row_of(NEL, NDIM, I);
       auto p = [&](int j) { return cur(4, el[j - 1]); };
@@ -303,15 +305,23 @@ void write_unv_results(const double* GNODE, const std::string& TITLE, double TIM
                       (p(1) + p(4)) / 2});
           else
             group(I, {p(1), p(2), p(3), p(4)});
-        } else if (NETIP == 3 && NDIM == 21) {
-          // The element is listed through its eight corners.
-          group(I, {p(1), p(2), p(3), p(4), p(5), p(6), p(7), p(8)});
+        } else if (NETIP == 3) {
+          // The element-node pressures of the mixed form: the nodal pressure
+          // every format carries, at the nodes dataset 71 lists.
+          const int m = listed_words(NETIP, NDIM, el, words);
+          fio::write_fmt(unit, "(4I10)", {static_cast<long long>(I), 1, m, 6});
+          for (int j = 0; j < m; ++j) {
+            const std::int64_t N = el[words[j] - 1];
+            buf.assign({fio::Item(N >= 1 && N <= NP ? P[N - 1] : 0.0), fio::Item(0.0), fio::Item(0.0),
+                        fio::Item(0.0), fio::Item(0.0), fio::Item(0.0)});
+            resnum::write_line(unit, "(1P6E13.5)", "(1P6E13.5E3)", buf);
+          }
         }
       } else if (NDIM == 9) {
         const double q1 = prit(1, I), q2 = prit(3, I), q3 = prit(4, I), q4 = prit(2, I);
         group(I, {q1, (q1 + q2) / 2, q2, (q2 + q3) / 2, q3, (q3 + q4) / 2, q4, (q1 + q4) / 2});
       } else {
-        const int m = listed_nodes(NETIP, NDIM, el);
+        const int m = listed_words(NETIP, NDIM, el, words);
         fio::write_fmt(unit, "(4I10)", {static_cast<long long>(I), 1, m, 6});
         for (int r = 0; r < m; ++r) {
           buf.assign({fio::Item(prit(1, I)), fio::Item(0.0), fio::Item(0.0), fio::Item(0.0),
@@ -349,8 +359,7 @@ void write_unv_results(const double* GNODE, const std::string& TITLE, double TIM
         },
         "(1P6E13.5)", "(1P6E13.5E3)");
   nodal(" PRESSURES AT NODES", 2, 1, 13, 1,
-        [&](std::int64_t N, Items& b) { b.emplace_back(cur(4, N) - prev(4, N)); }, "(1P6E13.5)",
-        "(1P6E13.5E3)");
+        [&](std::int64_t N, Items& b) { b.emplace_back(P[N - 1]); }, "(1P6E13.5)", "(1P6E13.5E3)");
   nodal(" WALL FORCES AT NODES", 2, 2, 123, 3,
         [&](std::int64_t N, Items& b) {
           for (int k = 0; k < 3; ++k)
@@ -423,27 +432,13 @@ MidTable mid_nodes(std::int32_t NETIP, std::int32_t NDIM) {
   return {};
 }
 
-// The point fields of the VTK file where they differ from the node records.
-// Pressure is an unknown of the corners only (PENALT <= 1): a viewer that
-// interpolates the nodal values would draw zeros between the corners, so the
-// mid-side and centre nodes get the value the element's pressure takes there,
-// the mean of its corners, as dataset 57 of the universal file does. The wall
-// quantity of the plane loops sits at the two corners of a wall side (both
-// velocity components without an equation and no prescribed flow through
-// the side, the rule of WSS2D); a mid-side
-// node of a wall side that holds no value of its own gets their mean. Corner
-// values stay as they are.
-struct VtkPointFields {
-  std::vector<double> pressure;  // NP values, empty: the node records as they are
-  std::vector<double> shear;     // 3 NP values, empty: SHEAR as it is
-};
-
-VtkPointFields vtk_point_fields(const double* GNODE, std::int32_t NP, std::int32_t NET,
-                                const std::int32_t* NEL, std::int32_t NDIM, std::int32_t NETIP,
-                                double PENALT, const std::int32_t* ID, const double* SHEAR) {
-  VtkPointFields f;
-  const MidTable t = mid_nodes(NETIP, NDIM);
-  if (t.count == 0 || NP < 1) return f;
+// Rows of the element table with the nodes of a MidNode table: for every
+// element row `el` and every node `mn` of `t` that is no corner of any
+// element and whose corners are all nodes, f(el, mn, N, c) with the node N
+// and its corners c[0..mn.n-1].
+template <class F>
+void for_each_mid_node(const MidTable& t, std::int32_t NP, std::int32_t NET, const std::int32_t* NEL,
+                       std::int32_t NDIM, F&& f) {
   auto node_of = [&](const std::int32_t* el, int slot) -> std::int64_t {
     const std::int64_t n = el[slot - 1];
     return n >= 1 && n <= NP ? n : 0;
@@ -453,16 +448,6 @@ VtkPointFields vtk_point_fields(const double* GNODE, std::int32_t NP, std::int32
     const std::int32_t* el = row_of(NEL, NDIM, I);
     for (int j = 1; j <= t.corners; ++j) corner[node_of(el, j)] = 1;
   }
-  auto pressure = [&](std::int64_t N) { return GNODE[12 * (N - 1) + 7]; };
-  const bool interpolate_pressure = PENALT <= 1.0;
-  if (interpolate_pressure) {
-    f.pressure.resize(NP);
-    for (std::int64_t N = 1; N <= NP; ++N) f.pressure[N - 1] = pressure(N);
-  }
-  const bool plane_wall = NETIP == 2 && ID != nullptr && SHEAR != nullptr;
-  if (plane_wall) f.shear.assign(SHEAR, SHEAR + 3 * static_cast<std::int64_t>(NP));
-  auto wall = [&](std::int64_t N) { return N > 0 && ID[6 * (N - 1)] == 0 && ID[6 * (N - 1) + 1] == 0; };
-  const WallRule& rule = WallRule::in_force(NP, GNODE);
   for (std::int64_t I = 1; I <= NET; ++I) {
     const std::int32_t* el = row_of(NEL, NDIM, I);
     for (int m = 0; m < t.count; ++m) {
@@ -472,32 +457,40 @@ VtkPointFields vtk_point_fields(const double* GNODE, std::int32_t NP, std::int32
       std::int64_t c[8];
       bool complete = true;
       for (int j = 0; j < mn.n; ++j) complete = complete && (c[j] = node_of(el, mn.corner[j])) != 0;
-      if (!complete) continue;
-      if (interpolate_pressure) {
-        double sum = 0.0;
-        for (int j = 0; j < mn.n; ++j) sum += pressure(c[j]);
-        f.pressure[N - 1] = sum / mn.n;
-      }
-      if (plane_wall && mn.n == 2 && wall(c[0]) && wall(c[1]) &&
-          !plane_side_flows(el, NDIM, mn.corner[0] - 1, mn.corner[1] - 1, rule)) {
-        const double* own = SHEAR + 3 * (N - 1);
-        if (own[0] != 0.0 || own[1] != 0.0 || own[2] != 0.0) continue;
-        for (int k = 0; k < 3; ++k)
-          f.shear[3 * (N - 1) + k] = 0.5 * (SHEAR[3 * (c[0] - 1) + k] + SHEAR[3 * (c[1] - 1) + k]);
-      }
+      if (complete) f(el, mn, N, c);
     }
   }
-  return f;
+}
+
+// The nodal pressure of every result format, NP values. Pressure is an
+// unknown of the corners only in the mixed form (PENALT <= 1): a viewer that
+// interpolates the nodal values would draw zeros between the corners, so the
+// mid-side, edge and centre nodes get the value the element's pressure takes
+// there, the mean of its corners, as dataset 57 of the plane elements does.
+// Corner values, and every value of the penalty form, are the node records'.
+std::vector<double> result_pressures(const double* GNODE, std::int32_t NP, std::int32_t NET,
+                                     const std::int32_t* NEL, std::int32_t NDIM, std::int32_t NETIP,
+                                     double PENALT) {
+  std::vector<double> p(static_cast<std::size_t>(std::max<std::int32_t>(NP, 0)));
+  auto pressure = [&](std::int64_t N) { return GNODE[12 * (N - 1) + 7]; };
+  for (std::int64_t N = 1; N <= NP; ++N) p[N - 1] = pressure(N);
+  if (!(PENALT <= 1.0)) return p;
+  for_each_mid_node(mid_nodes(NETIP, NDIM), NP, NET, NEL, NDIM,
+                    [&](const std::int32_t*, const MidNode& mn, std::int64_t N, const std::int64_t* c) {
+                      double sum = 0.0;
+                      for (int j = 0; j < mn.n; ++j) sum += pressure(c[j]);
+                      p[N - 1] = sum / mn.n;
+                    });
+  return p;
 }
 
 void write_vtk_results(const double* GNODE, std::int32_t NP, int unit, const double* CCORD,
                        const double* CORD, std::int32_t NETIP, const double* SHEAR,
-                       const VtkPointFields& fields) {
+                       const std::vector<double>& P) {
   Items buf;
   buf.reserve(3);
   const int ncomp = NETIP >= 3 ? 3 : std::max(NETIP, 0);
   auto cur = [&](int k, std::int64_t N) { return GNODE[12 * (N - 1) + 2 * (k - 1) + 1]; };
-  const double* shear = fields.shear.empty() ? SHEAR : fields.shear.data();
   fio::write_fmt(unit, "(A,I0)", {"POINT_DATA ", static_cast<long long>(NP)});
   auto vectors = [&](const char* name, auto&& value) {
     fio::write_record(unit, std::string("VECTORS ") + name + " double");
@@ -517,10 +510,8 @@ void write_vtk_results(const double* GNODE, std::int32_t NP, int unit, const dou
   };
   vectors("Velocities", [&](int k, std::int64_t N) { return k <= ncomp ? cur(k, N) : 0.0; });
   scalars("ElPotential", [&](std::int64_t N) { return cur(5, N); });
-  vectors("ShearStress", [&](int k, std::int64_t N) { return shear[3 * (N - 1) + k - 1]; });
-  scalars("Pressures", [&](std::int64_t N) {
-    return fields.pressure.empty() ? cur(4, N) : fields.pressure[N - 1];
-  });
+  vectors("ShearStress", [&](int k, std::int64_t N) { return SHEAR[3 * (N - 1) + k - 1]; });
+  scalars("Pressures", [&](std::int64_t N) { return P[N - 1]; });
   vectors("Displacements", [&](int k, std::int64_t N) {
     return k <= ncomp ? CCORD[3 * (N - 1) + k - 1] - CORD[3 * (N - 1) + k - 1] : 0.0;
   });
@@ -649,6 +640,23 @@ void TGRELE_VTK(const std::int32_t* NEL, std::int32_t NNODE, std::int32_t NET,
   }
 }
 
+void plane_midside_wall_shear(double* SHEAR, std::int32_t NP, const std::int32_t* NEL, std::int32_t NET,
+                              std::int32_t NDIM, const std::int32_t* ID, const double* GNODE) {
+  if (SHEAR == nullptr || ID == nullptr || NP < 1) return;
+  const MidTable t = mid_nodes(2, NDIM);
+  auto wall = [&](std::int64_t N) { return ID[6 * (N - 1)] == 0 && ID[6 * (N - 1) + 1] == 0; };
+  const WallRule& rule = WallRule::in_force(NP, GNODE);
+  for_each_mid_node(t, NP, NET, NEL, NDIM, [&](const std::int32_t* el, const MidNode& mn, std::int64_t N,
+                                                const std::int64_t* c) {
+    if (mn.n != 2 || !wall(c[0]) || !wall(c[1])) return;
+    // A side the fluid flows through (an inlet or outlet) is no wall.
+    if (plane_side_flows(el, NDIM, mn.corner[0] - 1, mn.corner[1] - 1, rule)) return;
+    double* own = SHEAR + 3 * (N - 1);
+    if (own[0] != 0.0 || own[1] != 0.0 || own[2] != 0.0) return;
+    for (int k = 0; k < 3; ++k) own[k] = 0.5 * (SHEAR[3 * (c[0] - 1) + k] + SHEAR[3 * (c[1] - 1) + k]);
+  });
+}
+
 void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int32_t KKORAK,
             std::int32_t IAN, std::int32_t NP, std::int32_t& IUNIT, std::int32_t IQ,
             std::int32_t NET, const std::int32_t* NEL, const double* PRIT, const double* CCORD,
@@ -693,12 +701,12 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
     part.emplace(IUNIT, false);   // the results appended to the graphics file
   }
   debug_name("STAGP1");
+  const std::vector<double> P = result_pressures(GNODE, NP, NET, NEL, NDIM, NETIP, PENALT);
   if (!vtk)
     write_unv_results(GNODE, TITLE, TIME, KKORAK, IAN, NP, IUNIT, IQ, NET, NEL, PRIT, CCORD, CORD,
-                      NDIM, NETIP, PENALT, IDPRIT, ISRPS, SILE, SHEAR);
+                      NDIM, NETIP, PENALT, IDPRIT, ISRPS, SILE, SHEAR, P);
   else
-    write_vtk_results(GNODE, NP, IUNIT, CCORD, CORD, NETIP, SHEAR,
-                      vtk_point_fields(GNODE, NP, NET, NEL, NDIM, NETIP, PENALT, ID, SHEAR));
+    write_vtk_results(GNODE, NP, IUNIT, CCORD, CORD, NETIP, SHEAR, P);
   part->complete();
 }
 

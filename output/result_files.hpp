@@ -54,9 +54,24 @@ std::vector<std::string> date_block(int lang, std::int32_t K);
 void id_records(int unit, std::string_view TITLE, const std::vector<std::string>& lines);
 }  // namespace unv
 
+// The wall shear of the plane loops at the mid-side nodes of 8- and 9-node
+// elements: the loops put it at the two corners of a wall side (both
+// velocity components without an equation, and no prescribed flow through
+// the side: plane_side_flows with the rule GNODE holds); the side's mid-side node, when
+// it holds none of its own, takes their mean. SHEAR(3,NP) is changed in
+// place, once a printed step before any of its files is written, so that
+// every format (universal datasets, VTK, the chosen-step block) carries the
+// same values. Other kinds and nodes are left as they are.
+void plane_midside_wall_shear(double* SHEAR, std::int32_t NP, const std::int32_t* NEL, std::int32_t NET,
+                              std::int32_t NDIM, const std::int32_t* ID, const double* GNODE);
+
 // Result file of a printed step. IUNIT is 59 on entry and becomes the unit
 // of the step file when one is opened. IAN (analysis kind) and IQ (quantity
 // kind of the first dataset) are 1 on every call of the iteration driver.
+// The universal "PRESSURES AT NODES" and dataset 57 of the mixed form, and
+// the VTK "Pressures", carry the same nodal pressure: the node records' own,
+// the mid-side, edge and centre nodes of the mixed form given the mean of
+// their element's corners. The wall shear is SHEAR as it stands.
 void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int32_t KKORAK,
             std::int32_t IAN, std::int32_t NP, std::int32_t& IUNIT, std::int32_t IQ,
             std::int32_t NET, const std::int32_t* NEL, const double* PRIT, const double* CCORD,

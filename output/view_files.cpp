@@ -7,16 +7,19 @@
 //   };
 // with one item per element. Every number is written in 13 columns in
 // exponent form (0.12345E+01); the item's kind follows the element: SS/VS
-// tetrahedron, SI prism, SH/VH hexahedron.
+// tetrahedron, SI prism, SH/VH hexahedron, with its corners in gmsh's order
+// of a positive volume (view_cell).
 #include "output/view_files.hpp"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "elements/kernels/tet_volume.hpp"
 #include "output/result_files.hpp"
 #include "output/result_numbers.hpp"
 
@@ -28,20 +31,32 @@ constexpr int UNIT_VIEW = 14;
 constexpr int UNIT_TEMPERATURE = 15;
 constexpr int UNIT_SHEAR = 19;
 
-ViewCell view_cell(const std::int32_t* el, std::int32_t NDIM) {
+// The view element of row `el`, its corners in gmsh's order, so that every
+// record has a positive volume there (a tetrahedron's first three corners
+// counter-clockwise seen from the fourth, a prism's and a hexahedron's first
+// face counter-clockwise seen from the other): the 4- and 5-node rows stand
+// as they are; the 10- and 11-node rows (corner 4 at the origin of their
+// kernel) run the other way round, corners 2 and 3 exchanged; bricks put
+// nodes 1-4 on the face gmsh takes second, so words 5-8 come first; a prism
+// (an 8-node row whose fourth word repeats the third) is taken either way
+// round by the cell loops, so its turn is read from the coordinates CORD.
+ViewCell view_cell(const std::int32_t* el, std::int32_t NDIM, const double* CORD) {
   ViewCell c;
+  auto set = [&c](char kind, std::initializer_list<int> slots) {
+    c.kind = kind;
+    c.n = 0;
+    for (int s : slots) c.slot[c.n++] = s;
+  };
+  if (NDIM == 10 || NDIM == 11) set('S', {1, 3, 2, 4});
   if (NDIM == 8 || NDIM == 20 || NDIM == 21) {
     if (NDIM == 8 && el[4] == 0) return c;  // a tetrahedron in a brick's row
     if (el[3] == el[2]) {
-      c.kind = 'I';
-      c.n = 6;
-      const int s[6] = {1, 2, 3, 5, 6, 7};
-      for (int i = 0; i < 6; ++i) c.slot[i] = s[i];
+      auto at = [&](int w) { return CORD + 3 * (static_cast<std::int64_t>(el[w - 1]) - 1); };
+      if (tet_volume6(at(1), at(2), at(3), at(5)) < 0.0) set('I', {1, 3, 2, 5, 7, 6});
+      else set('I', {1, 2, 3, 5, 6, 7});
       return c;
     }
-    c.kind = 'H';
-    c.n = 8;
-    for (int i = 0; i < 8; ++i) c.slot[i] = i + 1;
+    set('H', {5, 6, 7, 8, 1, 2, 3, 4});
   }
   return c;
 }
@@ -64,7 +79,7 @@ void scalar_view(int unit, const std::string& path, const char* view, const std:
   ViewFile file(unit, path, view);
   for (std::int64_t I = 1; I <= NET; ++I) {
     const std::int32_t* el = row_of(NEL, NDIM, I);
-    file.item(view_cell(el, NDIM), el, CORD, 1,
+    file.item(view_cell(el, NDIM, CORD), el, CORD, 1,
               [&](int, std::int32_t N) { file.values().emplace_back(f(N)); });
   }
 }
@@ -113,7 +128,7 @@ void POSVVL(const double* GNODE, std::int32_t /*NP*/, const std::int32_t* NEL, s
   ViewFile file(UNIT_VIEW, step_name("VectorVelocity", KKORAK), "VectorVelocity");
   for (std::int64_t I = 1; I <= NET; ++I) {
     const std::int32_t* el = row_of(NEL, NDIM, I);
-    file.item(view_cell(el, NDIM), el, CORD, 3, [&](int, std::int32_t N) {
+    file.item(view_cell(el, NDIM, CORD), el, CORD, 3, [&](int, std::int32_t N) {
       for (int k = 1; k <= 3; ++k) file.values().emplace_back(cur(GNODE, k, N));
     });
   }
@@ -126,7 +141,7 @@ void POSEVT(const double* GNODE, std::int32_t /*NP*/, const std::int32_t* NEL, s
   ViewFile file(UNIT_VIEW, step_name("EffectiveVelocity", KKORAK), "EffectiveVelocityTube");
   for (std::int64_t I = 1; I <= NET; ++I) {
     const std::int32_t* el = row_of(NEL, NDIM, I);
-    const ViewCell c = view_cell(el, NDIM);
+    const ViewCell c = view_cell(el, NDIM, CORD);
     double mean = 0.0;
     if (c.kind == 'S') {
       for (int j = 0; j < 4; ++j) mean += speed(GNODE, el[c.slot[j] - 1]);

@@ -6,7 +6,9 @@
 // Every element is written as the view element of its kind: a tetrahedron
 // (SS, VS) through its four corners, a prism (an 8-node row whose fourth node
 // repeats the third, SI) through words 1 2 3 5 6 7, a hexahedron (SH, VH)
-// through its eight corners.
+// through its eight corners, each with its corners in gmsh's order of a
+// positive volume: 10- and 11-node rows as 1 3 2 4, bricks as words 5-8
+// then 1-4, prisms as 1 3 2 5 7 6 where their coordinates want it.
 #pragma once
 #include <cstdint>
 #include <string>

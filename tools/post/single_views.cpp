@@ -44,8 +44,11 @@ void POSPRS(RView3 GNODE, IView2 NEL, RView2 CORD) {
 
 void POSVV2(RView3 GNODE, IView2 NEL, RView2 CORD, std::int32_t KKORAK) {
   check_elements("POSVV2", NEL, 5, std::min(GNODE.n3, CORD.n2));
-  const ViewCell tets[4] = {cell('S', {1, 2, 3, 5}), cell('S', {1, 2, 4, 5}),
-                            cell('S', {1, 3, 4, 5}), cell('S', {2, 3, 4, 5})};
+  // The four tetrahedra of three corners and the centre node, each with its
+  // first three corners counter-clockwise seen from the fourth (a positive
+  // volume in gmsh's order; the 5-node row's corners are so seen from 4).
+  const ViewCell tets[4] = {cell('S', {1, 2, 3, 5}), cell('S', {2, 1, 4, 5}),
+                            cell('S', {1, 3, 4, 5}), cell('S', {3, 2, 4, 5})};
   ViewFile file(VIEW_UNIT, view_file_name("VectorVelocity", KKORAK), "VectorVelocity");
   for (std::int64_t IE = 1; IE <= NEL.n2; ++IE)
     for (const ViewCell& t : tets)
@@ -57,7 +60,9 @@ void POSVV2(RView3 GNODE, IView2 NEL, RView2 CORD, std::int32_t KKORAK) {
 void POSWF(RView2 F, IView2 NEL, RView2 CORD) {
   if (NEL.n1 - 1 != 8) return;
   check_elements("POSWF", NEL, 8, std::min(F.n2, CORD.n2));
-  const ViewCell hex = cell('H', {1, 2, 3, 4, 5, 6, 7, 8});
+  // Words 5-8 first: a brick row puts nodes 1-4 on the face gmsh takes
+  // second (a positive volume in gmsh's order).
+  const ViewCell hex = cell('H', {5, 6, 7, 8, 1, 2, 3, 4});
   ViewFile file(VIEW_UNIT, "WallForce.pos", "Wall Force");
   for (std::int64_t IE = 1; IE <= NEL.n2; ++IE)
     file.item(hex, &NEL(1, IE), CORD.p, 1, [&](int, std::int32_t N) {

@@ -147,9 +147,10 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
   }
 }
 
-// The penalty form of 4- and 10-node cells locks on unstructured meshes: a
-// check-only run of any such deck says so on the console and the listing,
-// naming the kind and PENALT, and points to the mixed form of 10-node cells.
+// The penalty form of 4-node cells locks on any mesh, that of 10-node cells
+// is of low order in the constraint: a check-only run of any such deck says
+// so on the console and the listing, naming the kind and PENALT, with the
+// measured figures, and points to the mixed form of 10-node cells.
 // Neither the mixed form, nor 11-node cells, nor a heat-only run is warned of.
 TEST(TetrahedralInput, PenaltyFormOfLockingCellsIsWarnedOfAtInput) {
   struct Case {
@@ -158,8 +159,9 @@ TEST(TetrahedralInput, PenaltyFormOfLockingCellsIsWarnedOfAtInput) {
     int indfl;
     const char* says;  // nullptr: no warning
   } const cases[] = {
-      {4, false, 1, "4-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) LOCK ON UNSTRUCTURED MESHES"},
-      {10, false, 0, "10-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) LOCK ON UNSTRUCTURED MESHES"},
+      {4, false, 1, "4-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) LOCK ON ANY MESH"},
+      {10, false, 0,
+       "10-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) ARE OF LOW ORDER IN THE CONSTRAINT"},
       {10, true, 1, nullptr},
       {11, false, 1, nullptr},
       {4, false, 2, nullptr},
@@ -179,7 +181,7 @@ TEST(TetrahedralInput, PenaltyFormOfLockingCellsIsWarnedOfAtInput) {
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_NE(text.find("USE 10-NODE CELLS IN THE MIXED FORM"), std::string::npos) << text;
       } else {
-        EXPECT_EQ(text.find("LOCK"), std::string::npos) << text;
+        EXPECT_EQ(text.find("PENALTY FORM"), std::string::npos) << text;
       }
     }
   }

@@ -309,7 +309,7 @@ DuctResult duct(int kind, int n, bool mixed, bool by_pressure) {
   DuctResult r;
   r.status = run.status;
   // The input warning reaches the console and the listing.
-  r.warned = run.listing.find("LOCK") != std::string::npos;
+  r.warned = run.listing.find("TETRAHEDRA IN THE PENALTY FORM") != std::string::npos;
   if (r.status != 0) return r;
   r.q = flow_rate(d);
   if (by_pressure) {

@@ -11,6 +11,10 @@
                         elements with as many nodes as 71 lists for it
   readers.py vtk FILE   meshio's reader of VTK legacy files
   readers.py pos FILE   gmsh's reader of parsed view files
+  readers.py posvol FILE  the volume of every record of a parsed view file,
+                        integrated by gmsh's own shape functions of the
+                        record's element (its node order), so that a record
+                        turned inside out has a negative volume
 
 Each prints one line per finding, which the C++ tests read:
   unv: "DS i number" per dataset, "R6 i f1..f6", "R7 i ...", "N i label v..."
@@ -18,6 +22,7 @@ Each prints one line per finding, which the C++ tests read:
   vtk: "POINTS n", "CELLS type count", "CONN type i ids...", "PD name ncomp",
        "V name i v...", "X i x y z"
   pos: "VIEW name", "LIST name type count", "D name type i v..." (values only)
+  posvol: "VOL name type i volume"
 A violation of the layout prints "ERROR ..." and exits with status 1.
 """
 import re
@@ -270,6 +275,50 @@ def check_pos(path):
         gmsh.finalize()
 
 
+def check_pos_volumes(path):
+    import gmsh
+    gmsh.initialize(["-noenv"], readConfigFiles=False)
+    gmsh.option.setNumber("General.Terminal", 0)
+    # gmsh element types of the list records: tetrahedron, prism, hexahedron.
+    element = {"SS": 4, "VS": 4, "SI": 6, "VI": 6, "SH": 5, "VH": 5}
+    nodes = {4: 4, 6: 6, 5: 8}
+    try:
+        gmsh.open(path)
+        rules = {}
+        for t in nodes:
+            pts, w = gmsh.model.mesh.getIntegrationPoints(t, "Gauss2")
+            _, grads, _ = gmsh.model.mesh.getBasisFunctions(t, pts, "GradLagrange")
+            rules[t] = (w, grads)
+        for tag in gmsh.view.getTags():
+            name = gmsh.option.getString(f"View[{gmsh.view.getIndex(tag)}].Name")
+            types, counts, data = gmsh.view.getListData(tag)
+            for typ, n, d in zip(types, counts, data):
+                if typ not in element:
+                    fail(f"record type {typ} has no volume")
+                t = element[typ]
+                nn = nodes[t]
+                w, grads = rules[t]
+                per = len(d) // n if n else 0
+                for i in range(n):
+                    c = d[i * per:i * per + 3 * nn]
+                    x = [[c[k * nn + j] for k in range(3)] for j in range(nn)]
+                    vol = 0.0
+                    for g, wg in enumerate(w):
+                        J = [[0.0] * 3 for _ in range(3)]
+                        for j in range(nn):
+                            dn = grads[3 * (g * nn + j):3 * (g * nn + j) + 3]
+                            for a in range(3):
+                                for b in range(3):
+                                    J[a][b] += x[j][a] * dn[b]
+                        det = (J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1])
+                               - J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0])
+                               + J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]))
+                        vol += wg * det
+                    print("VOL %s %s %d %r" % (name, typ, i, vol))
+    finally:
+        gmsh.finalize()
+
+
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
-    {"unv": check_unv, "vtk": check_vtk, "pos": check_pos}[kind](path)
+    {"unv": check_unv, "vtk": check_vtk, "pos": check_pos, "posvol": check_pos_volumes}[kind](path)

@@ -93,12 +93,17 @@ TEST_F(ResultFiles, UniversalStepFilesOfASpatialMesh) {
   auto v5 = r.numbers({"N", "4", "5"});
   EXPECT_NEAR(v5[0], Mesh::vx(x5), 1e-12);
   EXPECT_NEAR(v5[2], Mesh::vz(x5), 1e-12);
-  // Spatial 8-node elements without penalty: no element groups.
-  EXPECT_TRUE(r.with({"EN", "5"}).empty());
-  // Temperature (two decimals), shear, pressure change, wall forces, displacement.
+  // Spatial 8-node elements in the mixed form: the corner pressures of
+  // each brick at its eight nodes.
+  EXPECT_EQ(r.with({"EN", "5"}).size(), 2u);
+  auto e2 = r.numbers({"N", "5", "2"});
+  ASSERT_EQ(e2.size(), 48u);
+  for (int j = 0; j < 8; ++j) EXPECT_NEAR(e2[6 * j], m.cur(4, m.nel[9 + j]), 1e-5 * std::fabs(m.cur(4, m.nel[9 + j])));
+  // Temperature (two decimals), shear, the pressure itself (not its change
+  // over the step), wall forces, displacement.
   EXPECT_NEAR(r.numbers({"N", "6", "3"})[0], m.cur(5, 3), 0.5);
   EXPECT_EQ(r.numbers({"N", "7", "2"}), (std::vector<double>{0.2, 0.4, 0.6}));
-  EXPECT_NEAR(r.numbers({"N", "8", "4"})[0], 0.25 * 4, 1e-9);
+  EXPECT_NEAR(r.numbers({"N", "8", "4"})[0], m.cur(4, 4), 1e-9);
   EXPECT_EQ(r.numbers({"N", "9", "2"}), (std::vector<double>{-2, -4, -6}));
   auto d = r.numbers({"N", "10", "2"});
   ASSERT_EQ(d.size(), 6u);
@@ -321,24 +326,35 @@ TEST_F(ResultFiles, VtkBricksArePositiveWithTheirEdgeNodesInPlace) {
 
 // The plane wall quantity sits at the corners of a wall side (both velocity
 // components without an equation); the side's mid-side node gets their mean,
-// unless it holds a value of its own. Other nodes keep theirs.
-TEST_F(ResultFiles, VtkWallQuantityAlongAWallSide) {
+// unless it holds a value of its own. Other nodes keep theirs. The universal
+// file and the VTK file carry the same values.
+TEST_F(ResultFiles, PlaneWallQuantityAlongAWallSideInEveryFormat) {
   Mesh m = results_test::plane_mesh(9, 2, 1);   // nodes 1-5 on the wall y = 0
   for (int N = 1; N <= 5; ++N) m.id[6 * (N - 1)] = m.id[6 * (N - 1) + 1] = 0;
   for (int k = 0; k < 3; ++k) m.shear[3 * 1 + k] = 0.0;   // node 2: between corners 1 and 3
   for (int N : {7, 9}) for (int k = 0; k < 3; ++k) m.shear[3 * (N - 1) + k] = 0.0;   // off the wall
+  const std::vector<double> given = m.shear;
+  plane_midside_wall_shear(m.shear.data(), m.np(), m.nel.data(), m.net(), m.ndim, m.id.data(), m.gnode.data());
   ANCTRL.NPRINT = 1;
   step(m, 1, 0.0, 1);
+  step(m, 2, 0.0, 0);
   fio::close_all();
   auto r = run_reader("vtk", dir / "GOLT0001.vtk");
   ASSERT_EQ(r.status, 0) << r.text;
-  auto tau = [&](int N) { return r.numbers({"V", "ShearStress", std::to_string(N - 1)}); };
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(tau(2)[k], (m.shear[k] + m.shear[6 + k]) / 2, 1e-8);
-    EXPECT_NEAR(tau(4)[k], m.shear[9 + k], 1e-8);   // its own value
-    EXPECT_NEAR(tau(3)[k], m.shear[6 + k], 1e-8);   // a corner
-    EXPECT_EQ(tau(7)[k], 0.0);
-    EXPECT_EQ(tau(9)[k], 0.0);
+  auto u = run_reader("unv", dir / "GOLT0002.UNV");
+  ASSERT_EQ(u.status, 0) << u.text;
+  for (const bool vtk : {true, false}) {
+    SCOPED_TRACE(vtk ? "VTK" : "universal");
+    auto tau = [&](int N) {
+      return vtk ? r.numbers({"V", "ShearStress", std::to_string(N - 1)}) : u.numbers({"N", "7", std::to_string(N)});
+    };
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(tau(2)[k], (given[k] + given[6 + k]) / 2, 1e-5);
+      EXPECT_NEAR(tau(4)[k], given[9 + k], 1e-5);   // its own value
+      EXPECT_NEAR(tau(3)[k], given[6 + k], 1e-5);   // a corner
+      EXPECT_EQ(tau(7)[k], 0.0);
+      EXPECT_EQ(tau(9)[k], 0.0);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // every element kind, and the values.
 #include <gtest/gtest.h>
 
+#include "output/result_files.hpp"
 #include "output/view_files.hpp"
 #include "output/results/results_fixture.hpp"
 
@@ -10,6 +11,21 @@ namespace {
 
 using results_test::Mesh;
 using results_test::run_reader;
+
+// One 21-node brick: the unit cube's corners in the kernel's order and 13
+// further nodes inside it.
+Mesh hex21_brick() {
+  Mesh m;
+  m.ndim = 21;
+  std::vector<int> corners;
+  results_test::add_brick(m, 0, 0, 0, &corners);
+  m.nel.resize(0);
+  std::vector<std::int32_t> nodes(corners.begin(), corners.end());
+  for (int k = 8; k < 21; ++k) nodes.push_back(m.add_node(0.5, 0.5, 0.01 * k));
+  m.add_element(nodes);
+  m.fill();
+  return m;
+}
 
 class ViewFiles : public ::testing::Test {
  protected:
@@ -108,7 +124,9 @@ TEST_F(ViewFiles, MixedCellsAndEffectiveVelocity) {
   for (int j = 0; j < 4; ++j) EXPECT_NEAR(tet[12 + j], 3.0, 1e-9);
   auto prism = e.numbers({"D", "EffectiveVelocityTube", "SI", "0"});
   ASSERT_EQ(prism.size(), 24u);
-  const int words[6] = {1, 2, 3, 5, 6, 7};
+  // The fixture's prism has its first triangle facing away from the second:
+  // gmsh takes it as 1 3 2 5 7 6.
+  const int words[6] = {1, 3, 2, 5, 7, 6};
   for (int j = 0; j < 6; ++j) {
     const int N = m.nel[9 + words[j] - 1];
     const double u = m.cur(1, N), v = m.cur(2, N), w = m.cur(3, N);
@@ -119,19 +137,13 @@ TEST_F(ViewFiles, MixedCellsAndEffectiveVelocity) {
   ASSERT_EQ(p.status, 0) << p.text;
   auto brick = p.numbers({"D", "PressureTube", "SH", "0"});
   ASSERT_EQ(brick.size(), 32u);
-  for (int j = 0; j < 8; ++j) EXPECT_NEAR(brick[24 + j], Mesh::pr(m.x(m.nel[j])), 1e-4);
+  // Words 5-8 first: the brick's face 1-4 is the one gmsh takes second.
+  const int bw[8] = {5, 6, 7, 8, 1, 2, 3, 4};
+  for (int j = 0; j < 8; ++j) EXPECT_NEAR(brick[24 + j], Mesh::pr(m.x(m.nel[bw[j] - 1])), 1e-4);
 }
 
 TEST_F(ViewFiles, TwentyOneNodeBricksAndEmptyMeshes) {
-  Mesh m;
-  m.ndim = 21;
-  std::vector<int> corners;
-  results_test::add_brick(m, 0, 0, 0, &corners);
-  m.nel.resize(0);
-  std::vector<std::int32_t> nodes(corners.begin(), corners.end());
-  for (int k = 8; k < 21; ++k) nodes.push_back(m.add_node(0.5, 0.5, 0.01 * k));
-  m.add_element(nodes);
-  m.fill();
+  Mesh m = hex21_brick();
   write(m, 1);
   for (int k = 1; k <= 3; ++k) m.gnode[1] = 10.0 * k, write(m, k);
   EXPECT_FALSE(std::filesystem::exists(dir / "EffectiveVelocity 0003.pos"));
@@ -140,7 +152,7 @@ TEST_F(ViewFiles, TwentyOneNodeBricksAndEmptyMeshes) {
   auto d = e.numbers({"D", "EffectiveVelocity", "SH", "0"});
   ASSERT_EQ(d.size(), 32u);
   const double u = 30.0, v = m.cur(2, 1), w = m.cur(3, 1);
-  EXPECT_NEAR(d[24], std::sqrt(u * u + v * v + w * w), 1e-3);  // the last step's speed
+  EXPECT_NEAR(d[28], std::sqrt(u * u + v * v + w * w), 1e-3);  // node 1 (corner 5 of gmsh's brick) at the last step
   EXPECT_TRUE(std::filesystem::exists(dir / "ShearStress 0003.pos"));
 
   Mesh none = results_test::tet_mesh(4);
@@ -151,6 +163,64 @@ TEST_F(ViewFiles, TwentyOneNodeBricksAndEmptyMeshes) {
   auto r = run_reader("pos", dir / "Pressure 0007.pos");
   EXPECT_EQ(r.status, 0) << r.text;
   EXPECT_EQ(r.with({"VIEW", "PressureTube"}).size(), 1u);
+}
+
+// Every record of every view has a positive volume in gmsh's own node order
+// of its element (tetrahedron, prism, hexahedron), for every element kind as
+// its kernel numbers it: 4- and 5-node cells (corner 1 at the origin of
+// their volume coordinates), 10- and 11-node cells (corner 4 there: corners
+// 2 and 3 of the fixture exchanged, with their edges), 8-node rows of bricks
+// (nodes 1-4 on the top face), prisms either way round and tetrahedra, and
+// 21-node bricks; the volumes add up to the mesh's. (Records of 10/11-node
+// cells, of bricks and of prisms whose first triangle faced away from the
+// second were inside out.)
+TEST_F(ViewFiles, EveryRecordHasAPositiveGmshVolume) {
+  auto kernel_order = [](Mesh m) {
+    for (int I = 0; I < m.net(); ++I) {
+      std::int32_t* el = &m.nel[(m.ndim + 1) * I];
+      for (auto [a, b] : {std::pair{2, 3}, std::pair{5, 7}, std::pair{9, 10}}) std::swap(el[a - 1], el[b - 1]);
+    }
+    return m;
+  };
+  Mesh mixed = results_test::mixed_mesh();
+  {
+    // A second prism, its triangles taken the other way round.
+    std::vector<std::int32_t> p;
+    for (auto q : {std::array<double, 3>{7, 1, 1}, {6, 1, 1}, {6, 0, 1}, {7, 1, 0}, {6, 1, 0}, {6, 0, 0}})
+      p.push_back(mixed.add_node(q[0], q[1], q[2]));
+    mixed.add_element({p[0], p[2], p[1], p[1], p[3], p[5], p[4], p[4]});
+    mixed.fill();
+  }
+  struct Case {
+    const char* what;
+    Mesh mesh;
+    double volume;
+  } cases[] = {{"tet4", results_test::tet_mesh(4), 1.0},
+               {"tet5", results_test::tet_mesh(5), 1.0},
+               {"tet10", kernel_order(results_test::tet_mesh(10)), 1.0},
+               {"tet11", kernel_order(results_test::tet_mesh(11)), 1.0},
+               {"8-node rows", mixed, 1.0 + 0.5 + 1.0 / 6 + 0.5},
+               {"hex21", hex21_brick(), 1.0}};
+  // Every view of a step takes its records from the same corners: the
+  // pressure view, which every kind writes, stands for them.
+  int K = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(c.mesh, ++K);
+    {
+      auto r = run_reader("posvol", dir / ("Pressure " + DIGIT4(K) + ".pos"));
+      ASSERT_EQ(r.status, 0) << r.text;
+      const auto vols = r.with({"VOL"});
+      EXPECT_EQ(vols.size(), static_cast<std::size_t>(c.mesh.net()));
+      double sum = 0.0;
+      for (const auto& v : vols) {
+        const double vol = std::stod(v.at(4));
+        EXPECT_GT(vol, 0.0) << v[1] << " " << v[2] << " record " << v[3];
+        sum += vol;
+      }
+      EXPECT_NEAR(sum, c.volume, 1e-4);
+    }
+  }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(SingleViews, PressureAndVelocityTetrahedra) {
   auto v = run_reader("pos", dir / "VectorVelocity 0012.pos");
   ASSERT_EQ(v.status, 0) << v.text;
   EXPECT_EQ(v.numbers({"LIST", "VectorVelocity", "VS"}), (std::vector<double>{20}));
-  const int places[4][4] = {{1, 2, 3, 5}, {1, 2, 4, 5}, {1, 3, 4, 5}, {2, 3, 4, 5}};
+  const int places[4][4] = {{1, 2, 3, 5}, {2, 1, 4, 5}, {1, 3, 4, 5}, {3, 2, 4, 5}};
   const std::int32_t* row = &m.nel[6 * 2];  // element 3
   for (int t = 0; t < 4; ++t) {
     SCOPED_TRACE(t);
@@ -67,6 +67,18 @@ TEST_F(SingleViews, PressureAndVelocityTetrahedra) {
       EXPECT_NEAR(d[12 + 3 * j + 1], Mesh::vy(x), 1e-5);
       EXPECT_NEAR(d[12 + 3 * j + 2], Mesh::vz(x), 1e-5);
     }
+  }
+  // Every record is a positive volume in gmsh's order, the four of each
+  // cell filling it.
+  for (const char* f : {"Pressure.pos", "VectorVelocity 0012.pos"}) {
+    auto vol = run_reader("posvol", dir / f);
+    ASSERT_EQ(vol.status, 0) << vol.text;
+    double sum = 0.0;
+    for (const auto& r : vol.with({"VOL"})) {
+      EXPECT_GT(std::stod(r.at(4)), 0.0) << f << " record " << r[3];
+      sum += std::stod(r.at(4));
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-4) << f;
   }
 }
 
@@ -96,12 +108,19 @@ TEST_F(SingleViews, WallForceHexahedra) {
   EXPECT_EQ(r.numbers({"LIST", "Wall", "Force", "SH"}), (std::vector<double>{2}));
   auto d0 = r.numbers({"D", "Wall", "Force", "SH", "0"});
   ASSERT_EQ(d0.size(), 32u);
-  expect_corners(d0, m, a);
-  for (int j = 0; j < 8; ++j) EXPECT_NEAR(d0[24 + j], 5.0 * a[j], 1e-4 * a[j]);
+  // Words 5-8 first, so that gmsh sees a positive volume.
+  std::vector<int> ga(a.begin() + 4, a.end());
+  ga.insert(ga.end(), a.begin(), a.begin() + 4);
+  expect_corners(d0, m, ga);
+  for (int j = 0; j < 8; ++j) EXPECT_NEAR(d0[24 + j], 5.0 * ga[j], 1e-4 * ga[j]);
+  auto vol = run_reader("posvol", dir / "WallForce.pos");
+  ASSERT_EQ(vol.status, 0) << vol.text;
+  ASSERT_EQ(vol.with({"VOL"}).size(), 2u);
+  for (const auto& v : vol.with({"VOL"})) EXPECT_NEAR(std::stod(v.at(5)), 1.0, 1e-9) << "record " << v[4];
   auto d1 = r.numbers({"D", "Wall", "Force", "SH", "1"});
-  EXPECT_EQ(d1[24 + 1], 1e120);
-  EXPECT_EQ(d1[24 + 2], 0.0);
-  EXPECT_EQ(d1[24 + 3], 0.0);
+  EXPECT_EQ(d1[24 + 4 + 1], 1e120);
+  EXPECT_EQ(d1[24 + 4 + 2], 0.0);
+  EXPECT_EQ(d1[24 + 4 + 3], 0.0);
   EXPECT_NE(lines[2].find("0.10000E+121"), std::string::npos);
 
   // Other element kinds give no file.
