@@ -34,13 +34,29 @@ constexpr double RUN_GROWTH = 1.0e3;
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
 // their penalty terms; one block for hexahedra), N x N each; the lumped
-// nodal mass; the least kinematic viscosity of the elements.
+// nodal mass; the shortest element edge.
 struct ElementOperators {
   int N = 0, blocks = 0;
   std::vector<double> K;
   std::vector<double> mass;
-  double nu = HUGE_VAL;
+  double h = HUGE_VAL;
 };
+
+// The shortest of the edges (corner pairs) of an element row.
+template <std::size_t E>
+double shortest_edge(const ExplicitMesh& m, const std::int32_t* row, const int (&edges)[E][2]) {
+  double h = HUGE_VAL;
+  for (const auto& e : edges) {
+    const double* a = m.CORD + 3 * static_cast<std::int64_t>(row[e[0]] - 1);
+    const double* b = m.CORD + 3 * static_cast<std::int64_t>(row[e[1]] - 1);
+    h = std::min(h, std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                              (a[2] - b[2]) * (a[2] - b[2])));
+  }
+  return h;
+}
+constexpr int QUAD_EDGES[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+constexpr int HEX_EDGES[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                  {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 
 void plane_operators(const ExplicitMesh& m, ElementOperators& op) {
   const int N = 4;
@@ -89,7 +105,7 @@ void plane_operators(const ExplicitMesh& m, ElementOperators& op) {
       K[N * N + i] = b.Kv[i] / rho;
     }
     for (int i = 0; i < N; ++i) op.mass[row[i] - 1] += 0.25 * area;
-    op.nu = std::min(op.nu, mu / rho);
+    op.h = std::min(op.h, shortest_edge(m, row, QUAD_EDGES));
   }
 }
 
@@ -100,7 +116,6 @@ void hexahedron_operators(const ExplicitMesh& m, ElementOperators& op) {
   op.K.assign(static_cast<std::size_t>(N * N) * m.NET, 0.0);
   const double rho = m.GUSM, mu = m.AMI;
   if (!(rho > 0.0)) return;
-  op.nu = mu / rho;
   static spatial::HexElementWork w;
   HexPoint& h = w.h;
   h.X = w.X;
@@ -128,6 +143,7 @@ void hexahedron_operators(const ExplicitMesh& m, ElementOperators& op) {
         }
     });
     for (int i = 0; i < N; ++i) op.mass[row[i] - 1] += V / 8.0;
+    op.h = std::min(op.h, shortest_edge(m, row, HEX_EDGES));
   }
 }
 
@@ -285,7 +301,8 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   if (lambda > 0.0) r.viscous = 2.0 / lambda;
   double p_lo = 0.0, p_hi = 0.0;
   prescribed_scales(m, r.speed, p_lo, p_hi);
-  if (r.speed > 0.0 && op.nu < HUGE_VAL) r.convective = 2.0 * op.nu / (r.speed * r.speed);
+  r.edge = op.h;
+  if (r.speed > 0.0 && op.h < HUGE_VAL) r.convective = op.h / r.speed;
   return r;
 }
 
@@ -302,14 +319,15 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
     std::string why = "     (THE VISCOUS LIMIT 2/LAMBDA OF THE LUMPED VISCOUS OPERATOR IS " +
                       (L.viscous < HUGE_VAL ? e_text(L.viscous, 3) : std::string("NONE"));
     if (L.convective < HUGE_VAL)
-      why += ", THE CONVECTIVE LIMIT 2 NU/U**2 AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 3) +
-             " IS " + e_text(L.convective, 3);
+      why += ", THE CONVECTIVE LIMIT H/U OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 3) +
+             " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 3) + " IS " + e_text(L.convective, 3);
     why += "):";
     const std::string lines[3] = {
         " *** WARNING: DT = " + e_text(DT[p], 3) + " OF PERIOD " + std::to_string(p + 1) +
             " EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS " +
             e_text(limit, 3),
-        why, "     ITS STEPS WILL BLOW UP: REDUCE DT BELOW " + e_text(limit, 3) + ", OR SOLVE WITH METOD=1"};
+        why, std::string(DT[p] > L.viscous ? "     ITS STEPS WILL BLOW UP" : "     ITS STEPS MAY BLOW UP") +
+                 ": REDUCE DT BELOW " + e_text(limit, 3) + ", OR SOLVE WITH METOD=1"};
     for (const std::int32_t unit : {fio::CONSOLE_OUT, m.LISTING})
       for (const std::string& l : lines) fio::write_fmt(unit, "(A)", {std::string_view(l)});
   }

@@ -8,10 +8,13 @@
 // taken explicitly, so a step is stable only while DT lambda_max <= 2, with
 // lambda_max the largest eigenvalue of ML^-1 K / rho over the free velocity
 // components (power iteration on the element operators, all nodes at once).
-// The convection sub-step is a forward Euler step of central convection,
-// unstable by itself; the viscous correction that follows damps it while
-// DT |u|^2 <= 2 nu, which the estimate takes at the largest prescribed
-// speed (no prescribed speed, no convective limit).
+// The convection sub-step is explicit too: the estimate takes its limit as
+// h / U, h the shortest element edge, U the largest prescribed speed (no
+// prescribed speed, no convective limit). The viscous limit is sharp (a DT
+// 3 % below it runs, 3 % above it blows up); the convective one is a
+// measure only (a cavity at Re 1000 runs at 1.6 h / U, a channel with
+// inflow blows up at 0.5 h / U), and the blow-up stop covers what it
+// misses.
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -41,8 +44,9 @@ struct ExplicitMesh {
 
 struct ExplicitLimit {
   double viscous = HUGE_VAL;     // 2 / lambda_max(ML^-1 K / rho)
-  double convective = HUGE_VAL;  // 2 nu / U^2 at the prescribed speed U
+  double convective = HUGE_VAL;  // h / U
   double speed = 0.0;            // U, the largest prescribed speed (0: none)
+  double edge = HUGE_VAL;        // h, the shortest element edge
   double step() const { return std::fmin(viscous, convective); }
 };
 
