@@ -268,9 +268,6 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     m.PENALT = PENALT;
     m.GUSM = mat.DENS;
     m.AMI = mat.AMI;
-    m.GX = mat.GX;
-    m.GY = mat.GY;
-    m.GZ = mat.GZ;
     m.NUMZAD = NUMZAD;
     m.NZAD = ints(LNZAD);
     m.ZADVR = reals(LZADVR);

@@ -197,53 +197,17 @@ double largest_eigenvalue(const ExplicitMesh& m, const ElementOperators& op, int
   return rq;
 }
 
-// The largest prescribed speed, and the range of the prescribed pressures,
-// over every value their time functions take.
-void prescribed_scales(const ExplicitMesh& m, double& speed, double& p_lo, double& p_hi) {
-  speed = p_lo = p_hi = 0.0;
+// The largest prescribed speed, over every value its time function takes.
+double prescribed_speed(const ExplicitMesh& m) {
+  double speed = 0.0;
   for (std::int32_t i = 0; i < m.NUMZAD; ++i) {
     const std::int32_t dof = m.NZAD[3 * i + 1], kf = m.NZAD[3 * i + 2];
-    if (kf < 1 || kf > m.NTABFT) continue;
+    if (dof < 1 || dof > 3 || kf < 1 || kf > m.NTABFT) continue;
     double fmin = 0.0, fmax = 0.0;
     time_function_range(m.TABF, m.ITFMAX[kf - 1], kf, m.NTABFT, fmin, fmax);
-    const double a = m.ZADVR[i] * fmin, b = m.ZADVR[i] * fmax;
-    if (dof >= 1 && dof <= 3) speed = std::max({speed, std::fabs(a), std::fabs(b)});
-    if (dof == 4) {
-      p_lo = std::min({p_lo, a, b});
-      p_hi = std::max({p_hi, a, b});
-    }
+    speed = std::max(speed, std::fabs(m.ZADVR[i]) * std::max(std::fabs(fmin), std::fabs(fmax)));
   }
-}
-
-// The flow's scale: the largest prescribed speed, and the speed a pressure
-// P drives (where rho U^2 or mu U / L reaches it), P the larger of the
-// body-force head rho |g| L and the range of the prescribed pressures.
-double flow_scale(const ExplicitMesh& m) {
-  double speed = 0.0, p_lo = 0.0, p_hi = 0.0;
-  prescribed_scales(m, speed, p_lo, p_hi);
-  double rho = m.GUSM, mu = m.AMI;
-  if (m.NETIP == 2)
-    for (std::int32_t k = 0; k < std::min(MATPRP.NMATT, MAX_MATERIALS); ++k) {
-      rho = std::max(rho, MATPRP.DENS[k]);
-      mu = std::max(mu, MATPRP.AMIMAT[k]);
-    }
-  double lo[3] = {}, hi[3] = {};
-  for (std::int64_t n = 0; n < m.NP; ++n)
-    for (int c = 0; c < 3; ++c) {
-      const double x = m.CORD[3 * n + c];
-      lo[c] = n == 0 ? x : std::min(lo[c], x);
-      hi[c] = n == 0 ? x : std::max(hi[c], x);
-    }
-  const double L = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-  const double g = std::sqrt(m.GX * m.GX + m.GY * m.GY + m.GZ * m.GZ);
-  const double P = std::max(rho * g * L, p_hi - p_lo);
-  double driven = 0.0;
-  if (P > 0.0) {
-    driven = rho > 0.0 ? std::sqrt(P / rho) : HUGE_VAL;
-    if (mu > 0.0 && L > 0.0) driven = std::min(driven, P * L / mu);
-    if (driven == HUGE_VAL) driven = 0.0;
-  }
-  return std::max(speed, driven);
+  return speed;
 }
 
 std::string e_text(double x, int digits) {
@@ -266,9 +230,6 @@ ExplicitMesh explicit_mesh(const StepContext& s) {
   m.PENALT = rc.PENALT;
   m.GUSM = rc.GUSM;
   m.AMI = rc.AMI;
-  m.GX = rc.FB2;
-  m.GY = rc.FB3;
-  m.GZ = MATPRP.GZ;
   m.NUMZAD = ic.NUMZAD;
   m.NZAD = s.NZAD;
   m.ZADVR = s.ZADVR;
@@ -299,8 +260,7 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   double lambda = 0.0;
   for (int c = 0; c < (plane ? 2 : 3); ++c) lambda = std::max(lambda, largest_eigenvalue(m, op, c));
   if (lambda > 0.0) r.viscous = 2.0 / lambda;
-  double p_lo = 0.0, p_hi = 0.0;
-  prescribed_scales(m, r.speed, p_lo, p_hi);
+  r.speed = prescribed_speed(m);
   r.edge = op.h;
   if (r.speed > 0.0 && op.h < HUGE_VAL) r.convective = op.h / r.speed;
   return r;
@@ -333,7 +293,7 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
   }
 }
 
-void stop_if_explicit_step_blew_up(const StepContext& s) {
+void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
   const ICONTR& ic = *s.ic;
   const std::int64_t NP = ic.NPT;
   double before = 0.0, after = 0.0, fixed = 0.0;
@@ -348,10 +308,10 @@ void stop_if_explicit_step_blew_up(const StepContext& s) {
     before = std::max(before, std::sqrt(b));
     after = std::max(after, std::sqrt(a));
   }
-  // The scale: taken in the first step (the prescribed values, the driven
-  // speed, the state the run starts from), raised by every speed the step's
-  // prescribed values reach (wall motion among them).
-  if (ic.KKORAK <= 1) watch.scale = std::max(flow_scale(explicit_mesh(s)), before);
+  // The scale: taken in the first step (the prescribed speeds over the
+  // run, the velocity scale of the state the run starts from), raised by
+  // every speed the step's prescribed values reach (wall motion among them).
+  if (ic.KKORAK <= 1) watch.scale = std::max({prescribed_speed(explicit_mesh(s)), start_scale, before});
   watch.scale = std::max(watch.scale, fixed);
   const double scale = watch.scale;
   if (!(scale > 0.0)) {

@@ -32,7 +32,6 @@ struct ExplicitMesh {
   const std::int32_t* IDKOD = nullptr;  // (6, NP) codes, 0 free
   double PENALT = 0.0;
   double GUSM = 0.0, AMI = 0.0;         // density and viscosity of the spatial step
-  double GX = 0.0, GY = 0.0, GZ = 0.0;  // body acceleration
   std::int32_t NUMZAD = 0;
   const std::int32_t* NZAD = nullptr;   // (3, NUMZAD): node, degree of freedom, time function
   const double* ZADVR = nullptr;        // (NUMZAD)
@@ -61,10 +60,11 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
 
 // After each explicit-implicit step: stops the run (status 1) when the
 // largest velocity has grown tenfold in the step beyond both its start and
-// the flow's scale, or a thousandfold beyond that scale over the run (the
-// scale: the largest prescribed speed, the speed the body force and the
-// prescribed pressures drive, and the largest velocity at the start of the
-// run). The message names the step, DT and the estimated stable step.
-void stop_if_explicit_step_blew_up(const StepContext& s);
+// the flow's scale, or a thousandfold beyond that scale over the run. The
+// scale: the largest prescribed speed over the run, and START_SCALE of the
+// first step, the velocity scale of the step's start (ConvergenceScales: its
+// largest velocity and the speed the body force and the pressures drive).
+// The message names the step, DT and the estimated stable step.
+void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale);
 
 }  // namespace golt
