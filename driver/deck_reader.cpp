@@ -27,6 +27,7 @@
 #include "driver/deck_checks.hpp"
 #include "driver/element_check.hpp"
 #include "driver/equation_numbering.hpp"
+#include "driver/explicit_step.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
 #include "driver/platform/format.hpp"
@@ -278,6 +279,31 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   TGRAFC(reals(LCORD), NP, IGRAF);
   TGRBFC(reals(LCORD), NP, IGRAF, ints(LID));
   TGRELE(ints(LNEL), NP2DMX, NET, 1, IGRAF, NETIP, NP2DMX);
+
+  // The explicit-implicit step (the mixed form: the penalty form is refused
+  // before the first step): a DT above its estimated stable step is named,
+  // check-only or not.
+  if (ANCTRL.METOD == 2 && PENALT < 1.0) {
+    ExplicitMesh m;
+    m.NETIP = NETIP;
+    m.NDIM = NP2DMX;
+    m.NET = NET;
+    m.NP = NP;
+    m.NEL = ints(LNEL);
+    m.CORD = reals(LCORD);
+    m.IDKOD = ints(LIDKOD);
+    m.PENALT = PENALT;
+    m.GUSM = mat.DENS;
+    m.AMI = mat.AMI;
+    m.NUMZAD = NUMZAD;
+    m.NZAD = ints(LNZAD);
+    m.ZADVR = reals(LZADVR);
+    m.TABF = reals(LTABF);
+    m.ITFMAX = ints(LITFMA);
+    m.NTABFT = NTABFT;
+    m.LISTING = IIZLAZ;
+    warn_explicit_step(m, reals(LVREME), ints(LNTABF), NPER);
+  }
 
   // 22. A check-only run ends here.
   CHKRST(IREST, IIZLAZ, ISRPS);

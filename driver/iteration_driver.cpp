@@ -44,6 +44,7 @@
 #include "driver/convergence.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
+#include "driver/explicit_step.hpp"
 #include "driver/iteration_steps.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
@@ -266,6 +267,7 @@ void ITERDR(StepContext& s) {
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
     }
     stop_if_not_finite(s, it, !entry.solves_itself);
+    if (ANCTRL.METOD == 2) stop_if_explicit_step_blew_up(s, scales.of(1));
 
     write_progress(s, it, ANCTRL.METOD == 4);
     // SIGINT or SIGTERM: the step is left unfinished here, between iterations.

@@ -173,6 +173,13 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
     fio::deck_error(group_card, CARD, "INDAX", "value " + std::to_string(INDAX) + " is neither 0 nor 1");
   if (INDAX == 1 && NETIP != 2)
     fio::deck_error(group_card, CARD, "INDAX", "axisymmetric elements (1) need a plane group (NETIP = 2)");
+  // The explicit-implicit step has no radius in its terms: it would solve
+  // the plane problem and end normally.
+  if (INDAX == 1 && ANCTRL.METOD == 2)
+    fio::deck_error(group_card, CARD, "INDAX",
+                    "value 1 (axisymmetric elements): the explicit-implicit method (METOD = 2 on BASIC-DATA-2) "
+                    "has no axisymmetric terms and would solve the plane problem: set METOD = 1 (its coupled "
+                    "iterations solve the axisymmetric problem), or INDAX = 0 for a plane problem");
   // The motions: 1-5 with their WALL-MOTION-CARDs (the spatial chamber for
   // any of them), and the plane compression cycle 11, which takes no cards.
   const std::int32_t M = W.MODMOT;

@@ -26,6 +26,16 @@ void out_of_table(std::int32_t IUNIT) {
 
 }  // namespace
 
+void time_function_range(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
+                         double& FMIN, double& FMAX) {
+  FMIN = FMAX = 0.0;
+  for (std::int64_t j = 1; j <= NPT; ++j) {
+    const double f = tab(TABF, 2, KF, j, NTABFT);
+    FMIN = j == 1 ? f : std::fmin(FMIN, f);
+    FMAX = j == 1 ? f : std::fmax(FMAX, f);
+  }
+}
+
 void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
             std::int32_t NTABFT, std::int32_t IUNIT) {
   // A time at or below zero reads as 1e-20, so that a table starting at 0

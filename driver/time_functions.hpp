@@ -21,6 +21,11 @@ namespace golt {
 void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
             std::int32_t NTABFT, std::int32_t IUNIT);
 
+// The least and the largest value of time function KF (NPT points), the
+// bounds of every value it interpolates. NPT < 1 gives 0 and 0.
+void time_function_range(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
+                         double& FMIN, double& FMAX);
+
 // Prescribed values at time T: for i = 1..NUMZAD, GNODE(2, NZAD(2,i),
 // NZAD(1,i)) = ZADVR(i) * f(T) of function NZAD(3,i). Later records win.
 // GNODE is (2,6,NP); NZAD is (3,NUMZAD). NP and CORD are not read.

@@ -104,7 +104,6 @@ void EXIM2D(StepContext& s, IterationState& it) {
   const std::int32_t NWK = it.NWK;
   const double DT = s.DT[s.IPER - 1];
   const double PENALT = rc.PENALT;
-  const std::int32_t INDAX = ic.INDAX;
   const bool casson = ic.INDAMI == 1;
   const double body = 1.0 + rc.BETA * rc.TETAO;
   const double GX = rc.FB2, GY = rc.FB3;
@@ -170,8 +169,6 @@ void EXIM2D(StepContext& s, IterationState& it) {
             wx += q.H[i] * (ev.UC[i] - ev.VM[i]);
             wy += q.H[i] * (ev.UC[N + i] - ev.VM[N + i]);
           }
-          double R = 1.0;
-          RADFAC(INDAX, R, ev.X, q.H, N);
           const double dV = q.DET * pt.WR * pt.WS;
           b.area += dV;
           const double cmu = (casson ? casson_point_viscosity(q, mup) : mu) * dV;
@@ -206,8 +203,6 @@ void EXIM2D(StepContext& s, IterationState& it) {
           for (int is = 1; is <= NR; ++is) {
             const QuadRefPoint& pt = reduced_rule[(ir - 1) * NR + (is - 1)];
             FUNQ2D(q, pt);
-            double R = 1.0;
-            RADFAC(INDAX, R, ev.X, q.H, N);
             const double dV = pt.WR * pt.WS * q.DET;
             for (int a = 0; a < N; ++a)
               for (int c = 0; c < N; ++c) {
@@ -232,8 +227,6 @@ void EXIM2D(StepContext& s, IterationState& it) {
             if (side >= 0) {
               plane::side_point(side, plane_gauss_point(order, ip), q.R, q.S);
               FUNQ2D(q);
-              double R = 1.0;
-              RADFAC(INDAX, R, ev.X, q.H, N);
               it.side_pressure = q.PS;
               tau = q.SIDE0;
             }

@@ -57,16 +57,24 @@ std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_
            "THE COUPLED ITERATION THAT CONFIRMS A SEGREGATED STATE CANNOT BE SOLVED (ITS EQUAL-ORDER "
            "PRESSURE IS SINGULAR); WRITE THE PRISMS AS 8-NODE ROWS (WORD 4 = WORD 3, WORD 8 = WORD 7) IN "
            "THE PENALTY FORM (IPENAL=1, PENALT>1) WITH METOD=4";
-  if (t != CellTable::Hexahedra && t != CellTable::Cells8) return {};
+  // The explicit-implicit steps (plane and spatial) in the penalty form: the
+  // plane step would take the penalty term explicitly (its norms ran to
+  // 1e125 with a normal end), the spatial one couples no pressure at all.
+  const bool explicit_penalty = METOD == 2 && PENALT >= 1.0 && (NETIP == 2 || NETIP == 3);
+  if (t != CellTable::Hexahedra && t != CellTable::Cells8 && !explicit_penalty) return {};
   if (t == CellTable::Hexahedra && MAXSIL > 0)
     return "THE HEXAHEDRON LOOP APPLIES NO SURFACE TRACTIONS: THE DECK HAS " + std::to_string(MAXSIL) +
            " SURFACE-TRACTION-CARDS (SET THEIR COUNT TO 0)";
   for (std::int32_t N = 1; N <= NP; ++N)
     if (ID[6 * static_cast<std::int64_t>(N - 1) + 3] != 0)
-      return "NODE " + std::to_string(N) +
-             " HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE " +
-             (t == CellTable::Hexahedra ? std::string("HEXAHEDRON LOOP") : std::string("CELL LOOP WEDS3D")) +
-             " HAS NO PRESSURE EQUATIONS; FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)";
+      return "NODE " + std::to_string(N) + " HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE " +
+             (explicit_penalty ? std::string("EXPLICIT-IMPLICIT STEP (METOD=2)")
+              : t == CellTable::Hexahedra ? std::string("HEXAHEDRON LOOP")
+                                          : std::string("CELL LOOP WEDS3D")) +
+             " HAS NO PRESSURE EQUATIONS; " +
+             (explicit_penalty ? "SOLVE THE MIXED FORM (IPENAL=0, PENALT=0) WITH METOD=2, OR FIX EVERY PRESSURE "
+                                 "(CODE 4 = 1, OR IPENAL=1) AND SOLVE WITH METOD=1"
+                               : "FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)");
   return {};
 }
 

@@ -48,7 +48,9 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
 // the one-tetrahedron element's coupled vector is no residual, and under it
 // the coupled iteration that confirms the state is singular); surface tractions in a hexahedron run (the loop applies none);
 // a hexahedron or 8-node cell run (penalty form, no pressure equations) with
-// a node whose pressure is free, which would leave an empty matrix row. ID (6, NP) in the
+// a node whose pressure is free, which would leave an empty matrix row; the
+// same for the explicit-implicit step (METOD = 2, plane or spatial) in the
+// penalty form, which solves the mixed form only. ID (6, NP) in the
 // input numbering. Empty when the group is fine.
 std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
                              std::int32_t NDIM, std::int32_t MAXSIL, const std::int32_t* ID,

@@ -44,14 +44,20 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
   };
   std::vector<Case> cases;
   {
-    // Time steps far beyond the explicit limit: the velocities grow by
-    // orders of magnitude every step until they overflow.
+    // Time steps far beyond the explicit limit (8.2e-3): warned of at
+    // input; the first step multiplies the lid speed by 1700, and the run
+    // stops there, before the step's results are written (the velocities
+    // had grown by orders of magnitude every step until they overflowed).
     test::PlaneDeck d = test::lid_driven_cavity(4, 8, 1.0, 1.0);
     d.metod = 2;
     d.nstac = 0;
     d.periods = {{200, 1.0}};
     cases.push_back({"explicit-implicit step beyond its limit", d.text(), 1,
-                     {"*** THE SOLUTION IS NOT FINITE IN STEP "}});
+                     {"*** WARNING: DT = 1.000E+00 OF PERIOD 1 EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT "
+                      "METHOD (METOD=2), ESTIMATED AS 8.214E-03",
+                      "*** THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS BLOWN UP IN STEP 1: THE LARGEST VELOCITY GREW "
+                      "FROM 1.0000E+00 TO"},
+                     false});
   }
   {
     test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.0, 0.01);
@@ -124,6 +130,15 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     };
     cases.push_back({"explicit-implicit step with every pressure prescribed", d.text(), 2,
                      {"(METOD=2) NEEDS PRESSURE EQUATIONS"}});
+    // Free pressures under the penalty form: the step would take the
+    // penalty term explicitly, and its norms ran to 1e125 with status 0.
+    d = test::lid_driven_cavity(4, 4, 1.0, 0.01);
+    d.metod = 2;
+    d.nstac = 0;
+    d.periods = {{2, 0.01}};
+    d.penalt = 1e6;
+    cases.push_back({"explicit-implicit step in the penalty form with free pressures", d.text(), 2,
+                     {"HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE EXPLICIT-IMPLICIT STEP (METOD=2)"}});
   }
   {
     // The 3-D Re 100 cavity on the symmetric skyline, which solves the mean

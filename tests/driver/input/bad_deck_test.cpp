@@ -238,7 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "TIME-STEP-CARD", "NKORP", PERIOD, "no period has a step (every NKORP is 0 or below)", CHANNEL,
                 RESTART, "    1    0"},
         BadCase{"a motion model that is none", Edit::Replace, GROUP, "    2         2    0    7", "GROUP-CARD",
-                "MODMOT", GROUP, "value 7 names no wall motion: 0 is none, 1-5 the built-in motions"}));
+                "MODMOT", GROUP, "value 7 names no wall motion: 0 is none, 1-5 the built-in motions"},
+        // The explicit-implicit step has no axisymmetric terms: it solved the
+        // plane problem and ended normally.
+        BadCase{"axisymmetric elements under the explicit-implicit method", Edit::Replace, GROUP,
+                "    2         2    1    0", "GROUP-CARD", "INDAX", GROUP,
+                "(METOD = 2 on BASIC-DATA-2) has no axisymmetric terms and would solve the plane problem: "
+                "set METOD = 1",
+                CHANNEL, BASIC2, "    1    0    0   15      0.00      0.00    2    0    0    0    0"}));
 
 // Decks whose answer is undefined or not the one asked for: a switch field
 // out of its range (it ran as one of its values), a steady temperature

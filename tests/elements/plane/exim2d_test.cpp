@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,52 @@ TEST(Exim2dDecks, SubStepsAreReportedInOrderAndNineNodeElementsAreRefused) {
   const test::RunResult r9 = test::run_golt(dir9.path(), "\n\n\n");
   EXPECT_NE(r9.status, 0);
   EXPECT_NE((r9.out + r9.err).find("NEEDS 4-NODE ELEMENTS"), std::string::npos) << r9.out << r9.err;
+}
+
+// The number after `key` in `text` (0 when there is none).
+double figure_after(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find(key);
+  return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+// The viscous sub-steps are forward Euler steps with the lumped area: stable
+// while DT lambda_max(ML^-1 K) / rho <= 2. On the gravity channel (8 layers
+// of h = 1/8 between fixed walls, nu = 0.1) the highest mode is the layered
+// one, lambda = 4 nu / h^2 sin^2(7 pi / 16): the stable step is 0.0812. A
+// step above it is warned of at input, on the console and in the listing;
+// one a little below runs to the end without a word; one above it is
+// stopped, naming DT and the limit, before it writes a step whose values
+// have blown up (they had grown to the NaN stop).
+TEST(Exim2dDecks, StepsAboveTheStableStepAreWarnedOfAndStopped) {
+  const double pi = std::acos(-1.0);
+  const double h = 1.0 / 8, nu = 0.1;
+  const double limit = 2.0 / (4 * nu / (h * h) * std::pow(std::sin(7 * pi / 16), 2));
+  const std::string warning = "*** WARNING: DT =";
+  {
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", gravity_channel(400, 0.9 * limit).text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+    EXPECT_EQ(r.status, 0) << test::tail(r.out);
+    EXPECT_EQ(r.out.find(warning), std::string::npos) << r.out.substr(0, 4000);
+    EXPECT_EQ(test::read_file(dir / "golt.lst").find(warning), std::string::npos);
+  }
+  test::TempDir dir;
+  test::write_file(dir / "golt.dat", gravity_channel(400, 1.3 * limit).text());
+  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+  const std::string listing = test::read_file(dir / "golt.lst");
+  for (const std::string& text : {r.out, listing}) {
+    const std::size_t at = text.find(warning);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 4000);
+    EXPECT_NEAR(figure_after(text, warning), 1.3 * limit, 1e-3);
+    EXPECT_NEAR(figure_after(text, "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS"), limit,
+                0.005 * limit);
+  }
+  EXPECT_EQ(r.status, 1) << test::tail(r.out);
+  EXPECT_NE(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS BLOWN UP IN STEP"), std::string::npos)
+      << test::tail(r.out);
+  EXPECT_NE(r.out.find("REDUCE DT BELOW"), std::string::npos) << test::tail(r.out);
+  EXPECT_EQ(r.out.find("NOT FINITE"), std::string::npos) << test::tail(r.out);
+  EXPECT_NE(listing.find("HAS BLOWN UP"), std::string::npos);
 }
 
 }  // namespace

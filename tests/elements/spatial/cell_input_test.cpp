@@ -122,6 +122,14 @@ TEST(CellInput, RowsAndGroupsTheLoopCannotTakeAreRefused) {
          d.free_pressure = [](double x, double, double) { return x == 0.0; };
        },
        {"INPUT ERROR", "NODE 1 HAS A FREE PRESSURE"}},
+      {"a free pressure in the penalty form under the explicit-implicit method",
+       [](HexaDeck& d) {
+         d.ipenal = 0;
+         d.metod = 2;
+         d.nstac = 0;
+         d.free_pressure = [](double x, double, double) { return x == 0.0; };
+       },
+       {"INPUT ERROR", "NODE 1 HAS A FREE PRESSURE", "THE EXPLICIT-IMPLICIT STEP (METOD=2)", "PENALT=0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,6 +198,123 @@ TEST_F(Exim3dDeck, ClosedBoxUnderGravityStaysAtRest) {
         for (int q = 1; q <= 3; ++q) EXPECT_NEAR(test::node_value(n, q), 0.0, 1e-11) << n;
         EXPECT_NEAR(test::node_value(n, 4), f * (d.gx * d.x(i) + d.gz * d.z(k)), 1e-9) << n;
       }
+}
+
+// The number after `key` in `text` (0 when there is none).
+double figure_after(const std::string& text, const std::string& key) {
+  const std::size_t at = text.find(key);
+  return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+constexpr const char* WARNING = "*** WARNING: DT =";
+constexpr const char* ESTIMATE = "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS";
+
+// The channel's viscous sub-steps are stable while DT <= 2 / lambda_max, the
+// layered mode of the 15 free layers of h = 1/16 (nu = 1): lambda = 4 nu /
+// h^2 sin^2(15 pi / 32), 0.001972. A step above it is warned of at input
+// (check-only runs too), on the console and in the listing; the steps of the
+// steady run above (0.0015) are not.
+TEST_F(Exim3dDeck, StepsAboveTheStableStepAreWarnedOfAtInput) {
+  const double pi = std::acos(-1.0);
+  const double limit = 2.0 / (4.0 * 256.0 * std::pow(std::sin(15 * pi / 32), 2));
+  for (double dt : {0.0015, 0.004}) {
+    SCOPED_TRACE("DT = " + std::to_string(dt));
+    HexaDeck d = channel(16, dt, 1000);
+    d.irest = 0;
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
+    EXPECT_EQ(r.status, 0) << test::tail(r.out);
+    const std::string listing = test::read_file(dir / "golt.lst");
+    for (const std::string& text : {r.out, listing}) {
+      if (dt < limit) {
+        EXPECT_EQ(text.find(WARNING), std::string::npos) << text.substr(0, 4000);
+        continue;
+      }
+      ASSERT_NE(text.find(WARNING), std::string::npos) << text.substr(0, 4000);
+      EXPECT_NEAR(figure_after(text, WARNING), dt, 1e-6);
+      EXPECT_NEAR(figure_after(text, ESTIMATE), limit, 0.005 * limit);
+    }
+  }
+}
+
+// examples/pipe.dat under the explicit-implicit step, as a new user runs it:
+// the mixed form, transient, the pressures free but at the inlet x = 0, one
+// result file per step; DT = 0.5 is far above the step's limit (3.55e-3,
+// the largest eigenvalue of the lumped viscous operator; measured: 3.5e-3
+// runs 1500 steps, 4e-3 blows up in 136). It had written GOLT0001.vtk to
+// GOLT0007.vtk with |u| up to 9e97 before the NaN stop in step 8; now the
+// run is warned of at input and stops in the step that blows up, before it
+// writes it, naming DT and the limit. The answer is 0.31.
+std::string pipe_explicit(double dt, int steps) {
+  std::istringstream in(test::read_file(test::source_path("examples/pipe.dat")));
+  std::string deck;
+  int card = 0;  // cards read (comments skipped)
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l[0] == 'C') continue;
+    ++card;
+    char b[160];
+    std::istringstream fields(l);
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+    if (card == 3) {
+      l = "       819    1    1    0    1    1    1    0    0    1";  // NSTAC 0, IPENAL 0
+    } else if (card == 4) {
+      l = "    1    0    0   30       0.00.00000001    2    1    0    0    0";  // METOD 2
+    } else if (card == 6) {
+      std::snprintf(b, sizeof b, "%5d%10.3E", steps, dt);
+      l = b;
+    } else if (card >= 7 && card < 7 + 819) {
+      if (std::stod(f[6]) != 0.0) f[4] = "0";  // a free pressure
+      l.clear();
+      for (const std::string& w : f) l += w + " ";
+    } else if (l.rfind("    1    1    8", 0) == 0) {
+      l = "    1    1    8       0.0";  // the mixed form
+    }
+    deck += l + "\n";
+  }
+  return deck;
+}
+
+// The largest velocity magnitude of a VTK result file (infinite when a
+// value does not read as a finite number).
+double largest_velocity(const std::filesystem::path& file) {
+  std::istringstream in(test::read_file(file));
+  double peak = 0.0;
+  int points = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("POINT_DATA", 0) == 0) points = std::stoi(l.substr(11));
+    if (l.rfind("VECTORS Velocities", 0) != 0) continue;
+    for (int i = 0; i < points && std::getline(in, l); ++i) {
+      std::istringstream v(l);
+      double x = 0, y = 0, z = 0;
+      if (!(v >> x >> y >> z) || !std::isfinite(x * x + y * y + z * z)) return HUGE_VAL;
+      peak = std::max(peak, std::sqrt(x * x + y * y + z * z));
+    }
+    break;
+  }
+  return peak;
+}
+
+TEST_F(Exim3dDeck, PipeExampleIsStoppedBeforeItWritesABlownUpStep) {
+  test::write_file(dir_ / "golt.dat", pipe_explicit(0.5, 20));
+  const test::RunResult r = test::run_golt(dir_.path(), "\n\n\n", 120);
+  EXPECT_EQ(r.status, 1) << test::tail(r.out);
+  EXPECT_NE(r.out.find(WARNING), std::string::npos) << r.out.substr(0, 4000);
+  const double limit = figure_after(r.out, ESTIMATE);
+  EXPECT_GT(limit, 3.4e-3);
+  EXPECT_LT(limit, 3.7e-3);
+  EXPECT_NE(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS BLOWN UP IN STEP"), std::string::npos)
+      << test::tail(r.out);
+  EXPECT_NE(r.out.find("DT = 5.0000E-01 IS ABOVE THE STABLE STEP"), std::string::npos) << test::tail(r.out);
+  EXPECT_NE(r.out.find("REDUCE DT BELOW"), std::string::npos) << test::tail(r.out);
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("GOLT", 0) != 0 || e.path().extension() != ".vtk") continue;
+    ++files;
+    EXPECT_LT(largest_velocity(e.path()), 1e6) << name;
+  }
+  EXPECT_GE(files, 1);
 }
 
 TEST_F(Exim3dDeck, DecksTheMethodCannotSolveAreRefused) {
