@@ -61,7 +61,10 @@ std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_
   // plane step would take the penalty term explicitly (its norms ran to
   // 1e125 with a normal end), the spatial one couples no pressure at all.
   const bool explicit_penalty = METOD == 2 && PENALT >= 1.0 && (NETIP == 2 || NETIP == 3);
-  if (t != CellTable::Hexahedra && t != CellTable::Cells8 && !explicit_penalty) return {};
+  // The plane loops in the penalty form build no pressure rows either: a
+  // free pressure is an equation without terms (a singular system).
+  const bool plane_penalty = NETIP == 2 && PENALT >= 1.0;
+  if (t != CellTable::Hexahedra && t != CellTable::Cells8 && !explicit_penalty && !plane_penalty) return {};
   if (t == CellTable::Hexahedra && MAXSIL > 0)
     return "THE HEXAHEDRON LOOP APPLIES NO SURFACE TRACTIONS: THE DECK HAS " + std::to_string(MAXSIL) +
            " SURFACE-TRACTION-CARDS (SET THEIR COUNT TO 0)";
@@ -69,6 +72,7 @@ std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_
     if (ID[6 * static_cast<std::int64_t>(N - 1) + 3] != 0)
       return "NODE " + std::to_string(N) + " HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE " +
              (explicit_penalty ? std::string("EXPLICIT-IMPLICIT STEP (METOD=2)")
+              : plane_penalty            ? std::string("PLANE LOOPS")
               : t == CellTable::Hexahedra ? std::string("HEXAHEDRON LOOP")
                                           : std::string("CELL LOOP WEDS3D")) +
              " HAS NO PRESSURE EQUATIONS; " +

@@ -139,6 +139,16 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     d.penalt = 1e6;
     cases.push_back({"explicit-implicit step in the penalty form with free pressures", d.text(), 2,
                      {"HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE EXPLICIT-IMPLICIT STEP (METOD=2)"}});
+    // The same under the coupled and the segregated methods: the plane loops'
+    // penalty form has no pressure rows, so the system was singular.
+    for (const int metod : {1, 4}) {
+      d = test::lid_driven_cavity(9, 4, 1.0, 0.01);
+      d.metod = metod;
+      d.penalt = 1e6;
+      cases.push_back({"plane penalty form with free pressures", d.text(), 2,
+                       {"HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE PLANE LOOPS HAS NO PRESSURE "
+                        "EQUATIONS; FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)"}});
+    }
   }
   {
     // The 3-D Re 100 cavity on the symmetric skyline, which solves the mean
