@@ -6,6 +6,7 @@
 cavity.dat      lid-driven cavity at Re 100, 16 x 16 nine-node elements
 channel.dat     plane Poiseuille flow in a channel, parabolic inlet
 conduction.dat  steady heat conduction in a plate between two temperatures
+heated.dat      natural convection in a side-heated square cavity, Ra 1e4
 
 Every card is written in the fixed columns of its layout; reals always carry
 a decimal point, so no implied decimals come into play. --irest 0 writes
@@ -325,7 +326,9 @@ def group_cards(deck, netip, net, ndim, penalt):
 
 def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
     """Material, fluid and boundary cards, initial values, time function 1
-    (constant 1), STOP. prescribed: list of (node, dof, value)."""
+    (constant 1), STOP. prescribed: list of (node, dof, value). The material
+    may give the body acceleration "gy" and the buoyancy values "beta" and
+    "teta0" of its FLUID-CARD."""
     deck.comment("material 1: DENSITY-CARD (DENS INDAMI)" +
                  (", CONDUCTION-CARD (CONDUC), SPECIFIC-HEAT-CARD (SPECH)" if indfl in (0, 2) else "") +
                  ", FLUID-CARD (GX GY GZ AMI BETA TETA0)")
@@ -334,7 +337,8 @@ def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
         deck.card(fr(m["cond"], 10))                                          # CONDUCTION-CARD
         deck.card(fr(m["spech"], 10))                                         # SPECIFIC-HEAT-CARD
     # FLUID-CARD: GX GY GZ AMI BETA TETA0
-    deck.card(fr(gx, 10), fr(0.0, 10), fr(0.0, 10), fr(m["visc"], 10), fr(0.0, 10), fr(0.0, 10))
+    deck.card(fr(gx, 10), fr(m.get("gy", 0.0), 10), fr(0.0, 10), fr(m["visc"], 10), fr(m.get("beta", 0.0), 10),
+              fr(m.get("teta0", 0.0), 10))
     deck.comment("BOUNDARY-COUNT-CARD: NUMZAD NUMST INDOUT")
     deck.card(fi(len(prescribed), 5), fi(0, 10), fi(0, 5))                    # BOUNDARY-COUNT-CARD
     if prescribed:
@@ -352,12 +356,12 @@ def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
 
 
 def write_deck(deck, title, mesh, fixed, prescribed, irest, steady=True, indfl=1, material=None,
-               maxit=30, epstr=1.0e-6, periods=((1, 1.0),), mband=0):
+               maxit=30, epstr=1.0e-6, periods=((1, 1.0),), mband=0, indspa=0):
     """fixed(x, y, dof) -> bool for dof 1 (u), 2 (v), 4 (p), 5 (T);
     prescribed: list of (node, dof, value), all on time function 1.
     mband=1 numbers the pressure equations last, which the skyline solvers
     (no pivoting) need for the mixed form: a pressure row has no diagonal."""
-    control_cards(deck, title, mesh.np(), irest, steady, periods, indfl, 0, maxit, epstr, 1, mband)
+    control_cards(deck, title, mesh.np(), irest, steady, periods, indfl, 0, maxit, epstr, 1, mband, indspa)
     deck.comment("node, codes u v w p T (1 = fixed), x, y, z")
     for i, j in mesh.grid():                                                  # NODE-CARDs
         x, y = mesh.x(i), mesh.y(j)
@@ -469,6 +473,49 @@ def conduction(irest):
             temps.append((mesh.node(i, j), 5, T_right))
     write_deck(d, "HEAT CONDUCTION IN A PLATE BETWEEN TWO TEMPERATURES", mesh, fixed, temps, irest, indfl=2,
                material={"dens": 1.0, "cond": 1.0, "spech": 1.0, "visc": 0.0})
+    return d
+
+
+HEATED_RA, HEATED_PR = 1.0e4, 0.71
+
+
+def heated(irest):
+    mesh = Rect(1.0, 1.0, 16, 16, 9)
+    d = Deck()
+    gy = -HEATED_RA * HEATED_PR
+    for line in [
+            "Natural convection in a square cavity heated from the side, Ra 1e4, Pr 0.71.",
+            "Unit square, 16 x 16 nine-node elements, mixed form, flow with heat",
+            "(INDFL = 0). Walls no-slip; T = 1 on x = 0, T = 0 on x = 1, the walls",
+            "y = 0 and y = 1 insulated. The pressure is fixed to 0 at the corner (0,0).",
+            "Scaled so that the velocity unit is kappa / L: density 1, specific heat 1,",
+            "conductivity 1 (kappa = 1), viscosity Pr = 0.71. The body force of the",
+            "plane loops is rho g (1 - BETA (T - TETA0)): gravity GY = %g along -y," % gy,
+            "BETA = 1, TETA0 = 0.5, so Ra = |GY| BETA dT L^3 / (nu kappa) = 1e4.",
+            "Steady, Newton iterations from rest; INDSPA = 1 (the sparse route, far",
+            "faster than the skyline for a coupled plane problem of this size).",
+            "Known answer (the benchmark of the differentially heated cavity):",
+            "on the vertical centre line u has its maximum 16.178 at y = 0.823, on",
+            "the horizontal one v has its maximum 19.617 at x = 0.119; mean Nusselt",
+            "number of the hot wall 2.243.",
+            "Cards shown (docs/DECKS.md): INDFL = 0 with CONDUCTION-CARD and",
+            "SPECIFIC-HEAT-CARD; GY, BETA and TETA0 on the FLUID-CARD; prescribed",
+            "temperatures (degree of freedom 5) on two walls; INDSPA = 1.",
+            "Results: listing tables, and VTK files GOLT0001.vtk (IBOUND = 1)."]:
+        d.comment(line)
+    W, H = mesh.W, mesh.H
+
+    def fixed(x, y, dof):
+        if dof in (1, 2):
+            return x == 0.0 or x == W or y == 0.0 or y == H
+        if dof == 4:
+            return x == 0.0 and y == 0.0
+        return x == 0.0 or x == W
+
+    hot = [(mesh.node(0, j), 5, 1.0) for j in range(mesh.my)]
+    write_deck(d, "HEATED CAVITY, RA 1E4, PR 0.71, 16 X 16 NINE-NODE ELEMENTS", mesh, fixed, hot, irest, indfl=0,
+               material={"dens": 1.0, "cond": 1.0, "spech": 1.0, "visc": HEATED_PR, "gy": gy, "beta": 1.0,
+                         "teta0": 0.5}, mband=1, indspa=1)
     return d
 
 
@@ -608,7 +655,7 @@ def couette(irest):
     return d
 
 
-DECKS = {"cavity.dat": cavity, "channel.dat": channel, "conduction.dat": conduction,
+DECKS = {"cavity.dat": cavity, "channel.dat": channel, "conduction.dat": conduction, "heated.dat": heated,
          "duct.dat": duct, "pipe.dat": pipe, "couette.dat": couette}
 
 
