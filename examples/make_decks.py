@@ -7,6 +7,7 @@ cavity.dat      lid-driven cavity at Re 100, 16 x 16 nine-node elements
 channel.dat     plane Poiseuille flow in a channel, parabolic inlet
 conduction.dat  steady heat conduction in a plate between two temperatures
 heated.dat      natural convection in a side-heated square cavity, Ra 1e4
+startup.dat     start-up of a channel flow by the explicit-implicit step
 
 Every card is written in the fixed columns of its layout; reals always carry
 a decimal point, so no implied decimals come into play. --irest 0 writes
@@ -356,12 +357,13 @@ def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
 
 
 def write_deck(deck, title, mesh, fixed, prescribed, irest, steady=True, indfl=1, material=None,
-               maxit=30, epstr=1.0e-6, periods=((1, 1.0),), mband=0, indspa=0):
+               maxit=30, epstr=1.0e-6, periods=((1, 1.0),), mband=0, indspa=0, metod=1, nprint=1, gx=0.0):
     """fixed(x, y, dof) -> bool for dof 1 (u), 2 (v), 4 (p), 5 (T);
     prescribed: list of (node, dof, value), all on time function 1.
     mband=1 numbers the pressure equations last, which the skyline solvers
     (no pivoting) need for the mixed form: a pressure row has no diagonal."""
-    control_cards(deck, title, mesh.np(), irest, steady, periods, indfl, 0, maxit, epstr, 1, mband, indspa)
+    control_cards(deck, title, mesh.np(), irest, steady, periods, indfl, 0, maxit, epstr, metod, mband, indspa,
+                  nprint=nprint)
     deck.comment("node, codes u v w p T (1 = fixed), x, y, z")
     for i, j in mesh.grid():                                                  # NODE-CARDs
         x, y = mesh.x(i), mesh.y(j)
@@ -375,7 +377,7 @@ def write_deck(deck, title, mesh, fixed, prescribed, irest, steady=True, indfl=1
         deck.card(fi(e, 10), *(fi(n, 10) for n in corners), fi(1, 10))
         if mids:
             deck.card(*(fi(n, 5) for n in mids))
-    tail_cards(deck, material, prescribed, indfl)
+    tail_cards(deck, material, prescribed, indfl, gx)
 
 
 def cavity(irest):
@@ -519,6 +521,59 @@ def heated(irest):
     return d
 
 
+def startup_series(y, t, g, nu, H, terms=200):
+    """Start-up from rest of the flow between plates y = 0 and y = H under the
+    body force g: the steady parabola less its decaying sine series."""
+    u = g * y * (H - y) / (2 * nu)
+    for n in range(1, 2 * terms, 2):
+        u -= 4 * g * H * H / (nu * math.pi ** 3 * n ** 3) * math.sin(n * math.pi * y / H) * math.exp(
+            -n * n * math.pi ** 2 * nu * t / (H * H))
+    return u
+
+
+STARTUP = dict(H=1.0, W=0.25, ny=16, nx=2, nu=0.1, g=1.0, dt=0.002, steps=500, nprint=250)
+
+
+def startup(irest):
+    c = STARTUP
+    mesh = Rect(c["W"], c["H"], c["nx"], c["ny"], 4)
+    h = c["H"] / c["ny"]
+    d = Deck()
+    u = [startup_series(0.5 * c["H"], t, c["g"], c["nu"], c["H"]) for t in (0.5, 1.0)]
+    for line in [
+            "Start-up from rest of plane Poiseuille flow by the explicit-implicit step",
+            "(METOD = 2): the plates y = 0 and y = %g (no slip), the body force GX = %g," % (c["H"], c["g"]),
+            "density 1, viscosity %g. A strip of %d x %d four-node elements in the mixed" % (c["nu"], c["nx"], c["ny"]),
+            "form (pressure unknowns at the corners), the pressure held at 0 on the open",
+            "ends x = 0 and x = %g, where u and v are free: the flow is the same on every" % c["W"],
+            "section. The velocity step is explicit (lumped mass), so DT must stay",
+            "below the viscous limit of the smallest element, about h^2 / (6 nu) =",
+            "%.4f for h = %g; DT = %g, %d steps, printed at t = %g and %g." % (
+                h * h / (6 * c["nu"]), h, c["dt"], c["steps"], c["nprint"] * c["dt"], c["steps"] * c["dt"]),
+            "Known answer (the series solution of the start-up), on the centre line:",
+            "u = %.4f at t = 0.5 and %.4f at t = 1; steady g H^2 / (8 nu) = %g." % (
+                u[0], u[1], c["g"] * c["H"] ** 2 / (8 * c["nu"])),
+            "The nodes follow it within 0.2 %; v and p stay 0.",
+            "Cards shown (docs/DECKS.md): METOD = 2 and NSTAC = 0 (transient), one",
+            "period of steps with NPRINT, 4-node ELEMENT-CARDs in the mixed form,",
+            "GX on the FLUID-CARD, pressure codes fixed on the open ends.",
+            "Results: listing tables, VTK files GOLT0250.vtk and GOLT0500.vtk."]:
+        d.comment(line)
+    W, H = c["W"], c["H"]
+
+    def fixed(x, y, dof):
+        if dof in (1, 2):
+            return y == 0.0 or y == H
+        if dof == 4:
+            return x == 0.0 or x == W
+        return False
+
+    write_deck(d, "START-UP OF A CHANNEL FLOW, EXPLICIT-IMPLICIT STEP", mesh, fixed, [], irest, steady=False,
+               material={"dens": 1.0, "visc": c["nu"]}, periods=((c["steps"], c["dt"]),), metod=2,
+               nprint=c["nprint"], gx=c["g"])
+    return d
+
+
 def write_spatial_deck(deck, title, mesh, codes, rows, prescribed, irest, material, ndim, gx=0.0, ipenal=1,
                        penalt=0.0, metod=1, mband=1, material_word=True, row_comment="", **control):
     """A 3-D deck of one spatial group: codes(grid, xyz) -> the five fixed
@@ -656,6 +711,7 @@ def couette(irest):
 
 
 DECKS = {"cavity.dat": cavity, "channel.dat": channel, "conduction.dat": conduction, "heated.dat": heated,
+         "startup.dat": startup,
          "duct.dat": duct, "pipe.dat": pipe, "couette.dat": couette}
 
 

@@ -24,7 +24,8 @@ struct Example {
   const char* deck;
   int NP, NET, NUMZAD;
 } const examples[] = {{"cavity", 1089, 256, 31}, {"channel", 153, 32, 7}, {"conduction", 45, 32, 10},
-                      {"heated", 1089, 256, 33},  {"duct", 1445, 768, 0},     {"pipe", 819, 512, 0},    {"couette", 64, 54, 40}};
+                      {"heated", 1089, 256, 33},  {"startup", 51, 32, 0},
+                      {"duct", 1445, 768, 0},     {"pipe", 819, 512, 0},    {"couette", 64, 54, 40}};
 
 std::string generate(const test::TempDir& dir, int irest) {
   const std::string cmd = "/usr/bin/python3 " + test::source_path("examples/make_decks.py").string() +
@@ -227,6 +228,26 @@ TEST_F(SolvedExample, HeatedCavityMatchesTheRa1e4Benchmark) {
     nu -= (j == 0 || j == 32 ? 1.0 : j % 2 ? 4.0 : 2.0) * slope * h / 3.0;
   }
   EXPECT_NEAR(nu, 2.243, 0.015 * 2.243);
+}
+
+// Start-up from rest between plates 0 <= y <= 1 under the body force g = 1
+// (nu = 0.1) by the explicit-implicit step, against the series solution at
+// t = 1 (500 steps of 0.002): the steady parabola less its decaying modes.
+TEST_F(SolvedExample, StartupFollowsTheSeriesSolution) {
+  ASSERT_EQ(solve("startup"), 0) << console;
+  const double g = 1.0, nu = 0.1, t = 1.0, pi = std::acos(-1.0);
+  auto series = [&](double y) {
+    double u = g * y * (1.0 - y) / (2 * nu);
+    for (int n = 1; n < 400; n += 2)
+      u -= 4 * g / (nu * pi * pi * pi * n * n * n) * std::sin(n * pi * y) * std::exp(-n * n * pi * pi * nu * t);
+    return u;
+  };
+  ASSERT_NEAR(series(0.5), 0.7692, 1e-4);
+  for (int n = 1; n <= nodes(); ++n) {
+    EXPECT_NEAR(value(n, 1), series(coord(n, 2)), 0.002 * series(0.5)) << n;
+    EXPECT_NEAR(value(n, 2), 0.0, 1e-12) << n;
+    EXPECT_NEAR(value(n, 4), 0.0, 1e-12) << n;
+  }
 }
 
 }  // namespace
