@@ -232,7 +232,7 @@ TEST_F(SolvedExample, HeatedCavityMatchesTheRa1e4Benchmark) {
 
 // Start-up from rest between plates 0 <= y <= 1 under the body force g = 1
 // (nu = 0.1) by the explicit-implicit step, against the series solution at
-// t = 1 (500 steps of 0.002): the steady parabola less its decaying modes.
+// t = 1 (250 steps of 0.004): the steady parabola less its decaying modes.
 TEST_F(SolvedExample, StartupFollowsTheSeriesSolution) {
   ASSERT_EQ(solve("startup"), 0) << console;
   const double g = 1.0, nu = 0.1, t = 1.0, pi = std::acos(-1.0);
