@@ -547,9 +547,10 @@ def startup(irest):
             "form (pressure unknowns at the corners), the pressure held at 0 on the open",
             "ends x = 0 and x = %g, where u and v are free: the flow is the same on every" % c["W"],
             "section. The velocity step is explicit (lumped mass), so DT must stay",
-            "below the viscous limit of the smallest element, about h^2 / (6 nu) =",
-            "%.4f for h = %g; DT = %g, %d steps, printed at t = %g and %g." % (
-                h * h / (6 * c["nu"]), h, c["dt"], c["steps"], c["nprint"] * c["dt"], c["steps"] * c["dt"]),
+            "below its stable step, which the input estimates (and warns of) from the",
+            "viscous operator: 0.0197 here, about h^2 / (2 nu) = %.4f for h = %g." % (h * h / (2 * c["nu"]), h),
+            "DT = %g, %d steps, printed at t = %g and %g; MBAND = 1." % (
+                c["dt"], c["steps"], c["nprint"] * c["dt"], c["steps"] * c["dt"]),
             "Known answer (the series solution of the start-up), on the centre line:",
             "u = %.4f at t = 0.5 and %.4f at t = 1; steady g H^2 / (8 nu) = %g." % (
                 u[0], u[1], c["g"] * c["H"] ** 2 / (8 * c["nu"])),
@@ -570,7 +571,7 @@ def startup(irest):
 
     write_deck(d, "START-UP OF A CHANNEL FLOW, EXPLICIT-IMPLICIT STEP", mesh, fixed, [], irest, steady=False,
                material={"dens": 1.0, "visc": c["nu"]}, periods=((c["steps"], c["dt"]),), metod=2,
-               nprint=c["nprint"], gx=c["g"])
+               nprint=c["nprint"], gx=c["g"], mband=1)
     return d
 
 
