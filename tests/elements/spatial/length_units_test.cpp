@@ -66,9 +66,9 @@ struct Kind {
   const char* what;
   int nodes;   // 8: hexahedra; else tetrahedra
   bool mixed;  // the mixed form (else the penalty form)
-  // The mixed forms on the sparse path: the skyline solver takes pivots of
-  // magnitude 1e-20 or less as zero, and the pressure pivots of the mixed
-  // form scale with the cube of the length (about 1e-22 here).
+  // The route: the pressure pivots of the mixed form scale with the cube of
+  // the length (about 1e-22 here), which the skyline solvers' zero-pivot
+  // test must take relative to its column.
   int indspa = 0;
 };
 
@@ -135,8 +135,10 @@ TEST_F(LengthUnits, DuctFlowScalesWithTheSquareOfTheLength) {
       {"4-node tetrahedra, penalty form", 4, false},
       {"10-node tetrahedra, penalty form", 10, false},
       {"11-node tetrahedra, penalty form", 11, false},
-      {"10-node tetrahedra, mixed form", 10, true, 1},
-      {"5-node tetrahedra, mixed form", 5, true, 1},
+      {"10-node tetrahedra, mixed form, sparse route", 10, true, 1},
+      {"5-node tetrahedra, mixed form, sparse route", 5, true, 1},
+      {"10-node tetrahedra, mixed form, skyline", 10, true, 0},
+      {"5-node tetrahedra, mixed form, skyline", 5, true, 0},
   };
   const double s = 1e-6;
   for (const Kind& k : kinds) {
