@@ -7,6 +7,7 @@
 // diagonals, which is the inner loop of the factorisation.
 #include "solvers/skyline_symmetric.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -18,10 +19,13 @@
 namespace golt {
 namespace {
 
+// A pivot counts as zero when it is at or below TINY_PIVOT times the largest
+// magnitude of its column as assembled (relative, so that a deck solves the
+// same in any consistent units); it is then replaced by that bound (by
+// TINY_PIVOT itself in a column without entries), once, when the column is
+// factorised, and the factorisation counts as singular.
 constexpr double TINY_PIVOT = 1.0e-15;
 std::int64_t singular_count = 0;
-
-inline double guarded(double d) { return std::fabs(d) <= TINY_PIVOT ? TINY_PIVOT : d; }
 
 void report_pivot(std::int64_t n, double pivot) {
   const char* line1;
@@ -46,6 +50,9 @@ void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
     const std::int64_t kl = kn + 1;
     const std::int64_t ku = maxa[n + 1] - 1;
     const std::int64_t kh = ku - kl;
+    // Column N is still as assembled here.
+    double scale = 0.0;
+    for (std::int64_t p = kn; p <= ku; ++p) scale = std::max(scale, std::fabs(au[p]));
     if (kh > 0) {
       // Rows from the second-highest down to N - 1.
       std::int64_t k = n - kh;
@@ -66,7 +73,6 @@ void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
       for (std::int64_t kk = kl; kk <= ku; ++kk) {
         --k;
         const std::int64_t ki = maxa[k];
-        if (std::fabs(au[ki]) <= TINY_PIVOT) au[ki] = TINY_PIVOT;
         const double c = au[kk] / au[ki];
         b += c * au[kk];
         au[kk] = c;
@@ -74,7 +80,11 @@ void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
       au[kn] -= b;
     }
     if (au[kn] <= 0.0) report_pivot(n, au[kn]);
-    singular = singular || std::fabs(au[kn]) <= TINY_PIVOT;
+    const double bound = scale > 0.0 ? TINY_PIVOT * scale : TINY_PIVOT;
+    if (!(std::fabs(au[kn]) > bound)) {
+      au[kn] = bound;
+      singular = true;
+    }
   }
   if (singular) ++singular_count;
 }
@@ -90,8 +100,8 @@ void solve(const double* au, double* v, const std::int32_t* maxa, std::int64_t n
     for (std::int64_t kk = kl; kk <= ku; ++kk) c += au[kk] * v[--k];
     v[n] -= c;
   }
-  // Division by the pivots, guarded as in the factorisation.
-  for (std::int64_t n = 1; n <= neq; ++n) v[n] /= guarded(au[maxa[n]]);
+  // Division by the pivots (guarded in the factorisation).
+  for (std::int64_t n = 1; n <= neq; ++n) v[n] /= au[maxa[n]];
   // Back-substitution, column by column from the last.
   if (neq <= 1) return;
   for (std::int64_t n = neq; n >= 2; --n) {

@@ -5,6 +5,7 @@
 // AU(MAXA(N) - N + I) and L(N,J) is AL(MAXA(N) - N + J).
 #include "solvers/skyline_unsymmetric.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -17,6 +18,12 @@
 namespace golt {
 namespace {
 
+// A pivot counts as zero when it is below TINY_PIVOT times the largest
+// magnitude of its column of U and row of L as assembled: relative, so that
+// a deck solves the same in any consistent units (the pressure pivots of the
+// mixed form fall with the cube of the length), and exact zeros (an equation
+// without terms) are caught at any scale. A zero pivot is stored as 0.0 and
+// not divided by.
 constexpr double TINY_PIVOT = 1.0e-20;
 constexpr int LISTING_UNIT = 56;
 std::int64_t singular_count = 0;
@@ -47,9 +54,13 @@ void factorise(double* au, double* al, const std::int32_t* maxa, std::int64_t ne
   // au, al and maxa are 1-based here; maxa(0) is read through prev = 0.
   for (std::int64_t n = 1; n <= neq; ++n) al[maxa[n]] = 1.0;
   std::int64_t prev = 0;  // MAXA(N-1)
+  std::int64_t skipped = 0, first = 0;
   for (std::int64_t n = 1; n <= neq; ++n) {
     const std::int64_t kn = maxa[n];
     const std::int64_t h = kn - prev - 1;
+    // Column N of U and row N of L are still as assembled here.
+    double scale = std::fabs(au[kn]);
+    for (std::int64_t p = prev + 1; p < kn; ++p) scale = std::max({scale, std::fabs(au[p]), std::fabs(al[p])});
     if (h > 0) {
       const std::int64_t m = n - h;
       const std::int64_t base = kn - n;  // p(I) = base + I
@@ -67,16 +78,17 @@ void factorise(double* au, double* al, const std::int32_t* maxa, std::int64_t ne
           al[p] -= skyline::dot(al + p - k, au + ki - k, k);
         }
         const double piv = au[ki];
-        if (std::fabs(piv) > TINY_PIVOT) al[p] /= piv;
+        if (piv != 0.0) al[p] /= piv;
       }
       // U(N,N) = A(N,N) - sum_I L(N,I) U(I,N)
       au[kn] -= skyline::dot(au + prev + 1, al + prev + 1, h);
     }
+    if (!(std::fabs(au[kn]) > TINY_PIVOT * scale)) {
+      au[kn] = 0.0;
+      if (skipped++ == 0) first = n;
+    }
     prev = kn;
   }
-  std::int64_t skipped = 0, first = 0;
-  for (std::int64_t n = 1; n <= neq; ++n)
-    if (!(std::fabs(au[maxa[n]]) > TINY_PIVOT) && skipped++ == 0) first = n;
   if (skipped > 0) {
     ++singular_count;
     report_skipped_pivots(skipped, first);
@@ -97,7 +109,7 @@ void solve(const double* au, const double* al, double* v, const std::int32_t* ma
   for (std::int64_t n = neq; n >= 1; --n) {
     const std::int64_t kn = maxa[n];
     const double piv = au[kn];
-    if (std::fabs(piv) > TINY_PIVOT) v[n] /= piv;
+    if (piv != 0.0) v[n] /= piv;
     const std::int64_t before = n > 1 ? maxa[n - 1] : 0;
     const std::int64_t h = kn - before - 1;
     if (n > 1 && h > 0) {

@@ -209,6 +209,9 @@ void evaluate(HexPoint& h, Variant v) {
       for (int l = 0; l < 3; ++l) jac[3 * m + l] += dp[3 * i + l] * xm[m];
   }
   for (int k = 0; k < 9; ++k) inv[k] = jac[k];
+  // Squared lengths of the tangent vectors dx/dxi_l (the rows of J).
+  double tangent2[3];
+  for (int l = 0; l < 3; ++l) tangent2[l] = jac[l] * jac[l] + jac[3 + l] * jac[3 + l] + jac[6 + l] * jac[6 + l];
 
   h.U1 = dot(h.H, un, n);
   h.U2 = dot(h.H, vn, n);
@@ -217,7 +220,8 @@ void evaluate(HexPoint& h, Variant v) {
   std::int32_t lw[3], mw[3];
   MINV(inv, 3, h.DET, lw, mw);
   if (v == Variant::FUNHEX) {
-    if (h.DET < h.DETMIN) {
+    const double scale2 = HEX_FLAT_REL * HEX_FLAT_REL * tangent2[0] * tangent2[1] * tangent2[2];
+    if (!(h.DET > 0.0 && h.DET * h.DET > scale2)) {
       clear_after_det(h, face, indfl, v);
       report_determinant(h);
       return;
@@ -274,22 +278,26 @@ void evaluate(HexPoint& h, Variant v) {
   const double tr[3] = {jac[0], jac[3], jac[6]};
   const double ts[3] = {jac[1], jac[4], jac[7]};
   const double tt[3] = {jac[2], jac[5], jac[8]};
-  double c[3], sign;
+  double c[3], sign, in_face2;  // in_face2: product of the squared in-face tangent lengths
   const int sel = (h.KFIX == 2 || h.KFIX == 3) ? h.KFIX : 1;
   if (sel == 1) {
     cross(ts, tt, c);
     sign = h.R;
+    in_face2 = tangent2[1] * tangent2[2];
   } else if (sel == 2) {
     cross(tt, tr, c);
     sign = h.S;
+    in_face2 = tangent2[2] * tangent2[0];
   } else {
     cross(tr, ts, c);
     sign = h.T;
+    in_face2 = tangent2[0] * tangent2[1];
   }
-  const double area = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  const double area2 = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+  const double area = std::sqrt(area2);
   h.AREA = area;
   // A collapsed face has no normal: report it and stop before dividing.
-  if (!(area > 1.0e-15)) stop_on_face(h, h.KFIX, area);
+  if (!(area2 > HEX_FLAT_REL * HEX_FLAT_REL * in_face2)) stop_on_face(h, h.KFIX, area);
   const double nrm[3] = {sign * c[0] / area, sign * c[1] / area, sign * c[2] / area};
 
   // Normal derivatives of the tangential velocity field.
@@ -329,7 +337,7 @@ void PERPAX(const double* E, const double* A, double* OUT, std::int32_t N) {
     cross(E, a, c);
     cross(c, E, d);
     const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (len >= 1.0e-9) {
+    if (len > 0.0) {
       d[0] /= len;
       d[1] /= len;
       d[2] /= len;

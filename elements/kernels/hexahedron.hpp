@@ -40,8 +40,6 @@ struct HexPoint {
   std::int32_t UPW = 0;                  // [32] 1 applies the upwind weighting
   const std::int32_t* NEL = nullptr;     // [33] element table (NNOD + 1, *) (FUNHEX only)
   std::int32_t NPF = 8;                  // [39] pressure functions, 1 or 8 (FUNH21 only)
-  double DETMIN = 1.0e-15;               // smallest determinant FUNHEX takes (the solid
-                                         //     loops set it relative to the element's size)
 
   // Outputs.
   double DET = 0.0;                      // [4] Jacobian determinant
@@ -62,18 +60,30 @@ struct HexPoint {
   double gd(int k, int i) const { return GD[3 * (i - 1) + (k - 1)]; }
 };
 
-// Evaluates the kernel at (h.R, h.S, h.T). A determinant below h.DETMIN
-// (1.0E-15 unless the caller sets it) is
+// The kernels' tests of the element's shape, relative to its own size so
+// that a sound mesh passes in any unit of length: the determinant against
+// HEX_FLAT_REL times the product of the lengths of the three tangent
+// vectors dx/dr, dx/ds, dx/dt at the point (which bounds it), the face area
+// factor against HEX_FLAT_REL times the product of the lengths of its two
+// tangent vectors.
+inline constexpr double HEX_FLAT_REL = 1.0e-12;
+
+// Evaluates the kernel at (h.R, h.S, h.T). A determinant not above
+// HEX_FLAT_REL times the product of the tangent lengths (zero and negative
+// included: a collapsed or inverted element) is
 // reported on the console and the listing with the element's node table, and
 // the call returns with the derivative, gradient and face outputs zeroed; a
-// face whose area factor is not above 1.0E-15 writes its record to unit 3 and
+// face whose area factor is not above HEX_FLAT_REL times the product of its
+// tangent lengths (a collapsed face) writes its record to unit 3 and
 // stops the run. Reads INDFLB.INDFL.
 void FUNHEX(HexPoint& h);
 
 // Tangential parts of N nodal vectors with respect to the direction E (unit
 // length): A holds an x block, a y block and a z block of N entries; for each
-// node OUT(1..3, i) = (d . a) d with d the unit part of a perpendicular to E
-// (left unnormalised below 1.0E-9, so the result is practically zero).
+// node OUT(1..3, i) = (d . a) d with d the unit part of a perpendicular to E:
+// the part of a perpendicular to E, 0 when a lies along E. No threshold on
+// its size: a field of small velocities (a deck in small units) keeps its
+// tangential parts, which the wall shear is formed from.
 void PERPAX(const double* E, const double* A, double* OUT, std::int32_t N);
 
 namespace hexkernel {

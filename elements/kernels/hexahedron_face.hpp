@@ -16,7 +16,8 @@
 namespace golt {
 
 // Evaluates the kernel at (h.R, h.S, h.T). A face whose area factor is not
-// above 1.0E-15 writes its record to unit 3 and stops the run.
+// above HEX_FLAT_REL times the product of its tangent lengths (hexahedron.hpp)
+// writes its record to unit 3 and stops the run.
 void FUNH21(HexPoint& h);
 
 // Faces of the 8-node hexahedron (1: r = 1, 2: r = -1, 3: s = 1, 4: s = -1,

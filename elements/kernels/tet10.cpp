@@ -9,7 +9,6 @@ namespace golt {
 namespace {
 
 constexpr double SIXTH = 0.16666666666666666;
-constexpr double DET_MIN = 1.0e-15;
 
 // Quadratic functions and their table with vertex 4 at the origin.
 void quadratic(const TetIn& in, TetOut& out, tetk::DerivTable& P) {
@@ -66,8 +65,9 @@ void add_bubble(const TetIn& in, TetOut& out, tetk::DerivTable& P) {
 // Jacobian and test; false when the early return has been taken.
 bool jacobian_checked(const TetIn& in, TetOut& out, const tetk::DerivTable& P, int n,
                       double Jinv[9], double& det) {
-  det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < DET_MIN * in.DETSCALE) {
+  double tangents;
+  det = tetk::jacobian(in, P, n, Jinv, tangents);
+  if (tetk::flat(det, tangents, tetk::FLAT_REL)) {
     tetk::det_message(in.NBREL);
     tetk::fail_outputs(out, det, n);
     return false;

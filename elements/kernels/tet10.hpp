@@ -15,7 +15,7 @@
 //            4 L1 R, 4 R S (1-T), 4 L1 S, 4 R T (1-S), 4 S T (1-R), 4 L1 T and
 //            vertex functions the linear ones less half their three edge
 //            functions; DET = det of the 4x4 vertex matrix / 6.
-// All report |det J| < 1.0e-15 and return with H, HP set and DET = det J;
+// All report a flat J (tetk::flat, FLAT_REL) and return with H, HP set and DET = det J;
 // else DET = det J / 6 (FUNT10S: as said).
 //
 // Inputs and outputs: tet_kernel.hpp.

@@ -57,9 +57,9 @@ void GRADT4(const TetIn& in, TetOut& out) {
     for (int j = 0; j < 3; ++j) P[i][j] = rows[i][j];
   for (int i = 0; i < 4; ++i) out.HP[i] = out.H[i];
 
-  double Jinv[9];
-  const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-15 * in.DETSCALE) {
+  double Jinv[9], tangents;
+  const double det = tetk::jacobian(in, P, n, Jinv, tangents);
+  if (tetk::flat(det, tangents, tetk::FLAT_REL)) {
     tetk::det_message(in.NBREL);
     tetk::fail_outputs(out, det, n);
     return;
@@ -76,9 +76,9 @@ void TRAKT4(const TetIn& in, TetOut& out) {
   tetk::DerivTable P = {};
   linear_vertex1(in, out, P);
 
-  double Jinv[9];
-  const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-15 * in.DETSCALE) tetk::det_message(in.NBREL);
+  double Jinv[9], tangents;
+  const double det = tetk::jacobian(in, P, n, Jinv, tangents);
+  if (tetk::flat(det, tangents, tetk::FLAT_REL)) tetk::det_message(in.NBREL);
   out.DET = SIXTH_SINGLE * tetk::vertex_det(in);
   tetk::global_derivatives(Jinv, P, n, out);
   const int m = in.NPRES < 4 ? in.NPRES : 4;

@@ -6,9 +6,9 @@
 //           (NPRES = 1), else 1-R-S-T; H2 receives a copy of the linear
 //           functions.
 //   GRADT4  domain kernel, vertex 4 at R = S = T = 0: H = HP = (R, S, T,
-//           1-R-S-T); |det J| < 1.0e-15 reports the element and returns with
-//           H, HP set and DET = det J; else DET = det J / 6.
-//   TRAKT4  face kernel with FUNTE4's functions: |det J| < 1.0e-15 reports
+//           1-R-S-T); a flat J (tetk::flat, FLAT_REL) reports the element and
+//           returns with H, HP set and DET = det J; else DET = det J / 6.
+//   TRAKT4  face kernel with FUNTE4's functions: a flat J reports
 //           the element and goes on; DET = 0.1666666716337204 x det of the
 //           4x4 vertex matrix; traction t = -p n + mu (grad v) n, p from
 //           NPRES pressures.

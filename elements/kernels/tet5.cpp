@@ -37,8 +37,9 @@ void mini_point(const TetIn& in, TetOut& out, int n, double Jinv[9], tetk::Deriv
   for (int i = 0; i < 5; ++i)
     for (int j = 0; j < 3; ++j) P[i][j] = rows[i][j];
 
-  const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-15 * in.DETSCALE) tetk::det_message(in.NBREL);
+  double tangents;
+  const double det = tetk::jacobian(in, P, n, Jinv, tangents);
+  if (tetk::flat(det, tangents, tetk::FLAT_REL)) tetk::det_message(in.NBREL);
   out.DET = SIXTH_SINGLE * tetk::vertex_det(in);
 }
 

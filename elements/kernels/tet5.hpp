@@ -5,7 +5,7 @@
 //
 //   FUNTE5  domain kernel; TRAKT5 face kernel (t = -p n + mu (grad v) n, four
 //           vertex pressures).
-// Both report |det J| < 1.0e-15 and go on; DET = 0.1666666716337204 x det of
+// Both report a flat J (tetk::flat, FLAT_REL) and go on; DET = 0.1666666716337204 x det of
 // the 4x4 vertex matrix, so it does not depend on where the bubble node lies,
 // while G comes from J over all five nodes.
 //

@@ -54,8 +54,9 @@ bool face_bubble_point(const TetIn& in, TetOut& out, int n, double Jinv[9],
     }
   }
 
-  const double det = tetk::jacobian(in, P, n, Jinv);
-  if (std::fabs(det) < 1.0e-18 * in.DETSCALE) {
+  double tangents;
+  const double det = tetk::jacobian(in, P, n, Jinv, tangents);
+  if (tetk::flat(det, tangents, tetk::FLAT_REL_BUBBLE)) {
     tetk::det_message(in.NBREL);
     tetk::fail_outputs(out, det, n);
     return false;

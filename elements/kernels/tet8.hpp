@@ -8,7 +8,7 @@
 // functions.
 //
 //   FUNTE8  domain kernel; TRAKT8 face kernel with t = p n - mu (grad v) n.
-// Both report |det J| < 1.0e-18 and return with H, HP set and DET = det J;
+// Both report a flat J (tetk::flat with FLAT_REL_BUBBLE) and return with H, HP set and DET = det J;
 // else DET = det J / 6.
 //
 // Inputs and outputs: tet_kernel.hpp.

@@ -35,6 +35,11 @@ void clear_functions(TetOut& out, int n) {
 }
 
 double jacobian(const TetIn& in, const DerivTable& P, int n, double Jinv[9]) {
+  double tangents = 0.0;
+  return jacobian(in, P, n, Jinv, tangents);
+}
+
+double jacobian(const TetIn& in, const DerivTable& P, int n, double Jinv[9], double& tangents) {
   // J(j, k) = sum over i of P(j, i) X(i, k), column-major, nodes in order.
   for (int e = 0; e < 9; ++e) Jinv[e] = 0.0;
   for (int i = 0; i < n; ++i) {
@@ -42,6 +47,9 @@ double jacobian(const TetIn& in, const DerivTable& P, int n, double Jinv[9]) {
     for (int k = 0; k < 3; ++k)
       for (int j = 0; j < 3; ++j) Jinv[k * 3 + j] += P[i][j] * x[k];
   }
+  tangents = 1.0;
+  for (int j = 0; j < 3; ++j)
+    tangents *= Jinv[j] * Jinv[j] + Jinv[3 + j] * Jinv[3 + j] + Jinv[6 + j] * Jinv[6 + j];
   double det = 0.0;
   std::int32_t L[3], M[3];
   MINV(Jinv, 3, det, L, M);

@@ -39,9 +39,6 @@ struct TetIn {
                                       // that the corners of a larger element can be
                                       // evaluated with NNOD = 4
   std::int32_t NBREL = 0;             // element number, for the determinant message
-  double DETSCALE = 1.0;              // the kernels' determinant thresholds are multiplied
-                                      // by it (the solid loops pass the cube of the
-                                      // element's extent: a check relative to its size)
   std::int32_t NNOD = 0;              // nodes passed; sums run over 1..NNOD (at most 21)
   std::int32_t NPRES = 4;             // pressure count: 1 constant, 4 linear, 8 (TRAKT8)
   std::int32_t LD = 3;                // FUNT10B: column length of V (3 at least)
@@ -79,6 +76,20 @@ void clear_functions(TetOut& out, int n);
 // A singular J (det exactly 0) gives a zero inverse, so that nothing derived
 // from it is taken from a partly transformed matrix.
 double jacobian(const TetIn& in, const DerivTable& P, int n, double Jinv[9]);
+// The same, and in `tangents` the product of the squared lengths of the rows
+// of J, the tangent vectors dx/dR, dx/dS, dx/dT at the point, for flat().
+double jacobian(const TetIn& in, const DerivTable& P, int n, double Jinv[9], double& tangents);
+
+// The kernels' determinant test, relative to the element's own size: det J
+// is too small when |det J| is below `rel` times the product of the lengths
+// of the tangent vectors, which bounds it (the volume of the box they span).
+// The ratio is the element's shape at the point (about 0.7 for a regular
+// tetrahedron, 0 for a flat one): neither the element's size nor the unit
+// of length changes it, so a deck in micrometres or metres is judged alike.
+// A zero (or not finite) determinant is always too small.
+inline constexpr double FLAT_REL = 1.0e-12;       // the 4-, 5-, 10- and 11-node kernels
+inline constexpr double FLAT_REL_BUBBLE = 1.0e-15;  // the face-bubble kernels, a thousand times lower
+inline bool flat(double det, double tangents, double rel) { return !(det * det > rel * rel * tangents); }
 // det of the 4x4 matrix with columns (1, X(j,1), X(j,2), X(j,3)), j = 1..4.
 double vertex_det(const TetIn& in);
 // "determinante less then zero for element" NBREL on the console.

@@ -65,8 +65,11 @@ std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_
   // free pressure is an equation without terms (a singular system).
   const bool plane_penalty = NETIP == 2 && PENALT >= 1.0;
   if (t != CellTable::Hexahedra && t != CellTable::Cells8 && !explicit_penalty && !plane_penalty) return {};
-  if (t == CellTable::Hexahedra && MAXSIL > 0)
-    return "THE HEXAHEDRON LOOP APPLIES NO SURFACE TRACTIONS: THE DECK HAS " + std::to_string(MAXSIL) +
+  // Neither the hexahedron loop nor the cell loop reads traction records: a
+  // load would be dropped without a word.
+  if ((t == CellTable::Hexahedra || t == CellTable::Cells8) && MAXSIL > 0)
+    return std::string(t == CellTable::Hexahedra ? "THE HEXAHEDRON LOOP" : "THE CELL LOOP WEDS3D") +
+           " APPLIES NO SURFACE TRACTIONS: THE DECK HAS " + std::to_string(MAXSIL) +
            " SURFACE-TRACTION-CARDS (SET THEIR COUNT TO 0)";
   for (std::int32_t N = 1; N <= NP; ++N)
     if (ID[6 * static_cast<std::int64_t>(N - 1) + 3] != 0)

@@ -21,8 +21,8 @@
 // 1.0E-12 times the cube of the element's extent (relative, so that a sound
 // mesh in any unit passes: element_loop_parts.hpp) stops the run with
 // "ELEMENT e IS DEGENERATE OR INVERTED"; the kernels' own reports (FUNHEX
-// with its nodes, the tetrahedra's message) use thresholds scaled the same
-// way (HexPoint DETMIN, TetIn DETSCALE).
+// with its nodes, the tetrahedra's message) are relative to the element's
+// size by themselves (against the lengths of the Jacobian's tangent vectors).
 //
 // The loops trust the element table: NEL(1..NNOD, e) must be node numbers
 // 1..NP and NNOD at most NDIM (the drivers check both before any work).

@@ -62,7 +62,6 @@ void hex_loop(const SolidLoopArgs& a, std::int32_t kind, const double* D, const 
     solidloop::gather(a, e, el);
     h.IEL = e;
     const double extent = solidloop::element_extent(el.X, solidloop::XROWS, nnod, 3);
-    h.DETMIN = solidloop::DET_REL * extent * extent * extent;
     for (int i = 1; i <= ng; ++i)
       for (int j = 1; j <= ng; ++j)
         for (int k = 1; k <= ng; ++k) {

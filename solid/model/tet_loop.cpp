@@ -59,7 +59,6 @@ void tet_loop(const SolidLoopArgs& a, std::int32_t kind, const char* who) {
     solidloop::gather(a, e, el);
     in.NBREL = e;
     const double extent = solidloop::element_extent(el.X, solidloop::XROWS, nnod, 3);
-    in.DETSCALE = extent * extent * extent;
     for (std::int32_t k = 1; k <= points; ++k) {
       double w = 0.0;
       if (five)

@@ -331,16 +331,35 @@ TEST_F(SkylineSolvers, ReportedLastPivotStillGivesAFiniteSolution) {
   EXPECT_EQ(v[0], 2.0);
 }
 
-TEST_F(SkylineSolvers, TinyFirstPivotIsRaisedWithoutAMessage) {
-  // d(1) = 1e-16 > 0 coupled to equation 2: stored as 1e-15 when column 2
-  // divides by it; only equation 2 (hugely negative) is reported.
-  V au{1e-16, 1, 1}, v{0, 0};
-  const I maxa{1, 2, 4};
-  const std::string console = capture_console([&] { SACTCL(au.data(), v.data(), maxa.data(), 2, 3, 1); });
-  EXPECT_EQ(au[0], 1e-15);
-  EXPECT_DOUBLE_EQ(au[2], 1.0 / 1e-15);
-  EXPECT_EQ(console.find("NUM.   1"), std::string::npos);
-  EXPECT_NE(console.find("NUM.   2"), std::string::npos);
+TEST_F(SkylineSolvers, ZeroPivotsAreJudgedAgainstTheirColumn) {
+  // The zero-pivot test of both solvers is relative to the column as
+  // assembled, so that a system solves the same in any units.
+  // A = 1e-22 ((1, 1), (1, 2)): the same system as ((1, 1), (1, 2)) in other
+  // units (a mixed form's pressure pivots in micrometres); no pivot is zero,
+  // x = (2, -1) 1e22 for b = (1, 0).
+  for (const bool symmetric : {true, false}) {
+    SCOPED_TRACE(symmetric ? "symmetric" : "unsymmetric");
+    const std::int64_t before = singular_factorisations() + symmetric_singular_factorisations();
+    V x;
+    const std::string console = capture_console([&] {
+      const V A{1e-22, 1e-22, 1e-22, 2e-22};
+      x = symmetric ? solve_symmetric(pack_symmetric(A, I{0, 1}), V{1, 0}) : solve_pair(pack_pair(A, I{0, 1}), V{1, 0});
+    });
+    EXPECT_EQ(singular_factorisations() + symmetric_singular_factorisations(), before) << console;
+    EXPECT_NEAR(x[0], 2e22, 1e10);
+    EXPECT_NEAR(x[1], -1e22, 1e10);
+  }
+  // A = ((1, 1), (1, 1 + 1e-17)): d(2) cancels to 0 against its column's 1:
+  // a zero pivot, counted (the symmetric solver reports it as not positive).
+  for (const bool symmetric : {true, false}) {
+    SCOPED_TRACE(symmetric ? "symmetric" : "unsymmetric");
+    const std::int64_t before = singular_factorisations() + symmetric_singular_factorisations();
+    const std::string console = capture_console([&] {
+      const V A{1, 1, 1, 1 + 1e-17};
+      symmetric ? solve_symmetric(pack_symmetric(A, I{0, 1}), V{1, 0}) : solve_pair(pack_pair(A, I{0, 1}), V{1, 0});
+    });
+    EXPECT_EQ(singular_factorisations() + symmetric_singular_factorisations(), before + 1) << console;
+  }
 }
 
 TEST_F(SkylineSolvers, NonPositivePivotMessageInBothLanguages) {

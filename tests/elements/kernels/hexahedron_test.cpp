@@ -399,50 +399,134 @@ TEST(Funh21Determinant, InvertedElementGoesOnWithTheNegativeDeterminant) {
   for (int i = 0; i < 24; ++i) EXPECT_EQ(h.GD[i], 0.0);
 }
 
-struct FaceStop : ::testing::TestWithParam<std::tuple<void (*)(HexPoint&), int>> {};
-
-TEST_P(FaceStop, CollapsedFaceWritesFort3AndStops) {
-  auto [kernel, lang] = GetParam();
-  test::TempDir dir;
-  // FUNHEX tests the volume first, so its face must be tiny on an element
-  // that is long across it; FUNH21 takes a face collapsed to a point.
-  Coords c = kernel == FUNHEX
-                 ? place([](double r, double s, double t) {
-                     return std::array<double, 3>{100 * r, 1e-8 * s, 1e-8 * t};
-                   })
-                 : place([](double r, double s, double t) {
-                     const double f = (1 - r) / 2;
-                     return std::array<double, 3>{r, f * s, f * t};
-                   });
-  double u[40] = {};
-  HexPoint h;
-  h.X = c.X;
-  h.U = u;
-  h.NNOD = 8;
-  h.IEL = 12;
-  h.LANG = lang;
-  h.KFIX = 1;
-  h.R = 1.0, h.S = 0.5, h.T = -0.25;
-  EXPECT_THROW(kernel(h), RunStop);
-  fio::close_unit(3);
-  const std::string text = test::read_file(dir / "fort.3");
-  if (lang == 1) {
-    EXPECT_NE(text.find(" ** ERROR **: JACOBIAN EQUAL OR LESS THEN ZERO\n FOR ELEMENT No.   12\n"),
-              std::string::npos)
-        << text;
-  } else {
-    EXPECT_NE(text.find(" ** GRESKA **: JAKOBIJAN JEDNAK ILI MANJI OD NULE\n ZA ELEMENT No.   12\n"),
+// FUNH21 makes no volume test: a face collapsed to a point reaches the
+// face test, which writes its record to unit 3 and stops.
+TEST(FaceStop, CollapsedFaceWritesFort3AndStops) {
+  for (int lang : {0, 1}) {
+    SCOPED_TRACE(lang);
+    test::TempDir dir;
+    Coords c = place([](double r, double s, double t) {
+      const double f = (1 - r) / 2;
+      return std::array<double, 3>{r, f * s, f * t};
+    });
+    double u[40] = {};
+    HexPoint h;
+    h.X = c.X;
+    h.U = u;
+    h.NNOD = 8;
+    h.IEL = 12;
+    h.LANG = lang;
+    h.KFIX = 1;
+    h.R = 1.0, h.S = 0.5, h.T = -0.25;
+    EXPECT_THROW(FUNH21(h), RunStop);
+    fio::close_unit(3);
+    const std::string text = test::read_file(dir / "fort.3");
+    if (lang == 1) {
+      EXPECT_NE(text.find(" ** ERROR **: JACOBIAN EQUAL OR LESS THEN ZERO\n FOR ELEMENT No.   12\n"),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_NE(text.find(" ** GRESKA **: JAKOBIJAN JEDNAK ILI MANJI OD NULE\n ZA ELEMENT No.   12\n"),
+                std::string::npos)
+          << text;
+    }
+    EXPECT_NE(text.find("         KFIX=    1\n            R=   1.00000\n            S=   0.50000\n"
+                        "            T=  -0.25000\n          DET="),
               std::string::npos)
         << text;
   }
-  EXPECT_NE(text.find("         KFIX=    1\n            R=   1.00000\n            S=   0.50000\n"
-                      "            T=  -0.25000\n          DET="),
-            std::string::npos)
-      << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, FaceStop,
-                         ::testing::Combine(::testing::Values(FUNHEX, FUNH21), ::testing::Values(0, 1)));
+// The kernels judge an element by its shape, not by its size: the distorted
+// element scaled to a side of 1e-8 or 1e4 passes FUNHEX's determinant test
+// and both kernels' face test with its determinant, derivatives and face
+// area scaled exactly (an absolute 1.0E-15 had reported every element below
+// a side of about 2e-5 and stopped on faces below about 6e-8); a nearly
+// flat element (tangent vectors nearly coplanar, det J 1e-13 of their
+// lengths' product) and the mirrored one are reported at every size, and a
+// face collapsed to a point is caught by FUNHEX's determinant test.
+TEST(FunhexDeterminant, RelativeToTheElementsSize) {
+  test::TempDir dir;
+  ASSERT_TRUE(fio::open_unit(56, {(dir / "listing.lst").string(), fio::Status::Replace}));
+  double u[4 * 21 + 8] = {};
+  auto eval = [&](void (*kernel)(HexPoint&), const Coords& c, int nnod, int kfix, std::string& console) {
+    HexPoint h;
+    h.X = c.X;
+    h.U = u;
+    h.NNOD = nnod;
+    h.KFIX = kfix;
+    h.LISTING = 56;
+    h.R = kfix == 1 ? 1.0 : 0.3, h.S = -0.6, h.T = 0.1;
+    testing::internal::CaptureStdout();
+    bool stopped = false;
+    try {
+      kernel(h);
+    } catch (const RunStop&) {
+      stopped = true;
+    }
+    fio::flush_unit(6);
+    console = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(stopped) << "the face test stopped the run";
+    return h;
+  };
+  const double ratio = 1e-13;
+  INDFLB.INDFL = 1;  // F1-F3: FUNHEX the unit normal, FUNH21 the traction (0 here)
+  for (int nnod : {8, 21})
+    for (void (*kernel)(HexPoint&) : {FUNHEX, FUNH21}) {
+      SCOPED_TRACE(testing::Message() << (kernel == FUNHEX ? "FUNHEX " : "FUNH21 ") << nnod);
+      std::string console;
+      const HexPoint ref = eval(kernel, place(trilinear, true), nnod, 1, console);
+      for (double L : {1e-8, 1e-6, 1.0, 1e4}) {
+        SCOPED_TRACE(L);
+        Coords c = place(trilinear, true);
+        for (double& x : c.X) x *= L;
+        const HexPoint h = eval(kernel, c, nnod, 1, console);
+        EXPECT_EQ(console, "");
+        EXPECT_NEAR(h.DET, L * L * L * ref.DET, 1e-13 * L * L * L * ref.DET);
+        EXPECT_NEAR(h.AREA, L * L * ref.AREA, 1e-13 * L * L * ref.AREA);
+        for (int i = 0; i < 3 * nnod; ++i) EXPECT_NEAR(L * h.GD[i], ref.GD[i], 1e-12 * (1 + std::fabs(ref.GD[i])));
+        EXPECT_NEAR(h.F1, ref.F1, 1e-13);  // the unit normal (INDFL = 1)
+        if (kernel != FUNHEX) continue;
+        // Columns (1, 0, 0), (0, 1, 0), (1, 1, e) of the map: |det J| = ratio x lengths.
+        const double e = ratio * std::sqrt(2.0);
+        const Coords flat = place([L, e](double r, double s, double t) {
+          return std::array<double, 3>{L * (r + t), L * (s + t), L * e * t};
+        });
+        eval(kernel, flat, nnod, 0, console);
+        EXPECT_NE(console.find("DETERMINANTE LESS THEN ZERO FOR ELEMENT"), std::string::npos);
+        const Coords mirrored = place([L](double r, double s, double t) {
+          return std::array<double, 3>{-L * r, L * s, L * t};
+        });
+        eval(kernel, mirrored, nnod, 0, console);
+        EXPECT_NE(console.find("DETERMINANTE LESS THEN ZERO FOR ELEMENT"), std::string::npos);
+        const Coords pointed = place([L](double r, double s, double t) {
+          const double f = (1 - r) / 2;
+          return std::array<double, 3>{L * r, L * f * s, L * f * t};
+        });
+        const HexPoint p = eval(kernel, pointed, nnod, 1, console);  // no stop
+        EXPECT_NE(console.find("DETERMINANTE LESS THEN ZERO FOR ELEMENT"), std::string::npos);
+        EXPECT_EQ(p.AREA, 0.0);
+      }
+    }
+  INDFLB.INDFL = 0;
+  fio::close_unit(56);
+}
+
+// The tangential parts of small vectors (the nodal velocities of a deck in
+// small units) are those of the vectors scaled: no size is "practically
+// zero" (below 1.0E-9 the parts had been cubed away).
+TEST(Perpax, TangentialPartsOfSmallVectors) {
+  const double e[3] = {0.0, 0.6, 0.8};
+  const double a[6] = {2.0, 1.0, 0.0, 1.0, 0.0, 1.0};
+  double ref[6];
+  PERPAX(e, a, ref, 2);
+  for (double s : {1e-10, 1e-14, 1e-20}) {
+    double as[6], out[6];
+    for (int i = 0; i < 6; ++i) as[i] = s * a[i];
+    PERPAX(e, as, out, 2);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], s * ref[i], 1e-15 * s) << s << " " << i;
+  }
+}
 
 TEST(Perpax, TangentialParts) {
   const double e[3] = {0.0, 0.6, 0.8};

@@ -52,7 +52,7 @@ struct Kind {
   int order;                // polynomial degree of the fields reproduced
   double sixth;             // factor of the volume factor
   DetTest test;
-  double det_min;
+  double flat_rel;          // relative threshold of the determinant test
   double sign;              // traction sign of a face kernel
   bool node_layout;         // nodal velocities node by node (FUNT10B)
 };
@@ -60,32 +60,32 @@ struct Kind {
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> k = {
       {"FUNTE4", FUNTE4, VERTEX1_ORIGIN, false, 1, SIXTH_SINGLE, DetTest::None, 0, 0, false},
-      {"GRADT4", GRADT4, VERTEX4_ORIGIN, false, 1, SIXTH, DetTest::Return, 1e-15, 0, false},
-      {"TRAKT4", TRAKT4, VERTEX1_ORIGIN, true, 1, SIXTH_SINGLE, DetTest::Continue, 1e-15, 1, false},
+      {"GRADT4", GRADT4, VERTEX4_ORIGIN, false, 1, SIXTH, DetTest::Return, 1e-12, 0, false},
+      {"TRAKT4", TRAKT4, VERTEX1_ORIGIN, true, 1, SIXTH_SINGLE, DetTest::Continue, 1e-12, 1, false},
       {"FUNTE5", FUNTE5, with(VERTEX1_ORIGIN, {{.25, .25, .25}}), false, 1, SIXTH_SINGLE,
-       DetTest::Continue, 1e-15, 0, false},
+       DetTest::Continue, 1e-12, 0, false},
       {"TRAKT5", TRAKT5, with(VERTEX1_ORIGIN, {{.25, .25, .25}}), true, 1, SIXTH_SINGLE,
-       DetTest::Continue, 1e-15, 1, false},
+       DetTest::Continue, 1e-12, 1, false},
       {"FUNTE8", FUNTE8,
        with(VERTEX4_ORIGIN, {{THIRD, THIRD, THIRD}, {THIRD, THIRD, 0}, {THIRD, 0, THIRD},
                              {0, THIRD, THIRD}}),
-       false, 1, SIXTH, DetTest::Return, 1e-18, 0, false},
+       false, 1, SIXTH, DetTest::Return, 1e-15, 0, false},
       {"TRAKT8", TRAKT8,
        with(VERTEX4_ORIGIN, {{THIRD, THIRD, THIRD}, {THIRD, THIRD, 0}, {THIRD, 0, THIRD},
                              {0, THIRD, THIRD}}),
-       true, 1, SIXTH, DetTest::Return, 1e-18, -1, false},
-      {"FUNT10", FUNT10, with(VERTEX4_ORIGIN, EDGES10), false, 2, SIXTH, DetTest::Return, 1e-15, 0,
+       true, 1, SIXTH, DetTest::Return, 1e-15, -1, false},
+      {"FUNT10", FUNT10, with(VERTEX4_ORIGIN, EDGES10), false, 2, SIXTH, DetTest::Return, 1e-12, 0,
        false},
-      {"FUNT10B", FUNT10B, with(VERTEX4_ORIGIN, EDGES10), false, 2, SIXTH, DetTest::Return, 1e-15,
+      {"FUNT10B", FUNT10B, with(VERTEX4_ORIGIN, EDGES10), false, 2, SIXTH, DetTest::Return, 1e-12,
        0, true},
-      {"TRAK10", TRAK10, with(VERTEX4_ORIGIN, EDGES10), true, 2, SIXTH, DetTest::Return, 1e-15, -1,
+      {"TRAK10", TRAK10, with(VERTEX4_ORIGIN, EDGES10), true, 2, SIXTH, DetTest::Return, 1e-12, -1,
        false},
       {"FUNT11", FUNT11, with(with(VERTEX4_ORIGIN, EDGES10), {{.25, .25, .25}}), false, 2, SIXTH,
-       DetTest::Return, 1e-15, 0, false},
+       DetTest::Return, 1e-12, 0, false},
       {"FUNT10S", FUNT10S,
        with(VERTEX1_ORIGIN, {{.5, 0, 0}, {.5, .5, 0}, {0, .5, 0}, {.5, 0, .5}, {0, .5, .5},
                              {0, 0, .5}}),
-       false, 1, SIXTH, DetTest::Return, 1e-15, 0, false},
+       false, 1, SIXTH, DetTest::Return, 1e-12, 0, false},
   };
   return k;
 }
@@ -584,34 +584,53 @@ TEST(TetKernels, FlatElementMessagesAndOutputs) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(out.G[i][k], 0.0);
       EXPECT_EQ(out.u + out.v + out.w + out.dudx + out.dwdz, 0.0);
       EXPECT_EQ(out.TX + out.TY + out.TZ, 0.0);
-      EXPECT_LT(std::fabs(out.DET), kind.det_min);  // unscaled det J
+      EXPECT_LT(std::fabs(out.DET), 1e-15);  // unscaled det J
     } else {
       EXPECT_LT(std::fabs(out.DET), 1e-14);
     }
   }
 }
 
-// det J = 1.0e-16 passes the test of the face-bubble kernels (1.0e-18) and
-// fails that of the others (1.0e-15).
-TEST(TetKernels, DeterminantThresholds) {
-  const double s = std::cbrt(1.0e-16);
-  const double A[3][3] = {{s, 0, 0}, {0, s, 0}, {0, 0, s}};
+// The determinant test is relative to the element's own size: the skewed
+// element scaled to any size (a micrometre element in metres, 1e-18 of
+// volume, or one of 1e3) passes it with its volume factor and derivatives
+// scaled exactly, and a nearly flat one (tangent vectors dx/dR, dx/dS,
+// dx/dT nearly coplanar: |det J| 1e-13 of their lengths' product) fails it
+// at every size in the kernels of threshold 1e-12, and passes in the
+// face-bubble kernels (1e-15). (An absolute 1e-15 had reported every
+// element below a side of about 1e-5.)
+TEST(TetKernels, DeterminantTestIsRelativeToTheElementsSize) {
   const double origin[3] = {0, 0, 0};
+  const double ratio = 1e-13;
+  // Columns (1, 0, 0), (0, 1, 0), (1, 1, e): det e, tangent lengths 1, 1, sqrt(2 + e^2).
+  const double e = ratio * std::sqrt(2.0);
+  const double nearly_flat[3][3] = {{1, 0, 1}, {0, 1, 1}, {0, 0, e}};
   for (const Kind& kind : kinds()) {
     if (kind.test == DetTest::None) continue;
     SCOPED_TRACE(kind.name);
-    const Element el = make_element(kind, A, origin);
-    double cord[3 * TET_MAXNOD];
-    for (int i = 0; i < el.nnod; ++i)
-      for (int k = 0; k < 3; ++k) cord[3 * i + k] = el.node(i)[k];
-    const std::int32_t nodf[3] = {1, 2, 3};
-    Call call{&el, nullptr, cord, nodf};
-    TetOut out;
-    const std::string text = captured([&] { out = evaluate(kind, call, {0.2, 0.3, 0.1}); });
-    const bool reported = !text.empty();
-    EXPECT_EQ(reported, kind.det_min > 1e-16) << text;
-    if (!reported) {
-      EXPECT_NEAR(out.DET, 1e-16 * kind.sixth, 1e-28);
+    const Element unit = make_element(kind, A_SKEW, X0, 0.05);
+    const TetOut ref = evaluate(kind, Call{&unit}, {0.2, 0.3, 0.1});
+    for (double L : {1e-6, 1e-3, 1.0, 1e3}) {
+      SCOPED_TRACE(L);
+      double F[3][3];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) F[i][j] = L * nearly_flat[i][j];
+      // The curved nodes move with the element.
+      Element el = unit;
+      for (double& x : el.X) x *= L;
+      double cord[3 * TET_MAXNOD];
+      for (int i = 0; i < el.nnod; ++i)
+        for (int k = 0; k < 3; ++k) cord[3 * i + k] = el.node(i)[k];
+      TetOut out;
+      std::string text = captured([&] { out = evaluate(kind, Call{&el, nullptr, cord}, {0.2, 0.3, 0.1}); });
+      EXPECT_EQ(text, "");
+      EXPECT_NEAR(out.DET, L * L * L * ref.DET, 1e-13 * std::fabs(L * L * L * ref.DET));
+      for (int i = 0; i < el.nnod; ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(L * out.G[i][k], ref.G[i][k], 1e-12 * (1 + std::fabs(ref.G[i][k])));
+      const Element flat = make_element(kind, F, origin);
+      text = captured([&] { out = evaluate(kind, Call{&flat}, {0.2, 0.3, 0.1}); });
+      const bool reported = text.find("determinante less then zero for element") != std::string::npos;
+      EXPECT_EQ(reported, kind.flat_rel > ratio) << text;
     }
   }
 }

@@ -116,6 +116,15 @@ TEST(CellInput, RowsAndGroupsTheLoopCannotTakeAreRefused) {
          d.tractions.push_back({1, r[0][0], r[0][1], r[0][2], r[0][3], 1, 1, 1});
        },
        {"INPUT ERROR", "SURFACE-TRACTION"}},
+      {"surface tractions in the segregated cell loop (the load was dropped)",
+       [](HexaDeck& d) {
+         d.metod = 4;
+         d.relaxw = 0.5;
+         d.own_rows = test::prism_rows(d);
+         const auto r = d.own_rows;
+         d.tractions.push_back({1, r[0][0], r[0][1], r[0][4], r[0][5], 1, 1, 1});
+       },
+       {"INPUT ERROR", "THE CELL LOOP WEDS3D APPLIES NO SURFACE TRACTIONS"}},
       {"a free pressure in the penalty form",
        [](HexaDeck& d) {
          d.ipenal = 0;  // (IPENAL = 1 would fix every pressure itself)

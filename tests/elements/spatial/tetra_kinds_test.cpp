@@ -29,14 +29,15 @@ struct Solved {
   std::string listing;
 };
 
-Solved solve(const SpatialDeck& d) {
+Solved solve_deck(const std::string& text) {
   test::TempDir dir;
-  test::write_file(dir / "case.dat", d.text());
+  test::write_file(dir / "case.dat", text);
   Solved r;
   r.status = test::run_deck_in_process("case.dat");
   r.listing = test::read_file(dir / "case.lst");
   return r;
 }
+Solved solve(const SpatialDeck& d) { return solve_deck(d.text()); }
 
 // Largest nodal error of degree of freedom dof against exact(x, y, z), over
 // the nodes where `where` holds.
@@ -272,6 +273,63 @@ TEST(TetraKinds, SlowLidUnderGravityIsJudgedOnItsOwnVelocity) {
       EXPECT_GT(test::occurrences(run.listing, "zapre="), 3);
     }
   }
+}
+
+// A closed unit box of n^3 bricks at rest under gravity along y (rho 1.2,
+// mu 0.5, FB2 -9.81) in the penalty form, no slip on every wall: the largest
+// nodal speed. The velocity scale of the load is rho |g| L^2 / mu = 23.5.
+template <class Deck>
+double penalty_box_at_rest(Deck d, int n, double lambda) {
+  d.nx = d.ny = d.nz = n;
+  d.Lx = d.Ly = d.Lz = 1.0;
+  d.ipenal = 1, d.penalt = lambda, d.material = 1;
+  d.dens = 1.2, d.visc = 0.5, d.gy = -9.81;
+  d.fixed = [](double x, double y, double z, int dof) {
+    auto wall = [](double c) { return near(c, 0.0) || near(c, 1.0); };
+    return dof <= 3 && (wall(x) || wall(y) || wall(z));
+  };
+  const Solved run = solve_deck(d.text());
+  EXPECT_EQ(run.status, 0) << test::tail(run.listing);
+  const int np = icontr_at(ints(LHEAD_WORD)[2]).NPT;
+  double u = 0.0;
+  for (int node = 1; node <= np; ++node)
+    for (int k = 1; k <= 3; ++k) u = std::max(u, std::fabs(test::node_value(node, k)));
+  return u;
+}
+
+// The penalty forms hold the fluid at rest up to their own compressibility:
+// the hydrostatic pressure is -lambda div u, so |u| falls as 1/lambda (4-,
+// 10-node cells and 8-node bricks: 2.2e-6, 4.4e-6, 5.9e-6 at 1e6, a thousand
+// times less at 1e9). 11-node cells integrate the penalty term with the
+// reduced 5-point rule of degree 3, which is what keeps them free of the
+// locking of the 4- and 10-node penalty forms, but which does not integrate
+// the hydrostatic pressure against the quartic bubble exactly: the body
+// force is not wholly balanced by the penalty pressure, and the rest drives
+// a slow circulation whatever lambda is (|u| 0.019 on 2^3 bricks, 0.0066 on
+// 6^3: the rule's consistency error, falling with the mesh). The exact
+// 11-point rule holds the box (|u| 4.7e-6 at 1e6) but locks: in a box with
+// a smooth moving lid, 4^3 bricks, it gives w = 0.069 at (0.25, 0.5, 0.5)
+// against 0.133 with the 5-point rule and 0.124 of 10-node mixed cells on
+// 8^3 bricks.
+TEST(TetraKinds, PenaltyFormsHoldAClosedBoxAtRest) {
+  const double U = 1.2 * 9.81 / 0.5, mu = 0.5;
+  for (double lambda : {1e6, 1e9}) {
+    SCOPED_TRACE(lambda);
+    for (int kind : {4, 10}) {
+      SCOPED_TRACE(kind);
+      SpatialDeck d;
+      d.kind = kind;
+      EXPECT_LT(penalty_box_at_rest(d, 2, lambda), U * mu / lambda);
+    }
+    test::HexaDeck h;
+    EXPECT_LT(penalty_box_at_rest(h, 2, lambda), U * mu / lambda) << "8-node bricks";
+  }
+  SpatialDeck d;
+  d.kind = 11;
+  const double coarse = penalty_box_at_rest(d, 2, 1e6);
+  EXPECT_NEAR(penalty_box_at_rest(d, 2, 1e9), coarse, 1e-3 * coarse);  // not the penalty's own
+  EXPECT_LT(coarse, 1e-3 * U);
+  EXPECT_LT(penalty_box_at_rest(d, 4, 1e6), 0.6 * coarse);  // the rule's, falling with the mesh
 }
 
 // ---- the square duct --------------------------------------------------------
