@@ -6,6 +6,8 @@
 cavity.dat      lid-driven cavity at Re 100, 16 x 16 nine-node elements
 channel.dat     plane Poiseuille flow in a channel, parabolic inlet
 conduction.dat  steady heat conduction in a plate between two temperatures
+heated.dat      natural convection in a side-heated square cavity, Ra 1e4
+startup.dat     start-up of a channel flow by the explicit-implicit step
 
 Every card is written in the fixed columns of its layout; reals always carry
 a decimal point, so no implied decimals come into play. --irest 0 writes
@@ -325,7 +327,9 @@ def group_cards(deck, netip, net, ndim, penalt):
 
 def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
     """Material, fluid and boundary cards, initial values, time function 1
-    (constant 1), STOP. prescribed: list of (node, dof, value)."""
+    (constant 1), STOP. prescribed: list of (node, dof, value). The material
+    may give the body acceleration "gy" and the buoyancy values "beta" and
+    "teta0" of its FLUID-CARD."""
     deck.comment("material 1: DENSITY-CARD (DENS INDAMI)" +
                  (", CONDUCTION-CARD (CONDUC), SPECIFIC-HEAT-CARD (SPECH)" if indfl in (0, 2) else "") +
                  ", FLUID-CARD (GX GY GZ AMI BETA TETA0)")
@@ -334,7 +338,8 @@ def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
         deck.card(fr(m["cond"], 10))                                          # CONDUCTION-CARD
         deck.card(fr(m["spech"], 10))                                         # SPECIFIC-HEAT-CARD
     # FLUID-CARD: GX GY GZ AMI BETA TETA0
-    deck.card(fr(gx, 10), fr(0.0, 10), fr(0.0, 10), fr(m["visc"], 10), fr(0.0, 10), fr(0.0, 10))
+    deck.card(fr(gx, 10), fr(m.get("gy", 0.0), 10), fr(0.0, 10), fr(m["visc"], 10), fr(m.get("beta", 0.0), 10),
+              fr(m.get("teta0", 0.0), 10))
     deck.comment("BOUNDARY-COUNT-CARD: NUMZAD NUMST INDOUT")
     deck.card(fi(len(prescribed), 5), fi(0, 10), fi(0, 5))                    # BOUNDARY-COUNT-CARD
     if prescribed:
@@ -352,12 +357,13 @@ def tail_cards(deck, m, prescribed, indfl=1, gx=0.0):
 
 
 def write_deck(deck, title, mesh, fixed, prescribed, irest, steady=True, indfl=1, material=None,
-               maxit=30, epstr=1.0e-6, periods=((1, 1.0),), mband=0):
+               maxit=30, epstr=1.0e-6, periods=((1, 1.0),), mband=0, indspa=0, metod=1, nprint=1, gx=0.0):
     """fixed(x, y, dof) -> bool for dof 1 (u), 2 (v), 4 (p), 5 (T);
     prescribed: list of (node, dof, value), all on time function 1.
     mband=1 numbers the pressure equations last, which the skyline solvers
     (no pivoting) need for the mixed form: a pressure row has no diagonal."""
-    control_cards(deck, title, mesh.np(), irest, steady, periods, indfl, 0, maxit, epstr, 1, mband)
+    control_cards(deck, title, mesh.np(), irest, steady, periods, indfl, 0, maxit, epstr, metod, mband, indspa,
+                  nprint=nprint)
     deck.comment("node, codes u v w p T (1 = fixed), x, y, z")
     for i, j in mesh.grid():                                                  # NODE-CARDs
         x, y = mesh.x(i), mesh.y(j)
@@ -371,7 +377,7 @@ def write_deck(deck, title, mesh, fixed, prescribed, irest, steady=True, indfl=1
         deck.card(fi(e, 10), *(fi(n, 10) for n in corners), fi(1, 10))
         if mids:
             deck.card(*(fi(n, 5) for n in mids))
-    tail_cards(deck, material, prescribed, indfl)
+    tail_cards(deck, material, prescribed, indfl, gx)
 
 
 def cavity(irest):
@@ -469,6 +475,103 @@ def conduction(irest):
             temps.append((mesh.node(i, j), 5, T_right))
     write_deck(d, "HEAT CONDUCTION IN A PLATE BETWEEN TWO TEMPERATURES", mesh, fixed, temps, irest, indfl=2,
                material={"dens": 1.0, "cond": 1.0, "spech": 1.0, "visc": 0.0})
+    return d
+
+
+HEATED_RA, HEATED_PR = 1.0e4, 0.71
+
+
+def heated(irest):
+    mesh = Rect(1.0, 1.0, 16, 16, 9)
+    d = Deck()
+    gy = -HEATED_RA * HEATED_PR
+    for line in [
+            "Natural convection in a square cavity heated from the side, Ra 1e4, Pr 0.71.",
+            "Unit square, 16 x 16 nine-node elements, mixed form, flow with heat",
+            "(INDFL = 0). Walls no-slip; T = 1 on x = 0, T = 0 on x = 1, the walls",
+            "y = 0 and y = 1 insulated. The pressure is fixed to 0 at the corner (0,0).",
+            "Scaled so that the velocity unit is kappa / L: density 1, specific heat 1,",
+            "conductivity 1 (kappa = 1), viscosity Pr = 0.71. The body force of the",
+            "plane loops is rho g (1 - BETA (T - TETA0)): gravity GY = %g along -y," % gy,
+            "BETA = 1, TETA0 = 0.5, so Ra = |GY| BETA dT L^3 / (nu kappa) = 1e4.",
+            "Steady, Newton iterations from rest; INDSPA = 1 (the sparse route, far",
+            "faster than the skyline for a coupled plane problem of this size).",
+            "Known answer (the benchmark of the differentially heated cavity):",
+            "on the vertical centre line u has its maximum 16.178 at y = 0.823, on",
+            "the horizontal one v has its maximum 19.617 at x = 0.119; mean Nusselt",
+            "number of the hot wall 2.243.",
+            "Cards shown (docs/DECKS.md): INDFL = 0 with CONDUCTION-CARD and",
+            "SPECIFIC-HEAT-CARD; GY, BETA and TETA0 on the FLUID-CARD; prescribed",
+            "temperatures (degree of freedom 5) on two walls; INDSPA = 1.",
+            "Results: listing tables, and VTK files GOLT0001.vtk (IBOUND = 1)."]:
+        d.comment(line)
+    W, H = mesh.W, mesh.H
+
+    def fixed(x, y, dof):
+        if dof in (1, 2):
+            return x == 0.0 or x == W or y == 0.0 or y == H
+        if dof == 4:
+            return x == 0.0 and y == 0.0
+        return x == 0.0 or x == W
+
+    hot = [(mesh.node(0, j), 5, 1.0) for j in range(mesh.my)]
+    write_deck(d, "HEATED CAVITY, RA 1E4, PR 0.71, 16 X 16 NINE-NODE ELEMENTS", mesh, fixed, hot, irest, indfl=0,
+               material={"dens": 1.0, "cond": 1.0, "spech": 1.0, "visc": HEATED_PR, "gy": gy, "beta": 1.0,
+                         "teta0": 0.5}, mband=1, indspa=1)
+    return d
+
+
+def startup_series(y, t, g, nu, H, terms=200):
+    """Start-up from rest of the flow between plates y = 0 and y = H under the
+    body force g: the steady parabola less its decaying sine series."""
+    u = g * y * (H - y) / (2 * nu)
+    for n in range(1, 2 * terms, 2):
+        u -= 4 * g * H * H / (nu * math.pi ** 3 * n ** 3) * math.sin(n * math.pi * y / H) * math.exp(
+            -n * n * math.pi ** 2 * nu * t / (H * H))
+    return u
+
+
+STARTUP = dict(H=1.0, W=0.25, ny=16, nx=2, nu=0.1, g=1.0, dt=0.004, steps=250, nprint=125)
+
+
+def startup(irest):
+    c = STARTUP
+    mesh = Rect(c["W"], c["H"], c["nx"], c["ny"], 4)
+    h = c["H"] / c["ny"]
+    d = Deck()
+    u = [startup_series(0.5 * c["H"], t, c["g"], c["nu"], c["H"]) for t in (0.5, 1.0)]
+    for line in [
+            "Start-up from rest of plane Poiseuille flow by the explicit-implicit step",
+            "(METOD = 2): the plates y = 0 and y = %g (no slip), the body force GX = %g," % (c["H"], c["g"]),
+            "density 1, viscosity %g. A strip of %d x %d four-node elements in the mixed" % (c["nu"], c["nx"], c["ny"]),
+            "form (pressure unknowns at the corners), the pressure held at 0 on the open",
+            "ends x = 0 and x = %g, where u and v are free: the flow is the same on every" % c["W"],
+            "section. The velocity step is explicit (lumped mass), so DT must stay",
+            "below its stable step, which the input estimates (and warns of) from the",
+            "viscous operator: 0.0197 here, about h^2 / (2 nu) = %.4f for h = %g." % (h * h / (2 * c["nu"]), h),
+            "DT = %g, %d steps, printed at t = %g and %g; MBAND = 1." % (
+                c["dt"], c["steps"], c["nprint"] * c["dt"], c["steps"] * c["dt"]),
+            "Known answer (the series solution of the start-up), on the centre line:",
+            "u = %.4f at t = 0.5 and %.4f at t = 1; steady g H^2 / (8 nu) = %g." % (
+                u[0], u[1], c["g"] * c["H"] ** 2 / (8 * c["nu"])),
+            "The nodes follow it within 0.1 %; v and p stay 0.",
+            "Cards shown (docs/DECKS.md): METOD = 2 and NSTAC = 0 (transient), one",
+            "period of steps with NPRINT, 4-node ELEMENT-CARDs in the mixed form,",
+            "GX on the FLUID-CARD, pressure codes fixed on the open ends.",
+            "Results: listing tables, VTK files GOLT0125.vtk and GOLT0250.vtk."]:
+        d.comment(line)
+    W, H = c["W"], c["H"]
+
+    def fixed(x, y, dof):
+        if dof in (1, 2):
+            return y == 0.0 or y == H
+        if dof == 4:
+            return x == 0.0 or x == W
+        return False
+
+    write_deck(d, "START-UP OF A CHANNEL FLOW, EXPLICIT-IMPLICIT STEP", mesh, fixed, [], irest, steady=False,
+               material={"dens": 1.0, "visc": c["nu"]}, periods=((c["steps"], c["dt"]),), metod=2,
+               nprint=c["nprint"], gx=c["g"], mband=1)
     return d
 
 
@@ -608,7 +711,8 @@ def couette(irest):
     return d
 
 
-DECKS = {"cavity.dat": cavity, "channel.dat": channel, "conduction.dat": conduction,
+DECKS = {"cavity.dat": cavity, "channel.dat": channel, "conduction.dat": conduction, "heated.dat": heated,
+         "startup.dat": startup,
          "duct.dat": duct, "pipe.dat": pipe, "couette.dat": couette}
 
 

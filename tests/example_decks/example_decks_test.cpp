@@ -24,6 +24,7 @@ struct Example {
   const char* deck;
   int NP, NET, NUMZAD;
 } const examples[] = {{"cavity", 1089, 256, 31}, {"channel", 153, 32, 7}, {"conduction", 45, 32, 10},
+                      {"heated", 1089, 256, 33},  {"startup", 51, 32, 0},
                       {"duct", 1445, 768, 0},     {"pipe", 819, 512, 0},    {"couette", 64, 54, 40}};
 
 std::string generate(const test::TempDir& dir, int irest) {
@@ -199,6 +200,54 @@ TEST_F(SolvedExample, CavityMatchesTheRe100Benchmark) {
   EXPECT_EQ(centre, 256);
   EXPECT_EQ(wall, 64);
   EXPECT_NE(T(15, 32), 0.0);   // under the lid
+}
+
+// Natural convection at Ra 1e4, Pr 0.71 in the velocity unit kappa / L, against
+// the benchmark of the side-heated cavity: u max 16.178 at y 0.823 on the
+// vertical centre line, v max 19.617 at x 0.119 on the horizontal one, mean
+// Nusselt number 2.243 on the hot wall. The nodal maxima lie 1/32 apart, so
+// they fall a little short of the peaks between the nodes.
+TEST_F(SolvedExample, HeatedCavityMatchesTheRa1e4Benchmark) {
+  ASSERT_EQ(solve("heated"), 0) << console;
+  auto node = [](int i, int j) { return j * 33 + i + 1; };
+  double umax = 0.0, yumax = 0.0, vmax = 0.0, xvmax = 0.0;
+  for (int k = 0; k <= 32; ++k) {
+    if (const double u = value(node(16, k), 1); u > umax) umax = u, yumax = coord(node(16, k), 2);
+    if (const double v = value(node(k, 16), 2); v > vmax) vmax = v, xvmax = coord(node(k, 16), 1);
+  }
+  EXPECT_NEAR(umax, 16.178, 0.01 * 16.178);
+  EXPECT_NEAR(yumax, 0.823, 0.02);
+  EXPECT_NEAR(vmax, 19.617, 0.01 * 19.617);
+  EXPECT_NEAR(xvmax, 0.119, 0.02);
+  // Nu = -integral of dT/dx over the hot wall: the quadratic temperature's
+  // slope at x = 0 from the first three node columns, Simpson's rule in y.
+  const double h = 1.0 / 32.0;
+  double nu = 0.0;
+  for (int j = 0; j <= 32; ++j) {
+    const double slope = (-3.0 * value(node(0, j), 5) + 4.0 * value(node(1, j), 5) - value(node(2, j), 5)) / (2 * h);
+    nu -= (j == 0 || j == 32 ? 1.0 : j % 2 ? 4.0 : 2.0) * slope * h / 3.0;
+  }
+  EXPECT_NEAR(nu, 2.243, 0.015 * 2.243);
+}
+
+// Start-up from rest between plates 0 <= y <= 1 under the body force g = 1
+// (nu = 0.1) by the explicit-implicit step, against the series solution at
+// t = 1 (250 steps of 0.004): the steady parabola less its decaying modes.
+TEST_F(SolvedExample, StartupFollowsTheSeriesSolution) {
+  ASSERT_EQ(solve("startup"), 0) << console;
+  const double g = 1.0, nu = 0.1, t = 1.0, pi = std::acos(-1.0);
+  auto series = [&](double y) {
+    double u = g * y * (1.0 - y) / (2 * nu);
+    for (int n = 1; n < 400; n += 2)
+      u -= 4 * g / (nu * pi * pi * pi * n * n * n) * std::sin(n * pi * y) * std::exp(-n * n * pi * pi * nu * t);
+    return u;
+  };
+  ASSERT_NEAR(series(0.5), 0.7692, 1e-4);
+  for (int n = 1; n <= nodes(); ++n) {
+    EXPECT_NEAR(value(n, 1), series(coord(n, 2)), 0.002 * series(0.5)) << n;
+    EXPECT_NEAR(value(n, 2), 0.0, 1e-12) << n;
+    EXPECT_NEAR(value(n, 4), 0.0, 1e-12) << n;
+  }
 }
 
 }  // namespace
