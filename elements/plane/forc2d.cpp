@@ -49,6 +49,9 @@ void FORC2D(StepContext& s, IterationState& it) {
   // The momentum rows alone, without the increment factor.
   plane::FlowTerms terms = plane::flow_terms(run, s);
   terms.heat = false;
+  // The body force rho g (1 + BETA TETA0) of every point; its temperature
+  // part, -rho g BETA T, comes with the nodal loads below.
+  const double body = 1.0 + s.rc->BETA * s.rc->TETAO;
 
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);
@@ -78,6 +81,7 @@ void FORC2D(StepContext& s, IterationState& it) {
         const plane::FlowPoint p = plane::flow_point(q, pt, ev, N, mat, mup);
         const double dV = p.dV;
         plane::add_full_point(b, q, N, p, fill);
+        plane::add_body_force(b, q.H, N, body, terms.GX, terms.GY, p.crho);
         if (mixed)
           for (int j = 0; j < N; ++j)
             for (int k = 0; k < 4; ++k) {
@@ -94,6 +98,7 @@ void FORC2D(StepContext& s, IterationState& it) {
     // rows, taken from the nodes.
     plane::write_flow_matrix(S, N, b, terms);
     plane::subtract_nodal_forces(s.SILE, S, N, b.M, ev.UC, ev.UO, terms.time, D, ev.node);
+    plane::add_nodal_loads(s.SILE, b, N, ev.UC, terms.GX, terms.GY, terms.BETA, D, ev.node);
   }
   it.element_counter = ic.NET + 1;
 }

@@ -255,6 +255,21 @@ void subtract_nodal_forces(double* SILE, const loop::ElementMatrix& S, int N, co
   }
 }
 
+void add_nodal_loads(double* SILE, const FlowBlocks& b, int N, const double* UC, double GX, double GY,
+                     double BETA, double D, const std::int32_t* node) {
+  const double* tc = UC + row_t(N, 0);
+  for (int j = 0; j < N; ++j) {
+    double fu = b.fx[j], fv = b.fy[j];
+    for (int i = 0; i < N; ++i) {
+      fu -= b.M[j * N + i] * GX * BETA * tc[i];
+      fv -= b.M[j * N + i] * GY * BETA * tc[i];
+    }
+    double* sile = SILE + 2 * (static_cast<std::int64_t>(node[j]) - 1);
+    sile[0] += fu / D;
+    sile[1] += fv / D;
+  }
+}
+
 PlaneRun PlaneRun::of(const StepContext& s, const IterationState& it) {
   PlaneRun r;
   r.N = s.ic->NDIM;

@@ -127,6 +127,12 @@ void flow_residual(double* F, int N, const FlowBlocks& b, const FlowTerms& t, co
 // Nodal forces: minus the internal forces of the momentum rows of S at UC,
 // inertia included (M u_old / DT taken off), divided by D (2 pi per radian
 // in an axisymmetric problem), into SILE(2, NP).
+// The loads of those rows, the body force (fx, fy of the blocks) and the
+// buoyancy -M g BETA T of the element's temperatures, are added back, so
+// that SILE takes the reaction K u - f: zero at free nodes, the wall's
+// force at prescribed ones.
+void add_nodal_loads(double* SILE, const FlowBlocks& b, int N, const double* UC, double GX, double GY,
+                     double BETA, double D, const std::int32_t* node);
 void subtract_nodal_forces(double* SILE, const loop::ElementMatrix& S, int N, const double* M,
                            const double* UC, const double* UO, const loop::TimeTerm& time, double D,
                            const std::int32_t* node);

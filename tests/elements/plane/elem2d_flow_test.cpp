@@ -217,6 +217,51 @@ TEST(Elem2dFlow, HydrostaticPressureUnderBuoyancy) {
     if (p.code[6 * (n - 1) + 3] == 0 || n == p.node(0, p.gy))
       EXPECT_NEAR(p.cur(n, 4), slope * (1.0 - p.y(n)), EPS * slope) << n;
   }
+  // The nodal forces are the reaction with the loads: the walls carry the
+  // fluid's weight (buoyancy included), the free nodes nothing. (Without the
+  // body force the free nodes carried their share of it.)
+  FORC2D(p.s, p.it);
+  double Fx = 0.0, Fy = 0.0;
+  for (int n = 1; n <= p.NP; ++n) {
+    Fx += p.SILE[2 * (n - 1)];
+    Fy += p.SILE[2 * (n - 1) + 1];
+    if (!boundary(p.x(n), p.y(n))) {
+      EXPECT_NEAR(p.SILE[2 * (n - 1)], 0.0, EPS * slope) << n;
+      EXPECT_NEAR(p.SILE[2 * (n - 1) + 1], 0.0, EPS * slope) << n;
+    }
+  }
+  EXPECT_NEAR(Fx, 0.0, EPS * slope);
+  EXPECT_NEAR(Fy, -slope, EPS * slope);  // down on the walls, the weight of the unit box
+}
+
+// A channel 0 <= y <= 1 driven by the body force GX (both ends open): the
+// force on each wall is rho GX H L / 2 on any number of layers, in both
+// forms. (The wall nodes lacked their share of the load: 1 - h/(3H) of it
+// on 9-node layers of height h.)
+TEST(Elem2dFlow, BodyDrivenChannelWallForceIsHalfTheLoad) {
+  struct Case { int N; int layers; double penalt; };
+  const double rho = 2.0, mu = 0.5, gx = 0.75, L = 2.0;
+  for (const Case c : {Case{9, 2, 0.0}, Case{9, 4, 0.0}, Case{4, 4, 1.0e7}}) {
+    SCOPED_TRACE(std::to_string(c.N) + " nodes, " + std::to_string(c.layers) + " layers");
+    PlaneProblem p(c.N, 2, c.layers, 0.0, L, 0.0, 1.0, c.penalt, false);
+    p.material(1, rho, mu);
+    auto wall = [](double, double y) { return near(y, 0.0) || near(y, 1.0); };
+    for (int k : {1, 2}) p.fix_where(wall, k, [](double, double) { return 0.0; });
+    p.setup(Route::Unsymmetric);
+    p.rc.FB2 = gx;
+    EXPECT_LT(p.newton(1e-9), 12);
+    FORC2D(p.s, p.it);
+    double bottom = 0.0, top = 0.0, free = 0.0;
+    for (int n = 1; n <= p.NP; ++n) {
+      if (near(p.y(n), 0.0)) bottom += p.SILE[2 * (n - 1)];
+      else if (near(p.y(n), 1.0)) top += p.SILE[2 * (n - 1)];
+      else free = std::max(free, std::fabs(p.SILE[2 * (n - 1)]));
+    }
+    const double half = rho * gx * 1.0 * L / 2.0;
+    EXPECT_NEAR(bottom, half, 1e-5 * half);
+    EXPECT_NEAR(top, half, 1e-5 * half);
+    EXPECT_LT(free, 1e-6 * half);
+  }
 }
 
 }  // namespace
