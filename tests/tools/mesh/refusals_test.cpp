@@ -37,6 +37,16 @@ void convert(void (*converter)(MergeArgs&), int conv, HexMesh m,
   converter(w.args);
 }
 
+// A converter run on the 10 x 10 x 1 box whose element 2 names node NODE as
+// its third corner.
+std::function<void()> corner_beyond(void (*converter)(MergeArgs&), int conv, std::int32_t node) {
+  return [=] {
+    HexMesh m = test::box_mesh(10, 10, 1);
+    m.nel[9 + 2] = node;
+    convert(converter, conv, m);
+  };
+}
+
 HexMesh wrinpd_mesh() { return test::box_mesh(3, 28, 100); }  // 11,716 nodes, 8,400 hexahedra
 
 TEST(MeshToolRefusals, EachFixedLayoutOneShort) {
@@ -73,29 +83,13 @@ TEST(MeshToolRefusals, EachFixedLayoutOneShort) {
       {"MERG08 with XYZ one node short", "MERGE.DAT", "MERG08: XYZ holds",
        [] { convert(MERG08, 8, test::box_mesh(10, 10, 1), [](MergeArgs& a, auto&) { a.XYZ.n2 -= 1; }); }},
       {"MERG05 with a corner beyond NP", "MERGE.DAT", "MERG05: entry 3 of element 2 is node 243",
-       [] {
-         HexMesh m = test::box_mesh(10, 10, 1);
-         m.nel[9 + 2] = 243;
-         convert(MERG05, 5, m);
-       }},
+       corner_beyond(MERG05, 5, 243)},
       {"MERG03 with a corner beyond NP", "MERGE.DAT", "MERG03: entry 3 of element 2 is node 40000000",
-       [] {
-         HexMesh m = test::box_mesh(10, 10, 1);
-         m.nel[9 + 2] = 40000000;
-         convert(MERG03, 3, m);
-       }},
+       corner_beyond(MERG03, 3, 40000000)},
       {"MERG04 with a corner beyond NP", "MERGE.DAT", "MERG04: entry 3 of element 2 is node 40000000",
-       [] {
-         HexMesh m = test::box_mesh(10, 10, 1);
-         m.nel[9 + 2] = 40000000;
-         convert(MERG04, 4, m);
-       }},
+       corner_beyond(MERG04, 4, 40000000)},
       {"MERG01 with a corner beyond NP", "MERGE.DAT", "MERG01: entry 3 of element 2 is node 40000000",
-       [] {
-         HexMesh m = test::box_mesh(10, 10, 1);
-         m.nel[9 + 2] = 40000000;
-         convert(MERG01, 1, m);
-       }},
+       corner_beyond(MERG01, 1, 40000000)},
       {"WRINPD with 11,715 nodes", "INPUT.DAT", "WRINPD: the number of nodes NP is 11715",
        [] {
          HexMesh m = wrinpd_mesh();
