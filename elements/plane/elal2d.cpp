@@ -91,7 +91,9 @@ void ELAL2D(StepContext& s, IterationState& it) {
   plane::FlowTerms terms = plane::flow_terms(run, s);
   const loop::TimeTerm time = terms.time;
   const double DT = time.DT;
-  const double BETA = rc.BETA, TETAO = rc.TETAO, GX = rc.FB2, GY = rc.FB3;
+  // The body force rho g (1 - BETA (T - TETAO)): its constant part here, its
+  // temperature part the buoyancy terms of the matrix and the residual.
+  const double body = plane::body_factor(rc), GX = rc.FB2, GY = rc.FB3;
   const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
   // The unsymmetric pair alone (the symmetric solver is refused above).
   loop::AssemblyRoute::Options only_skyline;
@@ -176,10 +178,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
               b.Gy[j * 4 + k] -= q.HY[j] * HB[k] * dV;
               if (axi) b.Gr[j * 4 + k] -= H[j] * HB[k] * p.invR * dV;
             }
-        for (int j = 0; j < N; ++j) {
-          b.fx[j] += H[j] * BETA * TETAO * GX * p.crho;
-          b.fy[j] += H[j] * BETA * TETAO * GY * p.crho;
-        }
+        plane::add_body_force(b, H, N, body, GX, GY, p.crho);
     });
     // Both velocity components share the viscous block before the penalty.
     std::copy_n(b.Ku, N * N, b.Kv);

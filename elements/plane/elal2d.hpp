@@ -6,7 +6,7 @@
 // calls ELAL2D. For each element of 4 or 9 nodes the loop forms, on the
 // current configuration, the element equations of
 //
-//   rho (du/dt + u . grad u) = -grad p + mu lap u + rho beta g (theta0 - T)
+//   rho (du/dt + u . grad u) = -grad p + mu lap u + rho g (1 - beta (T - theta0))
 //   div u = 0                (corner pressures, PENALT < 1), and/or
 //   p = -PENALT div u        (penalty, PENALT > 0)
 //   rho c (dT/dt + u . grad T) = k lap T
@@ -17,7 +17,8 @@
 // (the change of the configuration over the step, the velocity relative to
 // the mesh and the acceleration of the step before). Loaded sides receive
 // the viscous side tractions of the current state. Each element takes its
-// own material; buoyancy and gravity are those of the real control block.
+// own material; buoyancy and gravity are those of the real control block,
+// and the body force is that of every plane loop (plane::body_factor).
 // The loop assembles into the unsymmetric skyline pair only, adds every
 // element's internal nodal forces to SILE (the forces of a step are formed
 // anew after convergence, from the converged state) and its wall shear to

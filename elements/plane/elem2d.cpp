@@ -108,7 +108,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
   const std::int32_t NGAUSS = run.NGAUSS, INDAX = run.INDAX;
   const double PENALT = run.PENALT;
   const bool axi = run.axi, ale = run.ale, casson = run.casson, mixed = run.mixed, penalty = run.penalty;
-  const double body = 1.0 + rc.BETA * rc.TETAO, GX = rc.FB2, GY = rc.FB3;
+  const double body = plane::body_factor(rc), GX = rc.FB2, GY = rc.FB3;
   const bool first_step_second_iter = loop::first_step_second_iteration(s, it);
 
   // Side records by element; the flux of a record is its time function at

@@ -105,7 +105,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
   const double DT = s.DT[s.IPER - 1];
   const double PENALT = rc.PENALT;
   const bool casson = ic.INDAMI == 1;
-  const double body = 1.0 + rc.BETA * rc.TETAO;
+  const double body = plane::body_factor(rc), BETA = rc.BETA;
   const double GX = rc.FB2, GY = rc.FB3;
   const bool symmetric = SOLFLG.INDSYM == 1;
 
@@ -176,6 +176,13 @@ void EXIM2D(StepContext& s, IterationState& it) {
           const double* H = q.H;
           const double* HX = q.HX;
           const double* HY = q.HY;
+          // The body force rho g (1 - BETA (T - TETAO)) of every plane loop,
+          // T the point's temperature of the node records (this method does
+          // not change it), in the momentum load and in the pressure
+          // equation alike: a fluid at rest stays at rest.
+          double T = 0.0;
+          for (int i = 0; i < N; ++i) T += H[i] * ev.UC[plane::row_t(N, i)];
+          const double point_body = body - BETA * T;
           for (int j = 0; j < N; ++j) {
             for (int i = 0; i < N; ++i) {
               const double k = cmu * (HX[j] * HX[i] + HY[j] * HY[i]);
@@ -189,10 +196,9 @@ void EXIM2D(StepContext& s, IterationState& it) {
                 b.Gx[j][k] += HX[j] * q.HB[k] * dV;
                 b.Gy[j][k] += HY[j] * q.HB[k] * dV;
               }
-            b.fx[j] += H[j] * body * GX * crho;
-            b.fy[j] += H[j] * body * GY * crho;
-            b.d[j] += (HX[j] * GX + HY[j] * GY) * crho;
+            b.d[j] += (HX[j] * GX + HY[j] * GY) * point_body * crho;
           }
+          plane::add_body_load(b.fx, b.fy, H, N, point_body, GX, GY, crho);
         }
       }
 

@@ -12,8 +12,10 @@
 //   5 correction   u^{n+1} = u** + dt/(rho ML) (f - K u** + G p^{n+1})
 //
 // K viscous operator, C convection, G pressure gradient (corner pressure
-// functions against velocity derivatives), f body force, L the Laplacian of
-// the corner functions, d the body-force term of the pressure equation. The
+// functions against velocity derivatives), f the body force rho g (1 - beta
+// (T - theta0)) of every plane loop (T as the node records hold it), L the
+// Laplacian of the corner functions, d = int grad H . f the body-force term
+// of the pressure equation, so that a fluid at rest stays at rest. The
 // explicit sub-steps need no matrix: their element vectors are summed node by
 // node into LEXIM and divided by ML. Only sub-step 4 solves, for the pressure
 // equations of ID. Velocities are free where IDBRZ (or, without IDBRZ, ID)

@@ -51,7 +51,7 @@ void FORC2D(StepContext& s, IterationState& it) {
   terms.heat = false;
   // The body force rho g (1 + BETA TETA0) of every point; its temperature
   // part, -rho g BETA T, comes with the nodal loads below.
-  const double body = 1.0 + s.rc->BETA * s.rc->TETAO;
+  const double body = plane::body_factor(*s.rc);
 
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);

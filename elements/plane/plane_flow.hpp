@@ -81,13 +81,26 @@ FlowPoint flow_point(const Quad2dPoint& q, const QuadRefPoint& pt, const Element
                      const PointMaterial& m, double& mup);
 void add_full_point(FlowBlocks& b, const Quad2dPoint& q, int N, const FlowPoint& p, const FlowFill& f);
 
-// H_i body GX crho into fx and H_i body GY crho into fy.
+// The body force of the plane loops is rho g (1 - BETA (T - TETAO)), g =
+// (GX, GY): its constant part rho g (1 + BETA TETAO) is a load of the
+// momentum rows, its temperature part -rho g BETA T the buoyancy coupling of
+// the temperature columns (M g BETA in the matrix and the residual). This
+// is the factor of the constant part; every loop and FORC2D take it here,
+// so that the reaction subtracts the load the loop applied.
+inline double body_factor(const RCONTR& rc) { return 1.0 + rc.BETA * rc.TETAO; }
+
+// The load of one point: H_i body GX crho into fx and H_i body GY crho into
+// fy (crho the density times the point's measure).
+inline void add_body_load(double* fx, double* fy, const double* H, int N, double body, double GX,
+                          double GY, double crho) {
+  for (int i = 0; i < N; ++i) {
+    fx[i] += H[i] * body * GX * crho;
+    fy[i] += H[i] * body * GY * crho;
+  }
+}
 inline void add_body_force(FlowBlocks& b, const double* H, int N, double body, double GX, double GY,
                            double crho) {
-  for (int i = 0; i < N; ++i) {
-    b.fx[i] += H[i] * body * GX * crho;
-    b.fy[i] += H[i] * body * GY * crho;
-  }
+  add_body_load(b.fx, b.fy, H, N, body, GX, GY, crho);
 }
 
 // One point of the reduced rule: the penalty terms, dVp = PENALT times the

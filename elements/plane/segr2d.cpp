@@ -76,7 +76,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
   const bool transient = time.transient;
   const double ALFA = it.ALFA;
   const double BETA = rc.BETA, GX = rc.FB2, GY = rc.FB3;
-  const double body = 1.0 + BETA * rc.TETAO;
+  const double body = plane::body_factor(rc);
   const bool coupling = PENALT < 1.0 && NGAUSS >= 2;
   const bool penalty = run.penalty;
   const bool pressure_pass = IPCODE == 0;

@@ -66,8 +66,10 @@ void EXIM3D(StepContext& s, IterationState& it) {
   const double DT = s.DT[s.IPER - 1];
   const double rho = rc.GUSM, mu = rc.AMI;
   const bool mixed = rc.PENALT < 1.0;
-  const double body = 1.0 + rc.BETA * rc.TETAO;
-  const double g[3] = {rc.FB2 * body, rc.FB3 * body, MATPRP.GZ * body};
+  // The body force rho g (1 - BETA (T - TETAO)) of every loop, T the
+  // temperature the node records hold (this method advances none).
+  const double body = 1.0 + rc.BETA * rc.TETAO, BETA = rc.BETA;
+  const double gdir[3] = {rc.FB2, rc.FB3, MATPRP.GZ};
 
   // Free velocity components: IDBRZ when the input kept it (IALE = 1),
   // otherwise the velocity equation numbers still in ID.
@@ -127,6 +129,10 @@ void EXIM3D(StepContext& s, IterationState& it) {
             double w[3] = {};
             if (convection) RELV3D(UC, VM, w[0], w[1], w[2], NN, h.H);
             const double* GD = h.GD;
+            double T = 0.0;
+            for (int I = 0; I < NN; ++I) T += h.H[I] * UC[L.t(I)];
+            const double point_body = body - BETA * T;
+            const double g[3] = {gdir[0] * point_body, gdir[1] * point_body, gdir[2] * point_body};
             for (int I = 0; I < NN; ++I) {
               const double* gI = GD + 3 * I;
               const double rH = rho * h.H[I] * dV;

@@ -5,7 +5,8 @@
 // solution and update. Four sub-steps, ISTEP = 2..5, each a whole pass over
 // the elements from the current node records (u velocity, p pressure, M the
 // lumped nodal volume, rho the density, dt the step, g = (GX, GY, GZ) the
-// body acceleration times (1 + beta T0)):
+// body acceleration times 1 - beta (T - T0), T the temperature the node
+// records hold, which this method does not change):
 //
 //   2 predictor    M formed; u* = u^n + dt/(rho M) (f - K u^n + G p^n)
 //   3 convection   u** = u^n - dt/(rho M) C(w*) u^n, w* = u* - mesh velocity

@@ -9,6 +9,7 @@
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"
+#include "elements/plane/plane_flow.hpp"
 
 namespace golt::cycle {
 
@@ -43,7 +44,7 @@ void form_operator(const StepContext& s, const IterationState& it, std::int32_t 
   const double mu = MATPRP.AMIMAT[mat - 1];
   const bool ale = ANCTRL.IALE == 1;
   const bool casson = ic.INDAMI == 1;
-  const double body = 1.0 + rc.BETA * rc.TETAO;
+  const double body = plane::body_factor(rc);
   op.DT = s.DT[s.IPER - 1];
 
   Quad2dPoint& q = op.q;
@@ -76,10 +77,7 @@ void form_operator(const StepContext& s, const IterationState& it, std::int32_t 
           D[i + NN * j] += mw * (q.HX[i] * q.HX[j] + q.HY[i] * q.HY[j]);
         }
       }
-      for (int i = 0; i < NN; ++i) {
-        op.fu[i] += rw * rc.FB2 * body * q.H[i];
-        op.fv[i] += rw * rc.FB3 * body * q.H[i];
-      }
+      plane::add_body_load(op.fu, op.fv, q.H, NN, body, rc.FB2, rc.FB3, rw);
     }
   for (int m = 0; m < NN * NN; ++m) op.S[m] = op.M[m] / op.DT + C[m] + D[m];
 }

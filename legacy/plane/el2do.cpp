@@ -75,7 +75,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   const double mdt = ic.NSTAC == 0 ? 1.0 / s.DT[s.IPER - 1] : 0.0;
   const double ALFA = it.ALFA;
   const double bgx = rc.BETA * rc.FB2, bgy = rc.BETA * rc.FB3;
-  const double body = 1.0 + rc.BETA * rc.TETAO;
+  const double body = plane::body_factor(rc);
   const bool copy_previous = ic.KKORAK == 1 && it.ITER == 1;
   const bool symmetric = SPRSOL.INDSPA != 1 && SOLFLG.INDSYM == 1;
   const std::int32_t assembly_iter = it.INDFAC == 1 ? it.ITER : 0;
@@ -150,16 +150,14 @@ void el2do(StepContext& s, IterationState& it, bool table) {
         older::add_full_point(L, N, p, p.HP, u, v, w, r, m, f);
         const double rw = m.rho * w, ir = f.axi ? 1.0 / r : 0.0;
         x.newton.add(N, p, rw);
-        for (int i = 0; i < N; ++i) {
-          for (int j = 0; j < N && potential; ++j) {
+        for (int i = 0; i < N && potential; ++i)
+          for (int j = 0; j < N; ++j) {
             const int ij = i * N + j;
             const double g = p.HX[i] * p.HX[j] + p.HY[i] * p.HY[j];
             x.KP[ij] += sp * w * (g - p.H[i] * p.HX[j] * ir);
             if (table) x.Q[ij] -= sigma * w * p.H[i] * (p.DFDX * p.HX[j] + p.DFDY * p.HY[j]);
           }
-          x.fx[i] += rw * rc.FB2 * body * p.H[i];
-          x.fy[i] += rw * rc.FB3 * body * p.H[i];
-        }
+        plane::add_body_load(x.fx, x.fy, p.H, N, body, rc.FB2, rc.FB3, rw);
       }
     older::end_full_rule(L, N);
 

@@ -53,7 +53,9 @@ void ELAL2O(StepContext& s, IterationState& it) {
   const double DT = s.DT[s.IPER - 1];
   const double mdt = ic.NSTAC == 0 ? 1.0 / DT : 0.0;
   const double bgx = rc.BETA * rc.FB2, bgy = rc.BETA * rc.FB3;
-  const double load = rc.BETA * rc.TETAO;
+  // The body force of every plane loop, rho g (1 - BETA (T - TETAO)): the
+  // constant part a load here, the temperature part the buoyancy terms.
+  const double body = plane::body_factor(rc);
   const bool copy_previous = ic.KKORAK == 1 && it.ITER == 1;
   const std::int32_t assembly_iter = it.INDFAC == 1 ? it.ITER : 0;
   const int NS = PENALT <= 1.0 ? NG : NG - 1;
@@ -136,10 +138,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
       RADFAC(ic.INDAX, r, c.X, q.H, N);
       if (casson) CASSON(q.HX, q.HY, o.U);
       older::add_full_point(cur, N, q, q.HB, u, v, w, r, m, f);
-      for (int i = 0; i < N; ++i) {
-        fx[i] += m.rho * w * load * rc.FB2 * q.H[i];
-        fy[i] += m.rho * w * load * rc.FB3 * q.H[i];
-      }
+      plane::add_body_load(fx, fy, q.H, N, body, rc.FB2, rc.FB3, m.rho * w);
     }
     older::end_full_rule(cur, N);
 

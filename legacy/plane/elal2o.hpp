@@ -5,9 +5,10 @@
 // Per element it integrates the blocks of older_loop.hpp on the current
 // level (current values and coordinates CCORD, convection relative to the
 // mesh velocity VMESH, the moving-mesh point terms of GPAL2D with the
-// element's viscosity on their velocity-gradient terms, the buoyancy load
-// rho BETA TETAO g and the viscous side fluxes mu du/dn of the side
-// records). Time integration is one backward-Euler step, as in ELAL2D:
+// element's viscosity on their velocity-gradient terms, the body force
+// rho g (1 - BETA (T - TETAO)) of every plane loop and the viscous side
+// fluxes mu du/dn of the side records). Time integration is one
+// backward-Euler step, as in ELAL2D:
 //
 //   FE = F + Fs - A(U) U - M (U - U0)/DT - V
 //

@@ -175,4 +175,11 @@ inline double node_value(int n, int k) {
   return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
 }
 
+// Nodal fluid force k (1 x, 2 y) of node n, SILE(k, n), of the plane
+// problem the work array holds (after an in-process run).
+inline double node_force(int n, int k) {
+  const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+  return reals(ic.LSILE)[(k - 1) + 2 * (n - 1)];
+}
+
 }  // namespace golt::test

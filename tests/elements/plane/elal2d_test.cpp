@@ -5,6 +5,7 @@
 // refused solver flags, and a whole deck with IALE = 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -394,6 +395,111 @@ TEST(Elal2dDeck, MovingMeshDeckAtRestMatchesTheFixedMeshDeck) {
   }
   ASSERT_EQ(result[0].size(), result[1].size());
   for (std::size_t i = 0; i < result[0].size(); ++i) EXPECT_NEAR(result[1][i], result[0][i], 1e-6) << i;
+}
+
+// A body-driven flow between no-slip walls: the channel 0 <= y <= 1 (x in
+// [0, 2], both ends open) driven along x, or the pipe of radius 1 (x the
+// radius, y in [0, 2]) driven along its axis, with g_eff the body force per
+// unit mass, rho g (1 - beta (T - theta0)) / rho.
+struct BodyDriven {
+  bool pipe;
+  int nodes;
+  double penalt;
+  bool buoyancy;  // T = 3 held, theta0 = 1, beta = 0.25: half of g
+};
+
+PlaneDeck body_driven(const BodyDriven& c, double g_eff) {
+  PlaneDeck d;
+  d.nodes = c.nodes;
+  d.penalt = c.penalt;
+  d.ipenal = c.penalt >= 1.0 ? 1 : 0;
+  const bool pipe = c.pipe, buoyancy = c.buoyancy;
+  d.indax = pipe ? 1 : 0;
+  d.nx = pipe ? 2 : 4;
+  d.ny = pipe ? 4 : 2;
+  (pipe ? d.H : d.W) = 2.0;
+  // Without buoyancy the constant part alone, 1 + beta theta0 = 2 (T = 0,
+  // no heat rows).
+  d.indfl = buoyancy ? 0 : 1;
+  d.beta = buoyancy ? 0.25 : 1.0;
+  d.teta0 = 1.0;
+  (pipe ? d.gy : d.gx) = g_eff / (buoyancy ? 0.5 : 2.0);
+  d.fixed = [pipe, buoyancy](double x, double y, int k) {
+    if (k == 5) return buoyancy;
+    if (pipe) return (k <= 2 && near(x, 1.0)) || (k == 1 && near(x, 0.0));
+    return k <= 2 && (near(y, 0.0) || near(y, 1.0));
+  };
+  d.value = [](double, double, int k) { return k == 5 ? 3.0 : 0.0; };
+  return d;
+}
+
+// The moving-mesh loop on a mesh at rest drives these flows by the whole
+// body force, as every plane loop does: the exact profile (u = 4y(1 - y),
+// v = 1 - r^2), and FORC2D's wall force is the weight the wall carries,
+// rho g_eff H L / 2 on each channel wall, rho g_eff pi R^2 L over the pipe
+// wall (its nodes hold it / (4 pi^2 r)), the free nodes none. (The loop took
+// rho beta theta0 g for the whole body force: the flow stood still, and the
+// wall force reported what the loop never applied.)
+TEST(Elal2dDeck, BodyForceDrivesChannelAndPipeWithTheirWallForces) {
+  const double pi = std::acos(-1.0);
+  for (const BodyDriven c :
+       {BodyDriven{false, 9, 0.0, false}, BodyDriven{false, 9, 0.0, true}, BodyDriven{false, 9, 1e7, false},
+        BodyDriven{false, 9, 1e7, true}, BodyDriven{false, 4, 1e7, false}, BodyDriven{false, 4, 1e7, true},
+        BodyDriven{true, 9, 0.0, false}, BodyDriven{true, 9, 0.0, true}, BodyDriven{true, 9, 1e7, false},
+        BodyDriven{true, 9, 1e7, true}}) {
+    SCOPED_TRACE(std::string(c.pipe ? "pipe " : "channel ") + std::to_string(c.nodes) + " nodes, PENALT " +
+                 std::to_string(c.penalt) + (c.buoyancy ? ", buoyancy" : ""));
+    const double g_eff = c.pipe ? 4.0 : 8.0;
+    PlaneDeck d = body_driven(c, g_eff);
+    d.iale = 2;
+    TempDir dir;
+    write_file(dir / "case.dat", d.text());
+    testing::internal::CaptureStdout();
+    const int status = run_deck_in_process("case.dat");
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << tail(out);
+    const int along = c.pipe ? 2 : 1;
+    double err = 0.0, wall = 0.0, free = 0.0;
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i) {
+        const int n = d.node(i, j);
+        const double x = d.x(i), y = d.y(j);
+        const double exact = c.pipe ? 1.0 - x * x : 4.0 * y * (1.0 - y);
+        err = std::max({err, std::fabs(node_value(n, along) - exact), std::fabs(node_value(n, 3 - along))});
+        const bool on_wall = c.pipe ? near(x, 1.0) : near(y, 0.0) || near(y, 1.0);
+        if (on_wall) wall += node_force(n, along);
+        else free = std::max(free, std::fabs(node_force(n, along)));
+      }
+    // Both channel walls, or the pipe wall of radius 1.
+    const double weight = c.pipe ? g_eff * pi * 2.0 / (4.0 * pi * pi) : g_eff * 2.0;
+    EXPECT_LT(err, 1e-6);
+    EXPECT_NEAR(wall, weight, 1e-5 * weight);
+    EXPECT_LT(free, 1e-6 * weight);
+  }
+}
+
+// The body-driven channel started from rest under wall motion 1 (the mesh
+// dilating in y): the moving-mesh loop's flow is that of the relative
+// convection (IALE = 1) within the terms of the step. (It did not move.)
+TEST(Elal2dDeck, BodyDrivenChannelStartsUpUnderTheWallMotion) {
+  PlaneDeck d = body_driven(BodyDriven{false, 9, 0.0, false}, 8.0);
+  d.nstac = 0;
+  d.periods = {{10, 0.05}};
+  d.modmot = 1;
+  d.motion_cards = {"     1.000 0.1000000 0.0000000 1.0000000 0.0000000 0.0000000 0.0000000    2", "    0"};
+  double largest[3] = {};
+  for (int iale : {1, 2}) {
+    d.iale = iale;
+    TempDir dir;
+    write_file(dir / "case.dat", d.text());
+    testing::internal::CaptureStdout();
+    const int status = run_deck_in_process("case.dat");
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << tail(out);
+    for (int n = 1; n <= d.np(); ++n) largest[iale] = std::max(largest[iale], node_value(n, 1));
+  }
+  EXPECT_GT(largest[1], 0.5);
+  EXPECT_NEAR(largest[2], largest[1], 0.01 * largest[1]);
 }
 
 }  // namespace

@@ -166,38 +166,44 @@ TEST_F(Exim3dDeck, SolvePathsAgree) {
   }
 }
 
-// A closed box under gravity along x and z, with an expansion factor
-// (1 + beta T0) in the force, and one pressure fixed: the fluid stays at
-// rest and the pressure is hydrostatic, rho (1 + beta T0) g . (x - x1).
+// A closed box under gravity along x and z, with the body force's factor
+// 1 - beta (T - T0) (T the start temperature, which the method keeps), and
+// one pressure fixed: the fluid stays at rest and the pressure is
+// hydrostatic, rho (1 - beta (T - T0)) g . (x - x1). (The step took the
+// factor 1 + beta T0 whatever the temperature.)
 TEST_F(Exim3dDeck, ClosedBoxUnderGravityStaysAtRest) {
-  HexaDeck d;
-  d.nx = 3, d.ny = 2, d.nz = 3;
-  d.Lx = 1.5, d.Ly = 1.0, d.Lz = 1.2;
-  d.metod = 2;
-  d.nstac = 0;
-  d.ipenal = 0;
-  d.penalt = 0.0;
-  d.dens = 1.3;
-  d.visc = 0.1;
-  d.gx = 0.5;
-  d.gz = -9.81;
-  d.beta = 0.01;
-  d.teta0 = 20.0;
-  d.periods = {{5, 0.01}};
-  d.nprint = 5;
-  d.fixed = [&d](double x, double y, double z, int q) {
-    return q <= 3 && (x < TOL || y < TOL || z < TOL || x > d.Lx - TOL || y > d.Ly - TOL || z > d.Lz - TOL);
-  };
-  d.free_pressure = [](double x, double y, double z) { return x > TOL || y > TOL || z > TOL; };
-  ASSERT_EQ(solve(d), 0);
-  const double f = d.dens * (1 + d.beta * d.teta0);
-  for (int k = 0; k <= d.nz; ++k)
-    for (int j = 0; j <= d.ny; ++j)
-      for (int i = 0; i <= d.nx; ++i) {
-        const int n = d.node(i, j, k);
-        for (int q = 1; q <= 3; ++q) EXPECT_NEAR(test::node_value(n, q), 0.0, 1e-11) << n;
-        EXPECT_NEAR(test::node_value(n, 4), f * (d.gx * d.x(i) + d.gz * d.z(k)), 1e-9) << n;
-      }
+  for (double T : {0.0, 35.0}) {
+    SCOPED_TRACE("T = " + std::to_string(T));
+    HexaDeck d;
+    d.nx = 3, d.ny = 2, d.nz = 3;
+    d.Lx = 1.5, d.Ly = 1.0, d.Lz = 1.2;
+    d.metod = 2;
+    d.nstac = 0;
+    d.ipenal = 0;
+    d.penalt = 0.0;
+    d.dens = 1.3;
+    d.visc = 0.1;
+    d.gx = 0.5;
+    d.gz = -9.81;
+    d.beta = 0.01;
+    d.teta0 = 20.0;
+    d.initial_t = T;
+    d.periods = {{5, 0.01}};
+    d.nprint = 5;
+    d.fixed = [&d](double x, double y, double z, int q) {
+      return q <= 3 && (x < TOL || y < TOL || z < TOL || x > d.Lx - TOL || y > d.Ly - TOL || z > d.Lz - TOL);
+    };
+    d.free_pressure = [](double x, double y, double z) { return x > TOL || y > TOL || z > TOL; };
+    ASSERT_EQ(solve(d), 0);
+    const double f = d.dens * (1 - d.beta * (T - d.teta0));
+    for (int k = 0; k <= d.nz; ++k)
+      for (int j = 0; j <= d.ny; ++j)
+        for (int i = 0; i <= d.nx; ++i) {
+          const int n = d.node(i, j, k);
+          for (int q = 1; q <= 3; ++q) EXPECT_NEAR(test::node_value(n, q), 0.0, 1e-11) << n;
+          EXPECT_NEAR(test::node_value(n, 4), f * (d.gx * d.x(i) + d.gz * d.z(k)), 1e-9) << n;
+        }
+  }
 }
 
 // The number after `key` in `text` (0 when there is none).

@@ -109,16 +109,20 @@ TEST(Elal2oAtRest, PenaltyCavityConvergesWithinMaxit) {
 
 // Whole transient decks with IALE = 2 (mesh at rest), ELAL2O in the place
 // of the moving-mesh loop, from rest: a channel driven by its parabolic
-// inflow and one driven by a body force (rho beta theta0 g = 1, mu = 1)
-// settle at the outlet centre on ELAL2D's steady answers, 1 and 1/8, and
-// stay there from step to step.
+// inflow and one driven by the body force rho g (1 - beta (T - theta0)) (mu
+// = 1, g = 1: its constant part 1 + beta theta0 = 2 with T = 0, and half of
+// it with T = 3 held, theta0 = 1, beta = 0.25) settle at the outlet centre on
+// the exact answers, 1, 1/4 and 1/16, with ELAL2D's, and stay there from
+// step to step. (Both loops took rho beta theta0 g for the constant part:
+// 1/8 and -1/16, and no flow at all without a buoyancy coefficient.)
 TEST(Elal2oDeck, ChannelsSettleFromRestOnTheMovingMeshLoopsAnswers) {
   struct Case {
     const char* name;
     bool body;
-    double centre;
+    double beta, T, centre;
   };
-  for (const Case c : {Case{"inflow", false, 1.0}, Case{"body force", true, 0.125}}) {
+  for (const Case c : {Case{"inflow", false, 0.0, 0.0, 1.0}, Case{"body force", true, 1.0, 0.0, 0.25},
+                       Case{"buoyancy", true, 0.25, 3.0, 0.0625}}) {
     SCOPED_TRACE(c.name);
     test::PlaneDeck d;
     d.nx = 4;
@@ -128,16 +132,20 @@ TEST(Elal2oDeck, ChannelsSettleFromRestOnTheMovingMeshLoopsAnswers) {
     d.iale = 2;
     d.periods = {{30, 0.1}};
     const bool body = c.body;
+    const double T = c.T;
     if (body) {
       d.gx = 1.0;
-      d.beta = 1.0;
+      d.beta = c.beta;
       d.teta0 = 1.0;
     }
-    d.fixed = [body](double x, double y, int k) {
+    if (T != 0.0) d.indfl = 0;
+    d.fixed = [body, T](double x, double y, int k) {
       if (k == 2) return true;
+      if (k == 5) return T != 0.0;
       return k == 1 && (near(y, 0.0) || near(y, 1.0) || (!body && near(x, 0.0)));
     };
-    d.value = [body](double x, double y, int k) {
+    d.value = [body, T](double x, double y, int k) {
+      if (k == 5) return T;
       return !body && k == 1 && near(x, 0.0) ? poiseuille(y) : 0.0;
     };
     const int outlet_centre = d.node(d.mx() - 1, d.my() / 2);
