@@ -18,7 +18,7 @@ void write_step_pressures(StepContext& s, const IterationState& it) {
   const RCONTR& rc = *s.rc;
   PRELPR(s.PRIT, ic.NET, ic.NETIP, ic.IIZLAZ, it.NGAUSS, ic.IDPRIT, rc.PENALT);
   NODPRS(s.GNODE, s.INDEL, ic.NPT, s.TT1, s.ID, ic.NDIM, rc.PENALT, s.PRIT, ic.IDPRIT, s.NEL, ic.NET,
-         ic.NETIP, s.CORD, ic.IIZLAZ);
+         ic.NETIP, s.CCORD, ic.IIZLAZ);
 }
 
 namespace {

@@ -3,14 +3,19 @@
 // PRELPR lists the element pressures (plane: the (G-1)^2 pressure points of
 // the Gauss order G; spatial: the first point) when the run has no prescribed
 // wall motion and a positive penalty factor. NODPRS, for a penalty factor
-// above 1, sets every node's current pressure to the mean of the first
-// pressure of the elements that contain it (0 for a node no element names).
+// above 1, sets every node's current pressure to the mean over the elements
+// that contain it of each element's pressure there (0 for a node no element
+// names): a plane element's recovered field at the node (plane_recovered_
+// pressure: the four points of a 9-node element extrapolated, the one value
+// of a 4-node element), a spatial element's first pressure.
 #include "output/element_pressures.hpp"
 
 #include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
+#include "elements/kernels/quad2d.hpp"
+#include "elements/plane/pres2d.hpp"
 
 namespace golt {
 
@@ -36,8 +41,8 @@ void PRELPR(const double* PRIT, std::int32_t NET, std::int32_t NETIP, std::int32
 
 void NODPRS(double* GNODE, std::int32_t* INDEL, std::int32_t NP, const double* /*TT1*/,
             const std::int32_t* /*ID*/, std::int32_t NDIM, double PENALT, const double* PRIT,
-            std::int32_t IDPRIT, const std::int32_t* NEL, std::int32_t NET, std::int32_t /*NETIP*/,
-            const double* /*CORD*/, std::int32_t /*IIZLAZ*/) {
+            std::int32_t IDPRIT, const std::int32_t* NEL, std::int32_t NET, std::int32_t NETIP,
+            const double* CCORD, std::int32_t /*IIZLAZ*/) {
   if (!(PENALT > 1.0)) return;
   auto p = [GNODE](std::int64_t n) -> double& { return GNODE[1 + 2 * (3 + 6 * (n - 1))]; };
   for (std::int64_t n = 1; n <= NP; ++n) {
@@ -59,9 +64,26 @@ void NODPRS(double* GNODE, std::int32_t* INDEL, std::int32_t NP, const double* /
   for (std::int64_t i = 0; i < NET; ++i)
     for (std::int64_t j = 0; j < NDIM; ++j)
       if (const std::int32_t n = node_of(i, j)) INDEL[n - 1] += 1;
-  for (std::int64_t i = 0; i < NET; ++i)
+  // A plane element's pressure at its nodes is its recovered field there
+  // (as many points as the recovery gives it); any other element's is its
+  // first value at every node.
+  const bool field = NETIP == 2 && CCORD && NDIM <= MAX_PLANE_NODES &&
+                     IDPRIT >= plane_recovery_points(NDIM);
+  double X[MAX_PLANE_NODES], Y[MAX_PLANE_NODES], at[MAX_PLANE_NODES];
+  for (std::int64_t i = 0; i < NET; ++i) {
+    const double* prit = PRIT + i * IDPRIT;
+    if (field) {
+      const std::int32_t* row = NEL + i * ld;
+      for (std::int64_t j = 0; j < NDIM; ++j) {
+        const std::int64_t n = row[j] >= 1 && row[j] <= NP ? row[j] : 0;
+        X[j] = n ? CCORD[3 * (n - 1)] : 0.0;
+        Y[j] = n ? CCORD[3 * (n - 1) + 1] : 0.0;
+      }
+      plane_recovered_pressure(prit, X, Y, NDIM, at);
+    }
     for (std::int64_t j = 0; j < NDIM; ++j)
-      if (const std::int32_t n = node_of(i, j)) p(n) += PRIT[i * IDPRIT] / INDEL[n - 1];
+      if (const std::int32_t n = node_of(i, j)) p(n) += (field ? at[j] : prit[0]) / INDEL[n - 1];
+  }
 }
 
 }  // namespace golt

@@ -11,7 +11,8 @@
 //   wall shear stress, wall forces      3-vectors (plane forces padded with 0)
 //   mesh displacement 6 values (characteristic 3: 3 translations, 3 zeros)
 // Dataset 57 lists for every element as many nodes as dataset 71 of the same
-// file lists for it.
+// file lists for it: in the penalty form the element's own pressure at each
+// (a plane element's recovered field there, plane_recovered_pressure).
 //
 // VTK part (IBOUND not 0): POINTS, CELLS, CELL_TYPES, then POINT_DATA with
 // the 3-vectors Velocities, ShearStress, Displacements (plane problems with
@@ -44,6 +45,7 @@
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/kernels/tet_volume.hpp"
+#include "elements/plane/pres2d.hpp"
 #include "elements/spatial/wall_faces.hpp"
 #include "output/graphics_file.hpp"
 #include "output/result_numbers.hpp"
@@ -317,9 +319,18 @@ void write_unv_results(const double* GNODE, const std::string& TITLE, double TIM
             resnum::write_line(unit, "(1P6E13.5)", "(1P6E13.5E3)", buf);
           }
         }
-      } else if (NDIM == 9) {
-        const double q1 = prit(1, I), q2 = prit(3, I), q3 = prit(4, I), q4 = prit(2, I);
-        group(I, {q1, (q1 + q2) / 2, q2, (q2 + q3) / 2, q3, (q3 + q4) / 2, q4, (q1 + q4) / 2});
+      } else if (NETIP == 2 && NDIM == 9 && IDPRIT >= plane_recovery_points(NDIM)) {
+        // The element's recovered pressure field at the nodes dataset 71
+        // lists (corners and mid-sides), from which NODPRS averages the
+        // nodal pressure.
+        double X[9], Y[9], q[9];
+        for (int j = 0; j < 9; ++j) {
+          const std::int64_t N = el[j];
+          X[j] = N >= 1 && N <= NP ? CCORD[3 * (N - 1)] : 0.0;
+          Y[j] = N >= 1 && N <= NP ? CCORD[3 * (N - 1) + 1] : 0.0;
+        }
+        plane_recovered_pressure(PRIT + static_cast<std::int64_t>(IDPRIT) * (I - 1), X, Y, 9, q);
+        group(I, {q[0], q[4], q[1], q[5], q[2], q[6], q[3], q[7]});
       } else {
         const int m = listed_words(NETIP, NDIM, el, words);
         fio::write_fmt(unit, "(4I10)", {static_cast<long long>(I), 1, m, 6});

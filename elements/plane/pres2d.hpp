@@ -8,12 +8,37 @@
 // stored in PRIT(IDPRIT, NET). The iteration driver calls it once per step
 // after convergence when PENALT > 1; the element and nodal pressure output is
 // formed from PRIT afterwards.
+//
+// plane_recovered_pressure gives the field those values define at the nodes
+// of the element, the pressure every nodal output is formed from.
 #pragma once
+#include <cstdint>
 
 #include "driver/iteration_driver.hpp"
 
 namespace golt {
 
 void PRES2D(StepContext& s, IterationState& it);
+
+// The number of recovery points of an N-node element: 1 for N = 4, 4
+// (the 2 x 2 Gauss points) otherwise.
+constexpr int plane_recovery_points(int N) { return N == 4 ? 1 : 4; }
+
+// The recovered pressure of one element at its N nodes (node order of the
+// plane kernel) into p[0..N-1], from prit, its PRES2D values, and X, Y, the
+// coordinates of its nodes the recovery used. A 4-node element has one
+// value, constant over it. On a 9-node element the four values at the
+// Gauss points (+-g, +-g) define the field
+//
+//   p = a + b x + c y + d r s
+//
+// (x, y the point's place, r, s its parent coordinates), which passes
+// through all four and is extrapolated to each node: a pressure linear in
+// x and y comes back exactly at every node of any element, curved ones
+// included, and on a parallelogram the field is the bilinear one through
+// the four points. (Should the points' places not span the plane, relative
+// to the element's size, the bilinear field in r and s is taken.) Other N:
+// the first value at every node.
+void plane_recovered_pressure(const double* prit, const double* X, const double* Y, int N, double* p);
 
 }  // namespace golt

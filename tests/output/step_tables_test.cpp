@@ -1,12 +1,15 @@
 // Nodal result tables, the element pressure table and nodal pressures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/units.hpp"
+#include "elements/kernels/quad2d.hpp"
 #include "output/element_pressures.hpp"
 #include "output/nodal_tables.hpp"
 #include "support/test_support.hpp"
@@ -122,6 +125,62 @@ TEST(StepTables, NodalPressuresOfACellTable) {
   EXPECT_EQ(indel[12], 1);
   EXPECT_DOUBLE_EQ(g[12 * 12 + 7], 2.0);
   EXPECT_DOUBLE_EQ(g[12 * 15 + 7], 6.0);
+}
+
+// Nine-node elements of a 2 x 2 mesh of [0,2] x [0,1] mapped straight,
+// sheared, tapered and curved, whose recovery points (the 2 x 2 Gauss points
+// of PRES2D, at their places on the element) hold a linear pressure: every
+// node gets it back exactly, the boundary ones too. (Each node took the
+// value at its elements' first points, g h/2 off their centres along both
+// axes.)
+TEST(StepTables, NodalPressuresOfNineNodeElementsAreTheRecoveredField) {
+  struct Shape {
+    const char* name;
+    std::pair<double, double> (*map)(double, double);
+  };
+  const Shape shapes[] = {
+      {"rectangle", [](double x, double y) { return std::pair{x, y}; }},
+      {"sheared", [](double x, double y) { return std::pair{x + 0.5 * y, 0.8 * y}; }},
+      {"tapered", [](double x, double y) { return std::pair{x * (1.0 + 0.3 * y), y - 0.1 * x}; }},
+      {"curved", [](double x, double y) { return std::pair{x + 0.1 * std::sin(3.0 * y), y + 0.05 * x * x}; }},
+  };
+  auto pressure = [](double x, double y) { return 1.5 + 2.0 * x - 3.0 * y; };
+  const int nx = 2, ny = 2, mx = 2 * nx + 1, my = 2 * ny + 1, NP = mx * my, NET = nx * ny;
+  for (const Shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    std::vector<double> ccord(3 * NP, 0.0);
+    for (int j = 0; j < my; ++j)
+      for (int i = 0; i < mx; ++i) {
+        const auto [x, y] = sh.map(2.0 * i / (mx - 1), 1.0 * j / (my - 1));
+        ccord[3 * (j * mx + i)] = x;
+        ccord[3 * (j * mx + i) + 1] = y;
+      }
+    std::vector<std::int32_t> nel;
+    std::vector<double> prit;
+    const QuadRefPoint* pts = quad_rule_points(9, 2);
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) {
+        const int i0 = 2 * ex, j0 = 2 * ey, i1 = i0 + 2, j1 = j0 + 2;
+        auto node = [&](int i, int j) { return j * mx + i + 1; };
+        const std::int32_t row[10] = {node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), node(i0 + 1, j1),
+                                      node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1), node(i0 + 1, j0 + 1), 1};
+        nel.insert(nel.end(), row, row + 10);
+        for (int k = 0; k < 4; ++k) {
+          double x = 0.0, y = 0.0;
+          for (int a = 0; a < 9; ++a) {
+            x += pts[k].H[a] * ccord[3 * (row[a] - 1)];
+            y += pts[k].H[a] * ccord[3 * (row[a] - 1) + 1];
+          }
+          prit.push_back(pressure(x, y));
+        }
+      }
+    std::vector<double> g(12 * NP, 5.0);
+    std::vector<std::int32_t> indel(NP, 0);
+    NODPRS(g.data(), indel.data(), NP, nullptr, nullptr, 9, 1e6, prit.data(), 4, nel.data(), NET, 2,
+           ccord.data(), 56);
+    for (int n = 1; n <= NP; ++n)
+      EXPECT_NEAR(g[12 * (n - 1) + 7], pressure(ccord[3 * (n - 1)], ccord[3 * (n - 1) + 1]), 1e-12) << n;
+  }
 }
 
 }  // namespace

@@ -139,13 +139,16 @@ TEST_F(ResultFiles, PlaneElementPressuresAndTheGraphicsFile) {
   EXPECT_NEAR(v[0], p(1), 1e-4);
   EXPECT_NEAR(v[6], (p(1) + p(2)) / 2, 1e-4);
   EXPECT_EQ(v[1] + v[2] + v[3] + v[4] + v[5], 0.0);
-  // Step 2 (penalty): PRIT(1), mean, PRIT(3), mean, PRIT(4), mean, PRIT(2), mean.
+  // Step 2 (penalty): the element's pressure at the eight nodes, the
+  // bilinear field through its four points on the rectangle, PRIT(1..4) =
+  // 201..204 at (r, s) = (g, g), (g, -g), (-g, g), (-g, -g): p = 202.5 - (r
+  // + s/2)/g at nodes 1, 5, 2, 6, 3, 7, 4, 8. (The four values stood at the
+  // corners, the nodes 1.7 times as far from the centre.)
   auto w = r.numbers({"N", "9", "2"});
   ASSERT_EQ(w.size(), 48u);
-  const double q[4] = {201, 203, 204, 202};
-  for (int k = 0; k < 4; ++k) EXPECT_NEAR(w[12 * k], q[k], 1e-3);
-  EXPECT_NEAR(w[6], (201 + 203) / 2.0, 1e-3);
-  EXPECT_NEAR(w[42], (201 + 202) / 2.0, 1e-3);
+  const double g = 0.5773502588272095;
+  const double rn[8] = {1, 0, -1, -1, -1, 0, 1, 1}, sn[8] = {1, 1, 1, 0, -1, -1, -1, 0};
+  for (int k = 0; k < 8; ++k) EXPECT_NEAR(w[6 * k], 202.5 - (rn[k] + sn[k] / 2) / g, 1e-3) << k;
   // Plane vectors: the third velocity and the last four displacements are 0.
   EXPECT_EQ(r.numbers({"N", "1", "4"})[2], 0.0);
   auto d = r.numbers({"N", "7", "4"});

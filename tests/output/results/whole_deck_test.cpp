@@ -427,5 +427,69 @@ TEST(WholeDecks, CentrePressuresOfFiveNodeCellsAreTheCornerMean) {
   EXPECT_EQ(centres, 48);
 }
 
+// Poiseuille flow in the penalty form (PENALT 1E6): the channel [0,4] x
+// [0,1] (mu = 0.01, inflow 4y(1 - y), outlet free: p = 0.08 (4 - x)) of 8 x 4
+// nine-node elements, and the axisymmetric pipe of radius 1 along y in [0,2]
+// (mu = 0.1, inflow 1 - r^2: p = 0.4 (2 - y)) of 2 x 4. Every node holds the
+// exact pressure in the VTK file, the universal file and the node records
+// (which the listing and the chosen-step block print), and dataset 57 the
+// same at each element node. (The nodes held the pressure g h/2 downstream
+// of them: 0.28845 at the channel's inlet wall, 0.14845 at x = 2, where 0.32
+// and 0.16 are exact.) Four-node elements have one pressure each, at their
+// centre: the channel's inner nodes are exact, its inlet and outlet nodes
+// the one-sided mean, the pressure half an element inside.
+TEST(WholeDecks, PenaltyNodalPressureIsTheRecoveredFieldInEveryFormat) {
+  struct Case {
+    const char* name;
+    bool pipe;
+    int nodes;
+  };
+  for (const Case c : {Case{"channel", false, 9}, Case{"pipe", true, 9}, Case{"channel", false, 4}}) {
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.nodes) + "-node elements");
+    PlaneDeck d;
+    d.title = "PENALTY POISEUILLE";
+    d.nodes = c.nodes;
+    d.penalt = 1e6;
+    d.ipenal = 1;
+    d.epstr = 1e-6;
+    const bool pipe = c.pipe;
+    d.indax = pipe ? 1 : 0;
+    d.nx = pipe ? 2 : 8;
+    d.ny = 4;
+    d.W = pipe ? 1.0 : 4.0;
+    d.H = pipe ? 2.0 : 1.0;
+    d.visc = pipe ? 0.1 : 0.01;
+    d.fixed = [pipe](double x, double y, int k) {
+      if (pipe) return (k <= 2 && (test::near(x, 1.0) || test::near(y, 0.0))) || (k == 1 && test::near(x, 0.0));
+      return k <= 2 && (test::near(y, 0.0) || test::near(y, 1.0) || test::near(x, 0.0));
+    };
+    d.value = [pipe](double x, double y, int k) {
+      if (pipe) return k == 2 && test::near(y, 0.0) ? 1.0 - x * x : 0.0;
+      return k == 1 && test::near(x, 0.0) ? 4.0 * y * (1.0 - y) : 0.0;
+    };
+    auto exact = [pipe](double x, double y) { return pipe ? 0.4 * (2.0 - y) : 0.08 * (4.0 - x); };
+    PlaneDeck vtk = d;
+    vtk.ibound = 1;
+    const BothFormats b = run_both_formats(d.text(), vtk.text(), 1);
+    ASSERT_TRUE(b.ok);
+    expect_same_fields(b, c.nodes == 9, {1, 5, 2, 6, 3, 7, 4, 8});
+    const double h = d.W / d.nx;
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i) {
+        const int n = d.node(i, j);
+        const double x = d.x(i), y = d.y(j);
+        const double p = b.vtk.numbers({"V", "Pressures", std::to_string(n - 1)})[0];
+        EXPECT_NEAR(value_at(n, 4), p, 1e-7) << "node " << n;
+        if (c.nodes == 9) {
+          EXPECT_NEAR(p, exact(x, y), 1e-5) << "node " << n;
+        } else if (y > 0.0 && y < 1.0) {
+          // The inner nodes, and the ends half an element inside.
+          const double at = test::near(x, 0.0) ? h / 2 : test::near(x, d.W) ? d.W - h / 2 : x;
+          EXPECT_NEAR(p, exact(at, y), 1e-5) << "node " << n;
+        }
+      }
+  }
+}
+
 }  // namespace
 }  // namespace golt
