@@ -21,6 +21,12 @@ namespace golt {
 void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
             std::int32_t NTABFT, std::int32_t IUNIT);
 
+// The value F of time function KF at T by the rule of TIMFUN, without its
+// messages: true when T lies in the table (its last point included), false
+// outside it, where F is the value of the nearest end (0 without points).
+bool time_function_value(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
+                         double T, double& F);
+
 // The least and the largest value of time function KF (NPT points), the
 // bounds of every value it interpolates. NPT < 1 gives 0 and 0.
 void time_function_range(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
