@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
 #include "motion/pulsating_chamber.hpp"
 
 namespace golt {
@@ -22,6 +25,28 @@ inline double tab(const double* TABF, int c, std::int64_t KF, std::int64_t j, st
 void out_of_table(std::int32_t IUNIT) {
   fio::write_free(IUNIT, {"WRONG DATA INPUT FOR TIME FUNCTION"});
   fio::write_free(IUNIT, {"TIME STEP OVER SIZE OF TIME FUNCTION"});
+}
+
+// The functions whose first evaluation outside their table the console has
+// been told of (index KF - 1); the listing notes every one.
+std::vector<bool> overrun_told;
+
+void tell_overrun(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT, double T,
+                  double F) {
+  if (KF < 1) return;
+  if (overrun_told.size() < static_cast<std::size_t>(KF)) overrun_told.resize(KF, false);
+  if (overrun_told[KF - 1]) return;
+  overrun_told[KF - 1] = true;
+  char text[320];
+  if (NPT < 1) {
+    std::snprintf(text, sizeof text, " *** TIME FUNCTION %d HAS NO POINTS: ITS VALUE AT T = %.4E IS TAKEN AS 0", KF, T);
+  } else {
+    std::snprintf(text, sizeof text,
+                  " *** TIME FUNCTION %d IS EVALUATED AT T = %.4E, OUTSIDE ITS TABLE (T = %.4E TO %.4E): THE VALUE "
+                  "OF ITS NEAREST END, %.4E, IS HELD (THE LISTING NOTES EVERY SUCH EVALUATION)",
+                  KF, T, tab(TABF, 1, KF, 1, NTABFT), tab(TABF, 1, KF, NPT, NTABFT), F);
+  }
+  fio::write_fmt(fio::CONSOLE_OUT, "(A)", {std::string_view(text)});
 }
 
 }  // namespace
@@ -74,8 +99,12 @@ bool time_function_value(const double* TABF, std::int32_t NPT, std::int32_t KF, 
 
 void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
             std::int32_t NTABFT, std::int32_t IUNIT) {
-  if (!time_function_value(TABF, NPT, KF, NTABFT, T, F)) out_of_table(IUNIT);
+  if (time_function_value(TABF, NPT, KF, NTABFT, T, F)) return;
+  out_of_table(IUNIT);
+  tell_overrun(TABF, NPT, KF, NTABFT, T, F);
 }
+
+void reset_time_function_overruns() { overrun_told.clear(); }
 
 void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
             double T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
