@@ -3,6 +3,7 @@
 #include "driver/deck_checks.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/time_functions.hpp"
 #include "elements/plane/casson.hpp"
 #include "output/result_files.hpp"
 #include "solid/material/material_records.hpp"
@@ -41,6 +42,7 @@ void reset_common_records() {
   // must not fail the next.
   fio::reset_output_failed();
   reset_result_files_of_run();
+  reset_time_function_overruns();
   set_pressure_level_undetermined(false);
 }
 

@@ -190,7 +190,7 @@ void finish_dialogue(std::int32_t IIZLAZ, std::int32_t IGRAF) {
 
 }  // namespace
 
-std::string console_answer(const char* question) {
+std::string console_answer(const char* question, const std::string& why_at_end) {
   fio::flush_unit(CONSOLE);
   std::string line;
   bool got = false;
@@ -199,7 +199,7 @@ std::string console_answer(const char* question) {
     got = fio::read_record(fio::CONSOLE_IN, line);
   }
   if (interrupt_pending()) interrupted_stop(std::string("AT THE CONSOLE DIALOGUE (") + question + ")");
-  if (!got) fatal(std::string("END OF CONSOLE INPUT AT ") + question + ": NO ANSWER", EXIT_INPUT);
+  if (!got) fatal(std::string("END OF CONSOLE INPUT AT ") + question + ": NO ANSWER" + why_at_end, EXIT_INPUT);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -223,24 +223,38 @@ void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
 void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLST,
             std::string& NAMUNV, std::int32_t& LNAM) {
   debug_name("OTVORI");
+  // The last name refused as too long: when the answers then run out, or an
+  // empty one takes a default that does not exist, the stop says that no
+  // usable name was given rather than only that golt.dat cannot be opened.
+  std::string refused;
+  auto no_usable_name = [&]() {
+    return refused.empty() ? std::string()
+                           : " (NO USABLE NAME WAS GIVEN: " + refused + " WAS REFUSED, IT HAS " +
+                                 std::to_string(refused.size()) + " CHARACTERS AND A NAME HOLDS AT MOST " +
+                                 std::to_string(FILNAM_LENGTH) +
+                                 "; RUN IN THE DECK'S DIRECTORY, OR GIVE THE DECK A SHORTER NAME)";
+  };
   for (;;) {
     if (ISRPS == 1) console_line("   ENTER NAME OF INPUT FILE / \"golt.dat\" :");
     else if (ISRPS == 0) console_line("   UNETI IME ULAZNE DATOTEKE / \"golt.dat\" :");
-    const std::string answer = console_answer("the input file name");
+    const std::string answer = console_answer("the input file name", no_usable_name());
     if (!all_blank(answer) && too_long(answer)) {
       refuse_long_name(answer);
+      refused = trimmed(answer);
       continue;
     }
     FILNAM = name_buffer(answer);
     break;
   }
-  if (all_blank(FILNAM)) FILNAM = name_buffer("golt.dat");
+  const bool by_default = all_blank(FILNAM);
+  if (by_default) FILNAM = name_buffer("golt.dat");
   DERNAM(FILNAM, NAMLST, NAMUNV, LNAM);
   const std::string path = trimmed(FILNAM);
   std::string error;
   fio::OpenSpec how{path, fio::Status::Old};
   if (!fio::open_unit(IULAZ, how, &error))
-    fatal("CANNOT OPEN INPUT FILE " + path + ": " + error, EXIT_INPUT);
+    fatal("CANNOT OPEN INPUT FILE " + path + ": " + error + (by_default ? no_usable_name() : std::string()),
+          EXIT_INPUT);
 }
 
 void OTVIZL(std::int32_t ISRPS, std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST,

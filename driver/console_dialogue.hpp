@@ -52,7 +52,8 @@ void BRIS(const std::string& FILNAM, std::int32_t IUNIT, std::int32_t& IFLAG);
 void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV, std::int32_t& LNAM);
 
 // One console answer (a line of standard input without its line end). The end
-// of standard input stops the run with a message naming the question.
-std::string console_answer(const char* question);
+// of standard input stops the run with a message naming the question, and
+// WHY_AT_END after it.
+std::string console_answer(const char* question, const std::string& why_at_end = {});
 
 }  // namespace golt

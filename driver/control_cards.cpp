@@ -403,14 +403,22 @@ void RDSTOP(std::int32_t IUNIT) {
 
 void CHKRST(std::int32_t IREST, std::int32_t IOUT, std::int32_t ISRPS) {
   if (IREST != 0) return;
+  // The listing gets the frame; the console the same two lines, so that a
+  // check-only run says on the console why it ended.
   if (ISRPS == 1) {
     fio::write_fmt(IOUT,
                    "(//11X,'The control for input data is finished'"
                    "/11X,'If you want CFD analysis you must input IREST=1'//)");
+    fio::write_fmt(fio::CONSOLE_OUT,
+                   "(1X,'The control for input data is finished'"
+                   "/1X,'If you want CFD analysis you must input IREST=1')");
   } else if (ISRPS == 0) {
     fio::write_fmt(IOUT,
                    "(//11X,'ZAVRSENA JE KONTROLA ULAZNIH PODATAKA'"
                    "/11X,'ZA PRORACUN JE POTREBNO STAVITI IREST=1'//)");
+    fio::write_fmt(fio::CONSOLE_OUT,
+                   "(1X,'ZAVRSENA JE KONTROLA ULAZNIH PODATAKA'"
+                   "/1X,'ZA PRORACUN JE POTREBNO STAVITI IREST=1')");
   }
   stop_run(EXIT_NORMAL);
 }

@@ -17,6 +17,7 @@
 // SILE, GNODE. They live for the whole run.
 #include "driver/deck_reader.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -84,6 +85,20 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   auto reserve = [&](std::int32_t& L, std::int64_t n, std::int32_t iw) {
     MEMORY(L, LMAX, n, iw, NTOT_, IIZLAZ);
   };
+  // A count whose tables cannot fit the work array is refused at its card,
+  // before any of them is carved: `value` items of `per_item` words, beside
+  // `others` words of tables already counted.
+  auto refuse_unless_it_fits = [&](const fio::CardImage& card, std::string_view name, std::string_view field,
+                                   std::int64_t value, std::int64_t per_item, std::int64_t others,
+                                   std::string_view items, std::string_view cards) {
+    const std::string why = count_does_not_fit(per_item * value + others, LMAX, NTOT_);
+    if (why.empty()) return;
+    const std::int64_t left = std::min<std::int64_t>(NTOT_, NTOT + 1) - LMAX - others;
+    fio::deck_error(card, name, field,
+                    "value " + std::to_string(value) + ": " + why + ", so at most " +
+                        std::to_string(std::max<std::int64_t>(left, 0) / per_item) + " " + std::string(items) + " fit; give the number of " +
+                        std::string(cards) + " the deck holds");
+  };
 
   // 2. Console dialogue and banner.
   std::string FILNAM, NAMLST, NAMUNV;
@@ -101,6 +116,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   BasicData1 B;
   read_basic_data_1(IULAZ, B, IIZLAZ, ISRPS);
   const std::int32_t NP = B.NP;
+  // Every run carves these tables for each node: ID, the codes and the
+  // coordinates (6 words each), the current coordinates (6), the wall-face
+  // count (1), the nodal forces (2 reals in the plane) and the node records
+  // (12 reals).
+  constexpr std::int64_t NODE_WORDS = 6 + 6 + 6 + 6 + 1 + 4 + 24;
+  refuse_unless_it_fits(B.card, "BASIC-DATA-1", "NP", NP, NODE_WORDS, 0, "nodes", "NODE-CARDs");
   const std::int32_t NPER = B.NPER;
   IPENAL = B.IPENAL;
 
@@ -135,7 +156,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // 10-11. Element group.
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
   double PENALT = 0.0;
-  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS);
+  fio::CardImage group_card;
+  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS, &group_card);
+  refuse_unless_it_fits(group_card, "GROUP-CARD", "NET", NET, NP2DMX + 1, 0, "elements", "ELEMENT-CARDs");
   // The velocity-only numbering has no pressure equations: in the mixed
   // form the pressure stays frozen at 0 and the flow decays step by step.
   if (B.INDFL == 20 && PENALT < 1.0)
@@ -182,7 +205,11 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
 
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
-  read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS);
+  fio::CardImage count_card;
+  read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card);
+  refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMZAD", NUMZAD, 5, 1, "values", "PRESCRIBED-VALUE-CARDs");
+  refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMST", NUMST, 8, 5LL * NUMZAD + 2, "records",
+                        "SURFACE-TRACTION-CARDs");
   std::int32_t LNZAD = 0, LZADVR = 0;
   reserve(LNZAD, 3LL * NUMZAD, 1);
   reserve(LZADVR, NUMZAD, 2);
@@ -246,7 +273,10 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   double UO = 0, VO = 0, WO = 0, T0 = 0;
   RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
   std::int32_t NTABFT = 0, MAXTFT = 0;
-  RDTFSZ(IULAZ, NTABFT, MAXTFT, IIZLAZ, ISRPS);
+  fio::CardImage size_card;
+  RDTFSZ(IULAZ, NTABFT, MAXTFT, IIZLAZ, ISRPS, &size_card);
+  refuse_unless_it_fits(size_card, "TIME-FUNCTION-SIZE-CARD", "MAXTFT", MAXTFT, 4LL * std::max(NTABFT, 1),
+                        NTABFT + 2, "points", "TIME-POINT-CARDs of a function");
   check_prescribed_functions(NZAD, NUMZAD, NTABFT, zad_lines);
 
   // 18. Time functions.

@@ -102,7 +102,8 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
 // ---- element group ----------------------------------------------------------
 
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
-            std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS) {
+            std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS,
+            fio::CardImage* CARD_READ) {
   static constexpr std::string_view CARD = "GROUP-CARD";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
@@ -111,6 +112,7 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
                   {In(NETIP, "NETIP"), In(NET, "NET"), In(INDAX, "INDAX"), In(WALMOT.MODMOT, "MODMOT"),
                    In(unused, "FIELD 5")});
   const fio::CardImage group_card = card;
+  if (CARD_READ) *CARD_READ = card;
 
   WALMOT_t& W = WALMOT;
   if (W.MODMOT == 3) {
@@ -501,10 +503,11 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
 // ---- boundary counts, prescribed values, initial values ---------------------
 
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
-                          std::int32_t IOUT, std::int32_t ISRPS) {
+                          std::int32_t IOUT, std::int32_t ISRPS, fio::CardImage* CARD_READ) {
   static constexpr std::string_view CARD = "BOUNDARY-COUNT-CARD";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
+  if (CARD_READ) *CARD_READ = card;
   fio::read_fixed(card, CARD, "(I5,I10,I5,3F10.3)",
                   {In(NUMZAD, "NUMZAD"), In(NUMST, "NUMST"), In(OUTLET.INDOUT, "INDOUT"),
                    In(OUTLET.COUT1, "COUT1"), In(OUTLET.COUT2, "COUT2"), In(OUTLET.COUT3, "COUT3")});
@@ -613,10 +616,11 @@ void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, s
 // ---- time functions ---------------------------------------------------------
 
 void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std::int32_t IOUT,
-            std::int32_t ISRPS) {
+            std::int32_t ISRPS, fio::CardImage* CARD_READ) {
   static constexpr std::string_view CARD = "TIME-FUNCTION-SIZE-CARD";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
+  if (CARD_READ) *CARD_READ = card;
   NTABFT = MAXTFT = 0;
   fio::read_fixed(card, CARD, "(15I5)", {In(NTABFT, "NTABFT"), In(MAXTFT, "MAXTFT")});
   if (ISRPS == 1) {

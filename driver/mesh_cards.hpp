@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/platform/cards.hpp"
 #include "driver/work_array.hpp"
 #include "elements/spatial/cell_rows.hpp"
 
@@ -27,8 +28,12 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
                      std::int32_t ISRPS);
 
 // GROUP-CARD, the WALL-MOTION-CARDs (into WALMOT) and GROUP-MATERIAL-CARD.
+// The count cards' readers hand their card back in CARD_READ when it is
+// given, for the checks that need the rest of the deck (the memory of the
+// tables a count sizes).
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
-            std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS);
+            std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS,
+            fio::CardImage* CARD_READ = nullptr);
 
 // ELEMENT-CARDs into NEL(NP2DMX+1, NET); NP bounds the node numbers, and the
 // material of a plane element (its last row word) is checked against NMATT;
@@ -57,7 +62,7 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
 
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
-                          std::int32_t IOUT, std::int32_t ISRPS);
+                          std::int32_t IOUT, std::int32_t ISRPS, fio::CardImage* CARD_READ = nullptr);
 
 // PRESCRIBED-VALUE-CARDs (free layout: node, degree of freedom, time
 // function, value) into NZAD(3,NUMZAD) and ZADVR. The deck line of each card
@@ -77,7 +82,7 @@ void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, s
             std::int32_t ISRPS);
 // TIME-FUNCTION-SIZE-CARD.
 void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std::int32_t IOUT,
-            std::int32_t ISRPS);
+            std::int32_t ISRPS, fio::CardImage* CARD_READ = nullptr);
 // The NTABFT time functions into TABF(2,NTABFT,MAXTFT) and ITFMAX(NTABFT).
 void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
             std::int32_t IOUT, std::int32_t ISRPS);

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
 #include "motion/pulsating_chamber.hpp"
 
 namespace golt {
@@ -24,6 +27,28 @@ void out_of_table(std::int32_t IUNIT) {
   fio::write_free(IUNIT, {"TIME STEP OVER SIZE OF TIME FUNCTION"});
 }
 
+// The functions whose first evaluation outside their table the console has
+// been told of (index KF - 1); the listing notes every one.
+std::vector<bool> overrun_told;
+
+void tell_overrun(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT, double T,
+                  double F) {
+  if (KF < 1) return;
+  if (overrun_told.size() < static_cast<std::size_t>(KF)) overrun_told.resize(KF, false);
+  if (overrun_told[KF - 1]) return;
+  overrun_told[KF - 1] = true;
+  char text[320];
+  if (NPT < 1) {
+    std::snprintf(text, sizeof text, " *** TIME FUNCTION %d HAS NO POINTS: ITS VALUE AT T = %.4E IS TAKEN AS 0", KF, T);
+  } else {
+    std::snprintf(text, sizeof text,
+                  " *** TIME FUNCTION %d IS EVALUATED AT T = %.4E, OUTSIDE ITS TABLE (T = %.4E TO %.4E): THE VALUE "
+                  "OF ITS NEAREST END, %.4E, IS HELD (THE LISTING NOTES EVERY SUCH EVALUATION)",
+                  KF, T, tab(TABF, 1, KF, 1, NTABFT), tab(TABF, 1, KF, NPT, NTABFT), F);
+  }
+  fio::write_fmt(fio::CONSOLE_OUT, "(A)", {std::string_view(text)});
+}
+
 }  // namespace
 
 void time_function_range(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
@@ -36,10 +61,10 @@ void time_function_range(const double* TABF, std::int32_t NPT, std::int32_t KF, 
   }
 }
 
-void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
-            std::int32_t NTABFT, std::int32_t IUNIT) {
+bool time_function_value(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
+                         double T, double& F) {
   // A time at or below zero reads as 1e-20, so that a table starting at 0
-  // takes its first interval. T is a copy: the step time stays as it was.
+  // takes its first interval.
   if (T < 1e-20) T = 1e-20;
   // The search point lies a relative 1e-10 above T, so a time at an inner
   // point uses the interval that starts there.
@@ -51,27 +76,35 @@ void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int3
       const double f0 = tab(TABF, 2, KF, j, NTABFT);
       const double f1 = tab(TABF, 2, KF, j + 1, NTABFT);
       F = f0 + (T - t0) / (t1 - t0) * (f1 - f0);
-      return;
+      return true;
     }
   }
   if (NPT < 1) {
     F = 0.0;
-    out_of_table(IUNIT);
-    return;
+    return false;
   }
   // No interval holds T: the nearest end of the table. A time at the last
   // point (step times are sums of step sizes, so "at" allows rounding) is
-  // inside the table and takes the last value quietly.
+  // inside the table and takes the last value.
   const double tlast = tab(TABF, 1, KF, NPT, NTABFT);
   const double flast = tab(TABF, 2, KF, NPT, NTABFT);
   if (NPT >= 2 && std::fabs(T - tlast) <= 1e-10 * std::fmax(std::fabs(T), std::fabs(tlast))) {
     F = flast;
-    return;
+    return true;
   }
   const double tfirst = tab(TABF, 1, KF, 1, NTABFT);
   F = (TS <= tfirst) ? tab(TABF, 2, KF, 1, NTABFT) : flast;
-  out_of_table(IUNIT);
+  return false;
 }
+
+void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
+            std::int32_t NTABFT, std::int32_t IUNIT) {
+  if (time_function_value(TABF, NPT, KF, NTABFT, T, F)) return;
+  out_of_table(IUNIT);
+  tell_overrun(TABF, NPT, KF, NTABFT, T, F);
+}
+
+void reset_time_function_overruns() { overrun_told.clear(); }
 
 void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
             double T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,

@@ -18,8 +18,18 @@ namespace golt {
 // nearest end is taken and the two time-function messages go to IUNIT; a
 // time at the last point (to a relative 1e-10, as accumulated step times
 // are) takes the last value without messages. NPT < 1 gives F = 0.
+// The first time a function is evaluated outside its table, one console
+// line names it, the time and the value held.
 void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,
             std::int32_t NTABFT, std::int32_t IUNIT);
+// Forgets which functions the console was told of (a new run in the process).
+void reset_time_function_overruns();
+
+// The value F of time function KF at T by the rule of TIMFUN, without its
+// messages: true when T lies in the table (its last point included), false
+// outside it, where F is the value of the nearest end (0 without points).
+bool time_function_value(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
+                         double T, double& F);
 
 // The least and the largest value of time function KF (NPT points), the
 // bounds of every value it interpolates. NPT < 1 gives 0 and 0.

@@ -87,6 +87,19 @@ void MEMORY(std::int32_t& LPOINT, std::int32_t& LMAX, std::int64_t N, std::int32
   LMAX = static_cast<std::int32_t>(next);
 }
 
+std::string count_does_not_fit(std::int64_t words, std::int64_t LMAX, std::int64_t LIMIT) {
+  const std::int64_t limit = std::min<std::int64_t>(LIMIT, NTOT + 1);
+  const std::int64_t left = std::max<std::int64_t>(limit - LMAX, 0);
+  if (words <= left) return {};
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "its tables need %lld words (%.3g GB) of the work array, of which %lld four-byte words (%.3g GB) "
+                "are left",
+                static_cast<long long>(words), 4.0e-9 * static_cast<double>(words), static_cast<long long>(left),
+                4.0e-9 * static_cast<double>(left));
+  return text;
+}
+
 void MEMCHK(std::int32_t LMAX, std::int64_t LIMIT, std::int32_t IUNIT) {
   if (LMAX > LIMIT) out_of_memory(LIMIT, LMAX, IUNIT);
 }

@@ -10,6 +10,7 @@
 #pragma once
 #include <cassert>
 #include <cstdint>
+#include <string>
 
 namespace golt {
 
@@ -72,6 +73,11 @@ using RView3 = View3<double>;
 // stops the run instead of wrapping.
 void MEMORY(std::int32_t& LPOINT, std::int32_t& LMAX, std::int64_t N, std::int32_t IW,
             std::int64_t LIMIT, std::int32_t IUNIT);
+// A count read from a deck card whose tables cannot fit: `words` words (64-
+// bit) are needed from LMAX on, up to LIMIT. Returns the text of the refusal
+// ("its tables need ... words ..., of which only ... are left"), empty
+// when they fit, so that the card's reader can name its card and field.
+std::string count_does_not_fit(std::int64_t words, std::int64_t LMAX, std::int64_t LIMIT);
 // The limit test of MEMORY alone.
 void MEMCHK(std::int32_t LMAX, std::int64_t LIMIT, std::int32_t IUNIT);
 

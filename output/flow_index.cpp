@@ -8,6 +8,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/time_functions.hpp"
 #include "output/result_files.hpp"
 
 namespace golt {
@@ -19,24 +20,6 @@ constexpr int UNIT_INDEX = 142;
 constexpr int UNIT_TRACE = 777;
 
 double P0 = 0.0;
-
-// Time function 1 at t: linear in the last interval t_p < t < t_p+1;
-// `found` is false when no interval holds t strictly inside.
-double time_function_1(const double* TABF, std::int32_t np, std::int32_t NTABFT, double t,
-                       bool& found) {
-  found = false;
-  double f = 0.0;
-  auto T = [&](std::int64_t p) { return TABF[2 * static_cast<std::int64_t>(NTABFT) * (p - 1)]; };
-  auto F = [&](std::int64_t p) { return TABF[2 * static_cast<std::int64_t>(NTABFT) * (p - 1) + 1]; };
-  for (std::int64_t p = 1; p < np; ++p) {
-    const double t0 = T(p), t1 = T(p + 1);
-    if (t0 < t && t < t1) {
-      f = F(p) + (F(p + 1) - F(p)) * (t - t0) / (t1 - t0);
-      found = true;
-    }
-  }
-  return f;
-}
 
 // Area of a triangle by Heron's formula; a degenerate one is 0.
 double heron(const double* a, const double* b, const double* c) {
@@ -81,11 +64,12 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
   }
 
   // 2.-3. Flows.
+  // Time function 1 is read as the run reads it (a time on a table point
+  // takes that point's value); a time outside its table gives no flow.
   const std::int32_t np = NTABFT >= 1 ? ITFMAX[0] : 0;
-  bool found = false;
-  const double Q1 = time_function_1(TABF, np, NTABFT, 1.0, found);
-  double Q2 = time_function_1(TABF, np, NTABFT, static_cast<double>(NKORP[0]), found);
-  if (!found) Q2 = Q1;
+  double Q1 = 0.0, Q2 = 0.0;
+  const bool in1 = time_function_value(TABF, np, 1, NTABFT, 1.0, Q1);
+  const bool in2 = time_function_value(TABF, np, 1, NTABFT, static_cast<double>(NKORP[0]), Q2);
   const double V1 = A * Q1, V2 = A * Q2;
 
   // 4. Pressure change of the step.
@@ -115,7 +99,9 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
   const std::string steps = std::to_string(NKORP[0]);
   const char* why = MAXSIL <= 0         ? "THERE ARE NO SURFACE-TRACTION RECORDS, SO THE FLOW AREA IS 0"
                     : A == 0.0          ? "THE SURFACE-TRACTION FACES HAVE NO AREA"
-                    : Q1 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = 1 (OR NO INTERVAL OF IT HOLDS T = 1 INSIDE)"
+                    : !in1              ? "T = 1 LIES OUTSIDE THE TABLE OF TIME FUNCTION 1"
+                    : !in2              ? "T = NKORP(1) LIES OUTSIDE THE TABLE OF TIME FUNCTION 1"
+                    : Q1 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = 1"
                     : Q2 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = NKORP(1)"
                     : V1 == V2          ? "TIME FUNCTION 1 HAS THE SAME VALUE AT T = 1 AND AT T = NKORP(1) "
                                           "(A CONSTANT FUNCTION), SO THE TWO FLOWS FIT NO MODEL"

@@ -4,14 +4,15 @@
 // is kept. At the last step of the first period, NKORP(1), a model of the
 // pressure drop over the flow, dP(x) = a x + b x^2, is fitted through the
 // flows V1 = A Q1 and V2 = A Q2 (A the total area of the surface-traction
-// faces, Q1 and Q2 time function 1 at t = 1 and t = NKORP(1)) and the
+// faces, Q1 and Q2 time function 1 at t = 1 and t = NKORP(1), read as
+// TIMFUN reads it, so a time on a table point takes its value) and the
 // pressure change Pd of that step; its mean M over the flows 0 .. 4000 gives
 // the flow index 1 - M/R, R = 13332 times the smallest power of ten that is
 // not below M. The intermediate values go to the default file of unit 777,
 // the index to "vFAI.txt" (unit 142). Where the index is undefined (no
-// face area, time function 1 zero at either time or the same at both, so
-// that the two flows fit no model) the listing says why and neither file
-// gets a number for the step: "vFAI.txt" is left empty.
+// face area, time function 1 zero or outside its table at either time, or
+// the same at both, so that the two flows fit no model) the listing says
+// why and neither file gets a number for the step: "vFAI.txt" is left empty.
 #pragma once
 #include <cstdint>
 

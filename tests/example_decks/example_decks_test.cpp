@@ -61,6 +61,7 @@ TEST(ExampleDecks, EveryDeckReadsAsACheckOnlyRun) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     const std::string listing = test::read_file(dir / (std::string(e.deck) + ".lst"));
     EXPECT_NE(listing.find("The control for input data is finished"), std::string::npos);
+    EXPECT_NE(r.out.find(" The control for input data is finished\n"), std::string::npos) << r.out;
     EXPECT_EQ(echoed(listing, " NP ="), e.NP);
     EXPECT_EQ(echoed(listing, " NET ="), e.NET);
     EXPECT_EQ(echoed(listing, " NUMZAD = "), e.NUMZAD);

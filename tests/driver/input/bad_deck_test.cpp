@@ -142,6 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"problem space 1", Edit::Replace, GROUP, "    1         2    0    0", "GROUP-CARD", "NETIP", GROUP},
         BadCase{"METOD 7", Edit::Replace, BASIC2, "    1    0    0   15      0.00      0.00    7    0    0    0    0",
                 "BASIC-DATA-2", "METOD", BASIC2},
+        // Counts whose tables cannot fit the work array (before: "NO MEMORY
+        // FOR SOLVING THE PROBLEM!!!", status 1, no card named).
+        BadCase{"more nodes than the work array holds", Edit::Replace, BASIC1,
+                "  50000000    1    1    0    1    1    1    0    0    0", "BASIC-DATA-1", "NP", BASIC1,
+                "value 50000000: its tables need 2650000000 words (10.6 GB) of the work array"},
+        BadCase{"more elements than the work array holds", Edit::Replace, GROUP, "    2 999999999    0    0",
+                "GROUP-CARD", "NET", GROUP, "elements fit; give the number of ELEMENT-CARDs the deck holds"},
+        BadCase{"more traction records than the work array holds", Edit::Replace, BOUNDARY, "    2 999999999    0",
+                "BOUNDARY-COUNT-CARD", "NUMST", BOUNDARY, "records fit"},
+        BadCase{"more time points than the work array holds", Edit::Replace, TFSIZE, "9999999999",
+                "TIME-FUNCTION-SIZE-CARD", "MAXTFT", TFSIZE, "value 99999:"},
         BadCase{"chosen-step output without an interval", Edit::Replace, BASIC2,
                 "    1    1    0   15      0.00      0.00    1    0    0    0    0", "RESTART-CARD", "KSTINT",
                 RESTART}));

@@ -81,6 +81,7 @@ struct FailCase {
   const char* what;
   const char* answers;
   const char* message;   // part of the message expected on the console
+  bool golt_dat = true;  // the directory holds golt.dat, the default deck
 };
 
 class DialogueFailures : public ::testing::TestWithParam<FailCase> {};
@@ -88,12 +89,12 @@ class DialogueFailures : public ::testing::TestWithParam<FailCase> {};
 TEST_P(DialogueFailures, StopWithAMessageAndLoseNothing) {
   const FailCase& c = GetParam();
   TempDir dir;
-  write_file(dir / "golt.dat", check_deck());
+  if (c.golt_dat) write_file(dir / "golt.dat", check_deck());
   write_file(dir / "golt.lst", "old listing\n");
   const RunResult r = run_golt(dir.path(), c.answers);
   EXPECT_EQ(r.status, 2) << c.what << "\n" << r.out << r.err;
   EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << "\n" << r.out << r.err;
-  EXPECT_EQ(read_file(dir / "golt.dat"), check_deck()) << c.what;
+  if (c.golt_dat) EXPECT_EQ(read_file(dir / "golt.dat"), check_deck()) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"end of input at the listing prompt", "\n", "END OF CONSOLE INPUT"},
         // golt.lst exists: end of input at the question must not delete it.
         FailCase{"end of input at the existing-file question", "\n\n", "END OF CONSOLE INPUT"},
-        FailCase{"missing deck", "nothere.dat\n\n\n", "nothere.dat"}));
+        FailCase{"missing deck", "nothere.dat\n\n\n", "nothere.dat"},
+        // A name refused as too long, then the answers run out or an empty
+        // one takes the default: the stop says no usable name was given.
+        FailCase{"a long name, then no answer", "a_deck_of_many_letters.dat\n",
+                 "NO ANSWER (NO USABLE NAME WAS GIVEN: a_deck_of_many_letters.dat WAS REFUSED, IT HAS 26 CHARACTERS"},
+        FailCase{"a long name, then the missing default", "a_deck_of_many_letters.dat\n\n\n\n\n",
+                 "the file does not exist (NO USABLE NAME WAS GIVEN: "
+                 "a_deck_of_many_letters.dat WAS REFUSED", false}));
 
 // A refused name is said to be refused and asked for again; the next answer
 // is used, and nothing is written under the refused name or a cut form of it.

@@ -109,6 +109,29 @@ TEST(TimeFunction, SecondFunctionOfTheTableIsReadWithItsStride) {
   EXPECT_NEAR(F, 100.0, 1e-12);
 }
 
+// The listing notes every evaluation outside a table; the console is told
+// once per function, at its first, with the function, the time and the value
+// held.
+TEST(TimeFunction, FirstOverrunOfEachFunctionIsToldOnTheConsole) {
+  test::TempDir dir;
+  reset_time_function_overruns();
+  const auto tabf = make_tabf({{{0.0, 0.0}, {1.0, 2.0}}, {{0.0, 5.0}, {4.0, 6.0}}}, 2);
+  testing::internal::CaptureStdout();
+  double F = 0.0;
+  for (double T : {0.5, 1.5, 2.5, 3.5}) TIMFUN(tabf.data(), F, T, 2, 1, 2, MSG_UNIT);
+  TIMFUN(tabf.data(), F, 4.5, 2, 2, 2, MSG_UNIT);
+  fio::flush_all();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(message_count(dir), 4);
+  EXPECT_EQ(count(console, " *** TIME FUNCTION "), 2) << console;
+  EXPECT_NE(console.find(" *** TIME FUNCTION 1 IS EVALUATED AT T = 1.5000E+00, OUTSIDE ITS TABLE (T = 0.0000E+00 TO "
+                         "1.0000E+00): THE VALUE OF ITS NEAREST END, 2.0000E+00, IS HELD"),
+            std::string::npos)
+      << console;
+  EXPECT_NE(console.find(" *** TIME FUNCTION 2 IS EVALUATED AT T = 4.5000E+00"), std::string::npos) << console;
+  reset_time_function_overruns();
+}
+
 class PrescribedValues : public ::testing::Test {
  protected:
   void SetUp() override { reset_common_records(); }

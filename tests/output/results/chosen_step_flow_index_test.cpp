@@ -134,21 +134,29 @@ TEST_F(FlowIndex, UnitFaceAtTheEndOfTheFirstPeriod) {
   EXPECT_GT(1.0 - M / R, 0.0);
 }
 
-TEST_F(FlowIndex, StrictIntervalsTriangularFacesAndUndefinedIndices) {
-  // A second face with a corner word 0: one triangle of area 1/2.
+TEST_F(FlowIndex, TablePointsTriangularFacesAndUndefinedIndices) {
+  // A second face with a corner word 0: one triangle of area 1/2. The first
+  // period has 4 steps, so Q1 = f(1) and Q2 = f(4).
   ngpsil.insert(ngpsil.end(), {2, 1, 2, 3, 0, 0, 0, 0});
   struct Case {
     const char* what;
     std::vector<double> tabf;
     int nfaces;
-    const char* why;  // "" when the index is defined
+    const char* why;    // "" when the index is defined
+    const char* flows;  // the first trace line when it is
   };
   const std::vector<Case> cases = {
-      {"f = t, two faces", {0, 0, 2, 2, 20, 20}, 2, ""},
-      // A point exactly at t = 1 is no interval around it: Q1 = 0.
-      {"a point at t = 1", {0, 0, 1, 5, 20, 20}, 2, "TIME FUNCTION 1 IS 0 AT T = 1"},
-      {"constant time function", {0, 1, 20, 1, 40, 1}, 2, "(A CONSTANT FUNCTION)"},
-      {"no traction records", {0, 0, 2, 2, 20, 20}, 0, "THERE ARE NO SURFACE-TRACTION RECORDS"}};
+      {"f = t, two faces", {0, 0, 2, 2, 20, 20}, 2, "", "  0.10000E+01  0.40000E+01  0.15000E+01"},
+      // A time on a table point takes its value, as every time function
+      // lookup of the run does.
+      {"a point at t = 1", {0, 0, 1, 5, 20, 20}, 2, "", "  0.50000E+01  0.73684E+01  0.15000E+01"},
+      {"a point at t = NKORP(1)", {0, 0, 4, 1, 1e6, 1}, 2, "", "  0.25000E+00  0.10000E+01  0.15000E+01"},
+      // The ramp of the deck reference is 1 at both times: constant.
+      {"a ramp to t = 1", {0, 0, 1, 1, 1e6, 1}, 2, "(A CONSTANT FUNCTION)", ""},
+      {"constant time function", {0, 1, 20, 1, 40, 1}, 2, "(A CONSTANT FUNCTION)", ""},
+      {"a table ending before t = NKORP(1)", {0, 0, 2, 2, 3, 3}, 2,
+       "T = NKORP(1) LIES OUTSIDE THE TABLE OF TIME FUNCTION 1", ""},
+      {"no traction records", {0, 0, 2, 2, 20, 20}, 0, "THERE ARE NO SURFACE-TRACTION RECORDS", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir here;
@@ -165,7 +173,7 @@ TEST_F(FlowIndex, StrictIntervalsTriangularFacesAndUndefinedIndices) {
     const std::string listing = test::read_file(here / "fort.56");
     if (!*c.why) {
       ASSERT_EQ(trace.size(), 3u);
-      EXPECT_EQ(trace[0], "  0.10000E+01  0.40000E+01  0.15000E+01");
+      EXPECT_EQ(trace[0], c.flows);
       ASSERT_EQ(index.size(), 1u);
       EXPECT_TRUE(std::isfinite(std::stod(index[0])));
       EXPECT_EQ(listing, "");
