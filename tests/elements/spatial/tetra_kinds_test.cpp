@@ -408,7 +408,8 @@ TEST(TetraKinds, SquareDuctFlowRateOfTheMixedForms) {
 
 // The penalty forms: reported, and within 5 % at 16 cells a side (the
 // structured duct hides the locking that the input warns of for 4- and
-// 10-node cells).
+// 10-node cells; the warning of every kind says that the pressure is not
+// usable).
 TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
   for (int kind : {4, 10, 11}) {
     const DuctResult r = duct(kind, 16, false, false);
@@ -417,7 +418,7 @@ TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
     std::printf("square duct, %d-node penalty form, 16 cells a side: Q = %.6g (error %.2f %%)\n", kind, r.q,
                 100 * error);
     EXPECT_LT(error, 0.05) << kind;
-    EXPECT_EQ(r.warned, kind != 11);
+    EXPECT_TRUE(r.warned) << kind;
   }
 }
 
