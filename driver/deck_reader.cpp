@@ -246,21 +246,48 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // |w| 0.002, where 10-node mixed cells give 1.98 and 20); 10-node cells are
   // of low order in the constraint (Nu 1.52 and 1.78 at 4 and 6 cells a side
   // against 1.98 and 2.03 in the mixed form, whatever PENALT from 1e4 to
-  // 1e8). Say so, check-only or not.
-  if (NETIP == 3 && (NP2DMX == 4 || NP2DMX == 10) && PENALT >= 1.0 && B.INDFL != 2) {
+  // 1e8). The pressure, -PENALT div u, is not usable on any of the three
+  // kinds: a gmsh pipe of R = 0.5, L = 1, h = 0.2 fed with its profile and
+  // open at its end, whose pressure falls from 0.1 to 0, gave -4e4..6e4 on
+  // 4-node cells and -3e3..1e3 on 10-node ones; 11-node cells give it within
+  // 0.012 there (10-node mixed cells 7e-4), but a closed box with a moving
+  // lid, 4 structured split cells a side, gives them a pattern from cell to
+  // cell of +-1e3 at PENALT 1e6 that grows with PENALT (+-1e4 at 1e7), where
+  // 10-node mixed cells give -16..8.
+  // Say so, check-only or not.
+  if (NETIP == 3 && (NP2DMX == 4 || NP2DMX == 10 || NP2DMX == 11) && PENALT >= 1.0 && B.INDFL != 2) {
     char text[160];
     std::snprintf(text, sizeof text, " *** WARNING: %d-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=%.3E) %s",
-                  NP2DMX, PENALT, NP2DMX == 4 ? "LOCK ON ANY MESH:" : "ARE OF LOW ORDER IN THE CONSTRAINT:");
+                  NP2DMX, PENALT,
+                  NP2DMX == 4    ? "LOCK ON ANY MESH:"
+                  : NP2DMX == 10 ? "ARE OF LOW ORDER IN THE CONSTRAINT:"
+                                 : "GIVE THE VELOCITIES BUT NO PRESSURE:");
     const char* figures =
         NP2DMX == 4
             ? "     THEIR VELOCITIES COME OUT FAR TOO SMALL (NATURAL CONVECTION AT RA 1E4: NU 1.000, |W| 0.002,"
               " WHERE 10-NODE MIXED CELLS GIVE NU 1.98, |W| 20);"
-            : "     THEIR RESULTS CONVERGE SLOWLY WITH THE MESH (NATURAL CONVECTION AT RA 1E4: NU 1.52 AND 1.78 AT 4"
-              " AND 6 CELLS A SIDE, 1.98 AND 2.03 IN THE MIXED FORM, WHATEVER PENALT);";
-    const std::string_view advice = "     USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0)";
+        : NP2DMX == 10
+            ? "     THEIR RESULTS CONVERGE SLOWLY WITH THE MESH (NATURAL CONVECTION AT RA 1E4: NU 1.52 AND 1.78 AT 4"
+              " AND 6 CELLS A SIDE, 1.98 AND 2.03 IN THE MIXED FORM, WHATEVER PENALT);"
+            : nullptr;
+    const char* pressure =
+        NP2DMX == 4
+            ? "     THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE (A PIPE WHOSE PRESSURE FALLS FROM 0.1"
+              " TO 0: -4E4 TO 6E4);"
+        : NP2DMX == 10
+            ? "     THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE (A PIPE WHOSE PRESSURE FALLS FROM 0.1"
+              " TO 0: -3E3 TO 1E3);"
+            : "     THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE (A PIPE WHOSE PRESSURE FALLS FROM 0.1"
+              " TO 0: 0.012 OFF, 7E-4 ON 10-NODE MIXED CELLS; A BOX WITH A MOVING LID, 4 CELLS A SIDE: +-1E3 AT"
+              " PENALT 1E6, +-1E4 AT 1E7, WHERE 10-NODE MIXED CELLS GIVE -16 TO 8);";
+    const std::string_view advice =
+        NP2DMX == 11 ? "     FOR PRESSURES AND WALL FORCES USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0)"
+                     : "     USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0), ABOVE ALL FOR PRESSURES AND WALL"
+                       " FORCES";
     for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
       fio::write_fmt(unit, "(A)", {std::string_view(text)});
-      fio::write_fmt(unit, "(A)", {std::string_view(figures)});
+      if (figures != nullptr) fio::write_fmt(unit, "(A)", {std::string_view(figures)});
+      fio::write_fmt(unit, "(A)", {std::string_view(pressure)});
       fio::write_fmt(unit, "(A)", {advice});
     }
   }

@@ -6,10 +6,7 @@
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
-#include "elements/kernels/tet10.hpp"
-#include "elements/kernels/tet4.hpp"
-#include "elements/kernels/tet5.hpp"
-#include "elements/kernels/tet_rules.hpp"
+#include "elements/spatial/tetra_integrals.hpp"
 
 namespace golt {
 
@@ -18,14 +15,9 @@ void PRES3T(StepContext& s, IterationState& /*it*/) {
   const ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
   const std::int32_t N = ic.NDIM;
-  void (*kernel)(const TetIn&, TetOut&) = nullptr;
-  switch (N) {
-    case 4: kernel = FUNTE4; break;
-    case 5: kernel = FUNTE5; break;
-    case 10: kernel = FUNT10; break;
-    case 11: kernel = FUNT11; break;
-    default: return;  // hexahedra and the other spatial kinds recover elsewhere
-  }
+  if (N != 4 && N != 5 && N != 10 && N != 11) return;  // hexahedra and cell rows recover elsewhere
+  const tetra::Kernel kernel = tetra::domain_kernel(N);
+  const int points = tetra::penalty_points(N);
   const double lambda = rc.PENALT;
   const std::int32_t listing = ic.IIZLAZ;
   static double X[TET_MAXNOD * 3];
@@ -49,16 +41,16 @@ void PRES3T(StepContext& s, IterationState& /*it*/) {
     }
     in.NBREL = e;
     double sum = 0.0;
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= points; ++k) {
       double W = 0.0;
-      TETG4(in.R, in.S, in.T, W, k);
+      tetra::penalty_point(N, k, in, W);
       kernel(in, out);
       const double d = out.dudx + out.dvdy + out.dwdz;
       const double p = -lambda * d;
-      sum += p;
+      sum += W * p;
       fio::write_fmt(listing, "(2I10,E13.5)", {e, k, p});
     }
-    s.PRIT[static_cast<std::int64_t>(ic.IDPRIT) * (e - 1)] = 0.25 * sum;
+    s.PRIT[static_cast<std::int64_t>(ic.IDPRIT) * (e - 1)] = sum;
   }
 }
 

@@ -47,6 +47,19 @@ inline int ix(int I, int J) { return I * MAXN + J; }
 
 }  // namespace
 
+int penalty_points(int n) { return n == 8 ? 1 : n == 5 ? 11 : 4; }
+
+void penalty_point(int n, int k, TetIn& in, double& W) {
+  if (n == 8) {
+    in.R = in.S = in.T = 0.25;
+    W = 1.0;
+  } else if (n == 5) {
+    rule11(k, in, W);
+  } else {
+    rule4(k, in, W);
+  }
+}
+
 Form fluid_form(const RCONTR& rc, int NDIM, int NPRES) {
   Form f;
   f.NDIM = NDIM;
@@ -178,21 +191,12 @@ void Body::domain(const Element& el) {
 
   // 3. Second point loop: penalty, or the pressure blocks.
   if (!penalty_ && !coupled_ && !pressure_eq_) return;
-  const int nq = n == 8 ? 1 : n == 11 ? 5 : n == 5 ? 11 : 4;
+  const int nq = penalty_points(n);
   double dH[MAXN][3];
   double psi[4] = {}, dpsi[4][3] = {};
   for (int q = 1; q <= nq; ++q) {
     double W = 0.0;
-    if (n == 8) {
-      in_.R = in_.S = in_.T = 0.25;
-      W = 1.0;
-    } else if (n == 11) {
-      TETG5(in_.R, in_.S, in_.T, W, q);
-    } else if (n == 5) {
-      rule11(q, in_, W);
-    } else {
-      rule4(q, in_, W);
-    }
+    penalty_point(n, q, in_, W);
     double ux = 0, uy = 0, uz = 0;
     auto linear = [&](Kernel lin, int ld) {
       // The linear corner functions at the point, in the element's own

@@ -16,10 +16,18 @@
 //               8   TETG4       FUNTE8 at the centroid             -
 //               10  TETG4       GRADT4 and FUNT10, TETG4           the linear corner
 //                                                                  functions (mixed form)
-//               11  TETG11      FUNTE4 and FUNT11, TETG5           -
+//               11  TETG11      FUNT11, TETG4                      -
 //             The 11-node cell takes the 11-point rule (degree 4) in the
 //             first loop: the 4-point rule does not integrate its bubble's
-//             products, and a quadratic field would not be reproduced. The
+//             products, and a quadratic field would not be reproduced. Its
+//             penalty term is taken on the 4-point rule, not on the 5-point
+//             one of degree 3: that rule's centroid weight is -0.8. On a
+//             straight-sided cell the divergence at its centroid is the mean
+//             of that at its four other points (the bubble's gradient
+//             vanishes there and sums to zero over them), so the term stays
+//             positive; on a curved cell it does not, the term becomes
+//             indefinite and the velocities drift (a gmsh pipe of curved
+//             cells: 15 % off, against 0.8 % on the 4-point rule). The
 //             5-node cell takes it in both loops: its quartic bubble enters
 //             the body force and the pressure coupling, and only a rule of
 //             degree 4 balances a linear pressure against the body force
@@ -90,6 +98,12 @@ void check_kind(const char* routine, int NDIM);
 // The domain kernel of a kind (FUNTE4, FUNTE5, FUNTE8, FUNT10, FUNT11).
 using Kernel = void (*)(const TetIn&, TetOut&);
 Kernel domain_kernel(int NDIM);
+// The rule of the second point loop, where the penalty term is taken: the
+// number of its points and point k (1-based) with its weight (the weights
+// sum to 1). The penalty pressure -lambda div u is what the penalty holds at
+// these points only, so the recovery (PRES3T) takes it there.
+int penalty_points(int NDIM);
+void penalty_point(int NDIM, int k, TetIn& in, double& W);
 
 // One element: its number and NEL row (nodes, then its extra word), the
 // coordinates X(21, 3), the current and previous values in the layout above,

@@ -37,14 +37,17 @@ void first_rule(int n, int K, TetIn& in, double& W) {
 // well: its coupling H_I grad psi_K is quartic, and only with the body force
 // and the coupling exact does a linear pressure balance the body force (the
 // hydrostatic state). The 8-node cell keeps the centroid for its penalty
-// term and takes its coupling on the first rule (below).
-int second_points(int n) { return n == 8 ? 1 : n == 11 ? 5 : n == 5 ? 11 : 4; }
+// term and takes its coupling on the first rule (below). The 11-node cell
+// takes the 4-point rule: the 5-point one, with its centroid weight -0.8,
+// makes the penalty term indefinite on a curved cell (see
+// tetra_integrals.hpp). The 4-point rule is the tabulated one, as in the
+// first rule of 4- and 10-node cells: the two must agree for a linear
+// pressure to balance the body force.
+int second_points(int n) { return n == 8 ? 1 : n == 5 ? 11 : 4; }
 void second_rule(int n, int K, TetIn& in, double& W) {
   if (n == 8) {
     in.R = in.S = in.T = 0.25;
     W = 1.0;
-  } else if (n == 11) {
-    TETG5(in.R, in.S, in.T, W, K);
   } else if (n == 5) {
     TETG11_EXACT(in.R, in.S, in.T, W, K);
   } else {

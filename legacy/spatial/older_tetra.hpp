@@ -13,9 +13,9 @@
 //                GR   grad_a H_I HP_K                 mixed form only
 //                FB   rho g_a (1 + BETA TETAO) H_I    body force, all three axes
 //   diagonals    DG(I) = sum_J |CNV(I, J)| + |VSC(I, J)|
-//   second rule  TETG4 (4, 10 nodes), TETG11_EXACT (5: the quartic coupling
-//                exact, as the body force, so that a linear pressure balances
-//                the body force), TETG5 (11), the centroid with weight 1 (8;
+//   second rule  TETG4 (4, 10 and 11 nodes), TETG11_EXACT (5: the quartic
+//                coupling exact, as the body force, so that a linear pressure
+//                balances the body force), the centroid with weight 1 (8;
 //                its coupling DV on the first rule), the element's kernel at
 //                every point:
 //                PEN  lambda grad_a H_I grad_b H_J    penalty (lambda > 0)

@@ -26,6 +26,7 @@
 // at the pressure nodes of the kind (the corners; every node of 11-node
 // cells) and fixes the rest, which carry no pressure function.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -179,6 +180,20 @@ struct SpatialDeck : SpatialCards {
   int extra_per_cell() const { return kind == 5 || kind == 11 ? 1 : kind == 8 ? 4 : 0; }
   int np() const { return grid_nodes() + net() * extra_per_cell(); }
   std::array<double, 3> xyz(int i, int j, int k) const { return {x(i), y(j), z(k)}; }
+  // Curved cells: with bend != 0 the edge nodes of the quadratic kinds leave
+  // the midpoints of their edges by bend times the smallest cell size along
+  // (1, -1, 1), scaled by sin(pi x/Lx) sin(pi y/Ly) sin(pi z/Lz), so the
+  // corners and the box's faces stay where they are and the cells' maps are
+  // quadratic. Linear fields stay in every kind's space.
+  double bend = 0.0;
+  std::array<double, 3> point(int i, int j, int k) const {
+    std::array<double, 3> c = xyz(i, j, k);
+    if (bend == 0.0 || !quadratic() || (i % 2 == 0 && j % 2 == 0 && k % 2 == 0)) return c;
+    const double pi = 3.14159265358979323846;
+    const double h = std::min({Lx / nx, Ly / ny, Lz / nz});
+    const double s = bend * h * std::sin(pi * c[0] / Lx) * std::sin(pi * c[1] / Ly) * std::sin(pi * c[2] / Lz);
+    return {c[0] + s, c[1] - s, c[2] + s};
+  }
 
   struct Cell {
     int n[11];              // element nodes in card order
@@ -225,9 +240,8 @@ struct SpatialDeck : SpatialCards {
               for (int q = 0; q < 3; ++q) g[s + 1][q] = cur[q];
             }
             auto pos = [&](const int* gi, double* c) {
-              c[0] = x(gi[0]);
-              c[1] = y(gi[1]);
-              c[2] = z(gi[2]);
+              const std::array<double, 3> p = point(gi[0], gi[1], gi[2]);
+              for (int q = 0; q < 3; ++q) c[q] = p[q];
             };
             double c[4][3];
             for (int v = 0; v < 4; ++v) pos(g[v], c[v]);
@@ -319,7 +333,7 @@ struct SpatialDeck : SpatialCards {
     std::vector<std::array<double, 3>> c(static_cast<std::size_t>(np()));
     for (int k = 0; k < gz_points(); ++k)
       for (int j = 0; j < gy_points(); ++j)
-        for (int i = 0; i < gx_points(); ++i) c[node(i, j, k) - 1] = {x(i), y(j), z(k)};
+        for (int i = 0; i < gx_points(); ++i) c[node(i, j, k) - 1] = point(i, j, k);
     if (extra_per_cell() > 0) {
       const int first = kind == 8 ? 4 : kind - 1;
       for (const Cell& cell : cells())

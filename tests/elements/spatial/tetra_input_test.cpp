@@ -148,11 +148,12 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
 }
 
 // The penalty form of 4-node cells locks on any mesh, that of 10-node cells
-// is of low order in the constraint: a check-only run of any such deck says
-// so on the console and the listing, naming the kind and PENALT, with the
-// measured figures, and points to the mixed form of 10-node cells.
-// Neither the mixed form, nor 11-node cells, nor a heat-only run is warned of.
-TEST(TetrahedralInput, PenaltyFormOfLockingCellsIsWarnedOfAtInput) {
+// is of low order in the constraint, and on no tetrahedron does it give a
+// usable pressure: a check-only run of any such deck says so on the console
+// and the listing, naming the kind and PENALT, with the measured figures,
+// and points to the mixed form of 10-node cells. Neither the mixed form nor
+// a heat-only run is warned of.
+TEST(TetrahedralInput, PenaltyFormOfTetrahedraIsWarnedOfAtInput) {
   struct Case {
     int kind;
     bool mixed;
@@ -162,9 +163,10 @@ TEST(TetrahedralInput, PenaltyFormOfLockingCellsIsWarnedOfAtInput) {
       {4, false, 1, "4-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) LOCK ON ANY MESH"},
       {10, false, 0,
        "10-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) ARE OF LOW ORDER IN THE CONSTRAINT"},
+      {11, false, 1, "11-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) GIVE THE VELOCITIES BUT NO PRESSURE"},
       {10, true, 1, nullptr},
-      {11, false, 1, nullptr},
       {4, false, 2, nullptr},
+      {11, false, 2, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " nodes, mixed " << c.mixed << ", INDFL " << c.indfl);
@@ -179,6 +181,8 @@ TEST(TetrahedralInput, PenaltyFormOfLockingCellsIsWarnedOfAtInput) {
     for (const std::string& text : {r.out, listing}) {
       if (c.says) {
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE"), std::string::npos)
+            << text;
         EXPECT_NE(text.find("USE 10-NODE CELLS IN THE MIXED FORM"), std::string::npos) << text;
       } else {
         EXPECT_EQ(text.find("PENALTY FORM"), std::string::npos) << text;

@@ -301,16 +301,13 @@ double penalty_box_at_rest(Deck d, int n, double lambda) {
 // the hydrostatic pressure is -lambda div u, so |u| falls as 1/lambda (4-,
 // 10-node cells and 8-node bricks: 2.2e-6, 4.4e-6, 5.9e-6 at 1e6, a thousand
 // times less at 1e9). 11-node cells integrate the penalty term with the
-// reduced 5-point rule of degree 3, which is what keeps them free of the
+// 4-point rule of degree 2, which with their bubble keeps them free of the
 // locking of the 4- and 10-node penalty forms, but which does not integrate
 // the hydrostatic pressure against the quartic bubble exactly: the body
 // force is not wholly balanced by the penalty pressure, and the rest drives
-// a slow circulation whatever lambda is (|u| 0.019 on 2^3 bricks, 0.0066 on
-// 6^3: the rule's consistency error, falling with the mesh). The exact
-// 11-point rule holds the box (|u| 4.7e-6 at 1e6) but locks: in a box with
-// a smooth moving lid, 4^3 bricks, it gives w = 0.069 at (0.25, 0.5, 0.5)
-// against 0.133 with the 5-point rule and 0.124 of 10-node mixed cells on
-// 8^3 bricks.
+// a slow circulation whatever lambda is (|u| 0.0185 on 2^3 bricks, 0.0067
+// on 6^3: the rule's consistency error, falling with the mesh). The exact
+// 11-point rule holds the box (|u| 4.7e-6 at 1e6) but locks.
 TEST(TetraKinds, PenaltyFormsHoldAClosedBoxAtRest) {
   const double U = 1.2 * 9.81 / 0.5, mu = 0.5;
   for (double lambda : {1e6, 1e9}) {
@@ -411,7 +408,8 @@ TEST(TetraKinds, SquareDuctFlowRateOfTheMixedForms) {
 
 // The penalty forms: reported, and within 5 % at 16 cells a side (the
 // structured duct hides the locking that the input warns of for 4- and
-// 10-node cells).
+// 10-node cells; the warning of every kind says that the pressure is not
+// usable).
 TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
   for (int kind : {4, 10, 11}) {
     const DuctResult r = duct(kind, 16, false, false);
@@ -420,7 +418,42 @@ TEST(TetraKinds, SquareDuctOfThePenaltyForms) {
     std::printf("square duct, %d-node penalty form, 16 cells a side: Q = %.6g (error %.2f %%)\n", kind, r.q,
                 100 * error);
     EXPECT_LT(error, 0.05) << kind;
-    EXPECT_EQ(r.warned, kind != 11);
+    EXPECT_TRUE(r.warned) << kind;
+  }
+}
+
+// Plane Poiseuille flow between y = 0 and 1, fed with u = 4 y (1 - y) at
+// x = 0 and open at x = 2 (w = 0 on z = 0 and 0.5): p = 4 (2 - x), a drop
+// of 8. 11-node cells in the penalty form, 4 x 2 x 1 bricks, straight-sided
+// and with their inner edge nodes off their edges (curved cells). The
+// penalty term had been taken on the 5-point rule, whose centroid weight
+// -0.8 makes it indefinite on a curved cell, and the pressure recovered at
+// the points of another rule: on the curved cells u came 0.15 off and the
+// inner pressures up to 1.1e4, status 0. Both now as on straight cells: u
+// within 0.04 and the inner pressures within 0.7 (constant cell pressures
+// averaged at the nodes).
+TEST(TetraKinds, ElevenNodePenaltyCellsHoldPoiseuilleOnCurvedCells) {
+  for (double bend : {0.0, 0.1}) {
+    SCOPED_TRACE(bend);
+    SpatialDeck d;
+    d.kind = 11;
+    d.nx = 4, d.ny = 2, d.nz = 1;
+    d.Lx = 2.0, d.Ly = 1.0, d.Lz = 0.5;
+    d.bend = bend;
+    d.indspa = 1, d.material = 0, d.visc = 0.5;
+    d.fixed = [](double x, double y, double z, int dof) {
+      if (near(y, 0) || near(y, 1) || near(x, 0)) return dof <= 3;
+      return dof == 3 && (near(z, 0) || near(z, 0.5));
+    };
+    d.value = [](double x, double y, double, int dof) { return dof == 1 && near(x, 0) ? 4 * y * (1 - y) : 0.0; };
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    auto u = [](double, double y, double) { return 4 * y * (1 - y); };
+    auto p = [](double x, double, double) { return 4 * (2 - x); };
+    const auto xyz = d.coordinates();
+    auto inner = [&xyz](int n) { return xyz[n - 1][0] > 0.4 && xyz[n - 1][0] < 1.6; };
+    EXPECT_LT(max_error(d, 1, u, [](int) { return true; }), 0.04);
+    EXPECT_LT(max_error(d, 4, p, inner), 0.7);
   }
 }
 

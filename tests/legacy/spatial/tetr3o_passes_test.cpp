@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -114,11 +115,12 @@ TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
 // test-owned arrays, 2 x 1 x 1 bricks unless told.
 struct BoxRig : test::LoopRig {
   test::SpatialDeck d;
-  BoxRig(double mu, double Lx, double Ly, double Lz, int kind = 10, int bricks = 0) {
+  BoxRig(double mu, double Lx, double Ly, double Lz, int kind = 10, int bricks = 0, double bend = 0.0) {
     d.kind = kind;
     d.nx = 2, d.ny = 1, d.nz = 1;
     if (bricks > 0) d.nx = d.ny = d.nz = bricks;
     d.Lx = Lx, d.Ly = Ly, d.Lz = Lz;
+    d.bend = bend;
     for (const auto& c : d.coordinates()) CORD.insert(CORD.end(), c.begin(), c.end());
     for (const auto& c : d.cells()) {
       NEL.insert(NEL.end(), c.n, c.n + kind);
@@ -181,8 +183,9 @@ struct BoxRig : test::LoopRig {
 // 0 at the outlet: u = (Gb + Ge) y (h - y) / (2 mu). lid: the wall y = h
 // dragged along x at lid x (L - x), which no cell follows exactly.
 struct Poiseuille : BoxRig {
-  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0, int kind = 10)
-      : BoxRig(mu, L, h, 0.5, kind) {
+  Poiseuille(double Gb, double Ge, double mu, double h, double L, double lid = 0.0, int kind = 10,
+             double bend = 0.0)
+      : BoxRig(mu, L, h, 0.5, kind, 0, bend) {
     rc.FB2 = Gb;
     for (int n = 1; n <= NP; ++n) {
       const double X = x(n, 0), Y = x(n, 1), Z = x(n, 2);
@@ -315,23 +318,30 @@ TEST(Tetr3o, ClosedBoxAtRestIsHydrostatic) {
 // with the body force on the bubble integrated exactly it is the discrete
 // answer. The first rule had been the 4-point one, of degree 2, which misses
 // the quartic bubble's share of the body force: 1.3e-3 off, and the
-// iterations did not settle.
+// iterations did not settle. On curved cells (the inner edge nodes off their
+// edges) the profile is no longer in the space; the penalty term had been
+// taken on the 5-point rule, whose centroid weight -0.8 makes it indefinite
+// there: u came 0.084 off where its largest value is 0.05, and 0.0016 on
+// the 4-point rule.
 TEST(Tetr3o, ElevenNodePenaltyCellsHoldBodyDrivenPoiseuille) {
   const double Gb = 0.2, mu = 0.5, h = 1.0, L = 2.0;
-  Poiseuille t(Gb, 0.0, mu, h, L, 0.0, 11);
-  t.rc.PENALT = 1e6;
-  for (int n = 1; n <= t.NP; ++n) t.fix(n, 4);
-  t.wire();
-  t.it.method_word = 1, t.it.IPCODE = 1;
-  t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
-  // The penalty factor leaves increments of some 1e-11.
-  ASSERT_GT(t.iterate(TETR3O, 1e-9, 30), 0);
-  double e = 0.0;
-  for (int n = 1; n <= t.NP; ++n) {
-    const double y = t.x(n, 1);
-    e = std::max(e, std::fabs(t.g(2, 1, n) - Gb * y * (h - y) / (2 * mu)));
+  for (const auto [bend, tolerance] : {std::pair{0.0, 1e-10}, std::pair{0.05, 5e-3}}) {
+    SCOPED_TRACE(bend);
+    Poiseuille t(Gb, 0.0, mu, h, L, 0.0, 11, bend);
+    t.rc.PENALT = 1e6;
+    for (int n = 1; n <= t.NP; ++n) t.fix(n, 4);
+    t.wire();
+    t.it.method_word = 1, t.it.IPCODE = 1;
+    t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
+    // The penalty factor leaves increments of some 1e-11.
+    ASSERT_GT(t.iterate(TETR3O, 1e-9, 30), 0);
+    double e = 0.0;
+    for (int n = 1; n <= t.NP; ++n) {
+      const double y = t.x(n, 1);
+      e = std::max(e, std::fabs(t.g(2, 1, n) - Gb * y * (h - y) / (2 * mu)));
+    }
+    EXPECT_LT(e, tolerance);
   }
-  EXPECT_LT(e, 1e-10);
 }
 
 // One cell of each kind TETR3O takes, test-owned arrays, every velocity with
