@@ -87,11 +87,11 @@ void SHRLKP(const double* CURVE, double& X, std::int32_t N, double& Y, double& D
 // NCOMPONSH, NPTMAXSH, 2) with counts NPSH (NLEVELSH, NCOMPONSH): each
 // curve's value at zero shear by the rule. L outside 1..min(NLEVELSH, 5),
 // NCOMPONSH above 6 or a count outside 1..min(NPTMAXSH, 50) stops.
-// The stress at zero shear of a curve WORK (2, N), N >= 1, by the rule (a
-// one-point curve: its stress).
-double zero_shear_stress(const double* WORK, std::int32_t N);
 void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
             std::int32_t NPTMAXSH, std::int32_t L);
+// The stress at zero shear of a curve WORK (2, N), N >= 1, by the rule (a
+// one-point curve: its stress), as CURZER takes it.
+double zero_shear_stress(const double* WORK, std::int32_t N);
 
 // A hysteresis factor NUM / DEN of the older family (HOLZSTRESS, CURLK2) at
 // abscissa X, both stresses measured on a pair of curves whose stresses
