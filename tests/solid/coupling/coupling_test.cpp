@@ -446,7 +446,7 @@ TEST_F(CouplingTest, ImpossibleMaterialsUnsupportedSolidAndNonFiniteValuesStop) 
 // the pivot keeps its digits (the 4-node bar of 2 cells stopped as a rigid
 // motion from PNU = 0.4999999999, the 8- and 9-node bars of 8 cells from
 // 0.49999999); where it is within the rounding of the elimination (64
-// ulps of its diagonal a equation) the run stops naming the near
+// ulps of its diagonal per equation) the run stops naming the near
 // incompressibility, not a missing support.
 TEST_F(CouplingTest, NearlyIncompressibleHeldBars) {
   struct Case {
