@@ -7,6 +7,8 @@
 // blocks from them at the end of input.
 #include "driver/control_cards.hpp"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -39,6 +41,14 @@ std::string real_text(double value) {
   char b[32];
   std::snprintf(b, sizeof b, "%.6G", value);
   return b;
+}
+
+std::string exact_real_text(double value) {
+  char b[40];
+  const auto r = std::to_chars(b, b + sizeof b, value);
+  std::string t(b, r.ptr);
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
 }
 
 std::string fmt_heading(std::string_view heading, int hyphens) {

@@ -61,6 +61,10 @@ void SELCNT();
 
 // A real value as a message shows it (shortest form, e.g. "-0.001").
 std::string real_text(double value);
+// A real value with every digit that tells it from its neighbours (the
+// shortest text that reads back as the same double, e.g. "1.0000012" where
+// real_text gives "1"), for a message that names a place on a curve.
+std::string exact_real_text(double value);
 // A quoted text item of an edit-notation layout ('...' with quotes doubled).
 std::string fmt_text(std::string_view text);
 // "6X,'HEADING'/6X,'-----'" for a section heading of `hyphens` hyphens.

@@ -1,6 +1,7 @@
 // The plane solid element loop SOLP2D (see the header).
 #include "solid/coupling/plane_solid_loop.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -22,9 +23,14 @@ namespace {
 constexpr int MAX_NODES = 9;
 constexpr int MAX_ND = 2 * MAX_NODES;
 constexpr double BIG = 1.0e35;
-// A pivot at or below this fraction of its assembled diagonal has lost all
-// its digits to the elimination: the system is singular there.
+// A pivot at or below this fraction of the shear part of its assembled
+// diagonal is a motion the stiffness does not resist.
 constexpr double PIVOT_FLOOR = 1.0e-10;
+// The rounding an elimination of NEQ equations leaves in a pivot, per
+// equation and relative to its diagonal (with a margin of some 50 over what
+// the rigid motions of unsupported strips show): a pivot below it has no
+// digits left.
+constexpr double ROUNDING_PER_EQUATION = 64.0 * 2.220446049250313e-16;
 
 [[noreturn]] void refuse(const char* routine, const std::string& what) {
   fatal(std::string(" ") + routine + ": " + what, EXIT_INPUT);
@@ -165,19 +171,37 @@ void SOLP2D(SOLP2DArgs& a) {
   SACTCL(a.AU, a.R, a.MAXA, a.NEQ, a.NWK, 1);
   // A pivot that vanishes against its diagonal is a motion the stiffness
   // does not resist (a solid without enough supports): its displacement
-  // would be rounding noise.
+  // would be rounding noise. The diagonal is mostly the normal stiffness c,
+  // which grows without bound as PNU nears 0.5, while a motion that only
+  // shear resists (a nearly incompressible solid held at its edges locks)
+  // keeps a pivot of the shear modulus g: so the floor is taken against the
+  // shear share 2 g / c of the diagonal (at most the whole), and above the
+  // rounding of the elimination. Where only that rounding floor holds the
+  // pivot, a rigid motion and a locked one cannot be told apart: the
+  // message names the near incompressibility.
+  const double shear_share = std::min(1.0, 2.0 * g / c);
+  const double rounding = ROUNDING_PER_EQUATION * a.NEQ;
   for (std::int32_t i = 0; i < a.NEQ; ++i) {
     const double pivot = a.AU[a.MAXA[i] - 1], d = diagonal[static_cast<std::size_t>(i)];
-    if (pivot > PIVOT_FLOOR * d) continue;
+    const bool rigid = pivot <= PIVOT_FLOOR * shear_share * d;
+    if (!rigid && pivot > rounding * d) continue;
     std::string where;
     for (std::int64_t n = 0; n < a.NPS && where.empty(); ++n)
       for (int k = 0; k < 3; ++k)
         if (a.IDSOL[3 * n + k] == i + 1)
           where = " (node " + std::to_string(n + 1) + ", component " + std::to_string(k + 1) + ")";
-    fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
-          " has no stiffness to resist a rigid motion of the solid: its pivot is " + real_text(pivot) +
+    const std::string supports =
+        "the solid supports that hold it (fixed codes in \"SOLID.DAT\" or prescribed displacements)";
+    if (rigid)
+      fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
+            " has no stiffness to resist a rigid motion of the solid: its pivot is " + real_text(pivot) +
+            " against its diagonal " + real_text(d) + "; give " + supports);
+    fatal(" SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " + real_text(pivot) +
           " against its diagonal " + real_text(d) +
-          "; give the solid supports that hold it (fixed codes in \"SOLID.DAT\" or prescribed displacements)");
+          " lies within the rounding of the elimination: with PNU = " + exact_real_text(a.PNU) +
+          " the solid is nearly incompressible (its normal stiffness is " + real_text(c / g) +
+          " times its shear modulus), and a motion that only its shear stiffness resists cannot be told from a "
+          "rigid motion; give PNU further from 0.5 or, if the solid lacks them, " + supports);
   }
   SACTCL(a.AU, a.R, a.MAXA, a.NEQ, a.NWK, 2);
   for (std::int32_t i = 0; i < a.NEQ; ++i)

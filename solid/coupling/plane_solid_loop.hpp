@@ -28,8 +28,20 @@
 // check_plane_solid refuse (message, EXIT_INPUT) an element node count other
 // than 4, 8 or 9, ND other than 2 NNOD, an element node outside 1..NPS and
 // a prescribed record whose node lies outside 1..NPS or whose component lies
-// outside 1..3. Equations without stiffness are left to SACTCL's pivot
-// guard. Static element arrays; no allocation; not reentrant.
+// outside 1..3. An equation that nothing reaches (no stiffness, no load)
+// takes a unit diagonal silently. After the factorisation a pivot stops the
+// run (EXIT_FATAL, naming the equation, its node and component): at or
+// below 1.0E-10 of the shear share 2 G / c of its diagonal (at most the
+// whole diagonal), " ... has no stiffness to resist a rigid motion of the
+// solid ...; give the solid supports that hold it ..."; above that but
+// within the rounding of the elimination (64 ulps per equation of its
+// diagonal), which only a nearly incompressible solid reaches, a message
+// that names the near incompressibility (PNU and the ratio c / G) as well
+// as the supports. So a solid with PNU close to 0.5 held at its edges
+// solves (PNU = 0.4999999999 on a strip), where a floor against the whole
+// diagonal, which grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)), took its
+// locking for a rigid motion. Static element arrays, one vector of the NEQ
+// diagonals a call; not reentrant.
 #pragma once
 #include <cstdint>
 

@@ -101,6 +101,12 @@ void SHRLKP(const double* CURVE, double& X, std::int32_t N, double& Y, double& D
   curve_rule(work, X, Y, DY, N);
 }
 
+double zero_shear_stress(const double* WORK, std::int32_t N) {
+  double y = WORK[1], dy = 0.0;
+  if (N > 1) curve_rule(WORK, 0.0, y, dy, N);
+  return y;
+}
+
 void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
             std::int32_t NPTMAXSH, std::int32_t L) {
   static double work[2 * HOLZ_CURVE_POINTS];
@@ -112,9 +118,7 @@ void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, s
     material_range_check("CURZER", "NUMBER OF POINTS", n, 1, std::min(NPTMAXSH, HOLZ_CURVE_POINTS));
     load_curve(SH + sh.curve(L, J, 1, 1), sh.curve(L, J, 2, 1) - sh.curve(L, J, 1, 1),
                sh.curve(L, J, 1, 2) - sh.curve(L, J, 1, 1), n, work);
-    double y = work[1], dy = 0.0;
-    if (n > 1) curve_rule(work, 0.0, y, dy, n);
-    HOLZMT.SHZERO(L, J) = y;
+    HOLZMT.SHZERO(L, J) = zero_shear_stress(work, n);
   }
 }
 
@@ -134,41 +138,54 @@ void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, con
   const std::int32_t nl = NPSHL[sh.count(L, J)];
   material_range_check("CURLK2", "NUMBER OF POINTS", nl, 1, room);
   load_curve(SHL + sh.curve(L, J, 1, 1), kstep, jstep, nl, work);
-  const double shz = HOLZMT.SHZERO(L, J);
-  if (std::fabs(shz) > SHZERO_TOL && HOLZMT.ISHRTYPE == 1 && SOLCOM.IFIRST == 1) {
-    const double yn = work[2 * nl - 1];
-    const double c = yn / (yn - shz);
-    for (int k = 0; k < nl; ++k) work[2 * k + 1] = yn - (yn - work[2 * k + 1]) * c;
-  }
-  double S1 = 0.0, D1 = 0.0, scale = 0.0;
+  if (HOLZMT.ISHRTYPE == 1 && SOLCOM.IFIRST == 1) first_loading_curve(work, nl, HOLZMT.SHZERO(L, J), "CURLK2", L, J);
+  double S1 = 0.0, D1 = 0.0, scale = 0.0, xscale = 0.0;
   if (!curve_rule(work, X, S1, D1, nl)) S1 = D1 = 0.0;
-  for (int k = 0; k < nl; ++k) scale = std::max(scale, std::fabs(work[2 * k + 1]));
+  for (int k = 0; k < nl; ++k) {
+    scale = std::max(scale, std::fabs(work[2 * k + 1]));
+    xscale = std::max(xscale, std::fabs(work[2 * k]));
+  }
 
   const std::int32_t nr = NPSHR[sh.count(L, J)];
   material_range_check("CURLK2", "NUMBER OF POINTS", nr, 1, room);
   load_curve(SHR + sh.curve(L, J, 1, 1), kstep, jstep, nr, work);
   double S2 = 0.0, D2 = 0.0;
   if (!curve_rule(work, X, S2, D2, nr)) S2 = D2 = 0.0;
-  for (int k = 0; k < nr; ++k) scale = std::max(scale, std::fabs(work[2 * k + 1]));
+  for (int k = 0; k < nr; ++k) {
+    scale = std::max(scale, std::fabs(work[2 * k + 1]));
+    xscale = std::max(xscale, std::fabs(work[2 * k]));
+  }
   const double r1 = work[1], rn = work[2 * nr - 1];
   const bool loading = SOLCOM.ILOADH == 1;
   FAC = hysteresis_factor(loading ? S1 - r1 : rn - S2, loading ? S2 - r1 : rn - S1, loading ? D1 : -D2,
-                          loading ? D2 : -D1, scale, "CURLK2",
-                          "SHEAR LEVEL " + std::to_string(L) + ", CURVE " + std::to_string(J) + " AT SHEAR " +
-                              real_text(X));
+                          loading ? D2 : -D1, scale, xscale, "CURLK2", [&] {
+                            return "SHEAR LEVEL " + std::to_string(L) + ", CURVE " + std::to_string(J) +
+                                   " AT SHEAR " + exact_real_text(X);
+                          });
 }
 
-double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, const char* WHO,
-                         const std::string& WHERE) {
-  const double tol = FACTOR_TOL * SCALE;
-  if (std::fabs(DEN) > tol) return NUM / DEN;
-  if (std::fabs(NUM) <= tol) {
-    if (DDEN != 0.0) return DNUM / DDEN;
-    if (DNUM == 0.0) return 1.0;
-    NUM = DNUM, DEN = DDEN;
-  }
+void hysteresis_pole(const char* WHO, const std::string& WHERE, double NUM, double DEN) {
   fatal(std::string(" ") + WHO + ": " + WHERE + ": THE HYSTERESIS FACTOR " + real_text(NUM) + " / " +
         real_text(DEN) + " HAS NO FINITE VALUE (ITS DENOMINATOR VANISHES) - STOP");
+}
+
+bool first_loading_rescalable(double YN, double SHZ) {
+  return std::fabs(YN - SHZ) > FACTOR_TOL * std::max(std::fabs(YN), std::fabs(SHZ));
+}
+
+void first_loading_curve(double* WORK, std::int32_t N, double SHZ, const char* WHO, std::int32_t L,
+                         std::int32_t J) {
+  if (std::fabs(SHZ) <= SHZERO_TOL) return;
+  const double yn = WORK[2 * N - 1];
+  if (!first_loading_rescalable(yn, SHZ))
+    fatal(std::string(" ") + WHO + ": SHEAR LEVEL " + std::to_string(L) + ", CURVE " + std::to_string(J) +
+              ": THE LOADING CURVE ENDS AT " + real_text(yn) + ", ITS STRESS AT ZERO SHEAR (SHZERO = " +
+              real_text(SHZ) +
+              "): A FIRST LOADING (IFIRST = 1) CANNOT RESCALE IT TO ZERO STRESS AT ZERO SHEAR KEEPING ITS LAST "
+              "STRESS (THE FACTOR Y(N) / (Y(N) - SHZERO) HAS NO VALUE) - STOP",
+          EXIT_INPUT);
+  const double c = yn / (yn - SHZ);
+  for (int k = 0; k < N; ++k) WORK[2 * k + 1] = yn - (yn - WORK[2 * k + 1]) * c;
 }
 
 }  // namespace golt

@@ -38,6 +38,8 @@
 // array of HOLZ_CURVE_POINTS (50) pairs first; a count above that stops the
 // run with a message naming the routine. Nothing here allocates.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -87,34 +89,84 @@ void SHRLKP(const double* CURVE, double& X, std::int32_t N, double& Y, double& D
 // NCOMPONSH above 6 or a count outside 1..min(NPTMAXSH, 50) stops.
 void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
             std::int32_t NPTMAXSH, std::int32_t L);
+// The stress at zero shear of a curve WORK (2, N), N >= 1, by the rule (a
+// one-point curve: its stress), as CURZER takes it.
+double zero_shear_stress(const double* WORK, std::int32_t N);
 
-// A hysteresis factor NUM / DEN of the older family (HOLZSTRESS, CURLK2),
-// both stresses measured on a pair of curves whose stresses reach SCALE at
-// most, DNUM and DDEN their slopes at the point. A denominator within
-// FACTOR_TOL SCALE of zero is a point where the two stresses the factor
-// compares meet:
-//   - the numerator vanishes there too (both curves from a common point):
-//     the factor is its limit, the slope ratio DNUM / DDEN, the same on both
-//     sides; with both slopes zero (curves that coincide, flat) it is 1, the
-//     curve unchanged (any factor scales a zero stress alike);
+// A hysteresis factor NUM / DEN of the older family (HOLZSTRESS, CURLK2) at
+// abscissa X, both stresses measured on a pair of curves whose stresses
+// reach SCALE and whose abscissae reach XSCALE at most (in size), DNUM and
+// DDEN their slopes at X. The factor is the ratio itself except within the
+// neighbourhood FACTOR_TOL XSCALE of a point where its denominator
+// vanishes (taken along the denominator's line through X, with the
+// stresses' rounding, ROUNDING_TOL SCALE):
+//   - where the numerator vanishes at that point too (the two curves start
+//     from a common point, or meet there): the factor is its limit, the
+//     slope ratio DNUM / DDEN, which on a common segment is the ratio
+//     itself; with both stresses flat at zero (curves that coincide) it is
+//     1, the curve unchanged (any factor scales a zero stress alike);
 //   - otherwise the factor has a pole: the run stops (EXIT_FATAL) with
 //     " WHO: WHERE: THE HYSTERESIS FACTOR num / den HAS NO FINITE VALUE (ITS
 //     DENOMINATOR VANISHES) - STOP", instead of handing on an unbounded
-//     factor. So does a slope ratio with a zero denominator slope.
+//     factor; WHERE() names the place, with the abscissa in full
+//     (exact_real_text). So does a flat zero denominator under a numerator
+//     that is not.
+// The neighbourhood is one of abscissae, not of stresses: two stresses that
+// vanish together are small together, and a ratio of small stresses is as
+// good as any other until rounding.
 inline constexpr double FACTOR_TOL = 1.0e-6;
-double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, const char* WHO,
-                         const std::string& WHERE);
+inline constexpr double ROUNDING_TOL = 1.0e-12;
+[[noreturn]] void hysteresis_pole(const char* WHO, const std::string& WHERE, double NUM, double DEN);
+template <class Where>
+double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, double XSCALE,
+                         const char* WHO, Where&& WHERE);
+
+// The first-loading rescale of loading shear curve J of level L (its N
+// points in WORK (2, N)) to zero stress at zero shear, keeping its last
+// stress: y'(k) = y(N) - (y(N) - y(k)) c with c = y(N) / (y(N) - SHZ), SHZ
+// its stress at zero shear; nothing changes when |SHZ| <= SHZERO_TOL. A
+// curve whose last stress is its stress at zero shear (within FACTOR_TOL of
+// their size) has no such rescale: the run stops (EXIT_INPUT) with " WHO:
+// SHEAR LEVEL L, CURVE J: ..." naming both stresses, where c would be
+// infinite and the curve NaN. The material reader refuses such a curve of
+// a hysteretic material (material_input.hpp); the stop is for callers that
+// set SHZERO themselves.
+bool first_loading_rescalable(double YN, double SHZ);
+void first_loading_curve(double* WORK, std::int32_t N, double SHZ, const char* WHO, std::int32_t L,
+                         std::int32_t J);
 
 // Hysteresis factor FAC of shear curve J of level L at shear amount X, from
 // the loading curves SHL and the reverse curves SHR (shaped as HOLZMT
 // gives them): S1 on the loading curve (rescaled to zero stress at zero
 // shear when |SHZERO(L, J)| > 1.0E-11, ISHRTYPE = 1 and IFIRST = 1), S2 on
 // the reverse curve with first and last stresses r1, rN; FAC = (S1 - r1) /
-// (S2 - r1) when ILOADH = 1, else (rN - S2) / (rN - S1); where the
-// denominator vanishes, hysteresis_factor's limit or stop. X5 is not read.
+// (S2 - r1) when ILOADH = 1, else (rN - S2) / (rN - S1); near a point where
+// the denominator vanishes, hysteresis_factor's limit or stop. X5 is not
+// read. A loading curve that cannot be rescaled stops (first_loading_curve).
 // A material without reverse shear curves (ISHRTYPE != 1) stops the run
 // with a message, as do L, J or a count outside the stored ranges.
 void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, const std::int32_t* NPSHR,
             double X5, double X, double& FAC, std::int32_t L, std::int32_t J);
+
+// ---- inline definitions ------------------------------------------------------
+
+template <class Where>
+double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, double XSCALE,
+                         const char* WHO, Where&& WHERE) {
+  const double stol = ROUNDING_TOL * SCALE;
+  const double dx = FACTOR_TOL * XSCALE;
+  if (std::fabs(DEN) > std::fabs(DDEN) * dx + stol) return NUM / DEN;
+  // The denominator's zero lies within dx of X (or it is flat at zero): the
+  // step h to it along its line, and the numerator there.
+  const bool sloped = std::fabs(DDEN) * dx > stol;
+  const double h = sloped ? std::clamp(DEN / DDEN, -dx, dx) : 0.0;
+  const double num0 = NUM - DNUM * h;
+  if (std::fabs(num0) <= std::fabs(DNUM) * dx + stol) {
+    if (sloped) return DNUM / DDEN;
+    if (std::fabs(DNUM) * dx <= stol) return 1.0;
+    hysteresis_pole(WHO, WHERE(), DNUM, DDEN);
+  }
+  hysteresis_pole(WHO, WHERE(), NUM, DEN);
+}
 
 }  // namespace golt

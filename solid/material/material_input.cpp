@@ -51,9 +51,10 @@ void check_position(const fio::CardImage& card, const char* card_name, const cha
 // Reads NPT point cards (2F10.2) of one curve: x(k) to FIRST[(k-1) KSTEP],
 // y(k) to FIRST[(k-1) KSTEP + JSTEP], each echoed as (2E12.3). The abscissae
 // must ascend strictly; with SECANT a one-point curve must not sit at 0.
+// CARD is left holding the curve's last point card.
 void read_points(std::int32_t IUNIT, std::int32_t IIZLAZ, const char* card_name, const char* x_name,
-                 std::int32_t NPT, double* FIRST, std::int64_t KSTEP, std::int64_t JSTEP, bool SECANT) {
-  fio::CardImage card;
+                 std::int32_t NPT, double* FIRST, std::int64_t KSTEP, std::int64_t JSTEP, bool SECANT,
+                 fio::CardImage& card) {
   double previous = 0.0;
   for (std::int32_t k = 0; k < NPT; ++k) {
     RDCARD(card, IUNIT, card_name);
@@ -264,12 +265,21 @@ void HOLZCR(double* CURV, std::int32_t* NPTS, double* RAT, std::int32_t NLEVELST
     RAT[st.ratio(IFIB, L, I, IREG)] = ratio;
     read_points(IUNIT, IIZLAZ, STRETCH_POINT_CARD, "STRETCH", NPT, CURV + st.curve(IFIB, L, ICUR, 1, 1),
                 st.curve(IFIB, L, ICUR, 2, 1) - st.curve(IFIB, L, ICUR, 1, 1),
-                st.curve(IFIB, L, ICUR, 1, 2) - st.curve(IFIB, L, ICUR, 1, 1), true);
+                st.curve(IFIB, L, ICUR, 1, 2) - st.curve(IFIB, L, ICUR, 1, 1), true, card);
   }
 }
 
-void HOLZC1(double* SH, std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
-            std::int32_t NPTMAXSH, std::int32_t IUNIT, std::int32_t IIZLAZ, std::int32_t L) {
+namespace {
+
+// The shear curves of level L (HOLZC1). With FIRST_LOADING (the loading
+// curves of a hysteretic shear model) a curve that ends at its stress at
+// zero shear is refused on its last point card: a first loading rescales
+// it to zero stress at zero shear keeping that last stress, which no factor
+// does (first_loading_curve, curve_lookups.hpp).
+void shear_curves(double* SH, std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
+                  std::int32_t NPTMAXSH, std::int32_t IUNIT, std::int32_t IIZLAZ, std::int32_t L,
+                  bool FIRST_LOADING) {
+  static double work[2 * HOLZ_CURVE_POINTS];
   material_range_check("HOLZC1", "L", L, 1, NLEVELSH);
   const ShearShape sh{NLEVELSH, NCOMPONSH, NPTMAXSH};
   fio::CardImage card;
@@ -282,14 +292,34 @@ void HOLZC1(double* SH, std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t 
                    "the point count of a shear curve goes by its running position");
     check_range(card, SHEAR_CURVE_CARD, "NPT", NPT, 1, NPTMAXSH);
     NPSH[sh.count(L, J)] = NPT;
-    read_points(IUNIT, IIZLAZ, SHEAR_POINT_CARD, "SHEAR AMOUNT", NPT, SH + sh.curve(L, ICUR, 1, 1),
-                sh.curve(L, ICUR, 2, 1) - sh.curve(L, ICUR, 1, 1),
-                sh.curve(L, ICUR, 1, 2) - sh.curve(L, ICUR, 1, 1), true);
+    const std::int64_t kstep = sh.curve(L, ICUR, 2, 1) - sh.curve(L, ICUR, 1, 1);
+    const std::int64_t jstep = sh.curve(L, ICUR, 1, 2) - sh.curve(L, ICUR, 1, 1);
+    read_points(IUNIT, IIZLAZ, SHEAR_POINT_CARD, "SHEAR AMOUNT", NPT, SH + sh.curve(L, ICUR, 1, 1), kstep, jstep,
+                true, card);
+    if (!FIRST_LOADING) continue;
+    load_curve(SH + sh.curve(L, ICUR, 1, 1), kstep, jstep, NPT, work);
+    const double zero = zero_shear_stress(work, NPT), last = work[2 * NPT - 1];
+    if (std::fabs(zero) > SHZERO_TOL && !first_loading_rescalable(last, zero))
+      fio::deck_error(card, SHEAR_POINT_CARD, "STRESS",
+                      "loading shear curve " + std::to_string(J) + " of level " + std::to_string(L) +
+                          " ends at stress " + real_text(last) + ", its stress at zero shear " + real_text(zero) +
+                          ": the hysteretic shear model (ISHRTYPE = 1) rescales a loading curve at a first "
+                          "loading to zero stress at zero shear keeping its last stress, by the factor y(N) / "
+                          "(y(N) - " + real_text(zero) +
+                          "), which has no value here; end the curve at another stress");
   }
 }
 
+}  // namespace
+
+void HOLZC1(double* SH, std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
+            std::int32_t NPTMAXSH, std::int32_t IUNIT, std::int32_t IIZLAZ, std::int32_t L) {
+  shear_curves(SH, NPSH, NLEVELSH, NCOMPONSH, NPTMAXSH, IUNIT, IIZLAZ, L, false);
+}
+
 void HOLZC2(double* COMPC, std::int32_t NPTMAXC, std::int32_t IUNIT, std::int32_t IIZLAZ) {
-  read_points(IUNIT, IIZLAZ, COMPRESSIBILITY_POINT_CARD, "VOLUMETRIC STRAIN", NPTMAXC, COMPC, 2, 1, false);
+  fio::CardImage card;
+  read_points(IUNIT, IIZLAZ, COMPRESSIBILITY_POINT_CARD, "VOLUMETRIC STRAIN", NPTMAXC, COMPC, 2, 1, false, card);
 }
 
 void HOLZCV(const HOLZCVArgs& a) {
@@ -376,7 +406,7 @@ void HOLZCV(const HOLZCVArgs& a) {
   fio::write_fmt(a.IIZLAZ, "(/' S H E A R  STRETCH CURVES')");
   for (std::int32_t I = 1; I <= m.NLEVELSH; ++I) {
     shear_level(arr, a.IUNIT, a.IIZLAZ, I, false);
-    HOLZC1(arr.SHL, arr.NPSHL, m.NLEVELSH, m.NCOMPONSH, m.NPTMAXSH, a.IUNIT, a.IIZLAZ, I);
+    shear_curves(arr.SHL, arr.NPSHL, m.NLEVELSH, m.NCOMPONSH, m.NPTMAXSH, a.IUNIT, a.IIZLAZ, I, m.ISHRTYPE == 1);
     CURZER(arr.SHL, arr.NPSHL, m.NLEVELSH, m.NCOMPONSH, m.NPTMAXSH, I);
   }
   if (m.ISHRTYPE == 1) {

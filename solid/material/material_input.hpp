@@ -49,7 +49,11 @@
 // running position; a curve of no point or more than the declared maximum;
 // abscissae that do not ascend strictly; a one-point stretch or shear curve
 // at abscissa 0 (its secant slope divides by zero); fibre ratios of a level
-// that do not increase, sheet ratios that do not decrease. A spatial problem
+// that do not increase, sheet ratios that do not decrease; with the
+// hysteretic shear model (ISHRTYPE = 1), a loading shear curve that ends at
+// its stress at zero shear (within 1.0E-6 of their size, that stress not
+// zero), refused on its last SHEAR-POINT-CARD, field STRESS: its first
+// loading rescale y(N) / (y(N) - SHZERO) has no value. A spatial problem
 // (NETIP = 3) with NCOMPONSH other than 3 or 6 writes the block " INCORECT
 // DATA FOR NCOMPONSH FOR 3D MODEL" to the listing and stops (EXIT_INPUT).
 // A missing card is a deck error; MEMORY stops when the work array is full.
@@ -109,7 +113,8 @@ struct HOLZCVArgs {
 void HOLZCV(const HOLZCVArgs& a);
 
 // The NCOMPONSH curves of shear level L into SH (shaped as SHL) and NPSH (as
-// NPSHL).
+// NPSHL). (HOLZCV refuses the loading curves that a first loading cannot
+// rescale; HOLZC1 reads either set and checks no rescale.)
 void HOLZC1(double* SH, std::int32_t* NPSH, std::int32_t NLEVELSH, std::int32_t NCOMPONSH,
             std::int32_t NPTMAXSH, std::int32_t IUNIT, std::int32_t IIZLAZ, std::int32_t L);
 

@@ -65,12 +65,8 @@ void shear_stress(const char* who, const double* SHL, const double* SHR, const s
       for (int k = 0; k < n; ++k) work[2 * k + 1] = y1 + (work[2 * k + 1] - y1) * c;
   } else if (SOLCOM.IFIRST != 1) {
     shrink_to_last(n, c);
-  } else {
-    const double shz = HOLZMT.SHZERO(L, ISH);
-    if (std::fabs(shz) > SHZERO_TOL && hysteretic) {
-      const double yn = work[2 * n - 1];
-      shrink_to_last(n, yn / (yn - shz));
-    }
+  } else if (hysteretic) {
+    first_loading_curve(work, n, HOLZMT.SHZERO(L, ISH), who, L, ISH);
   }
   S = 0.0;
   DS = 0.0;

@@ -16,7 +16,9 @@
 // y'(k) = y(N) - (y(N) - y(k)) c, unless IFIRST = 1; a reverse stretch curve
 // is scaled by c, a reverse shear curve shrunk towards its first point.
 // With IFIRST = 1 a hysteretic loading shear curve is rescaled so that its
-// stress at zero shear (SHZERO) becomes zero. Each curve is copied into a
+// stress at zero shear (SHZERO) becomes zero (first_loading_curve of
+// curve_lookups.hpp, which stops, EXIT_INPUT, on a curve that ends at that
+// stress and so has no such rescale). Each curve is copied into a
 // static work array of 50 points and evaluated by curve_rule
 // (curve_lookups.hpp) at the absolute value of its argument; the shear laws
 // give back the sign of the shear amount to the stress, not to the slope.

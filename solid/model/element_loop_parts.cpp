@@ -29,12 +29,13 @@ void start_system(const SolidLoopArgs& a) {
   CLEAR(a.R, a.NEQ);
 }
 
-double element_extent(const double* X, int ld, int nnod, int ndim) {
+double box_extent(const double* X, std::int64_t NODE_STRIDE, std::int64_t COORD_STRIDE, std::int64_t N, int ndim) {
   double extent = 0.0;
+  if (N < 1) return extent;
   for (int k = 0; k < ndim; ++k) {
-    double lo = X[ld * k], hi = lo;
-    for (int i = 1; i < nnod; ++i) {
-      const double v = X[i + ld * k];
+    double lo = X[COORD_STRIDE * k], hi = lo;
+    for (std::int64_t i = 1; i < N; ++i) {
+      const double v = X[i * NODE_STRIDE + COORD_STRIDE * k];
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }

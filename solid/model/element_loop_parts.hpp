@@ -33,9 +33,12 @@ void start_system(const SolidLoopArgs& a);
 std::int32_t element_kind(const SolidLoopArgs& a, std::int32_t e);
 // LM and X of element e; SP and FE zeroed over ND.
 void gather(const SolidLoopArgs& a, std::int32_t e, Element& el);
+// The largest extent of the bounding box of N points in NDIM coordinates,
+// coordinate k of point i at X[i NODE_STRIDE + k COORD_STRIDE].
+double box_extent(const double* X, std::int64_t NODE_STRIDE, std::int64_t COORD_STRIDE, std::int64_t N, int ndim);
 // The size of an element: the largest extent of its bounding box, over the
 // first NNOD rows of its coordinates X(LD, NDIM) (column-major).
-double element_extent(const double* X, int ld, int nnod, int ndim);
+inline double element_extent(const double* X, int ld, int nnod, int ndim) { return box_extent(X, 1, ld, nnod, ndim); }
 // A Jacobian determinant against the element's size: DET / EXTENT^NDIM,
 // the same for an element and a copy of it scaled by any factor.
 double relative_det(double det, double extent, int ndim);

@@ -14,6 +14,7 @@ namespace {
 // NORM0 of the current step, renewed at every iteration 0.
 double NORM0 = 0.0;
 
+// The two floors, in units of the step's velocity scale.
 constexpr double NORM0_ZERO = 1.0e-10;
 constexpr double SMALL_NORMS = 1.0e-6;
 
@@ -50,7 +51,7 @@ void SOLUPD(double* TRSOL, const double* X0SOL, double* VLSOL, const std::int32_
 }
 
 void SOLCNV(const double* VTOT, const double* DU, std::int32_t& CONV, std::int32_t ITER, double TOL,
-            std::int32_t IUNIT, std::int32_t /*M*/, std::int32_t KSTEP, std::int32_t N) {
+            std::int32_t IUNIT, std::int32_t /*M*/, std::int32_t KSTEP, std::int32_t N, double SCALE) {
   if (ITER == 0) {
     NORM0 = euclidean(VTOT, N);
     CONV = 0;
@@ -62,10 +63,11 @@ void SOLCNV(const double* VTOT, const double* DU, std::int32_t& CONV, std::int32
   }
   const double dnorm = euclidean(DU, N);
   double ratio = 0.0;
-  if (NORM0 < NORM0_ZERO) {
+  const double scale = std::fabs(SCALE);
+  if (NORM0 == 0.0 || NORM0 < NORM0_ZERO * scale) {
     CONV = 1;
   } else {
-    if (NORM0 <= SMALL_NORMS && dnorm <= SMALL_NORMS)
+    if (NORM0 <= SMALL_NORMS * scale && dnorm <= SMALL_NORMS * scale)
       CONV = 1;
     else
       CONV = dnorm <= TOL * NORM0 ? 1 : 0;

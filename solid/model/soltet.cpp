@@ -229,6 +229,9 @@ void SOLTET(SOLTETArgs& a) {
 
   double* vtot = newton ? real_at(A, SOLSEG.LVTOT) : nullptr;
   if (newton) CLEAR(vtot, NEQ);
+  // The step's velocity scale for SOLCNV's floors: the velocity that moves
+  // the model by its own extent in one step.
+  const double velocity_scale = newton ? solidloop::box_extent(a.CORD, 3, 1, a.NP, 3) / std::fabs(a.DTSOL) : 0.0;
 
   const SOLSLVArgs step{.NODREC = a.NODREC, .IDSOL = a.IDSOL, .USOL = a.USOL, .MAXA = sys.MAXA,
                         .AU = sys.AU, .R = sys.R, .NP = a.NP, .NEQ = NEQ, .NWK = sys.NWK,
@@ -249,7 +252,7 @@ void SOLTET(SOLTETArgs& a) {
     VADD(vtot, vtot, sys.R, neqsol);
     SOLUPD(trsol, x0sol, vlsol, nflsol, ids2, sys.R, neqsol, a.DTSOL, a.NP);
     std::int32_t conv = 0;
-    SOLCNV(vtot, sys.R, conv, iter, a.TOLSOL, a.IIZLAZ, 3, a.KKORAK, neqsol);
+    SOLCNV(vtot, sys.R, conv, iter, a.TOLSOL, a.IIZLAZ, 3, a.KKORAK, neqsol, velocity_scale);
     if (conv != 0) {
       if (iter > a.MAXIT) iteration_limit(a);
       SOLDSP(trsol, vlsol, nflsol, a.NP, a.KKORAK, 3, a.TIME, a.IIZLAZ);

@@ -16,12 +16,15 @@
 // name the nodes of the node block when input nodes coincide.
 #include "tools/mesh/merge_converters.hpp"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
 #include "elements/kernels/tet_volume.hpp"
 #include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
@@ -74,6 +77,83 @@ std::int32_t checked_node_count(const char* routine, std::int64_t N) {
     refuse_mesh(routine, "the converted mesh would have " + std::to_string(N) +
                              " nodes, more than a node number can hold");
   return static_cast<std::int32_t>(N);
+}
+
+// ---- conformity ------------------------------------------------------------------
+
+// The six faces of the hexahedron in its local corners.
+constexpr int HEX_FACES[6][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                 {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+
+// The diagonal along which SPLIT cuts local face f of the hexahedron: the
+// two corners of the face that the triangles of its pieces on it share
+// (each split cuts every face into two triangles).
+void face_diagonal(const int (*split)[4], int pieces, int f, int (&ends)[2]) {
+  auto on_face = [f](int corner) {
+    for (int c : HEX_FACES[f]) if (c == corner) return true;
+    return false;
+  };
+  int count[9] = {};
+  for (int s = 0; s < pieces; ++s) {
+    // A triangle of piece s lies on the face when three of its corners do.
+    int on = 0;
+    for (int k = 0; k < 4; ++k) on += on_face(split[s][k]) ? 1 : 0;
+    if (on < 3) continue;
+    for (int k = 0; k < 4; ++k)
+      if (on_face(split[s][k])) ++count[split[s][k]];
+  }
+  int n = 0;
+  for (int c : HEX_FACES[f])
+    if (count[c] == 2 && n < 2) ends[n++] = c;
+}
+
+// Counts the faces that two hexahedra share (the same four corners) and
+// those of them the two sides cut along different diagonals, where the
+// tetrahedra do not match.
+struct FaceMatch {
+  std::int64_t shared = 0, unmatched = 0;
+};
+FaceMatch face_match(const MergeArgs& a, const int (*split)[4], int pieces) {
+  struct Face {
+    std::array<std::int32_t, 4> key;
+    std::array<std::int32_t, 2> cut;
+  };
+  int ends[6][2];
+  for (int f = 0; f < 6; ++f) face_diagonal(split, pieces, f, ends[f]);
+  std::vector<Face> faces;
+  faces.reserve(6 * static_cast<std::size_t>(std::max(a.NET, 0)));
+  for (std::int32_t i = 1; i <= a.NET; ++i)
+    for (int f = 0; f < 6; ++f) {
+      Face x;
+      for (int k = 0; k < 4; ++k) x.key[k] = a.NEL(HEX_FACES[f][k], i);
+      std::sort(x.key.begin(), x.key.end());
+      x.cut = {a.NEL(ends[f][0], i), a.NEL(ends[f][1], i)};
+      if (x.cut[0] > x.cut[1]) std::swap(x.cut[0], x.cut[1]);
+      faces.push_back(x);
+    }
+  std::sort(faces.begin(), faces.end(), [](const Face& p, const Face& q) { return p.key < q.key; });
+  FaceMatch m;
+  for (std::size_t j = 0; j + 1 < faces.size(); ++j) {
+    if (faces[j].key != faces[j + 1].key) continue;
+    ++m.shared;
+    if (faces[j].cut != faces[j + 1].cut) ++m.unmatched;
+    ++j;
+  }
+  return m;
+}
+
+// One console line when the tetrahedra of SPLIT do not match across faces
+// the hexahedra share: the fragment is then no conforming mesh (its inner
+// triangles are each held by one cell), which penalty runs and polynomial
+// answers do not show.
+void report_unmatched_faces(const char* routine, const MergeArgs& a, const int (*split)[4], int pieces) {
+  const FaceMatch m = face_match(a, split, pieces);
+  if (m.unmatched == 0) return;
+  fio::write_free(fio::CONSOLE_OUT,
+                  {std::string(routine) + ": the cells do not match across " + std::to_string(m.unmatched) +
+                   " of the " + std::to_string(m.shared) +
+                   " faces the hexahedra share (the two sides cut each such face along different diagonals): "
+                   "the fragment in " + FILE_NAME + " is not a conforming mesh"});
 }
 
 // ---- cards ----------------------------------------------------------------------
@@ -147,6 +227,7 @@ void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[
   check_hexahedra(routine, a);
   check_corners(routine, a);
   checked_node_count(routine, static_cast<std::int64_t>(a.NP) + static_cast<std::int64_t>(pieces) * a.NET);
+  report_unmatched_faces(routine, a, split, pieces);
   open_tool_file(routine, UNIT, FILE_NAME);
   // The added node is the cell's fifth node, which the deck's 5-node cell
   // takes as its velocity bubble: at the centroid of the corners, with free
@@ -315,6 +396,8 @@ void refining(int conv, MergeArgs& a) {
   const RefiningKind& kind = refining_kind(conv);
   check_refining(routine, kind, a);
   const std::int32_t NP0 = a.NP;
+  // The 21-node hexahedra of MERG07 share whole faces.
+  if (conv != 7) report_unmatched_faces(routine, a, kind.split, kind.pieces);
   input_node_codes(kind, a.CORD, a.NEL, a.NP, a.NET, a.ID, a.KOD, a.XYZ, a.KELEM);
   inlet_outlet_codes(a.NP, a.ID, a.KOD);
   generate_nodes(kind, a.NP, a.NET, a.KOD, a.XYZ, a.KELEM);
@@ -380,6 +463,7 @@ int merge_record_length(int converter) { return 8 + refining_kind(converter).G; 
 void MERG01(MergeArgs& a) {
   check_hexahedra("MERG01", a);
   check_corners("MERG01", a);
+  report_unmatched_faces("MERG01", a, FIVE_SPLIT, 5);
   open_tool_file("MERG01", UNIT, FILE_NAME);
   label("c tethra4 elements");
   for (std::int32_t i = 1; i <= a.NET; ++i)
@@ -397,6 +481,7 @@ void MERG02(MergeArgs& a) {
                 "the prescribed pressures name nodes 1-116");
   check_face_layers("MERG02", a, "hexahedra 1-100");
   check_corners("MERG02", a);
+  report_unmatched_faces("MERG02", a, SIX_SPLIT_A, 6);
   open_tool_file("MERG02", UNIT, FILE_NAME);
   four_node_pieces(a, SIX_SPLIT_A, 6);
   inlet_pressures(a, false);
@@ -411,6 +496,7 @@ void MERG04(MergeArgs& a) { pressure_node_pieces("MERG04", a, FIVE_SPLIT, 5); }
 void MERG05(MergeArgs& a) {
   check_hexahedra("MERG05", a);
   check_corners("MERG05", a);
+  report_unmatched_faces("MERG05", a, FIVE_SPLIT, 5);
   open_tool_file("MERG05", UNIT, FILE_NAME);
   four_node_pieces(a, FIVE_SPLIT, 5);
   end_tool_run(UNIT);

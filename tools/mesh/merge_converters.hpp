@@ -33,14 +33,35 @@
 // mid-side nodes) exchanged where the input is the mirror. Element numbers,
 // the face records and the prescribed values are not affected.
 //
+// Conformity: the splits are kept as they stand (stored fragments rely on
+// them), and they do not give matching triangles on a face two translated
+// hexahedra share: the five-split cuts face 2-3-7-6 along 3-6, its
+// neighbour the same face, as its 1-4-8-5, along 1-8; the six-split 2-7
+// against 4-5. Every converter of tetrahedra (all but MERG07) counts the
+// faces its hexahedra share and those whose two sides are cut along
+// different diagonals, and when there are any writes one console line,
+// " MERGnn: the cells do not match across u of the s faces the hexahedra
+// share (the two sides cut each such face along different diagonals): the
+// fragment in MERGE.DAT is not a conforming mesh" (on a box every inner
+// face, 740 on a 10 x 10 x 3 box; none on a pair of hexahedra mirrored
+// across their common face). MERG11's face centroids on such faces are not
+// merged either.
+//
 // The fragments read back in this program's deck: element cards and face
 // records carry 10-column integers; node cards a 10-column number and a blank
 // before each coordinate. The fragments of MERG02-MERG06, MERG08-MERG10 and
-// MERG12 also solve: the cells pass the deck's element check. Three do not:
-// MERG01's collapsed 8-node form a b c c d d d d is read as a prism whose
-// top triangle is one point (refused as collapsed in a solving deck),
-// MERG07's 21-node rows and MERG11's 8-node face-bubble cells are kinds no
-// element loop of the deck takes.
+// MERG12 pass the deck's element check and solve a linear field (Couette
+// flow) exactly, which the unmatched faces do not disturb: 4-, 10- and
+// 11-node cells in the penalty form, 5-node cells in the mixed form; in the
+// mixed form the 10-node cells of MERG06 and MERG08 stop as singular, the
+// unmatched faces leaving pressures without equations. MERG01's and
+// MERG11's 8-node rows carry no material word: a solving deck refuses them
+// at input ("element 1: material 0 is outside 1..NMATT", field 10, in the
+// penalty form; in the mixed form no loop takes 8-node rows); beyond
+// that, MERG01's collapsed 8-node form a b c c d d d d is read as a prism
+// whose top triangle is one point (refused as collapsed), and MERG07's
+// 21-node rows and MERG11's 8-node face-bubble cells are kinds no element
+// loop of the deck takes.
 #pragma once
 #include <cstdint>
 #include <span>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/common_records.hpp"
+#include "driver/control_cards.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/work_array.hpp"
 #include "solid/coupling/coupling_drivers.hpp"
@@ -408,6 +409,13 @@ TEST_F(CouplingTest, ImpossibleMaterialsUnsupportedSolidAndNonFiniteValuesStop) 
        {"SOLCP2", "prescribed record 1 (node", "ZVSOL = NAN is not a finite displacement"}},
       {"no supports", 1000.0, 0.3, true, 0.01, EXIT_FATAL,
        {"SOLP2D: equation 11 (node 6, component 1) has no stiffness to resist a rigid motion", "supports"}},
+      {"no supports, nearly incompressible", 1000.0, 0.4999, true, 0.01, EXIT_FATAL,
+       {"SOLP2D: equation 11 (node 6, component 1) has no stiffness to resist a rigid motion", "supports"}},
+      // Held at both ends, but so nearly incompressible that the pivot of
+      // its locked motion (G = 333) is rounding against the diagonal 1.1E16.
+      {"nu = 1 - 2E-14, held", 1000.0, 0.49999999999999, false, 0.01, EXIT_FATAL,
+       {"SOLP2D: equation 6 (node 5, component 2): its pivot", "lies within the rounding of the elimination",
+        "with PNU = 0.49999999999999 the solid is nearly incompressible", "give PNU further from 0.5"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -427,6 +435,64 @@ TEST_F(CouplingTest, ImpossibleMaterialsUnsupportedSolidAndNonFiniteValuesStop) 
     for (const std::string& t : k.texts) EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
     const SolidOut out = read_solid_out();
     EXPECT_TRUE(out.tables.empty() || out.tables[0].empty()) << read_file("SOLID.OUT");
+  }
+}
+
+// Bars of 2 x 1 cells held at one end and pulled at the other, in a nearly
+// incompressible solid: their motion across the bar locks, held by the
+// shear modulus alone, whose pivot stays near G while the diagonal grows as
+// c ~ E / (1 - 2 PNU); it is no rigid motion. The bars solve to the
+// displacements of PNU = 0.4999999 (the limit, within 1 - 2 PNU) as long as
+// the pivot keeps its digits (the 4-node bar of 2 cells stopped as a rigid
+// motion from PNU = 0.4999999999, the 8- and 9-node bars of 8 cells from
+// 0.49999999); where it is within the rounding of the elimination (64
+// ulps of its diagonal per equation) the run stops naming the near
+// incompressibility, not a missing support.
+TEST_F(CouplingTest, NearlyIncompressibleHeldBars) {
+  struct Case {
+    int nnod, nx;
+    double nu;
+    bool stops = false;
+  } cases[] = {
+      {4, 2, 0.49999999},         {4, 2, 0.4999999999},        {4, 8, 0.4999999999},
+      {8, 2, 0.4999999999},       {9, 2, 0.4999999999},        {8, 8, 0.49999999},
+      {9, 8, 0.49999999},         {8, 8, 0.4999999999, true},  {9, 8, 0.4999999999, true},
+      {4, 2, 0.4999999999999, true},
+  };
+  auto run = [&](const Case& k, double nu, std::vector<double>& u) {
+    fio::close_unit(SOLID_OUT_UNIT);
+    PlaneSolid s = rectangle(k.nnod, k.nx, 2, 2.0 * k.nx, 1.0);
+    for (int n = 1; n <= s.nps(); ++n)
+      if (s.x(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+    Cp2Call c;
+    for (int n = 1; n <= s.nps(); ++n)
+      if (s.x(n) == 2.0 * k.nx) prescribe(c, n, 1, 0.01);
+    const PlaneSolid before = s;
+    write_file("SOLID.DAT", s.solid_dat());
+    const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c, 1000.0, nu); });
+    u.clear();
+    for (int n = 1; n <= s.nps(); ++n) u.insert(u.end(), {s.x(n) - before.x(n), s.y(n) - before.y(n)});
+    return stop;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.nnod) + " nodes, " + std::to_string(k.nx) + " cells, PNU " +
+                 exact_real_text(k.nu));
+    std::vector<double> limit, u;
+    ASSERT_EQ(run(k, 0.4999999, limit).status, -1);
+    const solid::Stop stop = run(k, k.nu, u);
+    if (k.stops) {
+      EXPECT_EQ(stop.status, EXIT_FATAL);
+      for (const std::string& t : {std::string("lies within the rounding of the elimination"),
+                                   "with PNU = " + exact_real_text(k.nu) + " the solid is nearly incompressible",
+                                   std::string("give PNU further from 0.5")})
+        EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+      EXPECT_EQ(stop.console.find("has no stiffness to resist a rigid motion"), std::string::npos) << stop.console;
+      continue;
+    }
+    ASSERT_EQ(stop.status, -1) << stop.console;
+    // The displacements to 1E-4 of the pull, 0.01: rounding grows as
+    // 1E-16 c / G in these answers (5E-8 at PNU = 0.4999999999 on 8 cells).
+    for (std::size_t q = 0; q < u.size(); ++q) EXPECT_NEAR(u[q], limit[q], 1e-6) << q;
   }
 }
 

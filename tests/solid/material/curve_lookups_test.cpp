@@ -169,19 +169,28 @@ TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
     EXPECT_NEAR(FAC, c.FAC, 1e-14);
   }
   // Where the factor's denominator vanishes. Curves from a common point
-  // (loading (0, 0.5), (1, 3) against the reverse curve, both 0.5 at 0):
-  // the limit, the slope ratio 2.5 / 4.5, on both sides of the point and at
-  // it. A denominator that vanishes alone is a pole: a flat reverse curve in
+  // (loading (0, 0.5), (1, 3) or (1, 5.5) against the reverse curve, all
+  // 0.5 at 0): the limit, the slope ratio 2.5 / 4.5 or 5 / 4.5, on both
+  // sides of the point, at it, and where both stresses have left it by less
+  // than 1e-6 of the curves' largest (5.5) with the denominator the smaller.
+  // A denominator that vanishes alone is a pole: a flat reverse curve in
   // loading (S2 - r1 = 0 everywhere), a loading stress at the reverse
   // curve's last in reverse: the run stops instead of taking the factor 1.
   {
     std::vector<double> common = {0.0, 1.0, 0.5, 3.0};  // loading (0, 0.5), (1, 3)
+    std::vector<double> steeper = {0.0, 1.0, 0.5, 5.5};  // loading (0, 0.5), (1, 5.5)
     SOLCOM.ILOADH = 1, SOLCOM.IFIRST = 0;
-    for (const double X : {0.0, 1e-9, 1e-7, 0.25}) {
-      SCOPED_TRACE(X);
+    const struct {
+      const std::vector<double>* loading;
+      double X, FAC;
+    } near[] = {{&common, 0.0, 2.5 / 4.5},     {&common, 1e-9, 2.5 / 4.5},    {&common, 1e-7, 2.5 / 4.5},
+                {&common, 0.25, 2.5 / 4.5},    {&steeper, 1e-6, 5.0 / 4.5},   {&steeper, 1.15e-6, 5.0 / 4.5},
+                {&steeper, 1.2e-6, 5.0 / 4.5}, {&steeper, 1.3e-6, 5.0 / 4.5}, {&steeper, -1.2e-6, 5.0 / 4.5}};
+    for (const auto& c : near) {
+      SCOPED_TRACE(c.X);
       double FAC = -1.0;
-      CURLK2(common.data(), SHR.data(), NP.data(), NP.data(), 0.0, X, FAC, 1, 1);
-      EXPECT_NEAR(FAC, 2.5 / 4.5, 1e-12);
+      CURLK2(c.loading->data(), SHR.data(), NP.data(), NP.data(), 0.0, c.X, FAC, 1, 1);
+      EXPECT_NEAR(FAC, c.FAC, 1e-9);
     }
     std::vector<double> flat = {0.0, 1.0, 2.75, 2.75};  // reverse (0, 2.75), (1, 2.75)
     std::vector<double> last = {0.0, 1.0, 0.5, 2.0};    // reverse ends at S1 = 2
@@ -201,6 +210,41 @@ TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
       EXPECT_NE(s.console.find("HAS NO FINITE VALUE"), std::string::npos) << s.console;
       EXPECT_EQ(FAC, -1.0);
     }
+  }
+  // A first loading rescales the loading curve to zero stress at zero shear
+  // keeping its last stress, c = yN / (yN - SHZERO): a curve that ends at
+  // its stress at zero shear (SHZERO = 2 from CURZER) has no such c. The run
+  // stops naming the curve instead of returning -nan (at 0.25 and 0.5), or
+  // a pole of the wrong cause at 0.25 for the curve through (0.5, 4).
+  {
+    SOLCOM.ILOADH = 1, SOLCOM.IFIRST = 1;
+    const ShearShape sh3{1, 1, 3};
+    const std::vector<double> flat = {0.0, 1.0, 2.0, 2.0};             // (0, 2), (1, 2)
+    const std::vector<double> arch = {0.0, 0.5, 1.0, 2.0, 4.0, 2.0};   // (0, 2), (0.5, 4), (1, 2)
+    const std::vector<double> reverse3 = {0.0, 0.5, 1.0, 0.5, 2.75, 5.0};
+    const struct {
+      const std::vector<double>* loading;
+      const std::vector<double>* reverse;
+      std::int32_t n;
+      double X;
+    } curves[] = {{&flat, &SHR, 2, 0.25}, {&flat, &SHR, 2, 0.5}, {&arch, &reverse3, 3, 0.25}, {&arch, &reverse3, 3, 0.5}};
+    for (const auto& c : curves) {
+      SCOPED_TRACE(std::to_string(c.n) + " points at " + std::to_string(c.X));
+      std::vector<std::int32_t> counts = {c.n};
+      HOLZMT.NPTMAXSH = c.n;
+      ASSERT_EQ(sh3.curve(1, 1, 2, 1), 1);
+      CURZER(c.loading->data(), counts.data(), 1, 1, c.n, 1);
+      ASSERT_EQ(HOLZMT.SHZERO(1, 1), 2.0);
+      double FAC = -1.0;
+      const auto s = stop_of([&] { CURLK2(c.loading->data(), c.reverse->data(), counts.data(), counts.data(), 0.0, c.X, FAC, 1, 1); });
+      EXPECT_EQ(s.status, EXIT_INPUT);
+      EXPECT_NE(s.console.find("CURLK2: SHEAR LEVEL 1, CURVE 1: THE LOADING CURVE ENDS AT 2, ITS STRESS AT ZERO SHEAR "
+                               "(SHZERO = 2)"),
+                std::string::npos)
+          << s.console;
+      EXPECT_EQ(FAC, -1.0);
+    }
+    HOLZMT.NPTMAXSH = 2;
   }
   // Without reverse curves there is nothing to compare with.
   HOLZMT.ISHRTYPE = 2;

@@ -179,6 +179,26 @@ TEST_F(MaterialInput, EdgeCasesOfTheReader) {
     EXPECT_EQ(a.SHL[sh.curve(2, 2, 2, 2)], 6.0);
     EXPECT_EQ(a.SHL[sh.curve(1, 2, 2, 2)], 2.0);
   }
+  {
+    // Next to the refused curve that ends at its stress at zero shear: the
+    // same curve without hysteresis (never rescaled), a hysteretic curve
+    // that ends at its zero-shear stress 0 (nothing to rescale) and one that
+    // starts above zero and rises (rescaled).
+    SCOPED_TRACE("loading shear curves a first loading never rescales, or can");
+    for (const int ishrtype : {2, 1})
+      for (const test::material::Points& p :
+           {test::material::Points{{0.0, 2.0}, {1.0, 2.0}}, {{0.0, 0.0}, {0.5, 1.0}, {1.0, 0.0}},
+            {{0.0, 2.0}, {0.5, 4.0}, {1.0, 8.0}}}) {
+        if (ishrtype == 1 && p[0].second == 2.0 && p.back().second == 2.0) continue;
+        MaterialDeck d = plain();
+        d.ISHRTYPE = ishrtype;
+        d.shear[0].curves[0].points = p;
+        d.shear_reverse = d.shear;
+        read(d.text());
+        EXPECT_EQ(HOLZMT.SHZERO(1, 1), p[0].second);
+        reset_common_records();
+      }
+  }
 }
 
 TEST_F(MaterialInput, SpatialProblemRefusesNCOMPONSH4WithItsBlock) {
@@ -266,6 +286,23 @@ TEST_F(MaterialInput, RefusesWhatHasNoRoomOrNoMeaning) {
       {"shear curve number not its position", [](MaterialDeck& d) { d.shear[0].curves[1].number = 3; },
        "SHEAR-CURVE-CARD", "ICUR"},
       {"more shear points than declared", [](MaterialDeck& d) { d.NPTMAXSH = 1; }, "SHEAR-CURVE-CARD", "NPT"},
+      // A first loading rescales a hysteretic loading curve by yN / (yN -
+      // SHZERO): a curve that ends at its stress at zero shear has none
+      // (the routines returned -nan for it).
+      {"hysteretic loading shear curve ending at its zero-shear stress",
+       [](MaterialDeck& d) {
+         d.ISHRTYPE = 1;
+         d.shear_reverse = d.shear;
+         d.shear[0].curves[1].points = {{0.0, 2.0}, {1.0, 2.0}};
+       },
+       "SHEAR-POINT-CARD", "STRESS"},
+      {"hysteretic loading shear curve back at its zero-shear stress",
+       [](MaterialDeck& d) {
+         d.ISHRTYPE = 1;
+         d.shear_reverse = d.shear;
+         d.shear[0].curves[0].points = {{0.0, 2.0}, {0.5, 4.0}, {1.0, 2.0}};
+       },
+       "SHEAR-POINT-CARD", "STRESS"},
       {"descending compressibility curve",
        [](MaterialDeck& d) {
          d.IPENALTYH = -1, d.NPTMAXC = 2;

@@ -95,6 +95,13 @@ TEST_F(OlderFamily, HolzstressFactorsPerCurve) {
       {"loading just inside the start's tolerance", 1, 1, {1, 2, 2}, 1.0 + 5e-9, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
       {"loading 2e-8 right of the start", 1, 1, {1, 2, 2}, 1.0 + 2e-8, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
       {"loading 2e-8 left of the start", 1, 1, {1, 2, 2}, 1.0 - 2e-8, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      // Both stresses below 1e-6 of the curves' largest, the denominator
+      // (curve 2: 1.68E-5 at 1.0000012) smaller than the numerator: still
+      // the ratio of two stresses that vanish together, not a pole.
+      {"loading 1e-6 right of the start", 1, 1, {1, 2, 2}, 1.0 + 1e-6, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      {"loading 1.2e-6 right of the start", 1, 1, {1, 2, 2}, 1.0000012, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      {"loading 1.5e-6 right of the start", 1, 1, {1, 2, 2}, 1.0 + 1.5e-6, 9.0, 9.0, {10.0 / 17.5, 20.0 / 14.0}},
+      {"sheet, loading 1.5e-6 right of the start", 2, 1, {2, 1, 2}, 9.0, 1.0 + 1.5e-6, 9.0, {2.0, 2.0}},
       // Near the reverse regime's pole the formula still holds: (10 - 17.325)
       // / (10 - 9.9) and (20 - 13.86) / (20 - 19.8).
       {"reverse at 1.99, near the pole", 1, 2, {1, 2, 2}, 1.99, 9.0, 9.0, {-73.25, 30.7}},
@@ -112,19 +119,52 @@ TEST_F(OlderFamily, HolzstressFactorsPerCurve) {
   }
 }
 
+// Curves that rise steeply from a common start and meet again at their last
+// point (1.4, 1E4): in loading S1 / S2 = 2 on the first segment, however
+// small both stresses are against 1E4; in reverse (yN - S2) / (yN - S1) =
+// 93000 / 90000 on the last, up to the common end.
+TEST_F(OlderFamily, HolzstressFactorsOfSteepCurves) {
+  MaterialDeck d = hysteretic();
+  d.stretch.resize(1);
+  d.stretch[0].fibre = {{1.0, {{1.0, 0.0}, {1.1, 10.0}, {1.2, 100.0}, {1.3, 1e3}, {1.4, 1e4}}}};
+  d.stretch[0].fibre_reverse = {{1.0, {{1.0, 0.0}, {1.1, 5.0}, {1.2, 60.0}, {1.3, 700.0}, {1.4, 1e4}}}};
+  d.stretch[0].sheet = {d.stretch[0].sheet[0]};
+  d.stretch[0].sheet_reverse = {d.stretch[0].sheet_reverse[0]};
+  read(d.text(), 2);
+  struct Case {
+    int ILOADH;
+    double X, F;
+  } cases[] = {
+      {1, 1.00012, 2.0}, {1, 1.00015, 2.0}, {1, 1.0002, 2.0}, {1, 1.05, 2.0},
+      {2, 1.4 - 1.1e-7, 93.0 / 90.0}, {2, 1.4 - 1e-5, 93.0 / 90.0}, {2, 1.4, 93.0 / 90.0},
+  };
+  const std::int32_t LEVEL[3] = {1, 1, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ILOADH) + " at " + std::to_string(c.X));
+    SOLCOM.ILOADH = c.ILOADH;
+    EXPECT_NEAR(factors(1, LEVEL, c.X, 9.0, 9.0)[0][0], c.F, 1e-9);
+  }
+}
+
 // In reverse the factor (yN - S2) / (yN - S1) has a pole where the loading
 // curve reaches its last stress (X = 2) while the reverse curve does not:
-// the call stops there and within a relative tolerance of it, on both
-// sides, instead of handing on -3.75E7 or +3.75E7.
+// the call stops there and within 1e-6 of the curves' abscissae of it, on
+// both sides, instead of handing on -3.75E7 or +3.75E7, naming the stretch
+// in full.
 TEST_F(OlderFamily, HolzstressStopsAtTheReversePole) {
   read(hysteretic().text(), 2);
   SOLCOM.ILOADH = 2;
   const std::int32_t LEVEL[3] = {1, 2, 2};
-  for (const double X : {2.0, 2.0 - 2e-8, 2.0 + 2e-8}) {
-    SCOPED_TRACE(X);
-    const test::solid::Stop s = stop_of([&] { factors(1, LEVEL, X, 9.0, 9.0); });
+  const struct {
+    double X;
+    const char* text;
+  } cases[] = {{2.0, "2"}, {2.0 - 2e-8, "1.99999998"}, {2.0 + 1.2e-6, "2.0000012"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.X);
+    const test::solid::Stop s = stop_of([&] { factors(1, LEVEL, c.X, 9.0, 9.0); });
     EXPECT_EQ(s.status, EXIT_FATAL);
-    EXPECT_NE(s.console.find("HOLZSTRESS: DIRECTION 1, STRETCH LEVEL 1, CURVE 1 AT STRETCH 2: THE HYSTERESIS FACTOR"),
+    EXPECT_NE(s.console.find(std::string("HOLZSTRESS: DIRECTION 1, STRETCH LEVEL 1, CURVE 1 AT STRETCH ") + c.text +
+                             ": THE HYSTERESIS FACTOR"),
               std::string::npos)
         << s.console;
     EXPECT_NE(s.console.find("HAS NO FINITE VALUE (ITS DENOMINATOR VANISHES)"), std::string::npos) << s.console;
@@ -382,26 +422,32 @@ TEST_F(Holz2d, FactorsOnlyInTheChosenStep) {
 // At rest (U = 0) every point sits at the curves' common start: the stretch
 // rows hold 1, the shear rows 0, and the factor rows the limits there, the
 // slope ratios of loading to reverse curve (fibre 10 / 17.5 and 20 / 14,
-// sheet 6 / 3 and 9 / 4.5, shear 10 / 5 and 20 / 9), not 1.
-TEST_F(Holz2d, FactorRowsAtRest) {
+// sheet 6 / 3 and 9 / 4.5, shear 10 / 5 and 20 / 9), not 1. Stretched
+// alike in every direction by 1 + e, the stretch factors stay those ratios
+// (the curves are lines from the start) however small e is.
+TEST_F(Holz2d, FactorRowsAtAndNearRest) {
   read(hysteretic().text(), 2);
   SOLCOM.IHYSTN = 1, SOLCOM.ILOADH = 1, SOLCOM.KSTLOD = 1;
-  PlaneMesh m(1, 1, 1.0, 0.0);
-  HOLZ2DArgs a = m.args();
-  HOLZ2D(a);
   const double FF[2] = {10.0 / 17.5, 20.0 / 14.0}, FS[2] = {2.0, 2.0}, SF[2] = {2.0, 20.0 / 9.0};
-  for (int n = 1; n <= m.np; ++n) {
-    SCOPED_TRACE("node " + std::to_string(n));
-    ASSERT_EQ(m.ncnt[n - 1], 1);
-    EXPECT_NEAR(m.facf[PlaneMesh::LD * (n - 1)], 1.0, 1e-15);
-    EXPECT_NEAR(m.facs[PlaneMesh::LD * (n - 1)], 1.0, 1e-15);
-    for (int I = 1; I <= 2; ++I) {
-      EXPECT_NEAR(m.facf[PlaneMesh::LD * (n - 1) + I], FF[I - 1], 1e-14);
-      EXPECT_NEAR(m.facs[PlaneMesh::LD * (n - 1) + I], FS[I - 1], 1e-14);
-    }
-    for (int K = 1; K <= 2; ++K) {
-      EXPECT_EQ(m.shf_at(1, n, K), 0.0);
-      EXPECT_NEAR(m.shf_at(2, n, K), SF[K - 1], 1e-14);
+  for (const double e : {0.0, 5e-7, 1.5e-6, 1e-5}) {
+    SCOPED_TRACE(e);
+    PlaneMesh m(1, 1, 1.0, 0.0);
+    m.move([e](double X, double Y, double& ux, double& uy) { ux = e * X, uy = e * Y; });
+    HOLZ2DArgs a = m.args();
+    HOLZ2D(a);
+    for (int n = 1; n <= m.np; ++n) {
+      SCOPED_TRACE("node " + std::to_string(n));
+      ASSERT_EQ(m.ncnt[n - 1], 1);
+      EXPECT_NEAR(m.facf[PlaneMesh::LD * (n - 1)], 1.0 + e, 1e-15);
+      EXPECT_NEAR(m.facs[PlaneMesh::LD * (n - 1)], 1.0 + e, 1e-15);
+      for (int I = 1; I <= 2; ++I) {
+        EXPECT_NEAR(m.facf[PlaneMesh::LD * (n - 1) + I], FF[I - 1], 1e-9);
+        EXPECT_NEAR(m.facs[PlaneMesh::LD * (n - 1) + I], FS[I - 1], 1e-9);
+      }
+      for (int K = 1; K <= 2; ++K) {
+        EXPECT_NEAR(m.shf_at(1, n, K), 0.0, 1e-15);
+        EXPECT_NEAR(m.shf_at(2, n, K), SF[K - 1], 1e-14);
+      }
     }
   }
 }

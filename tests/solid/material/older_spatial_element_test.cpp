@@ -177,6 +177,37 @@ TEST_F(Holz3d, ShearCurveChoiceByNcomponsh) {
   }
 }
 
+// Stretched alike in every direction by u = e X, with the factors
+// collected: each stretch factor is its curves' slope ratio (fibre 10 / 4,
+// normal and sheet 6 / 3; the curves are lines from a common start) at rest
+// and however little the brick has left it; the shear factors at zero
+// shear their limits 10 / 5, 20 / 9, 30 / 13.
+TEST_F(Holz3d, FactorRowsAtAndNearRest) {
+  read(spatial_material(3).text());
+  SOLCOM.IHYSTN = 1, SOLCOM.ILOADH = 1, SOLCOM.KSTLOD = 1;
+  for (const double e : {0.0, 1.5e-6, 1e-5}) {
+    SCOPED_TRACE(e);
+    Brick b(1);
+    b.move([e](const double* X, double* u) {
+      for (int i = 0; i < 3; ++i) u[i] = e * X[i];
+    });
+    HOLZ3DArgs a = b.args();
+    HOLZ3D(a);
+    for (int n = 1; n <= b.np; ++n) {
+      SCOPED_TRACE("node " + std::to_string(n));
+      EXPECT_NEAR(b.fac1[Brick::LD * (n - 1)], 1.0 + e / (1.0 + e), 1e-12);
+      EXPECT_NEAR(b.fac1[Brick::LD * (n - 1) + 1], 2.5, 1e-9);
+      EXPECT_NEAR(b.fac2[Brick::LD * (n - 1) + 1], 2.0, 1e-9);
+      EXPECT_NEAR(b.fac3[Brick::LD * (n - 1) + 1], 2.0, 1e-9);
+      static constexpr int CURVE3[6] = {1, 2, 3, 3, 1, 2};
+      for (int K = 1; K <= 6; ++K) {
+        const int j = CURVE3[K - 1];
+        EXPECT_NEAR(b.shf_at(2, n, K), 10.0 * j / (4.0 * j + 1.0), 1e-12) << "K = " << K;
+      }
+    }
+  }
+}
+
 TEST_F(Holz3d, RefusesWhatItCannotEvaluate) {
   read(spatial_material(3).text());
   struct Case {

@@ -200,6 +200,28 @@ TEST_F(StressLaws, PlaneShearOddInTheShearAmount) {
     EXPECT_EQ(a.G[1], 1.0);
     EXPECT_EQ(a.G[7], 1.0);
   }
+  // A stress at zero shear equal to the curve's last (20) leaves the first
+  // loading no rescale, c = 20 / (20 - 20): the law stops naming the curve
+  // instead of returning NaN. (The reader refuses such a curve; a caller
+  // that sets SHZERO itself meets the stop.)
+  read(family(2, 1).text(), 2);
+  SOLCOM.ILOADH = 1, SOLCOM.IFIRST = 1;
+  HOLZMT.SHZERO(1, 2) = 20.0;
+  const HolzArrays m = arrays();
+  const double I2[4] = {1.0, 0.0, 0.0, 1.0}, Z[4] = {};
+  double E[8] = {}, CF[12] = {};
+  E[1] = 0.05;
+  HOLZSTRESS2DSHArgs a;
+  a.SHL = m.SHL, a.SHR = m.SHR, a.NPSHL = m.NPSHL, a.NPSHR = m.NPSHR, a.CF = CF;
+  a.A = I2, a.B = Z, a.E = E, a.F = I2;
+  a.IIZLAZ = LISTING, a.L = 1, a.ISH = 2;
+  a.S = -99.0;
+  const auto stop = stop_of([&] { HOLZSTRESS2DSH(a); });
+  EXPECT_EQ(stop.status, EXIT_INPUT);
+  EXPECT_NE(stop.console.find(": SHEAR LEVEL 1, CURVE 2: THE LOADING CURVE ENDS AT 20, ITS STRESS AT ZERO SHEAR"),
+            std::string::npos)
+      << stop.console;
+  EXPECT_EQ(a.S, -99.0);
 }
 
 // A shear curve given over both signs, (-0.2, -1), (0, 0), (0.2, 3), read

@@ -18,11 +18,13 @@ using test::solid::console_of;
 
 class SolidUpdate : public test::solid::ListingTest {};
 
-// CONV after iteration 0 set NORM0 = |VTOT| and iteration 1 brought DU.
+// CONV after iteration 0 set NORM0 = |VTOT| and iteration 1 brought DU;
+// the floors in units of the step's velocity scale (1 unless given).
 TEST_F(SolidUpdate, ConvergenceRules) {
   struct Case {
     double norm0, dnorm, tol;
     int conv;
+    double scale = 1.0;
   } cases[] = {
       {1.0, 1e-3, 1e-2, 1},    // DNORM <= TOL NORM0
       {1.0, 1e-3, 1e-4, 0},    // DNORM above TOL NORM0
@@ -32,17 +34,23 @@ TEST_F(SolidUpdate, ConvergenceRules) {
       {1e-6, 2e-6, 1.0, 0},    // DNORM above 1.0E-6: TOL decides
       {1e-6, 2e-6, 2.0, 1},
       {2e-6, 1e-7, 1e-3, 0},   // NORM0 above 1.0E-6: TOL decides
+      // A muscle bar in a unit 1E5 times smaller with DTSOL = 100 (scale
+      // 4E-7): its first correction is no longer below the floors.
+      {4.49e-7, 2.883e-7, 1e-8, 0, 4e-7},
+      {1e-13, 1e-13, 1e-9, 1, 4e-7},  // both at most 1.0E-6 of the scale
+      {1e-17, 5.0, 1e-9, 1, 4e-7},    // NORM0 below 1.0E-10 of the scale
+      {0.0, 5.0, 1e-9, 1, 0.0},       // a zero first increment on any scale
   };
   for (const Case& c : cases) {
     const double vtot[2] = {0.6 * c.norm0, 0.8 * c.norm0};
     const double du[2] = {0.0, c.dnorm};
     std::int32_t conv = -1;
     console_of([&] {
-      SOLCNV(vtot, du, conv, 0, c.tol, LISTING, 3, 1, 2);
+      SOLCNV(vtot, du, conv, 0, c.tol, LISTING, 3, 1, 2, c.scale);
       EXPECT_EQ(conv, 0);  // iteration 0 never converges
-      SOLCNV(vtot, du, conv, 1, c.tol, LISTING, 3, 1, 2);
+      SOLCNV(vtot, du, conv, 1, c.tol, LISTING, 3, 1, 2, c.scale);
     });
-    EXPECT_EQ(conv, c.conv) << c.norm0 << " " << c.dnorm << " " << c.tol;
+    EXPECT_EQ(conv, c.conv) << c.norm0 << " " << c.dnorm << " " << c.tol << " " << c.scale;
   }
 }
 

@@ -267,20 +267,41 @@ TEST_F(MuscleStep, ActivationAtRestWithoutSaturationConstant) {
   }
 }
 
-// The bar in a unit 1.0E5 times smaller: the muscle loops' element checks
-// are relative to the element's size, so the bar lands on the same stretch.
+// The bar in a unit 1.0E5 times smaller (loads by the area, 1.0E-10): the
+// muscle loops' element checks are relative to the element's size, and the
+// convergence floors to the step's velocity scale (the bar's length over
+// DTSOL), so the bar lands on the same stretch. On the curve (1, 0), (1.05,
+// 0.25), (1.2, 5), (3, 100) the step takes three corrections; with DTSOL =
+// 100 in the small unit its velocities (1E-7) lay below the fixed floor
+// 1.0E-6 of the norms, which passed it at the first, stretch 1.14316.
 TEST_F(MuscleStep, ScaledBarSolves) {
-  const double scale = 1.0e-5;
-  for (const Cell cell : {Cell::Tet4, Cell::Hex8}) {
-    SCOPED_TRACE(test::solid::nodes_of(cell));
-    restart();
-    auto p = bar(cell, 2.0, plain_material(K));
-    for (double& x : p.m.cord) x *= scale;
-    for (double& f : p.FSOL) f *= scale * scale;
-    const std::string console = console_of([&] { SOLTET(p.a); });
-    const double lambda = 1.0 + 2.0 / (cell == Cell::Tet4 ? TET_VOLUME : 1.0) / K;
-    EXPECT_LT(deviation(p, lambda), 1e-9 * scale) << console;
-  }
+  test::muscle::MaterialDeck curved = plain_material(K);
+  curved.stretch[0].fibre = {{1.0, {{1.0, 0.0}, {1.05, 0.25}, {1.2, 5.0}, {3.0, 100.0}}}};
+  const struct {
+    const char* what;
+    const test::muscle::MaterialDeck* deck;
+    double scale, DTSOL;
+  } cases[] = {
+      {"linear curve, 1E-5", nullptr, 1.0e-5, 1.0},
+      {"bent curve, unit scale", &curved, 1.0, 100.0},
+      {"bent curve, 1E-3", &curved, 1.0e-3, 100.0},
+      {"bent curve, 1E-5", &curved, 1.0e-5, 100.0},
+      {"bent curve, 1E-5, DTSOL 1", &curved, 1.0e-5, 1.0},
+  };
+  for (const auto& c : cases)
+    for (const Cell cell : {Cell::Tet4, Cell::Hex8}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(test::solid::nodes_of(cell)) + " nodes");
+      restart();
+      auto p = bar(cell, 2.0, c.deck ? *c.deck : plain_material(K));
+      for (double& x : p.m.cord) x *= c.scale;
+      for (double& f : p.FSOL) f *= c.scale * c.scale;
+      p.a.DTSOL = c.DTSOL;
+      if (c.deck) p.a.MAXIT = 30, p.a.TOLSOL = 1e-8;
+      const std::string console = console_of([&] { SOLTET(p.a); });
+      const double stress = 2.0 / (cell == Cell::Tet4 ? TET_VOLUME : 1.0);
+      const double lambda = c.deck ? 1.05 + (stress - 0.25) * 0.15 / 4.75 : 1.0 + stress / K;
+      EXPECT_LT(deviation(p, lambda), 1e-9 * c.scale) << console;
+    }
 }
 
 // MAXIT = 0: one solve, the limit message on the listing, a fatal stop;

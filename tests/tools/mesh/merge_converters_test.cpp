@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ struct Converted {
   std::int32_t NP = 0;  // as returned
   std::string text;
   std::vector<Block> blocks;
+  std::string console;
 };
 
 Converted convert(int conv, HexMesh& m) {
@@ -43,6 +45,7 @@ Converted convert(int conv, HexMesh& m) {
   c.NP = w.args.NP;
   c.text = run.file;
   c.blocks = test::fragment_blocks(c.text);
+  c.console = run.console;
   return c;
 }
 
@@ -385,6 +388,77 @@ TEST(MergeConverters, FourNodePiecesComeOutPositiveForEitherOrientation) {
   }
 }
 
+// ---- conformity -------------------------------------------------------------------
+
+// The splits cut a face that two translated hexahedra share along different
+// diagonals (the five-split 2-3-7-6 along 3-6, its neighbour along 1-8; the
+// six-split 2-7 against 4-5), so on the 10 x 10 x 3 box each of the 740
+// inner faces carries four triangles held by one cell each. Every
+// converter of tetrahedra says so in one console line, whichever
+// handedness; the triangles of its cells, counted from the fragment, agree
+// (held once: the 640 of the box's faces and the 2960 inner ones). The
+// 21-node hexahedra of MERG07 share whole faces and say nothing, and so
+// does every converter on a pair of cubes mirrored across their common
+// face, whose cuts do match, and on one cube.
+TEST(MergeConverters, CellsThatDoNotMatchAcrossSharedFacesAreNamed) {
+  test::TempDir dir;
+  // Triangles of the tetrahedra of an element block held by one cell only.
+  auto held_once = [](const Converted& c, int conv) {
+    const std::vector<std::string>& lines =
+        test::block(c.blocks, conv == 3 || conv == 4 ? "c tethra41 elements" : conv <= 5 ? "c tethra4 elements"
+                                                                                       : "c tethra elements")
+            .lines;
+    std::map<std::array<std::int32_t, 3>, int> count;
+    for (const auto& r : test::int_records(lines)) {
+      const std::array<std::int32_t, 4> n = conv == 1 ? std::array<std::int32_t, 4>{r[1], r[2], r[3], r[5]}
+                                                      : std::array<std::int32_t, 4>{r[1], r[2], r[3], r[4]};
+      for (int skip = 0; skip < 4; ++skip) {
+        std::array<std::int32_t, 3> t{};
+        for (int k = 0, j = 0; k < 4; ++k)
+          if (k != skip) t[j++] = n[k];
+        std::sort(t.begin(), t.end());
+        ++count[t];
+      }
+    }
+    int once = 0;
+    for (const auto& [t, n] : count) once += n == 1 ? 1 : 0;
+    return once;
+  };
+  for (bool mirror : {false, true})
+    for (int conv = 1; conv <= 12; ++conv) {
+      SCOPED_TRACE(std::string(mirror ? "mirror-handed " : "deck-handed ") + "MERG" + std::to_string(conv));
+      HexMesh m = test::box_mesh(10, 10, 3);
+      if (!mirror) m = deck_handed(m);
+      const Converted c = convert(conv, m);
+      ASSERT_EQ(c.status, EXIT_NORMAL);
+      if (conv == 7) {
+        EXPECT_EQ(c.console, "");
+        continue;
+      }
+      EXPECT_EQ(c.console, " MERG" + std::string(conv < 10 ? "0" : "") + std::to_string(conv) +
+                               ": the cells do not match across 740 of the 740 faces the hexahedra share (the two "
+                               "sides cut each such face along different diagonals): the fragment in MERGE.DAT is "
+                               "not a conforming mesh\n");
+      EXPECT_EQ(held_once(c, conv), 640 + 4 * 740);
+    }
+  // Two unit cubes mirrored across x = 1 (corners 2 3 7 6 of the first are
+  // corners 2 3 7 6 of the second), and one cube, through the converters
+  // that take meshes of any size.
+  HexMesh pair = unit_cube();
+  const std::int32_t far[4] = {pair.add_node(2, 0, 0), pair.add_node(2, 1, 0), pair.add_node(2, 0, 1),
+                               pair.add_node(2, 1, 1)};
+  pair.add_hexahedron({far[0], 2, 3, far[1], far[2], 6, 7, far[3]});
+  for (const bool one : {false, true})
+    for (int conv : {1, 3, 4, 5}) {
+      SCOPED_TRACE(std::string(one ? "one cube, " : "mirrored pair, ") + "MERG0" + std::to_string(conv));
+      HexMesh m = one ? unit_cube() : pair;
+      const Converted c = convert(conv, m);
+      ASSERT_EQ(c.status, EXIT_NORMAL);
+      EXPECT_EQ(c.console, "");
+      EXPECT_EQ(held_once(c, conv), one ? 12 : 20);
+    }
+}
+
 // ---- read-back --------------------------------------------------------------------
 
 TEST(MergeConverters, FragmentsReadBackInTheDeck) {
@@ -498,30 +572,48 @@ TEST(MergeConverters, DeckHandedBoxIsTheDecksHexahedron) {
 
 // Every fragment of a kind the program solves, from the deck-handed box and
 // from its mirror, solved in a whole run: Couette flow u = z between the
-// planes z = 0 and z = 1, every velocity fixed on the box's faces (the
-// penalty form: no pressure equations). The linear field is exact for every
-// kind, so every velocity node returns u = z, v = w = 0.
+// planes z = 0 and z = 1, every velocity fixed on the box's faces. The
+// 4-, 10- and 11-node cells in the penalty form (no pressure equations),
+// the 5-node cells in the mixed form. The linear field is exact for every
+// kind, so every velocity node returns u = z, v = w = 0: the cells that do
+// not match across the hexahedra's faces do not show in it. They do in the
+// mixed form of the 10-node cells, whose pressures the unmatched faces
+// leave without equations: those runs stop as singular. The 8-node rows
+// of MERG01 and MERG11 carry no material word: their decks are refused at
+// input.
 TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
   test::TempDir dir;
+  static constexpr const char* SINGULAR = "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0";
+  static constexpr const char* NO_MATERIAL =
+      "ELEMENT-CARD, field MATERIAL (FIELD 10): element 1: material 0 is outside 1..1";
   struct Case {
     int conv, np2dmx, pieces;
     const char* nodes;     // the fragment's node block ("": the input nodes only)
     const char* elements;
     int velocity_nodes;    // element entries that carry a velocity value
+    bool mixed = false;    // the mixed form: pressures at the corners, node 1's fixed
+    int status = EXIT_NORMAL;
+    const char* stop = "";  // what the listing says when the run stops
   } cases[] = {
       {2, 4, 6, "", "c tethra4 elements", 4},
-      {3, 5, 6, "c nodes", "c tethra41 elements", 4},
-      {4, 5, 5, "c nodes", "c tethra41 elements", 4},
+      {3, 5, 6, "c nodes", "c tethra41 elements", 4, true},
+      {4, 5, 5, "c nodes", "c tethra41 elements", 4, true},
       {5, 4, 5, "", "c tethra4 elements", 4},
       {6, 10, 5, "C NODES", "c tethra elements", 10},
       {8, 10, 6, "C NODES", "c tethra elements", 10},
-      {9, 5, 6, "C NODES", "c tethra elements", 4},
-      {10, 5, 5, "C NODES", "c tethra elements", 4},
+      {9, 5, 6, "C NODES", "c tethra elements", 4, true},
+      {10, 5, 5, "C NODES", "c tethra elements", 4, true},
       {12, 11, 6, "C NODES", "c tethra elements", 10},
+      {6, 10, 5, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
+      {8, 10, 6, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
+      // 8-node rows without a material word, refused at input.
+      {1, 8, 5, "", "c tethra4 elements", 4, false, EXIT_INPUT, NO_MATERIAL},
+      {11, 8, 6, "C NODES", "c tethra elements", 4, false, EXIT_INPUT, NO_MATERIAL},
   };
   for (bool mirror : {false, true}) {
     for (const Case& k : cases) {
-      SCOPED_TRACE(std::string(mirror ? "mirror-handed " : "deck-handed ") + "MERG" + std::to_string(k.conv));
+      SCOPED_TRACE(std::string(mirror ? "mirror-handed " : "deck-handed ") + "MERG" + std::to_string(k.conv) +
+                   (k.mixed ? ", mixed form" : ""));
       HexMesh m = test::box_mesh(10, 10, 1);
       if (!mirror) m = deck_handed(m);
       const HexMesh input = m;
@@ -542,10 +634,9 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
       auto on_box = [](const std::array<double, 3>& p) {
         return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == 1.0;
       };
-      // The 5-node cells solve in the mixed form only: pressures at their
-      // corners, one of them (node 1) fixed; the other kinds in the penalty
-      // form, every pressure fixed.
-      const bool mixed = k.np2dmx == 5;
+      // The mixed form: pressures at the cells' corners, one of them (node
+      // 1) fixed; the penalty form: every pressure fixed.
+      const bool mixed = k.mixed;
       test::SpatialCards s;
       s.ipenal = mixed ? 0 : 1;
       s.penalt = mixed ? 0.0 : 1.0e6;
@@ -575,7 +666,8 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
       const int status = test::run_deck_in_process("couette.dat");
       const std::string listing = test::read_text("couette.lst");
       fio::close_all();
-      EXPECT_EQ(status, EXIT_NORMAL) << test::tail(listing, 300);
+      EXPECT_EQ(status, k.status) << test::tail(listing, 300);
+      if (k.status != EXIT_NORMAL) EXPECT_NE(listing.find(k.stop), std::string::npos) << test::tail(listing, 300);
       if (status != EXIT_NORMAL) continue;
       int checked = 0;
       for (std::size_t n = 1; n <= cards.size(); ++n) {
