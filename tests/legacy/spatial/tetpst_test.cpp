@@ -100,8 +100,8 @@ Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
 // cells, in a transient call (the previous values the current ones: no
 // inertia), with ALFA = 0.5 and INDSYM = 1 (the solver's factor and
 // symmetric form are no part of the state's reaction), in the mixed form
-// of 10-node cells, and after a start-up step from rest (its inertia
-// M (U - U0) / DT in the reaction).
+// of 10-node cells, on 11-node cells, and after a start-up step from rest
+// (its inertia M (U - U0) / DT in the reaction).
 TEST(Tetpst, NodalForcesAreTheReactionOfTheSolvedState) {
   const double U = 1.5, A = 2.0;
   auto channel = [](int kind, int ipenal) {
@@ -155,6 +155,7 @@ TEST(Tetpst, NodalForcesAreTheReactionOfTheSolvedState) {
       {"body-driven channel, 4-node", channel(4, 1), none, -2.0, -2.0, NAN},
       {"body-driven channel, 10-node", channel(10, 1), none, -2.0, -2.0, NAN},
       {"body-driven channel, 10-node mixed", channel(10, 0), none, -2.0, -2.0, NAN},
+      {"body-driven channel, 11-node", channel(11, 1), none, -2.0, -2.0, NAN},
       {"body-driven channel, ALFA = 0.5", channel(4, 1), half, -2.0, -2.0, NAN},
       {"buoyant channel, 4-node", buoyant(4), none, -1.0, -1.0, NAN},
       {"Couette with suction, 4-node", suction(4), none, NAN, NAN, U * A},
