@@ -45,6 +45,7 @@ struct SpatialLoopList {
   double DT = 0.0;               // [43] time step
   std::span<std::int32_t> INDEL; // [44] (NP) wall-face count per node
   IView2 NZAD;                   // [46] (3, NUMZAD) prescribed values: node, code, function
+  std::span<const double> ZADVR; // (NUMZAD) the values of those records (times their functions)
   std::int32_t IUPW = 0;         // [47] upwind switch of the kernel
   RView2 VMESH;                  // [48] (3, NP) mesh velocity
   std::int32_t IALE = 0;         // [49] 1: convection relative to the mesh

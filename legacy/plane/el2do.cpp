@@ -10,6 +10,7 @@
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"
 #include "legacy/plane/jac2do.hpp"
+#include "elements/loop/time_term.hpp"
 #include "legacy/plane/older_loop.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
@@ -63,6 +64,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   const std::int32_t ND = ic.NDES;
   const std::int32_t NG = it.NGAUSS;
   older::check_element(who, N, ND, NG);
+  loop::refuse_zero_step(who, s);
   if (SPRSOL.INDSPA == 1) sparse_init(0);
   it.element_counter = 1;
   if (ic.NET < 1) return;

@@ -31,7 +31,8 @@
 // INDAMI = 1 calls CASSON with the previous values at every full-rule point;
 // its viscosity stays in ELM2DC and the blocks use AMI. In the second
 // iteration of the first step (KKORAK = 1, ITER = 1) the previous values of
-// u, v, p, T are the current ones.
+// u, v, p, T are the current ones. A transient call (NSTAC = 0) with DT = 0
+// is refused (loop::refuse_zero_step).
 #pragma once
 #include <cstdint>
 

@@ -11,6 +11,7 @@
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elal2d.hpp"
 #include "elements/plane/elem2d.hpp"
+#include "elements/loop/time_term.hpp"
 #include "legacy/plane/older_loop.hpp"
 #include "solvers/assembly.hpp"
 
@@ -37,6 +38,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
   const std::int32_t ND = ic.NDES;
   const std::int32_t NG = it.NGAUSS;
   older::check_element("ELAL2O", N, ND, NG);
+  loop::refuse_zero_step("ELAL2O", s);
   if (SOLFLG.INDSYM == 1 || SPRSOL.INDSPA == 1)
     fatal(" ELAL2O: THE OLDER MOVING-MESH LOOP ASSEMBLES THE UNSYMMETRIC SKYLINE PAIR ONLY: "
           "SET INDSYM=0 AND INDSPA=0",

@@ -21,7 +21,8 @@
 // each element's temperature-row products to SHEAR(1, .) and its nodal fluid
 // forces, -(S U - M U0/DT) of the velocity rows (per radian when INDAX = 1),
 // to SILE. Every side point writes "NBREL= " e "TAU= " 0 on the listing. The
-// symmetric skyline and the sparse path are refused.
+// symmetric skyline, the sparse path and DT = 0 in a transient call are
+// refused.
 #pragma once
 
 #include "driver/iteration_driver.hpp"

@@ -11,6 +11,7 @@
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
 #include "elements/plane/casson.hpp"
+#include "elements/loop/time_term.hpp"
 #include "legacy/plane/older_loop.hpp"
 
 namespace golt {
@@ -60,6 +61,7 @@ void element_matrix(Elm2dcArrays& a, double* S, std::int32_t E) {
   if (ND < 3 * N + 4)
     fatal(" EL2DC1: NDEL2C=" + std::to_string(ND) + " IS BELOW 3*N+4=" + std::to_string(3 * N + 4),
           EXIT_INPUT);
+  loop::refuse_zero_step("EL2DC1", r.ISTD2C, a.DT);
   Workspace& w = work();
   const int NG = N == 4 ? 2 : 3;
   const std::int32_t* nel = a.NEL + static_cast<std::int64_t>(N + 1) * (E - 1);

@@ -52,8 +52,9 @@ struct Elm2dcArrays {
 // Element matrix S(NDEL2C, NDEL2C) of element IEL. A prescribed value
 // overwrites the gathered one in UEL2C (its time function at TIME times the
 // amplitude; a TIME outside the function's table keeps the gathered value).
-// Stops the run when NNOD2D is not 4 or 9, NDEL2C is below 3N + 4 or a record
-// names a time function outside 1..NTAB2C.
+// Stops the run when NNOD2D is not 4 or 9, NDEL2C is below 3N + 4, DT = 0
+// with ISTD2C = 0 (the time terms divide by it) or a record names a time
+// function outside 1..NTAB2C.
 void EL2DC1(Elm2dcArrays& a, double* S, std::int32_t IEL);
 void EL2DC3(Elm2dcArrays& a, double* S, std::int32_t IEL);
 

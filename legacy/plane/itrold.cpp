@@ -210,6 +210,14 @@ void wall_force_totals(StepContext& s, const IterationState& it, const OldLoop& 
   a.GZ = MATPRP.GZ;
   a.MAXSIL = 0;
   a.TIME = s.rc->VVREME;
+  // The prescribed-value records and their time functions: the wall rule
+  // tells an inlet from a wall by the flow they prescribe.
+  a.ZADVR = std::span<const double>(s.ZADVR, static_cast<std::size_t>(std::max(ic.NUMZAD, 0)));
+  a.NTABFT = ic.NTABFT;
+  a.ITFMAX = std::span<const std::int32_t>(s.ITFMAX, static_cast<std::size_t>(std::max(ic.NTABFT, 0)));
+  std::int32_t points = 0;
+  for (std::int32_t k = 0; k < ic.NTABFT; ++k) points = std::max(points, s.ITFMAX[k]);
+  a.TABF = std::span<const double>(s.TABF, 2 * static_cast<std::size_t>(std::max(ic.NTABFT, 0)) * points);
   a.NUMZAD = ic.NUMZAD;
   a.NP = NP;
   a.NDIM = ic.NDIM;

@@ -43,7 +43,8 @@
 // - After every spatial solution of 8-node hexahedra, the wall force totals
 //   TOTFOR (tools/post/wall_forces.hpp) on the listing, before the pressure
 //   tables, with the deck's body force among its loads (so that the totals
-//   are the whole wall force); TOTFOR takes 8-node hexahedra only, so other
+//   are the whole wall force) and the step's prescribed-value records and
+//   time functions (its wall rule tells inlets from walls by them); TOTFOR takes 8-node hexahedra only, so other
 //   spatial kinds have no totals. The spatial penalty pressure recovery is skipped, as ITERDR
 //   skips it.
 // - A repeated step (IREPT = 1): the first call (IFIRST = 1) solves, lets

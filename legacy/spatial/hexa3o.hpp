@@ -27,8 +27,9 @@
 // columns make a singular system), 20- and 21-node rows with PENALT < 1 or
 // with NGAUSS = 1 (no pressure places for the mixed form that PENALT < 1
 // asks for, and no penalty term on the empty reduced rule: nothing, or a
-// factor below 1 only, holds the flow incompressible), DT = 0 in a
-// transient call, materials outside the deck's, face records with a time
+// factor below 1 only, holds the flow incompressible), NGAUSS = 1 on 9-node
+// rows too (on one point the viscous and mass blocks leave the hourglass
+// modes free: a singular system), DT = 0 in a transient call, materials outside the deck's, face records with a time
 // function outside the table (hexo3_family.hpp, check_group, has the
 // refusals every member shares).
 #pragma once

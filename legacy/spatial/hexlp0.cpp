@@ -58,6 +58,7 @@ void HEXEM0(const Hexem0Args& a) {
   if (a.IALE == 1)
     fatal(" HEXEM0: ELEMENT " + std::to_string(a.NBREL) +
           ": IALE = 1 NEEDS NODAL MESH VELOCITIES, WHICH THIS LOOP DOES NOT HOLD");
+  loop::refuse_zero_step("HEXEM0", a.NSTAC, a.DT);
   if (a.NGAUSS) *a.NGAUSS = 2;
   const int n = a.N;
   static double K[HN * HN], C[HN * HN], M[HN * HN], NW[9][HN * HN], P[9][HN * HN], F[3][HN];
@@ -181,6 +182,7 @@ void HEXLP0(StepContext& s, IterationState& it) {
   if (ic.NDES < ND)
     fatal(" HEXLP0: ELEMENT MATRIX ORDER NDES = " + std::to_string(ic.NDES) + " IS BELOW 45");
   if (ANCTRL.IALE == 1) fatal(" HEXLP0: IALE = 1 NEEDS NODAL MESH VELOCITIES, WHICH THIS LOOP DOES NOT HOLD");
+  loop::refuse_zero_step("HEXLP0", s);
 
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT,
          s.CORD);

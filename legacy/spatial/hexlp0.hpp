@@ -17,8 +17,9 @@
 // condensation, and assembles the 12 corner velocities by the solver flags.
 // Refused with a message: NDIM other than 4, NDES below 45, IALE = 1 (the
 // chain holds no mesh velocities), a traction record naming an element
-// under INDFL = 1 (the chain holds no pressures for the traction), and a
-// singular generated block (named by its element).
+// under INDFL = 1 (the chain holds no pressures for the traction), DT = 0
+// in a transient call (loop::refuse_zero_step, as HEXEM0 called by itself),
+// and a singular generated block (named by its element).
 //
 // HEXEM0 forms one sub-element in node blocks of u, v, w:
 //   N = 8   2 x 2 x 2 Gauss points: viscosity K, convection C, mass M,

@@ -2,8 +2,10 @@
 #include "legacy/spatial/hexo31.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "driver/common_records.hpp"
+#include "driver/platform/stop.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/time_term.hpp"
@@ -35,9 +37,20 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
   chk.order = L.order();
   chk.pressures = 8;
   chk.step_systems = true;
-  const int NGAUSS = check_group(s, it, chk);
-  const std::int32_t ND = ic.NDES;
   const std::int32_t PASS = pass.PASS;
+  chk.uses_step = PASS != 5;  // the nodal update GNODE += G phi takes no DT
+  const int NGAUSS = check_group(s, it, chk);
+  // The velocity passes solve with the mass as their matrix (the viscous and
+  // convective terms are explicit, on the right-hand side): a steady call,
+  // which has no mass terms, would hand the solver an empty or
+  // penalty-only, singular system.
+  if (ic.NSTAC != 0 && PASS != 0 && PASS != 5)
+    fatal(" HEXO32: PASS " + std::to_string(PASS) + " IN A STEADY CALL (NSTAC = " + std::to_string(ic.NSTAC) +
+              "): THE VELOCITY PASSES HAVE THE MASS M AS THEIR MATRIX (VISCOSITY AND CONVECTION ARE EXPLICIT), "
+              "WHICH A STEADY CALL LEAVES OUT, SO THEIR SYSTEM IS SINGULAR; CALL THEM IN A TRANSIENT STEP "
+              "(NSTAC = 0), OR SOLVE THE STEADY FLOW WITH HEXO34'S VELOCITY PASS",
+          EXIT_INPUT);
+  const std::int32_t ND = ic.NDES;
   const bool pressure_pass = PASS == 0 && pass.METOD == 4;
   const double lambda = rc.PENALT;
   const bool penalty = lambda > 0.0;

@@ -22,11 +22,14 @@
 // written once per call into the current slots (the previous-step slots are
 // kept). WALLHX and WSSHEX (2 x 2 face points) give the wall shear. The
 // element goes to every assembly route, the Sparse Assembler included.
-// Refused: the penalty form (PENALT >= 1) with NGAUSS = 1, whose reduced
-// rule is empty (no penalty term, and no coupling to hold the flow
-// incompressible instead), and DT = 0 in a transient call. HEXO32 refuses
-// the same penalty form, and DT = 0 in any call (its systems are the step's
-// times DT): the refusals of hexo3_family.hpp's check_group.
+// Refused: NGAUSS = 1 in either form (the penalty form's reduced rule is
+// empty; on one point the mixed form's viscous and mass blocks leave the
+// hourglass modes free, a singular system), and DT = 0 in a transient call.
+// HEXO32 refuses NGAUSS = 1 alike, DT = 0 in any call but the nodal update
+// of pass 5, which uses no DT (its systems are the step's times DT): the
+// refusals of hexo3_family.hpp's check_group; and its velocity passes
+// (PASS other than 0 and 5) in a steady call, whose system would have no
+// mass, the only matrix they have besides the penalty term.
 //
 // HEXO32 builds the system of one pass of a fractional-step scheme, with
 // the eight corner pressures (trilinear, places 3n + 1..3n + 8) and with

@@ -11,8 +11,10 @@
 // has NGAUSS - 1 points per direction. NGAUSS = 1 is refused: the reduced
 // rule is empty, so the element would have neither coupling (every pressure
 // row and column zero) nor penalty term; so is DT = 0 in a transient call.
-// HEXO34 (coupling on the full rule) refuses the penalty form with
-// NGAUSS = 1 and DT = 0 in any call (check_group of hexo3_family.hpp).
+// HEXO34 (coupling on the full rule) refuses NGAUSS = 1 in either form (the
+// penalty term's reduced rule is empty; on one point the mixed form's
+// viscous and mass blocks leave the hourglass modes free, a singular
+// system) and DT = 0 in any call (check_group of hexo3_family.hpp).
 //
 // HEXO34 builds, element by element, the systems of a projection scheme
 // with one pressure per element held in PRIT(1, e) (PRIT(2, e) its last

@@ -58,29 +58,39 @@ int check_group(const StepContext& s, const IterationState& it, const GroupCheck
                        "), AND A PENALTY FACTOR BELOW 1 HOLDS THE FLOW INCOMPRESSIBLE ONLY WEAKLY; USE THE "
                        "PENALTY FORM (PENALT >= 1)");
   }
-  if (it.NGAUSS == 1 && !(mixed && !c.coupling_on_reduced))
-    refuse(c.loop, mixed ? "NGAUSS = 1: THE COUPLING IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, SO "
-                           "EVERY PRESSURE ROW AND COLUMN IS ZERO; USE NGAUSS >= 2"
-                         : "NGAUSS = 1: THE PENALTY TERM IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, "
-                           "SO NOTHING HOLDS THE FLOW INCOMPRESSIBLE; USE NGAUSS >= 2");
+  // A rule of one point is refused in every member and form: the penalty
+  // term and HEXO33's coupling are integrated on the NGAUSS - 1 rule, which
+  // is then empty, and on the one point itself the viscous, mass and
+  // pressure-Laplacian blocks have no stiffness against the hexahedra's
+  // hourglass modes (the mixed form of HEXO31 iterated on a singular system,
+  // its velocity growing from step to step).
+  if (it.NGAUSS == 1)
+    refuse(c.loop, !mixed ? "NGAUSS = 1: THE PENALTY TERM IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, "
+                            "SO NOTHING HOLDS THE FLOW INCOMPRESSIBLE; USE NGAUSS >= 2"
+                   : c.coupling_on_reduced
+                       ? "NGAUSS = 1: THE COUPLING IS INTEGRATED ON THE NGAUSS - 1 RULE, WHICH IS EMPTY, SO "
+                         "EVERY PRESSURE ROW AND COLUMN IS ZERO; USE NGAUSS >= 2"
+                       : "NGAUSS = 1: ON ONE POINT THE VISCOUS AND MASS BLOCKS OF A HEXAHEDRON HAVE NO STIFFNESS "
+                         "AGAINST ITS HOURGLASS MODES, SO THE SYSTEM IS SINGULAR; USE NGAUSS >= 2");
+  if (c.word != RowWord::None) {
+    const std::int32_t top = c.word == RowWord::Node ? ic.NPT : std::min<std::int32_t>(MATPRP.NMATT, 20);
+    for (std::int32_t e = 1; e <= ic.NET; ++e) {
+      const std::int32_t w = loop::element_row(s.NEL, c.row_nodes, e)[c.row_nodes];
+      if (w < 1 || w > top)
+        refuse(c.loop, "ELEMENT " + std::to_string(e) + ", WORD " + std::to_string(c.row_nodes + 1) + " = " +
+                           std::to_string(w) +
+                           (c.word == RowWord::Node ? " NAMES NO NODE (1.." : " NAMES NO MATERIAL (1..") +
+                           std::to_string(top) + ")");
+    }
+  }
   // The time step: the inertia of a transient call divides by it, and the
-  // pass systems are the step's times DT in any call.
-  const double DT = s.DT[s.IPER - 1];
-  if (DT == 0.0 && ic.NSTAC == 0)
-    refuse(c.loop, "TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT");
-  if (DT == 0.0 && c.step_systems)
+  // pass systems are the step's times DT in any call. A call that uses no
+  // time step (HEXO32's nodal update) takes any.
+  if (!c.uses_step) return it.NGAUSS;
+  loop::refuse_zero_step(c.loop, s);
+  if (s.DT[s.IPER - 1] == 0.0 && c.step_systems)
     refuse(c.loop, "TIME STEP DT = 0 IN A STEADY CALL (NSTAC = " + std::to_string(ic.NSTAC) +
                        "): THE PASS SYSTEMS ARE THOSE OF THE STEP TIMES DT, AND DT = 0 EMPTIES THEM");
-  if (c.word == RowWord::None) return it.NGAUSS;
-  const std::int32_t top = c.word == RowWord::Node ? ic.NPT : std::min<std::int32_t>(MATPRP.NMATT, 20);
-  for (std::int32_t e = 1; e <= ic.NET; ++e) {
-    const std::int32_t w = loop::element_row(s.NEL, c.row_nodes, e)[c.row_nodes];
-    if (w < 1 || w > top)
-      refuse(c.loop, "ELEMENT " + std::to_string(e) + ", WORD " + std::to_string(c.row_nodes + 1) + " = " +
-                         std::to_string(w) +
-                         (c.word == RowWord::Node ? " NAMES NO NODE (1.." : " NAMES NO MATERIAL (1..") +
-                         std::to_string(top) + ")");
-  }
   return it.NGAUSS;
 }
 

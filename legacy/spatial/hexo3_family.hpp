@@ -51,16 +51,21 @@ struct GroupCheck {
   // The pass members (HEXO32, HEXO34) build the step's systems times DT in
   // every call, steady or transient.
   bool step_systems = false;
+  // False for a call that uses no time step (HEXO32's nodal update, pass 5).
+  bool uses_step = true;
 };
 
 // Stops with a message naming the loop and the field (EXIT_INPUT) when the
 // Gauss order is outside 1..5, n outside 8..21, NDES outside order..92, or
 // the word after the nodes of an element is not a node (1..NP) or a
 // material (1..NMATT); and, for every member alike, when nothing holds the
-// flow incompressible (rows without pressure places and PENALT < 1; the
-// penalty form, or HEXO33's coupling, on the empty NGAUSS - 1 rule of
-// NGAUSS = 1) or the time step is 0 where the loop divides by it (a
-// transient call; any call of a pass member). Returns the Gauss order.
+// flow incompressible (rows without pressure places and PENALT < 1), when
+// NGAUSS = 1 (the penalty form, or HEXO33's coupling, on the empty
+// NGAUSS - 1 rule; in the mixed form a singular system, the viscous and
+// mass blocks on one point having no stiffness against the hourglass
+// modes), or when the time step is 0 where the call uses it (a transient
+// call, loop::refuse_zero_step; any call of a pass member but HEXO32's
+// nodal update). Returns the Gauss order.
 int check_group(const StepContext& s, const IterationState& it, const GroupCheck& c);
 
 // ---- prescribed values ------------------------------------------------------

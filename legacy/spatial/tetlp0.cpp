@@ -29,6 +29,7 @@ void TETBD0(const Tetbd0Args& a) {
   if (nd < 3 || ND < n * nd)
     fatal(" TETBD0: ELEMENT ORDER NDES = " + std::to_string(ND) + " IS BELOW " + std::to_string(n) + " NODES OF " +
           std::to_string(nd) + " VALUES");
+  loop::refuse_zero_step("TETBD0", a.NSTAC, a.DT);
   if (a.NGAUSS) *a.NGAUSS = 2;
 
   static older_tet::Blocks B;
@@ -116,6 +117,7 @@ void TETLP0(StepContext& s, IterationState& it) {
     fatal(" TETLP0: THE LOOP SOLVES THE PENALTY FORM: PENALT = " + std::to_string(rc.PENALT) + " MUST BE ABOVE 0");
   if (ic.NDES < ND)
     fatal(" TETLP0: ELEMENT MATRIX ORDER NDES = " + std::to_string(ic.NDES) + " IS BELOW 40");
+  loop::refuse_zero_step("TETLP0", s);
 
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT,
          s.CORD);

@@ -15,7 +15,8 @@
 // flags (Sparse Assembler, right-hand side only under INDFAC = 1, symmetric
 // skyline, unsymmetric pair). Refused with a message: NDIM other than 4,
 // PENALT <= 0 (the loop solves the penalty form), a corner pressure with an
-// equation.
+// equation, DT = 0 in a transient call (loop::refuse_zero_step, as TETBD0
+// called by itself).
 //
 // TETBD0 forms, for one tetrahedron of 4, 5, 8, 10 or 11 nodes with NDOFN
 // values a node (u, v, w, p, ...) in node blocks, the Newton-linearised

@@ -8,6 +8,7 @@
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
 #include "elements/loop/assembly_route.hpp"
+#include "elements/loop/time_term.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
 #include "legacy/spatial/older_tetra.hpp"
 
@@ -33,9 +34,7 @@ void TETPST(const TetpstArgs& a) {
           " AND 92 FOR " + std::to_string(n) + "-NODE TETRAHEDRA");
   if (a.NETIP != 3) fatal(" TETPST: THE NODAL FORCES OF SPATIAL PROBLEMS HAVE 3 COMPONENTS, NOT NETIP = " +
                           std::to_string(a.NETIP));
-  if (a.NSTAC == 0 && a.DT == 0.0)
-    fatal(" TETPST: TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT",
-          EXIT_INPUT);
+  loop::refuse_zero_step("TETPST", a.NSTAC, a.DT);
   if (a.NET < 1) return;
 
   const bool penalty = a.PENALT > 0.0;
@@ -51,6 +50,10 @@ void TETPST(const TetpstArgs& a) {
   o.lambda = a.PENALT;
   o.newton = true;
   o.gradient = !penalty && (a.METOD == 1 || a.METOD == 4);
+  o.g[0] = a.FB2;
+  o.g[1] = a.FB3;
+  o.g[2] = a.GZ;
+  o.body_factor = 1.0 + a.BETA * a.TETAO;
   B.begin(o);
   const double heat = MATPRP.SPECH[0];
   const double rate = a.NSTAC == 0 ? 1.0 / a.DT : 0.0;
@@ -121,13 +124,25 @@ void TETPST(const TetpstArgs& a) {
       }
 
     if (a.INDSYM == 1) loop::mean_with_transpose(S, ND, ND, true);
+    // The reaction of the state, K U - F, from the blocks: convection once
+    // (Picard), viscosity, penalty, the pressure coupling and the inertia of
+    // the change over the step, less the body force rho g (1 - BETA (T -
+    // TETAO)). Not SKE times U: its Newton blocks would count the convection
+    // twice, ALFA would scale the internal forces against the loads and the
+    // symmetric form would mix in the transpose.
     for (int I = 0; I < n; ++I) {
       const std::int64_t N = row[I];
       for (int c = 0; c < 3; ++c) {
-        double f = 0.0;
-        for (int j = 0; j < ND; ++j) f += at(c * n + I, j) * U[j];
-        // The mass term of the matrix acts on the change over the step.
-        for (int J = 0; J < n; ++J) f -= rate * B.AMS[ix(I, J)] * UO[c * n + J];
+        double f = -B.FB[c][I];
+        for (int J = 0; J < n; ++J) {
+          const int ij = ix(I, J);
+          f += (B.CNV[ij] + B.VSC[ij]) * U[c * n + J] + rate * B.AMS[ij] * (U[c * n + J] - UO[c * n + J]) +
+               B.AMS[ij] * o.g[c] * a.BETA * U[rt + J];
+          if (penalty)
+            for (int q = 0; q < 3; ++q) f += B.PEN[3 * c + q][ij] * U[q * n + J];
+        }
+        if (coupled)
+          for (int K = 0; K < npres; ++K) f += B.GP[c][ix(I, K)] * U[rp + K];
         a.SILE[3 * (N - 1) + c] += f;
       }
     }

@@ -1,12 +1,23 @@
 // TETPST: nodal fluid forces of a tetrahedral mesh (4, 5, 8, 10 or 11 nodes)
 // from its current state. For every element of material 1 it forms the
-// element matrix of the coupled equations (convection, viscosity, the Newton
-// blocks, mass, penalty, the pressure coupling G(I, K) = -int grad H_I psi_K
-// with psi the linear corner functions in the kernel's vertex order, for
-// every kind; under METOD = 4 and pass code 0 the pressure Laplacian,
-// conduction and heat capacity), and adds each node's momentum rows times
-// the element's current values to SILE(1..3, node); in a transient step the
-// inertia enters as M (U - U_old) / DT, so that a steady state adds none.
+// element matrix of the coupled equations in SKE (convection, viscosity, the
+// Newton blocks, mass, penalty, the pressure coupling G(I, K) = -int grad H_I
+// psi_K with psi the linear corner functions in the kernel's vertex order,
+// for every kind; under METOD = 4 and pass code 0 the pressure Laplacian,
+// conduction and heat capacity; times ALFA, symmetrised under INDSYM = 1),
+// and adds to SILE(1..3, node) each node's share of the reaction of the
+// current state, K U - F over its momentum rows: the convection once, the
+// viscous and penalty terms and the pressure coupling times the current
+// values, the inertia M (U - U_old) / DT in a transient call (none in a
+// steady state), less the body force rho g (1 - BETA (T - TETAO)), g =
+// (FB2, FB3, GZ) along x, y, z as the main tetrahedral loops take it. The
+// reaction is that of the state whatever the solver: it takes neither the
+// Newton blocks (times the current values they would count the convection
+// twice) nor ALFA nor the symmetric form. Summed over the nodes of a wall it
+// is the force the wall exerts on the fluid (the fluid's force on the wall
+// with the sign changed): Couette flow +mu U A / H on the moving plate, a
+// channel driven by GX -rho GX V / 2 on each of its walls; a free node of a
+// solved state carries none.
 // Pass code 5 corrects the current velocities of the node table with
 // G Du delta, delta the fifth value of each pressure node, Du the lumped
 // inverse diagonals.
@@ -29,6 +40,8 @@ struct TetpstArgs {
   double* SKE = nullptr;             // (NDES, NDES) work: the last element's matrix on return
   double* SILE = nullptr;            // (NETIP, NP), added to
   double GUSM = 0.0, AMI = 0.0;
+  double BETA = 0.0, TETAO = 0.0;    // expansion coefficient and reference temperature of the body force
+  double FB2 = 0.0, FB3 = 0.0;       // body acceleration along x and y (GX, GY of the deck)
   double* CC = nullptr;              // out: SPECH(1) (may be null)
   double* AKT = nullptr;             // out: CONDUC(1) (may be null)
   std::int32_t NETIP = 3, NDIM = 4, NET = 0, NDES = 45;
@@ -38,6 +51,7 @@ struct TetpstArgs {
   std::int32_t* flag = nullptr;      // set to 0 while an element is processed (may be null)
   double ALFA = 1.0;
   std::int32_t INDSYM = 0, IPCODE = 0, METOD = 1;
+  double GZ = 0.0;                   // body acceleration along z (GZ of the deck)
 };
 
 void TETPST(const TetpstArgs& a);

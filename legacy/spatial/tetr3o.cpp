@@ -67,6 +67,8 @@ void TETR3O(StepContext& s, IterationState& it) {
               std::to_string(it.ALFA) + " MUST BE 1 (IALFA=1)",
           EXIT_INPUT);
 
+  loop::refuse_zero_step("TETR3O", s);
+
   // 1. Prescribed values at the current time, and the records by node for
   // the element's prescribed values of the segregated passes.
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT,

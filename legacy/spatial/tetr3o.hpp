@@ -57,7 +57,8 @@
 // element's order; the mixed form on 4-node cells (PENALT < 1, with flow;
 // the main road's words) and on 11-node cells (four pressure functions for
 // eleven slots); the segregated passes on 5- and 8-node cells and with ALFA
-// other than 1; a loaded face on an 11-node cell (no face kernel).
+// other than 1; a loaded face on an 11-node cell (no face kernel); DT = 0
+// in a transient call (loop::refuse_zero_step).
 // INDEL is left as the step holds it.
 #pragma once
 

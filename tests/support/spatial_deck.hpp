@@ -72,6 +72,11 @@ struct SpatialCards {
   std::function<double(double, double, double, int)> value = [](double, double, double, int) {
     return 0.0;
   };
+  // Fixed degrees of freedom whose zero value is written as a record all
+  // the same ("n q 1 0"), as decks that list their wall nodes' values do.
+  std::function<bool(double, double, double, int)> zero_record = [](double, double, double, int) {
+    return false;
+  };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
 
@@ -117,7 +122,8 @@ struct SpatialCards {
 
   // The cards after the element cards: the fluid card, a prescribed-value
   // record for every degree of freedom `prescribes(n, dof)` names whose
-  // value is not zero, initial values, time functions, tractions, STOP.
+  // value is not zero (or that `zero_record` names), initial values, time
+  // functions, tractions, STOP.
   void tail_cards(std::string& d, const std::vector<std::array<double, 3>>& coords,
                   const std::function<bool(int, int)>& prescribes) const {
     card(d, "%10.4f%5d", dens, indami);
@@ -134,7 +140,7 @@ struct SpatialCards {
         if (!prescribes(n, q)) continue;
         const auto& c = coords[n - 1];
         const double v = value(c[0], c[1], c[2], q);
-        if (v == 0.0) continue;
+        if (v == 0.0 && !zero_record(c[0], c[1], c[2], q)) continue;
         card(pv, "%d %d 1 %.17g", n, q, v);
         ++records;
       }

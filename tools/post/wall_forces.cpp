@@ -4,14 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
+#include "driver/control_blocks.hpp"
 #include "driver/platform/format.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
 #include "elements/loop/layout.hpp"
 #include "elements/loop/records.hpp"
+#include "elements/loop/time_term.hpp"
 #include "elements/spatial/hex_face_points.hpp"
 #include "elements/spatial/hex_loop.hpp"
 #include "driver/time_functions.hpp"
@@ -28,6 +31,7 @@ namespace {
 constexpr int NN = 8;             // nodes of the element
 constexpr int NV = 3 * NN;        // velocity rows
 constexpr int NU = 4 * NN + 8;    // element values: u, v, w, eight pressures, T
+constexpr double TURN = 0.5;      // sin 30 degrees: a face that turns further is a wall of its own
 
 void check_counts(std::string_view R, std::int64_t NDIM, std::int64_t NETIP) {
   if (NDIM != NN)
@@ -35,18 +39,104 @@ void check_counts(std::string_view R, std::int64_t NDIM, std::int64_t NETIP) {
   if (NETIP < 3) post::refuse(R, "NETIP = " + std::to_string(NETIP) + ": A SPATIAL PROBLEM (3) NEEDED");
 }
 
-// The common start: wall-face counts, inlets off the wall, FSHEAR cleared.
-void wall_counts(std::string_view R, IView2 NEL, std::span<std::int32_t> INDEL, IView2 IDKOD,
-                 IView2 NZAD, std::int64_t NUMZAD, RView2 FSHEAR, std::int64_t NP) {
-  for (std::int64_t r = 1; r <= NUMZAD; ++r)
-    post::require_range(R, "PRESCRIBED NODES", NZAD(1, r), NZAD(1, r), NP, "NP");
+// The common start: the wall-face counts by the wall rule (an inlet or an
+// outlet, whose prescribed velocity flows through it, is no wall face),
+// FSHEAR cleared.
+void wall_counts(IView2 NEL, std::span<std::int32_t> INDEL, IView2 IDKOD, RView2 FSHEAR, std::int64_t NP,
+                 const WallRule& rule) {
   WALLHX(NEL, INDEL.data(), static_cast<std::int32_t>(NEL.n2), static_cast<std::int32_t>(NP),
-         static_cast<std::int32_t>(NEL.n1 - 1), IDKOD, WallRule::none());
-  for (std::int64_t r = 1; r <= NUMZAD; ++r)
-    if (NZAD(2, r) < 4) INDEL[NZAD(1, r) - 1] = 0;
+         static_cast<std::int32_t>(NEL.n1 - 1), IDKOD, rule);
   for (std::int64_t N = 1; N <= NP; ++N)
     for (int k = 1; k <= 3; ++k) FSHEAR(k, N) = 0.0;
 }
+
+// The wall normals of every node, for the tangential part of its force: the
+// directions that the pressure of its wall faces pushes along. Faces whose
+// normals lie within 30 degrees of those already taken (the facets of one
+// curved wall) share them; a face that turns further (an edge or a corner
+// of the wall) adds its own. Built from the area-weighted mean normal of
+// the node's wall faces, then the faces in element order (Gram-Schmidt);
+// kept scratch, nothing per element.
+class WallNormals {
+ public:
+  void build(IView2 NEL, std::int64_t NET, IView2 IDKOD, RView2 X, std::int64_t NP, const WallRule& rule) {
+    count_.assign(static_cast<std::size_t>(NP), 0);
+    basis_.assign(9 * static_cast<std::size_t>(NP), 0.0);
+    // Pass 1: the mean normal, the sum of the outward area vectors.
+    for_each_wall_face(NEL, NET, IDKOD, X, rule, [&](const std::int32_t* n, const double* a) {
+      for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) basis_[9 * (n[k] - 1) + c] += a[c];
+    });
+    for (std::int64_t N = 1; N <= NP; ++N) take(N, &basis_[9 * (N - 1)]);
+    // Pass 2: the faces that turn from the directions taken by more than 30
+    // degrees.
+    for_each_wall_face(NEL, NET, IDKOD, X, rule, [&](const std::int32_t* n, const double* a) {
+      for (int k = 0; k < 4; ++k) take(n[k], a);
+    });
+  }
+  // F := F less its components along the wall normals of node N.
+  void tangential(std::int64_t N, double* F) const {
+    for (int b = 0; b < count_[N - 1]; ++b) {
+      const double* e = &basis_[9 * (N - 1) + 3 * b];
+      const double f = F[0] * e[0] + F[1] * e[1] + F[2] * e[2];
+      for (int c = 0; c < 3; ++c) F[c] -= f * e[c];
+    }
+  }
+
+ private:
+  // f(corners, outward area vector) for every wall face of the elements,
+  // corners in cyclic order (a repeated corner of a prism's triangle adds
+  // nothing to the area vector, Newell's).
+  template <class F>
+  static void for_each_wall_face(IView2 NEL, std::int64_t NET, IView2 IDKOD, RView2 X, const WallRule& rule,
+                                 F&& f) {
+    for (std::int64_t e = 1; e <= NET; ++e) {
+      const std::int32_t* row = &NEL(1, e);
+      const unsigned faces = hex_wall_faces(row, IDKOD, rule);
+      if (faces == 0) continue;
+      double centre[3] = {0.0, 0.0, 0.0};
+      for (int i = 0; i < NN; ++i)
+        for (int c = 0; c < 3; ++c) centre[c] += X(c + 1, row[i]) / NN;
+      for (int q = 0; q < 6; ++q) {
+        if (!(faces & (1u << q))) continue;
+        const std::int32_t n[4] = {row[HEX_WALL_FACE[q][0] - 1], row[HEX_WALL_FACE[q][1] - 1],
+                                   row[HEX_WALL_FACE[q][3] - 1], row[HEX_WALL_FACE[q][2] - 1]};
+        double a[3] = {0.0, 0.0, 0.0}, mid[3] = {0.0, 0.0, 0.0};
+        for (int k = 0; k < 4; ++k) {
+          const double* p = &X(1, n[k]);
+          const double* r = &X(1, n[(k + 1) % 4]);
+          a[0] += (p[1] - r[1]) * (p[2] + r[2]);
+          a[1] += (p[2] - r[2]) * (p[0] + r[0]);
+          a[2] += (p[0] - r[0]) * (p[1] + r[1]);
+          for (int c = 0; c < 3; ++c) mid[c] += p[c] / 4.0;
+        }
+        if ((mid[0] - centre[0]) * a[0] + (mid[1] - centre[1]) * a[1] + (mid[2] - centre[2]) * a[2] < 0.0)
+          for (double& c : a) c = -c;
+        f(n, a);
+      }
+    }
+  }
+  // Adds to node N's normals the part of V across them when it is more than
+  // half of |V| (more than 30 degrees off their span), normalised.
+  void take(std::int64_t N, const double* V) {
+    const double vv = V[0] * V[0] + V[1] * V[1] + V[2] * V[2];
+    if (!(vv > 0.0) || count_[N - 1] == 3) return;
+    double r[3] = {V[0], V[1], V[2]};
+    double* e = &basis_[9 * (N - 1)];
+    for (int b = 0; b < count_[N - 1]; ++b) {
+      const double f = r[0] * e[3 * b] + r[1] * e[3 * b + 1] + r[2] * e[3 * b + 2];
+      for (int c = 0; c < 3; ++c) r[c] -= f * e[3 * b + c];
+    }
+    const double rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    if (count_[N - 1] > 0 && !(rr > TURN * TURN * vv)) return;
+    const double len = std::sqrt(rr);
+    double* to = e + 3 * count_[N - 1]++;
+    for (int c = 0; c < 3; ++c) to[c] = r[c] / len;
+  }
+
+  std::vector<std::int8_t> count_;
+  std::vector<double> basis_;  // (3, 3, NP): up to three unit normals a node
+};
 
 void print_totals(int unit, RView2 SILE, RView2 FSHEAR, std::int64_t NP) {
   double F[3] = {}, S[3] = {};
@@ -71,7 +161,7 @@ void check_loop_list(const SpatialLoopList& a) {
                         std::to_string(4 * a.NDIM + 8) + " ROWS NEEDED");
   if (a.NGAUSS < 1 || a.NGAUSS > HEX_GAUSS_MAX_ORDER)
     post::refuse(R, "NGAUSS = " + std::to_string(a.NGAUSS) + ": 1 TO 5 POINTS PER DIRECTION");
-  if (a.NSTAC == 0 && a.DT == 0.0) post::refuse(R, "TIME STEP DT = 0 IN A TRANSIENT PROBLEM (NSTAC = 0)");
+  loop::refuse_zero_step(R, a.NSTAC, a.DT);
   post::require_gnode(R, a.GNODE, a.NP);
   post::require_extent(R, "NEL", a.NEL, a.NDIM + 1, a.NET);
   post::require_elements(R, a.NEL, a.NDIM, a.NET, a.NP);
@@ -84,11 +174,15 @@ void check_loop_list(const SpatialLoopList& a) {
   if (a.IALE == 1) post::require_extent(R, "VMESH", a.VMESH, 3, a.NP);
   if (static_cast<std::int64_t>(a.INDEL.size()) < a.NP)
     post::refuse(R, "INDEL OF " + std::to_string(a.INDEL.size()) + " NODES, NP = " + std::to_string(a.NP));
-  // The face-load records: a face of their element, a time function of the
-  // table (whose points must be there).
+  // The prescribed-value records (the wall rule reads their nodes, values
+  // and time functions) and the face-load records: a face of their element,
+  // a time function of the table (whose points must be there).
+  for (std::int64_t r = 1; r <= a.NUMZAD; ++r)
+    post::require_range(R, "PRESCRIBED NODES", a.NZAD(1, r), a.NZAD(1, r), a.NP, "NP");
+  if (static_cast<std::int64_t>(a.ZADVR.size()) < a.NUMZAD)
+    post::refuse(R, "ZADVR OF " + std::to_string(a.ZADVR.size()) + " VALUES, NUMZAD = " + std::to_string(a.NUMZAD));
   if (a.MAXSIL < 0) post::refuse(R, "MAXSIL = " + std::to_string(a.MAXSIL));
-  if (a.MAXSIL == 0) return;
-  post::require_extent(R, "NGPSIL", a.NGPSIL, 8, a.MAXSIL);
+  if (a.MAXSIL == 0 && a.NUMZAD == 0) return;
   if (static_cast<std::int64_t>(a.ITFMAX.size()) < a.NTABFT)
     post::refuse(R, "ITFMAX OF " + std::to_string(a.ITFMAX.size()) + " FUNCTIONS, NTABFT = " +
                         std::to_string(a.NTABFT));
@@ -97,6 +191,8 @@ void check_loop_list(const SpatialLoopList& a) {
   if (static_cast<std::int64_t>(a.TABF.size()) < 2 * a.NTABFT * points)
     post::refuse(R, "TABF OF " + std::to_string(a.TABF.size()) + " VALUES, 2 NTABFT MAX(ITFMAX) = " +
                         std::to_string(2 * a.NTABFT * points) + " NEEDED");
+  if (a.MAXSIL == 0) return;
+  post::require_extent(R, "NGPSIL", a.NGPSIL, 8, a.MAXSIL);
   for (std::int32_t m = 1; m <= a.MAXSIL; ++m) {
     const std::int32_t* rec = &a.NGPSIL(1, m);
     const std::string card = "FACE RECORD " + std::to_string(m);
@@ -114,20 +210,56 @@ void check_loop_list(const SpatialLoopList& a) {
   }
 }
 
+// The wall rule of the list's own state: its prescribed-value records and
+// time functions, current values, coordinates and mesh velocities (the rule
+// only reads them).
+const WallRule& wall_rule_of(const SpatialLoopList& a) {
+  ICONTR ic{};
+  ic.NPT = a.NP;
+  ic.NETIP = a.NETIP;
+  ic.NDIM = a.NDIM;
+  ic.NET = a.NET;
+  ic.NUMZAD = a.NUMZAD;
+  ic.NTABFT = a.NTABFT;
+  ic.NSTAC = a.NSTAC;
+  ic.IIZLAZ = a.IIZLAZ;
+  RCONTR rc{};
+  rc.VVREME = a.TIME;
+  double DT = a.DT;
+  StepContext s;
+  s.ic = &ic;
+  s.rc = &rc;
+  s.IPER = 1;
+  s.DT = &DT;
+  s.NEL = a.NEL.p;
+  s.IDKOD = a.IDKOD.p;
+  s.GNODE = a.GNODE.p;
+  s.CCORD = a.CCORD.p;
+  s.VMESH = a.VMESH.p;
+  s.NZAD = a.NUMZAD > 0 ? a.NZAD.p : nullptr;
+  s.ZADVR = a.NUMZAD > 0 ? const_cast<double*>(a.ZADVR.data()) : nullptr;
+  s.TABF = a.TABF.empty() ? nullptr : const_cast<double*>(a.TABF.data());
+  s.ITFMAX = a.ITFMAX.empty() ? nullptr : const_cast<std::int32_t*>(a.ITFMAX.data());
+  return WallRule::of_step(s);
+}
+
 }  // namespace
 
 void TOTFOR(SpatialLoopList& a) {
   check_loop_list(a);
   // The table's own view of its NET elements and NP nodes.
   const IView2 NEL(a.NEL.p, a.NEL.n1, a.NET);
-  wall_counts("TOTFOR", NEL, a.INDEL, a.IDKOD, a.NZAD, a.NUMZAD, a.FSHEAR, a.NP);
+  const WallRule& rule = wall_rule_of(a);
+  wall_counts(NEL, a.INDEL, a.IDKOD, a.FSHEAR, a.NP, rule);
+  static WallNormals normals;
+  normals.build(NEL, a.NET, a.IDKOD, a.CCORD, a.NP, rule);
 
   static spatial::FlowBlocks b;
   static double B[3][NN][NN];  // B[l][i][q]: -int HP_q dN_i/dx_l, the coupling
   static loop::ElementRecords faces;
   faces.build(a.MAXSIL > 0 ? a.NGPSIL.p : nullptr, a.MAXSIL, a.NET);
   double X[3 * MAX_HEX_NODES] = {}, U[NU], U0[NU] = {}, VM[NV];
-  double s1[NU], s2[NU];
+  double s1[NU];
   HexPoint h;
   h.X = X;
   h.U = U;
@@ -146,8 +278,7 @@ void TOTFOR(SpatialLoopList& a) {
   // the current values they would count the convection twice), the time term
   // M (U - U0) / DT of a transient problem (the change over the step), the
   // body force rho g (1 - BETA (T - TETAO)) with g = (FB2, FB3, GZ) as the
-  // main hexahedral loops take it, the penalty term. The shear part has no
-  // pressure (coupling, penalty) and no loads.
+  // main hexahedral loops take it, the penalty term.
   spatial::FlowTerms total;
   total.time.transient = a.NSTAC == 0;
   total.time.DT = a.DT;
@@ -157,9 +288,6 @@ void TOTFOR(SpatialLoopList& a) {
   total.g[1] = a.FB3;
   total.g[2] = a.GZ;
   total.beta = a.BETA;
-  spatial::FlowTerms shear = total;
-  shear.penalty = false;
-  shear.beta = 0.0;
   const double body = 1.0 + a.BETA * a.TETAO;
   constexpr loop::Layout L = spatial::HEX_LAYOUT;
 
@@ -218,15 +346,11 @@ void TOTFOR(SpatialLoopList& a) {
     // The reaction of the current state, R = F - K U: the loads less the
     // internal forces, over the velocity rows.
     std::fill_n(s1, NU, 0.0);
-    std::fill_n(s2, NU, 0.0);
     spatial::add_flow_residual(s1, L, b, total, U, U0);
-    spatial::add_flow_residual(s2, L, b, shear, U, U0);
-    for (int l = 0; l < 3; ++l)
-      for (int i = 0; i < NN; ++i) {
-        s2[L.vel(l, i)] -= b.F[l][i];
-        if (mixed)
+    if (mixed)
+      for (int l = 0; l < 3; ++l)
+        for (int i = 0; i < NN; ++i)
           for (int q = 0; q < 8; ++q) s1[L.vel(l, i)] -= B[l][i][q] * U[L.p(q)];
-      }
     // The face pressures of the element's records, -P n at the time TIME.
     if (faces.any) {
       const spatial::KernelIndfl normal(1);
@@ -241,21 +365,25 @@ void TOTFOR(SpatialLoopList& a) {
       });
     }
 
-    // Every wall node takes the element's full rows.
+    // Every wall node takes the element's full rows (FSHEAR collects the
+    // node's reaction of this call, to be made tangential below).
     for (int i = 0; i < NN; ++i) {
       const std::int32_t N = NEL(i + 1, e);
       if (a.INDEL[N - 1] == 0) continue;
       for (int k = 0; k < 3; ++k) {
         a.SILE(k + 1, N) += s1[L.vel(k, i)];
-        a.FSHEAR(k + 1, N) += s2[L.vel(k, i)];
+        a.FSHEAR(k + 1, N) += s1[L.vel(k, i)];
       }
     }
   }
+  // The friction: the part of each wall node's reaction along its wall.
+  for (std::int64_t N = 1; N <= a.NP; ++N)
+    if (a.INDEL[N - 1] != 0) normals.tangential(N, &a.FSHEAR(1, N));
   print_totals(a.IIZLAZ, a.SILE, a.FSHEAR, a.NP);
 }
 
 void TOTFR2(RView3 GNODE, IView2 NEL, IView2 IDKOD, RView2 XCRD, std::int32_t IUNIT, RView2 SILE,
-            RView2 SHEAR, std::span<std::int32_t> INDEL, IView2 NZAD, RView2 FSHEAR) {
+            RView2 SHEAR, std::span<std::int32_t> INDEL, RView2 FSHEAR, const WallRule& RULE) {
   constexpr std::string_view R = "TOTFR2";
   const std::int64_t NP = GNODE.n3, NET = NEL.n2;
   check_counts(R, NEL.n1 - 1, SILE.n1);
@@ -268,24 +396,20 @@ void TOTFR2(RView3 GNODE, IView2 NEL, IView2 IDKOD, RView2 XCRD, std::int32_t IU
   post::require_extent(R, "FSHEAR", FSHEAR, 3, NP);
   if (static_cast<std::int64_t>(INDEL.size()) < NP)
     post::refuse(R, "INDEL OF " + std::to_string(INDEL.size()) + " NODES, NP = " + std::to_string(NP));
-  if (NZAD.n2 > 0) post::require_extent(R, "NZAD", NZAD, 3, NZAD.n2);
-  wall_counts(R, NEL, INDEL, IDKOD, NZAD, NZAD.n2, FSHEAR, NP);
+  wall_counts(NEL, INDEL, IDKOD, FSHEAR, NP, RULE);
 
   // Faces as corners a, b, c, d around the face; the normal (b - a) x (c -
   // a) points out of the element.
   static constexpr int FACE[6][4] = {{8, 5, 1, 4}, {7, 3, 2, 6}, {6, 2, 1, 5},
                                      {7, 8, 4, 3}, {3, 4, 1, 2}, {7, 6, 5, 8}};
-  for (std::int64_t e = 1; e <= NET; ++e)
-    for (const auto& f : FACE) {
+  // Face q of the table is face q of HEX_WALL_FACE (the same corners).
+  for (std::int64_t e = 1; e <= NET; ++e) {
+    const unsigned walls = hex_wall_faces(&NEL(1, e), IDKOD, RULE);
+    for (int q = 0; q < 6; ++q) {
+      if (!(walls & (1u << q))) continue;
+      const int* f = FACE[q];
       std::int32_t n[4];
-      bool wall = true;
-      for (int k = 0; k < 4; ++k) {
-        n[k] = NEL(f[k], e);
-        // A node lies on a counted wall face exactly when it is a wall node
-        // not named by an inlet record.
-        wall = wall && INDEL[n[k] - 1] != 0;
-      }
-      if (!wall) continue;
+      for (int k = 0; k < 4; ++k) n[k] = NEL(f[k], e);
       const double* xa = &XCRD(1, n[0]);
       const double* xb = &XCRD(1, n[1]);
       const double* xc = &XCRD(1, n[2]);
@@ -312,6 +436,7 @@ void TOTFR2(RView3 GNODE, IView2 NEL, IView2 IDKOD, RView2 XCRD, std::int32_t IU
         }
       }
     }
+  }
   print_totals(IUNIT, SILE, FSHEAR, NP);
 }
 

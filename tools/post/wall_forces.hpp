@@ -4,9 +4,11 @@
 // "total SHEAR force Fz= ".
 //
 // Both routines first count the wall faces of every node (WALLHX, wall nodes
-// by their velocity codes as read) and take the nodes of prescribed-value
-// records with a code below 4 (inlets with prescribed velocities) off the
-// wall; FSHEAR is cleared, SILE only added to.
+// by their velocity codes as read) by the shared wall rule (WallRule): a
+// face through which a prescribed velocity flows (an inlet or an outlet
+// with a prescribed profile) is no wall face, while a wall whose nodes carry
+// prescribed-value records of their own (explicit zero values, a sliding
+// plate) stays a wall. FSHEAR is cleared, SILE only added to.
 //
 // TOTFOR (the consistent route) forms, element by element, the reaction of
 // the current state at the wall nodes, R = F - K U: the loads F less the
@@ -24,16 +26,25 @@
 // the fluid exerts on the walls, exact for the discrete solution whatever
 // the number of layers (pressure- or body-driven Poiseuille flow: +dp H W
 // along the flow, +rho g V; Couette: +mu U A / H on the wall at rest, in the
-// direction of the moving one), and opposite to the force the walls exert
-// on the fluid, which balances the loads.
-// FSHEAR takes the friction part of R: the viscous, convective and time
-// rows without the pressure (no coupling, no penalty term, in either form)
-// and without the loads (a fluid at rest has none, whatever its pressure
-// and body force); it tends to the wall shear as the wall layer is refined
-// (Poiseuille on nz layers: (1 - 1/nz) of it). The Newton tangent is not
-// used: times the current values it would count the convection twice and
-// the time term as M U / DT. With IALE = 1 the convection velocity is taken
-// relative to VMESH.
+// direction of the moving one, -mu U A / H on the moving one), and opposite
+// to the force the walls exert on the fluid, which balances the loads.
+// The wall rule is built from the list's own records (NZAD, ZADVR, the time
+// functions ITFMAX, TABF), current values, coordinates and mesh velocities.
+// FSHEAR is the friction: at each wall node the part of its R along the
+// wall, R less its components along the node's wall normals (the outward
+// normals of its wall faces; faces within 30 degrees of each other, the
+// facets of one curved wall, count as one normal, their area-weighted mean;
+// at an edge or a corner of the wall each wall adds its own, so that a
+// corner node has no friction part). A flat wall's pressure pushes along
+// its normal only, so on flat walls this is the whole tangential force of
+// the fluid on them, loads and the wall nodes' share of them included:
+// Poiseuille flow along x between flat walls gives the whole wall force
+// +dp H W or +rho g V on any number of layers, a start-up flow its friction
+// of the moment, and a fluid at rest none. On a curved wall it leaves out
+// what the pressure pushes across the mean normal of neighbouring facets.
+// The Newton tangent is not used: times the current values it would count
+// the convection twice and the time term as M U / DT. With IALE = 1 the
+// convection velocity is taken relative to VMESH.
 //
 // TOTFR2 (the direct route) spreads over the four corners of every wall face
 // the face force (n p + tau) A, with p the corners' mean pressure plus
@@ -43,31 +54,38 @@
 //
 // QUADAR is the two-triangle area of nodes N1..N4 (N2-N3 a diagonal).
 //
+// TOTFR2 counts the faces the rule RULE makes walls (pass the step's rule,
+// WallRule::of_step or WallRule::in_force, that its SHEAR was formed with;
+// WallRule::none() makes every face of wall nodes a wall).
+//
 // Refused before anything is written: NDIM other than 8, ND below 4 NDIM + 8
 // (TOTFOR), NETIP below 3, NGAUSS outside 1..5, DT = 0 in a transient
 // TOTFOR, arrays smaller than the counts, nodes outside 1..NP; for TOTFOR,
-// face-load records naming an element outside 1..NET, a time function
-// outside 1..NTABFT or nodes that are no face of their element.
+// prescribed-value records naming a node outside 1..NP, fewer ZADVR values
+// than records, face-load records naming an element outside 1..NET, a time
+// function outside 1..NTABFT or nodes that are no face of their element.
 #pragma once
 #include <cstdint>
 #include <span>
 
 #include "driver/work_array.hpp"
 #include "elements/spatial/spatial_loop_list.hpp"
+#include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
 // Reads GNODE, NEL, IDKOD, NGPSIL, CCORD, SILE, NGAUSS, ITFMAX, TABF,
 // GUSM, NETIP, IIZLAZ (output unit), AMI, BETA, TETAO, FB2, FB3, NUMZAD, NP,
-// NDIM, MAXSIL, NET, ND, NTABFT, PENALT, NSTAC, TIME, DT, INDEL, NZAD, IUPW,
-// VMESH (IALE = 1), IALE, GZ; writes SILE, INDEL and FSHEAR. SKE (the work
-// area of the list) is checked for its extent and not written.
+// NDIM, MAXSIL, NET, ND, NTABFT, PENALT, NSTAC, TIME, DT, INDEL, NZAD, ZADVR,
+// IUPW, VMESH (IALE = 1, and for the wall rule), IALE, GZ; writes SILE,
+// INDEL and FSHEAR. SKE (the work area of the list) is checked for its
+// extent and not written.
 void TOTFOR(SpatialLoopList& a);
 
 // GNODE (2, 6, NP); NEL (NDIM + 1, NET); IDKOD (6, NP); XCRD (3, NP); SILE
-// (NETIP, NP); SHEAR, FSHEAR (3, NP); INDEL (NP); NZAD (3, NUMZAD).
+// (NETIP, NP); SHEAR, FSHEAR (3, NP); INDEL (NP).
 void TOTFR2(RView3 GNODE, IView2 NEL, IView2 IDKOD, RView2 XCRD, std::int32_t IUNIT, RView2 SILE,
-            RView2 SHEAR, std::span<std::int32_t> INDEL, IView2 NZAD, RView2 FSHEAR);
+            RView2 SHEAR, std::span<std::int32_t> INDEL, RView2 FSHEAR, const WallRule& RULE);
 
 double QUADAR(RView2 XCRD, std::int32_t N1, std::int32_t N2, std::int32_t N3, std::int32_t N4);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "driver/convergence.hpp"
@@ -12,6 +13,7 @@
 #include "elements/plane/elal2d.hpp"
 #include "legacy/plane/elal2o.hpp"
 #include "older_loop_fixture.hpp"
+#include "support/stop_capture.hpp"
 #include "tests/elements/plane/plane_fixture.hpp"
 
 namespace golt {
@@ -163,13 +165,19 @@ TEST(Elal2oDeck, ChannelsSettleFromRestOnTheMovingMeshLoopsAnswers) {
   }
 }
 
-TEST(Elal2oRefuses, SymmetricSkylineAndSparsePath) {
+TEST(Elal2oRefuses, SymmetricSkylineSparsePathAndAZeroTimeStep) {
   for (Route r : {Route::Symmetric, Route::Sparse}) {
     PlaneProblem p = poiseuille_channel(false, true);
     p.setup(r);
     AtRest m(p);
     EXPECT_THROW(ELAL2O(p.s, p.it), RunStop);
   }
+  // A transient call with DT = 0: its inertia would divide by it.
+  PlaneProblem p = poiseuille_channel(false, false);
+  AtRest m(p);
+  p.DT[0] = 0.0;
+  const std::string out = test::stop_text([&] { m.run(ELAL2O); });
+  EXPECT_NE(out.find(" ELAL2O: TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0)"), std::string::npos) << out;
 }
 
 }  // namespace

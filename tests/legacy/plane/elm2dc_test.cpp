@@ -101,6 +101,34 @@ struct OneElement {
   }
 };
 
+// A transient call with DT = 0 is refused by the loops and by the element
+// routine called by itself: their time terms would divide by it (the
+// matrices came back non-finite).
+TEST(OlderPlaneLoops, RefuseAZeroTimeStepInATransientCall) {
+  const struct {
+    const char* routine;
+    void (*call)(OneElement&);
+  } cases[] = {
+      {"EL2DO1", [](OneElement& el) { el.residual(); }},
+      {"EL2DO2", [](OneElement& el) { EL2DO2(el.p.s, el.p.it); }},
+      {"EL2DC1",
+       [](OneElement& el) {
+         std::vector<double> S(31 * 31);
+         Elm2dcArrays a = el.arrays();
+         EL2DC1(a, S.data(), 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    OneElement el(0.0);
+    el.p.DT[0] = 0.0;
+    const std::string out = test::stop_text([&] { c.call(el); });
+    EXPECT_NE(out.find(std::string(" ") + c.routine + ": TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0)"),
+              std::string::npos)
+        << out;
+  }
+}
+
 TEST(El2dc1, IsTheJacobianOfEl2do1sElementResidual) {
   for (double penalt : {0.0, 0.5}) {
     SCOPED_TRACE(penalt);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "driver/common_records.hpp"
+#include "driver/control_blocks.hpp"
+#include "driver/work_array.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "itrold_fixture.hpp"
 #include "support/hexa_deck.hpp"
@@ -103,8 +105,13 @@ double printed_after(const std::string& text, const std::string& what) {
 // hexahedron loop (HEXA3D), the moving-mesh loop with the mesh at rest
 // (ELAL3D) and, driven by GX from rest, the explicit-implicit loop (EXIM3D)
 // give ITERDR's node records and console. After every solution the wall
-// force totals are on the listing: the lower plate is the wall (the other
-// boundary nodes carry prescribed velocities), dragged along x by mu U A / H.
+// force totals are on the listing. The walls: both plates and the side
+// faces y = 0 and 1.5, along which the prescribed velocities slide (the end
+// faces x = 0 and 2, which they cross, are the flow's inlet and outlet);
+// the plate at rest is dragged along x by mu U A / H, the moving one held
+// back as much, and the totals are 0. (The moving plate's records had taken
+// it off the wall, with the side faces: the totals were the mu U A / H of
+// the plate at rest alone.)
 TEST(ItroldInPlaceOfIterdr, HexahedralLoopsAlikeWithTheirWallForceTotals) {
   auto couette = [](int iale) {
     test::HexaDeck d;
@@ -160,12 +167,16 @@ TEST(ItroldInPlaceOfIterdr, HexahedralLoopsAlikeWithTheirWallForceTotals) {
     // One set of totals per step, the wall's whatever else the loop left in SILE.
     EXPECT_EQ(occurrences(old.listing, "total force Fx= "), c.deck.periods[0].first);
     if (!c.couette) continue;
-    const double muUA_H = 0.5 * 1.5 * (2.0 * 1.5) / 1.0;
-    EXPECT_NEAR(printed_after(old.listing, "total force Fx= "), muUA_H, 1e-6);
-    EXPECT_NEAR(printed_after(old.listing, "total SHEAR force Fx= "), muUA_H, 1e-6);
-    for (const char* zero : {"total force Fy= ", "total force Fz= ", "total SHEAR force Fz= "})
+    for (const char* zero : {"total force Fx= ", "total SHEAR force Fx= ", "total force Fy= ", "total force Fz= ",
+                             "total SHEAR force Fz= "})
       EXPECT_NEAR(printed_after(old.listing, zero), 0.0, 1e-6) << zero;
   }
+}
+
+// Node value k of node n in the previous-step slot, GNODE(1, k, n).
+double previous_value(int n, int k) {
+  const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+  return reals(ic.LGNODE)[2 * ((k - 1) + 6 * static_cast<std::int64_t>(n - 1))];
 }
 
 // The wall force totals carry the loads: plane Poiseuille flow driven by GX
@@ -173,34 +184,76 @@ TEST(ItroldInPlaceOfIterdr, HexahedralLoopsAlikeWithTheirWallForceTotals) {
 // and z = 0.5 on 4 and 8 layers, and a closed box at rest under GZ = -10
 // (rho = 1.2), both in the penalty form of HEXA3D: the walls carry the
 // driving force rho GX V = 2 and the weight rho GZ V = -12 on any number of
-// layers. The channel's shear total is its wall layer's friction, (1 - 1/nz)
-// of the force; the box at rest has none.
+// layers. The walls are flat, so the whole force along the flow is
+// friction: the shear total is the force; the box at rest has none.
+// Explicit zero records ("n q 1 0") on the wall nodes, on both walls or on
+// the upper one, change nothing: the wall rule, not a record, tells a wall
+// from an inlet (they had taken the walls off: 0 and 1 of the 2). The
+// start-up from rest over five steps of 0.01 on 8 layers: the totals are
+// the momentum balance rho GX V - rho d/dt int u (the shear total had been
+// the viscous rows alone, 0.257 of a force of 0.507).
 TEST(ItroldInPlaceOfIterdr, HexahedralWallForceTotalsCarryTheBodyForce) {
-  for (int nz : {4, 8}) {
-    SCOPED_TRACE(nz);
+  const double t = 1e-12;
+  const struct {
+    const char* what;
+    int nz;
+    bool records, upper_only, start_up;
+  } cases[] = {
+      {"4 layers", 4, false, false, false},
+      {"8 layers", 8, false, false, false},
+      {"4 layers, zero records on the walls", 4, true, false, false},
+      {"4 layers, zero records on the upper wall", 4, true, true, false},
+      {"start-up, 8 layers", 8, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     test::HexaDeck d;
+    const int nz = c.nz;
     d.nx = 2, d.ny = 1, d.nz = nz;
     d.Lx = 2.0, d.Ly = 1.0, d.Lz = 0.5;
     d.dens = 2.0, d.gx = 1.0;
-    d.fixed = [](double, double y, double z, int q) {
-      const double t = 1e-12;
+    d.fixed = [t](double, double y, double z, int q) {
       return (q <= 3 && (z < t || z > 0.5 - t)) || (q == 2 && (y < t || y > 1.0 - t));
     };
+    if (c.records)
+      d.zero_record = [t, c](double, double, double z, int q) {
+        return q <= 3 && (z > 0.5 - t || (!c.upper_only && z < t));
+      };
+    const double DT = 0.01;
+    if (c.start_up) {
+      d.nstac = 0;
+      d.periods = {{5, DT}};
+    }
     const DeckRun old = run_deck_with(d.text(), true);
     ASSERT_EQ(old.status, 0) << tail(old.console);
-    // The nodal parabola u = rho GX z (H - z) / (2 mu) at mid-channel.
-    const int mid = d.node(1, 0, nz / 2);
-    EXPECT_NEAR(test::node_value(mid, 1), 2.0 * 0.25 * 0.25 / 2.0, 1e-6);
-    EXPECT_NEAR(printed_after(old.listing, "total force Fx= "), 2.0, 1e-6);
-    EXPECT_NEAR(printed_after(old.listing, "total SHEAR force Fx= "), 2.0 * (1.0 - 1.0 / nz), 1e-6);
-    for (const char* zero : {"total force Fy= ", "total force Fz= "})
+    const double Fx = printed_after(old.listing, "total force Fx= ");
+    double want = 2.0;
+    if (c.start_up) {
+      // rho GX V less rho / DT times the change of int u over the last step
+      // (the trapezoidal weights of the trilinear functions).
+      auto weight = [](int i, int n, double L) { return (i == 0 || i == n ? 0.5 : 1.0) * L / n; };
+      for (int k = 0; k <= nz; ++k)
+        for (int j = 0; j <= 1; ++j)
+          for (int i = 0; i <= 2; ++i) {
+            const int n = d.node(i, j, k);
+            const double du = test::node_value(n, 1) - previous_value(n, 1);
+            want -= 2.0 / DT * du * weight(i, 2, 2.0) * weight(j, 1, 1.0) * weight(k, nz, 0.5);
+          }
+      EXPECT_GT(want, 0.5);  // (1.35 of the steady 2)
+      EXPECT_LT(want, 1.9);
+    } else {
+      // The nodal parabola u = rho GX z (H - z) / (2 mu) at mid-channel.
+      EXPECT_NEAR(test::node_value(d.node(1, 0, nz / 2), 1), 2.0 * 0.25 * 0.25 / 2.0, 1e-6);
+    }
+    EXPECT_NEAR(Fx, want, 1e-6);
+    EXPECT_NEAR(printed_after(old.listing, "total SHEAR force Fx= "), want, 1e-6);
+    for (const char* zero : {"total force Fy= ", "total force Fz= ", "total SHEAR force Fz= "})
       EXPECT_NEAR(printed_after(old.listing, zero), 0.0, 1e-6) << zero;
   }
   test::HexaDeck box;
   box.dens = 1.2, box.gz = -10.0;
   box.penalt = 1e8;  // the penalty velocities at rest, and their friction, go as 1 / PENALT
-  box.fixed = [](double x, double y, double z, int q) {
-    const double t = 1e-12;
+  box.fixed = [t](double x, double y, double z, int q) {
     return q <= 3 && (x < t || y < t || z < t || x > 1.0 - t || y > 1.0 - t || z > 1.0 - t);
   };
   const DeckRun old = run_deck_with(box.text(), true);

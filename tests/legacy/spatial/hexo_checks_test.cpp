@@ -40,6 +40,12 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     r.it.NGAUSS = 1;
     r.rc.PENALT = 0.0;
   };
+  auto steady = [](HexoRig& r) { r.ic.NSTAC = 1; };
+  static constexpr const char* HOURGLASS =
+      "NGAUSS = 1: ON ONE POINT THE VISCOUS AND MASS BLOCKS OF A HEXAHEDRON HAVE NO STIFFNESS AGAINST ITS "
+      "HOURGLASS MODES, SO THE SYSTEM IS SINGULAR; USE NGAUSS >= 2";
+  static constexpr const char* STEADY_PASS =
+      "IN A STEADY CALL (NSTAC = 1): THE VELOCITY PASSES HAVE THE MASS M AS THEIR MATRIX";
   static constexpr const char* DT0 =
       "TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT";
   struct Case {
@@ -49,6 +55,7 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     std::vector<const char*> says;
     int word = -1;  // the word after the nodes (0: the material)
     int nodes = 8;
+    bool ninth = false;  // 9-node rows (a pressure node at the brick's centre)
   } cases[] = {
       {"Gauss order 6", HEXO31, [](HexoRig& r) { r.it.NGAUSS = 6; }, {"HEXO31", "NGAUSS = 6", "1..5"}},
       {"Gauss order 0", HEXO33, [](HexoRig& r) { r.it.NGAUSS = 0; }, {"HEXO33", "NGAUSS = 0"}},
@@ -130,15 +137,19 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
        {"HEXO34", "DT = 0 IN A STEADY CALL (NSTAC = 1)", "TIMES DT"}},
       {"relaxation weight 1", pass34(2), [](HexoRig&) { SEGPAR.CMIX1 = 1.0; }, {"CMIX1 = 1"}},
       {"element pressures of one word", pass34(1), [](HexoRig& r) { r.ic.IDPRIT = 1; }, {"IDPRIT"}},
-      // What the refusals leave alone (no message: the call runs): the mixed
-      // form of the members that integrate the coupling on the full rule
-      // takes NGAUSS = 1, 21-node rows take PENALT = 1, a steady coupled call
-      // takes DT = 0.
-      {"HEXO31 mixed, one Gauss point", HEXO31, mixed_one_point, {}},
-      {"HEXO32 mixed, one Gauss point", pass32(1), mixed_one_point, {}},
-      {"HEXO34 mixed, one Gauss point", pass34(1), mixed_one_point, {}},
-      {"HEXA3O 21-node rows, PENALT = 1", HEXA3O, [](HexoRig& r) { r.rc.PENALT = 1.0; }, {}, 0, 21},
-      {"HEXO31 steady, DT = 0", HEXO31, [](HexoRig& r) { r.DTV[0] = 0.0; }, {}},
+      // The mixed form on one point, every member that integrates its
+      // coupling there: a singular system (in the channel below HEXO31 had
+      // iterated on it to v = 140 at the centre after 20 iterations, where
+      // the answer is 1).
+      {"HEXO31 mixed, one Gauss point", HEXO31, mixed_one_point, {"HEXO31", HOURGLASS}},
+      {"HEXO32 mixed, one Gauss point", pass32(1), mixed_one_point, {"HEXO32", HOURGLASS}},
+      {"HEXO34 mixed, one Gauss point", pass34(1), mixed_one_point, {"HEXO34", HOURGLASS}},
+      {"HEXA3O 9-node mixed, one Gauss point", HEXA3O, mixed_one_point, {"HEXA3O", HOURGLASS}, 0, 8, true},
+      // HEXO32's velocity passes in a steady call: no mass, the matrix they
+      // solve with (in the channel below the solver reported zero pivots and
+      // the pass returned v = 0.016 at the centre, where the answer is 1).
+      {"HEXO32 predictor, steady", pass32(1), steady, {"HEXO32: PASS 1", STEADY_PASS}},
+      {"HEXO32 correction, steady", pass32(2), steady, {"HEXO32: PASS 2", STEADY_PASS}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,14 +157,95 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
     d.nx = d.ny = d.nz = 2;
     d.nodes = c.nodes;
     d.fixed = [](double, double, double, int q) { return q == 5; };
-    HexoRig rig(d, c.word);
+    HexoRig rig(d, c.word, c.ninth);
     c.edit(rig);
-    if (c.says.empty()) {
-      EXPECT_NO_THROW(rig.assemble(c.loop));
-      continue;
-    }
     const std::string out = test::stop_text([&] { rig.assemble(c.loop); });
     for (const char* t : c.says) EXPECT_NE(out.find(t), std::string::npos) << t << "\n" << out;
+  }
+}
+
+// The plane channel 0 < x < 1 of 4 bricks (0.5 x 0.5 in y and z), walls
+// x = 0 and 1, driven along y by FB2 = 2 (rho = 1, mu = 0.25): the parabola
+// v = 4 x (1 - x) is exact at the nodes of 8-, 9- and 21-node rows. Only v
+// has equations (the pressure of a parallel flow is uniform). The call is
+// iterated on its increments (`newton`) or solved once and written back.
+// The word after the nodes: the first node, or with `material` (HEXA3O) the
+// material.
+double channel_error(int nodes, bool ninth, bool material, double penalt, int NGAUSS, int NSTAC, double DT,
+                     const std::function<void(StepContext&, IterationState&)>& loop, bool newton) {
+  HexaDeck d;
+  d.nx = 4, d.ny = 1, d.nz = 1;
+  d.Ly = d.Lz = 0.5;
+  d.nodes = nodes;
+  d.penalt = penalt;
+  d.visc = 0.25;
+  d.fixed = [](double, double, double, int q) { return q == 5; };
+  HexoRig rig(d, material ? 0 : -1, ninth);
+  INDFLB.INDFL = 1;
+  SEGPAR.CMIX1 = SEGPAR.CMIX2 = SEGPAR.CMIX3 = 0.0;
+  rig.rc.FB2 = 2.0;
+  rig.it.NGAUSS = NGAUSS;
+  rig.ic.NSTAC = NSTAC;
+  rig.DTV[0] = DT;
+  auto inner = [&rig](int n) { return rig.x(n, 0) > 1e-12 && rig.x(n, 0) < 1.0 - 1e-12; };
+  rig.number([&](int n, int q) { return q == 2 && inner(n) && rig.free(n, q); });
+  if (newton) {
+    EXPECT_GT(rig.iterate(loop), 0);
+  } else {
+    rig.assemble(loop);
+    rig.solve();
+    UPDOLD(rig.GNODE.data(), rig.R.data(), rig.ID.data(), rig.NP);
+  }
+  double e = 0.0;
+  for (int n = 1; n <= rig.NP; ++n)
+    if (rig.free(n, 2)) e = std::max(e, std::fabs(rig.g(2, 2, n) - 4.0 * rig.x(n, 0) * (1.0 - rig.x(n, 0))));
+  return e;
+}
+
+// HEXO32's nodal update (pass 5) on the unit box of 2 x 2 x 2 bricks with the
+// fifth values phi = x: u_i += sum_q G(i, q) phi_q = int dN_i/dx phi, which
+// at the inner node is -int N_i = -h^3 = -0.125; no time step enters.
+double nodal_update_error(int NSTAC, double DT) {
+  HexaDeck d;
+  d.nx = d.ny = d.nz = 2;
+  d.penalt = 0.0;
+  d.fixed = [](double, double, double, int) { return false; };  // no record overwrites phi
+  HexoRig rig(d);
+  rig.ic.NSTAC = NSTAC;
+  rig.DTV[0] = DT;
+  for (int n = 1; n <= rig.NP; ++n) rig.g(2, 5, n) = rig.x(n, 0);
+  rig.assemble([](StepContext& s, IterationState& it) { HEXO32(s, it, {5, 4}); });
+  const int centre = d.node(1, 1, 1);
+  return std::fabs(rig.g(2, 1, centre) + 0.125) + std::fabs(rig.g(2, 2, centre)) + std::fabs(rig.g(2, 3, centre));
+}
+
+// What the refusals leave alone runs and gives the answer: the sound
+// neighbours of each refusal above.
+TEST(HexoChecks, CallsTheChecksLeaveAloneGiveTheAnswer) {
+  auto pass34 = [](StepContext& s, IterationState& it) { HEXO34(s, it, {1, 0, 4}); };
+  struct Case {
+    const char* what;
+    std::function<double()> error;
+  } cases[] = {
+      // NGAUSS = 2 next to the one-point refusals.
+      {"HEXO31 mixed, NGAUSS = 2", [] { return channel_error(8, false, false, 0.0, 2, 1, 1.0, HEXO31, true); }},
+      {"HEXO31 penalty, NGAUSS = 2", [] { return channel_error(8, false, false, 1e6, 2, 1, 1.0, HEXO31, true); }},
+      {"HEXA3O 9-node mixed, NGAUSS = 2", [] { return channel_error(8, true, true, 0.0, 2, 1, 1.0, HEXA3O, true); }},
+      // A steady coupled call takes DT = 0; 21-node rows take PENALT = 1.
+      {"HEXO31 steady, DT = 0", [] { return channel_error(8, false, false, 0.0, 2, 1, 0.0, HEXO31, true); }},
+      {"HEXA3O 21-node rows, PENALT = 1", [] { return channel_error(21, false, true, 1.0, 3, 1, 1.0, HEXA3O, true); }},
+      // HEXO34's velocity pass solves the steady flow that HEXO32's cannot.
+      {"HEXO34 velocity pass, steady, DT 0.5", [&] { return channel_error(8, false, false, 0.0, 2, 1, 0.5, pass34, false); }},
+      {"HEXO34 velocity pass, steady, 21-node rows, DT 0.1",
+       [&] { return channel_error(21, false, false, 0.0, 3, 1, 0.1, pass34, false); }},
+      // HEXO32's nodal update uses no time step.
+      {"HEXO32 nodal update, steady, DT = 0", [] { return nodal_update_error(1, 0.0); }},
+      {"HEXO32 nodal update, transient, DT = 0", [] { return nodal_update_error(0, 0.0); }},
+      {"HEXO32 nodal update, transient, DT 0.1", [] { return nodal_update_error(0, 0.1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_LT(c.error(), 1e-7);  // (21-node rows: the Gauss tables' single precision)
   }
 }
 

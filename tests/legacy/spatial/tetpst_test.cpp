@@ -1,9 +1,10 @@
-// TETPST on solved Couette decks: the nodal forces of the moving plate add
-// up to the wall shear force mu U A / H (4- and 10-node cells), and a steady
-// state taken as a transient step adds no inertia.
+// TETPST on solved decks: the nodal forces are the reaction of the state
+// with its loads (Couette and body-driven channels, suction, buoyancy, a
+// start-up step; 4- and 10-node cells, both forms), and what it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,11 +35,14 @@ std::vector<double> node_table(int np) {
 }
 
 struct Forces {
-  double top = 0.0;   // x force on the moving plate
-  double rest = 0.0;  // largest x force at a node off the plates
+  double top = 0.0, bottom = 0.0;  // x force on the plates y = Ly and y = 0
+  double rest = 0.0;                // largest force component at a node off the plates
 };
 
-Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac) {
+// TETPST on the solved deck's state `table`, in the form of the deck, with
+// the deck's loads; `edit` changes the call.
+Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
+                    const std::function<void(TetpstArgs&)>& edit = nullptr) {
   const int n = d.kind;
   std::vector<std::int32_t> nel;
   for (const auto& c : d.cells()) {
@@ -56,44 +60,137 @@ Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac) 
   a.SILE = sile.data();
   a.GUSM = d.dens;
   a.AMI = d.visc;
+  a.BETA = d.beta;
+  a.TETAO = d.teta0;
+  a.FB2 = d.gx;
+  a.FB3 = d.gy;
+  a.GZ = d.gz;
   a.NDIM = n;
   a.NET = d.net();
-  a.NDES = 4 * n + 4;
+  a.NDES = 4 * n + (n == 11 ? 11 : 4);
   a.PENALT = d.penalt;
   a.NSTAC = nstac;
   a.DT = 0.1;
   a.METOD = 1;
+  if (edit) edit(a);
   TETPST(a);
   Forces f;
   const auto xyz = d.coordinates();
   for (int node = 1; node <= d.np(); ++node) {
     const double y = xyz[node - 1][1];
     if (near(y, d.Ly)) f.top += sile[3 * (node - 1)];
-    else if (!near(y, 0.0)) f.rest = std::max(f.rest, std::fabs(sile[3 * (node - 1)]));
+    else if (near(y, 0.0)) f.bottom += sile[3 * (node - 1)];
+    else
+      for (int c = 0; c < 3; ++c) f.rest = std::max(f.rest, std::fabs(sile[3 * (node - 1) + c]));
   }
   return f;
 }
 
-TEST(Tetpst, MovingPlateCarriesTheWallShearForce) {
-  const double U = 1.5;
-  for (int kind : {4, 10}) {
-    SCOPED_TRACE(kind);
+// The nodal forces are the reaction of the solved state, K U - F with the
+// loads: the plates take the whole force the walls exert on the fluid and
+// the free nodes, in equilibrium, none. Couette flow (plate y = 1 moving at
+// U): mu U A / H on the moving plate. The channel driven by GX = 2 (rho = 1,
+// V = 2): -rho g V / 2 on each wall (without the load -1.5 on 4-node cells,
+// -1.6667 on 10-node ones, and up to 0.167 and 0.2 on free nodes). Uniform
+// suction V through both plates of the Couette flow: the momentum that
+// leaves through the moving plate, rho V U A, on the two together (the open
+// ends x = 0 and 2, where the flow is not quite parallel, take 0.04 % of
+// it; the Newton blocks had counted the convection twice, 3.78). Buoyancy
+// with T - TETAO = 5 halves the channel's load. The same on 4- and 10-node
+// cells, in a transient call (the previous values the current ones: no
+// inertia), with ALFA = 0.5 and INDSYM = 1 (the solver's factor and
+// symmetric form are no part of the state's reaction), in the mixed form
+// of 10-node cells, on 11-node cells, and after a start-up step from rest
+// (its inertia M (U - U0) / DT in the reaction).
+TEST(Tetpst, NodalForcesAreTheReactionOfTheSolvedState) {
+  const double U = 1.5, A = 2.0;
+  auto channel = [](int kind, int ipenal) {
+    SpatialDeck d = test::couette(0.0);
+    d.gx = 2.0;
+    d.kind = kind;
+    d.ipenal = ipenal;
+    if (ipenal == 1) return d;
+    d.penalt = 0.0;  // the mixed form, one corner pressure fixed
+    d.fixed = [](double x, double y, double z, int dof) {
+      const bool corner = near(x, 0.0) && near(y, 0.0) && near(z, 0.0);
+      return (dof <= 3 && (near(y, 0.0) || near(y, 1.0))) || (dof == 4 && corner);
+    };
+    return d;
+  };
+  auto suction = [U](int kind) {
     SpatialDeck d = test::couette(U);
     d.kind = kind;
-    if (kind == 10) d.nx = 2, d.ny = 2, d.nz = 1;
+    d.value = [U](double, double y, double, int dof) {
+      return dof == 1 && near(y, 1.0) ? U : dof == 2 && (near(y, 0.0) || near(y, 1.0)) ? 1.0 : 0.0;
+    };
+    return d;
+  };
+  auto buoyant = [channel](int kind) {
+    SpatialDeck d = channel(kind, 1);
+    d.beta = 0.1;
+    d.initial_t = 5.0;
+    return d;
+  };
+  auto couette = [U](int kind) {
+    SpatialDeck d = test::couette(U);
+    d.kind = kind;
+    return d;
+  };
+  auto start_up = [channel](int kind) {  // one step of DT = 0.1 from rest
+    SpatialDeck d = channel(kind, 1);
+    d.nstac = 0;
+    d.periods = {{1, 0.1}};
+    return d;
+  };
+  const std::function<void(TetpstArgs&)> none, half = [](TetpstArgs& a) { a.ALFA = 0.5; },
+                                               symmetric = [](TetpstArgs& a) { a.INDSYM = 1; };
+  struct Case {
+    const char* what;
+    SpatialDeck deck;
+    std::function<void(TetpstArgs&)> edit;
+    double top, bottom, both;  // NAN: not checked
+  } cases[] = {
+      {"Couette, 4-node", couette(4), none, U * A, NAN, NAN},
+      {"Couette, 10-node", couette(10), none, U * A, NAN, NAN},
+      {"body-driven channel, 4-node", channel(4, 1), none, -2.0, -2.0, NAN},
+      {"body-driven channel, 10-node", channel(10, 1), none, -2.0, -2.0, NAN},
+      {"body-driven channel, 10-node mixed", channel(10, 0), none, -2.0, -2.0, NAN},
+      {"body-driven channel, 11-node", channel(11, 1), none, -2.0, -2.0, NAN},
+      {"body-driven channel, ALFA = 0.5", channel(4, 1), half, -2.0, -2.0, NAN},
+      {"buoyant channel, 4-node", buoyant(4), none, -1.0, -1.0, NAN},
+      {"Couette with suction, 4-node", suction(4), none, NAN, NAN, U * A},
+      {"Couette with suction, 10-node", suction(10), none, NAN, NAN, U * A},
+      {"Couette with suction, INDSYM = 1", suction(4), symmetric, NAN, NAN, U * A},
+      {"start-up of the channel, 4-node", start_up(4), none, NAN, NAN, NAN},
+      {"start-up of the channel, 10-node", start_up(10), none, NAN, NAN, NAN},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpatialDeck& d = c.deck;
+    if (d.kind == 10) d.nx = 2, d.ny = 2, d.nz = 1;
     const test::LoopRun r = test::run_spatial(d, nullptr);
     ASSERT_EQ(r.status, 0) << test::tail(r.console);
     const std::vector<double> table = node_table(d.np());
-    const double expected = d.visc * U * d.Lx * d.Lz / d.Ly;
-    const Forces steady = plate_forces(d, table, 1);
-    EXPECT_NEAR(steady.top, expected, 1e-6 * expected);
-    EXPECT_LT(steady.rest, 1e-6 * expected);  // free nodes are in equilibrium
+    const Forces steady = plate_forces(d, table, d.nstac, c.edit);  // (a start-up: its own step)
+    const double scale = 2.0;
+    if (!std::isnan(c.top)) {
+      EXPECT_NEAR(steady.top, c.top, 1e-6 * scale);
+    }
+    if (!std::isnan(c.bottom)) {
+      EXPECT_NEAR(steady.bottom, c.bottom, 1e-6 * scale);
+    }
+    if (!std::isnan(c.both)) {
+      EXPECT_NEAR(steady.top + steady.bottom, c.both, 1e-3 * c.both);
+    }
+    EXPECT_LT(steady.rest, 1e-6 * scale);  // free nodes are in equilibrium
+    if (d.nstac == 0) continue;
     // The same state as a transient step, the previous values being the
     // current ones: no inertia force.
     std::vector<double> still = table;
     for (std::size_t i = 0; i + 1 < still.size(); i += 2) still[i] = still[i + 1];
-    const Forces transient = plate_forces(d, still, 0);
-    EXPECT_NEAR(transient.top, steady.top, 1e-9 * expected);
+    const Forces transient = plate_forces(d, still, 0, c.edit);
+    EXPECT_NEAR(transient.top, steady.top, 1e-9 * scale);
+    EXPECT_NEAR(transient.bottom, steady.bottom, 1e-9 * scale);
   }
 }
 

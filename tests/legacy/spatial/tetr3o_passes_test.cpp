@@ -14,6 +14,9 @@
 
 #include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
+#include "driver/element_loop_dispatch.hpp"
+#include "legacy/spatial/hexlp0.hpp"
+#include "legacy/spatial/tetlp0.hpp"
 #include "legacy/spatial/tetr3o.hpp"
 #include "loop_rig.hpp"
 #include "support/spatial_deck.hpp"
@@ -425,7 +428,7 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
 // the centre velocity from 0.15 to 0.225), and so had their cycles on the
 // bubble kinds (on this channel: 5-node cycles growing 2 % a cycle, 8-node
 // ones settling 6e-4 in the velocity and 5e-3 in the pressure off the
-// coupled answer).
+// coupled answer); and a transient call with DT = 0 had divided by it.
 TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
   const double Gb = 0.2, Ge = 0.4, mu = 0.5, h = 1.0, L = 2.0;
   auto mixed4 = [](double penalt, int method) {
@@ -448,10 +451,55 @@ TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
   const char* const unstable =
       " TETR3O: 4-NODE TETRAHEDRA SOLVE FLOW IN THE PENALTY FORM ONLY (SET IPENAL=1 AND PENALT>1); "
       "FOR THE MIXED FORM USE 5- OR 10-NODE CELLS";
+  // A transient call with DT = 0 on the closed box (every free velocity
+  // numbered): the loops, and the element bodies called by themselves.
+  auto zero_step = [](ElementLoopFn loop, int kind, double penalt) {
+    return [=] {
+      BoxRig t(0.5, 1.0, 1.0, 1.0, kind, 1);
+      t.rc.PENALT = penalt;
+      t.it.method_word = 1, t.it.IPCODE = 1;
+      t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
+      t.ic.NSTAC = 0;
+      t.DTV[0] = 0.0;
+      t.assemble(loop);
+    };
+  };
+  auto zero_step_body = [](bool hexahedron) {
+    return [=] {
+      static const double cube[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1},
+                                        {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+      std::vector<double> X(21 * 3, 0.0), V(32, 0.0), S(45 * 45, 0.0), F(45, 0.0);
+      for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 3; ++c) X[i + 21 * c] = cube[i][c];
+      if (hexahedron) {
+        static const std::int32_t map[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        Hexem0Args a;
+        a.VALNEW = a.VALOLD = V.data(), a.X = X.data(), a.map = map, a.NBREL = 1;
+        a.SKE = S.data(), a.FE = F.data(), a.PENALT = 1e6, a.AMI = 1.0, a.GUSM = 1.0;
+        a.NSTAC = 0, a.DT = 0.0;
+        HEXEM0(a);
+      } else {
+        static const double tet[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        static const std::int32_t corners[4] = {1, 2, 3, 4};
+        for (int i = 0; i < 4; ++i)
+          for (int c = 0; c < 3; ++c) X[i + 21 * c] = tet[i][c];
+        Tetbd0Args a;
+        a.NDIM = 4, a.NDOFN = 4, a.NDES = 16;
+        a.VALNEW = a.VALOLD = V.data(), a.XEL = X.data(), a.NBREL = 1, a.corners = corners;
+        a.SKE = S.data(), a.FE = F.data(), a.PENALT = 1e6, a.AMI = 1.0, a.GUSM = 1.0;
+        a.NSTAC = 0, a.DT = 0.0;
+        TETBD0(a);
+      }
+    };
+  };
+  auto dt0 = [](const char* routine) {
+    return std::string(" ") + routine +
+           ": TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0): THE INERTIA M (U - UOLD) / DT DIVIDES BY IT";
+  };
   struct Case {
     const char* what;
     std::function<void()> run;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"TETR3O: 4-node mixed cells, coupled", mixed4(0.0, 1), unstable},
@@ -461,6 +509,15 @@ TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
       {"TETR3O: pressure estimate, ALFA 1/2", passes(0, 0.5), "INCREMENT FACTOR ALFA = 0.500000 MUST BE 1"},
       {"TETR3O: passes on 5-node cells", passes(1, 1.0, 5), "ON 10-NODE CELLS ONLY, NOT ON 5-NODE CELLS"},
       {"TETR3O: passes on 8-node cells", passes(0, 1.0, 8), "ON 10-NODE CELLS ONLY, NOT ON 8-NODE CELLS"},
+      // DT = 0 in a transient call: TETR3O and TETLP0 had returned 4224 and
+      // 456 non-finite entries of R and AU, HEXLP0 stopped naming a singular
+      // block of generated velocities.
+      {"TETR3O: 4-node penalty cells, transient, DT = 0", zero_step(TETR3O, 4, 1e6), dt0("TETR3O")},
+      {"TETR3O: 10-node mixed cells, transient, DT = 0", zero_step(TETR3O, 10, 0.0), dt0("TETR3O")},
+      {"TETLP0: transient, DT = 0", zero_step(TETLP0, 4, 1e6), dt0("TETLP0")},
+      {"HEXLP0: transient, DT = 0", zero_step(HEXLP0, 4, 100.0), dt0("HEXLP0")},
+      {"TETBD0 by itself: transient, DT = 0", zero_step_body(false), dt0("TETBD0")},
+      {"HEXEM0 by itself: transient, DT = 0", zero_step_body(true), dt0("HEXEM0")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -51,15 +51,43 @@ std::vector<std::int32_t> codes(Mesh& m, Wall&& wall) {
   return c;
 }
 
-// TOTFR2 with no prescribed records; returns the printed totals.
-Totals run_totfr2(Mesh& m, std::vector<std::int32_t>& idkod, std::vector<std::int32_t> nzad = {}) {
+// The wall rule of a step on mesh M: prescribed-value records NZAD (node,
+// degree of freedom, function 1) with values ZADVR, function 1 the constant
+// 1, the current values of M's node records.
+const WallRule& step_rule(Mesh& m, std::vector<std::int32_t>& nzad, std::vector<double>& zadvr) {
+  static ICONTR ic;
+  static RCONTR rc;
+  static double DT = 1.0;
+  static std::vector<double> tabf = {0.0, 1.0, 1.0e6, 1.0};
+  static std::vector<std::int32_t> itfmax = {2};
+  static StepContext s;
+  ic = ICONTR{};
+  ic.NPT = m.np();
+  ic.NETIP = 3;
+  ic.NUMZAD = static_cast<std::int32_t>(zadvr.size());
+  ic.NTABFT = 1;
+  s = StepContext{};
+  s.ic = &ic;
+  s.rc = &rc;
+  s.IPER = 1;
+  s.DT = &DT;
+  s.NZAD = nzad.data();
+  s.ZADVR = zadvr.data();
+  s.TABF = tabf.data();
+  s.ITFMAX = itfmax.data();
+  s.GNODE = m.gnode.data();
+  s.CCORD = post_test::cord_of(m).p;
+  return WallRule::of_step(s);
+}
+
+// TOTFR2 under RULE; returns the printed totals.
+Totals run_totfr2(Mesh& m, std::vector<std::int32_t>& idkod, const WallRule& rule = WallRule::none()) {
   std::vector<std::int32_t> indel(m.np());
   std::vector<double> fshear(3 * m.np(), 7.0);
   EXPECT_TRUE(post_test::open_new(40, "totals.txt"));
   TOTFR2(post_test::gnode_of(m), post_test::nel_of(m), IView2(idkod.data(), 6, m.np()),
          post_test::cord_of(m), 40, post_test::sile_of(m), post_test::shear_of(m), indel,
-         IView2(nzad.data(), 3, static_cast<std::int64_t>(nzad.size() / 3)),
-         RView2(fshear.data(), 3, m.np()));
+         RView2(fshear.data(), 3, m.np()), rule);
   fio::close_unit(40);
   return read_totals("totals.txt");
 }
@@ -85,19 +113,45 @@ TEST_F(WallForces, Totfr2ClosedBoxGivesTheVolumeTimesThePressureGradient) {
   }
 }
 
-TEST_F(WallForces, Totfr2TakesInletNodesOffTheWall) {
-  // Node 1 (a corner) is named by a prescribed velocity record (code 1):
-  // every face through it loses its force, the node gets nothing.
+TEST_F(WallForces, Totfr2CountsTheWallFacesOfTheWallRule) {
+  // One unit brick, every node a wall node, unit shear along x: each wall
+  // face adds 1. A record at node 1 = (0, 0, 0) that prescribes a velocity
+  // across the face x = 0 (along the faces y = 0 and z = 0) makes that face
+  // an inlet; one of the value 0 (explicit zero records of a wall) leaves
+  // the faces walls (a record had taken the three faces through node 1 off).
   Mesh m = post_test::extrude(post_test::grid(1, 1, 1.0, 1.0), 1, 1.0);
+  ASSERT_EQ(m.x(1)[0] + m.x(1)[1] + m.x(1)[2], 0.0);
   std::vector<std::int32_t> idkod(6 * m.np(), 1);
+  const struct {
+    const char* what;
+    int dof;
+    double value;
+    double faces;
+  } cases[] = {
+      {"no record", 0, 0.0, 6.0},
+      {"u = 1 through the face x = 0", 1, 1.0, 5.0},
+      {"u = 0", 1, 0.0, 6.0},
+      {"a pressure", 4, 3.0, 6.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(m.sile.begin(), m.sile.end(), 0.0);
+    std::fill(m.shear.begin(), m.shear.end(), 1.0);
+    std::fill(m.gnode.begin(), m.gnode.end(), 0.0);
+    std::vector<std::int32_t> nzad;
+    std::vector<double> zadvr;
+    if (c.dof > 0) {
+      nzad = {1, c.dof, 1};
+      zadvr = {c.value};
+      current(m, c.dof, 1) = c.value;
+    }
+    const Totals t = run_totfr2(m, idkod, step_rule(m, nzad, zadvr));
+    EXPECT_NEAR(t.S[0], c.faces, 1e-12);
+  }
+  // Without a step's rule every face of wall nodes is a wall.
   std::fill(m.sile.begin(), m.sile.end(), 0.0);
-  std::fill(m.shear.begin(), m.shear.end(), 1.0);
-  const Totals t = run_totfr2(m, idkod, {1, 4, 1});  // a pressure record keeps node 1
-  EXPECT_NEAR(t.S[0], 6.0, 1e-12);                   // six unit faces
-  std::fill(m.sile.begin(), m.sile.end(), 0.0);
-  const Totals u = run_totfr2(m, idkod, {1, 2, 1});
-  EXPECT_NEAR(u.S[0], 3.0, 1e-12);  // the three faces away from node 1
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(m.sile[k], 0.0) << k;
+  current(m, 1, 1) = 1.0;
+  EXPECT_NEAR(run_totfr2(m, idkod).S[0], 6.0, 1e-12);
 }
 
 TEST_F(WallForces, Totfr2FaceAreaHasTheDiagonalInTheMiddle) {
@@ -228,6 +282,32 @@ TEST_F(WallForces, TotforWallFaceCarriesPressureTimesAreaRimAndCornersIncluded) 
   }
 }
 
+// A closed box whose floor is bent into a shallow V (its two facets 11
+// degrees apart: one wall, one normal at the fold), at rest under a uniform
+// pressure: the walls carry no net force and no shear, and the node on the
+// fold has its force along its normal alone; at the edges and corners,
+// where the floor meets the side walls, each wall has its own normal.
+TEST_F(WallForces, TotforFoldOfAWallAndItsEdgesTakeTheirPressureAlongTheirNormals) {
+  Mesh m = post_test::extrude(post_test::grid(2, 2, 1.0, 1.0), 2, 0.5);
+  for (int N = 1; N <= m.np(); ++N)
+    if (m.cord[3 * (N - 1) + 2] == 0.0) m.cord[3 * (N - 1) + 2] = 0.1 * std::fabs(m.cord[3 * (N - 1)] - 0.5);
+  m.ccord = m.cord;
+  Totfor f(m, [](const double* x) {
+    return x[0] == 0.0 || x[0] == 1.0 || x[1] == 0.0 || x[1] == 1.0 || x[2] < 0.1 || x[2] == 1.0;
+  });
+  for (int N = 1; N <= f.m.np(); ++N) current(f.m, 4, N) = 3.0;
+  const Totals t = f.run();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(t.F[k], 0.0, 1e-12) << k;
+    EXPECT_NEAR(t.S[k], 0.0, 1e-12) << k;
+  }
+  for (int N = 1; N <= f.m.np(); ++N) {
+    const double* x = f.m.x(N);
+    if (x[0] == 0.5 && x[1] == 0.5 && x[2] < 0.1) EXPECT_LT(f.m.sile[3 * (N - 1) + 2], -0.5);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.fshear[3 * (N - 1) + k], 0.0, 1e-12) << N << " " << k;
+  }
+}
+
 // A closed box at rest under gravity, the hydrostatic pressure p = 5 + rho
 // GZ z of the mixed form (the discrete solution: linear in the corner
 // pressures): the walls carry the weight rho GZ V and no shear. Buoyancy
@@ -261,8 +341,9 @@ TEST_F(WallForces, TotforClosedBoxAtRestCarriesTheWeightWithoutShear) {
 // at the outlet; c = G / 2) or by the body force rho GX (c = rho GX / 2).
 // The nodal field is the discrete solution; the walls take the whole
 // driving force, dp H W or rho GX V, whatever the number of layers and in
-// either form. The shear total is the friction of the wall layer alone,
-// (1 - 1/nz) of it.
+// either form. The walls are flat: the whole force along the flow is
+// friction, and so is the shear total (it had been the viscous rows of the
+// wall layer alone, (1 - 1/nz) of it).
 TEST_F(WallForces, TotforPoiseuilleWallForceIsTheDrivingForceOnAnyNumberOfLayers) {
   struct Case {
     const char* what;
@@ -299,8 +380,56 @@ TEST_F(WallForces, TotforPoiseuilleWallForceIsTheDrivingForceOnAnyNumberOfLayers
     EXPECT_NEAR(t.F[0], c.force, 1e-9);
     EXPECT_NEAR(t.F[1], 0.0, 1e-9);
     EXPECT_NEAR(t.F[2], 0.0, 1e-9);
-    EXPECT_NEAR(t.S[0], c.force * (1.0 - 1.0 / c.nz), 1e-9);
+    EXPECT_NEAR(t.S[0], c.force, 1e-9);
     EXPECT_NEAR(t.S[2], 0.0, 1e-9);
+  }
+}
+
+// Couette flow u = U z between the plate z = 0 at rest and the plate z = 1
+// moving at U = 1.5 (mu = 0.01, A = 1): +mu U A / H on the plate at rest,
+// -mu U A / H on the moving one, all of it friction, whether the plates'
+// values come as prescribed-value records (the moving plate's U, explicit
+// zero values on the plate at rest) or not. The records had taken their
+// plates off the wall.
+TEST_F(WallForces, TotforCouettePlatesCarryTheirForceWithTheirRecords) {
+  const double U = 1.5, force = 0.01 * U;
+  for (bool records : {false, true}) {
+    SCOPED_TRACE(records);
+    Totfor f(post_test::extrude(post_test::grid(2, 2, 1.0, 1.0), 2, 0.5),
+             [](const double* x) { return x[2] == 0.0 || x[2] == 1.0; });
+    std::vector<std::int32_t> nzad;
+    std::vector<double> zadvr;
+    for (int N = 1; N <= f.m.np(); ++N) {
+      const double z = f.m.x(N)[2];
+      current(f.m, 1, N) = U * z;
+      if (records && (z == 0.0 || z == 1.0))
+        for (int q = 1; q <= 3; ++q) {
+          nzad.insert(nzad.end(), {N, q, 1});
+          zadvr.push_back(q == 1 ? U * z : 0.0);
+        }
+    }
+    f.tabf = {0.0, 1.0, 1.0e6, 1.0};
+    f.itfmax = {2};
+    f.a.NTABFT = 1;
+    f.a.TABF = f.tabf;
+    f.a.ITFMAX = f.itfmax;
+    f.a.NUMZAD = static_cast<std::int32_t>(zadvr.size());
+    f.a.NZAD = IView2(nzad.data(), 3, f.a.NUMZAD);
+    f.a.ZADVR = zadvr;
+    const Totals t = f.run();
+    double plate[2][2] = {};  // [rest, moving][force, shear] along x
+    for (int N = 1; N <= f.m.np(); ++N) {
+      const double z = f.m.x(N)[2];
+      if (z != 0.0 && z != 1.0) continue;
+      plate[z == 1.0][0] += f.m.sile[3 * (N - 1)];
+      plate[z == 1.0][1] += f.fshear[3 * (N - 1)];
+    }
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(plate[0][k], force, 1e-12) << k;
+      EXPECT_NEAR(plate[1][k], -force, 1e-12) << k;
+    }
+    EXPECT_NEAR(t.F[0], 0.0, 1e-12);
+    EXPECT_NEAR(t.S[0], 0.0, 1e-12);
   }
 }
 
