@@ -42,6 +42,7 @@ void reset_common_records() {
   fio::reset_output_failed();
   reset_result_files_of_run();
   set_pressure_level_undetermined(false);
+  set_pressures_numbered_last(false);
 }
 
 void debug_name(const char* name) {
