@@ -44,6 +44,7 @@ void reset_common_records() {
   reset_result_files_of_run();
   reset_time_function_overruns();
   set_pressure_level_undetermined(false);
+  set_pressures_numbered_last(false);
 }
 
 void debug_name(const char* name) {

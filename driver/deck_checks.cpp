@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "driver/common_records.hpp"
+#include "driver/control_cards.hpp"
+#include "driver/element_loop_dispatch.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 
@@ -15,6 +18,8 @@ namespace golt {
 namespace {
 
 bool undetermined_level = false;
+bool level_by_records = false;
+bool numbered_last = false;
 
 void warn(std::int32_t IOUT, const std::vector<std::string>& lines) {
   for (const std::int32_t unit : {fio::CONSOLE_OUT, IOUT})
@@ -57,30 +62,43 @@ void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::in
   }
 }
 
+bool pressure_prescribed(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
+                         std::int32_t NP, const std::int32_t* IDKOD) {
+  const bool tets = NETIP == 3 && (NP2DMX == 4 || NP2DMX == 5 || NP2DMX == 10 || NP2DMX == 11);
+  const int corners = NETIP == 2 || tets ? 4 : NP2DMX;
+  const std::int64_t row_words = NP2DMX + 1;
+  auto valid = [&](std::int32_t n) { return n >= 1 && n <= NP; };
+  for (std::int32_t e = 0; e < NET; ++e) {
+    const std::int32_t* row = NEL + row_words * e;
+    for (int c = 0; c < corners; ++c) {
+      const std::int32_t p = tets && valid(row[NP2DMX]) ? row[NP2DMX] : row[c];
+      if (valid(p) && IDKOD[6 * static_cast<std::int64_t>(p - 1) + 3] != 0) return true;
+    }
+  }
+  return false;
+}
+
 bool pressure_level_undetermined(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
                                  const std::int32_t* NEL, std::int32_t NP, const std::int32_t* IDKOD,
-                                 std::int32_t NUMST, double PENALT, std::int32_t INDFL) {
+                                 std::int32_t NUMST, double PENALT, std::int32_t INDFL,
+                                 const std::int32_t* NGPSIL, bool* RECORDS) {
+  if (RECORDS) *RECORDS = false;
   const bool quads = NETIP == 2 && NP2DMX == 9;
   const bool tets = NETIP == 3 && (NP2DMX == 5 || NP2DMX == 10);
-  if (!(quads || tets) || PENALT >= 1.0 || INDFL == 2 || NUMST > 0 || NET < 1) return false;
+  if (!(quads || tets) || PENALT >= 1.0 || INDFL == 2 || NET < 1) return false;
+  // Without the records a deck that has some is not judged.
+  if (NUMST > 0 && NGPSIL == nullptr) return false;
   auto code = [&](std::int32_t n, int k) { return IDKOD[6 * static_cast<std::int64_t>(n - 1) + (k - 1)]; };
   const int dims = quads ? 2 : 3;
   const std::int64_t row_words = NP2DMX + 1;
   auto valid = [&](std::int32_t n) { return n >= 1 && n <= NP; };
 
-  // A prescribed pressure at a node that carries one fixes the level: the
-  // corners, or the node of a tetrahedron's word after its nodes.
+  // A prescribed pressure at a node that carries one fixes the level.
   bool flow = false;
   for (std::int32_t n = 1; n <= NP && !flow; ++n)
     for (int k = 1; k <= dims; ++k) flow = flow || code(n, k) == 0;
   if (!flow) return false;
-  for (std::int32_t e = 0; e < NET; ++e) {
-    const std::int32_t* row = NEL + row_words * e;
-    for (int c = 0; c < 4; ++c) {
-      const std::int32_t p = tets && valid(row[NP2DMX]) ? row[NP2DMX] : row[c];
-      if (valid(p) && code(p, 4) != 0) return false;
-    }
-  }
+  if (pressure_prescribed(NETIP, NP2DMX, NET, NEL, NP, IDKOD)) return false;
 
   // Boundary sides (faces): those of one element only, with the nodes on
   // them (the mid-side node of a 9-node side, the edge nodes of a 10-node
@@ -108,35 +126,341 @@ bool pressure_level_undetermined(std::int32_t NETIP, std::int32_t NP2DMX, std::i
       sides.push_back({key, nodes});
     }
   }
+  // The tetrahedral faces under a traction record (their sorted corners).
+  std::vector<Key> recorded;
+  if (tets)
+    for (std::int32_t r = 0; r < NUMST; ++r) {
+      const std::int32_t* rec = NGPSIL + 8 * static_cast<std::int64_t>(r);
+      Key key{rec[1], rec[2], rec[3]};
+      std::sort(key.begin(), key.end());
+      recorded.push_back(key);
+    }
+  std::sort(recorded.begin(), recorded.end());
   std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  bool open_under_records = false;
   for (std::size_t i = 0; i < sides.size();) {
     std::size_t j = i + 1;
     while (j < sides.size() && sides[j].first == sides[i].first) ++j;
-    if (j - i == 1)
+    if (j - i == 1) {
+      bool open = false;   // a boundary velocity is free
       for (const std::int32_t n : sides[i].second)
         if (valid(n))
-          for (int k = 1; k <= dims; ++k)
-            if (code(n, k) == 0) return false;   // a boundary velocity is free
+          for (int k = 1; k <= dims; ++k) open = open || code(n, k) == 0;
+      if (open) {
+        if (!std::binary_search(recorded.begin(), recorded.end(), sides[i].first)) return false;
+        open_under_records = true;
+      }
+    }
     i = j;
   }
+  if (RECORDS) *RECORDS = open_under_records;
   return true;
 }
 
-void warn_pressure_level(std::int32_t IOUT) {
+void warn_pressure_level(std::int32_t IOUT, bool RECORDS) {
+  if (RECORDS) {
+    warn(IOUT, {" *** WARNING: THE PRESSURE LEVEL IS UNDETERMINED: THE MIXED FORM PRESCRIBES NO PRESSURE, AND EVERY",
+                "     OPEN FACE (A BOUNDARY FACE WITH A FREE VELOCITY) CARRIES A SURFACE-TRACTION-CARD, WHICH LOADS IT",
+                "     WITH THE TRACTION OF THE CURRENT STATE IN PLACE OF THE NATURAL CONDITION MU DU/DN - P N = 0 AND SO",
+                "     FIXES NO PRESSURE: THE PRESSURE IS FIXED ONLY UP TO A CONSTANT AND THE ITERATIONS MAY NOT CONVERGE:",
+                "     PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE), OR LEAVE ONE OPEN FACE WITHOUT A RECORD"});
+    return;
+  }
   warn(IOUT, {" *** WARNING: THE PRESSURE LEVEL IS UNDETERMINED: THE MIXED FORM PRESCRIBES NO PRESSURE, AND EVERY",
               "     BOUNDARY NODE HAS ITS VELOCITIES PRESCRIBED, SO THE PRESSURE IS FIXED ONLY UP TO A CONSTANT",
               "     AND THE ITERATIONS MAY NOT CONVERGE: PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)"});
 }
 
-void set_pressure_level_undetermined(bool undetermined) { undetermined_level = undetermined; }
+void set_pressure_level_undetermined(bool undetermined, bool RECORDS) {
+  undetermined_level = undetermined;
+  level_by_records = undetermined && RECORDS;
+}
 
 bool pressure_level_is_undetermined() { return undetermined_level; }
 
 void write_pressure_level_reminder(std::int32_t IOUT) {
-  static constexpr std::string_view line =
-      " THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED, EVERY BOUNDARY VELOCITY PRESCRIBED): "
-      "PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)";
+  const std::string_view line =
+      level_by_records
+          ? " THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED, EVERY OPEN FACE UNDER A "
+            "SURFACE-TRACTION-CARD): PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)"
+          : " THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED, EVERY BOUNDARY VELOCITY PRESCRIBED): "
+            "PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)";
   for (const std::int32_t unit : {IOUT, fio::CONSOLE_OUT}) fio::write_fmt(unit, "(A)", {line});
+}
+
+void set_pressures_numbered_last(bool last) { numbered_last = last; }
+
+bool pressures_numbered_last() { return numbered_last; }
+
+// ---- materials --------------------------------------------------------------
+
+MaterialLookup material_lookup(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                               std::int32_t NP2DMX) {
+  if (NETIP == 2) return MaterialLookup::All;
+  if (NETIP != 3) return MaterialLookup::None;
+  const ElementLoop loop = select_element_loop(NETIP, METOD, IALE, PENALT, NP2DMX);
+  if (loop == ElementLoop::HEXA3D) return MaterialLookup::All;
+  if (loop == ElementLoop::TETR3D && (NP2DMX == 4 || NP2DMX == 5)) return MaterialLookup::Heat;
+  return MaterialLookup::None;
+}
+
+namespace {
+
+// The material whose conductivity element e (0-based) has in the run: its
+// word where the loop looks it up and the word names one, else the last
+// (whose values the loop holds for elements that name none; the materials
+// then agree in them, or check_material_values has refused the deck).
+std::int32_t heat_material(const InputMesh& m, MaterialLookup lookup, std::int32_t e) {
+  const std::int32_t NMATT = MATPRP.NMATT;
+  const std::int32_t word = m.NEL[static_cast<std::int64_t>(m.NP2DMX + 1) * e + m.NP2DMX];
+  return lookup != MaterialLookup::None && word >= 1 && word <= NMATT ? word : NMATT;
+}
+
+long line_at(const std::vector<long>* lines, std::int32_t i) {
+  return lines && i >= 0 && static_cast<std::size_t>(i) < lines->size() ? (*lines)[static_cast<std::size_t>(i)] : 0;
+}
+
+}  // namespace
+
+void check_material_values(const InputMesh& m, MaterialLookup lookup, const char* LOOP,
+                           const std::vector<MaterialCards>& cards, bool FLOW, bool HEAT) {
+  const std::int32_t NMATT = std::min<std::int32_t>(MATPRP.NMATT, static_cast<std::int32_t>(cards.size()));
+  if (NMATT <= 1) return;
+  const MaterialCards& last = cards[static_cast<std::size_t>(NMATT - 1)];
+  const std::string loop = std::string("the loop ") + LOOP;
+  // One value: the first material whose value differs from the last one's
+  // is refused at its card.
+  auto same = [&](const char* card, const char* field, long MaterialCards::*line, auto value, const std::string& who,
+                  const char* what) {
+    const double v_last = value(NMATT);
+    for (std::int32_t k = 1; k < NMATT; ++k) {
+      const double v = value(k);
+      if (v == v_last) continue;
+      const MaterialCards& c = cards[static_cast<std::size_t>(k - 1)];
+      fio::deck_error(c.*line, card,
+                      std::string("field ") + field + ": value " + real_text(v) + " of material " +
+                          std::to_string(k) + " differs from the " + real_text(v_last) + " of material " +
+                          std::to_string(NMATT) + " (deck line " + std::to_string(last.*line) +
+                          "), the last one: " + who + " takes " + what +
+                          " of the last material for every element, so material " + std::to_string(k) +
+                          "'s would not be used; give every material the same " + field +
+                          ", or write the deck with one material (NMATT = 1)");
+    }
+  };
+  auto table = [](const double* t) { return [t](std::int32_t k) { return t[k - 1]; }; };
+  auto fluid = [&](double MaterialCards::*f) {
+    return [&cards, f](std::int32_t k) { return cards[static_cast<std::size_t>(k - 1)].*f; };
+  };
+  if (lookup != MaterialLookup::All) {
+    if (FLOW || HEAT)
+      same("DENSITY-CARD", "DENS", &MaterialCards::density, table(MATPRP.DENS), loop, "the density and the viscosity");
+    if (FLOW)
+      same("FLUID-CARD", "AMI", &MaterialCards::fluid, table(MATPRP.AMIMAT), loop, "the density and the viscosity");
+  }
+  if (HEAT && lookup == MaterialLookup::Heat) {
+    // The word after the nodes picks the conductivity and specific heat; an
+    // element whose word names no material keeps those of the element
+    // before it.
+    bool differ = false;
+    for (std::int32_t k = 1; k < NMATT; ++k)
+      differ = differ || MATPRP.CONDUC[k - 1] != MATPRP.CONDUC[NMATT - 1] ||
+               MATPRP.SPECH[k - 1] != MATPRP.SPECH[NMATT - 1];
+    for (std::int32_t e = 0; e < m.NET && differ; ++e) {
+      const std::int32_t word = m.NEL[static_cast<std::int64_t>(m.NP2DMX + 1) * e + m.NP2DMX];
+      if (word >= 1 && word <= NMATT) continue;
+      fio::deck_error(line_at(m.element_lines, e + 1), "ELEMENT-CARD",
+                      "field FIELD " + std::to_string(m.NP2DMX + 2) + ": value " + std::to_string(word) + " of element " +
+                          std::to_string(e + 1) + " names no material 1.." + std::to_string(NMATT) +
+                          ", and the materials differ in conductivity or specific heat: " + loop +
+                          " would give the element those of the element before it; give the element its "
+                          "material (the word is its pressure node as well)");
+    }
+  } else if (HEAT && lookup == MaterialLookup::None) {
+    same("CONDUCTION-CARD", "CONDUC", &MaterialCards::conduction, table(MATPRP.CONDUC), loop,
+         "the conductivity and the specific heat");
+    same("SPECIFIC-HEAT-CARD", "SPECH", &MaterialCards::specific_heat, table(MATPRP.SPECH), loop,
+         "the conductivity and the specific heat");
+  }
+  if (FLOW) {
+    const std::string every = "every element loop";
+    const char* what = "the body force and the buoyancy values (GX, GY, GZ, BETA, TETA0)";
+    same("FLUID-CARD", "GX", &MaterialCards::fluid, fluid(&MaterialCards::GX), every, what);
+    same("FLUID-CARD", "GY", &MaterialCards::fluid, fluid(&MaterialCards::GY), every, what);
+    if (m.NETIP == 3) same("FLUID-CARD", "GZ", &MaterialCards::fluid, fluid(&MaterialCards::GZ), every, what);
+    // The buoyancy values scale the body force only.
+    if (last.GX != 0.0 || last.GY != 0.0 || (m.NETIP == 3 && last.GZ != 0.0)) {
+      same("FLUID-CARD", "BETA", &MaterialCards::fluid, fluid(&MaterialCards::BETA), every, what);
+      same("FLUID-CARD", "TETA0", &MaterialCards::fluid, fluid(&MaterialCards::TETA0), every, what);
+    }
+  }
+}
+
+// ---- steady heat --------------------------------------------------------------
+
+void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vector<MaterialCards>& cards,
+                       std::int32_t INDFL) {
+  const std::int32_t NP = m.NP, NMATT = MATPRP.NMATT;
+  if (NMATT < 1 || cards.size() < static_cast<std::size_t>(NMATT)) return;
+  auto code5 = [&](std::int32_t n) { return m.IDKOD[6 * static_cast<std::int64_t>(n - 1) + 4]; };
+  bool free_t = false;
+  for (std::int32_t n = 1; n <= NP && !free_t; ++n) free_t = code5(n) == 0;
+  if (!free_t) return;
+  const std::int64_t row_words = m.NP2DMX + 1;
+  auto valid = [&](std::int32_t n) { return n >= 1 && n <= NP; };
+
+  // The parts of the mesh that elements of nonzero conductivity join.
+  std::vector<std::int32_t> parent(static_cast<std::size_t>(NP) + 1);
+  for (std::int32_t n = 0; n <= NP; ++n) parent[static_cast<std::size_t>(n)] = n;
+  auto root = [&](std::int32_t n) {
+    while (parent[static_cast<std::size_t>(n)] != n) {
+      parent[static_cast<std::size_t>(n)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(n)])];
+      n = parent[static_cast<std::size_t>(n)];
+    }
+    return n;
+  };
+  std::vector<char> conducting(static_cast<std::size_t>(NP) + 1, 0), held(static_cast<std::size_t>(NP) + 1, 0);
+  for (std::int32_t e = 0; e < m.NET; ++e) {
+    const std::int32_t* row = m.NEL + row_words * e;
+    const bool k = MATPRP.CONDUC[heat_material(m, lookup, e) - 1] > 0.0;
+    std::int32_t first = 0;
+    for (int w = 0; w < m.NP2DMX; ++w) {
+      const std::int32_t n = row[w];
+      if (!valid(n)) continue;
+      held[static_cast<std::size_t>(n)] = 1;
+      if (!k) continue;
+      conducting[static_cast<std::size_t>(n)] = 1;
+      if (first == 0) first = n;
+      else parent[static_cast<std::size_t>(root(n))] = root(first);
+    }
+  }
+  const char* steady = "in a steady run (NSTAC = 1) ";
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    if (code5(n) != 0 || conducting[static_cast<std::size_t>(n)]) continue;
+    const std::string node = "node " + std::to_string(n) + " has a free temperature (code 5 = 0)";
+    if (!held[static_cast<std::size_t>(n)])
+      fio::deck_error(line_at(m.node_lines, n), "NODE-CARD",
+                      "field CODE 5: " + node + ", but no element holds it: " + steady +
+                          "its temperature equation has no terms and the system is singular; set code 5 = 1, "
+                          "or give the node an element");
+    std::int32_t e0 = 0;
+    for (std::int32_t e = 0; e < m.NET && e0 == 0; ++e)
+      for (int w = 0; w < m.NP2DMX; ++w)
+        if (m.NEL[row_words * e + w] == n) e0 = e + 1;
+    const std::int32_t mat = heat_material(m, lookup, e0 - 1);
+    const std::string which = lookup == MaterialLookup::None
+                                  ? "the loop takes the conductivity of material " + std::to_string(mat) +
+                                        " for every element"
+                                  : "element " + std::to_string(e0) + ", which holds it, is of material " +
+                                        std::to_string(mat);
+    fio::deck_error(cards[static_cast<std::size_t>(mat - 1)].conduction, "CONDUCTION-CARD",
+                    "field CONDUC: value 0 of material " + std::to_string(mat) + ": " + node +
+                        " and lies in no element of nonzero conductivity (" + which + "): " + steady +
+                        "its temperature equation has no terms and the system is singular; give material " +
+                        std::to_string(mat) + " a conductivity, or prescribe the temperature of node " +
+                        std::to_string(n) + " (code 5 = 1)");
+  }
+
+  // Each part needs a fixed temperature to fix its level.
+  std::vector<char> fixed(static_cast<std::size_t>(NP) + 1, 0);
+  bool any_fixed = false;
+  for (std::int32_t n = 1; n <= NP; ++n)
+    if (code5(n) != 0 && conducting[static_cast<std::size_t>(n)]) {
+      fixed[static_cast<std::size_t>(root(n))] = 1;
+      any_fixed = true;
+    }
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    if (code5(n) != 0 || fixed[static_cast<std::size_t>(root(n))]) continue;
+    const std::string where = any_fixed ? "no node joined to it through elements of nonzero conductivity"
+                                        : "no node of the deck";
+    fio::deck_error(line_at(m.node_lines, n), "NODE-CARD",
+                    "field CODE 5: node " + std::to_string(n) + " has a free temperature (code 5 = 0), and " +
+                        where + " has its temperature fixed: " + steady +
+                        "the temperature is then fixed only up to a constant (a side heat flux does not fix "
+                        "it) and its equations are singular; prescribe the temperature of one node (code 5 = 1, "
+                        "its value on a PRESCRIBED-VALUE-CARD of degree of freedom 5)" +
+                        (INDFL == 0 ? ", or solve the flow alone (INDFL = 1)" : "") +
+                        ", or run it transient (NSTAC = 0)");
+  }
+}
+
+// ---- traction records ---------------------------------------------------------
+
+void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
+                            std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                            const std::vector<long>& LINES) {
+  static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
+  if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
+  const bool plane = NETIP == 2;
+  auto rec = [&](std::int32_t i) { return NGPSIL + 8 * static_cast<std::int64_t>(i); };
+  auto line = [&](std::int32_t i) { return line_at(&LINES, i); };
+
+  // A face (side) loaded twice.
+  using Key = std::array<std::int32_t, 4>;
+  std::vector<std::pair<Key, std::int32_t>> faces;
+  faces.reserve(static_cast<std::size_t>(NUMST));
+  for (std::int32_t i = 0; i < NUMST; ++i) {
+    const std::int32_t* r = rec(i);
+    Key key = plane ? Key{r[1], r[2], 0, 0} : Key{r[1], r[2], r[3], r[4]};
+    std::sort(key.begin(), key.end());
+    faces.push_back({key, i});
+  }
+  std::sort(faces.begin(), faces.end());
+  for (std::size_t j = 1; j < faces.size(); ++j) {
+    if (faces[j].first != faces[j - 1].first) continue;
+    const std::int32_t first = faces[j - 1].second, second = faces[j].second;
+    const std::int32_t* r = rec(second);
+    std::string nodes = std::to_string(r[1]);
+    for (int w = 2; w <= (plane ? 2 : 4); ++w)
+      if (w < 4 || r[w] != 0) nodes.append(" ").append(std::to_string(r[w]));
+    const char* what = plane ? "side" : "face";
+    fio::deck_error(line(second), CARD,
+                    std::string("the ") + what + " of nodes " + nodes + " of element " + std::to_string(r[0]) +
+                        " has a record already (deck line " + std::to_string(line(first)) +
+                        "): a second one would load it twice; give each " + what + " one record");
+  }
+
+  // Direction flags.
+  const bool tets = !plane && (NP2DMX == 4 || NP2DMX == 5 || NP2DMX == 10 || NP2DMX == 11);
+  const ElementLoop loop = select_element_loop(NETIP, METOD, IALE, PENALT, NP2DMX);
+  const bool plane_flags = plane && (loop == ElementLoop::ELAL2D || loop == ElementLoop::SEGR2D);
+  for (std::int32_t i = 0; i < NUMST; ++i) {
+    const std::int32_t* r = rec(i);
+    if (plane_flags) {
+      for (int w = 3; w <= 4; ++w) {
+        const std::int32_t v = r[w];
+        if (v == 0 || v == 1 || (w == 3 && v == 3)) continue;
+        fio::deck_error(line(i), CARD,
+                        "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " is not a " +
+                            (w == 3 ? "x" : "y") + " direction flag: the loop " + element_loop_name(loop) +
+                            " takes 0 (no traction in that direction) or 1 (the traction of the current state)" +
+                            (w == 3 ? ", or 3 in field 4 (the side evaluated, not loaded)" : ""));
+      }
+    } else if (!plane) {
+      for (int w = 5; w <= 7; ++w) {
+        const std::int32_t v = r[w];
+        const char axis = static_cast<char>('x' + (w - 5));
+        if (tets && v != 1)
+          fio::deck_error(line(i), CARD,
+                          "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
+                              axis + " direction flag: the tetrahedral loops read no direction flags, they load "
+                              "the face with the traction of the current state in every direction; write 1 in "
+                              "fields 6-8");
+        if (v != 0 && v != 1)
+          fio::deck_error(line(i), CARD,
+                          "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
+                              axis + " direction flag is neither 0 (no traction in that direction) nor 1 (traction)");
+      }
+    }
+  }
+}
+
+// ---- outlet model -------------------------------------------------------------
+
+void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT) {
+  if (INDOUT != 1) return;
+  warn(IOUT, {" *** WARNING: INDOUT=1 (THE LUMPED OUTLET MODEL, COUT1-COUT3) IS READ, BUT NO ELEMENT LOOP OF A RUN",
+              "     APPLIES IT: THE RESULTS ARE THOSE OF INDOUT=0; GIVE THE OUTLET ITS PRESSURE OR VELOCITIES ON",
+              "     PRESCRIBED-VALUE-CARDS, OR SET INDOUT=0"});
 }
 
 }  // namespace golt

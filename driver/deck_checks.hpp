@@ -1,10 +1,14 @@
 // Checks of the deck as a whole that the deck reader makes once the cards
-// they need are read: the moving mesh against IALE, and the pressure level
-// of the mixed form. Refusals are deck errors; warnings go to the console
-// and the listing and the run goes on.
+// they need are read: the moving mesh against IALE, the pressure level of
+// the mixed form, the materials against what the loop of the run takes of
+// them, the temperature level of steady heat, the traction records and the
+// outlet model. Refusals are deck errors; warnings go to the console and the
+// listing and the run goes on.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "driver/mesh_cards.hpp"
 #include "driver/platform/cards.hpp"
 
 namespace golt {
@@ -21,21 +25,101 @@ bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_
 void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::int32_t NP2DMX,
                        std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t IOUT);
 
+// Whether a node that carries a pressure (a corner, or the node of a
+// tetrahedron's word after its nodes) has its pressure prescribed (code 4 of
+// IDKOD not 0).
+bool pressure_prescribed(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
+                         std::int32_t NP, const std::int32_t* IDKOD);
+
 // The mixed form of 9-node quadrilaterals and 5- and 10-node tetrahedra
 // leaves the pressure level undetermined when no pressure node has its
-// pressure prescribed (code 4 of IDKOD) and every velocity of every boundary
-// node is prescribed (no boundary where a traction-free velocity fixes the
-// level) and the deck has no traction records. A slip boundary (a free
-// tangential velocity) leaves it undetermined too, but is not looked for.
+// pressure prescribed (code 4 of IDKOD) and no open boundary fixes it: an
+// open boundary is a side (face) of one element with a free velocity at one
+// of its nodes, where the natural condition mu du/dn - p n = 0 holds. A
+// tetrahedral face under a traction record (NGPSIL(8, NUMST)) is none: the
+// tetrahedral loops load it with the traction of the current state, which
+// takes the natural condition away. The plane records keep it (their load
+// is mu du/dn alone, or a heat flux), so they fix the level as an open side
+// without a record does. RECORDS, when given, tells whether the level is
+// undetermined only because every open face carries a record. A slip
+// boundary (a free tangential velocity) leaves the level undetermined too,
+// but is not looked for.
 bool pressure_level_undetermined(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
                                  const std::int32_t* NEL, std::int32_t NP, const std::int32_t* IDKOD,
-                                 std::int32_t NUMST, double PENALT, std::int32_t INDFL);
+                                 std::int32_t NUMST, double PENALT, std::int32_t INDFL,
+                                 const std::int32_t* NGPSIL = nullptr, bool* RECORDS = nullptr);
 
-// The warning at input, and its repetition with the iteration-limit message
-// of such a run.
-void warn_pressure_level(std::int32_t IOUT);
-void set_pressure_level_undetermined(bool undetermined);
+// The warning at input (RECORDS: the open faces all carry traction
+// records), and its repetition with the iteration-limit message of such a
+// run.
+void warn_pressure_level(std::int32_t IOUT, bool RECORDS = false);
+void set_pressure_level_undetermined(bool undetermined, bool RECORDS = false);
 bool pressure_level_is_undetermined();
 void write_pressure_level_reminder(std::int32_t IOUT);
+
+// MBAND = 1: the pressure equations of the mixed form are numbered after
+// the velocities (set at input, read by the singular-system stop).
+void set_pressures_numbered_last(bool last);
+bool pressures_numbered_last();
+
+// What the element loop of the run takes of each element's own material
+// (the row word after its nodes); everything else, and the body force and
+// buoyancy values (GX, GY, GZ, BETA, TETA0) in every loop, is the last
+// material's for every element.
+enum class MaterialLookup {
+  None,  // nothing (ELAL3D, EXIM3D, SEGR3D, the cell loops, TETR3D on 10- and 11-node rows)
+  Heat,  // conductivity and specific heat, where the word names a material (TETR3D on 4- and 5-node rows;
+         // an element whose word names none keeps the values of the element before it)
+  All,   // density, viscosity, conductivity and specific heat (the plane loops, HEXA3D)
+};
+MaterialLookup material_lookup(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                               std::int32_t NP2DMX);
+
+// The mesh as the checks at input see it.
+struct InputMesh {
+  std::int32_t NETIP = 0, NP2DMX = 0, NET = 0, NP = 0;
+  const std::int32_t* NEL = nullptr;    // NEL(NP2DMX + 1, NET)
+  const std::int32_t* IDKOD = nullptr;  // IDKOD(6, NP): the codes after the forced ones
+  const std::vector<long>* element_lines = nullptr;  // deck line of each element's card, by number
+  const std::vector<long>* node_lines = nullptr;     // deck line of each node's card, by number
+};
+
+// Materials that differ in a value the loop of the run takes from the last
+// material for every element (LOOP names it) are refused at the card of the
+// first material that differs: the density and viscosity where the deck has
+// free velocities (FLOW) or temperatures (HEAT: the density of the heat
+// terms), the conductivity and specific heat where it has free
+// temperatures, the body force and, where it is not 0, the buoyancy values
+// where it has free velocities. Under MaterialLookup::Heat an element whose
+// word names no material is refused when the materials differ in
+// conductivity or specific heat.
+void check_material_values(const InputMesh& m, MaterialLookup lookup, const char* LOOP,
+                           const std::vector<MaterialCards>& cards, bool FLOW, bool HEAT);
+
+// Steady heat (free temperatures in a steady run): every free temperature
+// must lie in an element of nonzero conductivity (as the loop takes it, see
+// MaterialLookup), and every part of the mesh that such elements join must
+// hold a fixed temperature; else the temperature equations are singular
+// (the level of the temperature is fixed only up to a constant). Refused at
+// the CONDUCTION-CARD of the material that leaves a node without
+// conduction, or at the NODE-CARD of a free temperature. A side heat flux
+// has no term in the matrix and fixes no level.
+void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vector<MaterialCards>& cards,
+                       std::int32_t INDFL);
+
+// Surface-traction records (NGPSIL(8, NUMST), their deck lines LINES) that
+// do nothing, or do it twice: a second record on a face (side) already
+// loaded, and direction flags that are not 0 or 1 (plane records of the
+// loops that read them, ELAL2D and SEGR2D: word 4 also 3, the side
+// evaluated without a load). The tetrahedral loops read no flags: they load
+// a face with the traction of the current state in every direction, so a
+// flag 0 there is refused too.
+void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
+                            std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                            const std::vector<long>& LINES);
+
+// INDOUT = 1: no element loop of a run applies the lumped outlet model; the
+// warning says so.
+void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT);
 
 }  // namespace golt

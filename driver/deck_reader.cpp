@@ -27,6 +27,7 @@
 #include "driver/control_cards.hpp"
 #include "driver/deck_checks.hpp"
 #include "driver/element_check.hpp"
+#include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/explicit_step.hpp"
 #include "driver/initial_state.hpp"
@@ -151,7 +152,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   IView2 ID(ints(LID), 6, NP);
   RView2 CORD(reals(LCORD), 3, NP);
   std::int32_t NEQF = 0;
-  read_node_cards(IULAZ, NP, ID, CORD, IView2(ints(LIDKOD), 6, NP), NEQF, IPENAL, B.INDFL, IIZLAZ, ISRPS);
+  std::vector<long> node_lines;
+  read_node_cards(IULAZ, NP, ID, CORD, IView2(ints(LIDKOD), 6, NP), NEQF, IPENAL, B.INDFL, IIZLAZ, ISRPS,
+                  &node_lines);
 
   // 10-11. Element group.
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
@@ -199,9 +202,24 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     flow_equations = ID(1, N) != 0 || ID(2, N) != 0 || ID(3, N) != 0;
   bool free_temperatures = false;
   for (std::int32_t N = 1; N <= NP && !free_temperatures; ++N) free_temperatures = ID(5, N) != 0;
+  std::vector<MaterialCards> material_cards;
   read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
-                      cells == CellTable::Hexahedra, flow_equations,
-                      free_temperatures && B.NSTAC == 1 && METOD != 2);
+                      cells == CellTable::Hexahedra, flow_equations, &material_cards);
+  // The materials against what the loop of the run takes of them.
+  InputMesh input_mesh;
+  input_mesh.NETIP = NETIP;
+  input_mesh.NP2DMX = NP2DMX;
+  input_mesh.NET = NET;
+  input_mesh.NP = NP;
+  input_mesh.NEL = ints(LNEL);
+  input_mesh.IDKOD = ints(LIDKOD);
+  input_mesh.element_lines = &element_lines;
+  input_mesh.node_lines = &node_lines;
+  const MaterialLookup lookup = material_lookup(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX);
+  const ElementLoop run_loop = select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX);
+  if (run_loop != ElementLoop::None)
+    check_material_values(input_mesh, lookup, element_loop_name(run_loop), material_cards, flow_equations,
+                          free_temperatures);
 
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
@@ -210,12 +228,14 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMZAD", NUMZAD, 5, 1, "values", "PRESCRIBED-VALUE-CARDs");
   refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMST", NUMST, 8, 5LL * NUMZAD + 2, "records",
                         "SURFACE-TRACTION-CARDs");
+  warn_outlet_model(OUTLET.INDOUT, IIZLAZ);
   std::int32_t LNZAD = 0, LZADVR = 0;
   reserve(LNZAD, 3LL * NUMZAD, 1);
   reserve(LZADVR, NUMZAD, 2);
 
   // 16. Pressure equations last.
   if (MBAND == 1) RENPRS(ints(LID), NEQF, NP, PENALT, NETIP);
+  set_pressures_numbered_last(MBAND == 1);
   // The skyline solvers do not pivot: in the mixed form a pressure equation
   // numbered before the velocities it couples to has a zero pivot, and the
   // iterations then run on garbage until MAXIT. Say so before solving.
@@ -297,6 +317,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::vector<long> zad_lines;
   RDZAD(NZAD, reals(LZADVR), NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, zad_lines);
   check_prescribed_codes(NZAD, NUMZAD, IView2(ints(LIDKOD), 6, NP), zad_lines);
+  check_prescribed_temperatures(NZAD, NUMZAD, B.INDFL, zad_lines);
   double UO = 0, VO = 0, WO = 0, T0 = 0;
   RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
   std::int32_t NTABFT = 0, MAXTFT = 0;
@@ -315,14 +336,19 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // 19. Surface tractions.
   std::int32_t LNGPSI = 0;
   reserve(LNGPSI, 8LL * NUMST, 1);
+  std::vector<long> traction_lines;
   read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS,
-                      ints(LNEL), NP2DMX);
+                      ints(LNEL), NP2DMX, &traction_lines);
+  check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines);
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
-  set_pressure_level_undetermined(pressure_level_undetermined(NETIP, NP2DMX, NET, ints(LNEL), NP,
-                                                              ints(LIDKOD), NUMST, PENALT, B.INDFL));
-  if (pressure_level_is_undetermined()) warn_pressure_level(IIZLAZ);
+  bool level_by_records = false;
+  const bool undetermined_level = pressure_level_undetermined(NETIP, NP2DMX, NET, ints(LNEL), NP, ints(LIDKOD),
+                                                              NUMST, PENALT, B.INDFL, ints(LNGPSI),
+                                                              &level_by_records);
+  set_pressure_level_undetermined(undetermined_level, level_by_records);
+  if (undetermined_level) warn_pressure_level(IIZLAZ, level_by_records);
   ZATVOF(0, 0, 0, IIZLAZ);
 
   // The mesh as a whole: every element maps with a positive Jacobian
@@ -331,6 +357,11 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // cell loops); no loop maps the rows of other 8-node decks.
   if (!(NETIP == 3 && NP2DMX == 8 && cells == CellTable::Other))
     check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
+  // The temperature level of steady heat, on elements that map (a
+  // velocity-only run, INDFL = 20, has no temperature equations and steps in
+  // time).
+  if (free_temperatures && B.NSTAC == 1 && METOD != 2 && B.INDFL != 20)
+    check_steady_heat(input_mesh, lookup, material_cards, B.INDFL);
 
   // 21. Mesh and constraint datasets of the graphics file.
   TGRAFC(reals(LCORD), NP, IGRAF);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/deck_checks.hpp"
@@ -72,9 +73,16 @@ void advance_step_models(StepContext& s, double DT) {
     TIMFUN(s.TABF, q1, rc.VVREME, s.ITFMAX[0], 1, ic.NTABFT, ic.IIZLAZ);
     double t0 = rc.VVREME - DT;
     TIMFUN(s.TABF, q0, t0, s.ITFMAX[0], 1, ic.NTABFT, ic.IIZLAZ);
-    OUTLET.OUTVAL = ((OUTLET.COUT2 / DT) * (OUTLET.OUTPRV + OUTLET.COUT3 * (q1 - q0)) + q1 +
-                     q1 * OUTLET.COUT3 / OUTLET.COUT1) /
-                    (OUTLET.COUT1 + OUTLET.COUT2 / DT);
+    // No loop of a run reads the value (the input warns of it); constants
+    // that divide by zero (COUT1 = 0, or DT = 0 in a steady step) give it
+    // none, where the formula would leave an infinity or a NaN behind.
+    const double denominator = DT != 0.0 ? OUTLET.COUT1 + OUTLET.COUT2 / DT : 0.0;
+    OUTLET.OUTVAL = 0.0;
+    if (OUTLET.COUT1 != 0.0 && denominator != 0.0)
+      OUTLET.OUTVAL = ((OUTLET.COUT2 / DT) * (OUTLET.OUTPRV + OUTLET.COUT3 * (q1 - q0)) + q1 +
+                       q1 * OUTLET.COUT3 / OUTLET.COUT1) /
+                      denominator;
+    if (!std::isfinite(OUTLET.OUTVAL)) OUTLET.OUTVAL = 0.0;
   }
   EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT);
 }
@@ -128,6 +136,7 @@ double increment_factor() {
 
 namespace {
 std::string where_in_run(const StepContext& s, const IterationState& it);
+std::string singular_causes(const StepContext& s, const IterationState& it);
 }
 
 void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular) {
@@ -140,13 +149,21 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool s
     // right-hand side as the increment would be a silent wrong answer.
     if (it.NEQ > 0 && nz <= 0)
       fatal("*** THE SPARSE SYSTEM HAS " + std::to_string(it.NEQ) + " EQUATIONS BUT NO MATRIX ENTRIES IN " +
-            where_in_run(s, it) +
-            ": ITS MATRIX IS SINGULAR (A FREE DEGREE OF FREEDOM WITHOUT TERMS: NO CONDUCTIVITY, NO "
-            "VISCOSITY, NO ELEMENT)");
+            where_in_run(s, it) + ": ITS MATRIX IS SINGULAR " + singular_causes(s, it));
     if (it.NEQ > 0 && nz > 0) {
       MUMINI(it.NEQ, nz);
       MUMRDM(nz);
-      MUMFAC(MUMPAR);
+      bool singular = false;
+      MUMFAC(MUMPAR, &singular);
+      // MUMPS's own report of a singular matrix, in the words of the
+      // skyline routes.
+      if (singular) {
+        const MumpsFailure f = mumps_failure_info();
+        fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) +
+              " (THE SPARSE SOLVER'S ERROR INFO(1) = " + std::to_string(f.info1) + ", INFO(2) = " +
+              std::to_string(f.info2) + (f.info1 == -6 ? ": SINGULAR IN ITS STRUCTURE" : ": NUMERICALLY SINGULAR") +
+              "): ITS SOLUTION IS NOT DEFINED " + singular_causes(s, it));
+      }
       // The memory report of step 1 leaves out what MUMPS holds outside the
       // work array: its own figures follow it, after the first factorisation.
       if (s.ic->KKORAK == 1 && it.ITER == 0 && it.IPASS == 1)
@@ -173,9 +190,8 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool s
   // A zero pivot leaves the solution undefined: the solvers report it, and
   // the run must not go on to an end that looks normal.
   if (stop_if_singular && singular_factorisations() + symmetric_singular_factorisations() != singular)
-    fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) +
-          ": ITS SOLUTION IS NOT DEFINED (A FREE DEGREE OF FREEDOM WITHOUT TERMS, SUCH AS A TEMPERATURE "
-          "WITHOUT CONDUCTIVITY, OR PRESSURE EQUATIONS NUMBERED BEFORE THEIR VELOCITIES: MBAND=1)");
+    fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) + ": ITS SOLUTION IS NOT DEFINED " +
+          singular_causes(s, it));
 }
 
 void add_increment(StepContext& s, const IterationState& it) {
@@ -188,6 +204,58 @@ std::string where_in_run(const StepContext& s, const IterationState& it) {
   std::string w = "STEP " + std::to_string(s.ic->KKORAK) + ", ITERATION " + std::to_string(it.ITER);
   if (ANCTRL.METOD == 4) w += ", PASS " + std::to_string(it.IPASS);
   return w;
+}
+
+// The hint of a singular-system stop: a free degree of freedom without terms
+// in the matrix, and the causes of that which this deck has (each looked for
+// in the deck as it stands, so that no cause it cannot have is named). Run
+// once, at the stop.
+std::string singular_causes(const StepContext& s, const IterationState& it) {
+  const ICONTR& ic = *s.ic;
+  const std::int64_t NP = ic.NPT;
+  auto equation = [&](std::int64_t n, int k) { return s.ID[6 * (n - 1) + (k - 1)] != 0; };
+  std::vector<std::string> causes;
+  // A node that no element holds.
+  std::vector<char> held(static_cast<std::size_t>(NP) + 1, 0);
+  const std::int64_t row_words = ic.NDIM + 1;
+  for (std::int64_t e = 0; e < ic.NET; ++e)
+    for (int w = 0; w < ic.NDIM; ++w) {
+      const std::int32_t n = s.NEL[row_words * e + w];
+      if (n >= 1 && n <= NP) held[static_cast<std::size_t>(n)] = 1;
+    }
+  for (std::int64_t n = 1; n <= NP && causes.empty(); ++n) {
+    if (held[static_cast<std::size_t>(n)]) continue;
+    for (int k = 1; k <= 6; ++k)
+      if (equation(n, k)) {
+        causes.push_back("NODE " + std::to_string(n) + " HAS A FREE " + kind_name(k) +
+                         " BUT NO ELEMENT HOLDS IT: FIX ITS CODES, OR GIVE IT AN ELEMENT");
+        break;
+      }
+  }
+  bool free_t = false, free_p = false;
+  for (std::int64_t n = 1; n <= NP; ++n) {
+    free_t = free_t || equation(n, 5);
+    free_p = free_p || equation(n, 4);
+  }
+  for (std::int32_t m = 1; m <= std::min(MATPRP.NMATT, MAX_MATERIALS) && free_t; ++m)
+    if (MATPRP.CONDUC[m - 1] == 0.0) {
+      causes.push_back("A TEMPERATURE WITHOUT CONDUCTIVITY (CONDUC = 0 OF MATERIAL " + std::to_string(m) + ")");
+      break;
+    }
+  // The skyline solvers do not pivot: a mixed-form pressure numbered before
+  // the velocities it couples to meets a zero pivot.
+  if (free_p && s.rc->PENALT < 1.0 && SPRSOL.INDSPA != 1 && !pressures_numbered_last() && ANCTRL.METOD != 4)
+    causes.push_back("PRESSURE EQUATIONS NUMBERED BEFORE THEIR VELOCITIES: SET MBAND=1");
+  const bool pressure_pass = ANCTRL.METOD == 4 && it.method_word == 4 && it.IPCODE == 0;
+  if (pressure_level_is_undetermined() ||
+      (pressure_pass && !pressure_prescribed(ic.NETIP, ic.NDIM, ic.NET, s.NEL, ic.NPT, s.IDKOD)))
+    causes.push_back(std::string(pressure_pass ? "THE PRESSURE PASS OF THE SEGREGATED METHOD (METOD=4) WITH "
+                                               : "THE MIXED FORM WITH ") +
+                     "NO PRESSURE PRESCRIBED, WHICH FIXES THE PRESSURE ONLY UP TO A CONSTANT: PRESCRIBE ONE "
+                     "PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)");
+  std::string text = "(A FREE DEGREE OF FREEDOM WITHOUT TERMS IN THE MATRIX";
+  for (std::size_t i = 0; i < causes.size(); ++i) text += (i == 0 ? "; IN THIS DECK: " : "; ") + causes[i];
+  return text + ")";
 }
 
 }  // namespace

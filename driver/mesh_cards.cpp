@@ -43,7 +43,7 @@ const char* const NODE_FIELDS[] = {"NODE 1", "NODE 2", "NODE 3", "NODE 4", "NODE
 
 void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
                      std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
-                     std::int32_t ISRPS) {
+                     std::int32_t ISRPS, std::vector<long>* LINES) {
   static constexpr std::string_view CARD = "NODE-CARD";
   NEQF = 0;
   // Deck line of each node's card: a node without one would keep
@@ -85,6 +85,7 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
     for (int k = 1; k <= 6; ++k) IDKOD(k, N) = ID(k, N);
     number_node_equations(ID.p, N, NEQF);
   }
+  if (LINES) *LINES = line_of;
   if (ISRPS == 1) {
     fio::write_fmt(IOUT, "(" + fmt_heading("D A T A   F O R   N O D A L   P O I N T   D A T A", 49) +
                              "///6X,'NUM. OF NODE,   NUM. OF EQUATIONS,  COORD. OF NODES'/)");
@@ -374,7 +375,7 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
 
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NETIP,
-                         bool spatial_law, bool flow_equations, bool steady_heat) {
+                         bool spatial_law, bool flow_equations, std::vector<MaterialCards>* CARDS) {
   // Material values below 0 turn their terms round (a negative viscosity
   // drives the flow backwards), so none is taken.
   auto not_negative = [](const fio::CardImage& c, std::string_view card_name, std::string_view field,
@@ -384,9 +385,12 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                       "value " + real_text(value) + " is negative: " + what + " cannot be below 0");
   };
   fio::CardImage density;
+  if (CARDS) CARDS->assign(static_cast<std::size_t>(NMATT > 0 ? NMATT : 0), MaterialCards{});
   for (std::int32_t m = 1; m <= NMATT; ++m) {
+    MaterialCards here;
     fio::CardImage card;
     RDCARD(card, IUNIT, "DENSITY-CARD");
+    here.density = card.line;
     double dens = 0;
     std::int32_t indami = 0;
     fio::read_fixed(card, "DENSITY-CARD", "(F10.2,I5)", {In(dens, "DENS"), In(indami, "INDAMI")});
@@ -432,13 +436,7 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
       RDCARD(card, IUNIT, "CONDUCTION-CARD");
       fio::read_fixed(card, "CONDUCTION-CARD", "(2F10.2)", {In(value, "CONDUC"), In(unused, "FIELD 2")});
       not_negative(card, "CONDUCTION-CARD", "CONDUC", value, "a conductivity");
-      // A steady heat equation without conduction has no terms that hold
-      // the temperatures: the system is singular and its answer 0.
-      if (value == 0.0 && steady_heat)
-        fio::deck_error(card, "CONDUCTION-CARD", "CONDUC",
-                        "value 0: the deck solves heat in a steady run (it has free temperatures and "
-                        "NSTAC = 1), and without conduction the temperature equations are singular; "
-                        "give the conductivity, or prescribe the temperatures (code 5 = 1)");
+      here.conduction = card.line;
       MATPRP.CONDUC[m - 1] = value;
       last.CONDUC = value;
       if (ISRPS == 1)
@@ -451,6 +449,7 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
       RDCARD(card, IUNIT, "SPECIFIC-HEAT-CARD");
       fio::read_fixed(card, "SPECIFIC-HEAT-CARD", "(2F10.2)", {In(value, "SPECH"), In(unused, "FIELD 2")});
       not_negative(card, "SPECIFIC-HEAT-CARD", "SPECH", value, "a specific heat");
+      here.specific_heat = card.line;
       MATPRP.SPECH[m - 1] = value;
       last.SPECH = value;
       if (ISRPS == 1)
@@ -472,6 +471,13 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                       "value 0: the deck solves flow (it has free velocities), and a fluid without "
                       "viscosity gives a singular system; give the dynamic viscosity");
     MATPRP.AMIMAT[m - 1] = ami;
+    here.fluid = card.line;
+    here.GX = gx;
+    here.GY = gy;
+    here.GZ = gz;
+    here.BETA = beta;
+    here.TETA0 = teta0;
+    if (CARDS) (*CARDS)[static_cast<std::size_t>(m - 1)] = here;
     last.GX = gx;
     last.GY = gy;
     last.GZ = gz;
@@ -571,6 +577,19 @@ void check_prescribed_codes(IView2 NZAD, std::int32_t NUMZAD, IView2 IDKOD, cons
                         "freedom only (it would be dropped): set code " + std::to_string(dof) +
                         " = 1 on the node's card, or remove this card");
   }
+}
+
+void check_prescribed_temperatures(IView2 NZAD, std::int32_t NUMZAD, std::int32_t INDFL,
+                                   const std::vector<long>& LINES) {
+  if (INDFL != 1) return;
+  for (std::int32_t i = 1; i <= NUMZAD; ++i)
+    if (NZAD(2, i) == 5)
+      fio::deck_error(LINES[static_cast<std::size_t>(i - 1)], "PRESCRIBED-VALUE-CARD",
+                      "field DOF: node " + std::to_string(NZAD(1, i)) +
+                          ", degree of freedom 5 (the temperature): the deck solves flow only (INDFL = 1 on "
+                          "BASIC-DATA-1), which has no temperatures, and the value would be kept on a degree "
+                          "of freedom without an equation; remove this card, or set INDFL = 0 to solve heat "
+                          "with the flow");
 }
 
 void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t NTABFT,
@@ -699,7 +718,7 @@ void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t
 
 void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NET,
                          std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS,
-                         const std::int32_t* NEL, std::int32_t NDIM) {
+                         const std::int32_t* NEL, std::int32_t NDIM, std::vector<long>* LINES) {
   const bool tetrahedra = NETIP == 3 && NEL && (NDIM == 4 || NDIM == 5 || NDIM == 10 || NDIM == 11);
   const bool quadrilaterals = NETIP == 2 && NEL && (NDIM == 4 || NDIM == 9);
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
@@ -711,6 +730,7 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
   for (std::int32_t i = 1; i <= NUMST; ++i) {
     fio::CardImage card;
     RDCARD(card, IUNIT, CARD);
+    lines[static_cast<std::size_t>(i - 1)] = card.line;
     std::int32_t f[8] = {};
     fio::read_fixed(card, CARD, "(8I10)",
                     {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2"), In(f[3], "FIELD 4"),
@@ -746,7 +766,6 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
       std::array<std::int32_t, 3> face{f[1], f[2], f[3]};
       std::sort(face.begin(), face.end());
       loaded.push_back({face, i});
-      lines[static_cast<std::size_t>(i - 1)] = card.line;
     } else if (quadrilaterals) {
       // A record that names no side of its element is the loops' to refuse;
       // a side of it is looked up in the other elements below.
@@ -754,10 +773,7 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
       bool side = false;
       for (int c = 0; c < 4; ++c)
         side = side || (row[c] == f[1] && row[(c + 1) % 4] == f[2]) || (row[c] == f[2] && row[(c + 1) % 4] == f[1]);
-      if (side) {
-        loaded.push_back({{std::min(f[1], f[2]), std::max(f[1], f[2]), 0}, i});
-        lines[static_cast<std::size_t>(i - 1)] = card.line;
-      }
+      if (side) loaded.push_back({{std::min(f[1], f[2]), std::max(f[1], f[2]), 0}, i});
     }
     const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
     for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
@@ -795,6 +811,7 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
       }
     }
   }
+  if (LINES) *LINES = lines;
   if (NETIP != 2 && NETIP != 3) return;
   const bool plane = NETIP == 2;
   if (ISRPS == 1) {

@@ -23,9 +23,11 @@ namespace golt {
 // NODE-CARDs (free layout: N, five codes, X, Y, Z). Fills CORD(3,NP) and the
 // codes, applies the forced codes, copies them to IDKOD(6,NP) and numbers the
 // node's equations card by card into ID(6,NP) and NEQF. Then the node table.
+// LINES, when given, receives the deck line of each node's card, indexed by
+// the node number (entry 0 unused).
 void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
                      std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
-                     std::int32_t ISRPS);
+                     std::int32_t ISRPS, std::vector<long>* LINES = nullptr);
 
 // GROUP-CARD, the WALL-MOTION-CARDs (into WALMOT) and GROUP-MATERIAL-CARD.
 // The count cards' readers hand their card back in CARD_READ when it is
@@ -50,15 +52,22 @@ struct LastMaterial {
   double DENS = 0, CONDUC = 0, SPECH = 0, GX = 0, GY = 0, GZ = 0, AMI = 0, BETA = 0, TETA0 = 0;
   std::int32_t INDAMI = 0;
 };
+// The deck lines of one material's cards (0: the card is not in the deck)
+// and the FLUID-CARD values that have no table of their own (the loops take
+// the last material's).
+struct MaterialCards {
+  long density = 0, conduction = 0, specific_heat = 0, fluid = 0;
+  double GX = 0, GY = 0, GZ = 0, BETA = 0, TETA0 = 0;
+};
 // DENSITY-CARD, CONDUCTION-CARD and SPECIFIC-HEAT-CARD (when INDFL is 0 or
 // 2), FLUID-CARD for each of the NMATT materials (record MATPRP). INDAMI is
 // 0 or 1, the same for every material, and 1 only in a plane group (NETIP)
 // or where the spatial loop of the run has the law (`spatial_law`: the
-// hexahedron loop).
+// hexahedron loop). CARDS, when given, receives each material's cards.
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS,
                          std::int32_t NETIP = 2, bool spatial_law = false,
-                         bool flow_equations = false, bool steady_heat = false);
+                         bool flow_equations = false, std::vector<MaterialCards>* CARDS = nullptr);
 
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
@@ -76,6 +85,11 @@ void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, 
 void check_prescribed_codes(IView2 NZAD, std::int32_t NUMZAD, IView2 IDKOD, const std::vector<long>& LINES);
 void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t NTABFT,
                                 const std::vector<long>& LINES);
+// A flow-only deck (INDFL = 1) has no temperatures: its forced code 5 counts
+// as fixed, but a prescribed temperature there would be kept on a degree of
+// freedom without an equation, so it is refused at its card.
+void check_prescribed_temperatures(IView2 NZAD, std::int32_t NUMZAD, std::int32_t INDFL,
+                                   const std::vector<long>& LINES);
 
 // INITIAL-VALUE-CARD: returns Uo, Vo, Wo, T (P is only echoed).
 void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, std::int32_t IOUT,
@@ -92,8 +106,10 @@ void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t
 // NDIM 4, 5, 10 or 11 nodes per element) every record must name three
 // corners of one face of its element (a record on no face would load
 // nothing), and 11-node cells, which have no face integral, take none.
+// LINES, when given, receives the deck line of each record.
 void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NET,
                          std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS,
-                         const std::int32_t* NEL = nullptr, std::int32_t NDIM = 0);
+                         const std::int32_t* NEL = nullptr, std::int32_t NDIM = 0,
+                         std::vector<long>* LINES = nullptr);
 
 }  // namespace golt

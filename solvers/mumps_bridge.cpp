@@ -253,9 +253,28 @@ void note_analysis(const DMUMPS_STRUC_C& id) {
   fatal(SOLVER_ERROR);
 }
 
+// INFO(1) of a matrix singular in its structure (-6) or numerically (-10).
+constexpr MUMPS_INT SINGULAR_STRUCTURE = -6;
+constexpr MUMPS_INT SINGULAR_VALUES = -10;
+
+MumpsFailure last_failure;
+
+// A failure of the analysis or the factorisation: a singular matrix goes
+// back to a caller that asked for it, torn down; any other stops the run.
+void failed(const DMUMPS_STRUC_C& id, bool* singular) {
+  const MUMPS_INT info1 = id.info[0];
+  if (singular == nullptr || (info1 != SINGULAR_STRUCTURE && info1 != SINGULAR_VALUES)) solver_failure();
+  last_failure = MumpsFailure{static_cast<int>(info1), static_cast<int>(id.info[1])};
+  *singular = true;
+  say("Killing solver...");
+  tear_down();
+}
+
 }  // namespace
 
 bool mumps_instance_live() { return live; }
+
+MumpsFailure mumps_failure_info() { return last_failure; }
 
 bool mumps_instance_kept() { return exists; }
 
@@ -344,7 +363,8 @@ void MUMRDM(const std::int32_t& NZ) {
   loaded_analysed_pattern = same;
 }
 
-void MUMFAC(DMUMPS_STRUC_C& instance) {
+void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
+  if (SINGULAR) *SINGULAR = false;
   say("Starting analysis...");
   if (!loaded_analysed_pattern) {
     // A new pattern is analysed on a new instance, as the first one was.
@@ -369,12 +389,18 @@ void MUMFAC(DMUMPS_STRUC_C& instance) {
     note_analysis(instance);
     // An error or a warning of the analysis is as fatal as one of the
     // factorisation; a failed analysis leaves nothing to factorise.
-    if (instance.info[0] != 0) solver_failure();
+    if (instance.info[0] != 0) {
+      failed(instance, SINGULAR);
+      return;
+    }
   }
   say("Starting factorization...");
   instance.job = JOB_FACTORISE;
   dmumps_c(&instance);
-  if (instance.info[0] != 0) solver_failure();
+  if (instance.info[0] != 0) {
+    failed(instance, SINGULAR);
+    return;
+  }
   factorised = true;
 }
 

@@ -10,7 +10,8 @@
 //   MUMFAC(MUMPAR) analyses (JOB = 1) and factorises (JOB = 2); the analysis
 //                  is skipped when MUMRDM loaded that very pattern (N, NZ,
 //                  IRN and JCN in their order); a MUMPS error or warning
-//                  stops the run
+//                  stops the run, but a singular matrix is handed back to a
+//                  caller that asks for it
 //   MUMSOL(X)      solves (JOB = 3) with X as the dense right-hand side; X
 //                  is overwritten with the solution; a failure stops the run
 //   MUMKIL()       ends the iteration's use of the instance, which lets go
@@ -43,7 +44,18 @@ inline constexpr int MUMPS_MATRIX_UNIT = 987;
 
 void MUMINI(const std::int32_t& N, const std::int32_t& NZ);
 void MUMRDM(const std::int32_t& NZ);
-void MUMFAC(DMUMPS_STRUC_C& instance);
+// SINGULAR, when given: a matrix MUMPS finds singular (INFO(1) = -6, in
+// its structure, or -10, numerically) tears the instance down ("Killing
+// solver...") and returns with *SINGULAR true, for the caller to report
+// (mumps_failure_info gives MUMPS's own codes); every other failure stops
+// the run as above.
+void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR = nullptr);
+
+// INFO(1) and INFO(2) of the last failure MUMFAC handed back.
+struct MumpsFailure {
+  int info1 = 0, info2 = 0;
+};
+MumpsFailure mumps_failure_info();
 void MUMSOL(double* X);
 void MUMKIL();
 

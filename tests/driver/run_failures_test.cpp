@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
@@ -41,6 +42,7 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     int status;
     std::vector<const char*> messages;  // all on the console
     bool tables = true;  // a step converged before the stop, so the listing has its tables
+    std::vector<const char*> absent = {};  // on the console nowhere
   };
   std::vector<Case> cases;
   {
@@ -84,6 +86,8 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     // keep its initial value and the confirming iteration always fail.
     d.relaxw = 0.5;
     d.indfl = 0;
+    // (The bottom wall's temperature fixed: steady heat needs one.)
+    d.fixed = [walls = d.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 5 && y == 0.0); };
     cases.push_back({"segregated passes with a free temperature", d.text(), 2,
                      {"HAS A FREE TEMPERATURE, BUT THE SEGREGATED PASSES (METOD=4) FORM NO TEMPERATURE "
                       "EQUATIONS"}});
@@ -176,12 +180,54 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
                       "*** THE ITERATIONS DIVERGE IN STEP 1: THE INCREMENT NORM GREW IN EACH OF THE LAST"},
                      false});
   }
+  {
+    // A singular system on each solver route: the stop names the causes the
+    // deck has, and the sparse route reports it as the skylines do, with
+    // MUMPS's own code (it had stopped with only "ERROR IN SOLVER
+    // EXECUTION"). Node 26, which no element holds, has a free x velocity;
+    // the deck numbers its pressures last (MBAND = 1), which the hint had
+    // named all the same.
+    test::PlaneDeck d = test::lid_driven_cavity(9, 2, 1.0, 0.1);
+    struct Route {
+      const char* what;
+      int indsym, indspa;
+      const char* says;
+    } const routes[] = {
+        {"unsymmetric skyline", 0, 0, "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0: ITS"},
+        {"symmetric skyline", 1, 0, "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0: ITS"},
+        {"sparse", 0, 1,
+         "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0 (THE SPARSE SOLVER'S ERROR INFO(1) = -10"},
+    };
+    for (const Route& route : routes) {
+      d.indsym = route.indsym;
+      d.indspa = route.indspa;
+      std::vector<std::string> lines = test::lines_of(d.text());
+      lines[2].replace(0, 10, "        26");  // NP
+      lines.insert(lines.begin() + 5 + static_cast<long>(d.periods.size()) + 25, "26 0 1 1 1 1 2.0 2.0 0");
+      std::string deck;
+      for (const std::string& l : lines) deck += l + "\n";
+      cases.push_back({route.what, deck, 1,
+                       {route.says, "IN THIS DECK: NODE 26 HAS A FREE X VELOCITY BUT NO ELEMENT HOLDS IT"},
+                       false,
+                       {"MBAND", "ERROR IN SOLVER EXECUTION"}});
+    }
+    // Pressures numbered before their velocities (MBAND = 0): a zero pivot of
+    // the skyline, and the hint names that.
+    d = test::lid_driven_cavity(9, 2, 1.0, 0.1);
+    d.mband = 0;
+    cases.push_back({"MBAND = 0 on the skyline", d.text(), 1,
+                     {"*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0",
+                      "IN THIS DECK: PRESSURE EQUATIONS NUMBERED BEFORE THEIR VELOCITIES: SET MBAND=1"},
+                     false,
+                     {"NO ELEMENT HOLDS"}});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome r = run(c.deck);
     EXPECT_EQ(r.status, c.status) << tail(r.console);
     for (const char* m : c.messages)
       EXPECT_NE(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
+    for (const char* m : c.absent) EXPECT_EQ(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
     // The stop's own message (the last one) also ends the listing.
     if (c.status == 1) EXPECT_NE(r.listing.find(c.messages.back()), std::string::npos);
     EXPECT_EQ(r.console.find("END OF CALCULATION"), std::string::npos);

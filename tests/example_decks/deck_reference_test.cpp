@@ -73,6 +73,26 @@ TEST(DeckReference, SmallDeckSolvesToItsAnswer) {
   }
 }
 
+// The small deck with a second material that does not conduct, given to
+// element 2: every free temperature (nodes 2 and 5) still lies in element 1,
+// which conducts, so the deck is sound, and its answer is the insulated one,
+// 100 at both (it had been refused, as if every free temperature lacked
+// conduction).
+TEST(DeckReference, SmallDeckWithAnInsulatingSecondMaterialSolvesToTheInsulatedAnswer) {
+  std::vector<std::string> deck = small_deck();
+  ASSERT_EQ(deck[17], "         2         6         5         2         3         1");
+  deck[4] = "         6    1    2    1    1    1    2    0    0    1";   // NMATT = 2
+  deck[17] = "         2         6         5         2         3         2";
+  deck.insert(deck.begin() + 22, {"       1.0    0", "       0.0", "       1.0",
+                                  "       0.0       0.0       0.0       0.0       0.0       0.0"});
+  test::TempDir dir;
+  std::string console;
+  ASSERT_EQ(run("plate.dat", deck, console), 0) << console;
+  const ICONTR& ic = icontr_at(ints(1)[2]);
+  for (const int n : {1, 2, 4, 5}) EXPECT_NEAR(reals(ic.LGNODE)[1 + 2 * (4 + 6 * (n - 1))], 100.0, 1e-9) << n;
+  for (const int n : {3, 6}) EXPECT_NEAR(reals(ic.LGNODE)[1 + 2 * (4 + 6 * (n - 1))], 20.0, 1e-9) << n;
+}
+
 // The small deck transient without conduction and heat capacity: its matrix
 // holds nothing, and every solver route stops with status 1 where it had
 // ended normally (a failure reported as success) with T = 0.
@@ -86,7 +106,8 @@ TEST(DeckReference, SmallDeckWithoutTermsStopsOnEverySolverRoute) {
        "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0"},
       {"symmetric skyline", "    1    0    0   10       0.0    1.0E-6    1    1    0    1    0",
        "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0"},
-      {"sparse", "    1    0    0   10       0.0    1.0E-6    1    1    0    0    1", ""},
+      {"sparse", "    1    0    0   10       0.0    1.0E-6    1    1    0    0    1",
+       "THE SPARSE SYSTEM HAS 2 EQUATIONS BUT NO MATRIX ENTRIES IN STEP 1, ITERATION 0"},
   };
   for (const Route& r : routes) {
     SCOPED_TRACE(r.what);
@@ -100,11 +121,13 @@ TEST(DeckReference, SmallDeckWithoutTermsStopsOnEverySolverRoute) {
     std::string console;
     EXPECT_EQ(run("plate.dat", deck, console), 1) << console;
     EXPECT_EQ(console.find("END OF CALCULATION"), std::string::npos) << console;
-    if (*r.says) EXPECT_NE(console.find(r.says), std::string::npos) << console;
-    else
-      EXPECT_TRUE(console.find("NO MATRIX ENTRIES") != std::string::npos ||
-                  console.find("SOLVER") != std::string::npos)
-          << console;
+    EXPECT_NE(console.find(r.says), std::string::npos) << console;
+    // The hint names the cause this deck has, and none it cannot have (a
+    // heat-only deck has no pressure equations to number: MBAND).
+    EXPECT_NE(console.find("IN THIS DECK: A TEMPERATURE WITHOUT CONDUCTIVITY (CONDUC = 0 OF MATERIAL 1)"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find("MBAND"), std::string::npos) << console;
   }
 }
 

@@ -178,6 +178,37 @@ TEST(MumpsBridge, SingularMatrixStopsAfterTearDown) {
   expect_torn_down_once_before_the_error(out);
 }
 
+// A caller that asks for it gets a singular matrix back, with MUMPS's own
+// codes, the instance torn down, to report it in its own words; a caller
+// that does not stops as above.
+TEST(MumpsBridge, SingularMatrixIsHandedBackToACallerThatAsks) {
+  TempDir dir;
+  ConsoleCapture console;
+  write_triples({{1, 1, 1.0}, {1, 2, 2.0}, {2, 1, 2.0}, {2, 2, 4.0}});  // rank 1
+  std::int32_t nz = 0;
+  sparse_count(nz);
+  sparse_write();
+  sparse_kill();
+  MUMINI(2, nz);
+  MUMRDM(nz);
+  bool singular = false;
+  MUMFAC(MUMPAR, &singular);
+  const std::string out = console.text();
+  EXPECT_TRUE(singular);
+  EXPECT_EQ(mumps_failure_info().info1, -10);
+  EXPECT_FALSE(mumps_instance_live());
+  EXPECT_FALSE(mumps_instance_kept());
+  EXPECT_NE(out.find(" Killing solver..."), std::string::npos) << out;
+  EXPECT_EQ(out.find("ERROR IN SOLVER EXECUTION"), std::string::npos) << out;
+  // A sound system after it: factorised and solved afresh.
+  write_triples({{1, 1, 4.0}, {1, 2, 1.0}, {2, 1, 2.0}, {2, 2, 3.0}});
+  std::vector<double> x = {5.0, 5.0};
+  ConsoleCapture quiet;
+  solve_sparse(2, x);
+  EXPECT_NEAR(x[0], 1.0, 1e-14);
+  EXPECT_NEAR(x[1], 1.0, 1e-14);
+}
+
 // The same stop in a child process ends it with a non-zero exit status.
 TEST(MumpsBridgeDeathTest, SingularMatrixExitsNonZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

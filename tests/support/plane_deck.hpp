@@ -53,6 +53,9 @@ struct PlaneDeck {
   std::function<double(double x, double y, int dof)> value = [](double, double, int) { return 0.0; };
   // SURFACE-TRACTION-CARD images (8I10), written before the STOP-CARD.
   std::vector<std::string> traction_cards;
+  // The lumped outlet model of the BOUNDARY-COUNT-CARD (INDOUT, COUT1-COUT3).
+  int indout = 0;
+  double cout1 = 0.0, cout2 = 0.0, cout3 = 0.0;
   // Time function 1 as (t, f) points; constant 1 by default.
   std::vector<std::pair<double, double>> tf = {{0.0, 1.0}, {1.0e6, 1.0}};
 
@@ -130,7 +133,11 @@ struct PlaneDeck {
           std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j), k, v);
           pv.push_back(b);
         }
-    card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(traction_cards.size()), 0);
+    if (indout != 0)
+      card("%5d%10d%5d%10.3f%10.3f%10.3f", static_cast<int>(pv.size()), static_cast<int>(traction_cards.size()),
+           indout, cout1, cout2, cout3);
+    else
+      card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(traction_cards.size()), 0);
     for (const auto& l : pv) d += l + "\n";
     card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
     card("%5d%5d", 1, static_cast<int>(tf.size()));

@@ -2,7 +2,8 @@
 // solving with a message naming the deck line, the card and the field, and
 // exit status 2. Every case is one of the valid check-only decks (a plane
 // channel of two 4-node elements, a cavity of one 9-node element, two
-// 4-node tetrahedra) with one or two cards changed.
+// 4-node tetrahedra, the small deck of docs/DECKS.md) with one or two cards
+// changed. The sound neighbours of the refusals read without a message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,10 +37,28 @@ enum Line {
   ELEM1 = 17, ELEM2 = 18, DENSITY = 19, FLUID = 20, BOUNDARY = 21, ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT1 = 27, POINT2 = 28, STOP = 29
 };
 // ... of cavity9_check.dat and tet_check.dat.
-enum CavityLine { CAV_ELEM = 20, CAV_CONT = 22, CAV_CONDUC = 24, CAV_DENSITY2 = 27, CAV_SPECH2 = 29 };
-enum TetLine { TET_BASIC1 = 4, TET_NODE4 = 11, TET_GROUP = 13, TET_ELEM1 = 15, TET_DENSITY = 17 };
+enum CavityLine {
+  CAV_BASIC1 = 4, CAV_BASIC2 = 5, CAV_NODE1 = 17, CAV_ELEM = 20, CAV_CONT = 22, CAV_CONDUC = 24, CAV_FLUID1 = 26,
+  CAV_DENSITY2 = 27, CAV_CONDUC2 = 28, CAV_SPECH2 = 29, CAV_RECORD = 41
+};
+enum TetLine {
+  TET_BASIC1 = 4, TET_NODE4 = 11, TET_GROUP = 13, TET_ELEM1 = 15, TET_DENSITY = 17, TET_FLUID = 18,
+  TET_BOUNDARY = 19, TET_RECORD = 26, TET_STOP = 27
+};
 // ... of the small deck of docs/DECKS.md (its two comment cards counted).
-enum SmallLine { SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_INITIAL = 28 };
+enum SmallLine { SMALL_BASIC1 = 5, SMALL_GROUP = 15, SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_INITIAL = 28 };
+
+// The cavity's BASIC-DATA-2 with METOD = 4 (the segregated loop SEGR2D,
+// which reads the direction flags of plane records), and its BASIC-DATA-1
+// transient (NSTAC = 0).
+constexpr const char* CAV_SEGREGATED = "    0    0    1    0   1.0E-6               4    0    0    0    1   0.50000";
+constexpr const char* CAV_TRANSIENT = "         9    1    2    0    2    0    0    0    0    0";
+// The tetrahedra with two materials, and the second one's cards.
+constexpr const char* TET_TWO_MATERIALS = "         5    1    2    1    1    1    1    1    0    0";
+constexpr const char* TET_MATERIAL2_MU2 =
+    "      1.00    0\n 0.000D+00 0.000D+00 0.000D+00 2.000D-02 0.000D+00 0.000D+00";
+constexpr const char* TET_MATERIAL2_LIKE_1 =
+    "      1.00    0\n 0.000D+00 0.000D+00 0.000D+00 1.000D-02 0.000D+00 0.000D+00";
 
 enum class Edit { Replace, Insert, Truncate };
 
@@ -260,9 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Decks whose answer is undefined or not the one asked for: a switch field
 // out of its range (it ran as one of its values), a steady temperature
-// without conduction, a prescribed value on a free degree of freedom (it was
-// dropped), a traction on an inner side, the penalty switch with a mixed-form
-// material, a value in the unused fields of a continuation card, IALE = 1 on
+// without conduction or without a fixed temperature to hold its level, a
+// prescribed value on a free degree of freedom (it was dropped) or on a
+// temperature of a flow-only deck, a traction on an inner side, on a face
+// loaded already or with flags that are none, the penalty switch with a
+// mixed-form material, a value in the unused fields of a continuation card,
+// materials that differ in what the loop takes of the last one, IALE = 1 on
 // tetrahedra whose mesh moves (they have no convection relative to it).
 INSTANTIATE_TEST_SUITE_P(
     NoDefinedAnswer, BadDeck,
@@ -295,10 +317,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "ELEMENT-CARD (continuation)", "FIELD 13", CAV_CONT, "value 7", CAVITY},
         BadCase{"zero conductivity with free temperatures in a steady run", Edit::Replace, SMALL_CONDUC,
                 "       0.0", "CONDUCTION-CARD", "CONDUC", SMALL_CONDUC,
-                "value 0: the deck solves heat in a steady run (it has free temperatures and NSTAC = 1)", SMALL},
-        BadCase{"zero conductivity of material 1 in the steady cavity", Edit::Replace, CAV_CONDUC, "      0.00      0.00",
-                "CONDUCTION-CARD", "CONDUC", CAV_CONDUC, "without conduction the temperature equations are singular",
-                CAVITY},
+                "value 0 of material 1: node 2 has a free temperature (code 5 = 0) and lies in no element of "
+                "nonzero conductivity (element 1, which holds it, is of material 1): in a steady run (NSTAC = 1) "
+                "its temperature equation has no terms",
+                SMALL},
+        // The cavity's one element is of material 2.
+        BadCase{"zero conductivity of the element's material in the steady cavity", Edit::Replace, CAV_CONDUC2,
+                "      0.00      0.00", "CONDUCTION-CARD", "CONDUC", CAV_CONDUC2,
+                "give material 2 a conductivity, or prescribe the temperature of node 2", CAVITY},
         BadCase{"a prescribed temperature on a free node", Edit::Insert, SMALL_INITIAL, "2 5 1 500.0",
                 "PRESCRIBED-VALUE-CARD", "field DOF", SMALL_INITIAL,
                 "node 2, degree of freedom 5 (the temperature) has code 0 (free) on its NODE-CARD", SMALL,
@@ -312,10 +338,108 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"IPENAL = 1 with a mixed-form material", Edit::Replace, BASIC1,
                 "         6    1    1    0    1    1    1    1    0    0", "BASIC-DATA-1", "IPENAL", BASIC1,
                 "value 1 (the penalty form: every pressure fixed) needs a penalty material, but PENALT = 0"},
+        // Steady heat whose temperature level nothing fixes: the cavity on
+        // the sparse route had ended with status 0 and T = 0 (its side heat
+        // flux has no term in the matrix).
+        BadCase{"steady heat with no temperature fixed", Edit::Replace, CAV_NODE1, "1, 1, 1, 0, 1, 0, 0, 0, 0.0",
+                "NODE-CARD", "field CODE 5", CAV_NODE1,
+                "node 1 has a free temperature (code 5 = 0), and no node of the deck has its temperature fixed: in a "
+                "steady run (NSTAC = 1) the temperature is then fixed only up to a constant (a side heat flux does "
+                "not fix it)",
+                CAVITY},
+        BadCase{"a free temperature at a node no element holds", Edit::Insert, SMALL_GROUP, "7 1 1 1 1 0 3.0 1.0 0.0",
+                "NODE-CARD", "field CODE 5", SMALL_GROUP,
+                "node 7 has a free temperature (code 5 = 0), but no element holds it", SMALL, SMALL_BASIC1,
+                "         7    1    1    1    1    1    2    0    0    1"},
+        BadCase{"a prescribed temperature in a flow-only deck", Edit::Replace, ZAD1, "1 5 1 20.0",
+                "PRESCRIBED-VALUE-CARD", "field DOF", ZAD1,
+                "node 1, degree of freedom 5 (the temperature): the deck solves flow only (INDFL = 1 on "
+                "BASIC-DATA-1)"},
+        // Traction records that do it twice, or flags that are none.
+        BadCase{"a second record on a tetrahedral face", Edit::Insert, TET_STOP,
+                "         1         4         1         2         0         1         1         1",
+                "SURFACE-TRACTION-CARD", "", TET_STOP,
+                "the face of nodes 4 1 2 of element 1 has a record already (deck line 26)", TETS, TET_BOUNDARY,
+                "    0         2    0"},
+        BadCase{"direction flag 7 on a tetrahedral face", Edit::Replace, TET_RECORD,
+                "         1         1         2         4         0         1         7         1",
+                "SURFACE-TRACTION-CARD", "field FIELD 7", TET_RECORD,
+                "value 7 of the y direction flag: the tetrahedral loops read no direction flags", TETS},
+        BadCase{"direction flag 0 on a tetrahedral face (the loops load it all the same)", Edit::Replace, TET_RECORD,
+                "         1         1         2         4         0         0         1         1",
+                "SURFACE-TRACTION-CARD", "field FIELD 6", TET_RECORD,
+                "they load the face with the traction of the current state in every direction; write 1", TETS},
+        BadCase{"direction flag -1 on a side of the segregated plane loop", Edit::Replace, CAV_RECORD,
+                "         1         9         7         0        -1", "SURFACE-TRACTION-CARD", "field FIELD 5",
+                CAV_RECORD, "value -1 is not a y direction flag: the loop SEGR2D takes 0", CAVITY, CAV_BASIC2,
+                CAV_SEGREGATED},
+        // Materials that differ in what the loop takes of the last one.
+        BadCase{"two materials of different viscosity on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_MU2,
+                "FLUID-CARD", "AMI", TET_FLUID,
+                "value 0.01 of material 1 differs from the 0.02 of material 2 (deck line 20), the last one: the loop "
+                "TETR3D takes the density and the viscosity of the last material for every element",
+                TETS, TET_BASIC1, TET_TWO_MATERIALS},
+        BadCase{"two materials of different body force in a plane group", Edit::Replace, CAV_FLUID1,
+                " 0.000D+00 0.000D+00 0.000D+00 1.000E-03 2.100D-04 2.000D+01", "FLUID-CARD", "GY", CAV_FLUID1,
+                "value 0 of material 1 differs from the -9.81 of material 2 (deck line 30), the last one: every "
+                "element loop takes the body force and the buoyancy values",
+                CAVITY},
         BadCase{"IALE = 1 on tetrahedra whose chamber moves", Edit::Replace, TET_GROUP,
                 "    3         2    0    4\n       1.0\n    0", "BASIC-DATA-1", "IALE", TET_BASIC1,
                 "value 1 (convection relative to the mesh velocity) on 4-node tetrahedra whose mesh moves", TETS,
                 TET_BASIC1, "         5    1    1    0    1    1    1    1    1    0"}));
+
+// The sound neighbours of the refusals above: the same decks with the cards
+// that make them sound read with status 0, no input error and no warning
+// the unchanged deck lacks.
+struct SoundCase {
+  const char* what;
+  Edit edit;
+  int line;
+  std::string_view text;
+  const char* deck;
+  int line2 = 0;
+  const char* text2 = "";
+};
+
+class SoundNeighbour : public ::testing::TestWithParam<SoundCase> {};
+
+std::string deck_text(std::vector<std::string> lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+TEST_P(SoundNeighbour, ReadsWithoutAMessage) {
+  const SoundCase& c = GetParam();
+  std::vector<std::string> lines = deck_lines(c.deck);
+  const std::string unchanged = deck_text(lines);
+  if (c.line2 > 0) lines[c.line2 - 1] = c.text2;
+  if (c.edit == Edit::Insert) lines.insert(lines.begin() + (c.line - 1), std::string(c.text));
+  else lines[c.line - 1] = std::string(c.text);
+  auto console = [](const std::string& deck) {
+    TempDir dir;
+    write_file(dir / "golt.dat", deck);
+    const RunResult r = run_golt(dir.path(), "\n\n\n", 30);
+    return std::pair{r.status, r.out + r.err};
+  };
+  const auto [status, out] = console(deck_text(lines));
+  EXPECT_EQ(status, 0) << c.what << "\n" << out;
+  EXPECT_EQ(out.find("INPUT ERROR"), std::string::npos) << c.what << "\n" << out;
+  EXPECT_EQ(occurrences(out, "*** WARNING"), occurrences(console(unchanged).second, "*** WARNING")) << c.what << "\n" << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, SoundNeighbour,
+    ::testing::Values(
+        SoundCase{"a material without conduction that no element has", Edit::Replace, CAV_CONDUC, "      0.00      0.00",
+                  CAVITY},
+        SoundCase{"every temperature free in a transient run", Edit::Replace, CAV_NODE1, "1, 1, 1, 0, 1, 0, 0, 0, 0.0",
+                  CAVITY, CAV_BASIC1, CAV_TRANSIENT},
+        SoundCase{"direction flags 0 and 1 on a side of the segregated plane loop", Edit::Replace, CAV_BASIC2,
+                  CAV_SEGREGATED, CAVITY},
+        SoundCase{"two materials alike on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_LIKE_1, TETS,
+                  TET_BASIC1, TET_TWO_MATERIALS}));
 
 // A deck that is one endless line (here /dev/zero) is refused at its first
 // line, having read no more of it than a card line may hold: under a limit

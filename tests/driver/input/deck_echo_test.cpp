@@ -153,7 +153,7 @@ TEST(DeckValues, CardsLandInTheirRecordsAndTables) {
   EXPECT_EQ(ID(1, 5), 13);  // node 5 is the fifth card: 4 x 3 equations before it
   EXPECT_EQ(ID(4, 1), 0);
   EXPECT_EQ(ID(6, 5), 0);
-  EXPECT_EQ(c.NEQF, 9 * 3 + 2 - 1);
+  EXPECT_EQ(c.NEQF, 9 * 3 + 2 - 2);   // node 1's pressure and temperature are fixed
   EXPECT_EQ(c.IDKOD[6 * 8 + 5], 1);  // IDKOD(6,9): the forced code
   // The 9-node element keeps the material of its first card in word 10.
   ASSERT_EQ(c.NP2DMX, 9);

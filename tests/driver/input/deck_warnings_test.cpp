@@ -1,13 +1,18 @@
 // Decks that run but whose answer lacks something the deck cannot give are
 // named at input, on the console and in the listing, check-only runs too: a
 // mesh that moves under IALE = 0 (no convection relative to it), IALE = 1 on
-// tetrahedra whose mesh stands still (no effect), and a mixed-form deck whose
+// tetrahedra whose mesh stands still (no effect), a mixed-form deck whose
 // pressure level nothing fixes (no pressure prescribed, every boundary
-// velocity prescribed), whose iteration-limit message says so again. Decks
-// that lack nothing get none of these warnings.
+// velocity prescribed or every open tetrahedral face under a traction
+// record), whose iteration-limit message says so again, and the outlet
+// model, which no loop applies. Decks that lack nothing get none of these
+// warnings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+
+#include "driver/common_records.hpp"
 
 #include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
@@ -149,8 +154,9 @@ TEST(PressureLevel, TheTetrahedralDuctWithEveryBoundaryVelocityGivenIsWarned) {
 }
 
 // Decks that fix the level or have none to fix get no warning: a corner
-// pressure given, an outflow whose velocity is free, the penalty form, heat
-// only, a traction record.
+// pressure given, an outflow whose velocity is free (with a plane traction
+// record on it too: the plane records keep the natural condition), the
+// penalty form, heat only.
 TEST(PressureLevel, DecksThatFixTheLevelOrHaveNoneAreNotWarned) {
   std::vector<std::pair<const char*, PlaneDeck>> decks;
   PlaneDeck given = lid_driven_cavity(9, 2, 1.0, 1.0);
@@ -160,6 +166,9 @@ TEST(PressureLevel, DecksThatFixTheLevelOrHaveNoneAreNotWarned) {
     return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0);
   };
   decks.push_back({"outflow free", outflow});
+  // Element 2 of the 2 x 2 mesh, its side on x = 1.
+  outflow.traction_cards = {"         2        15         5         1"};
+  decks.push_back({"outflow free under a plane record", outflow});
   PlaneDeck penalty = cavity_without_pressure();
   penalty.nodes = 4;
   penalty.ipenal = 1;
@@ -168,6 +177,7 @@ TEST(PressureLevel, DecksThatFixTheLevelOrHaveNoneAreNotWarned) {
   PlaneDeck heat = cavity_without_pressure();
   heat.indfl = 2;
   heat.visc = 0.0;
+  heat.fixed = [walls = heat.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 5 && x == 0.0); };
   decks.push_back({"heat only", heat});
   for (auto& [what, d] : decks) {
     d.irest = 0;
@@ -175,13 +185,87 @@ TEST(PressureLevel, DecksThatFixTheLevelOrHaveNoneAreNotWarned) {
     EXPECT_EQ(r.status, 0) << what << "\n" << r.console;
     EXPECT_TRUE(none(r, LEVEL)) << what << "\n" << r.console;
   }
-  // A traction record on the lid (element 3 of the 2 x 2 mesh, its upper side).
+}
+
+// Traction records fix no level where the flow is closed: a plane record on
+// the lid of the closed cavity (a side heat flux in ELEM2D) leaves it as
+// undetermined as without the record.
+TEST(PressureLevel, APlaneRecordOnAClosedFlowIsWarned) {
   PlaneDeck loaded = cavity_without_pressure();
   loaded.irest = 0;
-  loaded.traction_cards = {"         3        23        21         1"};
+  loaded.traction_cards = {"         3        23        21         1"};   // element 3, its upper side
   const Outcome r = run(loaded.text());
   EXPECT_EQ(r.status, 0) << r.console;
-  EXPECT_TRUE(none(r, LEVEL)) << r.console;
+  EXPECT_TRUE(has(r, LEVEL)) << r.console;
+  EXPECT_TRUE(has(r, "BOUNDARY NODE HAS ITS VELOCITIES PRESCRIBED"));
+}
+
+// The duct of 10-node cells (2 x 2 cells a side, 2 along) with an inlet
+// profile, no slip on its walls and an open outlet x = 1 (v = w = 0, u
+// free), no pressure prescribed, with a traction record on each outlet face:
+// on tetrahedra a record loads its face with the traction of the current
+// state, which takes the natural condition away, so nothing fixes the
+// pressure (the iterations ran to the limit of 30 with a pressure norm of
+// 1.2e16). Leaving one outlet face without a record, or prescribing one
+// outlet pressure, fixes it: the same deck converges in 3 iterations.
+SpatialDeck recorded_outlet(bool one_pressure, bool every_face) {
+  SpatialDeck d = square_duct(10, 2, 2, 1.0, true);
+  d.fixed = [one_pressure](double x, double y, double z, int dof) {
+    const bool wall = near(y, 0.0) || near(y, 1.0) || near(z, 0.0) || near(z, 1.0);
+    const bool end = near(x, 0.0) || near(x, 1.0);
+    if (dof <= 3) return wall || (end && dof >= 2) || (near(x, 0.0) && dof == 1);
+    return dof == 4 && one_pressure && near(x, 1.0) && near(y, 0.0) && near(z, 0.0);
+  };
+  d.value = [](double x, double y, double z, int dof) {
+    return dof == 1 && near(x, 0.0) ? 1.6 * y * (1 - y) * z * (1 - z) : 0.0;
+  };
+  d.tractions = d.face_records([&d](int i, int, int) { return i == 2 * d.nx; });
+  if (!every_face) d.tractions.pop_back();
+  return d;
+}
+
+TEST(PressureLevel, TractionRecordsOnEveryOpenTetrahedralFaceAreWarnedOf) {
+  const Outcome undetermined = run(recorded_outlet(false, true).text());
+  EXPECT_EQ(undetermined.status, 1) << tail(undetermined.console);
+  EXPECT_TRUE(has(undetermined, LEVEL)) << undetermined.console;
+  EXPECT_TRUE(has(undetermined, "OPEN FACE (A BOUNDARY FACE WITH A FREE VELOCITY) CARRIES A SURFACE-TRACTION-CARD"));
+  EXPECT_TRUE(has(undetermined, FIX_ONE));
+  const std::size_t limit = undetermined.listing.find("IT IS ACHIEVED MAXIMUM");
+  ASSERT_NE(limit, std::string::npos) << tail(undetermined.listing);
+  EXPECT_NE(undetermined.listing.find("EVERY OPEN FACE UNDER A SURFACE-TRACTION-CARD", limit), std::string::npos);
+  for (const auto& [what, d] : {std::pair{"one outlet pressure", recorded_outlet(true, true)},
+                                std::pair{"one outlet face without a record", recorded_outlet(false, false)}}) {
+    const Outcome r = run(d.text());
+    EXPECT_EQ(r.status, 0) << what << "\n" << tail(r.console);
+    EXPECT_TRUE(none(r, LEVEL)) << what;
+    EXPECT_LE(occurrences(r.console, " ITER="), 5) << what;
+  }
+}
+
+// INDOUT = 1 is read, but no element loop of a run applies the outlet
+// model: the input says so, check-only runs too. COUT1 = 0 had left an
+// infinite outlet value behind in every step (1 / COUT1), unnoticed; the
+// model now gives it none.
+TEST(OutletModel, IsWarnedOfAsNotAppliedAndItsValueStaysFinite) {
+  constexpr const char* NOT_APPLIED = "*** WARNING: INDOUT=1 (THE LUMPED OUTLET MODEL, COUT1-COUT3) IS READ, BUT NO "
+                                      "ELEMENT LOOP OF A RUN";
+  PlaneDeck d = lid_driven_cavity(9, 2, 1.0, 1.0);
+  d.nstac = 0;
+  d.periods = {{2, 0.1}};
+  const Outcome plain = run(d.text());
+  EXPECT_EQ(plain.status, 0) << tail(plain.console);
+  EXPECT_TRUE(none(plain, NOT_APPLIED));
+  d.indout = 1;
+  d.cout1 = 0.0, d.cout2 = 1.0, d.cout3 = 1.0;
+  TempDir dir;
+  write_file(dir / "outlet.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = run_deck_in_process("outlet.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << tail(console);
+  EXPECT_NE(console.find(NOT_APPLIED), std::string::npos) << console;
+  EXPECT_NE(read_file(dir / "outlet.lst").find(NOT_APPLIED), std::string::npos);
+  EXPECT_TRUE(std::isfinite(OUTLET.OUTVAL)) << OUTLET.OUTVAL;
 }
 
 }  // namespace

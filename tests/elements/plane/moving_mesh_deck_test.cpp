@@ -222,12 +222,13 @@ PlaneDeck couette_deck(int iale, bool heat) {
     d.indfl = 0;
     d.cond = 2.0;
   }
-  d.fixed = [](double x, double y, int k) {
-    if (k == 5) return near(y, 0.0) || near(y, 1.0);
+  // The temperatures only with heat: a flow-only deck has none to prescribe.
+  d.fixed = [heat](double x, double y, int k) {
+    if (k == 5) return heat && (near(y, 0.0) || near(y, 1.0));
     return (k <= 2 && (near(x, 0.0) || near(y, 0.0) || near(y, 1.0))) || (k == 2 && near(x, 2.0));
   };
-  d.value = [](double x, double y, int k) {
-    if (k == 5) return near(y, 1.0) ? 1.0 : 0.0;
+  d.value = [heat](double x, double y, int k) {
+    if (k == 5) return heat && near(y, 1.0) ? 1.0 : 0.0;
     return k == 1 && (near(x, 0.0) || near(y, 1.0)) ? 1.5 * y : 0.0;
   };
   return d;

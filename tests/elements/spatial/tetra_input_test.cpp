@@ -28,7 +28,8 @@ SpatialDeck small(int kind, bool mixed) {
   d.ipenal = mixed ? 0 : 1;
   d.penalt = mixed ? 0.0 : 1.0e6;
   d.material = mixed ? 0 : 1;
-  d.fixed = [](double x, double, double, int dof) { return dof <= 3 && x < 1e-12; };
+  // The temperature too, so that the decks with heat have its level fixed.
+  d.fixed = [](double x, double, double, int dof) { return (dof <= 3 || dof == 5) && x < 1e-12; };
   return d;
 }
 

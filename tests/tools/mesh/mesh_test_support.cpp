@@ -233,9 +233,11 @@ ReadBack read_back(const ReadBackDeck& d) {
   auto add = [&](const std::string& line) { deck += line + "\n"; };
   add("READ-BACK OF A FRAGMENT");
   add(card("%5d", 2));
-  // NP, groups, materials, NSTAC, NPER, NPRINT, INDFL = 0 (every code kept),
-  // IPENAL = 0, IALE, IBOUND.
-  add(card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np, 1, 1, 1, 1, 1, 0, 0, 0, 0));
+  // NP, groups, materials, NSTAC = 0, NPER, NPRINT, INDFL = 0 (every code
+  // kept), IPENAL = 0, IALE, IBOUND. Transient: the fragments leave every
+  // temperature free, and steady heat without a fixed temperature is
+  // refused (its level would be undetermined).
+  add(card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np, 1, 1, 0, 1, 1, 0, 0, 0, 0));
   add(card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d%10s", 0, 0, 0, 30, "", 1e-8, 1, 1, 0, 0, 0, ""));
   add(card("%5d%5d", 0, 0));   // IREST = 0: check only
   add(card("%5d%10.3E", 1, 1.0));
