@@ -43,7 +43,7 @@ const char* const NODE_FIELDS[] = {"NODE 1", "NODE 2", "NODE 3", "NODE 4", "NODE
 
 void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
                      std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
-                     std::int32_t ISRPS) {
+                     std::int32_t ISRPS, std::vector<long>* LINES) {
   static constexpr std::string_view CARD = "NODE-CARD";
   NEQF = 0;
   // Deck line of each node's card: a node without one would keep
@@ -85,6 +85,7 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
     for (int k = 1; k <= 6; ++k) IDKOD(k, N) = ID(k, N);
     number_node_equations(ID.p, N, NEQF);
   }
+  if (LINES) *LINES = line_of;
   if (ISRPS == 1) {
     fio::write_fmt(IOUT, "(" + fmt_heading("D A T A   F O R   N O D A L   P O I N T   D A T A", 49) +
                              "///6X,'NUM. OF NODE,   NUM. OF EQUATIONS,  COORD. OF NODES'/)");

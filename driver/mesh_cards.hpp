@@ -22,9 +22,10 @@ namespace golt {
 // NODE-CARDs (free layout: N, five codes, X, Y, Z). Fills CORD(3,NP) and the
 // codes, applies the forced codes, copies them to IDKOD(6,NP) and numbers the
 // node's equations card by card into ID(6,NP) and NEQF. Then the node table.
+// LINES (may be null) gets the deck line of each node's card by node number.
 void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
                      std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
-                     std::int32_t ISRPS);
+                     std::int32_t ISRPS, std::vector<long>* LINES = nullptr);
 
 // GROUP-CARD, the WALL-MOTION-CARDs (into WALMOT) and GROUP-MATERIAL-CARD.
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,

@@ -23,25 +23,10 @@ constexpr const char* NO_EFFECT = "*** WARNING: IALE=1 HAS NO EFFECT ON TETRAHED
 constexpr const char* LEVEL = "*** WARNING: THE PRESSURE LEVEL IS UNDETERMINED";
 constexpr const char* FIX_ONE = "PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)";
 
-struct Outcome {
-  int status;
-  std::string console, listing;
-};
-
-// The deck through the program (console answers: the deck, then defaults).
-Outcome run(const std::string& deck) {
-  TempDir dir;
-  write_file(dir / "golt.dat", deck);
-  const RunResult r = run_golt(dir.path(), "\n\n\n", 120);
-  return {r.status, r.out + r.err, read_file(dir / "golt.lst")};
-}
-
-bool has(const Outcome& r, const char* text) {
-  return r.console.find(text) != std::string::npos && r.listing.find(text) != std::string::npos;
-}
-bool none(const Outcome& r, const char* text) {
-  return r.console.find(text) == std::string::npos && r.listing.find(text) == std::string::npos;
-}
+using Outcome = DeckOutcome;
+Outcome run(const std::string& deck) { return run_deck(deck); }
+bool has(const Outcome& r, const char* text) { return on_both(r, text); }
+bool none(const Outcome& r, const char* text) { return on_neither(r, text); }
 
 // The plane dilation (MODMOT = 1, WMP31 = 2: the y coordinates stretch) in
 // a transient check-only run of the channel.
