@@ -3,13 +3,15 @@
 // mesh that moves under IALE = 0 (no convection relative to it), IALE = 1 on
 // tetrahedra whose mesh stands still (no effect), and a mixed-form deck whose
 // pressure level nothing fixes (no pressure prescribed, every boundary
-// velocity prescribed), whose iteration-limit message says so again. Decks
-// that lack nothing get none of these warnings.
+// velocity prescribed), whose iteration-limit message says so again, and
+// distinct nodes at one point (the elements on either side do not connect).
+// Decks that lack nothing get none of these warnings.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/deck_mutator.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
@@ -84,6 +86,51 @@ TEST(MovingMesh, TetrahedraAreToldTheirLoopsHaveNoConvectionRelativeToTheMesh) {
   EXPECT_TRUE(none(fixed, MOVES));
   const Outcome plain = run(tetrahedra("         5    1    1    1    1    1    1    1    0    0", false));
   EXPECT_TRUE(none(plain, NO_EFFECT) && none(plain, MOVES)) << plain.console;
+}
+
+// 2 x 2 x 2 bricks of 8 nodes and side SCALE (check-only), the nine nodes of
+// the section x = SCALE / 2 given twice when UNMERGED, the downstream bricks
+// taking the copies: the two halves do not connect.
+HexaDeck bricks(double scale, bool unmerged) {
+  HexaDeck h;
+  h.irest = 0;
+  h.Lx = h.Ly = h.Lz = scale;
+  if (!unmerged) return h;
+  const auto num = h.numbering();
+  h.own_nodes.resize(num.size());
+  for (const auto& [g, n] : num)
+    h.own_nodes[n - 1] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
+  h.own_rows = h.rows();
+  const int np = static_cast<int>(h.own_nodes.size());
+  std::vector<int> copy(static_cast<std::size_t>(np) + 1, 0);
+  for (int n = 1; n <= np; ++n)
+    if (h.own_nodes[n - 1][0] == h.x(1)) {
+      h.own_nodes.push_back(h.own_nodes[n - 1]);
+      copy[n] = static_cast<int>(h.own_nodes.size());
+    }
+  for (auto& row : h.own_rows) {
+    double x = 0.0;
+    for (int w = 0; w < 8; ++w) x += h.own_nodes[row[w] - 1][0] / 8;
+    if (x > h.x(1))
+      for (int w = 0; w < 8; ++w)
+        if (row[w] <= np && copy[row[w]] != 0) row[w] = copy[row[w]];
+  }
+  return h;
+}
+
+TEST(CoincidentNodes, AnUnmergedSectionIsWarnedOfInAnyUnits) {
+  for (double scale : {1.0, 1e-6}) {
+    SCOPED_TRACE(scale);
+    const Outcome r = run(bricks(scale, true).text());
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(has(r, "*** WARNING: 9 NODES LIE AT THE POINT OF ANOTHER NODE")) << r.console;
+    EXPECT_TRUE(has(r, "NODE 28 AT NODE 2 (X, Y, Z = ")) << r.console;
+    EXPECT_TRUE(has(r, "THE ELEMENTS ON EITHER SIDE DO NOT CONNECT THERE"));
+    // The merged mesh in the same units (its nodes half the side apart): none.
+    const Outcome m = run(bricks(scale, false).text());
+    EXPECT_EQ(m.status, 0) << m.console;
+    EXPECT_TRUE(none(m, "*** WARNING")) << m.console;
+  }
 }
 
 // The lid-driven cavity of 9-node elements without its corner pressure:

@@ -1,8 +1,8 @@
 // Decks that read and would run with status 0 on a wrong answer, made from
 // the test meshes, each next to the sound deck it was made from: elements
 // that repeat or overlap, and free pressures that no element carries, are
-// refused; distinct nodes at one point are warned of; a nonzero pressure
-// prescribed where the boundary's velocity is free (the natural condition
+// refused (distinct nodes at one point are warned of: deck_warnings_test);
+// a nonzero pressure prescribed where the boundary's velocity is free (the natural condition
 // of an open boundary holds there too) is refused on every form and method,
 // while a pressure of 0 there, a pressure where every velocity is fixed or
 // inside, and the body force that drives the same flow, still run to their
@@ -24,7 +24,7 @@ namespace golt::test {
 namespace {
 
 constexpr const char* REFUSED = "the mesh is refused before any step";
-constexpr const char* COINCIDE = "*** WARNING: ";
+constexpr const char* WARNING = "*** WARNING: ";
 
 using Outcome = DeckOutcome;
 Outcome run(const std::string& deck) { return run_deck(deck); }
@@ -102,51 +102,7 @@ TEST(OverlappingElements, ElementsThatRepeatOrOverlapAreRefusedNamingBoth) {
     const Outcome r = run(deck);
     EXPECT_EQ(r.status, 0) << r.console;
     EXPECT_EQ(r.console.find("INPUT ERROR"), std::string::npos) << r.console;
-    EXPECT_EQ(r.console.find(COINCIDE), std::string::npos) << r.console;
-  }
-}
-
-// The bricks with the nine nodes of the section x = 0.5 given twice, the
-// downstream bricks taking the copies: the two halves do not connect.
-HexaDeck unmerged_bricks(double scale) {
-  HexaDeck h = bricks();
-  h.Lx = h.Ly = h.Lz = scale;
-  const auto num = h.numbering();
-  h.own_nodes.resize(num.size());
-  for (const auto& [g, n] : num)
-    h.own_nodes[n - 1] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
-  h.own_rows = h.rows();
-  const int np = static_cast<int>(h.own_nodes.size());
-  std::vector<int> copy(static_cast<std::size_t>(np) + 1, 0);
-  for (int n = 1; n <= np; ++n)
-    if (h.own_nodes[n - 1][0] == h.x(1)) {
-      h.own_nodes.push_back(h.own_nodes[n - 1]);
-      copy[n] = static_cast<int>(h.own_nodes.size());
-    }
-  for (auto& row : h.own_rows) {
-    double x = 0.0;
-    for (int w = 0; w < 8; ++w) x += h.own_nodes[row[w] - 1][0] / 8;
-    if (x > h.x(1))
-      for (int w = 0; w < 8; ++w)
-        if (row[w] <= np && copy[row[w]] != 0) row[w] = copy[row[w]];
-  }
-  return h;
-}
-
-TEST(CoincidentNodes, AnUnmergedSectionIsWarnedOfInAnyUnits) {
-  for (double scale : {1.0, 1e-6}) {
-    SCOPED_TRACE(scale);
-    const Outcome r = run(unmerged_bricks(scale).text());
-    EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_TRUE(says(r, "*** WARNING: 9 NODES LIE AT THE POINT OF ANOTHER NODE")) << r.console;
-    EXPECT_TRUE(says(r, "NODE 28 AT NODE 2 (X, Y, Z = ")) << r.console;
-    EXPECT_TRUE(says(r, "THE ELEMENTS ON EITHER SIDE DO NOT CONNECT THERE"));
-    // The merged mesh in the same units: its nodes 1e-6 apart are distinct.
-    HexaDeck merged = bricks();
-    merged.Lx = merged.Ly = merged.Lz = scale;
-    const Outcome m = run(merged.text());
-    EXPECT_EQ(m.status, 0) << m.console;
-    EXPECT_EQ(m.console.find(COINCIDE), std::string::npos) << m.console;
+    EXPECT_EQ(r.console.find(WARNING), std::string::npos) << r.console;
   }
 }
 
