@@ -34,7 +34,9 @@
 #include "driver/mesh_cards.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/pressure_checks.hpp"
 #include "driver/work_array.hpp"
+#include "elements/element_topology.hpp"
 #include "output/graphics_file.hpp"
 #include "solvers/skyline_profile.hpp"
 
@@ -69,6 +71,37 @@ std::int32_t element_pressures(double PENALT, std::int32_t NP2DMX, std::int32_t 
     }
   }
   return 0;
+}
+
+// The checks that need the whole mesh with its codes, values and records,
+// on one face index built here: overlapping elements, coincident nodes,
+// free pressures that no element carries, nonzero pressures on open
+// boundaries.
+void check_mesh_as_a_whole(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
+                           std::int32_t NP, const double* CORD, const std::int32_t* IDKOD, double PENALT,
+                           const std::vector<long>& node_lines, const std::vector<long>& element_lines,
+                           IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& zad_lines,
+                           const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                           const std::int32_t* NGPSIL, std::int32_t NUMST) {
+  FaceIndex faces;
+  faces.build(NETIP, NP2DMX, NET, NEL);
+  check_element_overlaps(faces, NET, CORD, &element_lines);
+  warn_coincident_nodes(NP2DMX, NET, NEL, CORD, NP);
+  PressureDeck d;
+  d.NETIP = NETIP, d.NDIM = NP2DMX, d.NET = NET, d.NP = NP;
+  d.NEL = NEL, d.CORD = CORD, d.IDKOD = IDKOD, d.PENALT = PENALT;
+  d.NODE_LINES = &node_lines;
+  d.NUMZAD = NUMZAD, d.NZAD = NZAD.p, d.ZADVR = ZADVR, d.ZAD_LINES = &zad_lines;
+  d.TABF = TABF, d.ITFMAX = ITFMAX, d.NTABFT = NTABFT;
+  d.NUMST = NUMST, d.NGPSIL = NGPSIL;
+  // What the loop of the run makes of pressures: the pressure places of
+  // its kind (a deck no loop takes is refused before the first step), and
+  // what a pressure on an open boundary means to it.
+  const ElementLoop loop = select_element_loop(NETIP, ANCTRL.METOD, ANCTRL.IALE, PENALT, NP2DMX);
+  const ElementLoopEntry& entry = element_loop_entry(loop);
+  d.records_take_traction = entry.traction_records;
+  if (loop != ElementLoop::None) check_free_pressures(d);
+  if (!entry.boundary_pressure) check_open_boundary_pressures(d, faces);
 }
 
 }  // namespace
@@ -357,6 +390,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // cell loops); no loop maps the rows of other 8-node decks.
   if (!(NETIP == 3 && NP2DMX == 8 && cells == CellTable::Other))
     check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
+  check_mesh_as_a_whole(NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
+                        element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
+                        NTABFT, ints(LNGPSI), NUMST);
   // The temperature level of steady heat, on elements that map (a
   // velocity-only run, INDFL = 20, has no temperature equations and steps in
   // time).

@@ -12,11 +12,17 @@
 // "Zero" is relative: a determinant within 1e-10 of the element's squared
 // (cubed) size counts as zero, so rounding of coincident or collinear input
 // coordinates does not slip through.
+//
+// Overlaps come from one sort of the elements by their corner sets and the
+// face index (one sort of every element face): nothing is looked up per
+// element in a loop over the others.
 #include "driver/element_check.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
@@ -26,6 +32,7 @@
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet_volume.hpp"
 #include "elements/kernels/tet_rules.hpp"
+#include "elements/element_topology.hpp"
 #include "elements/spatial/cell_rows.hpp"
 
 namespace golt {
@@ -293,6 +300,28 @@ void report(const std::string& message) {
   if (fio::is_open(LISTING)) fio::write_record(LISTING, " " + message);
 }
 
+// The deck line of element e's card, 0 when it is not known.
+long line_of(std::int32_t e, const std::vector<long>* LINES) {
+  return LINES && static_cast<std::size_t>(e) < LINES->size() ? (*LINES)[static_cast<std::size_t>(e)] : 0;
+}
+
+// The head of a message about element e: its card's line, its number and
+// its nodes.
+std::string element_head(std::int32_t e, const std::int32_t* nodes, std::int32_t NDIM,
+                         const std::vector<long>* LINES) {
+  const long line = line_of(e, LINES);
+  std::string msg = "*** INPUT ERROR" + (line > 0 ? " in deck line " + std::to_string(line) : std::string()) +
+                    ", ELEMENT-CARD, element " + std::to_string(e) + " (nodes";
+  for (int i = 0; i < NDIM; ++i) msg += " " + std::to_string(nodes[i]);
+  return msg + ")";
+}
+
+// "element e (deck line L)".
+std::string element_named(std::int32_t e, const std::vector<long>* LINES) {
+  const long line = line_of(e, LINES);
+  return "element " + std::to_string(e) + (line > 0 ? " (deck line " + std::to_string(line) + ")" : std::string());
+}
+
 }  // namespace
 
 std::string element_geometry_fault(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* NODES,
@@ -323,13 +352,7 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
     const std::string fault = fault_of(*kind, nodes, XYZ);
     if (fault.empty()) continue;
     if (++bad > ELEMENT_CHECK_LISTED) continue;
-    std::string msg = "*** INPUT ERROR";
-    if (LINES && static_cast<std::size_t>(e) < LINES->size() && (*LINES)[e] > 0)
-      msg += " in deck line " + std::to_string((*LINES)[e]);
-    msg += ", ELEMENT-CARD, element " + std::to_string(e) + " (nodes";
-    for (int i = 0; i < NDIM; ++i) msg += " " + std::to_string(nodes[i]);
-    msg += "): " + fault;
-    report(msg);
+    report(element_head(e, nodes, NDIM, LINES) + ": " + fault);
   }
   if (bad == 0) return;
   std::string summary = "*** INPUT ERROR: " + std::to_string(bad) +
@@ -338,6 +361,184 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
   if (bad > ELEMENT_CHECK_LISTED)
     summary += " (the first " + std::to_string(ELEMENT_CHECK_LISTED) + " are listed above)";
   fatal(summary + "; the mesh is refused before any step", EXIT_INPUT);
+}
+
+namespace {
+
+// Nodes closer than this share of the mesh's size (the diagonal of the box
+// around its element nodes) are one point: far below any element of a mesh
+// that passes the element check, far above the rounding of coordinates
+// written out to ten digits.
+constexpr double COINCIDENT = 1e-8;
+
+std::string fatal_summary(std::int64_t count, const char* one, const char* many, const char* what) {
+  std::string s = "*** INPUT ERROR: " + std::to_string(count) + (count == 1 ? one : many) + what;
+  if (count > ELEMENT_CHECK_LISTED)
+    s += " (the first " + std::to_string(ELEMENT_CHECK_LISTED) + " are listed above)";
+  return s + "; the mesh is refused before any step";
+}
+
+}  // namespace
+
+void check_element_overlaps(const FaceIndex& faces, std::int32_t NET, const double* CORD,
+                            const std::vector<long>* LINES) {
+  const std::int32_t NETIP = faces.NETIP(), NDIM = faces.NDIM();
+  if (!has_element_topology(NETIP, NDIM) || NET < 2) return;
+
+  // Elements with the same set of corners: sorted by their corners.
+  struct Corners {
+    std::array<std::int32_t, MAX_ROW_CORNERS> key;
+    std::int32_t e;
+  };
+  std::vector<Corners> sets(static_cast<std::size_t>(NET));
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    Corners& c = sets[static_cast<std::size_t>(e - 1)];
+    c.key.fill(0);
+    c.e = e;
+    // The corners in ascending order after zeros (corners are 1 or above).
+    row_corners(NETIP, NDIM, faces.row(e), c.key.data());
+    std::sort(c.key.begin(), c.key.end());
+  }
+  std::sort(sets.begin(), sets.end(),
+            [](const Corners& a, const Corners& b) { return a.key != b.key ? a.key < b.key : a.e < b.e; });
+  std::int64_t repeats = 0;
+  for (std::size_t i = 0; i < sets.size();) {
+    std::size_t j = i + 1;
+    for (; j < sets.size() && sets[j].key == sets[i].key; ++j)
+      if (++repeats <= ELEMENT_CHECK_LISTED)
+        report(element_head(sets[j].e, faces.row(sets[j].e), NDIM, LINES) + ": it has the corners of " +
+               element_named(sets[i].e, LINES) +
+               ", so the two fill the same space and the mesh holds it twice (as a mesh written out twice "
+               "does): remove one of them, or give the element the corners of its own place");
+    i = j;
+  }
+  if (repeats > 0)
+    fatal(fatal_summary(repeats, " element has", " elements have", " the corners of another element"),
+          EXIT_INPUT);
+
+  // A face inside the mesh joins two elements, one on either side of it: a
+  // third holder, or a second one on the same side, overlaps.
+  auto at = [&](std::int32_t n, int d) { return CORD[3 * (static_cast<std::int64_t>(n) - 1) + d]; };
+  auto same_side = [&](const FaceHolder& a, const FaceHolder& b) {
+    std::int32_t corners[4];
+    const int m = row_face_corners(NETIP, NDIM, faces.row(a.element), a.face, corners);
+    double n[3], p[3], size = 0.0;
+    if (!face_geometry(CORD, corners, m, n, p, size)) return false;
+    // The signed distance of each element's centre (of its corners) from it.
+    auto side = [&](const FaceHolder& h) {
+      std::int32_t c[MAX_ROW_CORNERS];
+      const int k = row_corners(NETIP, NDIM, faces.row(h.element), c);
+      double s = 0.0;
+      for (int d = 0; d < 3; ++d) {
+        double centre = 0.0;
+        for (int i = 0; i < k; ++i) centre += at(c[i], d) / k;
+        s += n[d] * (centre - p[d]);
+      }
+      return std::fabs(s) > ZERO * size ? s : 0.0;
+    };
+    return side(a) * side(b) > 0.0;
+  };
+  const char* face = NETIP == 2 ? "side" : "face";
+  std::int64_t crowded = 0;
+  faces.for_each_face([&](const FaceHolder* h, std::size_t n) {
+    if (n < 2 || (n == 2 && !same_side(h[0], h[1])) || ++crowded > ELEMENT_CHECK_LISTED) return;
+    std::int32_t corners[4];
+    const int m = row_face_corners(NETIP, NDIM, faces.row(h[0].element), h[0].face, corners);
+    std::string msg = element_head(h[0].element, faces.row(h[0].element), NDIM, LINES) + ": its " + face +
+                      " of corners";
+    for (int k = 0; k < m; ++k) msg += " " + std::to_string(corners[k]);
+    msg += " is a " + std::string(face) + " of ";
+    for (std::size_t k = 1; k < n; ++k)
+      msg += (k == 1 ? "" : k + 1 == n ? " and " : ", ") + element_named(h[k].element, LINES);
+    msg += n == 2 ? " as well, and the two lie on the same side of it: they overlap"
+                  : " as well, but a " + std::string(face) + " bounds two elements at most (one on either side): "
+                                                            "the elements overlap";
+    report(msg + "; give each part of the domain one element");
+  });
+  if (crowded > 0)
+    fatal(fatal_summary(crowded, NETIP == 2 ? " side joins" : " face joins", NETIP == 2 ? " sides join" : " faces join",
+                        " elements that overlap"),
+          EXIT_INPUT);
+}
+
+void warn_coincident_nodes(std::int32_t NDIM, std::int32_t NET, const std::int32_t* NEL, const double* CORD,
+                           std::int32_t NP) {
+  if (NET < 1 || NP < 2) return;
+  std::vector<char> used(static_cast<std::size_t>(NP) + 1, 0);
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    for (int w = 0; w < NDIM; ++w)
+      if (row[w] >= 1 && row[w] <= NP) used[static_cast<std::size_t>(row[w])] = 1;
+  }
+  auto xyz = [&](std::int32_t n, int d) { return CORD[3 * (static_cast<std::int64_t>(n) - 1) + d]; };
+  double lo[3] = {}, hi[3] = {};
+  bool first = true;
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    if (!used[static_cast<std::size_t>(n)]) continue;
+    for (int d = 0; d < 3; ++d) {
+      lo[d] = first ? xyz(n, d) : std::min(lo[d], xyz(n, d));
+      hi[d] = first ? xyz(n, d) : std::max(hi[d], xyz(n, d));
+    }
+    first = false;
+  }
+  const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  if (!(diagonal > 0.0) || !std::isfinite(diagonal)) return;
+  const double tol = COINCIDENT * diagonal;
+
+  // Nodes in cubic cells of CELL tolerances a side (at most 1e-5 of the
+  // mesh's size: nearly every cell holds one node at most): a node within the
+  // tolerance of another lies in the same cell or, when it is that near a
+  // side of its cell, in the cell beyond.
+  constexpr double CELL = 1024.0;
+  const double h = CELL * tol;
+  using Cell = std::array<std::int64_t, 3>;
+  std::vector<std::pair<Cell, std::int32_t>> cells;
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    if (!used[static_cast<std::size_t>(n)]) continue;
+    Cell c;
+    for (int d = 0; d < 3; ++d) c[static_cast<std::size_t>(d)] = static_cast<std::int64_t>(std::floor((xyz(n, d) - lo[d]) / h));
+    cells.push_back({c, n});
+  }
+  std::sort(cells.begin(), cells.end());
+  std::vector<std::pair<std::int32_t, std::int32_t>> twins;   // (node, the lowest node at its point)
+  for (const auto& [c, n] : cells) {
+    // The cells to look in along each axis: this one, and a neighbour the
+    // node lies within the tolerance of.
+    int from[3], to[3];
+    for (int d = 0; d < 3; ++d) {
+      const double offset = xyz(n, d) - lo[d] - static_cast<double>(c[static_cast<std::size_t>(d)]) * h;
+      from[d] = offset <= tol ? -1 : 0;
+      to[d] = h - offset <= tol ? 1 : 0;
+    }
+    std::int32_t twin = 0;
+    for (int dx = from[0]; dx <= to[0]; ++dx)
+      for (int dy = from[1]; dy <= to[1]; ++dy)
+        for (int dz = from[2]; dz <= to[2]; ++dz) {
+          const Cell near{c[0] + dx, c[1] + dy, c[2] + dz};
+          auto at = std::lower_bound(cells.begin(), cells.end(), std::make_pair(near, std::int32_t{0}));
+          for (; at != cells.end() && at->first == near && at->second < n; ++at) {
+            double s = 0.0;
+            for (int d = 0; d < 3; ++d) s += (xyz(n, d) - xyz(at->second, d)) * (xyz(n, d) - xyz(at->second, d));
+            if (std::sqrt(s) <= tol && (twin == 0 || at->second < twin)) twin = at->second;
+          }
+        }
+    if (twin != 0) twins.push_back({n, twin});
+  }
+  if (twins.empty()) return;
+  std::sort(twins.begin(), twins.end());
+  const std::size_t count = twins.size();
+  report("*** WARNING: " + std::to_string(count) + (count == 1 ? " NODE LIES" : " NODES LIE") +
+         " AT THE POINT OF ANOTHER NODE (WITHIN " + number(COINCIDENT) + " OF THE MESH'S SIZE):");
+  for (std::size_t i = 0; i < count && i < static_cast<std::size_t>(ELEMENT_CHECK_LISTED); ++i) {
+    const auto [n, m] = twins[i];
+    report("    NODE " + std::to_string(n) + " AT NODE " + std::to_string(m) + " (X, Y, Z = " + number(xyz(n, 0)) +
+           ", " + number(xyz(n, 1)) + ", " + number(xyz(n, 2)) + ")");
+  }
+  if (count > static_cast<std::size_t>(ELEMENT_CHECK_LISTED))
+    report("    AND " + std::to_string(count - ELEMENT_CHECK_LISTED) + " MORE");
+  report("    THE ELEMENTS ON EITHER SIDE DO NOT CONNECT THERE (NO FLOW OR HEAT CROSSES BETWEEN THEM): GIVE");
+  report("    THEM ONE NODE AT EACH SUCH POINT, UNLESS A SEAM (A THIN WALL) IS MEANT THERE");
 }
 
 }  // namespace golt

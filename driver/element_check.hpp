@@ -14,6 +14,10 @@
 // The kinds checked are the rows of one table in element_check.cpp (plane
 // quadrilaterals of 4 and 9 nodes, the 4-node tetrahedron); a loop that
 // brings another kind adds its row there.
+//
+// Then the mesh as a whole, every kind with a topology (element_topology.hpp):
+// elements that each map but overlap are refused the same way, and distinct
+// nodes at one point are warned of.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,6 +35,25 @@ inline constexpr int ELEMENT_CHECK_LISTED = 20;
 void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t NET,
                             const std::int32_t* NEL, const double* CORD, std::int32_t NP,
                             const std::vector<long>* LINES);
+
+class FaceIndex;
+
+// Elements that overlap, checked once the geometry of each is sound: two
+// elements with the same set of corners (an element written twice, or one
+// written in another's place), a face (a side in the plane) that more than
+// two elements hold, and a face whose two elements lie on the same side of
+// it. Each is named with its deck line (LINES as above) and the elements it
+// meets, then the run stops (EXIT_INPUT). FACES is the face index of the
+// table, CORD(3, NP) the coordinates.
+void check_element_overlaps(const FaceIndex& FACES, std::int32_t NET, const double* CORD,
+                            const std::vector<long>* LINES);
+
+// Distinct nodes of the elements at one point (closer than 1e-8 of the
+// mesh's size): the elements on either side of them do not connect there.
+// A warning naming them, on the console and the listing; the run goes on,
+// since a seam may be meant (a thin wall).
+void warn_coincident_nodes(std::int32_t NDIM, std::int32_t NET, const std::int32_t* NEL, const double* CORD,
+                           std::int32_t NP);
 
 // What is wrong with one element of the kind (NETIP, NDIM) whose nodes
 // (global numbers NODES, coordinates XYZ(3, NDIM) node by node) are given;

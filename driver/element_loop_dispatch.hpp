@@ -34,6 +34,17 @@ struct ElementLoopEntry {
   // Fills SHEAR once from the state the step accepts, after convergence, for
   // loops that do not accumulate it as they go (nullptr: the loop's own).
   ElementLoopFn wall_shear = nullptr;
+  // What a pressure prescribed on an open boundary (a velocity along the
+  // boundary's normal free) means to the loop. Its momentum rows carry the
+  // pressure's boundary term, so the natural condition mu du/dn - p n = 0
+  // holds there and a nonzero pressure fights it, unless the loop takes the
+  // pressure gradient itself with no boundary term (boundary_pressure: the
+  // prescribed pressure is then the boundary's condition) or the face's
+  // traction record loads it with the traction of the state, -p n +
+  // mu (grad u) n, pressure included, in the directions of its flags
+  // (traction_records: the tetrahedral loops).
+  bool boundary_pressure = false;
+  bool traction_records = false;
 };
 
 const ElementLoopEntry& element_loop_entry(ElementLoop loop);

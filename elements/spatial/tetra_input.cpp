@@ -2,8 +2,6 @@
 #include "elements/spatial/tetra_input.hpp"
 
 #include <cstdio>
-#include <vector>
-
 
 namespace golt {
 
@@ -24,30 +22,12 @@ std::string tetrahedral_input_error(const TetraInput& in) {
   if (N == 5 && in.METOD != 1)
     return "5-NODE TETRAHEDRA ARE SOLVED BY THE COUPLED METHOD ONLY (METOD=1), NOT METOD=" +
            std::to_string(in.METOD);
-  // Pressure slots of the kind: node M (the word after the nodes) when it
-  // is given, else the corners, every node of 11-node cells.
-  const int slots = N == 11 ? 11 : 4;
-  std::vector<char> named(static_cast<std::size_t>(in.NP) + 1, 0);
-  for (std::int32_t e = 0; e < in.NET; ++e) {
-    const std::int32_t* row = in.NEL + static_cast<std::int64_t>(N + 1) * e;
-    const std::int32_t M = row[N];
-    for (int i = 0; i < slots; ++i) {
-      const std::int32_t p = M >= 1 && M <= in.NP ? M : row[i];
-      if (p >= 1 && p <= in.NP) named[static_cast<std::size_t>(p)] = 1;
-    }
-  }
-  for (std::int32_t n = 1; n <= in.NP; ++n) {
-    if (in.ID[6 * static_cast<std::int64_t>(n - 1) + 3] == 0) continue;
-    if (penalty && flow)
+  // A free pressure that no element's pressure functions carry is refused
+  // at input, for every kind (check_free_pressures, pressure_checks.hpp).
+  for (std::int32_t n = 1; n <= in.NP && penalty && flow; ++n)
+    if (in.ID[6 * static_cast<std::int64_t>(n - 1) + 3] != 0)
       return std::string("THE PENALTY FORM (PENALT=") + lam + ") HAS NO PRESSURE UNKNOWNS, BUT NODE " +
              std::to_string(n) + " HAS A FREE PRESSURE (CODE 4 = 0): SET IPENAL=1";
-    if (!named[static_cast<std::size_t>(n)])
-      return "NODE " + std::to_string(n) + " HAS A FREE PRESSURE (CODE 4 = 0), BUT NO PRESSURE FUNCTION OF " +
-             std::to_string(N) + "-NODE TETRAHEDRA BELONGS TO IT" +
-             (N == 5 ? " (THE FIFTH NODE IS THE VELOCITY BUBBLE)"
-                     : N == 10 ? " (PRESSURES LIVE AT THE CORNERS)" : "") +
-             ": FIX ITS PRESSURE (CODE 4 = 1)";
-  }
   if (in.INDSYM == 1 && flow)
     for (std::int32_t r = 0; r < in.NUMST; ++r) {
       const std::int32_t* rec = in.NGPSIL + 8 * static_cast<std::int64_t>(r);

@@ -5,15 +5,15 @@
 // soundly: the mixed form of 11-node cells (no pressure coupling), 5-node
 // cells under any method but the coupled one (their loop forms the coupled
 // body whatever METOD says), a penalty run whose pressures carry equations
-// (their rows stay empty), and a free pressure that no element's pressure
-// functions carry (the fifth node of 5-node cells, the edge nodes of 10-node
-// cells; its row stays empty), and, under the symmetric solver (INDSYM = 1),
+// (their rows stay empty), and, under the symmetric solver (INDSYM = 1),
 // a traction record on a face with free velocities: the face load takes the
 // traction of the current state, so its coupling in the element matrix is
 // unsymmetric; the mean of the matrix and its transpose is indefinite there
 // (and leaving the coupling out iterates on the traction without
 // contracting), so the iterations would diverge. Returns the message, empty
-// when the deck is sound.
+// when the deck is sound. A free pressure that no element's pressure
+// functions carry (the fifth node of 5-node cells, the edge nodes of 10-node
+// cells) is refused at input with every other kind's (pressure_checks.hpp).
 //
 // No kind and form locks on the square duct (its flow rate within 5 % at 16
 // cells a side, README), so none is warned of at input.

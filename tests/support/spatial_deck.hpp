@@ -206,6 +206,8 @@ struct SpatialDeck : SpatialCards {
     int g[4][3];            // grid indices of the corners, in card order
     double c[11][3];        // coordinates of the nodes
   };
+  // May rewrite the cells (copy, replace or add some) before they are written.
+  std::function<void(std::vector<Cell>&)> edit_cells;
 
   // The face of corners f[0..2] of a cell: its normal times its area,
   // pointing away from the cell's fourth corner.
@@ -371,9 +373,11 @@ struct SpatialDeck : SpatialCards {
       return fixed(c[0], c[1], c[2], q);
     };
     head_cards(d, coords, is_fixed);
-    group_cards(d, net(), kind);
+    std::vector<Cell> written = cells();
+    if (edit_cells) edit_cells(written);
+    group_cards(d, static_cast<int>(written.size()), kind);
     int e = 0;
-    for (const Cell& c : cells()) {
+    for (const Cell& c : written) {
       std::string line;
       char b[16];
       std::snprintf(b, sizeof b, "%10d", ++e);

@@ -204,6 +204,21 @@ RunResult run_golt(const fs::path& dir, const std::string& console_input, int ti
   return run_command(dir, shell_quote(GOLT_BINARY), timeout_seconds);
 }
 
+DeckOutcome run_deck(const std::string& deck, int timeout_seconds) {
+  TempDir dir;
+  write_file(dir / "golt.dat", deck);
+  const RunResult r = run_golt(dir.path(), "\n\n\n", timeout_seconds);
+  return {r.status, r.out + r.err, read_file(dir / "golt.lst")};
+}
+
+bool on_both(const DeckOutcome& r, const std::string& text) {
+  return r.console.find(text) != std::string::npos && r.listing.find(text) != std::string::npos;
+}
+
+bool on_neither(const DeckOutcome& r, const std::string& text) {
+  return r.console.find(text) == std::string::npos && r.listing.find(text) == std::string::npos;
+}
+
 }  // namespace golt::test
 
 // ---- in-process deck runs --------------------------------------------------

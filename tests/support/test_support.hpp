@@ -52,6 +52,18 @@ struct RunResult {
 RunResult run_golt(const std::filesystem::path& dir, const std::string& console_input,
                    int timeout_seconds = 120);
 
+// A deck through the program as golt.dat in a temporary directory of its
+// own (console answers: the deck, then the defaults): the exit status, the
+// console (standard output and error) and the listing.
+struct DeckOutcome {
+  int status = -1;
+  std::string console, listing;
+};
+DeckOutcome run_deck(const std::string& deck, int timeout_seconds = 120);
+// Whether the console and the listing both hold TEXT (on_neither: neither).
+bool on_both(const DeckOutcome& r, const std::string& text);
+bool on_neither(const DeckOutcome& r, const std::string& text);
+
 // A golt run in the background, for tests that signal it. The console
 // answers go in through a pipe, which is closed after them unless
 // `keep_input_open` (a prompt then waits); standard output and error go to

@@ -33,17 +33,17 @@ constexpr const char* TETS = "tet_check.dat";
 
 // Line numbers (1-based) of the cards of channel_check.dat.
 enum Line {
-  BASIC1 = 4, BASIC2 = 5, RESTART = 6, PERIOD = 7, NODE1 = 9, NODE2 = 10, GROUP = 15, GROUPMAT = 16,
+  BASIC1 = 4, BASIC2 = 5, RESTART = 6, PERIOD = 7, NODE1 = 9, NODE2 = 10, NODE6 = 14, GROUP = 15, GROUPMAT = 16,
   ELEM1 = 17, ELEM2 = 18, DENSITY = 19, FLUID = 20, BOUNDARY = 21, ZAD1 = 22, TFSIZE = 25, TFCARD = 26, POINT1 = 27, POINT2 = 28, STOP = 29
 };
 // ... of cavity9_check.dat and tet_check.dat.
 enum CavityLine {
-  CAV_BASIC1 = 4, CAV_BASIC2 = 5, CAV_NODE1 = 17, CAV_ELEM = 20, CAV_CONT = 22, CAV_CONDUC = 24, CAV_FLUID1 = 26,
-  CAV_DENSITY2 = 27, CAV_CONDUC2 = 28, CAV_SPECH2 = 29, CAV_RECORD = 41
+  CAV_BASIC1 = 4, CAV_BASIC2 = 5, CAV_NODE8 = 10, CAV_NODE5 = 13, CAV_NODE1 = 17, CAV_ELEM = 20, CAV_CONT = 22,
+  CAV_CONDUC = 24, CAV_FLUID1 = 26, CAV_DENSITY2 = 27, CAV_CONDUC2 = 28, CAV_SPECH2 = 29, CAV_RECORD = 41
 };
 enum TetLine {
-  TET_BASIC1 = 4, TET_NODE4 = 11, TET_GROUP = 13, TET_ELEM1 = 15, TET_DENSITY = 17, TET_FLUID = 18,
-  TET_BOUNDARY = 19, TET_RECORD = 26, TET_STOP = 27
+  TET_BASIC1 = 4, TET_NODE4 = 11, TET_NODE5 = 12, TET_GROUP = 13, TET_ELEM1 = 15, TET_ELEM2 = 16, TET_DENSITY = 17,
+  TET_FLUID = 18, TET_BOUNDARY = 19, TET_RECORD = 26, TET_STOP = 27
 };
 // ... of the small deck of docs/DECKS.md (its two comment cards counted).
 enum SmallLine { SMALL_BASIC1 = 5, SMALL_GROUP = 15, SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_INITIAL = 28 };
@@ -220,6 +220,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"tetrahedron inverted", Edit::Replace, TET_ELEM1,
                 "         1         2         1         3         4         1", "ELEMENT-CARD", "element 1",
                 TET_ELEM1, "inverted: nodes 1, 2, 3 run clockwise seen from node 4", TETS},
+        // Elements that each map but overlap: the corners of another (in
+        // another order), or the two elements of a face on one side of it.
+        BadCase{"a plane element with the corners of the other", Edit::Replace, ELEM2,
+                "         2         4         1         2         5         1", "ELEMENT-CARD",
+                "element 2 (nodes 4 1 2 5)", ELEM2,
+                "it has the corners of element 1 (deck line 17), so the two fill the same space"},
+        BadCase{"two tetrahedra on one side of their face", Edit::Replace, TET_ELEM2,
+                "         2         1         2         3         5         1", "ELEMENT-CARD",
+                "element 1 (nodes 1 2 3 4)", TET_ELEM1,
+                "its face of corners 1 2 3 is a face of element 2 (deck line 16) as well, and the two lie on the "
+                "same side of it: they overlap",
+                TETS, TET_NODE5, "5 0 0 0 1 1  0.2 0.2 0.5"},
         // Step sizes, tolerances, time tables, the viscosity law.
         BadCase{"transient run with DT = 0", Edit::Replace, PERIOD, "    3 0.000D+00", "TIME-STEP-CARD", "DT",
                 PERIOD, "value 0 is not above 0, as a step size of a transient run (NSTAC = 0) must be"},
@@ -269,6 +281,13 @@ INSTANTIATE_TEST_SUITE_P(
                 RESTART, "    1    0"},
         BadCase{"a motion model that is none", Edit::Replace, GROUP, "    2         2    0    7", "GROUP-CARD",
                 "MODMOT", GROUP, "value 7 names no wall motion: 0 is none, 1-5 the built-in motions"},
+        // A nonzero pressure where the boundary's velocity is free fights the
+        // natural condition of an open boundary (a wrong flow, status 0).
+        BadCase{"a nonzero pressure on the boundary at a node with free velocities", Edit::Replace, ZAD1,
+                "6 4 1 2.0", "PRESCRIBED-VALUE-CARD", "VALUE", ZAD1,
+                "value 2 (time function 1): a nonzero pressure at node 6, which lies on the boundary of the mesh "
+                "with its",
+                CHANNEL, NODE6, "6 0 0 0 1 1  2.0 1.0 0.0"},
         // The explicit-implicit step has no axisymmetric terms: it solved the
         // plane problem and ended normally.
         BadCase{"axisymmetric elements under the explicit-implicit method", Edit::Replace, GROUP,
@@ -335,6 +354,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         2         5         1", "SURFACE-TRACTION-CARD", "", STOP,
                 "the side of nodes 2 5 of element 1 is shared by element 2: it is not on the boundary", CHANNEL,
                 BOUNDARY, "    2         1    0"},
+        // Only the corners of a 9-node element carry its pressure: a free one
+        // elsewhere is an equation without terms (the solvers stopped naming
+        // other causes).
+        BadCase{"a free pressure at a mid-side node of a 9-node element", Edit::Replace, CAV_NODE8,
+                "8, 1, 1, 0, 0, 0, 0.5, 1, 0.0", "NODE-CARD", "CODE 4", CAV_NODE8,
+                "node 8 has a free pressure (code 4 = 0), but no pressure function of 9-node quadrilaterals "
+                "belongs to it (pressures live at the corners; it is a mid-side node of element 1)",
+                CAVITY},
+        BadCase{"a free pressure at the centre node of a 9-node element", Edit::Replace, CAV_NODE5,
+                "5, 0, 0, 0, 0, 0, 0.5, 0.5, 0.0", "NODE-CARD", "CODE 4", CAV_NODE5,
+                "(pressures live at the corners; it is the centre node of element 1)", CAVITY},
         BadCase{"IPENAL = 1 with a mixed-form material", Edit::Replace, BASIC1,
                 "         6    1    1    0    1    1    1    1    0    0", "BASIC-DATA-1", "IPENAL", BASIC1,
                 "value 1 (the penalty form: every pressure fixed) needs a penalty material, but PENALT = 0"},

@@ -145,15 +145,17 @@ TEST(DeckValues, CardsLandInTheirRecordsAndTables) {
   EXPECT_EQ(c.NKORP[1], 4);
   EXPECT_DOUBLE_EQ(c.DT[1], 12.345);
   // Nodes given in reverse order: equations follow the cards; node 1's
-  // fixed pressure has none; the potential never has one.
+  // fixed pressure has none, nor have the mid-side and centre nodes, which
+  // carry no pressure; the potential never has one.
   IView2 ID(const_cast<std::int32_t*>(c.ID.data()), 6, 9);
   EXPECT_EQ(ID(3, 9), 1);  // first card: node 9, vz, p, T free
   EXPECT_EQ(ID(4, 9), 2);
   EXPECT_EQ(ID(5, 9), 3);
-  EXPECT_EQ(ID(1, 5), 13);  // node 5 is the fifth card: 4 x 3 equations before it
+  EXPECT_EQ(ID(1, 5), 11);  // node 5 is the fifth card: 3 + 2 + 3 + 2 equations before it
   EXPECT_EQ(ID(4, 1), 0);
+  EXPECT_EQ(ID(4, 8), 0);
   EXPECT_EQ(ID(6, 5), 0);
-  EXPECT_EQ(c.NEQF, 9 * 3 + 2 - 2);   // node 1's pressure and temperature are fixed
+  EXPECT_EQ(c.NEQF, 9 + 8 + 2 + 3);   // vz everywhere, T but at node 1, u and v at node 5, p at corners 9, 7, 3
   EXPECT_EQ(c.IDKOD[6 * 8 + 5], 1);  // IDKOD(6,9): the forced code
   // The 9-node element keeps the material of its first card in word 10.
   ASSERT_EQ(c.NP2DMX, 9);

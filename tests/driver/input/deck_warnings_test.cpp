@@ -4,8 +4,9 @@
 // tetrahedra whose mesh stands still (no effect), a mixed-form deck whose
 // pressure level nothing fixes (no pressure prescribed, every boundary
 // velocity prescribed or every open tetrahedral face under a traction
-// record), whose iteration-limit message says so again, and the outlet
-// model, which no loop applies. Decks that lack nothing get none of these
+// record), whose iteration-limit message says so again, the outlet model,
+// which no loop applies, and distinct nodes at one point (the elements on
+// either side do not connect). Decks that lack nothing get none of these
 // warnings.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "driver/common_records.hpp"
 
 #include "support/deck_mutator.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
@@ -28,25 +30,10 @@ constexpr const char* NO_EFFECT = "*** WARNING: IALE=1 HAS NO EFFECT ON TETRAHED
 constexpr const char* LEVEL = "*** WARNING: THE PRESSURE LEVEL IS UNDETERMINED";
 constexpr const char* FIX_ONE = "PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)";
 
-struct Outcome {
-  int status;
-  std::string console, listing;
-};
-
-// The deck through the program (console answers: the deck, then defaults).
-Outcome run(const std::string& deck) {
-  TempDir dir;
-  write_file(dir / "golt.dat", deck);
-  const RunResult r = run_golt(dir.path(), "\n\n\n", 120);
-  return {r.status, r.out + r.err, read_file(dir / "golt.lst")};
-}
-
-bool has(const Outcome& r, const char* text) {
-  return r.console.find(text) != std::string::npos && r.listing.find(text) != std::string::npos;
-}
-bool none(const Outcome& r, const char* text) {
-  return r.console.find(text) == std::string::npos && r.listing.find(text) == std::string::npos;
-}
+using Outcome = DeckOutcome;
+Outcome run(const std::string& deck) { return run_deck(deck); }
+bool has(const Outcome& r, const char* text) { return on_both(r, text); }
+bool none(const Outcome& r, const char* text) { return on_neither(r, text); }
 
 // The plane dilation (MODMOT = 1, WMP31 = 2: the y coordinates stretch) in
 // a transient check-only run of the channel.
@@ -104,6 +91,51 @@ TEST(MovingMesh, TetrahedraAreToldTheirLoopsHaveNoConvectionRelativeToTheMesh) {
   EXPECT_TRUE(none(fixed, MOVES));
   const Outcome plain = run(tetrahedra("         5    1    1    1    1    1    1    1    0    0", false));
   EXPECT_TRUE(none(plain, NO_EFFECT) && none(plain, MOVES)) << plain.console;
+}
+
+// 2 x 2 x 2 bricks of 8 nodes and side SCALE (check-only), the nine nodes of
+// the section x = SCALE / 2 given twice when UNMERGED, the downstream bricks
+// taking the copies: the two halves do not connect.
+HexaDeck bricks(double scale, bool unmerged) {
+  HexaDeck h;
+  h.irest = 0;
+  h.Lx = h.Ly = h.Lz = scale;
+  if (!unmerged) return h;
+  const auto num = h.numbering();
+  h.own_nodes.resize(num.size());
+  for (const auto& [g, n] : num)
+    h.own_nodes[n - 1] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
+  h.own_rows = h.rows();
+  const int np = static_cast<int>(h.own_nodes.size());
+  std::vector<int> copy(static_cast<std::size_t>(np) + 1, 0);
+  for (int n = 1; n <= np; ++n)
+    if (h.own_nodes[n - 1][0] == h.x(1)) {
+      h.own_nodes.push_back(h.own_nodes[n - 1]);
+      copy[n] = static_cast<int>(h.own_nodes.size());
+    }
+  for (auto& row : h.own_rows) {
+    double x = 0.0;
+    for (int w = 0; w < 8; ++w) x += h.own_nodes[row[w] - 1][0] / 8;
+    if (x > h.x(1))
+      for (int w = 0; w < 8; ++w)
+        if (row[w] <= np && copy[row[w]] != 0) row[w] = copy[row[w]];
+  }
+  return h;
+}
+
+TEST(CoincidentNodes, AnUnmergedSectionIsWarnedOfInAnyUnits) {
+  for (double scale : {1.0, 1e-6}) {
+    SCOPED_TRACE(scale);
+    const Outcome r = run(bricks(scale, true).text());
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_TRUE(has(r, "*** WARNING: 9 NODES LIE AT THE POINT OF ANOTHER NODE")) << r.console;
+    EXPECT_TRUE(has(r, "NODE 28 AT NODE 2 (X, Y, Z = ")) << r.console;
+    EXPECT_TRUE(has(r, "THE ELEMENTS ON EITHER SIDE DO NOT CONNECT THERE"));
+    // The merged mesh in the same units (its nodes half the side apart): none.
+    const Outcome m = run(bricks(scale, false).text());
+    EXPECT_EQ(m.status, 0) << m.console;
+    EXPECT_TRUE(none(m, "*** WARNING")) << m.console;
+  }
 }
 
 // The lid-driven cavity of 9-node elements without its corner pressure:

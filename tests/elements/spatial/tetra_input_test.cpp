@@ -54,13 +54,15 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
          d = small(5, true);
          d.free_pressure_at = d.grid_nodes() + 3;
        },
-       "(THE FIFTH NODE IS THE VELOCITY BUBBLE)"},
+       "no pressure function of 5-node tetrahedra belongs to it (pressures live at the corners; it is the "
+       "velocity bubble (the fifth node) of element 3)"},
       {"a free pressure on an edge node of 10-node cells",
        [](SpatialDeck& d) {
          d = small(10, true);
          d.free_pressure_at = d.node(1, 0, 0);
        },
-       "NODE 2 HAS A FREE PRESSURE (CODE 4 = 0), BUT NO PRESSURE FUNCTION OF 10-NODE TETRAHEDRA"},
+       "NODE-CARD, field CODE 4: node 2 has a free pressure (code 4 = 0), but no pressure function of 10-node "
+       "tetrahedra belongs to it (pressures live at the corners; it is an edge node of element 1)"},
       {"a traction record on 11-node cells",
        [](SpatialDeck& d) {
          d = small(11, false);

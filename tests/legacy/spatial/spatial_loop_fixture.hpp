@@ -26,10 +26,12 @@ struct LoopRun {
   double at(int n, int k) const { return records[5 * static_cast<std::size_t>(n - 1) + (k - 1)]; }
 };
 
-// loop nullptr: the table as built.
-inline LoopRun run_spatial(const SpatialDeck& d, ElementLoopFn loop) {
+// loop nullptr: the table as built. boundary_pressure: the loop takes a
+// pressure prescribed on an open boundary as that boundary's condition
+// (ElementLoopEntry), so the input lets such a deck through.
+inline LoopRun run_spatial(const SpatialDeck& d, ElementLoopFn loop, bool boundary_pressure = false) {
   const ElementLoopEntry saved = element_loop_entry(ElementLoop::TETR3D);
-  if (loop) override_element_loop(ElementLoop::TETR3D, {loop, true, false});
+  if (loop) override_element_loop(ElementLoop::TETR3D, {loop, true, false, nullptr, boundary_pressure});
   LoopRun r;
   {
     TempDir dir;

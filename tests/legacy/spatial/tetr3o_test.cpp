@@ -118,7 +118,9 @@ TEST(Tetr3o, PoiseuilleIsExactInTenNodeMixedCells) {
     };
     d.value = [=](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? p_in : 0.0; };
     if (drive) d.tractions = d.face_records([&d](int i, int, int) { return i == 2 * d.nx; });
-    const test::LoopRun r = test::run_spatial(d, TETR3O);
+    // TETR3O's momentum rows take the pressure gradient, with no pressure
+    // term on the boundary: the inlet pressure is its open inlet's condition.
+    const test::LoopRun r = test::run_spatial(d, TETR3O, true);
     ASSERT_EQ(r.status, 0) << test::tail(r.console);
     const auto xyz = d.coordinates();
     double eu = 0, ev = 0, ep = 0;

@@ -81,7 +81,10 @@ HexMesh centred_box(bool mirror = false) {
 // A deck takes a prescribed value on a fixed degree of freedom only, and the
 // fragments prescribe on nodes whose cards leave them free: the read-back
 // deck fixes the degrees of freedom the prescribed cards name, as a user
-// splicing the fragment into a deck must.
+// splicing the fragment into a deck must. A nonzero pressure is taken only
+// where no velocity is free on the boundary (there the natural condition of
+// an open boundary holds): a node given a pressure gets its velocities
+// fixed too.
 void fix_prescribed(std::vector<std::string>& nodes, const std::vector<std::string>& prescribed) {
   std::map<long, std::vector<int>> dofs;
   for (const std::string& l : prescribed) {
@@ -95,8 +98,10 @@ void fix_prescribed(std::vector<std::string>& nodes, const std::vector<std::stri
     if (std::sscanf(l.c_str(), "%ld %d %d %d %d %d%n", &n, &c[0], &c[1], &c[2], &c[3], &c[4], &end) != 6) continue;
     const auto it = dofs.find(n);
     if (it == dofs.end()) continue;
-    for (const int k : it->second)
+    for (const int k : it->second) {
       if (k >= 1 && k <= 5) c[k - 1] = 1;
+      if (k == 4) c[0] = c[1] = c[2] = 1;
+    }
     l = std::to_string(n) + " " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) +
         " " + std::to_string(c[3]) + " " + std::to_string(c[4]) + l.substr(static_cast<std::size_t>(end));
   }
