@@ -39,6 +39,7 @@
 #include "driver/iteration_driver.hpp"
 
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/convergence.hpp"
@@ -141,6 +142,42 @@ void plane_mesh_velocity(StepContext& s, double DT) {
   MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 2, DT);
 }
 
+// The plane wall motion of S at the start time of its step (step 1 of a
+// moving mesh starts from that place, not from the input positions).
+void place_at_step_start(StepContext& s, IterationState& it, const FamilyServices& services, double DT) {
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const std::int32_t K = ic.KKORAK;
+  const double time = rc.VVREME;
+  rc.VVREME = time - DT;
+  ic.KKORAK = 0;
+  services.before_plane_loop(s, it);
+  ic.KKORAK = K;
+  rc.VVREME = time;
+}
+
+// CORDO := the positions at the start of the step of a plane mesh that the
+// wall motion moves under IALE = 0, from which the wall-face rule forms the
+// step's motion: the positions the last step ended on, and at step 1 the
+// motion's place at the start time (as a moving mesh starts from), placed
+// aside so that the step solves as it did (the motion writes into copies of
+// the node records and the mesh velocity). The radial expansion
+// (MODMOT = 2) starts from the input positions.
+void keep_unseen_step_start(StepContext& s, IterationState& it, const FamilyServices& services, double DT) {
+  ICONTR& ic = *s.ic;
+  const std::int32_t NP = ic.NPT, K = ic.KKORAK;
+  SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
+  if (K != 1 || WALMOT.MODMOT == 2) return;
+  static std::vector<double> gnode, vmesh;
+  gnode.assign(s.GNODE, s.GNODE + 12 * static_cast<std::int64_t>(NP));
+  vmesh.assign(3 * static_cast<std::size_t>(NP), 0.0);
+  StepContext aside = s;
+  aside.CCORD = s.CORDO;
+  aside.GNODE = gnode.data();
+  aside.VMESH = vmesh.data();
+  place_at_step_start(aside, it, services, DT);
+}
+
 [[noreturn]] void segregated_not_converged(std::int32_t K, const std::string& why) {
   fatal("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP " + std::to_string(K) +
         "): " + why);
@@ -198,20 +235,17 @@ void ITERDR(StepContext& s) {
   const FamilyServices& services = family_services();
   const bool plane_mesh_moves =
       ic.NETIP == 2 && (ANCTRL.IALE == 1 || ANCTRL.IALE == 2) && services.before_plane_loop;
-  if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) {
-    const double time = rc.VVREME;
-    rc.VVREME = time - DT;
-    ic.KKORAK = 0;
-    services.before_plane_loop(s, it);
-    ic.KKORAK = K;
-    rc.VVREME = time;
-  }
+  if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) place_at_step_start(s, it, services, DT);
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   ConvergenceScales scales;
   start_scales(scales, s);
 
   if (ANCTRL.IALE == 2 || spatial_mesh_moves || plane_mesh_moves) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
+  // A plane mesh that the wall motion moves under IALE = 0: its loops take
+  // no mesh velocity, but the wall-face rule must know the walls it moves.
+  s.unseen_motion = ic.NETIP == 2 && ANCTRL.IALE == 0 && WALMOT.MODMOT != 0 && services.before_plane_loop;
+  if (s.unseen_motion) keep_unseen_step_start(s, it, services, DT);
   // Interface nodes follow the solid from step 2 on, when pairs exist.
   if (FSIFIL.NPAIR > 0 && K > 1) interface_motion_step(s);
 

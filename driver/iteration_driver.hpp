@@ -51,6 +51,11 @@ struct StepContext {
   // Step segments, in the order they are carved.
   double* VMESH = nullptr;   // VMESH(3,NP)
   double* CORDO = nullptr;   // CORDO(3,NP)
+  // Set by the iteration driver when CORDO holds the start of the step of a
+  // plane mesh that the wall motion moves under IALE = 0: the loops see no
+  // mesh velocity then, and the wall-face rule forms the step's motion from
+  // CORDO itself.
+  bool unseen_motion = false;
   double* PRIT = nullptr;    // PRIT(IDPRIT,NET)
   double* EXCST = nullptr;   // excitation recovery state (3,NP)
   double* XMLUMP = nullptr;  // XMLUMP(NP), METOD = 2

@@ -2,6 +2,7 @@
 // evaluated from them at the start of every step.
 #include "driver/time_functions.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -106,6 +107,19 @@ void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int3
 
 void reset_time_function_overruns() { overrun_told.clear(); }
 
+double time_function_at(const double* TABF, std::int32_t NTABFT, std::int32_t KF, std::int32_t NPT, double T,
+                        std::int32_t& cursor) {
+  if (T <= tab(TABF, 1, KF, 1, NTABFT)) return tab(TABF, 2, KF, 1, NTABFT);
+  if (T >= tab(TABF, 1, KF, NPT, NTABFT)) return tab(TABF, 2, KF, NPT, NTABFT);
+  cursor = std::max<std::int32_t>(cursor, 1);
+  while (cursor < NPT - 1 && tab(TABF, 1, KF, cursor + 1, NTABFT) <= T) ++cursor;
+  const double t0 = tab(TABF, 1, KF, cursor, NTABFT), t1 = tab(TABF, 1, KF, cursor + 1, NTABFT);
+  const double f0 = tab(TABF, 2, KF, cursor, NTABFT), f1 = tab(TABF, 2, KF, cursor + 1, NTABFT);
+  return f0 + (T - t0) / (t1 - t0) * (f1 - f0);
+}
+
+double prescribed_value_factor(double T) { return WALMOT.MODMOT == 1 ? PULFLX(T) : 1.0; }
+
 void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
             double T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
             std::int32_t NUMZAD, std::int32_t NP, const double* /*CORD*/) {
@@ -122,10 +136,8 @@ void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const 
             EXIT_INPUT);
     double F = 0.0;
     TIMFUN(TABF, F, T, ITFMAX[KF - 1], KF, NTABFT, IUNIT);
-    double C = 1.0;
-    if (WALMOT.MODMOT == 1) C = PULFLX(T);
     // GNODE(2, dof, node): current value.
-    GNODE[1 + 2 * ((dof - 1) + 6 * static_cast<std::int64_t>(node - 1))] = F * ZADVR[i] * C;
+    GNODE[1 + 2 * ((dof - 1) + 6 * static_cast<std::int64_t>(node - 1))] = F * ZADVR[i] * prescribed_value_factor(T);
   }
 }
 

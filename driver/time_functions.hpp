@@ -36,8 +36,20 @@ bool time_function_value(const double* TABF, std::int32_t NPT, std::int32_t KF, 
 void time_function_range(const double* TABF, std::int32_t NPT, std::int32_t KF, std::int32_t NTABFT,
                          double& FMIN, double& FMAX);
 
+// The value of time function KF (NPT >= 1 points) at time T as TIMFUN takes
+// it inside the table, joined by straight lines, and the nearest end value
+// outside it, without messages. CURSOR (start at 1) keeps the interval of
+// the last call: calls for one function must come in increasing T.
+double time_function_at(const double* TABF, std::int32_t NTABFT, std::int32_t KF, std::int32_t NPT, double T,
+                        std::int32_t& cursor);
+
+// The factor every prescribed value takes at time T besides its time
+// function: the chamber's inflow factor PULFLX(T) with MODMOT = 1, else 1.
+double prescribed_value_factor(double T);
+
 // Prescribed values at time T: for i = 1..NUMZAD, GNODE(2, NZAD(2,i),
-// NZAD(1,i)) = ZADVR(i) * f(T) of function NZAD(3,i). Later records win.
+// NZAD(1,i)) = ZADVR(i) * f(T) * prescribed_value_factor(T) of function
+// NZAD(3,i). Later records win.
 // GNODE is (2,6,NP); NZAD is (3,NUMZAD). NP and CORD are not read.
 void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
             double T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,

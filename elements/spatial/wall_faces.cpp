@@ -8,6 +8,8 @@
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/time_functions.hpp"
+#include "elements/spatial/mesh_velocity.hpp"
 
 namespace golt {
 
@@ -43,11 +45,21 @@ const WallRule& WallRule::of_step(const StepContext& s) {
   r.dims_ = ic.NETIP == 3 ? 3 : 2;
   r.CCORD_ = s.CCORD;
   r.GNODE_ = s.GNODE;
-  const bool mesh_moves = ANCTRL.IALE == 1 || ANCTRL.IALE == 2 || WALMOT.MODMOT != 0;
-  r.VMESH_ = mesh_moves ? s.VMESH : nullptr;
+  r.VMESH_ = nullptr;
+  const double DT = s.DT != nullptr && s.IPER >= 1 ? s.DT[s.IPER - 1] : 0.0;
+  if (s.unseen_motion && s.CORDO != nullptr && s.CCORD != nullptr) {
+    // The step's motion of a plane mesh whose loops take no mesh velocity
+    // (none in a steady step, as the loops that take one have it).
+    r.mesh_velocity_.assign(3 * static_cast<std::size_t>(NP), 0.0);
+    if (ic.NSTAC == 0 && DT != 0.0)
+      MESHVL(r.mesh_velocity_.data(), s.CCORD, s.CORDO, static_cast<std::int32_t>(NP), r.dims_, DT);
+    r.VMESH_ = r.mesh_velocity_.data();
+  } else if (ANCTRL.IALE == 1 || ANCTRL.IALE == 2 || WALMOT.MODMOT != 0) {
+    r.VMESH_ = s.VMESH;
+  }
   r.first_.assign(static_cast<std::size_t>(NP) + 1, 0);
-  r.amplitudes_.clear();
-  r.top_speed_.assign(static_cast<std::size_t>(NP), 0.0);
+  r.path_.clear();
+  r.step_change_.assign(3 * static_cast<std::size_t>(NP), 0.0);
   const std::int32_t NUMZAD = s.NZAD != nullptr && s.ZADVR != nullptr ? ic.NUMZAD : 0;
   if (NUMZAD <= 0) return r;
   // The record in force for each velocity component of each node: later
@@ -59,38 +71,85 @@ const WallRule& WallRule::of_step(const StepContext& s) {
     const std::int32_t c = s.NZAD[3 * i + 1];
     if (N >= 1 && N <= NP && c >= 1 && c <= r.dims_) last[3 * (N - 1) + c - 1] = i;
   }
-  // Largest magnitude of each time function over its table (0: the records
-  // of that function prescribe nothing, ever).
-  auto peak = [&](std::int32_t KF) {
-    if (KF < 1 || KF > ic.NTABFT || s.TABF == nullptr || s.ITFMAX == nullptr) return 0.0;
-    double m = 0.0;
-    for (std::int32_t j = 1; j <= s.ITFMAX[KF - 1]; ++j)
-      m = std::max(m, std::fabs(s.TABF[2 * ((KF - 1) + static_cast<std::int64_t>(ic.NTABFT) * (j - 1)) + 1]));
-    return m;
+  const bool tables = s.TABF != nullptr && s.ITFMAX != nullptr;
+  auto points = [&](std::int32_t KF) {
+    return tables && KF >= 1 && KF <= ic.NTABFT ? std::max<std::int32_t>(s.ITFMAX[KF - 1], 0) : 0;
   };
+  auto time_at = [&](std::int32_t KF, std::int32_t j) {
+    return s.TABF[2 * ((KF - 1) + static_cast<std::int64_t>(ic.NTABFT) * (j - 1))];
+  };
+  auto size = [](const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+  // Per time function: whether it is anywhere not zero, and the change of
+  // what it gives the prescribed values (with the factor every prescribed
+  // value takes, MODMOT = 1's inflow factor) from the last step to this one.
+  static std::vector<unsigned char> prescribes;
+  static std::vector<double> change;
+  prescribes.assign(static_cast<std::size_t>(std::max(ic.NTABFT, 0)) + 1, 0);
+  change.assign(prescribes.size(), 0.0);
+  const double T = s.rc != nullptr ? s.rc->VVREME : 0.0;
+  const double now = prescribed_value_factor(T), before = prescribed_value_factor(T - DT);
+  for (std::int32_t KF = 1; KF <= ic.NTABFT; ++KF) {
+    if (points(KF) == 0) continue;
+    for (std::int32_t j = 1; j <= points(KF); ++j) {
+      const double f = s.TABF[2 * ((KF - 1) + static_cast<std::int64_t>(ic.NTABFT) * (j - 1)) + 1];
+      prescribes[KF] = prescribes[KF] || f != 0.0;
+    }
+    std::int32_t at_now = 1, at_before = 1;
+    change[KF] = time_function_at(s.TABF, ic.NTABFT, KF, points(KF), T, at_now) * now -
+                 time_function_at(s.TABF, ic.NTABFT, KF, points(KF), T - DT, at_before) * before;
+  }
   for (std::int64_t N = 1; N <= NP; ++N) {
-    r.first_[N - 1] = static_cast<std::int32_t>(r.amplitudes_.size());
-    // One amplitude vector per time function of the node's components.
-    std::int32_t done = 0;
+    r.first_[N - 1] = static_cast<std::int32_t>(r.path_.size());
+    // The node's prescribed components: value and time function (at most
+    // one function a component), and the distinct functions among them.
+    double B[3] = {0.0, 0.0, 0.0};
+    std::int32_t KF[3] = {0, 0, 0}, funcs[3] = {0, 0, 0};
+    int nfunc = 0;
     for (int c = 0; c < r.dims_; ++c) {
       const std::int32_t i = last[3 * (N - 1) + c];
-      if (i < 0 || (done & (1 << c))) continue;
-      const std::int32_t KF = s.NZAD[3 * i + 2];
-      const double f = peak(KF);
-      Amplitude a{{0.0, 0.0, 0.0}};
-      for (int q = c; q < r.dims_; ++q) {
-        const std::int32_t j = last[3 * (N - 1) + q];
-        if (j < 0 || s.NZAD[3 * j + 2] != KF) continue;
-        a.B[q] = s.ZADVR[j];
-        done |= 1 << q;
+      if (i < 0 || !std::isfinite(s.ZADVR[i]) || s.ZADVR[i] == 0.0 || points(s.NZAD[3 * i + 2]) == 0) continue;
+      B[c] = s.ZADVR[i];
+      KF[c] = s.NZAD[3 * i + 2];
+      if (std::find(funcs, funcs + nfunc, KF[c]) == funcs + nfunc) funcs[nfunc++] = KF[c];
+    }
+    if (nfunc == 0) continue;
+    for (int c = 0; c < r.dims_; ++c)
+      if (KF[c] != 0) r.step_change_[3 * (N - 1) + c] = B[c] * change[KF[c]];
+    if (nfunc == 1) {
+      // One function: the direction of the values, scaled by it.
+      if (!prescribes[funcs[0]]) continue;
+      r.path_.push_back({{B[0], B[1], B[2]}});
+    } else {
+      // Several: the velocity at every point of their tables, merged in
+      // time order (between two such times each component, and so the
+      // velocity, changes linearly).
+      std::int32_t next[3] = {1, 1, 1}, cursor[3] = {1, 1, 1};
+      bool any = false, finite = true;
+      const std::size_t start = r.path_.size();
+      for (;;) {
+        double t = 0.0;
+        bool found = false;
+        for (int q = 0; q < nfunc; ++q)
+          if (next[q] <= points(funcs[q]) && (!found || time_at(funcs[q], next[q]) < t))
+            t = time_at(funcs[q], next[q]), found = true;
+        if (!found) break;
+        for (int q = 0; q < nfunc; ++q)
+          while (next[q] <= points(funcs[q]) && time_at(funcs[q], next[q]) <= t) ++next[q];
+        Velocity v{{0.0, 0.0, 0.0}};
+        for (int c = 0; c < r.dims_; ++c) {
+          if (KF[c] == 0) continue;
+          const int q = static_cast<int>(std::find(funcs, funcs + nfunc, KF[c]) - funcs);
+          v.v[c] = B[c] * time_function_at(s.TABF, ic.NTABFT, KF[c], points(KF[c]), t, cursor[q]);
+        }
+        const double speed = size(v.v);
+        any = any || speed > 0.0;
+        finite = finite && std::isfinite(speed);
+        r.path_.push_back(v);
       }
-      const double size = std::sqrt(a.B[0] * a.B[0] + a.B[1] * a.B[1] + a.B[2] * a.B[2]);
-      if (f == 0.0 || size == 0.0 || !std::isfinite(size)) continue;
-      r.amplitudes_.push_back(a);
-      r.top_speed_[N - 1] += size * f;
+      if (!any || !finite) r.path_.resize(start);
     }
   }
-  r.first_[NP] = static_cast<std::int32_t>(r.amplitudes_.size());
+  r.first_[NP] = static_cast<std::int32_t>(r.path_.size());
   return r;
 }
 
@@ -101,12 +160,45 @@ const WallRule& WallRule::in_force(std::int64_t NP, const double* GNODE) {
 
 const WallRule& WallRule::none() { return default_rule(); }
 
+namespace {
+
+// |v.n| > FLOW_SHARE |v|: the velocity V crosses the plane of unit normal N
+// at more than 30 degrees to it.
+bool crosses(const double* v, const double n[3], int dims) {
+  double vn = 0.0, vv = 0.0;
+  for (int c = 0; c < dims; ++c) vn += v[c] * n[c], vv += v[c] * v[c];
+  return vv > 0.0 && std::fabs(vn) > FLOW_SHARE * std::sqrt(vv);
+}
+
+// Whether a velocity on the straight line from P to Q crosses the plane of
+// unit normal N: (w.n)^2 - FLOW_SHARE^2 |w|^2 along w = P + l (Q - P) is a
+// quadratic in l, largest at an end or at its vertex. A velocity of
+// rounding size next to the ends' (a line through zero) has no direction.
+bool line_crosses(const double* P, const double* Q, const double n[3], int dims) {
+  if (crosses(P, n, dims) || crosses(Q, n, dims)) return true;
+  double D[3] = {0.0, 0.0, 0.0};
+  double a0 = 0.0, a1 = 0.0, b1 = 0.0, b2 = 0.0, pp = 0.0, qq = 0.0;
+  for (int c = 0; c < dims; ++c) {
+    D[c] = Q[c] - P[c];
+    a0 += P[c] * n[c], a1 += D[c] * n[c];
+    b1 += P[c] * D[c], b2 += D[c] * D[c];
+    pp += P[c] * P[c], qq += Q[c] * Q[c];
+  }
+  const double s2 = FLOW_SHARE * FLOW_SHARE;
+  const double A = a1 * a1 - s2 * b2;  // the coefficient of l^2
+  if (!(A < 0.0)) return false;       // largest at an end
+  const double l = -(a0 * a1 - s2 * b1) / A;
+  if (!(l > 0.0 && l < 1.0)) return false;
+  double w[3] = {0.0, 0.0, 0.0};
+  double ww = 0.0;
+  for (int c = 0; c < dims; ++c) w[c] = P[c] + l * D[c], ww += w[c] * w[c];
+  if (ww <= 1e-18 * std::max(pp, qq)) return false;
+  return crosses(w, n, dims);
+}
+
+}  // namespace
+
 bool WallRule::node_crosses(std::int64_t N, const double n[3]) const {
-  auto normal_share = [&](const double* v) {
-    double vn = 0.0, vv = 0.0;
-    for (int c = 0; c < dims_; ++c) vn += v[c] * n[c], vv += v[c] * v[c];
-    return vv > 0.0 && std::fabs(vn) > FLOW_SHARE * std::sqrt(vv);
-  };
   double v[3] = {0.0, 0.0, 0.0};
   for (int c = 0; c < dims_; ++c) v[c] = GNODE_[12 * (N - 1) + 2 * c + 1];
   const bool records = first_.size() > static_cast<std::size_t>(N) && first_[N] > first_[N - 1];
@@ -115,18 +207,27 @@ bool WallRule::node_crosses(std::int64_t N, const double n[3]) const {
     double mm = 0.0;
     for (int c = 0; c < dims_; ++c) mm += m[c] * m[c];
     if (mm > 0.0) {
-      // A node the mesh moves: its prescribed velocity relative to the mesh.
+      // A node the mesh moves: its prescribed velocity over the step (the
+      // mean of this step's and the last's) relative to the mesh's motion
+      // over the step.
       if (!records) return false;
-      double wn = 0.0;
-      for (int c = 0; c < dims_; ++c) wn += (v[c] - m[c]) * n[c];
-      const double scale = std::max(top_speed_[N - 1], std::sqrt(mm));
-      return std::fabs(wn) > FLOW_SHARE * scale;
+      const double* d = &step_change_[3 * (N - 1)];
+      double wn = 0.0, ww = 0.0, mean = 0.0, dd = 0.0;
+      for (int c = 0; c < dims_; ++c) {
+        const double w = v[c] - 0.5 * d[c] - m[c];
+        wn += w * n[c], ww += w * w;
+        mean += (v[c] - 0.5 * d[c]) * (v[c] - 0.5 * d[c]), dd += 0.25 * d[c] * d[c];
+      }
+      return std::fabs(wn) > FLOW_SHARE * std::sqrt(std::max({ww, mean, mm, dd}));
     }
   }
-  if (records)
-    for (std::int32_t a = first_[N - 1]; a < first_[N]; ++a)
-      if (normal_share(amplitudes_[a].B)) return true;
-  return normal_share(v);
+  if (records) {
+    const std::int32_t a = first_[N - 1], b = first_[N];
+    if (b - a == 1 && crosses(path_[a].v, n, dims_)) return true;
+    for (std::int32_t k = a; k + 1 < b; ++k)
+      if (line_crosses(path_[k].v, path_[k + 1].v, n, dims_)) return true;
+  }
+  return crosses(v, n, dims_);
 }
 
 bool WallRule::flows_through(const std::int32_t* nodes, int count, const std::int32_t* corners,

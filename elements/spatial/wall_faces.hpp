@@ -38,22 +38,40 @@ namespace golt {
 // velocity relative to the face's own motion has a normal component of more
 // than FLOW_SHARE of its magnitude (it crosses the face at more than 30
 // degrees to its plane):
-// - on a node at rest, every amplitude vector of the node's prescribed-value
-//   records, one per time function (the components that share a function),
-//   so that a function that is zero at some times (a ramp, a pulse) leaves an
-//   inlet an inlet; and the velocity the step holds at the node, which covers
-//   values that come from no record (the inflow sections of the wall
-//   motions, a fixed value given as initial value);
-// - on a node that the mesh moves (its mesh velocity not zero), the velocity
-//   the step prescribes less the mesh velocity, measured against the node's
-//   largest prescribed speed over the run, so that a wall whose prescribed
-//   velocity is its own motion stays a wall near its turning points too; a
-//   moving node without records carries the velocity the wall or chamber
-//   motion gives it, its wall's own, and never makes a flow face.
-// Faces of sliding walls (a Couette plate: tangential prescribed velocity)
-// and of walls that move normal to themselves with the mesh stay walls. The
-// share is generous, so that the facets of a curved sliding wall (whose nodal
-// velocities lean off the flat face by half the facet angle) stay walls.
+// - on a node at rest, the velocity its prescribed-value records give at any
+//   time of their time functions' tables: the sum over its components of
+//   value times function, which between the tables' points runs along a
+//   straight line (components sharing one function keep one direction), so
+//   that a function that is zero at some times (a ramp, a pulse) leaves an
+//   inlet an inlet and components on different functions are judged
+//   together, as the wall has them; and the velocity the step holds at the
+//   node, which covers values that come from no record (the inflow sections
+//   of the wall motions, a fixed value given as initial value);
+// - on a node that the mesh moves (its mesh velocity over the step not
+//   zero), the prescribed velocity over the step, the mean of the step's
+//   value and the last step's (the value less half of what its records
+//   changed, MODMOT = 1's inflow factor included), less the mesh velocity,
+//   which is the mean motion over the step; it must also cross by more
+//   than FLOW_SHARE of the node's mean prescribed speed over the step, of
+//   its mesh speed and of half the change of its prescribed velocity over
+//   the step (by less than which a wall moving with the mesh differs from
+//   the step's mean motion). A wall whose prescribed velocity is its own
+//   motion thus stays a wall at its turning points too (where the step's
+//   value and the step's mean motion differ by about as much as they are
+//   large), and an inlet on a moving mesh an inlet but where its mean
+//   inflow over a step falls below about half the mesh's speed there, as
+//   it passes through zero. A moving node without
+//   records carries the velocity the wall or chamber motion gives it, its
+//   wall's own, and never makes a flow face. The mesh velocity is that of
+//   the loops (VMESH) when they take one; a plane mesh that the wall motion
+//   moves under IALE = 0, whose loops see none, has its step's motion
+//   (CCORD - CORDO) / DT from the step start the iteration driver keeps for
+//   the rule.
+// Faces of sliding walls (a Couette plate: tangential prescribed velocity,
+// on one time function or several) and of walls that move normal to
+// themselves with the mesh stay walls. The share is generous, so that the
+// facets of a curved sliding wall (whose nodal velocities lean off the flat
+// face by half the facet angle) stay walls.
 //
 // A default rule knows no prescribed values: every face whose nodes are all
 // wall nodes is then a wall face (the library routines that are handed no
@@ -65,8 +83,9 @@ class WallRule {
  public:
   // The rule of the step: its prescribed-value records and time functions,
   // the current prescribed values (GNODE), the current coordinates and, when
-  // the mesh moves (IALE 1 or 2, or a wall or chamber motion), VMESH. It is
-  // also kept as the rule in force for the result files of the step.
+  // the mesh moves (IALE 1 or 2, or a wall or chamber motion), the mesh
+  // velocity of the step. It is also kept as the rule in force for the
+  // result files of the step.
   static const WallRule& of_step(const StepContext& s);
   // The last rule built, when it was built for these node records (NP
   // nodes, GNODE), else the default rule.
@@ -81,8 +100,8 @@ class WallRule {
   bool flows_through(const std::int32_t* nodes, int count, const std::int32_t* corners, int ncorner) const;
 
  private:
-  struct Amplitude {
-    double B[3];
+  struct Velocity {
+    double v[3];
   };
   bool node_crosses(std::int64_t N, const double n[3]) const;
 
@@ -91,9 +110,13 @@ class WallRule {
   const double* CCORD_ = nullptr;
   const double* GNODE_ = nullptr;
   const double* VMESH_ = nullptr;
-  std::vector<std::int32_t> first_;   // NP + 1 offsets into amplitudes_
-  std::vector<Amplitude> amplitudes_;
-  std::vector<double> top_speed_;     // NP: largest prescribed speed over the run
+  // Per node, from first_[N - 1] to first_[N]: the prescribed velocity at
+  // the points of its time functions' tables, in time order (one entry: a
+  // direction that only its size changes).
+  std::vector<std::int32_t> first_;
+  std::vector<Velocity> path_;
+  std::vector<double> step_change_;    // 3 NP: what the records changed since the last step
+  std::vector<double> mesh_velocity_;  // 3 NP: the step's motion the loops do not see
 };
 
 // Corners of the six faces in table order (local node numbers of the row):

@@ -60,10 +60,11 @@ struct SpatialCards {
   int indami = 0;
   // INITIAL-VALUE-CARD: T (written in F10.3)
   double initial_t = 0.0;
-  // Chamber motion of the group card (MODMOT; 0 none) with the period and
-  // the volume change of its WALL-MOTION-CARDs.
+  // Chamber motion of the group card (MODMOT; 0 none) with the period, the
+  // volume change and DMOT of its WALL-MOTION-CARDs.
   int modmot = 0;
   double tperm = 1.0, volchg = 0.0;
+  double dmot = 0.0;  // the inlet diameter of MODMOT = 1's inflow factor
   // Fixed degrees of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point, and the
   // values given there (zero values write no record).
   std::function<bool(double, double, double, int)> fixed = [](double, double, double, int) {
@@ -79,6 +80,15 @@ struct SpatialCards {
   };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
+  // Time function 1 is constant 1; functions 2, 3, ... are more_tf[0], [1],
+  // ... as (t, f) points; function_of gives the function of the record of a
+  // degree of freedom at a point (1 when not set).
+  std::vector<std::vector<std::pair<double, double>>> more_tf;
+  std::function<int(double, double, double, int)> function_of;
+  // The mesh turned about the x axis by this angle (radians) as its node
+  // cards are written; fixed, value and function_of take the unturned
+  // coordinates, and value gives the components along the turned axes.
+  double turn_about_x = 0.0;
 
   static void card(std::string& d, const char* fmt, auto... a) {
     char b[512];
@@ -106,7 +116,9 @@ struct SpatialCards {
       const auto& c = coords[n - 1];
       int f[5];
       for (int q = 1; q <= 5; ++q) f[q - 1] = is_fixed(n, q) ? 1 : 0;
-      card(d, "%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], c[1], c[2]);
+      const double co = std::cos(turn_about_x), si = std::sin(turn_about_x);
+      card(d, "%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], co * c[1] - si * c[2],
+           si * c[1] + co * c[2]);
     }
   }
 
@@ -114,7 +126,7 @@ struct SpatialCards {
   void group_cards(std::string& d, int NET, int NDIM) const {
     card(d, "%5d%10d%5d%5d", 3, NET, 0, modmot);
     if (modmot != 0 && modmot != 3) {
-      card(d, "%10.3f%10.7f", tperm, volchg);
+      card(d, "%10.3f%10.7f%10.7f%10.7f", tperm, volchg, 0.0, dmot);
       card(d, "%5d", 0);
     }
     card(d, "%5d%5d%5d%10.3E", 1, 1, NDIM, penalt);
@@ -141,16 +153,21 @@ struct SpatialCards {
         const auto& c = coords[n - 1];
         const double v = value(c[0], c[1], c[2], q);
         if (v == 0.0 && !zero_record(c[0], c[1], c[2], q)) continue;
-        card(pv, "%d %d 1 %.17g", n, q, v);
+        card(pv, "%d %d %d %.17g", n, q, function_of ? function_of(c[0], c[1], c[2], q) : 1, v);
         ++records;
       }
     card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), 0);
     d += pv;
     card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, initial_t);
-    card(d, "%5d%5d", 1, 2);
-    card(d, "%5d%5d", 1, 2);
-    card(d, "%10.3E%10.3E", 0.0, 1.0);
-    card(d, "%10.3E%10.3E", 1.0e6, 1.0);
+    std::vector<std::vector<std::pair<double, double>>> tables{{{0.0, 1.0}, {1.0e6, 1.0}}};
+    tables.insert(tables.end(), more_tf.begin(), more_tf.end());
+    std::size_t most = 0;
+    for (const auto& t : tables) most = std::max(most, t.size());
+    card(d, "%5d%5d", static_cast<int>(tables.size()), static_cast<int>(most));
+    for (std::size_t f = 0; f < tables.size(); ++f) {
+      card(d, "%5d%5d", static_cast<int>(f + 1), static_cast<int>(tables[f].size()));
+      for (auto [t, v] : tables[f]) card(d, "%10.3E%10.3E", t, v);
+    }
     for (const auto& t : tractions)
       card(d, "%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
     card(d, "STOP");

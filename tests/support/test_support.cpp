@@ -82,6 +82,40 @@ void write_file(const fs::path& path, const std::string& text) {
 
 fs::path source_path(const std::string& relative) { return fs::path(GOLT_SOURCE_DIR) / relative; }
 
+std::vector<std::array<double, 3>> vtk_vectors(const fs::path& file, const std::string& name) {
+  std::istringstream in(read_file(file));
+  std::vector<std::array<double, 3>> out;
+  std::size_t points = 0;
+  for (std::string word; in >> word;) {
+    if (word == "POINTS") {
+      std::string type;
+      in >> points >> type;
+      if (name != "POINTS") continue;
+    } else if (word == "VECTORS") {
+      std::string field, type;
+      in >> field >> type;
+      if (field != name) continue;
+    } else {
+      continue;
+    }
+    out.resize(points);
+    for (auto& v : out)
+      if (!(in >> v[0] >> v[1] >> v[2])) return {};
+    return out;
+  }
+  return {};
+}
+
+fs::path last_vtk_file(const fs::path& dir) {
+  fs::path last;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    const bool step_file = n.size() == 12 && n.rfind("GOLT", 0) == 0 && n.substr(8) == ".vtk";
+    if (step_file && (last.empty() || n > last.filename().string())) last = e.path();
+  }
+  return last;
+}
+
 // The result of a finished run: its wait status (-1 when it could not be
 // run) and its output files, which are removed.
 static RunResult collect_run(int raw, const fs::path& out, const fs::path& err) {

@@ -7,9 +7,11 @@
 #pragma once
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace golt::test {
 
@@ -122,5 +124,13 @@ void write_file(const std::filesystem::path& path, const std::string& text);
 
 // Path of a file in the source tree (GOLT_SOURCE_DIR/relative).
 std::filesystem::path source_path(const std::string& relative);
+
+// The 3-vectors of a legacy VTK result file, by node - 1: its POINTS (NAME
+// "POINTS") or the POINT_DATA field "VECTORS NAME"; empty when the file has
+// no such block.
+std::vector<std::array<double, 3>> vtk_vectors(const std::filesystem::path& file, const std::string& name);
+// The result file GOLTnnnn.vtk of the highest step number in DIR (empty
+// when there is none).
+std::filesystem::path last_vtk_file(const std::filesystem::path& dir);
 
 }  // namespace golt::test

@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
+#include "driver/platform/units.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
 #include "elements/plane/elal2d.hpp"
 #include "elements/plane/forc2d.hpp"
+#include "motion/pulsating_chamber.hpp"
 #include "tests/support/plane_deck.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -289,6 +293,101 @@ TEST(MovingMeshDeck, HeatRunShearDatasetHoldsNoHeatFluxes) {
     largest = std::max(largest, std::fabs(shear[0][i]));
   }
   EXPECT_NEAR(largest, 0.3, 1e-7);
+}
+
+// The constant-vorticity box: 4 x 4 nine-node elements over the unit square,
+// mu = 0.5, rho = 1, under the dilation of the wall motion (MODMOT = 1,
+// WMP31 = 2: y = y0 s(t), s = 1 + k sin(w (t - T/4)), T = 1, k = 1/21), so
+// that its top wall moves normal to itself. The field u = a y - c x, v = c y
+// with c = s'/s (vorticity -a, wall shear mu a) holds the moving walls and
+// the Navier-Stokes equations; it is prescribed on the whole boundary
+// (each value on a time function of its own, tabulated at the steps and
+// divided by the inflow factor that MODMOT = 1 applies), with p = 0 at the
+// origin. From rest, 50 steps of 0.02 to t = 1, a turning point of the
+// motion. Returns the top wall's shear x at its nodes, left to right, from
+// the last VTK file.
+std::vector<double> vorticity_box_top_shear(int iale, double a) {
+  PlaneDeck d;
+  d.nodes = 9;
+  d.nx = d.ny = 4;
+  d.visc = 0.5;
+  d.nstac = 0;
+  d.iale = iale;
+  d.ibound = 1;
+  const int steps = 50;
+  const double DT = 0.02;
+  d.periods = {{steps, DT}};
+  d.nprint = steps;
+  d.modmot = 1;
+  // TPERM 1, VOLCHG 0.331, DMOT 1, WMP31 = 2; VOLBAS 0.
+  d.motion_cards = {"     1.000 0.3310000 0.0000000 1.0000000 0.0000000 0.0000000 0.0000000    2", "    0"};
+  WALMOT.MODMOT = 1, WALMOT.TPERM = 1.0, WALMOT.VOLCHG = 0.331, WALMOT.DMOT = 1.0, WALMOT.VOLBAS = 0.0;
+  const double k = (std::cbrt(1.331) - 1.0) / (std::cbrt(1.331) + 1.0);
+  auto exact = [=](double x0, double y0, double t, int q) {
+    const double phase = OMEGA * (t - 0.25), sv = 1.0 + k * std::sin(phase), sp = k * OMEGA * std::cos(phase);
+    return q == 1 ? a * y0 * sv - sp / sv * x0 : y0 * sp;
+  };
+  auto boundary = [](double x, double y) { return on_boundary(x, y) || near(x, 1.0) || near(y, 1.0); };
+  // A time function per prescribed value (function 1 is unused).
+  std::map<std::pair<int, int>, int> function;
+  for (int j = 0; j < d.my(); ++j)
+    for (int i = 0; i < d.mx(); ++i)
+      for (int q : {1, 2}) {
+        if (!boundary(d.x(i), d.y(j)) || exact(d.x(i), d.y(j), 0.5, q) == 0.0) continue;
+        std::vector<std::pair<double, double>> table;
+        for (int K = 0; K <= steps; ++K) {
+          const double t = K * DT;
+          table.push_back({t, exact(d.x(i), d.y(j), t, q) * PULFLX(0.0) / PULFLX(t)});
+        }
+        d.more_tf.push_back(table);
+        function[{d.node(i, j), q}] = static_cast<int>(d.more_tf.size()) + 1;
+      }
+  d.fixed = [=](double x, double y, int q) { return (q <= 2 && boundary(x, y)) || (q == 4 && x == 0.0 && y == 0.0); };
+  d.value = [&](double x, double y, int q) {
+    return q <= 2 && boundary(x, y) && exact(x, y, 0.5, q) != 0.0 ? 1.0 / PULFLX(0.0) : 0.0;
+  };
+  d.function_of = [&](double x, double y, int q) {
+    const int i = static_cast<int>(std::lround(x * (d.mx() - 1))), j = static_cast<int>(std::lround(y * (d.my() - 1)));
+    return function.at({d.node(i, j), q});
+  };
+  TempDir dir;
+  write_file(dir / "case.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = run_deck_in_process("case.dat");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << tail(out);
+  fio::close_all();
+  const auto shear = vtk_vectors(last_vtk_file(dir.path()), "ShearStress");
+  std::vector<double> top;
+  if (shear.size() != static_cast<std::size_t>(d.np())) return top;
+  for (int i = 0; i < d.mx(); ++i) top.push_back(shear[d.node(i, d.my() - 1) - 1][0]);
+  return top;
+}
+
+// The top wall, which the wall motion moves normal to itself, is a wall
+// whatever IALE is: its shear is -mu a = -0.5 within the 9-node element's
+// 2.6 % (the box's pressure is quadratic: the elements' is bilinear) at
+// every node under IALE = 0, 1 and 2. Before, IALE = 0 took the moving
+// nodes for nodes at rest (0.000 at every node), and at the turning point
+// IALE = 1 and 2 gave 0.000 too: the step's value (0 there) less the mean
+// motion over the step was measured against the records' largest speed
+// without the inflow factor (1/1617 of the real one). With a = 0.1 the
+// wall's motion normal to itself outruns its sliding at times: IALE = 0
+// gives the shear of IALE = 1 within 1 %.
+TEST(MovingMeshDeck, WallThatTheWallMotionMovesIsAWallUnderEveryIale) {
+  for (int iale : {0, 1, 2}) {
+    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    const std::vector<double> top = vorticity_box_top_shear(iale, 1.0);
+    ASSERT_EQ(top.size(), 9u);
+    for (std::size_t i = 0; i < top.size(); ++i) EXPECT_NEAR(top[i], -0.5, 0.03 * 0.5) << "node " << i;
+  }
+  const std::vector<double> slow_moved = vorticity_box_top_shear(1, 0.1), slow_fixed = vorticity_box_top_shear(0, 0.1);
+  ASSERT_EQ(slow_moved.size(), 9u);
+  ASSERT_EQ(slow_fixed.size(), 9u);
+  for (std::size_t i = 0; i < slow_moved.size(); ++i) {
+    EXPECT_NEAR(slow_moved[i], -0.05, 0.3 * 0.05) << "node " << i;
+    EXPECT_NEAR(slow_fixed[i], slow_moved[i], 0.01 * 0.05) << "node " << i;
+  }
 }
 
 }  // namespace
