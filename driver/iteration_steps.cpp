@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -102,8 +103,15 @@ void start_scales(ConvergenceScales& scales, const StepContext& s) {
 void stop_at_iteration_limit(const StepContext& s) {
   static constexpr const char* limit =
       "(//,'IT IS ACHIEVED MAXIMUM ',I5,' ITERATIONS WITHOUT MAKING CONVERGENCE !!',//)";
-  fio::write_fmt(s.ic->IIZLAZ, limit, {s.ic->MAXIT});
-  fio::write_fmt(fio::CONSOLE_OUT, limit, {s.ic->MAXIT});
+  // Where to go from here: the usual ways out of a step that does not converge.
+  static constexpr std::string_view way_out =
+      " TO REACH A HIGH RE OR RA, RAMP THE PRESCRIBED VALUES OVER THE STEPS WITH A TIME FUNCTION (EACH "
+      "STEP STARTS FROM THE STATE OF THE STEP BEFORE); ELSE REFINE THE MESH AND CHECK THE UNITS "
+      "(docs/DECKS.md, SECTION 9.5)";
+  for (const std::int32_t unit : {s.ic->IIZLAZ, fio::CONSOLE_OUT}) {
+    fio::write_fmt(unit, limit, {s.ic->MAXIT});
+    fio::write_fmt(unit, "(A)", {way_out});
+  }
   if (pressure_level_is_undetermined()) write_pressure_level_reminder(s.ic->IIZLAZ);
   stop_run(EXIT_FATAL);
 }

@@ -170,7 +170,14 @@ TEST_F(IterationDriver, TheIterationLimitStopsWithItsMessage) {
   never_converge = true;
   EXPECT_EQ(run_step(p), EXIT_FATAL);
   EXPECT_EQ(loop_calls, 3);  // iterations 0, 1 and 2
-  EXPECT_NE(listing().find("IT IS ACHIEVED MAXIMUM     2 ITERATIONS WITHOUT MAKING CONVERGENCE !!"),
+  const std::size_t limit = listing().find("IT IS ACHIEVED MAXIMUM     2 ITERATIONS WITHOUT MAKING CONVERGENCE !!");
+  ASSERT_NE(limit, std::string::npos);
+  // The next line points to the ways out.
+  EXPECT_NE(listing().find("\n TO REACH A HIGH RE OR RA, RAMP THE PRESCRIBED VALUES OVER THE STEPS WITH A TIME "
+                           "FUNCTION",
+                           limit),
+            std::string::npos);
+  EXPECT_NE(listing().find("REFINE THE MESH AND CHECK THE UNITS (docs/DECKS.md, SECTION 9.5)", limit),
             std::string::npos);
 }
 

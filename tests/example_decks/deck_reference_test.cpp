@@ -131,6 +131,28 @@ TEST(DeckReference, SmallDeckWithoutTermsStopsOnEverySolverRoute) {
   }
 }
 
+// The iteration-limit stop points the user to a section of this reference:
+// it must name one that is there and is about non-convergence. The small
+// deck with IALFA = 3 stops at its MAXIT, as section 4.4 says.
+TEST(DeckReference, TheIterationLimitPointsToTheSectionOnNonConvergence) {
+  std::vector<std::string> deck = small_deck();
+  ASSERT_EQ(deck[5], "    1    0    0   10       0.0    1.0E-6    1    1    0    0    0");
+  deck[5][4] = '3';   // IALFA
+  test::TempDir dir;
+  std::string console;
+  ASSERT_EQ(run("plate.dat", deck, console), 1) << test::tail(console);
+  ASSERT_NE(console.find("IT IS ACHIEVED MAXIMUM    10 ITERATIONS WITHOUT MAKING CONVERGENCE !!"), std::string::npos);
+  static const std::string POINTER = "(docs/DECKS.md, SECTION ";
+  const std::size_t at = console.find(POINTER);
+  ASSERT_NE(at, std::string::npos) << test::tail(console);
+  const std::size_t b = at + POINTER.size();
+  const std::string section = console.substr(b, console.find(')', b) - b);
+  std::string heading;
+  for (const std::string& l : reference())
+    if (l.rfind("### " + section + " ", 0) == 0) heading = l;
+  EXPECT_NE(heading.find("do not converge"), std::string::npos) << "section " << section << ": " << heading;
+}
+
 TEST(DeckReference, CardListIsTheOrderOfTheReader) {
   const std::vector<std::string> listed = card_list();
   ASSERT_GE(listed.size(), 20u);

@@ -167,6 +167,13 @@ TEST(PressureLevel, UndeterminedIsWarnedOfAndTheIterationLimitRepeatsIt) {
       << tail(solved.listing);
   EXPECT_NE(solved.console.find("PRESCRIBE ONE PRESSURE", solved.console.find("IT IS ACHIEVED MAXIMUM")),
             std::string::npos);
+  // Between the two, on both outputs, the line that points to the ways out.
+  for (const std::string* out : {&solved.listing, &solved.console}) {
+    const std::size_t way_out = out->find("RAMP THE PRESCRIBED VALUES OVER THE STEPS WITH A TIME FUNCTION");
+    ASSERT_NE(way_out, std::string::npos) << tail(*out);
+    EXPECT_GT(way_out, out->find("IT IS ACHIEVED MAXIMUM")) << tail(*out);
+    EXPECT_LT(way_out, out->find("THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED")) << tail(*out);
+  }
 }
 
 TEST(PressureLevel, TheTetrahedralDuctWithEveryBoundaryVelocityGivenIsWarned) {
