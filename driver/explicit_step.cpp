@@ -579,8 +579,9 @@ MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const doub
                                   const std::int32_t* NKORP, std::int32_t NPER) {
   MotionState r;
   const std::int32_t model = WALMOT.MODMOT;
-  if (model == 0 || !transient) return r;
   const bool plane = NETIP == 2;
+  // The plane motions act in transient runs only; the chamber in any.
+  if (model == 0 || (plane && !transient)) return r;
   const bool dilating = plane ? (model == 1 && WALMOT.WMP30 != 1) || model == 5 : NETIP == 3;
   const bool compressing = plane && model == 11;
   if (!dilating && !compressing) return r;
