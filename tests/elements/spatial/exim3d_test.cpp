@@ -324,7 +324,7 @@ TEST_F(Exim3dDeck, PipeExampleIsStoppedBeforeItWritesABlownUpStep) {
 TEST_F(Exim3dDeck, OpenInflowAboveItsCellReynoldsNumberIsNamed) {
   for (const double Re : {100.0, 40.0}) {
     SCOPED_TRACE(Re);
-    HexaDeck d = channel(8, 0.04, 2500);
+    HexaDeck d = channel(8, 0.08, 1000);
     d.nx = 4;
     d.visc = 1.0 / Re;
     d.gx = 8.0 / Re;
