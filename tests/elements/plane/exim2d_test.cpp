@@ -349,7 +349,7 @@ TEST(Exim2dDecks, StepsAboveTheStableStepStopBeforeTheirResultsGrow) {
 // the stop names that.
 TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
   auto channel = [](double Re) {
-    PlaneDeck d = gravity_channel(2500, 0.04);
+    PlaneDeck d = gravity_channel(1500, 0.04);
     d.W = 0.25;
     d.fixed = [](double x, double y, int k) {
       if (k == 1 || k == 2) return y == 0.0 || y == 1.0;
@@ -382,11 +382,13 @@ TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
   };
   rows.push_back({"the outlet's pressure free", outlet, 1, "ON AN OPEN BOUNDARY, WHERE THE VELOCITY IS FREE, HAS A FREE "
                                                            "PRESSURE, WHICH MAKES THE STEP UNSTABLE AT ANY DT"});
+  std::string open_inflow;  // the console of the first row
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     test::TempDir dir;
     test::write_file(dir / "golt.dat", row.deck.text());
     const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+    if (open_inflow.empty()) open_inflow = r.out;
     EXPECT_EQ(r.status, row.status) << test::tail(r.out);
     EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
     if (!row.cause) continue;
@@ -396,19 +398,19 @@ TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
   }
   // The open inflow: the figure it is measured against, what works, and
   // the step at which it stops (u 1.3 against the steady 1.0).
-  test::TempDir dir;
-  test::write_file(dir / "golt.dat", rows[0].deck.text());
-  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
-  EXPECT_NE(r.out.find("ABOVE A CELL REYNOLDS NUMBER OF ABOUT 6"), std::string::npos) << test::tail(r.out);
-  EXPECT_NE(r.out.find("PRESCRIBE THE INFLOW VELOCITY THERE, MAKE THE ELEMENTS THERE SHORTER ACROSS THE BOUNDARY, "
+  const std::string& out = open_inflow;
+  EXPECT_NE(out.find("ABOVE A CELL REYNOLDS NUMBER OF ABOUT 6"), std::string::npos) << test::tail(out);
+  EXPECT_NE(out.find("PRESCRIBE THE INFLOW VELOCITY THERE, MAKE THE ELEMENTS THERE SHORTER ACROSS THE BOUNDARY, "
                        "OR SOLVE WITH METOD=1"),
             std::string::npos);
-  EXPECT_NE(r.out.find("BEYOND ANY SPEED THE FLOW CAN REACH"), std::string::npos);
-  EXPECT_EQ(r.out.find("FREE PRESSURE"), std::string::npos);
-  const double reached = figure_after(r.out.substr(r.out.find("THE LARGEST VELOCITY GREW FROM")), " TO ");
+  EXPECT_NE(out.find("BEYOND ANY SPEED THE FLOW CAN REACH"), std::string::npos);
+  EXPECT_EQ(out.find("FREE PRESSURE"), std::string::npos);
+  const std::size_t grew = out.find("THE LARGEST VELOCITY GREW FROM");
+  ASSERT_NE(grew, std::string::npos) << test::tail(out);
+  const double reached = figure_after(out.substr(grew), " TO ");
   EXPECT_GT(reached, 1.25);
   EXPECT_LT(reached, 1.4);
-  EXPECT_NEAR(figure_after(r.out, "HERE ABOUT"), 12.5, 0.1);
+  EXPECT_NEAR(figure_after(out, "HERE ABOUT"), 12.5, 0.1);
 }
 
 // The unit box of 16 x 16 elements (nu 0.5) under the plane dilation
