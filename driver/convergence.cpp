@@ -10,6 +10,12 @@
 // rounding cannot shrink its increment relative to itself any further). So
 // a deck converges the same in any consistent units: a fixed absolute floor
 // would pass the whole field of a deck written in small units at iteration 0.
+// In the penalty form the solve itself leaves rounding of about machine
+// epsilon times PENALT / viscosity on the velocity scale (the penalty rows
+// are that much stiffer than the viscous ones), and the temperature gets
+// its share through the coupling: an increment at that rounding on the
+// kind's scale passes too, so an EPSTR below it ends at the rounding rather
+// than at the iteration limit.
 // The components of the velocity are also judged against the velocity as a
 // whole (KONVER's REFERENCE), and their scale is the larger of the run's
 // own velocities and the velocity its pressure and body force drive
@@ -18,6 +24,7 @@
 #include "driver/convergence.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "driver/common_records.hpp"
@@ -36,8 +43,8 @@ constexpr const char* NORM_SR =
     "'        NORMA (',I3,') / NORMA ( 0 )  = ',1PD12.4)";
 constexpr int PASS_HISTORY_UNIT = 99;
 
-double floor_of(double scale, std::int64_t equations) {
-  return FLOOR_RATIO * scale * std::sqrt(static_cast<double>(equations));
+double floor_of(double scale, std::int64_t equations, double ratio = FLOOR_RATIO) {
+  return ratio * scale * std::sqrt(static_cast<double>(equations));
 }
 
 void write_norms(bool console, std::int32_t ISRPS, std::int32_t ITER, double n1, double q) {
@@ -89,6 +96,17 @@ void ConvergenceScales::add_state(const double* GNODE, std::int32_t NP) {
     p_lo_ = std::min(p_lo_, g[7]);
     p_hi_ = std::max(p_hi_, g[7]);
   }
+}
+
+void ConvergenceScales::set_penalty(double penalt, double smallest_viscosity) {
+  rounding_ = penalt >= 1.0 && smallest_viscosity > 0.0
+                  ? PENALTY_ROUNDING * DBL_EPSILON * penalt / smallest_viscosity
+                  : 0.0;
+}
+
+double ConvergenceScales::floor_ratio(std::int32_t K) const {
+  const bool rounded = (K >= 1 && K <= 3) || K == 5;
+  return rounded ? std::max(FLOOR_RATIO, rounding_) : FLOOR_RATIO;
 }
 
 double ConvergenceScales::of(std::int32_t K) const {
@@ -156,7 +174,7 @@ double velocity_reference(const double* V0, const std::int32_t* ID, std::int32_t
 
 void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF, double SCALE, double REFERENCE) {
+            std::int32_t ISRPS, std::int32_t NDOF, double SCALE, double REFERENCE, double FLOOR) {
   double s0 = 0.0, s1 = 0.0;
   std::int64_t m = 0;
   for (std::int64_t n = 0; n < NP; ++n) {
@@ -168,7 +186,7 @@ void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
     }
   }
   const double n0 = std::sqrt(s0), n1 = std::sqrt(s1);
-  const double floor = floor_of(SCALE, m);
+  const double floor = floor_of(SCALE, m, FLOOR);
   if (n0 <= floor && n1 <= floor) {
     ICONV = 1;
     return;

@@ -33,11 +33,21 @@ class ConvergenceScales {
   // pressure range, so that a flow that starts only after the first solve
   // (buoyancy of a temperature solved with it) is seen as one.
   void add_state(const double* GNODE, std::int32_t NP);
+  // The penalty form (PENALT >= 1) with the smallest viscosity of its
+  // materials: the penalty term is PENALT / viscosity times stiffer than the
+  // viscous one, and the solve leaves rounding of about that many machine
+  // epsilons in the velocities and, through the coupling, the temperature.
+  void set_penalty(double penalt, double smallest_viscosity);
   // Scale of kind K (1-6); 0 when the kind is zero throughout.
   double of(std::int32_t K) const;
+  // The relative floor of kind K: FLOOR_RATIO, or the rounding the penalty
+  // solve leaves on the kind's scale when that is larger (velocities and
+  // temperature; the penalty form has no pressure equations).
+  double floor_ratio(std::int32_t K) const;
 
  private:
   double peak_[6] = {};
+  double rounding_ = 0.0;
   double p_lo_ = 0.0, p_hi_ = 0.0;
   double density_ = 0.0, viscosity_ = 0.0, length_ = 0.0, gravity_ = 0.0;
 };
@@ -45,6 +55,12 @@ class ConvergenceScales {
 // A norm of a kind at or below FLOOR_RATIO * scale * sqrt(equations) is zero
 // on the problem's scale.
 inline constexpr double FLOOR_RATIO = 1e-10;
+// The rounding of a penalty solve, per equation on the kind's scale, in
+// machine epsilons times PENALT / viscosity: measured at 0.1-0.3 (hexahedral
+// pipes of 360 to 2200 velocity equations, PENALT / mu from 5e5 to 5e10,
+// both skylines and the sparse route; a plane 9-node cavity with heat, 0.3),
+// taken as 1 for a margin of three.
+inline constexpr double PENALTY_ROUNDING = 1.0;
 
 // Adds the increment X (equation order) to the current values of degrees of
 // freedom 1-5 (degree of freedom 6 is never touched).
@@ -56,17 +72,19 @@ void RELUPD(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t
             std::int32_t IPCODE);
 // Coupled test of kind K on the state V0 (after the update) and the
 // increment V1: ICONV = 1 when |V1| <= EPS max(|V0|, REFERENCE sqrt(m)), m the
-// kind's equations, or when |V1| is zero on the kind's scale SCALE; prints
-// the norms unless both norms are zero on that scale (no equations, a truly
-// zero kind). A caller without a scale (SCALE = 0) lets only exact zeros
-// pass that way. REFERENCE is the root mean square of a larger field the
+// kind's equations, or when |V1| is zero on the kind's scale SCALE (at or
+// below FLOOR SCALE sqrt(m): FLOOR_RATIO, or the rounding of the solve that
+// ConvergenceScales::floor_ratio gives); prints the norms unless both norms
+// are zero on that scale (no equations, a truly zero kind). A caller
+// without a scale (SCALE = 0) lets only exact zeros pass that way. REFERENCE is the root mean square of a larger field the
 // kind belongs to (velocity_reference for the components of the velocity):
 // a component that is zero in the answer (the cross-flow of a duct) is then
 // judged against the velocity, as the velocity vector as a whole would be,
 // not against its own rounding.
 void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
-            std::int32_t ISRPS, std::int32_t NDOF, double SCALE = 0.0, double REFERENCE = 0.0);
+            std::int32_t ISRPS, std::int32_t NDOF, double SCALE = 0.0, double REFERENCE = 0.0,
+            double FLOOR = FLOOR_RATIO);
 // The largest root mean square over the equations of velocity components
 // 1-3 of the state V0 (equation order): the REFERENCE of their tests.
 double velocity_reference(const double* V0, const std::int32_t* ID, std::int32_t NP,

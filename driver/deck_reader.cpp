@@ -426,6 +426,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     m.ITFMAX = ints(LITFMA);
     m.NTABFT = NTABFT;
     m.LISTING = IIZLAZ;
+    m.transient = B.NSTAC == 0;
     warn_explicit_step(m, reals(LVREME), ints(LNTABF), NPER);
   }
 

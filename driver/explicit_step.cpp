@@ -2,9 +2,14 @@
 #include "driver/explicit_step.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <queue>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -16,6 +21,8 @@
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_flow.hpp"
 #include "elements/spatial/hex_loop.hpp"
+#include "motion/pulsating_chamber.hpp"
+#include "motion/wall_motion.hpp"
 
 namespace golt {
 
@@ -27,9 +34,18 @@ constexpr int POWER_ITERATIONS = 200;
 constexpr double POWER_TOLERANCE = 1e-5;
 
 // The blow-up stop: growth in one step beyond its start and the flow's
-// scale, and growth beyond the scale over the run.
+// scale, and growth beyond the scale over the run; the margin over the
+// speed the flow can reach (the bound is exact for the centre line of a
+// developed channel, and the step's steady state depends on DT by some
+// per cent); the steps of reversed, growing change (their cosine below
+// -REVERSAL_COSINE), their growth and their size against the flow's speed.
 constexpr double STEP_GROWTH = 10.0;
 constexpr double RUN_GROWTH = 1.0e3;
+constexpr double REACH_MARGIN = 1.25;
+constexpr double REVERSAL_COSINE = 0.5;
+constexpr int REVERSAL_STEPS = 3;
+constexpr double REVERSAL_GROWTH = 2.0;
+constexpr double REVERSAL_SIGNIFICANCE = 1e-3;
 
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
@@ -197,8 +213,10 @@ double largest_eigenvalue(const ExplicitMesh& m, const ElementOperators& op, int
   return rq;
 }
 
-// The largest prescribed speed, over every value its time function takes.
+// The largest prescribed speed, over every value its time function takes
+// (and, with MODMOT = 1, the chamber's inflow factor that scales it).
 double prescribed_speed(const ExplicitMesh& m) {
+  const double factor = WALMOT.MODMOT == 1 ? largest_inflow_factor() : 1.0;
   double speed = 0.0;
   for (std::int32_t i = 0; i < m.NUMZAD; ++i) {
     const std::int32_t dof = m.NZAD[3 * i + 1], kf = m.NZAD[3 * i + 2];
@@ -207,7 +225,7 @@ double prescribed_speed(const ExplicitMesh& m) {
     time_function_range(m.TABF, m.ITFMAX[kf - 1], kf, m.NTABFT, fmin, fmax);
     speed = std::max(speed, std::fabs(m.ZADVR[i]) * std::max(std::fabs(fmin), std::fabs(fmax)));
   }
-  return speed;
+  return speed * factor;
 }
 
 std::string e_text(double x, int digits) {
@@ -240,11 +258,302 @@ ExplicitMesh explicit_mesh(const StepContext& s) {
   return m;
 }
 
-// The run's flow scale for the blow-up stop, from its first step on.
+// The node sides of the elements: the edges of 4-node quadrilaterals, the
+// faces of 8-node hexahedra (corner order of the rows).
+constexpr int HEX_FACES[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
+                                 {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+
+// The largest distance, along the element edges, from a node of the mesh
+// to the nearest node whose every velocity component is fixed (a wall, at
+// rest or moving): HUGE_VAL when no node is fixed so (the flow is nowhere
+// held), 0 when the mesh has no edges. The path along the edges is never
+// shorter than the straight distance, so the figure bounds it from above.
+double largest_wall_distance(const ExplicitMesh& m) {
+  const bool plane = m.NETIP == 2;
+  const int N = plane ? 4 : 8;
+  const int components = plane ? 2 : 3;
+  const std::int64_t NP = m.NP;
+  std::vector<std::vector<std::pair<std::int32_t, double>>> next(static_cast<std::size_t>(NP));
+  std::vector<double> d(static_cast<std::size_t>(NP), HUGE_VAL);
+  std::vector<char> used(static_cast<std::size_t>(NP), 0);
+  auto link = [&](std::int32_t a, std::int32_t b) {
+    const double* p = m.CORD + 3 * static_cast<std::int64_t>(a);
+    const double* q = m.CORD + 3 * static_cast<std::int64_t>(b);
+    const double l = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                               (p[2] - q[2]) * (p[2] - q[2]));
+    next[a].push_back({b, l});
+    next[b].push_back({a, l});
+  };
+  for (std::int32_t e = 0; e < m.NET; ++e) {
+    const std::int32_t* row = m.NEL + static_cast<std::int64_t>(N + 1) * e;
+    bool valid = true;
+    for (int i = 0; i < N; ++i) valid = valid && row[i] >= 1 && row[i] <= NP;
+    if (!valid) continue;
+    for (int i = 0; i < N; ++i) used[row[i] - 1] = 1;
+    if (plane)
+      for (const auto& g : QUAD_EDGES) link(row[g[0]] - 1, row[g[1]] - 1);
+    else
+      for (const auto& g : HEX_EDGES) link(row[g[0]] - 1, row[g[1]] - 1);
+  }
+  using Item = std::pair<double, std::int32_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+  for (std::int64_t n = 0; n < NP; ++n) {
+    bool wall = used[n] != 0;
+    for (int k = 0; k < components && wall; ++k) wall = m.IDKOD[6 * n + k] != 0;
+    if (wall) {
+      d[n] = 0.0;
+      queue.push({0.0, static_cast<std::int32_t>(n)});
+    }
+  }
+  if (queue.empty()) return HUGE_VAL;
+  while (!queue.empty()) {
+    const auto [dn, n] = queue.top();
+    queue.pop();
+    if (dn > d[n]) continue;
+    for (const auto& [b, l] : next[n])
+      if (dn + l < d[b]) {
+        d[b] = dn + l;
+        queue.push({d[b], b});
+      }
+  }
+  double largest = 0.0;
+  for (std::int64_t n = 0; n < NP; ++n)
+    if (used[n]) largest = std::max(largest, d[n]);
+  return largest;
+}
+
+// The fluid the deck holds: the smallest kinematic viscosity and the
+// smallest density of its materials (the spatial step's own values among
+// them), and the body acceleration with its largest buoyancy factor.
+struct Fluid {
+  double nu = HUGE_VAL, rho = HUGE_VAL, g = 0.0;
+};
+Fluid fluid_of(const StepContext& s) {
+  const RCONTR& rc = *s.rc;
+  Fluid f;
+  auto take = [&f](double rho, double mu) {
+    if (rho > 0.0) f.rho = std::min(f.rho, rho);
+    if (rho > 0.0 && mu > 0.0) f.nu = std::min(f.nu, mu / rho);
+  };
+  for (std::int32_t k = 0; k < std::min(MATPRP.NMATT, MAX_MATERIALS); ++k) take(MATPRP.DENS[k], MATPRP.AMIMAT[k]);
+  if (s.ic->NETIP == 3) take(rc.GUSM, rc.AMI);
+  double T = 0.0;
+  for (std::int64_t n = 1; n <= s.ic->NPT; ++n) T = std::max(T, std::fabs(gnode_at(s.GNODE, 2, 5, n)));
+  f.g = std::sqrt(rc.FB2 * rc.FB2 + rc.FB3 * rc.FB3 + MATPRP.GZ * MATPRP.GZ) *
+        (1.0 + std::fabs(rc.BETA) * (std::fabs(rc.TETAO) + T));
+  return f;
+}
+
+// The range of the prescribed pressures over the run: the values with
+// every value their time functions take, and the pressures held by their
+// codes alone (the state of the first step).
+double prescribed_pressure_range(const StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (std::int64_t n = 1; n <= ic.NPT; ++n)
+    if (s.IDKOD[6 * (n - 1) + 3] != 0) {
+      lo = std::min(lo, gnode_at(s.GNODE, 2, 4, n));
+      hi = std::max(hi, gnode_at(s.GNODE, 2, 4, n));
+    }
+  for (std::int32_t i = 0; i < ic.NUMZAD; ++i) {
+    const std::int32_t dof = s.NZAD[3 * i + 1], kf = s.NZAD[3 * i + 2];
+    if (dof != 4 || kf < 1 || kf > ic.NTABFT) continue;
+    double fmin = 0.0, fmax = 0.0;
+    time_function_range(s.TABF, s.ITFMAX[kf - 1], kf, ic.NTABFT, fmin, fmax);
+    for (const double f : {fmin, fmax}) {
+      lo = std::min(lo, s.ZADVR[i] * f);
+      hi = std::max(hi, s.ZADVR[i] * f);
+    }
+  }
+  return hi > lo ? hi - lo : 0.0;
+}
+
+// The range of the pressures of the state in slot i (1 the step's start, 2
+// its end).
+double pressure_range(const StepContext& s, int i) {
+  double lo = HUGE_VAL, hi = -HUGE_VAL;
+  for (std::int64_t n = 1; n <= s.ic->NPT; ++n) {
+    lo = std::min(lo, gnode_at(s.GNODE, i, 4, n));
+    hi = std::max(hi, gnode_at(s.GNODE, i, 4, n));
+  }
+  return hi > lo ? hi - lo : 0.0;
+}
+
+// The open boundary: the nodes of a side (an edge of one quadrilateral, a
+// face of one hexahedron) whose velocity across that side is free.
+// `free_pressure` counts those whose pressure is free as well (naming the
+// first); `inflow` those where the velocity of the step's start enters the
+// mesh through the side, and `cell` the largest cell Reynolds number there,
+// the speed entering (at most SPEED_CAP) times the element's length across
+// the side over NU, at the node `inflow_node`.
+struct OpenBoundary {
+  std::int64_t free_pressure = 0, inflow = 0;
+  std::int64_t free_pressure_node = 0, inflow_node = 0;
+  double cell = 0.0;
+};
+OpenBoundary open_boundary(const StepContext& s, const ExplicitMesh& m, double speed_cap, double nu) {
+  OpenBoundary r;
+  const bool plane = m.NETIP == 2;
+  const int N = plane ? 4 : 8;
+  const std::int64_t NP = m.NP;
+  // Sides by their sorted nodes: how many elements hold each, the outward
+  // normal (length or area) and the element's length across it that the
+  // first one gives.
+  struct Side {
+    int count = 0;
+    std::array<double, 3> normal{};
+    double across = 0.0;
+  };
+  std::map<std::array<std::int32_t, 4>, Side> sides;
+  auto at = [&](std::int32_t n, int k) { return m.CORD[3 * static_cast<std::int64_t>(n - 1) + k]; };
+  for (std::int32_t e = 0; e < m.NET; ++e) {
+    const std::int32_t* row = m.NEL + static_cast<std::int64_t>(N + 1) * e;
+    bool valid = true;
+    for (int i = 0; i < N; ++i) valid = valid && row[i] >= 1 && row[i] <= NP;
+    if (!valid) continue;
+    double c[3] = {0, 0, 0};
+    for (int i = 0; i < N; ++i)
+      for (int k = 0; k < 3; ++k) c[k] += at(row[i], k) / N;
+    auto add = [&](std::array<std::int32_t, 4> key, std::array<double, 3> normal, const double (&mid)[3]) {
+      // Outward: away from the element's centre, which lies half the
+      // element's length across the side from it.
+      const double size = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+      double out = 0.0;
+      for (int k = 0; k < 3; ++k) out += normal[k] * (mid[k] - c[k]);
+      if (out < 0.0)
+        for (double& x : normal) x = -x;
+      std::sort(key.begin(), key.end());
+      Side& side = sides[key];
+      if (side.count++ == 0) side = {1, normal, size > 0.0 ? 2.0 * std::fabs(out) / size : 0.0};
+    };
+    if (plane) {
+      for (const auto& g : QUAD_EDGES) {
+        const std::int32_t a = row[g[0]], b = row[g[1]];
+        const double mid[3] = {(at(a, 0) + at(b, 0)) / 2, (at(a, 1) + at(b, 1)) / 2, 0.0};
+        add({0, 0, a, b}, {at(b, 1) - at(a, 1), at(a, 0) - at(b, 0), 0.0}, mid);
+      }
+    } else {
+      for (const auto& f : HEX_FACES) {
+        const std::int32_t q[4] = {row[f[0]], row[f[1]], row[f[2]], row[f[3]]};
+        double d1[3], d2[3], mid[3];
+        for (int k = 0; k < 3; ++k) {
+          d1[k] = at(q[2], k) - at(q[0], k);
+          d2[k] = at(q[3], k) - at(q[1], k);
+          mid[k] = (at(q[0], k) + at(q[1], k) + at(q[2], k) + at(q[3], k)) / 4;
+        }
+        add({q[0], q[1], q[2], q[3]},
+            {0.5 * (d1[1] * d2[2] - d1[2] * d2[1]), 0.5 * (d1[2] * d2[0] - d1[0] * d2[2]),
+             0.5 * (d1[0] * d2[1] - d1[1] * d2[0])},
+            mid);
+      }
+    }
+  }
+  // At each node of a side of one element: the velocity across the side
+  // (its component nearest the side's normal) free makes the node open.
+  std::vector<char> seen(static_cast<std::size_t>(NP), 0);
+  for (const auto& [key, side] : sides) {
+    if (side.count != 1) continue;
+    const auto& v = side.normal;
+    const double size = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(size > 0.0)) continue;
+    int across = 0;
+    for (int k = 1; k < 3; ++k)
+      if (std::fabs(v[k]) > std::fabs(v[across])) across = k;
+    for (const std::int32_t n : key) {
+      if (n <= 0 || seen[n - 1] || s.IDKOD[6 * (n - 1) + across] != 0) continue;
+      if (s.IDKOD[6 * (n - 1) + 3] == 0) {
+        seen[n - 1] = 1;
+        if (r.free_pressure++ == 0) r.free_pressure_node = n;
+        continue;
+      }
+      double un = 0.0, speed = 0.0;
+      for (int k = 1; k <= 3; ++k) {
+        const double u = gnode_at(s.GNODE, 1, k, n);
+        un += u * v[k - 1] / size;
+        speed += u * u;
+      }
+      speed = std::sqrt(speed);
+      if (!(speed > 0.0) || !(un < -1e-3 * speed)) continue;
+      seen[n - 1] = 1;
+      ++r.inflow;
+      const double cell = std::min(speed, speed_cap) * side.across / nu;
+      if (!(cell <= r.cell)) {
+        r.cell = cell;
+        r.inflow_node = n;
+      }
+    }
+  }
+  return r;
+}
+
+// The run's watch for the blow-up stop, from its first step on.
 struct BlowUpWatch {
-  double scale = 0.0;
+  double scale = 0.0;        // the flow's scale of the growth test
+  double reach = 0.0;        // the largest of the speeds the flow can reach but the pressure range's
+  double held_per_g = 0.0;   // d^2 / (2 nu): the steady speed per unit body acceleration
+  double pressure_drive = 0.0;  // the speed the prescribed pressures drive
+  double rho = HUGE_VAL;
+  // The previous step's change of the free velocities, and the difference
+  // of its change from the one before (the second difference in time, in
+  // which the fastest mode of the step stands out from the smooth flow).
+  std::vector<double> change, second;
+  std::int32_t steps = 0;      // steps taken
+  double second_norm = 0.0;
+  int reversals = 0;           // steps in a row whose second difference reversed and grew
+  double reversal_start = 0.0; // its norm before the first of them
 };
 BlowUpWatch watch;
+
+// The steady speed per unit body acceleration, and the speed the
+// prescribed pressures drive, on the mesh as it now stands.
+void take_mesh(const StepContext& s, const ExplicitMesh& m, const Fluid& f) {
+  const double d = largest_wall_distance(m);
+  watch.held_per_g = f.nu < HUGE_VAL ? d * d / (2.0 * f.nu) : HUGE_VAL;
+  // The prescribed pressures act as a pressure gradient of at most their
+  // range over the shortest element edge.
+  const double P = prescribed_pressure_range(s);
+  double h = HUGE_VAL;
+  const bool plane = m.NETIP == 2;
+  for (std::int32_t e = 0; e < m.NET; ++e) {
+    const std::int32_t* row = m.NEL + static_cast<std::int64_t>((plane ? 4 : 8) + 1) * e;
+    h = std::min(h, plane ? shortest_edge(m, row, QUAD_EDGES) : shortest_edge(m, row, HEX_EDGES));
+  }
+  watch.pressure_drive = P > 0.0 ? (h > 0.0 && h < HUGE_VAL && f.rho < HUGE_VAL && d < HUGE_VAL
+                                         ? P / (f.rho * h) * watch.held_per_g
+                                         : HUGE_VAL)
+                                  : 0.0;
+}
+
+// The cause of an unstable step the deck has, and what works.
+std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, const ExplicitLimit& L,
+                     double reach) {
+  const double limit = L.step();
+  if (DT > limit)
+    return " IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS " + e_text(limit, 4) + ": REDUCE DT BELOW " +
+           e_text(limit, 4) + ", OR SOLVE WITH METOD=1";
+  std::string why = " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
+                    (limit < HUGE_VAL ? e_text(limit, 4) : std::string("NO LIMIT FOUND")) +
+                    "), YET THE STEP IS UNSTABLE: ";
+  const Fluid f = fluid_of(s);
+  const OpenBoundary open =
+      open_boundary(s, m, reach > 0.0 ? reach : HUGE_VAL, f.nu < HUGE_VAL ? f.nu : HUGE_VAL);
+  if (open.free_pressure > 0)
+    return why + "NODE " + std::to_string(open.free_pressure_node) + " (AND " +
+           std::to_string(open.free_pressure - 1) +
+           " MORE) ON AN OPEN BOUNDARY, WHERE THE VELOCITY IS FREE, HAS A FREE PRESSURE, WHICH MAKES THE STEP "
+           "UNSTABLE AT ANY DT: PRESCRIBE THE PRESSURE THERE, OR SOLVE WITH METOD=1";
+  if (open.inflow > 0 && open.cell > 0.5 * OPEN_INFLOW_CELL_REYNOLDS)
+    return why + "FLUID ENTERS THROUGH AN OPEN BOUNDARY (" + std::to_string(open.inflow) +
+           " NODES WITH A FREE VELOCITY AND A PRESCRIBED PRESSURE, AS NODE " + std::to_string(open.inflow_node) +
+           "), WHERE THE STEP IS UNSTABLE AT ANY DT ABOVE A CELL REYNOLDS NUMBER OF ABOUT " +
+           std::to_string(static_cast<int>(OPEN_INFLOW_CELL_REYNOLDS)) +
+           " (THE SPEED ENTERING TIMES THE LENGTH OF ITS ELEMENT ACROSS THE BOUNDARY OVER THE KINEMATIC "
+           "VISCOSITY; HERE ABOUT " +
+           e_text(open.cell, 2) +
+           "): PRESCRIBE THE INFLOW VELOCITY THERE, MAKE THE ELEMENTS THERE SHORTER ACROSS THE BOUNDARY, OR SOLVE "
+           "WITH METOD=1";
+  return why + "REDUCE DT, OR SOLVE WITH METOD=1";
+}
 
 }  // namespace
 
@@ -266,12 +575,64 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   return r;
 }
 
+MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const double* DT,
+                                  const std::int32_t* NKORP, std::int32_t NPER) {
+  MotionState r;
+  const std::int32_t model = WALMOT.MODMOT;
+  const bool plane = NETIP == 2;
+  // The plane motions act in transient runs only; the chamber in any.
+  if (model == 0 || (plane && !transient)) return r;
+  const bool dilating = plane ? (model == 1 && WALMOT.WMP30 != 1) || model == 5 : NETIP == 3;
+  const bool compressing = plane && model == 11;
+  if (!dilating && !compressing) return r;
+  // The motion's own refusals of its values come before the first step.
+  if (dilating && (!(WALMOT.TPERM != 0.0) || !std::isfinite(WALMOT.TPERM) || WALMOT.VOLCHG == -2.0)) return r;
+  const double shift = model == 5 && plane ? 0.0 : WALMOT.TPERM / 4.0;
+  double smallest = dilating ? dilation_size(0.0, shift, model) : 1.0;
+  double t = 0.0;
+  std::int32_t K = 0;
+  for (std::int32_t p = 0; p < NPER; ++p)
+    for (std::int32_t k = 0; k < NKORP[p]; ++k) {
+      t += DT[p];
+      ++K;
+      smallest = std::min(smallest, dilating ? dilation_size(t, shift, model) : compression_size(K));
+      if (compressing && K >= 100) break;  // the cycle repeats
+    }
+  if (!(smallest < 1.0)) return r;
+  r.moves = true;
+  const bool dx = !plane || model != 1 || WALMOT.WMP31 == 0 || WALMOT.WMP31 == 1;
+  const bool dy = !compressing && (!plane || model != 1 || WALMOT.WMP31 == 0 || WALMOT.WMP31 == 2);
+  const bool dz = !plane;
+  if (dx) r.scale[0] = smallest;
+  if (dy) r.scale[1] = smallest;
+  if (dz) r.scale[2] = smallest;
+  // The plane dilation scales x about x = -0.0215.
+  if (plane && model == 1) r.origin[0] = -0.0215;
+  return r;
+}
+
 void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int32_t* NKORP,
                         std::int32_t NPER) {
   bool over = false;
   for (std::int32_t p = 0; p < NPER; ++p) over = over || NKORP[p] > 0;
   if (!over) return;
-  const ExplicitLimit L = explicit_step_limit(m);
+  ExplicitLimit L = explicit_step_limit(m);
+  // A mesh the wall motion moves: the estimate of its smallest state.
+  const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER);
+  double size = 1.0;
+  if (motion.moves) {
+    std::vector<double> moved(m.CORD, m.CORD + 3 * static_cast<std::int64_t>(std::max(m.NP, 0)));
+    for (std::int64_t n = 0; n < m.NP; ++n)
+      for (int k = 0; k < 3; ++k)
+        moved[3 * n + k] = (moved[3 * n + k] - motion.origin[k]) * motion.scale[k] + motion.origin[k];
+    ExplicitMesh at = m;
+    at.CORD = moved.data();
+    const ExplicitLimit smallest = explicit_step_limit(at);
+    if (smallest.step() < L.step()) {
+      L = smallest;
+      size = std::min({motion.scale[0], motion.scale[1], motion.scale[2]});
+    }
+  }
   const double limit = L.step();
   if (!(limit < HUGE_VAL)) return;
   for (std::int32_t p = 0; p < NPER; ++p) {
@@ -281,6 +642,9 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
     if (L.convective < HUGE_VAL)
       why += ", THE CONVECTIVE LIMIT H/U OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 3) +
              " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 3) + " IS " + e_text(L.convective, 3);
+    if (size < 1.0)
+      why += ", ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, " + e_text(size, 3) +
+             " OF THE DECK'S COORDINATES";
     why += "):";
     const std::string lines[3] = {
         " *** WARNING: DT = " + e_text(DT[p], 3) + " OF PERIOD " + std::to_string(p + 1) +
@@ -296,6 +660,8 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
 void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
   const ICONTR& ic = *s.ic;
   const std::int64_t NP = ic.NPT;
+  const ExplicitMesh m = explicit_mesh(s);
+  const bool first = ic.KKORAK <= 1 || watch.change.size() != static_cast<std::size_t>(3 * NP);
   double before = 0.0, after = 0.0, fixed = 0.0;
   for (std::int64_t n = 1; n <= NP; ++n) {
     double b = 0.0, a = 0.0;
@@ -308,34 +674,84 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
     before = std::max(before, std::sqrt(b));
     after = std::max(after, std::sqrt(a));
   }
-  // The scale: taken in the first step (the prescribed speeds over the
-  // run, the velocity scale of the state the run starts from), raised by
-  // every speed the step's prescribed values reach (wall motion among them).
-  if (ic.KKORAK <= 1) watch.scale = std::max({prescribed_speed(explicit_mesh(s)), start_scale, before});
+
+  // What the flow can reach: taken in the first step (the prescribed
+  // speeds over the run, the state the run starts from, the speeds the body
+  // force and the prescribed pressures drive), raised by every speed the
+  // step's prescribed values reach (wall motion among them); the mesh's
+  // distances again in every step when the mesh moves.
+  const Fluid fluid = fluid_of(s);
+  const bool mesh_moves = s.CCORD != nullptr && (ANCTRL.IALE != 0 || WALMOT.MODMOT != 0);
+  if (first) {
+    watch = BlowUpWatch{};
+    watch.scale = std::max({prescribed_speed(m), start_scale, before});
+    watch.reach = std::max(prescribed_speed(m), before);
+    watch.rho = fluid.rho;
+    watch.change.assign(static_cast<std::size_t>(3 * NP), 0.0);
+    watch.second.assign(static_cast<std::size_t>(3 * NP), 0.0);
+  }
+  ++watch.steps;
+  if (first || mesh_moves) take_mesh(s, m, fluid);
+  watch.reach = std::max(watch.reach, fixed);
   watch.scale = std::max(watch.scale, fixed);
+  const double driven = std::max(fluid.g > 0.0 ? fluid.g * watch.held_per_g : 0.0, watch.pressure_drive);
+  const double dp = std::max(pressure_range(s, 1), pressure_range(s, 2));
+  const double held = std::max(watch.reach, driven);
+  const double reach = watch.rho < HUGE_VAL ? std::sqrt(held * held + 2.0 * dp / watch.rho) : HUGE_VAL;
+
+  // The second difference of the free velocities over the step against
+  // the last one.
+  double dd = 0.0, pd = 0.0, peak = 0.0;
+  for (std::int64_t n = 1; n <= NP; ++n)
+    for (int k = 1; k <= 3; ++k) {
+      if (s.IDKOD[6 * (n - 1) + (k - 1)] != 0) continue;
+      const std::size_t i = 3 * (n - 1) + (k - 1);
+      const double c = gnode_at(s.GNODE, 2, k, n) - gnode_at(s.GNODE, 1, k, n);
+      const double d = c - watch.change[i];
+      dd += d * d;
+      pd += d * watch.second[i];
+      peak = std::max(peak, std::fabs(d));
+      watch.change[i] = c;
+      watch.second[i] = d;
+    }
+  const double norm = std::sqrt(dd);
+  const bool reversed =
+      watch.steps >= 3 && pd < -REVERSAL_COSINE * norm * watch.second_norm && norm > watch.second_norm;
+  if (!reversed) watch.reversals = 0;
+  else if (watch.reversals++ == 0) watch.reversal_start = watch.second_norm;
+  watch.second_norm = norm;
+
+  // The reversals count once they matter against the flow's speed (its
+  // scale, or its largest velocity): below, they are rounding.
   const double scale = watch.scale;
+  const bool reversing = watch.reversals >= REVERSAL_STEPS && norm >= REVERSAL_GROWTH * watch.reversal_start &&
+                         peak >= REVERSAL_SIGNIFICANCE * std::max(scale, after);
+  const bool beyond = reach < HUGE_VAL && reach > 0.0 && after > REACH_MARGIN * reach;
   if (!(scale > 0.0)) {
     // Nothing prescribed or driving: the first flow sets the scale.
     watch.scale = after;
-    return;
+    if (!reversing && !beyond) return;
   }
-  if (!(after > STEP_GROWTH * std::max(before, scale)) && !(after > RUN_GROWTH * scale)) return;
+  const bool grew = scale > 0.0 && (after > STEP_GROWTH * std::max(before, scale) || after > RUN_GROWTH * scale);
+  if (!reversing && !beyond && !grew) return;
 
   const double DT = s.DT[s.IPER - 1];
-  const double limit = explicit_step_limit(explicit_mesh(s)).step();
+  const ExplicitLimit L = explicit_step_limit(m);
   const std::string K = std::to_string(ic.KKORAK);
-  std::string why = "*** THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS BLOWN UP IN STEP " + K +
-                    ": THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
-                    " (THE FLOW'S SCALE IS " + e_text(scale, 4) + "); DT = " + e_text(DT, 4);
-  if (DT > limit)
-    why += " IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS " + e_text(limit, 4) + ": REDUCE DT BELOW " +
-           e_text(limit, 4) + ", OR SOLVE WITH METOD=1";
+  std::string why = "*** THE EXPLICIT-IMPLICIT STEP (METOD=2) " +
+                    std::string(reversing ? "IS UNSTABLE" : "HAS BLOWN UP") + " IN STEP " + K + ": ";
+  if (reversing)
+    why += "THE CHANGE OF ITS VELOCITIES FROM STEP TO STEP HAS REVERSED ITS SIGN AND GROWN IN EACH OF THE LAST " +
+           std::to_string(watch.reversals) + " STEPS, FROM " + e_text(watch.reversal_start, 4) + " TO " +
+           e_text(norm, 4) + " (THE LARGEST VELOCITY IS " + e_text(after, 4) + ")";
+  else if (beyond)
+    why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
+           ", BEYOND ANY SPEED THE FLOW CAN REACH (" + e_text(reach, 4) +
+           ": ITS PRESCRIBED SPEEDS, ITS INITIAL STATE, THE SPEED ITS BODY FORCE AND PRESSURES DRIVE)";
   else
-    why += " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
-           (limit < HUGE_VAL ? e_text(limit, 4) : std::string("NO LIMIT FOUND")) +
-           "), YET THE STEP IS UNSTABLE: A PRESSURE LEFT FREE WHERE THE VELOCITY IS FREE ON THE BOUNDARY "
-           "(AN OPEN OUTLET) MAKES IT UNSTABLE AT ANY DT, SO PRESCRIBE THE PRESSURE THERE; OTHERWISE REDUCE "
-           "DT, OR SOLVE WITH METOD=1";
+    why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
+           " (THE FLOW'S SCALE IS " + e_text(scale, 4) + ")";
+  why += "; DT = " + e_text(DT, 4) + cause_of(s, m, DT, L, std::max(watch.reach, driven));
   fatal(why + ". THE RESULTS OF STEP " + K + " ARE NOT WRITTEN");
 }
 

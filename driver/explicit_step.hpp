@@ -39,6 +39,7 @@ struct ExplicitMesh {
   const std::int32_t* ITFMAX = nullptr; // points of each time function
   std::int32_t NTABFT = 0;
   std::int32_t LISTING = 56;            // listing unit of the kernels' messages
+  bool transient = true;                // NSTAC = 0: the wall motions move the mesh
 };
 
 struct ExplicitLimit {
@@ -53,18 +54,60 @@ struct ExplicitLimit {
 // no limit, both infinite).
 ExplicitLimit explicit_step_limit(const ExplicitMesh& m);
 
+// The smallest state of the mesh over the run's step times (from time 0)
+// under a wall motion whose places are a scaling of the input coordinates:
+// the plane dilation (MODMOT = 1) and the channel's dilation (5, its bumps
+// aside), the compression cycle (11), the spatial chamber (any MODMOT).
+// SCALE holds the factor of each axis, ORIGIN the point it scales about;
+// `moves` is false when the run's mesh stays at the input coordinates.
+struct MotionState {
+  bool moves = false;
+  double scale[3] = {1.0, 1.0, 1.0};
+  double origin[3] = {0.0, 0.0, 0.0};
+};
+MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const double* DT,
+                                  const std::int32_t* NKORP, std::int32_t NPER);
+
 // The warning of the input: every period with steps whose DT exceeds the
-// estimate is named on the console and in the listing.
+// estimate is named on the console and in the listing. On a mesh that a
+// wall motion moves, the estimate is that of its smallest state over the
+// run (smallest_motion_state) when it is below the deck's.
 void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int32_t* NKORP,
                         std::int32_t NPER);
 
-// After each explicit-implicit step: stops the run (status 1) when the
-// largest velocity has grown tenfold in the step beyond both its start and
-// the flow's scale, or a thousandfold beyond that scale over the run. The
-// scale: the largest prescribed speed over the run, and START_SCALE of the
-// first step, the velocity scale of the step's start (ConvergenceScales: its
-// largest velocity and the speed the body force and the pressures drive).
-// The message names the step, DT and the estimated stable step.
+// After each explicit-implicit step, before its files: stops the run
+// (status 1) when
+//  - the change of the free velocities over the step has reversed its
+//    direction and grown in each of the last REVERSAL_STEPS steps, by
+//    REVERSAL_GROWTH over them, to REVERSAL_SIGNIFICANCE of the flow's
+//    speed: the signature of a DT above the viscous limit, whose fastest
+//    mode changes sign every step (a stable step damps it);
+//  - the largest velocity exceeds REACH_MARGIN times what the flow can
+//    reach: the largest prescribed speed over the run (wall motion among
+//    them), the initial state, the steady speed the body force and the
+//    prescribed pressures drive against the viscosity at the largest
+//    distance from a wall (g d^2 / (2 nu), which a channel of width 2 d
+//    reaches at its centre line), and the speed the present pressure range
+//    accelerates fluid to (sqrt(2 dp / rho));
+//  - the largest velocity has grown tenfold in the step beyond its start
+//    and the flow's scale (START_SCALE at the first step: the velocity scale
+//    of ConvergenceScales), or a thousandfold beyond that scale.
+// The message names the step, what grew, and the cause the deck has: DT
+// above the estimated stable step, a free pressure on an open boundary, or
+// fluid entering through an open boundary above the cell Reynolds number
+// the step holds there (OPEN_INFLOW_CELL_REYNOLDS).
 void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale);
+
+// The cell Reynolds number above which the step is unstable where fluid
+// enters through an open boundary (a free velocity with the pressure
+// prescribed): the speed entering times the length of its element across
+// the boundary over the kinematic viscosity. Measured on body-driven
+// channels of width H with both ends open (the centre speed U): the growth
+// starts from rounding, whatever DT, above U H / nu of 80-100 on elements
+// H/16 long, 43-50 on H/8 (44-46 on 2 x 16 elements, 43-44 on 8 x 16,
+// 45-50 on 2 x 8, above 50 on 4 x 8, 45-50 on 8 and 16 layers of
+// hexahedra), 22-25 on H/4: a cell Reynolds number of 5 to 6.3 (13 on two
+// elements H/2 long).
+inline constexpr double OPEN_INFLOW_CELL_REYNOLDS = 6.0;
 
 }  // namespace golt

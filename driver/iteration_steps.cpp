@@ -98,6 +98,12 @@ void start_scales(ConvergenceScales& scales, const StepContext& s) {
   mu = std::max(mu, std::fabs(s.rc->AMI));
   const double g = std::sqrt(s.rc->FB2 * s.rc->FB2 + s.rc->FB3 * s.rc->FB3 + MATPRP.GZ * MATPRP.GZ);
   scales.start_step(s.GNODE, s.CORD, s.ic->NPT, rho, mu, g);
+  // The stiffest penalty row against its viscous part: the smallest
+  // viscosity of the materials.
+  double least = s.rc->AMI > 0.0 ? s.rc->AMI : HUGE_VAL;
+  for (std::int32_t m = 0; m < std::min(MATPRP.NMATT, MAX_MATERIALS); ++m)
+    if (MATPRP.AMIMAT[m] > 0.0) least = std::min(least, MATPRP.AMIMAT[m]);
+  scales.set_penalty(s.rc->PENALT, least < HUGE_VAL ? least : 0.0);
 }
 
 void stop_at_iteration_limit(const StepContext& s) {
@@ -344,7 +350,7 @@ std::string kinds_not_converged(StepContext& s, const IterationState& it,
   for (std::int32_t k = 1; k <= 6; ++k) {
     std::int32_t flag = 0;
     KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, s.ic->NPT, s.rc->EPSTR, LANGUG.ISRPS, 6,
-           now.of(k), k <= 3 ? velocity : 0.0);
+           now.of(k), k <= 3 ? velocity : 0.0, now.floor_ratio(k));
     if (flag != 1) kinds += (kinds.empty() ? "" : ", ") + std::string(kind_name(k));
   }
   return kinds;

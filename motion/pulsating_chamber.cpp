@@ -1,5 +1,6 @@
 #include "motion/pulsating_chamber.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,6 +49,16 @@ double PULFLX(double T) {
   const double psi = w * T;
   const double g = 1.0 + k * std::sin(psi);
   return 3.0 * w * V0 * k * g * g * std::cos(psi) / (PI * D * D * 0.25);
+}
+
+double largest_inflow_factor() {
+  if (!(WALMOT.TPERM != 0.0) || !std::isfinite(WALMOT.TPERM) || !(WALMOT.DMOT != 0.0)) return 0.0;
+  // PULFLX over a period, sampled finely enough for its smooth profile
+  // (sin and its square) to be within 1e-6 of its peak.
+  constexpr int SAMPLES = 3600;
+  double peak = 0.0;
+  for (int i = 0; i < SAMPLES; ++i) peak = std::max(peak, std::fabs(PULFLX(WALMOT.TPERM * i / SAMPLES)));
+  return peak;
 }
 
 }  // namespace golt

@@ -83,9 +83,8 @@ void dilation(double* GNODE, const double* CORD, double* CCORD, double T, std::i
     return;
   }
   require_step(DT, model);
-  const double k = volume_factor(model);
   // A quarter period earlier than T: the smallest size, 1 - k, at T = 0.
-  const double s = 1.0 + k * std::sin(w * (T - WALMOT.TPERM / 4.0));
+  const double s = dilation_size(T, WALMOT.TPERM / 4.0, model);
   const bool dx = WALMOT.WMP31 == 0 || WALMOT.WMP31 == 1;
   const bool dy = WALMOT.WMP31 == 0 || WALMOT.WMP31 == 2;
   for (std::int64_t n = 1; n <= NP; ++n) {
@@ -230,7 +229,7 @@ void channel_with_bumps(double* GNODE, const double* CORD, double* CCORD, const 
   const double H = WALMOT.WMP14, D = WALMOT.DMOT;
   const double psi = w * T;
   const double sp = std::sin(psi), cp = std::cos(psi);
-  const double s = 1.0 + k * sp;
+  const double s = dilation_size(T, 0.0, 5);
   for (std::int64_t n = 1; n <= NP; ++n) {
     const double x0 = c3(CORD, 1, n), y0 = c3(CORD, 2, n);
     const int cls = bump_class(x0, y0, H, D);
@@ -273,18 +272,17 @@ void compression_cycle(double* GNODE, const double* CORD, double* CCORD, const s
   require_step(DT, 11);
   // Phase counter 1..100, repeating every 100 steps.
   const std::int64_t KS = ((static_cast<std::int64_t>(K) - 1) % 100 + 100) % 100 + 1;
+  const double size = compression_size(K);
   for (std::int64_t n = 1; n <= NP; ++n) {
     const double x0 = c3(CORD, 1, n);
     const bool end = n % m == 0;
     const double stroke = 0.4 * x0 / 20.0;  // displacement of one step
+    c3(CCORD, 1, n) = x0 * size;
     if (KS <= 20) {
-      c3(CCORD, 1, n) = x0 - 0.4 * x0 * (static_cast<double>(KS) / 20.0);
       if (end) gn(GNODE, 2, 1, n) = -stroke / DT;
     } else if (KS <= 40) {
-      c3(CCORD, 1, n) = x0 + 0.4 * (x0 * (static_cast<double>(KS - 20) / 20.0) - x0);
       if (end) gn(GNODE, 2, 1, n) = stroke / DT;
     } else {
-      c3(CCORD, 1, n) = x0;
       if (end) gn(GNODE, 2, 1, n) = -(stroke * 0.10000000149011612) / DT;
     }
   }
@@ -319,6 +317,17 @@ std::string first_item(const std::string& line, bool* null) {
 }
 
 }  // namespace
+
+double dilation_size(double T, double shift, int model) {
+  return 1.0 + volume_factor(model) * std::sin(omega(model) * (T - shift));
+}
+
+double compression_size(std::int32_t K) {
+  const std::int64_t KS = ((static_cast<std::int64_t>(K) - 1) % 100 + 100) % 100 + 1;
+  if (KS <= 20) return 1.0 - 0.4 * (static_cast<double>(KS) / 20.0);
+  if (KS <= 40) return 1.0 + 0.4 * (static_cast<double>(KS - 20) / 20.0 - 1.0);
+  return 1.0;
+}
 
 void read_const_txt(double C[4]) {
   std::string error;

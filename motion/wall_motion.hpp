@@ -55,6 +55,18 @@ void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
             std::int32_t NP, double* VMESH, double DT, std::int32_t NSTAC, const double* ZADVR,
             double NU, std::int32_t K);
 
+// The size factor of the dilating motions at time T: 1 + k sin(2 pi (T -
+// SHIFT) / TPERM), k = (a - 1) / (a + 1) with a the cube root of 1 +
+// VOLCHG. The plane dilation (model 1) and the spatial chamber scale the
+// input coordinates by it with SHIFT = TPERM / 4 (the smallest size, 1 - k,
+// at T = 0); the channel of model 5 dilates by it with SHIFT = 0. A zero
+// TPERM, or VOLCHG = -2, stops the run naming MODMOT (`model`).
+double dilation_size(double T, double shift, int model);
+// The factor of the x coordinates in step K of the compression cycle
+// (model 11): 1 - 0.4 KS / 20 in phase steps KS = 1-20 of each 100, back to
+// 1 over steps 21-40, 1 for the rest of the cycle.
+double compression_size(std::int32_t K);
+
 // The four values C1..C4 of "CONST.TXT" in the working directory, one per
 // record, each the first value of its record read by the list-directed rules
 // (blank records are passed over). A missing or unreadable file, a missing

@@ -5,6 +5,7 @@
 // of the card is in force.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -16,9 +17,10 @@ namespace {
 // Two nodes; kind 1 numbered at both (equations 1, 2), kind 2 at none.
 constexpr std::int32_t ID[12] = {1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0};
 
-int konver(std::vector<double> u, std::vector<double> du, double scale, double reference) {
+int konver(std::vector<double> u, std::vector<double> du, double scale, double reference,
+           double floor = FLOOR_RATIO) {
   std::int32_t flag = -1;
-  KONVER(u.data(), du.data(), flag, 1, ID, 1, 2, 1e-3, 7, 6, scale, reference);
+  KONVER(u.data(), du.data(), flag, 1, ID, 1, 2, 1e-3, 7, 6, scale, reference, floor);
   return flag;
 }
 
@@ -29,6 +31,7 @@ TEST(Convergence, CoupledTestIsTheSameInAnyUnits) {
     double scale;
     int flag;
     double reference = 0.0;  // root mean square of the velocity it belongs to
+    double floor = FLOOR_RATIO;  // relative floor: the rounding of the solve
   } const cases[] = {
       {"ratio exactly EPS converges", {4, 3}, {0.004, 0.003}, 1.0, 1},
       {"ratio above EPS", {4, 3}, {0.005, 0.003}, 1.0, 0},
@@ -44,14 +47,18 @@ TEST(Convergence, CoupledTestIsTheSameInAnyUnits) {
       {"cross-flow rounding against its own state", {1e-9, 2e-9}, {3e-9, 1e-9}, 0.0, 0},
       {"a real cross-flow change", {1e-3, 2e-3}, {3e-2, 1e-2}, 0.0, 0, 5.0},
       {"the main component's own test", {4, 3}, {0.005, 0.003}, 0.0, 0, 3.5},
+      // A stiff penalty solve: an increment above EPS but within its
+      // rounding on the scale (4e-3 * 5 * sqrt(2)) passes, one beyond it not.
+      {"an increment at the rounding of a penalty solve", {4, 3}, {0.008, 0.006}, 5.0, 1, 0.0, 4e-3},
+      {"a real increment beyond that rounding", {4, 3}, {0.024, 0.018}, 5.0, 0, 0.0, 4e-3},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(konver(c.u, c.du, c.scale, c.reference), c.flag) << c.what;
+    EXPECT_EQ(konver(c.u, c.du, c.scale, c.reference, c.floor), c.flag) << c.what;
     // The same problem in units a million times smaller.
     std::vector<double> u = c.u, du = c.du;
     for (double& x : u) x *= 1e-6;
     for (double& x : du) x *= 1e-6;
-    EXPECT_EQ(konver(u, du, c.scale * 1e-6, c.reference * 1e-6), c.flag) << c.what << ", small units";
+    EXPECT_EQ(konver(u, du, c.scale * 1e-6, c.reference * 1e-6, c.floor), c.flag) << c.what << ", small units";
   }
   // velocity_reference: the largest root mean square of components 1-3.
   const std::int32_t id3[12] = {1, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0};
@@ -112,6 +119,17 @@ TEST(Convergence, ScalesOfTheFloors) {
   // Creeping flow: the viscous pressure scale mu U / L leads.
   sc.start_step(g.data(), cord, 2, 0.0, 100.0);
   EXPECT_EQ(sc.of(4), 100.0 * 2.0 / 4.0);
+  // The rounding of a penalty solve, machine epsilon times PENALT / mu, on
+  // the velocities and the temperature; the mixed form and the pressure
+  // keep the fixed ratio, as does a penalty too soft to reach it.
+  EXPECT_EQ(sc.floor_ratio(1), FLOOR_RATIO);
+  sc.set_penalty(1e7, 0.02);
+  for (const int k : {1, 2, 3, 5}) EXPECT_DOUBLE_EQ(sc.floor_ratio(k), DBL_EPSILON * 5e8) << k;
+  EXPECT_EQ(sc.floor_ratio(4), FLOOR_RATIO);
+  sc.set_penalty(1e3, 1.0);
+  EXPECT_EQ(sc.floor_ratio(1), FLOOR_RATIO);
+  sc.set_penalty(0.5, 1e-9);
+  EXPECT_EQ(sc.floor_ratio(1), FLOOR_RATIO);
 }
 
 TEST(Convergence, VelocityScaleOfTheDrivingPressure) {

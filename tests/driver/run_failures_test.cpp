@@ -286,5 +286,50 @@ TEST(RunFailures, CavityConvergesAlikeInSmallUnits) {
   EXPECT_LT(umin, -0.2);  // the return flow of the primary vortex
 }
 
+TEST(RunFailures, StiffPenaltyCavityWithHeatConvergesAtTheRoundingOfItsSolve) {
+  // The side-heated cavity at Ra 1e4 (Pr 0.71) on 8 x 8 nine-node elements
+  // in the penalty form. At PENALT 1e9 (PENALT / mu 1.4e9) the Newton
+  // increments settle from iteration 6 at the rounding of the solve, 1.3e-7
+  // of the velocity and 2e-8 of the temperature, above EPSTR 1e-8: the run
+  // went to the iteration limit. It now ends there, with the answer of a
+  // softer penalty run that converges below the rounding.
+  auto cavity = [](double penalt, double epstr) {
+    test::PlaneDeck d;
+    d.nodes = 9;
+    d.nx = d.ny = 8;
+    d.indfl = 0;
+    d.ipenal = 1;
+    d.penalt = penalt;
+    d.epstr = epstr;
+    d.visc = 0.71;
+    d.gy = -1e4 * 0.71;
+    d.beta = 1.0;
+    d.teta0 = 0.5;
+    d.fixed = [](double x, double y, int k) {
+      if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+      return k == 5 && (x == 0.0 || x == 1.0);
+    };
+    d.value = [](double x, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+    return d;
+  };
+  const test::PlaneDeck soft = cavity(1e6, 1e-6), stiff = cavity(1e9, 1e-8);
+  Outcome r = run(soft.text());
+  ASSERT_EQ(r.status, 0) << tail(r.console);
+  std::vector<double> u, T;
+  for (int n = 1; n <= soft.np(); ++n) u.push_back(test::node_value(n, 1)), T.push_back(test::node_value(n, 5));
+  r = run(stiff.text());
+  ASSERT_EQ(r.status, 0) << tail(r.console);
+  EXPECT_LE(count(r.console, " ITER="), 8);
+  double du = 0.0, dT = 0.0, umax = 0.0;
+  for (int n = 1; n <= stiff.np(); ++n) {
+    du = std::max(du, std::fabs(test::node_value(n, 1) - u[n - 1]));
+    dT = std::max(dT, std::fabs(test::node_value(n, 5) - T[n - 1]));
+    umax = std::max(umax, std::fabs(u[n - 1]));
+  }
+  EXPECT_GT(umax, 10.0);  // the convection roll
+  EXPECT_LT(du, 1e-4 * umax);
+  EXPECT_LT(dT, 1e-4);
+}
+
 }  // namespace
 }  // namespace golt

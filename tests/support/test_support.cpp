@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +68,33 @@ class StartDirectoryUnchanged : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new StartDirectoryUnchanged);
 
 }  // namespace
+
+VtkVelocities read_vtk_velocities(const fs::path& file) {
+  VtkVelocities r;
+  std::istringstream in(read_file(file));
+  auto vectors = [&in](std::size_t n, std::vector<std::array<double, 3>>& into) {
+    for (std::size_t i = 0; i < n; ++i) {
+      std::array<double, 3> v{};
+      for (double& x : v) {
+        std::string word;
+        in >> word;
+        char* end = nullptr;
+        x = std::strtod(word.c_str(), &end);
+        if (word.empty() || *end != '\0' || !std::isfinite(x)) x = HUGE_VAL;
+      }
+      into.push_back(v);
+    }
+  };
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("POINTS ", 0) == 0) {
+      vectors(std::stoul(l.substr(7)), r.points);
+    } else if (l.rfind("VECTORS Velocities", 0) == 0) {
+      vectors(r.points.size(), r.velocity);
+      break;
+    }
+  }
+  return r;
+}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -122,6 +122,14 @@ inline std::string tail(const std::string& text, std::size_t n = 2000) {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+// The points of a legacy VTK result file and its "Velocities" vectors, in
+// point order (a vector that does not read as three finite numbers comes
+// back as infinite components).
+struct VtkVelocities {
+  std::vector<std::array<double, 3>> points, velocity;
+};
+VtkVelocities read_vtk_velocities(const std::filesystem::path& file);
+
 // Path of a file in the source tree (GOLT_SOURCE_DIR/relative).
 std::filesystem::path source_path(const std::string& relative);
 

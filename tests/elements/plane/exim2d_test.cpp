@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -254,40 +255,272 @@ double figure_after(const std::string& text, const std::string& key) {
 // while DT lambda_max(ML^-1 K) / rho <= 2. On the gravity channel (8 layers
 // of h = 1/8 between fixed walls, nu = 0.1) the highest mode is the layered
 // one, lambda = 4 nu / h^2 sin^2(7 pi / 16): the stable step is 0.0812. A
-// step above it is warned of at input, on the console and in the listing;
-// one a little below runs to the end without a word; one above it is
-// stopped, naming DT and the limit, before it writes a step whose values
-// have blown up (they had grown to the NaN stop).
-TEST(Exim2dDecks, StepsAboveTheStableStepAreWarnedOfAndStopped) {
+// step above it is warned of at input, on the console and in the listing,
+// and one below runs to the end without a word.
+double channel_limit() {
   const double pi = std::acos(-1.0);
   const double h = 1.0 / 8, nu = 0.1;
-  const double limit = 2.0 / (4 * nu / (h * h) * std::pow(std::sin(7 * pi / 16), 2));
+  return 2.0 / (4 * nu / (h * h) * std::pow(std::sin(7 * pi / 16), 2));
+}
+
+TEST(Exim2dDecks, StepsAboveTheStableStepAreWarnedOf) {
+  const double limit = channel_limit();
   const std::string warning = "*** WARNING: DT =";
-  {
+  for (const double f : {0.9, 1.3}) {
+    SCOPED_TRACE(f);
+    PlaneDeck d = gravity_channel(400, f * limit);
+    d.irest = 0;
     test::TempDir dir;
-    test::write_file(dir / "golt.dat", gravity_channel(400, 0.9 * limit).text());
+    test::write_file(dir / "golt.dat", d.text());
     const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
     EXPECT_EQ(r.status, 0) << test::tail(r.out);
-    EXPECT_EQ(r.out.find(warning), std::string::npos) << r.out.substr(0, 4000);
-    EXPECT_EQ(test::read_file(dir / "golt.lst").find(warning), std::string::npos);
+    for (const std::string& text : {r.out, test::read_file(dir / "golt.lst")}) {
+      if (f < 1.0) {
+        EXPECT_EQ(text.find(warning), std::string::npos) << text.substr(0, 4000);
+        continue;
+      }
+      ASSERT_NE(text.find(warning), std::string::npos) << text.substr(0, 4000);
+      EXPECT_NEAR(figure_after(text, warning), f * limit, 1e-3);
+      EXPECT_NEAR(figure_after(text, "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS"), limit,
+                  0.005 * limit);
+    }
   }
+}
+
+// The start-up of the gravity channel on its own 8 layers, exact in time:
+// the lumped recurrence of ChannelStartUpFollowsTheLumpedExplicitRecurrence
+// with a step a thousandth of the stable one.
+double centre_in_time(double t) {
+  const int ny = 8;
+  const double h = 1.0 / ny, nu = 0.1, g = 1.0, dt = channel_limit() / 1000;
+  std::vector<double> u(ny + 1, 0.0), next(ny + 1, 0.0);
+  for (double at = 0.0; at < t - 0.5 * dt; at += dt) {
+    const double step = std::min(dt, t - at);
+    for (int j = 1; j < ny; ++j) next[j] = u[j] + step * (g + nu * (u[j - 1] - 2 * u[j] + u[j + 1]) / (h * h));
+    u = next;
+  }
+  return u[ny / 2];
+}
+
+// Above the stable step the fastest mode of the viscous sub-step grows by
+// |1 - 2 DT / limit| a step and changes its sign in every step. Between
+// 1.04 and 1.12 times the limit the start-up had run to its end with status
+// 0 on that growth (the centre line at 2.5 where the steady speed is 1.25,
+// at 1.12 times it on examples/startup.dat), and at 1.3 times it the step
+// files had held velocities up to 1e3 before the stop. The run now stops as
+// soon as the change of its velocities from step to step has reversed its
+// sign and grown for a few steps, before its values leave the start-up: no
+// step it writes is further from the start-up exact in time than about the
+// first-order error of the step (1.6 % of the steady speed at 0.97 times
+// the limit, which runs to its end; 2.1 to 2.5 % at the stops).
+TEST(Exim2dDecks, StepsAboveTheStableStepStopBeforeTheirResultsGrow) {
+  const double limit = channel_limit(), steady = 1.25;
+  for (const double f : {0.97, 1.04, 1.12, 1.3}) {
+    SCOPED_TRACE(f);
+    PlaneDeck d = gravity_channel(60, f * limit);
+    d.nprint = 1;
+    d.ibound = 1;  // a VTK file per step
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+    int files = 0;
+    double worst = 0.0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("GOLT", 0) != 0 || e.path().extension() != ".vtk") continue;
+      ++files;
+      const int step = std::stoi(name.substr(4, 4));
+      const test::VtkVelocities v = test::read_vtk_velocities(e.path());
+      const double exact = centre_in_time(step * f * limit);
+      for (std::size_t n = 0; n < v.points.size(); ++n)
+        if (std::fabs(v.points[n][1] - 0.5) < 1e-9) worst = std::max(worst, std::fabs(v.velocity[n][0] - exact));
+    }
+    EXPECT_LT(worst, 0.03 * steady) << files << " files";
+    if (f < 1.0) {
+      EXPECT_EQ(r.status, 0) << test::tail(r.out);
+      EXPECT_EQ(files, 60);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << test::tail(r.out);
+    EXPECT_NE(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2) IS UNSTABLE IN STEP"), std::string::npos)
+        << test::tail(r.out);
+    EXPECT_NE(r.out.find("HAS REVERSED ITS SIGN AND GROWN"), std::string::npos) << test::tail(r.out);
+    EXPECT_NE(r.out.find("IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS"), std::string::npos);
+    EXPECT_NE(r.out.find("REDUCE DT BELOW"), std::string::npos);
+    EXPECT_EQ(r.out.find("NOT FINITE"), std::string::npos);
+    EXPECT_NE(test::read_file(dir / "golt.lst").find("IS UNSTABLE IN STEP"), std::string::npos);
+    EXPECT_LT(files, 60);
+  }
+}
+
+// Where fluid enters through an open boundary (its velocity free, its
+// pressure prescribed) the step is unstable, at any DT, above a cell
+// Reynolds number of about 6. The gravity channel of examples/startup.dat
+// (2 x 8 elements 1/8 long) with both ends open at Re 100 (centre speed 1,
+// nu 0.01: cell Reynolds number 12.5) grows from rounding from t = 40 on and
+// ran to 3e3 before the stop, which blamed a free pressure on an open outlet
+// that the deck does not have. It now stops once its velocity passes what
+// the flow can reach (here the steady centre speed), naming the open inflow
+// and what works. At Re 40 (5), or with the inflow profile prescribed at
+// Re 100, the channel runs to its end; with the outlet's pressure left free
+// the stop names that.
+TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
+  auto channel = [](double Re) {
+    PlaneDeck d = gravity_channel(1500, 0.04);
+    d.W = 0.25;
+    d.fixed = [](double x, double y, int k) {
+      if (k == 1 || k == 2) return y == 0.0 || y == 1.0;
+      return k == 4 && (x == 0.0 || x == 0.25);
+    };
+    d.visc = 1.0 / Re;
+    d.gx = 8.0 / Re;  // centre speed g H^2 / (8 nu) = 1
+    return d;
+  };
+  struct Row {
+    const char* what;
+    PlaneDeck deck;
+    int status;
+    const char* cause;  // in the stop's message
+  };
+  std::vector<Row> rows = {{"both ends open, Re 100", channel(100), 1, "FLUID ENTERS THROUGH AN OPEN BOUNDARY"},
+                           {"both ends open, Re 40", channel(40), 0, nullptr}};
+  PlaneDeck inflow = channel(100);
+  inflow.gx = 0.0;
+  inflow.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return y == 0.0 || y == 1.0 || x == 0.0;
+    return k == 4 && x == 0.25;
+  };
+  inflow.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 4 * y * (1 - y) : 0.0; };
+  rows.push_back({"the inflow profile prescribed, Re 100", inflow, 0, nullptr});
+  PlaneDeck outlet = channel(100);
+  outlet.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0;
+  };
+  rows.push_back({"the outlet's pressure free", outlet, 1, "ON AN OPEN BOUNDARY, WHERE THE VELOCITY IS FREE, HAS A FREE "
+                                                           "PRESSURE, WHICH MAKES THE STEP UNSTABLE AT ANY DT"});
+  std::string open_inflow;  // the console of the first row
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", row.deck.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+    if (open_inflow.empty()) open_inflow = r.out;
+    EXPECT_EQ(r.status, row.status) << test::tail(r.out);
+    EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
+    if (!row.cause) continue;
+    EXPECT_NE(r.out.find(row.cause), std::string::npos) << test::tail(r.out);
+    EXPECT_NE(r.out.find("IS WITHIN THE STABLE STEP"), std::string::npos);
+    EXPECT_NE(r.out.find("OR SOLVE WITH METOD=1"), std::string::npos);
+  }
+  // The open inflow: the figure it is measured against, what works, and
+  // the step at which it stops (u 1.3 against the steady 1.0).
+  const std::string& out = open_inflow;
+  EXPECT_NE(out.find("ABOVE A CELL REYNOLDS NUMBER OF ABOUT 6"), std::string::npos) << test::tail(out);
+  EXPECT_NE(out.find("PRESCRIBE THE INFLOW VELOCITY THERE, MAKE THE ELEMENTS THERE SHORTER ACROSS THE BOUNDARY, "
+                       "OR SOLVE WITH METOD=1"),
+            std::string::npos);
+  EXPECT_NE(out.find("BEYOND ANY SPEED THE FLOW CAN REACH"), std::string::npos);
+  EXPECT_EQ(out.find("FREE PRESSURE"), std::string::npos);
+  const std::size_t grew = out.find("THE LARGEST VELOCITY GREW FROM");
+  ASSERT_NE(grew, std::string::npos) << test::tail(out);
+  const double reached = figure_after(out.substr(grew), " TO ");
+  EXPECT_GT(reached, 1.25);
+  EXPECT_LT(reached, 1.4);
+  EXPECT_NEAR(figure_after(out, "HERE ABOUT"), 12.5, 0.1);
+}
+
+// The unit box of 16 x 16 elements (nu 0.5) under the plane dilation
+// (MODMOT = 1) about its corner: the mesh starts the run at 1 - k of its
+// size and returns to it every period, so its stable step is (1 - k)^2
+// that of the deck's coordinates (y alone dilating: between the two). The
+// box holds the shear flow u = y on its walls, which the dilation's inflow
+// factor scales (VOLBAS makes its largest value 1.78); VOLCHG 11.7 gives
+// k = 0.40. The input had estimated the step on the deck's coordinates
+// (3.958e-3, no warning at DT 2e-3), and the run stopped in step 17 quoting
+// 1.4686e-3.
+PlaneDeck dilating_box(double dt, int wmp31, double volchg, bool tuned_inflow = true) {
+  PlaneDeck d;
+  d.nodes = 4;
+  d.nx = d.ny = 16;
+  d.nstac = 0;
+  d.metod = 2;
+  d.iale = 1;
+  d.visc = 0.5;
+  d.periods = {{100, dt}};
+  d.nprint = 100;
+  d.modmot = 1;
+  const double pi = std::acos(-1.0);
+  const double a = std::cbrt(1.0 + volchg), k = (a - 1) / (a + 1);
+  // The inflow factor 3 w V0 k g^2 cos / (pi D^2 / 4) with D = 1 and
+  // V0 = VOLBAS + pi / 2 + 2500 VOLCHG 1.70710856: V0 = pi / (24 pi k).
+  const double volbas = tuned_inflow ? 1.0 / (24.0 * k) - pi / 2 - 2500 * volchg * 1.7071085623775817 : 0.0;
+  char c1[120], c2[120];
+  std::snprintf(c1, sizeof c1, "%10.3f%10.7f%10.7f%10.7f%10.7f%10.7f%10.7f%5d", 1.0, volchg, 0.0, 1.0, 0.0, 0.0, 0.0,
+                wmp31);
+  std::snprintf(c2, sizeof c2, "%5d%5d%10.7f%10.7f%10.7f%5d%10.3f", 0, 0, 0.0, 0.0, 0.0, 0, volbas);
+  d.motion_cards = {c1, c2};
+  d.fixed = [](double x, double y, int q) {
+    if (q == 1 || q == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return q == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [](double, double y, int q) { return q == 1 ? y : 0.0; };
+  return d;
+}
+
+TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
+  const char* estimate = "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS";
+  const double deck = 3.958e-3, k = (std::cbrt(12.7) - 1) / (std::cbrt(12.7) + 1);
+  struct Row {
+    const char* what;
+    PlaneDeck d;
+    double estimate;  // the warning's, 0 for none
+    int status;       // of the run
+  };
+  PlaneDeck still = dilating_box(2e-3, 0, 11.7);
+  still.modmot = 0;
+  still.motion_cards.clear();
+  const Row rows[] = {
+      {"both axes dilating, DT 2e-3", dilating_box(2e-3, 0, 11.7), deck * (1 - k) * (1 - k), 1},
+      {"both axes dilating, DT 1.3e-3", dilating_box(1.3e-3, 0, 11.7), 0.0, 0},
+      {"y alone dilating, DT 2e-3", dilating_box(2e-3, 2, 11.7), -1.0, 1},
+      {"the mesh at rest, DT 2e-3", still, 0.0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const int irest : {0, 1}) {
+      PlaneDeck d = row.d;
+      d.irest = irest;
+      test::TempDir dir;
+      test::write_file(dir / "golt.dat", d.text());
+      const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+      EXPECT_EQ(r.status, irest == 0 ? 0 : row.status) << test::tail(r.out);
+      const double warned = figure_after(r.out, estimate);
+      if (row.estimate == 0.0) {
+        EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
+        continue;
+      }
+      if (row.estimate > 0.0) EXPECT_NEAR(warned, row.estimate, 2e-3 * row.estimate);
+      EXPECT_GT(warned, deck * (1 - k) * (1 - k) * 0.999);
+      EXPECT_LT(warned, 0.9 * deck);
+      EXPECT_NE(r.out.find("ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, 6.0"),
+                std::string::npos);
+      if (irest == 0) continue;
+      // The stop quotes the estimate on the mesh of its step, as the input did.
+      const std::size_t stop = r.out.find("IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS");
+      ASSERT_NE(stop, std::string::npos) << test::tail(r.out);
+      EXPECT_NEAR(figure_after(r.out.substr(stop), "ESTIMATED AS"), warned, 0.03 * warned);
+    }
+  }
+  // MODMOT = 1 scales the prescribed values by the dilation's inflow factor
+  // (2.4e5 at its largest with VOLBAS = 0): the convective limit takes it.
+  PlaneDeck d = dilating_box(1.3e-3, 0, 11.7, false);
+  d.irest = 0;
   test::TempDir dir;
-  test::write_file(dir / "golt.dat", gravity_channel(400, 1.3 * limit).text());
+  test::write_file(dir / "golt.dat", d.text());
   const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
-  const std::string listing = test::read_file(dir / "golt.lst");
-  for (const std::string& text : {r.out, listing}) {
-    const std::size_t at = text.find(warning);
-    ASSERT_NE(at, std::string::npos) << text.substr(0, 4000);
-    EXPECT_NEAR(figure_after(text, warning), 1.3 * limit, 1e-3);
-    EXPECT_NEAR(figure_after(text, "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS"), limit,
-                0.005 * limit);
-  }
-  EXPECT_EQ(r.status, 1) << test::tail(r.out);
-  EXPECT_NE(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS BLOWN UP IN STEP"), std::string::npos)
-      << test::tail(r.out);
-  EXPECT_NE(r.out.find("REDUCE DT BELOW"), std::string::npos) << test::tail(r.out);
-  EXPECT_EQ(r.out.find("NOT FINITE"), std::string::npos) << test::tail(r.out);
-  EXPECT_NE(listing.find("HAS BLOWN UP"), std::string::npos);
+  EXPECT_NE(r.out.find("THE CONVECTIVE LIMIT H/U"), std::string::npos) << r.out.substr(0, 3000);
+  EXPECT_GT(figure_after(r.out, "AT THE LARGEST PRESCRIBED SPEED U ="), 1e5);
 }
 
 }  // namespace

@@ -219,27 +219,38 @@ constexpr const char* ESTIMATE = "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (M
 // layered mode of the 15 free layers of h = 1/16 (nu = 1): lambda = 4 nu /
 // h^2 sin^2(15 pi / 32), 0.001972. A step above it is warned of at input
 // (check-only runs too), on the console and in the listing; the steps of the
-// steady run above (0.0015) are not.
+// steady run above (0.0015) are not. Under the pulsating chamber (VOLCHG 7:
+// the mesh at 1 - k = 2/3 of its size at the start and once a period) the
+// stable step is that of the smallest mesh, (1 - k)^2 times the deck's, and
+// 0.0015 is warned of too (the input had estimated it on the deck's
+// coordinates).
 TEST_F(Exim3dDeck, StepsAboveTheStableStepAreWarnedOfAtInput) {
   const double pi = std::acos(-1.0);
   const double limit = 2.0 / (4.0 * 256.0 * std::pow(std::sin(15 * pi / 32), 2));
-  for (double dt : {0.0015, 0.004}) {
-    SCOPED_TRACE("DT = " + std::to_string(dt));
-    HexaDeck d = channel(16, dt, 1000);
+  struct Row {
+    double dt;
+    int modmot;
+    double estimate;  // 0: no warning
+  } const rows[] = {{0.0015, 0, 0.0}, {0.004, 0, limit}, {0.0015, 2, limit * 4.0 / 9.0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("DT = " + std::to_string(row.dt) + ", MODMOT = " + std::to_string(row.modmot));
+    HexaDeck d = channel(16, row.dt, 1000);
     d.irest = 0;
+    d.modmot = row.modmot;
+    d.volchg = 7.0;
     test::TempDir dir;
     test::write_file(dir / "golt.dat", d.text());
     const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
     EXPECT_EQ(r.status, 0) << test::tail(r.out);
     const std::string listing = test::read_file(dir / "golt.lst");
     for (const std::string& text : {r.out, listing}) {
-      if (dt < limit) {
+      if (row.estimate == 0.0) {
         EXPECT_EQ(text.find(WARNING), std::string::npos) << text.substr(0, 4000);
         continue;
       }
       ASSERT_NE(text.find(WARNING), std::string::npos) << text.substr(0, 4000);
-      EXPECT_NEAR(figure_after(text, WARNING), dt, 1e-6);
-      EXPECT_NEAR(figure_after(text, ESTIMATE), limit, 0.005 * limit);
+      EXPECT_NEAR(figure_after(text, WARNING), row.dt, 1e-6);
+      EXPECT_NEAR(figure_after(text, ESTIMATE), row.estimate, 0.005 * row.estimate);
     }
   }
 }
@@ -284,20 +295,9 @@ std::string pipe_explicit(double dt, int steps) {
 // The largest velocity magnitude of a VTK result file (infinite when a
 // value does not read as a finite number).
 double largest_velocity(const std::filesystem::path& file) {
-  std::istringstream in(test::read_file(file));
   double peak = 0.0;
-  int points = 0;
-  for (std::string l; std::getline(in, l);) {
-    if (l.rfind("POINT_DATA", 0) == 0) points = std::stoi(l.substr(11));
-    if (l.rfind("VECTORS Velocities", 0) != 0) continue;
-    for (int i = 0; i < points && std::getline(in, l); ++i) {
-      std::istringstream v(l);
-      double x = 0, y = 0, z = 0;
-      if (!(v >> x >> y >> z) || !std::isfinite(x * x + y * y + z * z)) return HUGE_VAL;
-      peak = std::max(peak, std::sqrt(x * x + y * y + z * z));
-    }
-    break;
-  }
+  for (const auto& v : test::read_vtk_velocities(file).velocity)
+    peak = std::max(peak, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
   return peak;
 }
 
@@ -321,6 +321,32 @@ TEST_F(Exim3dDeck, PipeExampleIsStoppedBeforeItWritesABlownUpStep) {
     EXPECT_LT(largest_velocity(e.path()), 1e6) << name;
   }
   EXPECT_GE(files, 1);
+}
+
+// The channel with both ends open, as on the plane (Exim2dDecks): at Re
+// 100 (centre speed 1, elements 1/8 long, cell Reynolds number 12.5) the
+// step grows from rounding, whatever DT, and is stopped naming the open
+// inflow; at Re 40 (cell Reynolds number 5) it runs to its end.
+TEST_F(Exim3dDeck, OpenInflowAboveItsCellReynoldsNumberIsNamed) {
+  for (const double Re : {100.0, 40.0}) {
+    SCOPED_TRACE(Re);
+    HexaDeck d = channel(8, 0.08, 1000);
+    d.nx = 4;
+    d.visc = 1.0 / Re;
+    d.gx = 8.0 / Re;
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 120);
+    EXPECT_EQ(r.out.find(WARNING), std::string::npos) << r.out.substr(0, 3000);
+    if (Re < 45.0) {
+      EXPECT_EQ(r.status, 0) << test::tail(r.out);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << test::tail(r.out);
+    EXPECT_NE(r.out.find("FLUID ENTERS THROUGH AN OPEN BOUNDARY"), std::string::npos) << test::tail(r.out);
+    EXPECT_NE(r.out.find("ABOVE A CELL REYNOLDS NUMBER OF ABOUT 6"), std::string::npos);
+    EXPECT_NEAR(figure_after(r.out, "HERE ABOUT"), 12.5, 0.1);
+  }
 }
 
 TEST_F(Exim3dDeck, DecksTheMethodCannotSolveAreRefused) {

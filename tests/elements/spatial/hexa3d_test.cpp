@@ -350,21 +350,37 @@ TEST_F(Hexa3dDeck, PipePoiseuilleOnAnOGrid) {
 }
 
 // The same pipe with the transverse velocities free inside and a stiff
-// penalty (PENALT / mu = 5e7): v and w, zero in the answer, carry rounding of
-// about 1e-8 of the axial speed. Judged against the velocity as a whole they
-// pass, and the run converges to the same flow rate.
-TEST_F(Hexa3dDeck, StiffPenaltyPipeConvergesDespiteCrossFlowRounding) {
-  const double R = PIPE_R;
-  const test::PipeMesh p = pipe_grid();
-  HexaDeck d = pipe_deck(p);
-  d.penalt = 1.0e6;
-  d.epstr = 1e-6;
-  d.indspa = 1;
-  d.fixed = [](double, double y, double z, int q) { return q <= 3 && pipe_wall(y, z); };
-  const Solved run = solve(d);
-  ASSERT_EQ(run.status, 0) << test::tail(run.listing);
-  const double q_exact = std::acos(-1.0) * std::pow(R, 4) * d.dens * d.gx / (8 * d.visc);
-  EXPECT_NEAR(flow_rate(p, 1) / q_exact, 1.0, 0.02);
+// penalty: v and w, zero in the answer, and the increments of u once the flow
+// has converged are the rounding of the penalty solve, about 1e-17 PENALT /
+// mu of the axial speed (1e-8 at PENALT 1e7, 1.5e-6 at 1e9). Judged against
+// the velocity as a whole and against that rounding, the runs converge to
+// the same flow rate: below an EPSTR under the rounding they had gone to the
+// iteration limit (status 1).
+TEST_F(Hexa3dDeck, StiffPenaltyPipeConvergesAtTheRoundingOfItsSolve) {
+  struct Row {
+    const char* what;
+    int m, layers;
+    double penalt, epstr;
+    int indspa;
+  } const rows[] = {
+      {"PENALT / mu 5e7, sparse route", 8, 6, 1.0e6, 1e-6, 1},
+      {"PENALT / mu 5e8 against EPSTR 1e-8", 6, 4, 1.0e7, 1e-8, 0},
+      {"PENALT / mu 5e10 against EPSTR 1e-6", 6, 4, 1.0e9, 1e-6, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const test::PipeMesh p = test::pipe_mesh(PIPE_R, PIPE_L, r.m, r.layers, 2);
+    HexaDeck d = pipe_deck(p);
+    d.penalt = r.penalt;
+    d.epstr = r.epstr;
+    d.indspa = r.indspa;
+    d.fixed = [](double, double y, double z, int q) { return q <= 3 && pipe_wall(y, z); };
+    const Solved run = solve(d);
+    ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+    const double q_exact = std::acos(-1.0) * std::pow(PIPE_R, 4) * d.dens * d.gx / (8 * d.visc);
+    // The 24-gon of the coarser section alone carries 2.3 % less.
+    EXPECT_NEAR(flow_rate(p, 1) / q_exact, 1.0, r.m == 8 ? 0.02 : 0.04);
+  }
 }
 
 // The same pipe with the shear-thinning law (INDAMI = 1), GX chosen so that
