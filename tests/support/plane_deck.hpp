@@ -9,6 +9,7 @@
 
 #include "driver/control_blocks.hpp"
 #include "driver/work_array.hpp"
+#include "time_function_cards.hpp"
 
 namespace golt::test {
 
@@ -55,6 +56,14 @@ struct PlaneDeck {
   std::vector<std::string> traction_cards;
   // Time function 1 as (t, f) points; constant 1 by default.
   std::vector<std::pair<double, double>> tf = {{0.0, 1.0}, {1.0e6, 1.0}};
+  // Time functions 2, 3, ... and the function of each prescribed value.
+  std::vector<std::vector<std::pair<double, double>>> more_tf;
+  std::function<int(double x, double y, int dof)> tf_of = [](double, double, int) { return 1; };
+  // Where the grid point (x, y) is written (the other callbacks take the
+  // grid's own coordinates): a rotated or shifted copy of the rectangle.
+  std::function<std::pair<double, double>(double x, double y)> place = [](double x, double y) {
+    return std::pair{x, y};
+  };
 
   int mx() const { return nodes == 9 ? 2 * nx + 1 : nx + 1; }
   int my() const { return nodes == 9 ? 2 * ny + 1 : ny + 1; }
@@ -89,7 +98,8 @@ struct PlaneDeck {
         for (int k = 1; k <= 5; ++k) c[k - 1] = fixed(x(i), y(j), k) ? 1 : 0;
         c[2] = 1;
         if (!corner(i, j) || ipenal == 1) c[3] = 1;
-        card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], x(i), y(j));
+        const auto [px, py] = place(x(i), y(j));
+        card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], px, py);
       }
     card("%5d%10d%5d%5d", 2, nx * ny, indax, modmot);
     for (const auto& c : motion_cards) d += c + "\n";
@@ -127,15 +137,13 @@ struct PlaneDeck {
           if (k == 3 || !fixed(x(i), y(j), k)) continue;
           const double v = value(x(i), y(j), k);
           if (v == 0.0) continue;
-          std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j), k, v);
+          std::snprintf(b, sizeof b, "%d %d %d %.17g", node(i, j), k, tf_of(x(i), y(j), k), v);
           pv.push_back(b);
         }
     card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(traction_cards.size()), 0);
     for (const auto& l : pv) d += l + "\n";
     card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
-    card("%5d%5d", 1, static_cast<int>(tf.size()));
-    card("%5d%5d", 1, static_cast<int>(tf.size()));
-    for (auto [t, f] : tf) card("%10.3E%10.3E", t, f);
+    time_function_cards(d, tf, more_tf);
     for (const auto& l : traction_cards) d += l + "\n";
     card("STOP");
     return d;

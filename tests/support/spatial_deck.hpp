@@ -34,6 +34,8 @@
 #include <utility>
 #include <vector>
 
+#include "time_function_cards.hpp"
+
 namespace golt::test {
 
 // The cards every spatial test deck writes around its node and element
@@ -71,6 +73,15 @@ struct SpatialCards {
   std::function<double(double, double, double, int)> value = [](double, double, double, int) {
     return 0.0;
   };
+  // Time functions 2, 3, ... (function 1 is the constant 1) and the
+  // function of each prescribed value.
+  std::vector<std::vector<std::pair<double, double>>> more_tf;
+  std::function<int(double, double, double, int)> tf_of = [](double, double, double, int) { return 1; };
+  // Where a node is written (the other callbacks take the mesh's own
+  // coordinates): a rotated or shifted copy of the mesh.
+  std::function<std::array<double, 3>(const std::array<double, 3>&)> place = [](const std::array<double, 3>& c) {
+    return c;
+  };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
 
@@ -97,7 +108,7 @@ struct SpatialCards {
     card(d, "%5d%5d", irest, 0);
     for (auto [n, dt] : periods) card(d, "%5d%10.3E", n, dt);
     for (int n = 1; n <= NP; ++n) {
-      const auto& c = coords[n - 1];
+      const auto c = place(coords[n - 1]);
       int f[5];
       for (int q = 1; q <= 5; ++q) f[q - 1] = is_fixed(n, q) ? 1 : 0;
       card(d, "%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], c[1], c[2]);
@@ -134,16 +145,13 @@ struct SpatialCards {
         const auto& c = coords[n - 1];
         const double v = value(c[0], c[1], c[2], q);
         if (v == 0.0) continue;
-        card(pv, "%d %d 1 %.17g", n, q, v);
+        card(pv, "%d %d %d %.17g", n, q, tf_of(c[0], c[1], c[2], q), v);
         ++records;
       }
     card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), 0);
     d += pv;
     card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, initial_t);
-    card(d, "%5d%5d", 1, 2);
-    card(d, "%5d%5d", 1, 2);
-    card(d, "%10.3E%10.3E", 0.0, 1.0);
-    card(d, "%10.3E%10.3E", 1.0e6, 1.0);
+    time_function_cards(d, {{0.0, 1.0}, {1.0e6, 1.0}}, more_tf);
     for (const auto& t : tractions)
       card(d, "%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
     card(d, "STOP");
