@@ -387,6 +387,9 @@ void spatial_flow(Deck& d, const Row& r) {
   const Exact e = exact_of(r);
   const Field f = r.field;
   const double L = f == Field::Rest ? 1.0 : LENGTH;
+  // The spatial passes impose continuity; they take nearly the whole
+  // update (RELAXW 0.01).
+  if (r.metod == 4) d.relaxw = 0.01, d.periods = {{40, 1.0}};
   d.fixed = [=](double x, double y, double z, int k) {
     if (f == Field::Rest) {
       if (k <= 3) return on(x, 0) || on(x, L) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1);
@@ -439,12 +442,16 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
     d.nx = d.quadratic() ? static_cast<int>(L) : 2 * static_cast<int>(L);
     d.ny = d.quadratic() ? 1 : 2;
     d.nz = d.quadratic() ? 2 : 4;
+    // A closed box needs inner velocities for its pressures to be set.
+    if (r.field == Field::Rest) d.nx = d.ny = d.nz = 2;
     d.material = r.penalty ? 1 : 0;
     for (const auto& c : d.coordinates()) nodes.push_back({c[0], c[2], c[1]});
     return d.text();
   }
   test::HexaDeck d;
   spatial_flow(d, r);
+  // The cell loop's passes take the penalty of the examples.
+  if (r.kind == Kind::PRISM) d.penalt = 1e4;
   d.Lx = L;
   d.nx = 4 * static_cast<int>(L), d.ny = 2, d.nz = 4;
   if (r.metod == 2) d.free_pressure = [&d](double x, double y, double z) {
@@ -477,8 +484,14 @@ void check_row(const Row& r) {
     std::size_t at = 0, warnings = 0;
     while ((at = s->find(" *** WARNING", at)) != std::string::npos) {
       const std::string line = s->substr(at, s->find('\n', at) - at);
-      if (!r.warning || line.find(r.warning) == std::string::npos)
-        ADD_FAILURE() << "unexpected warning: " << line;
+      // `warning` may name several, separated by '|'.
+      bool named = false;
+      for (std::string rest = r.warning ? r.warning : ""; !rest.empty();) {
+        const std::string w = rest.substr(0, rest.find('|'));
+        named = named || line.find(w) != std::string::npos;
+        rest = rest.find('|') == std::string::npos ? "" : rest.substr(rest.find('|') + 1);
+      }
+      if (!named) ADD_FAILURE() << "unexpected warning: " << line;
       ++warnings, ++at;
     }
     if (r.warning) {
@@ -593,6 +606,8 @@ const char* const PENALTY_TET4 = "4-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const PENALTY_TET10 = "10-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const AXISYMMETRIC_SYM = "AXISYMMETRIC FLOW HAS AN UNSYMMETRIC MATRIX";
 const char* const STILL_TETRAHEDRA = "IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+const char* const PENALTY_TET4_STILL = "4-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+const char* const PENALTY_TET11 = "11-NODE TETRAHEDRA IN THE PENALTY FORM";
 
 Row refused(Row r, const char* message) {
   r.refused = message;
@@ -626,7 +641,7 @@ std::vector<Row> table() {
       // 9-node quadrilaterals: ELEM2D (METOD 1), SEGR2D (METOD 4), ELAL2D (IALE 2).
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Couette},
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Oblique},
-      fault({K::Q9, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, "WallRule: split time functions"),
+      {K::Q9, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
       {K::Q9, MIXED, 1, 0, SPA, STEADY, F::Inlet},
       {K::Q9, MIXED, 1, 0, SYM, STEADY, F::Inlet},
       {K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
@@ -653,7 +668,7 @@ std::vector<Row> table() {
       // mixed form of the explicit-implicit step (METOD 2, EXIM2D).
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
-      fault(tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), "WallRule: split time functions"),
+      tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 3e-2),
       tol({K::Q4, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
@@ -687,6 +702,88 @@ std::vector<Row> table() {
       tol({K::AX4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN),
       tol({K::AX4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 4e-2),
       refused({K::AX4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "INDAX"),
+
+      // 8-node hexahedra: HEXA3D (penalty, METOD 1, IALE 0 and 1), ELAL3D
+      // (IALE 2), EXIM3D (mixed, METOD 2).
+      tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
+      tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
+      tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
+      tol({K::HEX8, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 3e-2),
+      tol({K::HEX8, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN),
+      tol({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
+      tol({K::HEX8, PENALTY, 1, 1, SPA, STEADY, F::Body}, 3e-2),
+      tol({K::HEX8, PENALTY, 1, 2, SKY, STEADY, F::Body}, 3e-2),
+      tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Couette}, PEN),
+      {K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Rest},
+      {K::HEX8, MIXED, 2, 1, SPA, TRANSIENT, F::Rest},
+      refused({K::HEX8, MIXED, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
+      refused({K::HEX8, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "the segregated cell loop takes tetrahedra"),
+      refused({K::HEX8, PENALTY, 1, 2, SYM, STEADY, F::Couette}, "INDSYM=0"),
+      refused({K::HEX8, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+
+      // Prisms (8-node rows, WEDS3D: penalty, METOD 4).
+      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
+            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+      fault(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 5e-2),
+            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+      fault(tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, 1e-5),
+            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, 1e-5),
+            "found here, not mended: the prism cells' penalty pressure misses the hydrostatic head by 0.14"),
+      fault(tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, 1e-5),
+            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+      fault(refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "8-NODE"),
+            "found here: prism rows under METOD 1 reach HEXA3D and stop in the run (DETERMINANTE LESS THEN ZERO, status 1)"),
+      refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "RUNS ONLY IN THE SEGREGATED LOOPS"),
+
+      // 4-node tetrahedra: the penalty form, METOD 1 (warned of: they lock).
+      warned(tol({K::TET4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET4),
+      fault(warned(tol({K::TET4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN), PENALTY_TET4),
+            "penalty-tetrahedron pressures: the hydrostatic head is off by 0.5"),
+      warned(tol({K::TET4, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN), PENALTY_TET4),
+      warned(tol({K::TET4, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), PENALTY_TET4_STILL),
+      refused({K::TET4, MIXED, 1, 0, SKY, STEADY, F::Couette}, "4-NODE TETRAHEDRA"),
+      refused({K::TET4, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
+      refused({K::TET4, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET4, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+
+      // 5-node tetrahedra: the mixed form, METOD 1.
+      {K::TET5, MIXED, 1, 0, SKY, STEADY, F::Couette},
+      tol({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Inlet}, 6e-2),
+      {K::TET5, MIXED, 1, 0, SYM, STEADY, F::Couette},
+      {K::TET5, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
+      warned({K::TET5, MIXED, 1, 1, SPA, STEADY, F::Oblique}, STILL_TETRAHEDRA),
+      refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
+      refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
+
+      // 10-node tetrahedra: mixed (METOD 1, 4) and penalty (METOD 1, warned of).
+      {K::TET10, MIXED, 1, 0, SKY, STEADY, F::Inlet},
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Body},
+      {K::TET10, MIXED, 1, 0, SYM, STEADY, F::Inlet},
+      {K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Oblique},
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::ObliqueSplit},
+      warned({K::TET10, MIXED, 1, 1, SKY, STEADY, F::Couette}, STILL_TETRAHEDRA),
+      warned(tol({K::TET10, PENALTY, 1, 0, SPA, STEADY, F::Couette}, PEN), PENALTY_TET10),
+      fault(warned(tol({K::TET10, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, PEN), PENALTY_TET10),
+            "penalty-tetrahedron pressures: Poiseuille's pressure off by 2.8 of 8"),
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Rest},
+      fault(tol({K::TET10, MIXED, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
+            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+      fault(tol({K::TET10, MIXED, 4, 0, SPA, STEADY, F::Inlet}, 1e-5),
+            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+      refused({K::TET10, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
+      refused({K::TET10, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+
+      // 11-node tetrahedra: the penalty form, METOD 1.
+      tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
+      fault(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN),
+            "penalty tetrahedra: 11-node Poiseuille u off by 0.028, its pressure by 2 of 8"),
+      tol({K::TET11, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN),
+      fault(tol({K::TET11, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
+            "penalty tetrahedra: 11-node box at rest circulates (7.5e-4), its head off by 0.33"),
+      refused({K::TET11, MIXED, 1, 0, SKY, STEADY, F::Couette}, "11-NODE TETRAHEDRA HAVE NO MIXED FORM"),
+      refused({K::TET11, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
   };
 }
 
