@@ -242,12 +242,11 @@ Outcome solve(const std::string& text, int np, bool plane_forces) {
   o.console = testing::internal::GetCapturedStdout();
   fio::close_all();
   o.listing = test::read_file(dir / "case.lst");
-  std::filesystem::path last;
-  for (int K = 1; K <= 20; ++K) {
-    char b[16];
-    std::snprintf(b, sizeof b, "GOLT%04d.vtk", K);
-    if (std::filesystem::exists(dir / b)) last = dir / b;
-  }
+  std::filesystem::path last;  // the last step's file: the largest step number
+  for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+    if (f.path().extension() == ".vtk" && f.path().filename().string().rfind("GOLT", 0) == 0 &&
+        (last.empty() || f.path().filename() > last.filename()))
+      last = f.path();
   if (!last.empty()) read_vtk(last, o);
   if (o.status == 0 && plane_forces && last_sile.size() == 2u * static_cast<std::size_t>(np))
     for (int n = 0; n < np; ++n) o.force.push_back({last_sile[2 * n], last_sile[2 * n + 1], 0.0});
@@ -388,8 +387,9 @@ void spatial_flow(Deck& d, const Row& r) {
   const Field f = r.field;
   const double L = f == Field::Rest ? 1.0 : LENGTH;
   // The spatial passes impose continuity; they take nearly the whole
-  // update (RELAXW 0.01).
-  if (r.metod == 4) d.relaxw = 0.01, d.periods = {{40, 1.0}};
+  // update (RELAXW 0.01) and come to the coupled state in some 200 steps
+  // (the prisms' Poiseuille flow, 400); the state is checked every 20.
+  if (r.metod == 4) d.relaxw = 0.01, d.periods = {{400, 1.0}}, d.nprint = 20;
   d.fixed = [=](double x, double y, double z, int k) {
     if (f == Field::Rest) {
       if (k <= 3) return on(x, 0) || on(x, L) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1);
@@ -468,11 +468,13 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
 // The checks.
 
 void check_row(const Row& r) {
+  if (getenv("ROWS") && describe(r).find(getenv("ROWS")) == std::string::npos) return;
   SCOPED_TRACE(describe(r));
   std::vector<Node> nodes;
   const std::string text = deck_of(r, nodes);
   const int np = static_cast<int>(nodes.size());
   const Outcome o = solve(text, np, plane(r.kind));
+  if (getenv("ROWDUMP")) { test::write_file("/tmp/h52t/deck.dat", text); test::write_file("/tmp/h52t/console.txt", o.console); test::write_file("/tmp/h52t/listing.lst", o.listing); }
   if (r.refused) {
     EXPECT_EQ(o.status, 2) << test::tail(o.console);
     EXPECT_NE(o.console.find(r.refused), std::string::npos) << test::tail(o.console);
@@ -637,6 +639,10 @@ std::vector<Row> table() {
   // 1e-7 of the velocity; first-order kinds carry their discretisation
   // error on Poiseuille flow (stated per row, as measured).
   const double PEN = 1e-6;
+  // Prism cells take PENALT 1E4 and stop at EPSTR 1E-6: their velocity
+  // carries the compressibility 1e-5 of a box at rest, their pressure
+  // PENALT times the passes' tolerance (2e-4 in Couette flow).
+  const double PRISMS = 5e-5;
   return {
       // 9-node quadrilaterals: ELEM2D (METOD 1), SEGR2D (METOD 4), ELAL2D (IALE 2).
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Couette},
@@ -722,16 +728,12 @@ std::vector<Row> table() {
       refused({K::HEX8, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
 
       // Prisms (8-node rows, WEDS3D: penalty, METOD 4).
-      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
-            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
-      fault(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 5e-2),
-            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
-      fault(tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, 1e-5),
-            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
-      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, 1e-5),
-            "found here, not mended: the prism cells' penalty pressure misses the hydrostatic head by 0.14"),
-      fault(tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, 1e-5),
-            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+      tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, PRISMS),
+      tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 5e-2),
+      tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, PRISMS),
+      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS),
+            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give 0.61 for the head 0.75 (inner nodes)"),
+      tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS),
       fault(refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "8-NODE"),
             "found here: prism rows under METOD 1 reach HEXA3D and stop in the run (DETERMINANTE LESS THEN ZERO, status 1)"),
       refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "RUNS ONLY IN THE SEGREGATED LOOPS"),
@@ -769,9 +771,8 @@ std::vector<Row> table() {
             "penalty-tetrahedron pressures: Poiseuille's pressure off by 2.8 of 8"),
       {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Rest},
       fault(tol({K::TET10, MIXED, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
-            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
-      fault(tol({K::TET10, MIXED, 4, 0, SPA, STEADY, F::Inlet}, 1e-5),
-            "found here, not mended: the spatial segregated passes end unconverged on this deck, status 1"),
+            "per-kind convergence: the pressure kind of an exactly zero pressure is judged against itself"),
+      tol({K::TET10, MIXED, 4, 0, SPA, STEADY, F::Inlet}, 1e-5),
       refused({K::TET10, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
       refused({K::TET10, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
 
