@@ -33,6 +33,14 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
     return "the segregated cell loop takes tetrahedra (words 5-8 zero) and prisms (word 4 = word 3, "
            "word 8 = word 7) only: this hexahedron would be cut as a prism and lose two nodes";
   }
+  if (T == CellTable::Hexahedra && NP2DMX == 8 && (ROW[3] == ROW[2] || ROW[7] == ROW[6])) {
+    // A cell-table prism: the hexahedron loop would map it as a brick whose
+    // Jacobian vanishes along the collapsed edge and stop in the run.
+    WORD = ROW[3] == ROW[2] ? 4 : 8;
+    return "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only: this row is a prism (word 4 = "
+           "word 3, word 8 = word 7), whose collapsed edge gives the brick map no Jacobian; solve prism "
+           "rows with METOD=4 (the cell loop WEDS3D)";
+  }
   if (T == CellTable::Hexahedra) {
     WORD = NP2DMX + 1;
     const std::int32_t m = ROW[NP2DMX];

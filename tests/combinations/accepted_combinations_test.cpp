@@ -734,8 +734,7 @@ std::vector<Row> table() {
       fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS),
             "penalty-tetrahedron pressures: the prisms' cut tetrahedra give 0.61 for the head 0.75 (inner nodes)"),
       tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS),
-      fault(refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "8-NODE"),
-            "found here: prism rows under METOD 1 reach HEXA3D and stop in the run (DETERMINANTE LESS THEN ZERO, status 1)"),
+      refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only"),
       refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "RUNS ONLY IN THE SEGREGATED LOOPS"),
 
       // 4-node tetrahedra: the penalty form, METOD 1 (warned of: they lock).
