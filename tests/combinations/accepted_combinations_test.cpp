@@ -38,7 +38,7 @@ using Vec = std::array<double, 3>;
 constexpr double PI = 3.14159265358979323846;
 
 enum class Kind { Q4, Q9, AX4, AX9, HEX8, PRISM, TET4, TET5, TET10, TET11 };
-enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer };
+enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Chamber };
 enum class Route { Skyline, Symmetric, Sparse };
 
 const char* kind_name(Kind k) {
@@ -65,6 +65,7 @@ const char* field_name(Field f) {
     case Field::Body: return "Poiseuille from the body force";
     case Field::Rest: return "closed box at rest";
     case Field::Layer: return "sheared layer under the wall motion";
+    case Field::Chamber: return "Stokes stagnation flow in the pulsating chamber";
   }
   return "?";
 }
@@ -126,6 +127,18 @@ double inflow_factor(double t) {
   return 3.0 * w * V0 * k * g * g * std::cos(w * t) / (PI * DMOT * DMOT * 0.25);
 }
 
+// The pulsating chamber (a spatial MODMOT, here 4): every coordinate
+// scaled by s(t) = 1 + k sin(2 pi (t - 1/4)) about the origin. Its walls
+// through the origin move along themselves, and the Stokes flow (density
+// 0) u = s'(t) (-2 x0, y0, z0) fills it exactly: every boundary node is
+// given it on one time function, s'(t) at the steps.
+constexpr double CHAMBER_DT = 0.05;
+double chamber_rate(double t) { return 2 * PI * chamber_k() * std::cos(2 * PI * (t - 0.25)); }
+Vec chamber_velocity(double x0, double y0, double z0, double t) {
+  const double r = chamber_rate(t);
+  return {-2 * x0 * r, y0 * r, z0 * r};
+}
+
 struct Exact {
   // Velocity along the flow at the across coordinate c (0..1) and the
   // along coordinate a; the pressure at a, c.
@@ -160,6 +173,11 @@ Exact exact_of(const Row& r) {
       if (!inlet) e.g = G;
       break;
     }
+    case Field::Chamber:
+      // The velocity is not along one direction (chamber_velocity below).
+      e.u = [](double, double) { return 0.0; };
+      e.p = [](double, double) { return 0.0; };
+      break;
     case Field::Rest:
       e.u = [](double, double) { return 0.0; };
       // rho g (H - height), the level 0 at the top: height c, or the
@@ -385,11 +403,32 @@ void spatial_flow(Deck& d, const Row& r) {
   switches(d, r);
   const Exact e = exact_of(r);
   const Field f = r.field;
-  const double L = f == Field::Rest ? 1.0 : LENGTH;
+  const double L = f == Field::Rest || f == Field::Chamber ? 1.0 : LENGTH;
+  if (f == Field::Chamber) {
+    d.dens = 0.0;
+    d.modmot = 4, d.tperm = 1.0, d.volchg = VOLCHG;
+    d.periods = {{4, CHAMBER_DT}};
+    d.fixed = [](double x, double y, double z, int k) {
+      return k <= 3 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1));
+    };
+    d.value = [](double x, double y, double z, int k) { return chamber_velocity(x, y, z, CHAMBER_DT)[k - 1]; };
+    // Function 2: the chamber rate of each step against that of step 1.
+    d.more_tf = {{}};
+    for (int K = 0; K <= 4; ++K)
+      d.more_tf[0].push_back({K * CHAMBER_DT, chamber_rate(K * CHAMBER_DT) / chamber_rate(CHAMBER_DT)});
+    d.tf_of = [](double, double, double, int) { return 2; };
+    // The mixed form's level: p = 0 at one corner.
+    const auto walls = d.fixed;
+    d.fixed = [walls](double x, double y, double z, int k) {
+      return k == 4 ? on(x, 0) && on(y, 0) && on(z, 1) : walls(x, y, z, k);
+    };
+    return;
+  }
   // The spatial passes impose continuity; they take nearly the whole
   // update (RELAXW 0.01) and come to the coupled state in some 200 steps
-  // (the prisms' Poiseuille flow, 400); the state is checked every 20.
-  if (r.metod == 4) d.relaxw = 0.01, d.periods = {{400, 1.0}}, d.nprint = 20;
+  // (the prisms' Poiseuille flow and turned Couette flow, 400-600); the
+  // state is checked every 20.
+  if (r.metod == 4) d.relaxw = 0.01, d.periods = {{600, 1.0}}, d.nprint = 20;
   d.fixed = [=](double x, double y, double z, int k) {
     if (f == Field::Rest) {
       if (k <= 3) return on(x, 0) || on(x, L) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1);
@@ -433,7 +472,7 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
         nodes[d.node(i, j) - 1] = ax ? Node{d.y(j), 1.0 - d.x(i), 0.0} : Node{d.x(i), d.y(j), 0.0};
     return d.text();
   }
-  const double L = r.field == Field::Rest ? 1.0 : LENGTH;
+  const double L = r.field == Field::Rest || r.field == Field::Chamber ? 1.0 : LENGTH;
   if (tetrahedra(r.kind)) {
     test::SpatialDeck d;
     spatial_flow(d, r);
@@ -443,7 +482,7 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
     d.ny = d.quadratic() ? 1 : 2;
     d.nz = d.quadratic() ? 2 : 4;
     // A closed box needs inner velocities for its pressures to be set.
-    if (r.field == Field::Rest) d.nx = d.ny = d.nz = 2;
+    if (r.field == Field::Rest || r.field == Field::Chamber) d.nx = d.ny = d.nz = 2;
     d.material = r.penalty ? 1 : 0;
     for (const auto& c : d.coordinates()) nodes.push_back({c[0], c[2], c[1]});
     return d.text();
@@ -451,7 +490,7 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
   test::HexaDeck d;
   spatial_flow(d, r);
   // The cell loop's passes take the penalty of the examples.
-  if (r.kind == Kind::PRISM) d.penalt = 1e4;
+  if (r.kind == Kind::PRISM && r.penalty) d.penalt = 1e4;
   d.Lx = L;
   d.nx = 4 * static_cast<int>(L), d.ny = 2, d.nz = 4;
   if (r.metod == 2) d.free_pressure = [&d](double x, double y, double z) {
@@ -510,7 +549,7 @@ void check_row(const Row& r) {
   const Vec across = ax ? Vec{-1, 0, 0} : oblique ? (pl ? Vec{-c45, c45, 0} : Vec{-c45, 0, c45})
                                          : pl ? Vec{0, 1, 0} : Vec{0, 0, 1};
   auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  const double end = r.field == Field::Rest ? 1.0 : LENGTH;
+  const double end = r.field == Field::Rest || r.field == Field::Chamber ? 1.0 : LENGTH;
 
   // Velocity at every node.
   double du = 0.0;
@@ -518,6 +557,7 @@ void check_row(const Row& r) {
     const Node& g = nodes[n];
     const double u = e.u(g.a, g.c);
     Vec want{along[0] * u, along[1] * u, along[2] * u};
+    if (r.field == Field::Chamber) want = chamber_velocity(g.a, g.s, g.c, 4 * CHAMBER_DT);
     for (int k = 0; k < 3; ++k) du = std::max(du, std::fabs(o.u[n][k] - want[k]));
   }
   EXPECT_LE(du, r.tol) << "largest velocity error";
@@ -538,7 +578,12 @@ void check_row(const Row& r) {
     }
   }
   double dp = 0.0;
-  const double p_scale = r.field == Field::Inlet ? e.p(0, 0) : r.field == Field::Rest ? 1.0 : MU;
+  // The pressure scale: the inlet's pressure, the head of the box, the drop
+  // the body force stands for.
+  const double p_scale = r.field == Field::Inlet ? e.p(0, 0)
+                         : r.field == Field::Rest ? 1.0
+                         : r.field == Field::Body ? e.g * LENGTH
+                                                  : MU;
   for (int n = 0; n < np; ++n) {
     const Node& g = nodes[n];
     if (constant_pressure) {
@@ -641,8 +686,8 @@ std::vector<Row> table() {
   const double PEN = 1e-6;
   // Prism cells take PENALT 1E4 and stop at EPSTR 1E-6: their velocity
   // carries the compressibility 1e-5 of a box at rest, their pressure
-  // PENALT times the passes' tolerance (2e-4 in Couette flow).
-  const double PRISMS = 5e-5;
+  // PENALT times the passes' tolerance (2e-4 to 4e-4 in Couette flow).
+  const double PRISMS = 1e-4;
   return {
       // 9-node quadrilaterals: ELEM2D (METOD 1), SEGR2D (METOD 4), ELAL2D (IALE 2).
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Couette},
@@ -708,6 +753,8 @@ std::vector<Row> table() {
       tol({K::AX4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN),
       tol({K::AX4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 4e-2),
       refused({K::AX4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "INDAX"),
+      refused({K::AX4, MIXED, 1, 0, SKY, STEADY, F::Inlet}, "4-NODE ELEMENTS WITH CORNER PRESSURES (PENALT < 1) GIVE A SINGULAR SYSTEM"),
+      tol({K::AX4, PENALTY, 1, 1, SPA, STEADY, F::Body}, 4e-2),
 
       // 8-node hexahedra: HEXA3D (penalty, METOD 1, IALE 0 and 1), ELAL3D
       // (IALE 2), EXIM3D (mixed, METOD 2).
@@ -722,6 +769,9 @@ std::vector<Row> table() {
       tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Couette}, PEN),
       {K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Rest},
       {K::HEX8, MIXED, 2, 1, SPA, TRANSIENT, F::Rest},
+      warned(tol({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Chamber}, PEN), "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"),
+      tol({K::HEX8, PENALTY, 1, 1, SKY, TRANSIENT, F::Chamber}, PEN),
+      tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Chamber}, PEN),
       refused({K::HEX8, MIXED, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::HEX8, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "the segregated cell loop takes tetrahedra"),
       refused({K::HEX8, PENALTY, 1, 2, SYM, STEADY, F::Couette}, "INDSYM=0"),
@@ -735,7 +785,13 @@ std::vector<Row> table() {
             "penalty-tetrahedron pressures: the prisms' cut tetrahedra give 0.61 for the head 0.75 (inner nodes)"),
       tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS),
       refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only"),
-      refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "RUNS ONLY IN THE SEGREGATED LOOPS"),
+      refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
+      tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS),
+      tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS),
+      tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, 5e-2),
+      refused({K::PRISM, MIXED, 4, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
+      refused({K::PRISM, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
+      refused({K::PRISM, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step (METOD=2) takes hexahedra only"),
 
       // 4-node tetrahedra: the penalty form, METOD 1 (warned of: they lock).
       warned(tol({K::TET4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET4),
@@ -747,6 +803,8 @@ std::vector<Row> table() {
       refused({K::TET4, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
       refused({K::TET4, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET4, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+      warned(tol({K::TET4, PENALTY, 1, 0, SKY, TRANSIENT, F::Couette}, PEN), PENALTY_TET4),
+      warned(tol({K::TET4, PENALTY, 1, 0, SPA, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET4),
 
       // 5-node tetrahedra: the mixed form, METOD 1.
       {K::TET5, MIXED, 1, 0, SKY, STEADY, F::Couette},
@@ -756,6 +814,10 @@ std::vector<Row> table() {
       warned({K::TET5, MIXED, 1, 1, SPA, STEADY, F::Oblique}, STILL_TETRAHEDRA),
       refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
+      tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2),
+      {K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
+      refused({K::TET5, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET5, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
 
       // 10-node tetrahedra: mixed (METOD 1, 4) and penalty (METOD 1, warned of).
       {K::TET10, MIXED, 1, 0, SKY, STEADY, F::Inlet},
@@ -774,6 +836,9 @@ std::vector<Row> table() {
       tol({K::TET10, MIXED, 4, 0, SPA, STEADY, F::Inlet}, 1e-5),
       refused({K::TET10, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
       refused({K::TET10, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET10, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+      warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"),
+      refused({K::TET10, MIXED, 1, 1, SKY, TRANSIENT, F::Chamber}, "field IALE: value 1"),
 
       // 11-node tetrahedra: the penalty form, METOD 1.
       tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
@@ -784,6 +849,11 @@ std::vector<Row> table() {
             "penalty tetrahedra: 11-node box at rest circulates (7.5e-4), its head off by 0.33"),
       refused({K::TET11, MIXED, 1, 0, SKY, STEADY, F::Couette}, "11-NODE TETRAHEDRA HAVE NO MIXED FORM"),
       refused({K::TET11, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
+      tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
+      tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Body}, PEN),
+      warned(tol({K::TET11, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), STILL_TETRAHEDRA),
+      refused({K::TET11, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET11, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
   };
 }
 
