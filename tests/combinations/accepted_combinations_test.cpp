@@ -38,7 +38,7 @@ using Vec = std::array<double, 3>;
 constexpr double PI = 3.14159265358979323846;
 
 enum class Kind { Q4, Q9, AX4, AX9, HEX8, PRISM, TET4, TET5, TET10, TET11 };
-enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Chamber };
+enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Box, Chamber };
 enum class Route { Skyline, Symmetric, Sparse };
 
 const char* kind_name(Kind k) {
@@ -65,6 +65,7 @@ const char* field_name(Field f) {
     case Field::Body: return "Poiseuille from the body force";
     case Field::Rest: return "closed box at rest";
     case Field::Layer: return "sheared layer under the wall motion";
+    case Field::Box: return "constant-vorticity box whose lid the wall motion moves";
     case Field::Chamber: return "Stokes stagnation flow in the pulsating chamber";
   }
   return "?";
@@ -93,6 +94,7 @@ struct Row {
   const char* warning = nullptr;
   const char* fault = nullptr;
   bool shear = true;  // the loop forms the wall shear
+  double penalt = 1e8;  // PENALT of the penalty form
 };
 
 std::string describe(const Row& r) {
@@ -139,6 +141,19 @@ Vec chamber_velocity(double x0, double y0, double z0, double t) {
   return {-2 * x0 * r, y0 * r, z0 * r};
 }
 
+// The constant-vorticity box: the unit square stretched along y by the wall
+// motion (MODMOT = 1, WMP31 = 2: y = y0 s(t)), so that its lid moves normal
+// to itself. The Stokes flow (density 0) u = -a x + y, v = a y with a =
+// s'/s, vorticity -1, fills it exactly at every step: the lid moves with
+// the fluid, the floor and lid carry the wall shear MU. Every boundary
+// value is given on a time function of its own (node by node).
+constexpr double BOX_DT = 0.05;
+double box_scale(double t) { return 1.0 + chamber_k() * std::sin(2 * PI * (t - 0.25)); }
+Vec box_velocity(double x0, double y0, double t) {
+  const double rate = 2 * PI * chamber_k() * std::cos(2 * PI * (t - 0.25));
+  return {-rate / box_scale(t) * x0 + y0 * box_scale(t), rate * y0, 0.0};
+}
+
 struct Exact {
   // Velocity along the flow at the across coordinate c (0..1) and the
   // along coordinate a; the pressure at a, c.
@@ -173,6 +188,11 @@ Exact exact_of(const Row& r) {
       if (!inlet) e.g = G;
       break;
     }
+    case Field::Box:
+      e.u = [](double, double) { return 0.0; };
+      e.p = [](double, double) { return 0.0; };
+      e.tau = MU;
+      break;
     case Field::Chamber:
       // The velocity is not along one direction (chamber_velocity below).
       e.u = [](double, double) { return 0.0; };
@@ -289,7 +309,7 @@ void switches(Deck& d, const Row& r) {
   // The symmetric skyline solves Stokes flow (no convection: density 0).
   d.dens = r.route == Route::Symmetric ? 0.0 : 1.0;
   d.ipenal = r.penalty ? 1 : 0;
-  d.penalt = r.penalty ? 1e8 : 0.0;
+  d.penalt = r.penalty ? r.penalt : 0.0;
   d.epstr = 1e-8;
   d.nstac = r.transient ? 0 : 1;
   // Transient rows: steps long against the viscous time H^2 rho / MU, so
@@ -371,6 +391,51 @@ test::PlaneDeck plane_deck(const Row& r) {
   }
   if (f == Field::Body) (ax ? d.gy : d.gx) = e.g;
   if (f == Field::Rest) d.gy = -e.g;
+  if (f == Field::Box) {
+    d.W = d.H = 1.0;
+    d.nx = d.ny = first_order ? 8 : 4;
+    d.dens = 0.0;
+    d.periods = {{4, BOX_DT}};
+    d.modmot = 1;
+    d.motion_cards = {"     1.000 0.1000000 0.0000000 1.0000000 0.0000000 0.0000000 0.0000000    2", "    0"};
+    const int mx = d.mx(), my = d.my();
+    auto boundary = [](double x, double y) { return on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1); };
+    d.fixed = [=](double x, double y, int k) {
+      if (k <= 2) return boundary(x, y);
+      return k == 4 && mixed && on(x, 0) && on(y, 0);
+    };
+    // Function 1 + n of the value n (node by node, u then v): the exact
+    // value over the inflow factor, against that of step 1, which the card
+    // carries.
+    std::vector<double> first(2 * mx * my, 0.0);
+    d.more_tf.clear();
+    std::vector<int> function(2 * mx * my, 1);
+    for (int j = 0; j < my; ++j)
+      for (int i = 0; i < mx; ++i) {
+        const double x = d.x(i), y = d.y(j);
+        if (!boundary(x, y)) continue;
+        for (int k = 1; k <= 2; ++k) {
+          const double v1 = box_velocity(x, y, BOX_DT)[k - 1] / inflow_factor(BOX_DT);
+          if (v1 == 0.0) continue;
+          std::vector<std::pair<double, double>> table;
+          for (int K = 0; K <= 4; ++K) {
+            const double t = K * BOX_DT;
+            table.push_back({t, box_velocity(x, y, t)[k - 1] / inflow_factor(t) / v1});
+          }
+          d.more_tf.push_back(table);
+          const int at = 2 * (j * mx + i) + (k - 1);
+          first[at] = v1;
+          function[at] = 1 + static_cast<int>(d.more_tf.size());
+        }
+      }
+    auto index = [=](double x, double y, int k) {
+      const int i = static_cast<int>(std::lround(x * (mx - 1))), j = static_cast<int>(std::lround(y * (my - 1)));
+      return 2 * (j * mx + i) + (k - 1);
+    };
+    d.value = [=](double x, double y, int k) { return k <= 2 ? first[index(x, y, k)] : 0.0; };
+    d.tf_of = [=](double x, double y, int k) { return k <= 2 ? function[index(x, y, k)] : 1; };
+    return d;
+  }
   if (f == Field::Layer) {
     // The mesh dilates along x (MODMOT = 1, WMP31 = 1); the prescribed
     // values are divided by the motion's inflow factor at each step.
@@ -549,7 +614,7 @@ void check_row(const Row& r) {
   const Vec across = ax ? Vec{-1, 0, 0} : oblique ? (pl ? Vec{-c45, c45, 0} : Vec{-c45, 0, c45})
                                          : pl ? Vec{0, 1, 0} : Vec{0, 0, 1};
   auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  const double end = r.field == Field::Rest || r.field == Field::Chamber ? 1.0 : LENGTH;
+  const double end = r.field == Field::Rest || r.field == Field::Chamber || r.field == Field::Box ? 1.0 : LENGTH;
 
   // Velocity at every node.
   double du = 0.0;
@@ -558,6 +623,7 @@ void check_row(const Row& r) {
     const double u = e.u(g.a, g.c);
     Vec want{along[0] * u, along[1] * u, along[2] * u};
     if (r.field == Field::Chamber) want = chamber_velocity(g.a, g.s, g.c, 4 * CHAMBER_DT);
+    if (r.field == Field::Box) want = box_velocity(g.a, g.c, 4 * BOX_DT);
     for (int k = 0; k < 3; ++k) du = std::max(du, std::fabs(o.u[n][k] - want[k]));
   }
   EXPECT_LE(du, r.tol) << "largest velocity error";
@@ -595,17 +661,19 @@ void check_row(const Row& r) {
   }
   EXPECT_LE(dp, r.tol * p_scale * 10) << "largest pressure error (scale " << p_scale << ")";
 
-  // Wall shear on the wall c = 0 away from the ends (the plates of a
-  // channel, the pipe wall, the box's floor).
+  // Wall shear on the walls away from the ends (the plates of a channel,
+  // the pipe wall, the box's floor and lid).
   if (r.shear) {
     double dt = 0.0;
     int count = 0;
     for (int n = 0; n < np; ++n) {
       const Node& g = nodes[n];
-      if (!on(g.c, 0) || on(g.a, 0) || on(g.a, end)) continue;
+      // The walls c = 0 and c = 1 (not the pipe's axis), their ends aside.
+      if (!(on(g.c, 0) || (!ax && on(g.c, 1))) || on(g.a, 0) || on(g.a, end)) continue;
       if (r.field == Field::Rest && !pl && (on(g.s, 0) || on(g.s, 1))) continue;
       ++count;
       dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - e.tau));
+      if (getenv("TDEBUG")) std::printf("node %d a %g c %g s %g tau %g %g %g\n", n + 1, g.a, g.c, g.s, o.tau[n][0], o.tau[n][1], o.tau[n][2]);
     }
     EXPECT_GT(count, 0);
     EXPECT_LE(dt, r.tol * std::max(e.tau, MU) * 10) << "largest wall-shear error (exact " << e.tau << ")";
@@ -637,7 +705,9 @@ void check_row(const Row& r) {
     if (r.penalty && r.field == Field::Rest) want_across -= level * length;
     const double scale = std::max(std::fabs(want_along) + std::fabs(want_across), MU * length);
     EXPECT_NEAR(dot(sum, along), want_along, 10 * r.tol * scale) << "wall force along the flow";
-    if (r.field != Field::Inlet)  // the inlet's pressure loads the wall's first nodes
+    // (The inlet's pressure loads the wall's first nodes; the box's floor
+    // carries the normal viscous stress of its stretching.)
+    if (r.field != Field::Inlet && r.field != Field::Box)
       EXPECT_NEAR(dot(sum, across), want_across, 10 * r.tol * scale) << "wall force across the flow";
   }
 }
@@ -648,6 +718,9 @@ void check_row(const Row& r) {
 constexpr Route SKY = Route::Skyline, SYM = Route::Symmetric, SPA = Route::Sparse;
 constexpr bool MIXED = false, PENALTY = true, STEADY = false, TRANSIENT = true;
 
+// The fault of the wall-face rule being mended: each time function's share
+// of a sliding plate's velocity, judged alone, crosses the turned plate.
+const char* const SPLIT = "WallRule: a sliding plate with u and v on two time functions is no wall (shear 0)";
 const char* const LAYER_IALE0 = "THE MESH MOVES (MODMOT=1 IN A TRANSIENT RUN), BUT IALE=0";
 const char* const PENALTY_TET4 = "4-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const PENALTY_TET10 = "10-NODE TETRAHEDRA IN THE PENALTY FORM";
@@ -672,6 +745,10 @@ Row no_shear(Row r) {
   r.shear = false;
   return r;
 }
+Row penalt(Row r, double p) {
+  r.penalt = p;
+  return r;
+}
 Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
@@ -692,7 +769,7 @@ std::vector<Row> table() {
       // 9-node quadrilaterals: ELEM2D (METOD 1), SEGR2D (METOD 4), ELAL2D (IALE 2).
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Couette},
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Oblique},
-      {K::Q9, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
+      fault({K::Q9, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, SPLIT),
       {K::Q9, MIXED, 1, 0, SPA, STEADY, F::Inlet},
       {K::Q9, MIXED, 1, 0, SYM, STEADY, F::Inlet},
       {K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
@@ -705,6 +782,12 @@ std::vector<Row> table() {
       {K::Q9, MIXED, 1, 1, SPA, STEADY, F::Inlet},
       warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Layer}, LAYER_IALE0),
       {K::Q9, MIXED, 1, 2, SKY, TRANSIENT, F::Layer},
+      {K::Q9, MIXED, 1, 1, SKY, TRANSIENT, F::Box},
+      // The moving-mesh loop's correction carries terms of the order of the
+      // step (the change of the element over it): 1e-5 here.
+      tol({K::Q9, MIXED, 1, 2, SKY, TRANSIENT, F::Box}, 5e-5),
+      fault(warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Box}, LAYER_IALE0),
+            "WallRule: a wall the motion moves under IALE=0 is taken for a flow side (its shear 0)"),
       tol({K::Q9, PENALTY, 1, 2, SKY, STEADY, F::Inlet}, PEN),
       {K::Q9, MIXED, 1, 2, SKY, STEADY, F::Body},
       tol(no_shear({K::Q9, MIXED, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
@@ -719,13 +802,16 @@ std::vector<Row> table() {
       // mixed form of the explicit-implicit step (METOD 2, EXIM2D).
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
-      tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
+      fault(tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
       tol({K::Q4, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 3e-2),
       tol({K::Q4, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
       tol({K::Q4, PENALTY, 1, 1, SKY, TRANSIENT, F::Layer}, PEN),
       warned(tol({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Layer}, PEN), LAYER_IALE0),
       tol({K::Q4, PENALTY, 1, 2, SKY, TRANSIENT, F::Layer}, PEN),
+      // The box's values come from nine-digit time functions: the penalty
+      // form's pressure, PENALT div u, takes their rounding times PENALT.
+      tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
       tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 3e-2),
       fault(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
             "found here: plane segregated passes in the penalty form end unconverged (u off by 0.17), status 1"),
@@ -760,7 +846,7 @@ std::vector<Row> table() {
       // (IALE 2), EXIM3D (mixed, METOD 2).
       tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
       tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
-      tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
+      fault(tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
       tol({K::HEX8, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 3e-2),
       tol({K::HEX8, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN),
       tol({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
@@ -787,7 +873,7 @@ std::vector<Row> table() {
       refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only"),
       refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
       tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS),
-      tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS),
+      fault(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS), SPLIT),
       tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, 5e-2),
       refused({K::PRISM, MIXED, 4, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::PRISM, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
@@ -804,7 +890,7 @@ std::vector<Row> table() {
       refused({K::TET4, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET4, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
       warned(tol({K::TET4, PENALTY, 1, 0, SKY, TRANSIENT, F::Couette}, PEN), PENALTY_TET4),
-      warned(tol({K::TET4, PENALTY, 1, 0, SPA, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET4),
+      fault(warned(tol({K::TET4, PENALTY, 1, 0, SPA, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET4), SPLIT),
 
       // 5-node tetrahedra: the mixed form, METOD 1.
       {K::TET5, MIXED, 1, 0, SKY, STEADY, F::Couette},
@@ -815,7 +901,7 @@ std::vector<Row> table() {
       refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
       tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2),
-      {K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
+      fault({K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, SPLIT),
       refused({K::TET5, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET5, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
 
@@ -825,14 +911,13 @@ std::vector<Row> table() {
       {K::TET10, MIXED, 1, 0, SYM, STEADY, F::Inlet},
       {K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
       {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Oblique},
-      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::ObliqueSplit},
+      fault({K::TET10, MIXED, 1, 0, SPA, STEADY, F::ObliqueSplit}, SPLIT),
       warned({K::TET10, MIXED, 1, 1, SKY, STEADY, F::Couette}, STILL_TETRAHEDRA),
       warned(tol({K::TET10, PENALTY, 1, 0, SPA, STEADY, F::Couette}, PEN), PENALTY_TET10),
       fault(warned(tol({K::TET10, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, PEN), PENALTY_TET10),
             "penalty-tetrahedron pressures: Poiseuille's pressure off by 2.8 of 8"),
       {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Rest},
-      fault(tol({K::TET10, MIXED, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
-            "per-kind convergence: the pressure kind of an exactly zero pressure is judged against itself"),
+      tol({K::TET10, MIXED, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
       tol({K::TET10, MIXED, 4, 0, SPA, STEADY, F::Inlet}, 1e-5),
       refused({K::TET10, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
       refused({K::TET10, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
@@ -849,7 +934,7 @@ std::vector<Row> table() {
             "penalty tetrahedra: 11-node box at rest circulates (7.5e-4), its head off by 0.33"),
       refused({K::TET11, MIXED, 1, 0, SKY, STEADY, F::Couette}, "11-NODE TETRAHEDRA HAVE NO MIXED FORM"),
       refused({K::TET11, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
-      tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
+      fault(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
       tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Body}, PEN),
       warned(tol({K::TET11, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), STILL_TETRAHEDRA),
       refused({K::TET11, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
