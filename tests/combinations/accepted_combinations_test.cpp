@@ -5,11 +5,13 @@
 // transient, every pair of these with the kind in some row. The answers:
 // Couette flow (also an oblique plate, with its velocity on one time function
 // or split over two), Poiseuille flow from an inlet profile or the body
-// force, a closed box at rest under gravity, and a sheared layer while the
-// wall motion moves the mesh along the walls. Each row checks the velocity,
-// the pressure where the form has one, the wall shear (the VTK ShearStress)
-// and, in plane groups, FORC2D's wall force; a sound row ends with status 0
-// and no warning. Rows refused by design assert status 2 and the message.
+// force, a closed box at rest under gravity, and, while the wall motion
+// moves the mesh, a sheared layer (walls moving along themselves), the
+// constant-vorticity box (its lid moving normal to itself) and the Stokes
+// flow of the pulsating chamber. Each row checks the velocity, the pressure
+// where the form has one, the wall shear (the VTK ShearStress) and, in plane
+// groups, FORC2D's wall force; a sound row ends with status 0 and no warning.
+// Rows refused by design assert status 2 and the message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,9 @@ bool tetrahedra(Kind k) { return k == Kind::TET4 || k == Kind::TET5 || k == Kind
 // discretisation error of first-order kinds otherwise, as measured), and
 // the pressure, the wall shear and the wall force are held to the same share
 // of their scales. `refused` is the message of a deck refused by design;
-// `warning` a warning the deck gets by design; `fault` names a fault being
-// mended elsewhere: the row is run by the DISABLED_ test only.
+// `warning` a warning the deck gets by design; `fault` names the fault a
+// row still meets: the row is run by the DISABLED_ test only, until the
+// fault is mended.
 struct Row {
   Kind kind;
   bool penalty;
@@ -312,10 +314,11 @@ void switches(Deck& d, const Row& r) {
   d.penalt = r.penalty ? r.penalt : 0.0;
   d.epstr = 1e-8;
   d.nstac = r.transient ? 0 : 1;
-  // Transient rows: steps long against the viscous time H^2 rho / MU, so
-  // that a start from rest has come to the steady answer (backward Euler:
-  // the slowest mode falls by 1 / (1 + pi^2 MU DT / rho H^2) = 2e-4 a step).
-  d.periods = {{2, 1000.0}};
+  // Transient rows: three steps long against the viscous time rho H^2 / MU
+  // bring a start from rest to the steady answer (backward Euler: the
+  // slowest mode falls by 1 / (1 + pi^2 MU DT / rho H^2) = 2e-4 a step),
+  // which two short steps must then hold.
+  d.periods = {{3, 1000.0}, {2, 0.01}};
   if (r.metod == 2) d.periods = {{4, 0.004}};
   if (r.metod == 4) {
     // The segregated passes, one a step, relaxed by half.
@@ -572,13 +575,11 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
 // The checks.
 
 void check_row(const Row& r) {
-  if (getenv("ROWS") && describe(r).find(getenv("ROWS")) == std::string::npos) return;
   SCOPED_TRACE(describe(r));
   std::vector<Node> nodes;
   const std::string text = deck_of(r, nodes);
   const int np = static_cast<int>(nodes.size());
   const Outcome o = solve(text, np, plane(r.kind));
-  if (getenv("ROWDUMP")) { test::write_file("/tmp/h52t/deck.dat", text); test::write_file("/tmp/h52t/console.txt", o.console); test::write_file("/tmp/h52t/listing.lst", o.listing); }
   if (r.refused) {
     EXPECT_EQ(o.status, 2) << test::tail(o.console);
     EXPECT_NE(o.console.find(r.refused), std::string::npos) << test::tail(o.console);
@@ -673,7 +674,6 @@ void check_row(const Row& r) {
       if (r.field == Field::Rest && !pl && (on(g.s, 0) || on(g.s, 1))) continue;
       ++count;
       dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - e.tau));
-      if (getenv("TDEBUG")) std::printf("node %d a %g c %g s %g tau %g %g %g\n", n + 1, g.a, g.c, g.s, o.tau[n][0], o.tau[n][1], o.tau[n][2]);
     }
     EXPECT_GT(count, 0);
     EXPECT_LE(dt, r.tol * std::max(e.tau, MU) * 10) << "largest wall-shear error (exact " << e.tau << ")";
