@@ -724,7 +724,7 @@ const char* const SPLIT = "WallRule: a sliding plate with u and v on two time fu
 const char* const LAYER_IALE0 = "THE MESH MOVES (MODMOT=1 IN A TRANSIENT RUN), BUT IALE=0";
 const char* const PENALTY_TET4 = "4-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const PENALTY_TET10 = "10-NODE TETRAHEDRA IN THE PENALTY FORM";
-const char* const AXISYMMETRIC_SYM = "AXISYMMETRIC FLOW HAS AN UNSYMMETRIC MATRIX";
+const char* const AXISYMMETRIC_SYM = "AN AXISYMMETRIC GROUP (INDAX=1) HAS AN UNSYMMETRIC MATRIX";
 const char* const STILL_TETRAHEDRA = "IALE=1 HAS NO EFFECT ON TETRAHEDRA";
 const char* const PENALTY_TET4_STILL = "4-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
 const char* const PENALTY_TET11 = "11-NODE TETRAHEDRA IN THE PENALTY FORM";
@@ -940,6 +940,33 @@ std::vector<Row> table() {
       refused({K::TET11, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET11, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
   };
+}
+
+// Heat conduction alone on the symmetric skyline: the plate 1 <= x <= 3
+// between T = 100 and T = 20 (T = 100 - 40 (x - 1)) solves on that route;
+// the same group as an annulus (INDAX = 1) is refused before its first
+// step, as its flow is (it went to MAXIT, status 1).
+TEST(AcceptedCombinations, SymmetricSkylineTakesPlaneHeatAndRefusesAxisymmetricGroups) {
+  for (int indax : {0, 1}) {
+    SCOPED_TRACE(indax);
+    test::PlaneDeck d;
+    d.nodes = 4, d.nx = 8, d.ny = 2, d.W = 2.0;
+    d.indfl = 2, d.indsym = 1, d.indax = indax;
+    d.ibound = 1;
+    d.place = [](double x, double y) { return std::pair{x + 1.0, y}; };
+    d.fixed = [](double x, double, int k) { return k == 5 && (on(x, 0) || on(x, 2)); };
+    d.value = [](double x, double, int k) { return k == 5 ? (on(x, 0) ? 100.0 : 20.0) : 0.0; };
+    const Outcome o = solve(d.text(), d.np(), false);
+    if (indax == 1) {
+      EXPECT_EQ(o.status, 2) << test::tail(o.console);
+      EXPECT_NE(o.console.find(AXISYMMETRIC_SYM), std::string::npos) << test::tail(o.console);
+      continue;
+    }
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i)
+        EXPECT_NEAR(test::node_value(d.node(i, j), 5), 100.0 - 40.0 * d.x(i), 1e-9);
+  }
 }
 
 TEST(AcceptedCombinations, EveryRowSolvesItsExactAnswer) {
