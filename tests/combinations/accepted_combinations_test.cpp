@@ -97,6 +97,15 @@ struct Row {
   const char* fault = nullptr;
   bool shear = true;  // the loop forms the wall shear
   double penalt = 1e8;  // PENALT of the penalty form
+  // The wall shear a first-order kind gives where it differs from the
+  // exact one (0: the exact one): on Poiseuille flow the gradient of the
+  // wall layer of linear cells, whose nodes hold the parabola, MU (u(h) -
+  // u(0)) / h = 4 MU (1 - h) at the layer's height h = 1/4, 1.5 for 2.
+  double tau_h = 0.0;
+  // The share of its scale the kind's pressure, wall shear and wall force
+  // are held to (0: ten times `tol`), for kinds whose discretisation error
+  // differs between them.
+  double share = 0.0;
 };
 
 std::string describe(const Row& r) {
@@ -479,7 +488,9 @@ void spatial_flow(Deck& d, const Row& r) {
     d.fixed = [](double x, double y, double z, int k) {
       return k <= 3 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1));
     };
-    d.value = [](double x, double y, double z, int k) { return chamber_velocity(x, y, z, CHAMBER_DT)[k - 1]; };
+    d.value = [](double x, double y, double z, int k) {
+      return k <= 3 ? chamber_velocity(x, y, z, CHAMBER_DT)[k - 1] : 0.0;
+    };
     // Function 2: the chamber rate of each step against that of step 1.
     d.more_tf = {{}};
     for (int K = 0; K <= 4; ++K)
@@ -660,7 +671,8 @@ void check_row(const Row& r) {
     }
     dp = std::max(dp, std::fabs(o.p[n] - level - e.p(g.a, g.c)));
   }
-  EXPECT_LE(dp, r.tol * p_scale * 10) << "largest pressure error (scale " << p_scale << ")";
+  const double share = r.share > 0 ? r.share : 10 * r.tol;
+  EXPECT_LE(dp, share * p_scale) << "largest pressure error (scale " << p_scale << ")";
 
   // Wall shear on the walls away from the ends (the plates of a channel,
   // the pipe wall, the box's floor and lid).
@@ -673,10 +685,11 @@ void check_row(const Row& r) {
       if (!(on(g.c, 0) || (!ax && on(g.c, 1))) || on(g.a, 0) || on(g.a, end)) continue;
       if (r.field == Field::Rest && !pl && (on(g.s, 0) || on(g.s, 1))) continue;
       ++count;
-      dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - e.tau));
+      dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - (r.tau_h > 0 ? r.tau_h : e.tau)));
     }
     EXPECT_GT(count, 0);
-    EXPECT_LE(dt, r.tol * std::max(e.tau, MU) * 10) << "largest wall-shear error (exact " << e.tau << ")";
+    EXPECT_LE(dt, share * std::max(e.tau, MU)) << "largest wall-shear error (exact " << e.tau << ", "
+                                                    << r.tau_h << " the kind's)";
   }
 
   // FORC2D: the wall c = 0 carries tau over its length, the box's floor the
@@ -704,11 +717,11 @@ void check_row(const Row& r) {
     if (r.field == Field::Rest) want_along = 0.0, want_across = -e.p(0, 0) * length;
     if (r.penalty && r.field == Field::Rest) want_across -= level * length;
     const double scale = std::max(std::fabs(want_along) + std::fabs(want_across), MU * length);
-    EXPECT_NEAR(dot(sum, along), want_along, 10 * r.tol * scale) << "wall force along the flow";
+    EXPECT_NEAR(dot(sum, along), want_along, share * scale) << "wall force along the flow";
     // (The inlet's pressure loads the wall's first nodes; the box's floor
     // carries the normal viscous stress of its stretching.)
     if (r.field != Field::Inlet && r.field != Field::Box)
-      EXPECT_NEAR(dot(sum, across), want_across, 10 * r.tol * scale) << "wall force across the flow";
+      EXPECT_NEAR(dot(sum, across), want_across, share * scale) << "wall force across the flow";
   }
 }
 
@@ -749,6 +762,19 @@ Row penalt(Row r, double p) {
   r.penalt = p;
   return r;
 }
+Row wall_layer(Row r) {
+  r.tau_h = 4 * MU * (1 - 0.25);
+  return r;
+}
+// The pipe's: MU (v(R - h) - v(R)) / h = MU (2 - h), 0.875 for 1.
+Row pipe_wall_layer(Row r) {
+  r.tau_h = MU * (2 - 0.25);
+  return r;
+}
+Row share(Row r, double s) {
+  r.share = s;
+  return r;
+}
 Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
@@ -758,8 +784,15 @@ std::vector<Row> table() {
   using K = Kind;
   using F = Field;
   // Tolerances: the penalty form's compressibility (PENALT 1E8) leaves
-  // 1e-7 of the velocity; first-order kinds carry their discretisation
-  // error on Poiseuille flow (stated per row, as measured).
+  // 1e-7 of the velocity. Between plates the linear kinds hold Poiseuille
+  // flow at the nodes too (4-node quadrilaterals, hexahedra, the prisms'
+  // developed flow); the others carry their discretisation error, as
+  // measured: the prisms' developing flow from an inlet 1.1e-3, 5-node
+  // cells 5.7e-2 (inlet) and 5.0e-2 (body force), with the pressure 0.10
+  // and 0.04 of its scale off and the wall shear that of their wall layer
+  // within 0.024; the 4-node pipe 2.4e-2 (inlet) and 3.5e-2 (body force),
+  // its pressure within 0.013 of its scale, its wall shear and force
+  // within 0.006 and 0.01 of the wall layer's.
   const double PEN = 1e-6;
   // Prism cells take PENALT 1E4 and stop at EPSTR 1E-6: their velocity
   // carries the compressibility 1e-5 of a box at rest, their pressure
@@ -803,7 +836,7 @@ std::vector<Row> table() {
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
       fault(tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
-      tol({K::Q4, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 3e-2),
+      wall_layer(tol({K::Q4, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN)),
       tol({K::Q4, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
       tol({K::Q4, PENALTY, 1, 1, SKY, TRANSIENT, F::Layer}, PEN),
@@ -812,7 +845,7 @@ std::vector<Row> table() {
       // The box's values come from nine-digit time functions: the penalty
       // form's pressure, PENALT div u, takes their rounding times PENALT.
       tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
-      tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 3e-2),
+      wall_layer(tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
       fault(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
             "found here: plane segregated passes in the penalty form end unconverged (u off by 0.17), status 1"),
       no_shear({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}),
@@ -832,26 +865,26 @@ std::vector<Row> table() {
       {K::AX9, MIXED, 1, 2, SKY, STEADY, F::Body},
       tol({K::AX9, PENALTY, 1, 2, SKY, TRANSIENT, F::Inlet}, PEN),
       tol(no_shear({K::AX9, MIXED, 4, 0, SKY, STEADY, F::Inlet}), 1e-5),
-      tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, 3e-2),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, 3e-2)), 2e-2),
       refused({K::AX4, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
       refused({K::AX9, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
-      tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Body}, 4e-2),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Body}, 4e-2)), 1e-2),
       tol({K::AX4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN),
-      tol({K::AX4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 4e-2),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 4e-2)), 1e-2),
       refused({K::AX4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "INDAX"),
       refused({K::AX4, MIXED, 1, 0, SKY, STEADY, F::Inlet}, "4-NODE ELEMENTS WITH CORNER PRESSURES (PENALT < 1) GIVE A SINGULAR SYSTEM"),
-      tol({K::AX4, PENALTY, 1, 1, SPA, STEADY, F::Body}, 4e-2),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 1, SPA, STEADY, F::Body}, 4e-2)), 1e-2),
 
       // 8-node hexahedra: HEXA3D (penalty, METOD 1, IALE 0 and 1), ELAL3D
       // (IALE 2), EXIM3D (mixed, METOD 2).
       tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
       tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
       fault(tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
-      tol({K::HEX8, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 3e-2),
+      wall_layer(tol({K::HEX8, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN)),
       tol({K::HEX8, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN),
       tol({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
-      tol({K::HEX8, PENALTY, 1, 1, SPA, STEADY, F::Body}, 3e-2),
-      tol({K::HEX8, PENALTY, 1, 2, SKY, STEADY, F::Body}, 3e-2),
+      wall_layer(tol({K::HEX8, PENALTY, 1, 1, SPA, STEADY, F::Body}, PEN)),
+      wall_layer(tol({K::HEX8, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
       tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Couette}, PEN),
       {K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Rest},
       {K::HEX8, MIXED, 2, 1, SPA, TRANSIENT, F::Rest},
@@ -865,7 +898,8 @@ std::vector<Row> table() {
 
       // Prisms (8-node rows, WEDS3D: penalty, METOD 4).
       tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, PRISMS),
-      tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 5e-2),
+      fault(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 2e-3)),
+            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give Poiseuille's pressure 1.4 off of 8"),
       tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, PRISMS),
       fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS),
             "penalty-tetrahedron pressures: the prisms' cut tetrahedra give 0.61 for the head 0.75 (inner nodes)"),
@@ -874,7 +908,7 @@ std::vector<Row> table() {
       refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
       tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS),
       fault(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS), SPLIT),
-      tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, 5e-2),
+      wall_layer(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, PRISMS)),
       refused({K::PRISM, MIXED, 4, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::PRISM, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
       refused({K::PRISM, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step (METOD=2) takes hexahedra only"),
@@ -894,13 +928,13 @@ std::vector<Row> table() {
 
       // 5-node tetrahedra: the mixed form, METOD 1.
       {K::TET5, MIXED, 1, 0, SKY, STEADY, F::Couette},
-      tol({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Inlet}, 6e-2),
+      share(wall_layer(tol({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Inlet}, 6e-2)), 0.12),
       {K::TET5, MIXED, 1, 0, SYM, STEADY, F::Couette},
       {K::TET5, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
       warned({K::TET5, MIXED, 1, 1, SPA, STEADY, F::Oblique}, STILL_TETRAHEDRA),
       refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
-      tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2),
+      share(wall_layer(tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2)), 5e-2),
       fault({K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, SPLIT),
       refused({K::TET5, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET5, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
