@@ -740,6 +740,8 @@ const char* const PENALTY_TET10 = "10-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const AXISYMMETRIC_SYM = "AN AXISYMMETRIC GROUP (INDAX=1) HAS AN UNSYMMETRIC MATRIX";
 const char* const STILL_TETRAHEDRA = "IALE=1 HAS NO EFFECT ON TETRAHEDRA";
 const char* const PENALTY_TET4_STILL = "4-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+// The warning 11-node penalty cells get once it is given (their rows then
+// name it, as the 4- and 10-node rows name theirs).
 const char* const PENALTY_TET11 = "11-NODE TETRAHEDRA IN THE PENALTY FORM";
 
 Row refused(Row r, const char* message) {
