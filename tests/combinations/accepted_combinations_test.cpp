@@ -720,8 +720,9 @@ void check_row(const Row& r) {
     EXPECT_NEAR(dot(sum, along), want_along, share * scale) << "wall force along the flow";
     // (The inlet's pressure loads the wall's first nodes; the box's floor
     // carries the normal viscous stress of its stretching.)
-    if (r.field != Field::Inlet && r.field != Field::Box)
+    if (r.field != Field::Inlet && r.field != Field::Box) {
       EXPECT_NEAR(dot(sum, across), want_across, share * scale) << "wall force across the flow";
+    }
   }
 }
 
