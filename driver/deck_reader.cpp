@@ -387,7 +387,8 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // The mesh as a whole: every element maps with a positive Jacobian
   // determinant, or the deck is refused here, check-only or not. 8-node
   // spatial rows are checked where a loop takes them (the hexahedron and
-  // cell loops); no loop maps the rows of other 8-node decks.
+  // cell loops, the moving-mesh loop and the explicit-implicit step); no
+  // loop maps the rows of other 8-node decks.
   if (!(NETIP == 3 && NP2DMX == 8 && cells == CellTable::Other))
     check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
   check_mesh_as_a_whole(NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,

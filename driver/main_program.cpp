@@ -117,6 +117,15 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
               ? exim3d_input_error(ic.NDIM, INDFLB.INDFL, pressures)
               : elal3d_input_error(ic.NDIM, rc.PENALT, SOLFLG.INDSYM, INDFLB.INDFL != 2, pressures);
   }
+  // Axisymmetric groups are integrated without the radius: the radial
+  // terms (u / r in the continuity row, the hoop stress, dT/dr / r in the
+  // heat row) make the matrix unsymmetric with no convection at all, so the
+  // mean of it and its transpose is no Newton matrix and the iterations
+  // never converge (Stokes flow and heat conduction alike).
+  if (why.empty() && ic.NETIP == 2 && ic.INDAX == 1 && SOLFLG.INDSYM == 1)
+    why = "INDSYM=1: AN AXISYMMETRIC GROUP (INDAX=1) HAS AN UNSYMMETRIC MATRIX EVEN WITHOUT CONVECTION "
+          "(ITS RADIAL TERMS, IN FLOW AND HEAT ALIKE), SO THE SYMMETRIC SKYLINE, WHICH SOLVES THE MEAN OF "
+          "THE MATRIX AND ITS TRANSPOSE, NEVER CONVERGES: SET INDSYM=0 (OR INDSPA=1)";
   if (why.empty() && loop == ElementLoop::ELAL2D && SOLFLG.INDSYM == 1)
     why = "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER: SET INDSYM=0";
   if (why.empty()) why = result_files_input_error(ANCTRL.IBOUND, ic.NETIP, ic.NDIM);

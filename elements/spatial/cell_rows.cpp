@@ -5,6 +5,8 @@ namespace golt {
 
 CellTable cell_table(std::int32_t NETIP, std::int32_t METOD, std::int32_t IALE, double PENALT,
                      std::int32_t NP2DMX) {
+  if (NETIP == 3 && NP2DMX == 8 && METOD == 2) return CellTable::ExplicitHexahedra;
+  if (NETIP == 3 && NP2DMX == 8 && IALE == 2) return CellTable::MovingHexahedra;
   if (NETIP != 3 || METOD == 2 || IALE == 2) return CellTable::Other;
   if (NP2DMX == 6 && PENALT < 1.0) return CellTable::Cells6;
   if (NP2DMX == 8 && PENALT >= 1.0) return METOD == 4 ? CellTable::Cells8 : CellTable::Hexahedra;
@@ -32,6 +34,23 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
     WORD = ROW[3] != ROW[2] ? 4 : 8;
     return "the segregated cell loop takes tetrahedra (words 5-8 zero) and prisms (word 4 = word 3, "
            "word 8 = word 7) only: this hexahedron would be cut as a prism and lose two nodes";
+  }
+  const bool hexahedra = T == CellTable::Hexahedra || T == CellTable::MovingHexahedra ||
+                         T == CellTable::ExplicitHexahedra;
+  if (hexahedra && NP2DMX == 8 && (ROW[3] == ROW[2] || ROW[7] == ROW[6])) {
+    // A cell-table prism: these loops would map it as a brick whose
+    // Jacobian vanishes along the collapsed edge (the hexahedron loop
+    // stopped in the run, the other two went on with status 0).
+    WORD = ROW[3] == ROW[2] ? 4 : 8;
+    const char* loop = T == CellTable::Hexahedra         ? "the hexahedron loop (METOD=1, PENALT>=1)"
+                       : T == CellTable::MovingHexahedra ? "the moving-mesh loop (IALE=2)"
+                                                         : "the explicit-implicit step (METOD=2)";
+    const char* way = T == CellTable::MovingHexahedra
+                          ? "the cell loop WEDS3D (METOD=4) solves prism rows on a mesh at rest (IALE 0 or 1)"
+                          : "solve prism rows with METOD=4 in the penalty form (the cell loop WEDS3D)";
+    return std::string(loop) +
+           " takes hexahedra only: this row is a prism (word 4 = word 3, word 8 = word 7), whose "
+           "collapsed edge gives the brick map no Jacobian; " + way;
   }
   if (T == CellTable::Hexahedra) {
     WORD = NP2DMX + 1;

@@ -28,7 +28,10 @@ inline constexpr int SIX_TO_EIGHT[8] = {1, 2, 3, 3, 4, 5, 6, 6};
 // the material table; the cell loops take tetrahedron rows as well (fifth
 // word and after 0), and in 8-node tables every other row must be a prism,
 // since a real hexahedron would be cut as one and lose two nodes.
-enum class CellTable { Other, Hexahedra, Cells6, Cells8 };
+// MovingHexahedra and ExplicitHexahedra: 8-node rows of the moving-mesh
+// loop (IALE = 2) and of the explicit-implicit step (METOD = 2), which map
+// them as hexahedra too.
+enum class CellTable { Other, Hexahedra, Cells6, Cells8, MovingHexahedra, ExplicitHexahedra };
 
 // The table kind of a spatial group of NP2DMX nodes per row under the
 // method METOD and the penalty factor PENALT (IALE = 2 and METOD = 2 go to

@@ -22,9 +22,11 @@ namespace golt {
 
 namespace {
 
-// Bit f-1 set for each face f of TET_WALL_FACE whose corners are wall nodes
-// and through which no prescribed velocity flows (RULE: at the corners, and
-// at the edge nodes of quadratic cells).
+// Bit f-1 set for each face f of TET_WALL_FACE whose nodes are wall nodes
+// (the corners, and the edge nodes of quadratic cells) and through which no
+// prescribed velocity flows (RULE, at the same nodes). A face whose corners
+// are fixed but an edge node free is no wall: on a symmetry plane, the face
+// between an inlet node and two nodes of a plate.
 unsigned tet_wall_faces(const std::int32_t* row, bool quadratic, IView2 IDKOD, const WallRule& RULE) {
   bool mark[4];
   for (int i = 0; i < 4; ++i) mark[i] = wall_node(IDKOD, row[i]);
@@ -33,10 +35,13 @@ unsigned tet_wall_faces(const std::int32_t* row, bool quadratic, IView2 IDKOD, c
     if (!(mark[TET_WALL_FACE[f][0] - 1] && mark[TET_WALL_FACE[f][1] - 1] && mark[TET_WALL_FACE[f][2] - 1]))
       continue;
     std::int32_t nodes[6];
+    bool edges_on_wall = true;
     for (int k = 0; k < 3; ++k) {
       nodes[k] = row[TET_WALL_FACE[f][k] - 1];
       nodes[3 + k] = quadratic ? row[TET_FACE_EDGE_NODE[f][k] - 1] : 0;
+      if (quadratic) edges_on_wall = edges_on_wall && wall_node(IDKOD, nodes[3 + k]);
     }
+    if (!edges_on_wall) continue;
     if (!RULE.flows_through(nodes, quadratic ? 6 : 3, nodes, 3)) faces |= 1u << f;
   }
   return faces;

@@ -11,21 +11,9 @@
 
 #include "driver/control_blocks.hpp"
 #include "driver/work_array.hpp"
+#include "time_function_cards.hpp"
 
 namespace golt::test {
-
-// V in ten columns with as many digits as fit (a D10.3 field of a
-// TIME-POINT-CARD takes the point as written).
-inline std::string ten_columns(double v) {
-  char b[32];
-  if (v == 0.0 || std::fabs(v) >= 1e-3)
-    for (int d = 8; d >= 1; --d) {
-      const std::string t = (std::snprintf(b, sizeof b, "%.*f", d, v), b);
-      if (t.size() <= 10) return std::string(10 - t.size(), ' ') + t;
-    }
-  std::snprintf(b, sizeof b, "%10.3E", v);
-  return b;
-}
 
 // A rectangle [0,W] x [0,H] of nx x ny quadrilaterals with 4 or 9 nodes.
 struct PlaneDeck {
@@ -71,16 +59,16 @@ struct PlaneDeck {
   // The lumped outlet model of the BOUNDARY-COUNT-CARD (INDOUT, COUT1-COUT3).
   int indout = 0;
   double cout1 = 0.0, cout2 = 0.0, cout3 = 0.0;
-  // Time function 1 as (t, f) points; constant 1 by default. Functions 2,
-  // 3, ... are more_tf[0], [1], ...; function_of gives the function of the
-  // record of a degree of freedom at a node (1 when not set).
+  // Time function 1 as (t, f) points; constant 1 by default.
   std::vector<std::pair<double, double>> tf = {{0.0, 1.0}, {1.0e6, 1.0}};
+  // Time functions 2, 3, ... and the function of each prescribed value.
   std::vector<std::vector<std::pair<double, double>>> more_tf;
-  std::function<int(double x, double y, int dof)> function_of;
-  // The mesh turned about the origin by this angle (radians) as its node
-  // cards are written; fixed, value and function_of take the unturned
-  // coordinates, and value gives the components along the turned axes x, y.
-  double turn = 0.0;
+  std::function<int(double x, double y, int dof)> tf_of = [](double, double, int) { return 1; };
+  // Where the grid point (x, y) is written (the other callbacks take the
+  // grid's own coordinates): a rotated or shifted copy of the rectangle.
+  std::function<std::pair<double, double>(double x, double y)> place = [](double x, double y) {
+    return std::pair{x, y};
+  };
 
   int mx() const { return nodes == 9 ? 2 * nx + 1 : nx + 1; }
   int my() const { return nodes == 9 ? 2 * ny + 1 : ny + 1; }
@@ -115,9 +103,8 @@ struct PlaneDeck {
         for (int k = 1; k <= 5; ++k) c[k - 1] = fixed(x(i), y(j), k) ? 1 : 0;
         c[2] = 1;
         if (!corner(i, j) || ipenal == 1) c[3] = 1;
-        const double X = std::cos(turn) * x(i) - std::sin(turn) * y(j);
-        const double Y = std::sin(turn) * x(i) + std::cos(turn) * y(j);
-        card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], X, Y);
+        const auto [px, py] = place(x(i), y(j));
+        card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], px, py);
       }
     card("%5d%10d%5d%5d", 2, nx * ny, indax, modmot);
     for (const auto& c : motion_cards) d += c + "\n";
@@ -155,7 +142,7 @@ struct PlaneDeck {
           if (k == 3 || !fixed(x(i), y(j), k)) continue;
           const double v = value(x(i), y(j), k);
           if (v == 0.0) continue;
-          std::snprintf(b, sizeof b, "%d %d %d %.17g", node(i, j), k, function_of ? function_of(x(i), y(j), k) : 1, v);
+          std::snprintf(b, sizeof b, "%d %d %d %.17g", node(i, j), k, tf_of(x(i), y(j), k), v);
           pv.push_back(b);
         }
     if (indout != 0)
@@ -165,15 +152,7 @@ struct PlaneDeck {
       card("%5d%10d%5d", static_cast<int>(pv.size()), static_cast<int>(traction_cards.size()), 0);
     for (const auto& l : pv) d += l + "\n";
     card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
-    std::vector<std::vector<std::pair<double, double>>> tables{tf};
-    tables.insert(tables.end(), more_tf.begin(), more_tf.end());
-    std::size_t most = 0;
-    for (const auto& t : tables) most = std::max(most, t.size());
-    card("%5d%5d", static_cast<int>(tables.size()), static_cast<int>(most));
-    for (std::size_t f = 0; f < tables.size(); ++f) {
-      card("%5d%5d", static_cast<int>(f + 1), static_cast<int>(tables[f].size()));
-      for (auto [t, v] : tables[f]) card("%10.3E%s", t, ten_columns(v).c_str());
-    }
+    time_function_cards(d, tf, more_tf);
     for (const auto& l : traction_cards) d += l + "\n";
     card("STOP");
     return d;

@@ -35,6 +35,8 @@
 #include <utility>
 #include <vector>
 
+#include "time_function_cards.hpp"
+
 namespace golt::test {
 
 // The cards every spatial test deck writes around its node and element
@@ -78,17 +80,17 @@ struct SpatialCards {
   std::function<bool(double, double, double, int)> zero_record = [](double, double, double, int) {
     return false;
   };
+  // Time functions 2, 3, ... (function 1 is the constant 1) and the
+  // function of each prescribed value.
+  std::vector<std::vector<std::pair<double, double>>> more_tf;
+  std::function<int(double, double, double, int)> tf_of = [](double, double, double, int) { return 1; };
+  // Where a node is written (the other callbacks take the mesh's own
+  // coordinates): a rotated or shifted copy of the mesh.
+  std::function<std::array<double, 3>(const std::array<double, 3>&)> place = [](const std::array<double, 3>& c) {
+    return c;
+  };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
-  // Time function 1 is constant 1; functions 2, 3, ... are more_tf[0], [1],
-  // ... as (t, f) points; function_of gives the function of the record of a
-  // degree of freedom at a point (1 when not set).
-  std::vector<std::vector<std::pair<double, double>>> more_tf;
-  std::function<int(double, double, double, int)> function_of;
-  // The mesh turned about the x axis by this angle (radians) as its node
-  // cards are written; fixed, value and function_of take the unturned
-  // coordinates, and value gives the components along the turned axes.
-  double turn_about_x = 0.0;
 
   static void card(std::string& d, const char* fmt, auto... a) {
     char b[512];
@@ -113,12 +115,10 @@ struct SpatialCards {
     card(d, "%5d%5d", irest, 0);
     for (auto [n, dt] : periods) card(d, "%5d%10.3E", n, dt);
     for (int n = 1; n <= NP; ++n) {
-      const auto& c = coords[n - 1];
+      const auto c = place(coords[n - 1]);
       int f[5];
       for (int q = 1; q <= 5; ++q) f[q - 1] = is_fixed(n, q) ? 1 : 0;
-      const double co = std::cos(turn_about_x), si = std::sin(turn_about_x);
-      card(d, "%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], co * c[1] - si * c[2],
-           si * c[1] + co * c[2]);
+      card(d, "%d %d %d %d %d %d %.17g %.17g %.17g", n, f[0], f[1], f[2], f[3], f[4], c[0], c[1], c[2]);
     }
   }
 
@@ -152,22 +152,14 @@ struct SpatialCards {
         if (!prescribes(n, q)) continue;
         const auto& c = coords[n - 1];
         const double v = value(c[0], c[1], c[2], q);
-        if (v == 0.0 && !zero_record(c[0], c[1], c[2], q)) continue;
-        card(pv, "%d %d %d %.17g", n, q, function_of ? function_of(c[0], c[1], c[2], q) : 1, v);
+        if (v == 0.0) continue;
+        card(pv, "%d %d %d %.17g", n, q, tf_of(c[0], c[1], c[2], q), v);
         ++records;
       }
     card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), 0);
     d += pv;
     card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, initial_t);
-    std::vector<std::vector<std::pair<double, double>>> tables{{{0.0, 1.0}, {1.0e6, 1.0}}};
-    tables.insert(tables.end(), more_tf.begin(), more_tf.end());
-    std::size_t most = 0;
-    for (const auto& t : tables) most = std::max(most, t.size());
-    card(d, "%5d%5d", static_cast<int>(tables.size()), static_cast<int>(most));
-    for (std::size_t f = 0; f < tables.size(); ++f) {
-      card(d, "%5d%5d", static_cast<int>(f + 1), static_cast<int>(tables[f].size()));
-      for (auto [t, v] : tables[f]) card(d, "%10.3E%10.3E", t, v);
-    }
+    time_function_cards(d, {{0.0, 1.0}, {1.0e6, 1.0}}, more_tf);
     for (const auto& t : tractions)
       card(d, "%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
     card(d, "STOP");

@@ -346,7 +346,7 @@ std::vector<double> vorticity_box_top_shear(int iale, double a) {
   d.value = [&](double x, double y, int q) {
     return q <= 2 && boundary(x, y) && exact(x, y, 0.5, q) != 0.0 ? 1.0 / PULFLX(0.0) : 0.0;
   };
-  d.function_of = [&](double x, double y, int q) {
+  d.tf_of = [&](double x, double y, int q) {
     const int i = static_cast<int>(std::lround(x * (d.mx() - 1))), j = static_cast<int>(std::lround(y * (d.my() - 1)));
     return function.at({d.node(i, j), q});
   };

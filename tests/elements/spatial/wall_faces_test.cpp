@@ -21,6 +21,13 @@
 namespace golt {
 namespace {
 
+// The plane mesh turned about the origin by `angle` as its node cards are
+// written (PlaneDeck::place).
+std::function<std::pair<double, double>(double, double)> turned(double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  return [=](double x, double y) { return std::pair{c * x - s * y, s * x + c * y}; };
+}
+
 using results_test::Mesh;
 
 std::vector<std::int32_t> count(Mesh& m, std::vector<std::int32_t>& codes) {
@@ -175,10 +182,10 @@ TEST(WallFaces, RecordsOnSeveralTimeFunctionsAreJudgedByTheVelocityTheyGiveToget
     test::PlaneDeck d;
     d.nodes = 9;
     d.nx = 2, d.ny = 1;
-    d.turn = k.turn;
+    d.place = turned(k.turn);
     d.fixed = [](double x, double y, int q) { return q <= 2 && (x == 0.0 || y == 0.0 || y == 1.0); };
     d.value = [&](double, double y, int q) { return y != 0.0 ? 0.0 : q == 1 ? k.u : q == 2 ? k.v : 0.0; };
-    d.function_of = [](double, double, int q) { return q + 1; };
+    d.tf_of = [](double, double, int q) { return q + 1; };
     d.more_tf = {k.fu, k.fv};
     EXPECT_EQ(side_flows(rule_after_run(d), d, 0, 0, 2, 0), k.flows);
   }
@@ -225,7 +232,10 @@ template <class Deck>
 void oblique_couette(Deck& d, double H) {
   d.visc = 0.5;
   d.ibound = 1;  // VTK result files
-  d.turn_about_x = PI / 4;
+  d.place = [](const Vec3& c) {  // turned about the x axis by 45 degrees
+    const double h = std::sqrt(0.5);
+    return Vec3{c[0], h * (c[1] - c[2]), h * (c[1] + c[2])};
+  };
   const double Lx = d.Lx, Ly = d.Ly;
   d.fixed = [=](double x, double y, double z, int q) {
     const bool plate = test::near(z, 0.0) || test::near(z, H), end = test::near(y, 0.0) || test::near(y, Ly);
@@ -235,7 +245,7 @@ void oblique_couette(Deck& d, double H) {
   d.value = [=](double, double, double z, int q) {
     return q == 2 || q == 3 ? z / H * std::sqrt(0.5) : q == 4 ? 1.0 : 0.0;
   };
-  d.function_of = [](double, double, double, int q) { return q == 2 || q == 3 ? q : 1; };
+  d.tf_of = [](double, double, double, int q) { return q == 2 || q == 3 ? q : 1; };
   d.more_tf = TWO_CONSTANTS;
 }
 
@@ -378,10 +388,10 @@ TEST(WallFaces, ObliqueSlidingPlaneWallOnTwoTimeFunctionsIsAWall) {
     d.visc = 0.1;
     d.iale = iale;
     d.ibound = 1;
-    d.turn = PI / 4;
+    d.place = turned(PI / 4);
     d.fixed = [](double x, double y, int k) { return k <= 2 && (x == 0.0 || y == 0.0 || y == 1.0); };
     d.value = [=](double, double y, int k) { return k == 1 ? c * y : k == 2 ? s * y : 0.0; };
-    d.function_of = [](double, double, int k) { return k + 1; };
+    d.tf_of = [](double, double, int k) { return k + 1; };
     d.more_tf = TWO_CONSTANTS;
     const ShearRun r = run_for_shear(d.text());
     ASSERT_EQ(r.status, 0) << test::tail(r.console);

@@ -186,13 +186,14 @@ TEST(WallShearTet, SquareDuctOf10NodeCellsGivesTheMeanAndMidSideShear) {
     });
     std::vector<std::int32_t> indel;
     const auto SHEAR = m.shear(duct, none, 1.0, indel);
-    // Only boundary triangles are wall faces: 2 per square of the four walls
-    // and the 4 triangles of the end faces that cut a corner of the square
-    // (all three corners on walls), not the inner faces next to the duct's
-    // edges whose corners are all on walls.
+    // Only boundary triangles are wall faces: 2 per square of the four walls,
+    // not the inner faces next to the duct's edges whose corners are all on
+    // walls, nor the 4 triangles of the open end faces that cut a corner of
+    // the square (all three corners on walls, the edge node between them on
+    // the end face, where the flow leaves: they counted as walls).
     int faces = 0;
     for (std::uint8_t w : m.wface) faces += std::popcount(static_cast<unsigned>(w & 0xf));
-    EXPECT_EQ(faces, 4 * 2 * c.n + 4);
+    EXPECT_EQ(faces, 4 * 2 * c.n);
     // The side y = 0: the mean of the nodal values over its triangles (the
     // face rule the shear is evaluated with), and the middle of the side.
     const auto xyz = d.coordinates();

@@ -611,8 +611,10 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
       {12, 11, 6, "C NODES", "c tethra elements", 10},
       {6, 10, 5, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
       {8, 10, 6, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
-      // 8-node rows without a material word, refused at input.
-      {1, 8, 5, "", "c tethra4 elements", 4, false, EXIT_INPUT, NO_MATERIAL},
+      // 8-node rows refused at input: MERG01's collapsed form reads as
+      // prisms, which the hexahedron loop does not take; MERG11's rows
+      // carry no material word.
+      {1, 8, 5, "", "c tethra4 elements", 4, false, EXIT_INPUT, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only: this row is a prism"},
       {11, 8, 6, "C NODES", "c tethra elements", 4, false, EXIT_INPUT, NO_MATERIAL},
   };
   for (bool mirror : {false, true}) {

@@ -1,0 +1,1024 @@
+// Every combination the reader accepts on the main roads, solved whole
+// against an exact answer its element kind holds: each kind in each form
+// (mixed, penalty), under each method (METOD 1, 2, 4), each IALE, each
+// solver route (unsymmetric and symmetric skyline, sparse) and steady and
+// transient, every pair of these with the kind in some row. The answers:
+// Couette flow (also an oblique plate, with its velocity on one time function
+// or split over two), Poiseuille flow from an inlet profile or the body
+// force, a closed box at rest under gravity, and, while the wall motion
+// moves the mesh, a sheared layer (walls moving along themselves), the
+// constant-vorticity box (its lid moving normal to itself) and the Stokes
+// flow of the pulsating chamber. Each row checks the velocity, the pressure
+// where the form has one, the wall shear (the VTK ShearStress) and, in plane
+// groups, FORC2D's wall force; a sound row ends with status 0 and no warning.
+// Rows refused by design assert status 2 and the message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/element_loop_dispatch.hpp"
+#include "driver/iteration_driver.hpp"
+#include "driver/platform/units.hpp"
+#include "elements/plane/forc2d.hpp"
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using Vec = std::array<double, 3>;
+constexpr double PI = 3.14159265358979323846;
+
+enum class Kind { Q4, Q9, AX4, AX9, HEX8, PRISM, TET4, TET5, TET10, TET11 };
+enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Box, Chamber };
+enum class Route { Skyline, Symmetric, Sparse };
+
+const char* kind_name(Kind k) {
+  switch (k) {
+    case Kind::Q4: return "4-node quadrilaterals";
+    case Kind::Q9: return "9-node quadrilaterals";
+    case Kind::AX4: return "axisymmetric 4-node";
+    case Kind::AX9: return "axisymmetric 9-node";
+    case Kind::HEX8: return "8-node hexahedra";
+    case Kind::PRISM: return "prisms";
+    case Kind::TET4: return "4-node tetrahedra";
+    case Kind::TET5: return "5-node tetrahedra";
+    case Kind::TET10: return "10-node tetrahedra";
+    case Kind::TET11: return "11-node tetrahedra";
+  }
+  return "?";
+}
+const char* field_name(Field f) {
+  switch (f) {
+    case Field::Couette: return "Couette";
+    case Field::Oblique: return "oblique Couette";
+    case Field::ObliqueSplit: return "oblique Couette, u and v on two time functions";
+    case Field::Inlet: return "Poiseuille from an inlet profile";
+    case Field::Body: return "Poiseuille from the body force";
+    case Field::Rest: return "closed box at rest";
+    case Field::Layer: return "sheared layer under the wall motion";
+    case Field::Box: return "constant-vorticity box whose lid the wall motion moves";
+    case Field::Chamber: return "Stokes stagnation flow in the pulsating chamber";
+  }
+  return "?";
+}
+bool plane(Kind k) { return k == Kind::Q4 || k == Kind::Q9 || k == Kind::AX4 || k == Kind::AX9; }
+bool axisymmetric(Kind k) { return k == Kind::AX4 || k == Kind::AX9; }
+bool tetrahedra(Kind k) { return k == Kind::TET4 || k == Kind::TET5 || k == Kind::TET10 || k == Kind::TET11; }
+
+// One row of the table. `tol` bounds the velocity error at the nodes against
+// the flow's speed 1 (round-off where the kind holds the answer exactly; the
+// discretisation error of first-order kinds otherwise, as measured), and
+// the pressure, the wall shear and the wall force are held to the same share
+// of their scales. `refused` is the message of a deck refused by design;
+// `warning` a warning the deck gets by design; `fault` names the fault a
+// row still meets: the row is run by the DISABLED_ test only, until the
+// fault is mended.
+struct Row {
+  Kind kind;
+  bool penalty;
+  int metod;
+  int iale;
+  Route route;
+  bool transient;
+  Field field;
+  double tol = 1e-7;
+  const char* refused = nullptr;
+  const char* warning = nullptr;
+  const char* fault = nullptr;
+  bool shear = true;  // the loop forms the wall shear
+  double penalt = 1e8;  // PENALT of the penalty form
+  // The wall shear a first-order kind gives where it differs from the
+  // exact one (0: the exact one): on Poiseuille flow the gradient of the
+  // wall layer of linear cells, whose nodes hold the parabola, MU (u(h) -
+  // u(0)) / h = 4 MU (1 - h) at the layer's height h = 1/4, 1.5 for 2.
+  double tau_h = 0.0;
+  // The share of its scale the kind's pressure, wall shear and wall force
+  // are held to (0: ten times `tol`), for kinds whose discretisation error
+  // differs between them.
+  double share = 0.0;
+};
+
+std::string describe(const Row& r) {
+  char b[320];
+  std::snprintf(b, sizeof b, "%s, %s, METOD %d, IALE %d, %s, %s: %s", kind_name(r.kind),
+                r.penalty ? "penalty" : "mixed", r.metod, r.iale,
+                r.route == Route::Skyline ? "skyline" : r.route == Route::Symmetric ? "symmetric skyline" : "sparse",
+                r.transient ? "transient" : "steady", field_name(r.field));
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// The flows, in the frame of the mesh as built: x along the flow, y (plane)
+// or z (spatial) across it between the walls at 0 and H = 1; the oblique
+// rows write the mesh turned by 45 degrees in the x-y (x-z) plane.
+
+constexpr double MU = 0.5;          // viscosity of every row
+constexpr double LENGTH = 2.0;      // along the flow
+constexpr double LAYER_START = 1000.0, LAYER_DT = 0.05;  // wall-motion rows: the steps
+constexpr double VOLCHG = 0.1, DMOT = 1.0;  // and their motion (TPERM 1)
+
+// The inflow factor that MODMOT = 1 puts on every prescribed value, and the
+// dilation of x about x = -0.0215 it applies (WMP31 = 1).
+double chamber_k() {
+  const double a = std::cbrt(1.0 + VOLCHG);
+  return (a - 1.0) / (a + 1.0);
+}
+double inflow_factor(double t) {
+  const double w = 2 * PI, k = chamber_k();
+  const double V0 = PI * DMOT * DMOT * DMOT * 0.5 + 2500.0 * VOLCHG * 1.7071085623775817;
+  const double g = 1.0 + k * std::sin(w * t);
+  return 3.0 * w * V0 * k * g * g * std::cos(w * t) / (PI * DMOT * DMOT * 0.25);
+}
+
+// The pulsating chamber (a spatial MODMOT, here 4): every coordinate
+// scaled by s(t) = 1 + k sin(2 pi (t - 1/4)) about the origin. Its walls
+// through the origin move along themselves, and the Stokes flow (density
+// 0) u = s'(t) (-2 x0, y0, z0) fills it exactly: every boundary node is
+// given it on one time function, s'(t) at the steps.
+constexpr double CHAMBER_DT = 0.05;
+double chamber_rate(double t) { return 2 * PI * chamber_k() * std::cos(2 * PI * (t - 0.25)); }
+Vec chamber_velocity(double x0, double y0, double z0, double t) {
+  const double r = chamber_rate(t);
+  return {-2 * x0 * r, y0 * r, z0 * r};
+}
+
+// The constant-vorticity box: the unit square stretched along y by the wall
+// motion (MODMOT = 1, WMP31 = 2: y = y0 s(t)), so that its lid moves normal
+// to itself. The Stokes flow (density 0) u = -a x + y, v = a y with a =
+// s'/s, vorticity -1, fills it exactly at every step: the lid moves with
+// the fluid, the floor and lid carry the wall shear MU. Every boundary
+// value is given on a time function of its own (node by node).
+constexpr double BOX_DT = 0.05;
+double box_scale(double t) { return 1.0 + chamber_k() * std::sin(2 * PI * (t - 0.25)); }
+Vec box_velocity(double x0, double y0, double t) {
+  const double rate = 2 * PI * chamber_k() * std::cos(2 * PI * (t - 0.25));
+  return {-rate / box_scale(t) * x0 + y0 * box_scale(t), rate * y0, 0.0};
+}
+
+struct Exact {
+  // Velocity along the flow at the across coordinate c (0..1) and the
+  // along coordinate a; the pressure at a, c.
+  std::function<double(double a, double c)> u;
+  std::function<double(double a, double c)> p;
+  double tau = 0.0;       // wall shear on the wall c = 0
+  double g = 0.0;         // body force along the flow (Body) or against c (Rest)
+};
+
+Exact exact_of(const Row& r) {
+  Exact e;
+  switch (r.field) {
+    case Field::Couette:
+    case Field::Oblique:
+    case Field::ObliqueSplit:
+    case Field::Layer:
+      e.u = [](double, double c) { return c; };
+      e.p = [](double, double) { return 0.0; };
+      e.tau = MU;
+      break;
+    case Field::Inlet:
+    case Field::Body: {
+      const bool ax = axisymmetric(r.kind);
+      // Channel u = 4 c (1 - c), pipe (c the radius from the wall inwards,
+      // r = 1 - c) v = 1 - r^2: dp/dx = -8 MU, -4 MU.
+      const double G = ax ? 4 * MU : 8 * MU;
+      e.u = ax ? std::function<double(double, double)>([](double, double c) { return 1 - (1 - c) * (1 - c); })
+               : [](double, double c) { return 4 * c * (1 - c); };
+      const bool inlet = r.field == Field::Inlet;
+      e.p = [G, inlet](double a, double) { return inlet ? G * (LENGTH - a) : 0.0; };
+      e.tau = ax ? 2 * MU : 4 * MU;
+      if (!inlet) e.g = G;
+      break;
+    }
+    case Field::Box:
+      e.u = [](double, double) { return 0.0; };
+      e.p = [](double, double) { return 0.0; };
+      e.tau = MU;
+      break;
+    case Field::Chamber:
+      // The velocity is not along one direction (chamber_velocity below).
+      e.u = [](double, double) { return 0.0; };
+      e.p = [](double, double) { return 0.0; };
+      break;
+    case Field::Rest:
+      e.u = [](double, double) { return 0.0; };
+      // rho g (H - height), the level 0 at the top: height c, or the
+      // along coordinate y of an axisymmetric group.
+      if (axisymmetric(r.kind)) e.p = [](double a, double) { return 1.0 - a; };
+      else e.p = [](double, double c) { return 1.0 - c; };
+      e.g = 1.0;
+      break;
+  }
+  return e;
+}
+
+// ---------------------------------------------------------------------------
+// What a run leaves: the status, the console and listing, and the fields of
+// the last step's VTK file; the node positions as built (before turning).
+
+struct Node {
+  double a, c, s;  // along, across, spanwise (3-D) in the mesh's own frame
+};
+
+struct Outcome {
+  int status = -1;
+  std::string console, listing;
+  std::vector<Vec> x, u, tau;
+  std::vector<double> p;
+  std::vector<Vec> force;  // plane groups: SILE
+};
+
+// The POINTS and the POINT_DATA fields of a VTK file of the result writer.
+void read_vtk(const std::filesystem::path& path, Outcome& o) {
+  std::ifstream in(path);
+  std::string word;
+  std::size_t n = 0;
+  auto vectors = [&](std::vector<Vec>& to) {
+    to.assign(n, Vec{});
+    for (auto& v : to) in >> v[0] >> v[1] >> v[2];
+  };
+  while (in >> word) {
+    if (word == "POINTS") {
+      in >> n >> word;
+      vectors(o.x);
+    } else if (word == "VECTORS") {
+      in >> word;
+      std::string type;
+      in >> type;
+      std::vector<Vec> v;
+      vectors(v);
+      if (word == "Velocities") o.u = v;
+      if (word == "ShearStress") o.tau = v;
+    } else if (word == "SCALARS") {
+      std::string name, type, lookup, table;
+      int comps = 0;
+      in >> name >> type >> comps >> lookup >> table;
+      std::vector<double> s(n);
+      for (auto& v : s) in >> v;
+      if (name == "Pressures") o.p = s;
+    }
+  }
+}
+
+// FORC2D's nodal forces as the last step leaves them (a segregated run's
+// confirming iteration clears SILE after the step's files are written).
+std::vector<double> last_sile;
+void forces_and_capture(StepContext& s, IterationState& it) {
+  FORC2D(s, it);
+  last_sile.assign(s.SILE, s.SILE + 2 * s.ic->NPT);
+}
+
+Outcome solve(const std::string& text, int np, bool plane_forces) {
+  Outcome o;
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", text);
+  FamilyServices& services = family_services();
+  const FamilyServices saved = services;
+  services.plane_forces = forces_and_capture;
+  last_sile.clear();
+  testing::internal::CaptureStdout();
+  o.status = test::run_deck_in_process("case.dat");
+  services = saved;
+  o.console = testing::internal::GetCapturedStdout();
+  fio::close_all();
+  o.listing = test::read_file(dir / "case.lst");
+  std::filesystem::path last;  // the last step's file: the largest step number
+  for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+    if (f.path().extension() == ".vtk" && f.path().filename().string().rfind("GOLT", 0) == 0 &&
+        (last.empty() || f.path().filename() > last.filename()))
+      last = f.path();
+  if (!last.empty()) read_vtk(last, o);
+  if (o.status == 0 && plane_forces && last_sile.size() == 2u * static_cast<std::size_t>(np))
+    for (int n = 0; n < np; ++n) o.force.push_back({last_sile[2 * n], last_sile[2 * n + 1], 0.0});
+  return o;
+}
+
+// ---------------------------------------------------------------------------
+// The decks.
+
+bool on(double v, double at) { return std::fabs(v - at) < 1e-12; }
+
+// Switches every deck of the row takes.
+template <class Deck>
+void switches(Deck& d, const Row& r) {
+  d.metod = r.metod;
+  d.iale = r.iale;
+  d.indsym = r.route == Route::Symmetric ? 1 : 0;
+  d.indspa = r.route == Route::Sparse ? 1 : 0;
+  d.ibound = 1;
+  d.nprint = 0;
+  d.visc = MU;
+  // The symmetric skyline solves Stokes flow (no convection: density 0).
+  d.dens = r.route == Route::Symmetric ? 0.0 : 1.0;
+  d.ipenal = r.penalty ? 1 : 0;
+  d.penalt = r.penalty ? r.penalt : 0.0;
+  d.epstr = 1e-8;
+  d.nstac = r.transient ? 0 : 1;
+  // Transient rows: three steps long against the viscous time rho H^2 / MU
+  // bring a start from rest to the steady answer (backward Euler: the
+  // slowest mode falls by 1 / (1 + pi^2 MU DT / rho H^2) = 2e-4 a step),
+  // which two short steps must then hold.
+  d.periods = {{3, 1000.0}, {2, 0.01}};
+  if (r.metod == 2) d.periods = {{4, 0.004}};
+  if (r.metod == 4) {
+    // The segregated passes, one a step, relaxed by half.
+    d.periods = {{60, 1.0}};
+    d.relaxw = 0.5;
+    d.epstr = 1e-6;
+  }
+}
+
+test::PlaneDeck plane_deck(const Row& r) {
+  test::PlaneDeck d;
+  switches(d, r);
+  d.nodes = r.kind == Kind::Q4 || r.kind == Kind::AX4 ? 4 : 9;
+  const bool first_order = d.nodes == 4;
+  const bool ax = axisymmetric(r.kind);
+  d.indax = ax ? 1 : 0;
+  // The across coordinate is y in a channel, the distance from the pipe
+  // wall x = 1 in an axisymmetric group (x the radius, y the axis).
+  auto along = [ax](double x, double y) { return ax ? y : x; };
+  auto across = [ax](double x, double y) { return ax ? 1.0 - x : y; };
+  if (ax) {
+    d.W = 1.0, d.H = LENGTH;
+    d.nx = first_order ? 4 : 2, d.ny = first_order ? 8 : 4;
+  } else {
+    d.W = LENGTH, d.H = 1.0;
+    d.nx = first_order ? 8 : 4, d.ny = first_order ? 4 : 2;
+  }
+  if (r.field == Field::Rest) {
+    (ax ? d.H : d.W) = 1.0;
+    (ax ? d.ny : d.nx) = first_order ? 4 : 2;
+  }
+  const Exact e = exact_of(r);
+  const double W = d.W, H = d.H;
+  const Field f = r.field;
+  const bool mixed = !r.penalty;
+  const bool explicit_step = r.metod == 2, segregated = r.metod == 4;
+  d.fixed = [=](double x, double y, int k) {
+    const double a = along(x, y), c = across(x, y);
+    const double end = ax ? H : W;
+    const bool wall = on(c, 0.0) || (!ax && on(c, 1.0));
+    const bool axis = ax && on(x, 0.0);
+    if (f == Field::Rest) {
+      if (k <= 2) return on(x, 0.0) || on(x, W) || on(y, 0.0) || on(y, H);
+      // The level: p = 0 at the top corner (x = 0 in a pipe: on the axis).
+      return k == 4 && mixed && on(y, H) && on(x, 0.0);
+    }
+    // The plane segregated passes impose no continuity: they are given the
+    // exact pressure at every node.
+    if (k == 4 && segregated) return true;
+    if (k == 4)
+      // The explicit step solves the pressure at every node: it is given
+      // (0) where the velocity is free, at the open ends.
+      return explicit_step && (on(a, end) || (f == Field::Body && on(a, 0.0))) && !wall;
+    if (k > 2) return false;
+    if (wall) return true;
+    if (f != Field::Body && on(a, 0.0)) return true;  // the inlet; the outlet a = end is open
+    return axis && k == 1;
+  };
+  d.value = [=](double x, double y, int k) {
+    const double a = along(x, y), c = across(x, y);
+    if (k == 4 && segregated) return e.p(a, c);
+    if (f == Field::Rest || k > 2) return 0.0;
+    const double u = e.u(a, c);
+    if (ax) return k == 2 ? u : 0.0;
+    if (f == Field::Oblique || f == Field::ObliqueSplit) return u * std::sqrt(0.5);
+    return k == 1 ? u : 0.0;
+  };
+  if (f == Field::Oblique || f == Field::ObliqueSplit)
+    d.place = [](double x, double y) { return std::pair{(x - y) * std::sqrt(0.5), (x + y) * std::sqrt(0.5)}; };
+  if (f == Field::ObliqueSplit) {
+    d.more_tf = {{{0.0, 1.0}, {1.0e6, 1.0}}, {{0.0, 1.0}, {1.0e6, 1.0}}};
+    d.tf_of = [](double, double, int k) { return k == 1 ? 2 : 3; };
+  }
+  if (f == Field::Body) (ax ? d.gy : d.gx) = e.g;
+  if (f == Field::Rest) d.gy = -e.g;
+  if (f == Field::Box) {
+    d.W = d.H = 1.0;
+    d.nx = d.ny = first_order ? 8 : 4;
+    d.dens = 0.0;
+    d.periods = {{4, BOX_DT}};
+    d.modmot = 1;
+    d.motion_cards = {"     1.000 0.1000000 0.0000000 1.0000000 0.0000000 0.0000000 0.0000000    2", "    0"};
+    const int mx = d.mx(), my = d.my();
+    auto boundary = [](double x, double y) { return on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1); };
+    d.fixed = [=](double x, double y, int k) {
+      if (k <= 2) return boundary(x, y);
+      return k == 4 && mixed && on(x, 0) && on(y, 0);
+    };
+    // Function 1 + n of the value n (node by node, u then v): the exact
+    // value over the inflow factor, against that of step 1, which the card
+    // carries.
+    std::vector<double> first(2 * mx * my, 0.0);
+    d.more_tf.clear();
+    std::vector<int> function(2 * mx * my, 1);
+    for (int j = 0; j < my; ++j)
+      for (int i = 0; i < mx; ++i) {
+        const double x = d.x(i), y = d.y(j);
+        if (!boundary(x, y)) continue;
+        for (int k = 1; k <= 2; ++k) {
+          const double v1 = box_velocity(x, y, BOX_DT)[k - 1] / inflow_factor(BOX_DT);
+          if (v1 == 0.0) continue;
+          std::vector<std::pair<double, double>> table;
+          for (int K = 0; K <= 4; ++K) {
+            const double t = K * BOX_DT;
+            table.push_back({t, box_velocity(x, y, t)[k - 1] / inflow_factor(t) / v1});
+          }
+          d.more_tf.push_back(table);
+          const int at = 2 * (j * mx + i) + (k - 1);
+          first[at] = v1;
+          function[at] = 1 + static_cast<int>(d.more_tf.size());
+        }
+      }
+    auto index = [=](double x, double y, int k) {
+      const int i = static_cast<int>(std::lround(x * (mx - 1))), j = static_cast<int>(std::lround(y * (my - 1)));
+      return 2 * (j * mx + i) + (k - 1);
+    };
+    d.value = [=](double x, double y, int k) { return k <= 2 ? first[index(x, y, k)] : 0.0; };
+    d.tf_of = [=](double x, double y, int k) { return k <= 2 ? function[index(x, y, k)] : 1; };
+    return d;
+  }
+  if (f == Field::Layer) {
+    // The mesh dilates along x (MODMOT = 1, WMP31 = 1); the prescribed
+    // values are divided by the motion's inflow factor at each step.
+    // Two long steps bring the layer to its steady state, then four short
+    // ones move the mesh at speed.
+    d.periods = {{2, LAYER_START}, {4, LAYER_DT}};
+    d.modmot = 1;
+    d.motion_cards = {"     1.000 0.1000000 0.0000000 1.0000000 0.0000000 0.0000000 0.0000000    1", "    0"};
+    // (The values carry 1 / factor of the first short step, the function
+    // the ratio, which its ten columns hold to nine digits.)
+    d.tf.clear();
+    const double ref = inflow_factor(2 * LAYER_START + LAYER_DT);
+    for (double t : {0.0, LAYER_START, 2 * LAYER_START})
+      d.tf.push_back({t, ref / inflow_factor(t)});
+    for (int K = 1; K <= 4; ++K) {
+      const double t = 2 * LAYER_START + K * LAYER_DT;
+      d.tf.push_back({t, ref / inflow_factor(t)});
+    }
+    const auto exact = d.value;
+    d.value = [exact, ref](double x, double y, int k) { return exact(x, y, k) / ref; };
+  }
+  return d;
+}
+
+// The spatial box [0, 2] x [0, 1] x [0, 1] (x along, z across, y spanwise)
+// on either deck kind: walls z = 0, 1 (the Couette plate z = 1), the side
+// planes y = 0, 1 of symmetry (v = 0), an inlet x = 0 and an open outlet.
+template <class Deck>
+void spatial_flow(Deck& d, const Row& r) {
+  switches(d, r);
+  const Exact e = exact_of(r);
+  const Field f = r.field;
+  const double L = f == Field::Rest || f == Field::Chamber ? 1.0 : LENGTH;
+  if (f == Field::Chamber) {
+    d.dens = 0.0;
+    d.modmot = 4, d.tperm = 1.0, d.volchg = VOLCHG;
+    d.periods = {{4, CHAMBER_DT}};
+    d.fixed = [](double x, double y, double z, int k) {
+      return k <= 3 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1));
+    };
+    d.value = [](double x, double y, double z, int k) {
+      return k <= 3 ? chamber_velocity(x, y, z, CHAMBER_DT)[k - 1] : 0.0;
+    };
+    // Function 2: the chamber rate of each step against that of step 1.
+    d.more_tf = {{}};
+    for (int K = 0; K <= 4; ++K)
+      d.more_tf[0].push_back({K * CHAMBER_DT, chamber_rate(K * CHAMBER_DT) / chamber_rate(CHAMBER_DT)});
+    d.tf_of = [](double, double, double, int) { return 2; };
+    // The mixed form's level: p = 0 at one corner.
+    const auto walls = d.fixed;
+    d.fixed = [walls](double x, double y, double z, int k) {
+      return k == 4 ? on(x, 0) && on(y, 0) && on(z, 1) : walls(x, y, z, k);
+    };
+    return;
+  }
+  // The spatial passes impose continuity; they take nearly the whole
+  // update (RELAXW 0.01) and come to the coupled state in some 200 steps
+  // (the prisms' Poiseuille flow and turned Couette flow, 400-600); the
+  // state is checked every 20.
+  if (r.metod == 4) d.relaxw = 0.01, d.periods = {{600, 1.0}}, d.nprint = 20;
+  d.fixed = [=](double x, double y, double z, int k) {
+    if (f == Field::Rest) {
+      if (k <= 3) return on(x, 0) || on(x, L) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1);
+      return k == 4 && on(x, 0) && on(y, 0) && on(z, 1);
+    }
+    const bool wall = on(z, 0) || on(z, 1);
+    if (k == 4) return r.metod == 2 && !wall && (on(x, L) || (f == Field::Body && on(x, 0)));
+    if (k > 3) return false;
+    if (wall) return true;
+    if (k == 2 && (on(y, 0) || on(y, 1))) return true;
+    if (f == Field::Body) return false;
+    return on(x, 0);
+  };
+  d.value = [=](double x, double, double z, int k) {
+    if (f == Field::Rest) return 0.0;
+    const double u = e.u(x, z);
+    if (f == Field::Oblique || f == Field::ObliqueSplit) return k == 1 || k == 3 ? u * std::sqrt(0.5) : 0.0;
+    return k == 1 ? u : 0.0;
+  };
+  if (f == Field::Oblique || f == Field::ObliqueSplit)
+    d.place = [](const std::array<double, 3>& c) {
+      return std::array<double, 3>{(c[0] - c[2]) * std::sqrt(0.5), c[1], (c[0] + c[2]) * std::sqrt(0.5)};
+    };
+  if (f == Field::ObliqueSplit) {
+    d.more_tf = {{{0.0, 1.0}, {1.0e6, 1.0}}, {{0.0, 1.0}, {1.0e6, 1.0}}};
+    d.tf_of = [](double, double, double, int k) { return k == 1 ? 2 : 3; };
+  }
+  if (f == Field::Body) d.gx = e.g;
+  if (f == Field::Rest) d.gz = -e.g;
+}
+
+// The deck text of a row, with the mesh's nodes in its own frame.
+std::string deck_of(const Row& r, std::vector<Node>& nodes) {
+  nodes.clear();
+  if (plane(r.kind)) {
+    const test::PlaneDeck d = plane_deck(r);
+    nodes.resize(d.np());
+    const bool ax = axisymmetric(r.kind);
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i)
+        nodes[d.node(i, j) - 1] = ax ? Node{d.y(j), 1.0 - d.x(i), 0.0} : Node{d.x(i), d.y(j), 0.0};
+    return d.text();
+  }
+  const double L = r.field == Field::Rest || r.field == Field::Chamber ? 1.0 : LENGTH;
+  if (tetrahedra(r.kind)) {
+    test::SpatialDeck d;
+    spatial_flow(d, r);
+    d.kind = r.kind == Kind::TET4 ? 4 : r.kind == Kind::TET5 ? 5 : r.kind == Kind::TET10 ? 10 : 11;
+    d.Lx = L;
+    d.nx = d.quadratic() ? static_cast<int>(L) : 2 * static_cast<int>(L);
+    d.ny = d.quadratic() ? 1 : 2;
+    d.nz = d.quadratic() ? 2 : 4;
+    // A closed box needs inner velocities for its pressures to be set.
+    if (r.field == Field::Rest || r.field == Field::Chamber) d.nx = d.ny = d.nz = 2;
+    d.material = r.penalty ? 1 : 0;
+    for (const auto& c : d.coordinates()) nodes.push_back({c[0], c[2], c[1]});
+    return d.text();
+  }
+  test::HexaDeck d;
+  spatial_flow(d, r);
+  // The cell loop's passes take the penalty of the examples.
+  if (r.kind == Kind::PRISM && r.penalty) d.penalt = 1e4;
+  d.Lx = L;
+  d.nx = 4 * static_cast<int>(L), d.ny = 2, d.nz = 4;
+  if (r.metod == 2) d.free_pressure = [&d](double x, double y, double z) {
+    return !d.fixed(x, y, z, 4);
+  };
+  if (r.kind == Kind::PRISM) d.own_rows = test::prism_rows(d);
+  nodes.resize(d.np());
+  for (const auto& [g, n] : d.numbering())
+    nodes[n - 1] = {d.x(std::get<0>(g)), d.z(std::get<2>(g)), d.y(std::get<1>(g))};
+  return d.text();
+}
+
+// ---------------------------------------------------------------------------
+// The checks.
+
+void check_row(const Row& r) {
+  SCOPED_TRACE(describe(r));
+  std::vector<Node> nodes;
+  const std::string text = deck_of(r, nodes);
+  const int np = static_cast<int>(nodes.size());
+  const Outcome o = solve(text, np, plane(r.kind));
+  if (r.refused) {
+    EXPECT_EQ(o.status, 2) << test::tail(o.console);
+    EXPECT_NE(o.console.find(r.refused), std::string::npos) << test::tail(o.console);
+    return;
+  }
+  ASSERT_EQ(o.status, 0) << test::tail(o.console);
+  // No warning but the one the row names.
+  for (const std::string* s : {&o.console, &o.listing}) {
+    std::size_t at = 0, warnings = 0;
+    while ((at = s->find(" *** WARNING", at)) != std::string::npos) {
+      const std::string line = s->substr(at, s->find('\n', at) - at);
+      // `warning` may name several, separated by '|'.
+      bool named = false;
+      for (std::string rest = r.warning ? r.warning : ""; !rest.empty();) {
+        const std::string w = rest.substr(0, rest.find('|'));
+        named = named || line.find(w) != std::string::npos;
+        rest = rest.find('|') == std::string::npos ? "" : rest.substr(rest.find('|') + 1);
+      }
+      if (!named) ADD_FAILURE() << "unexpected warning: " << line;
+      ++warnings, ++at;
+    }
+    if (r.warning) {
+      EXPECT_GT(warnings, 0u) << "the warning " << r.warning;
+    }
+  }
+  ASSERT_EQ(o.x.size(), nodes.size()) << "the VTK file of the last step";
+  const Exact e = exact_of(r);
+  const bool ax = axisymmetric(r.kind), pl = plane(r.kind);
+  const bool oblique = r.field == Field::Oblique || r.field == Field::ObliqueSplit;
+  const double c45 = std::sqrt(0.5);
+  // Direction of the flow and of "across" in the written frame.
+  const Vec along = ax ? Vec{0, 1, 0} : oblique ? (pl ? Vec{c45, c45, 0} : Vec{c45, 0, c45}) : Vec{1, 0, 0};
+  const Vec across = ax ? Vec{-1, 0, 0} : oblique ? (pl ? Vec{-c45, c45, 0} : Vec{-c45, 0, c45})
+                                         : pl ? Vec{0, 1, 0} : Vec{0, 0, 1};
+  auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const double end = r.field == Field::Rest || r.field == Field::Chamber || r.field == Field::Box ? 1.0 : LENGTH;
+
+  // Velocity at every node.
+  double du = 0.0;
+  for (int n = 0; n < np; ++n) {
+    const Node& g = nodes[n];
+    const double u = e.u(g.a, g.c);
+    Vec want{along[0] * u, along[1] * u, along[2] * u};
+    if (r.field == Field::Chamber) want = chamber_velocity(g.a, g.s, g.c, 4 * CHAMBER_DT);
+    if (r.field == Field::Box) want = box_velocity(g.a, g.c, 4 * BOX_DT);
+    for (int k = 0; k < 3; ++k) du = std::max(du, std::fabs(o.u[n][k] - want[k]));
+  }
+  EXPECT_LE(du, r.tol) << "largest velocity error";
+
+  // Pressure: the mixed form at every node; the penalty form (a recovered
+  // field) away from the ends where its constant-pressure kinds hold a
+  // one-sided mean, and against the level of the top corner for the box at
+  // rest, whose level the penalty form sets by the mean.
+  const bool constant_pressure = r.penalty && (r.kind == Kind::Q4 || r.kind == Kind::AX4 ||
+                                               r.kind == Kind::HEX8 || r.kind == Kind::PRISM);
+  double level = 0.0;
+  if (r.penalty && r.field == Field::Rest) {
+    // The penalty level: the exact field's at the node nearest the middle.
+    double best = 1e9;
+    for (int n = 0; n < np; ++n) {
+      const double d = std::hypot(nodes[n].a - 0.5, nodes[n].c - 0.5) + std::fabs(nodes[n].s - 0.5);
+      if (d < best) best = d, level = o.p[n] - e.p(nodes[n].a, nodes[n].c);
+    }
+  }
+  double dp = 0.0;
+  // The pressure scale: the inlet's pressure, the head of the box, the drop
+  // the body force stands for.
+  const double p_scale = r.field == Field::Inlet ? e.p(0, 0)
+                         : r.field == Field::Rest ? 1.0
+                         : r.field == Field::Body ? e.g * LENGTH
+                                                  : MU;
+  for (int n = 0; n < np; ++n) {
+    const Node& g = nodes[n];
+    if (constant_pressure) {
+      const bool boundary = on(g.a, 0) || on(g.a, end) || on(g.c, 0) || on(g.c, 1) ||
+                            (!pl && (on(g.s, 0) || on(g.s, 1)));
+      if (boundary) continue;
+    }
+    dp = std::max(dp, std::fabs(o.p[n] - level - e.p(g.a, g.c)));
+  }
+  const double share = r.share > 0 ? r.share : 10 * r.tol;
+  EXPECT_LE(dp, share * p_scale) << "largest pressure error (scale " << p_scale << ")";
+
+  // Wall shear on the walls away from the ends (the plates of a channel,
+  // the pipe wall, the box's floor and lid).
+  if (r.shear) {
+    double dt = 0.0;
+    int count = 0;
+    for (int n = 0; n < np; ++n) {
+      const Node& g = nodes[n];
+      // The walls c = 0 and c = 1 (not the pipe's axis), their ends aside.
+      if (!(on(g.c, 0) || (!ax && on(g.c, 1))) || on(g.a, 0) || on(g.a, end)) continue;
+      if (r.field == Field::Rest && !pl && (on(g.s, 0) || on(g.s, 1))) continue;
+      ++count;
+      dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - (r.tau_h > 0 ? r.tau_h : e.tau)));
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_LE(dt, share * std::max(e.tau, MU)) << "largest wall-shear error (exact " << e.tau << ", "
+                                                    << r.tau_h << " the kind's)";
+  }
+
+  // FORC2D: the wall c = 0 carries tau over its length, the box's floor the
+  // pressure. The nodes away from the ends carry their shares: the whole
+  // wall less an end share (h/6 of 9-node sides, h/2 of 4-node ones) at
+  // each end, on the mesh as it stands at the end of the run.
+  if (pl && !o.force.empty() && !(ax && r.field == Field::Rest)) {
+    double first = 1e9, last = -1e9, second = 1e9;
+    Vec sum{0, 0, 0};
+    for (int n = 0; n < np; ++n) {
+      const Node& g = nodes[n];
+      if (!on(g.c, 0)) continue;
+      const double at = dot(o.x[n], along);
+      first = std::min(first, at), last = std::max(last, at);
+      if (on(g.a, 0) || on(g.a, end)) continue;
+      second = std::min(second, at);
+      // The ring of node n in an axisymmetric group: 4 pi^2 r times it.
+      const double ring = ax ? 4 * PI * PI * o.x[n][0] : 1.0;
+      for (int k = 0; k < 3; ++k) sum[k] += ring * o.force[n][k];
+    }
+    const bool nine = r.kind == Kind::Q9 || r.kind == Kind::AX9;
+    const double share = (second - first) * (nine ? 1.0 / 3.0 : 0.5);
+    const double length = (last - first - 2 * share) * (ax ? 2 * PI : 1.0);
+    double want_along = e.tau * length, want_across = 0.0;
+    if (r.field == Field::Rest) want_along = 0.0, want_across = -e.p(0, 0) * length;
+    if (r.penalty && r.field == Field::Rest) want_across -= level * length;
+    const double scale = std::max(std::fabs(want_along) + std::fabs(want_across), MU * length);
+    EXPECT_NEAR(dot(sum, along), want_along, share * scale) << "wall force along the flow";
+    // (The inlet's pressure loads the wall's first nodes; the box's floor
+    // carries the normal viscous stress of its stretching.)
+    if (r.field != Field::Inlet && r.field != Field::Box) {
+      EXPECT_NEAR(dot(sum, across), want_across, share * scale) << "wall force across the flow";
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The table.
+
+constexpr Route SKY = Route::Skyline, SYM = Route::Symmetric, SPA = Route::Sparse;
+constexpr bool MIXED = false, PENALTY = true, STEADY = false, TRANSIENT = true;
+
+// The fault of the wall-face rule being mended: each time function's share
+// of a sliding plate's velocity, judged alone, crosses the turned plate.
+const char* const SPLIT = "WallRule: a sliding plate with u and v on two time functions is no wall (shear 0)";
+const char* const LAYER_IALE0 = "THE MESH MOVES (MODMOT=1 IN A TRANSIENT RUN), BUT IALE=0";
+const char* const PENALTY_TET4 = "4-NODE TETRAHEDRA IN THE PENALTY FORM";
+const char* const PENALTY_TET10 = "10-NODE TETRAHEDRA IN THE PENALTY FORM";
+const char* const AXISYMMETRIC_SYM = "AN AXISYMMETRIC GROUP (INDAX=1) HAS AN UNSYMMETRIC MATRIX";
+const char* const STILL_TETRAHEDRA = "IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+const char* const PENALTY_TET4_STILL = "4-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+const char* const PENALTY_TET11 = "11-NODE TETRAHEDRA IN THE PENALTY FORM";
+const char* const PENALTY_TET11_STILL = "11-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+
+Row refused(Row r, const char* message) {
+  r.refused = message;
+  return r;
+}
+Row warned(Row r, const char* warning) {
+  r.warning = warning;
+  return r;
+}
+Row tol(Row r, double t) {
+  r.tol = t;
+  return r;
+}
+Row no_shear(Row r) {
+  r.shear = false;
+  return r;
+}
+Row penalt(Row r, double p) {
+  r.penalt = p;
+  return r;
+}
+Row wall_layer(Row r) {
+  r.tau_h = 4 * MU * (1 - 0.25);
+  return r;
+}
+// The pipe's: MU (v(R - h) - v(R)) / h = MU (2 - h), 0.875 for 1.
+Row pipe_wall_layer(Row r) {
+  r.tau_h = MU * (2 - 0.25);
+  return r;
+}
+Row share(Row r, double s) {
+  r.share = s;
+  return r;
+}
+Row fault(Row r, const char* why) {
+  r.fault = why;
+  return r;
+}
+
+std::vector<Row> table() {
+  using K = Kind;
+  using F = Field;
+  // Tolerances: the penalty form's compressibility (PENALT 1E8) leaves
+  // 1e-7 of the velocity. Between plates the linear kinds hold Poiseuille
+  // flow at the nodes too (4-node quadrilaterals, hexahedra, the prisms'
+  // developed flow); the others carry their discretisation error, as
+  // measured: the prisms' developing flow from an inlet 1.1e-3, 5-node
+  // cells 5.7e-2 (inlet) and 5.0e-2 (body force), with the pressure 0.10
+  // and 0.04 of its scale off and the wall shear that of their wall layer
+  // within 0.024; the 4-node pipe 2.4e-2 (inlet) and 3.5e-2 (body force),
+  // its pressure within 0.013 of its scale, its wall shear and force
+  // within 0.006 and 0.01 of the wall layer's.
+  const double PEN = 1e-6;
+  // Prism cells take PENALT 1E4 and stop at EPSTR 1E-6: their velocity
+  // carries the compressibility 1e-5 of a box at rest, their pressure
+  // PENALT times the passes' tolerance (2e-4 to 4e-4 in Couette flow).
+  const double PRISMS = 1e-4;
+  return {
+      // 9-node quadrilaterals: ELEM2D (METOD 1), SEGR2D (METOD 4), ELAL2D (IALE 2).
+      {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Couette},
+      {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Oblique},
+      fault({K::Q9, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, SPLIT),
+      {K::Q9, MIXED, 1, 0, SPA, STEADY, F::Inlet},
+      {K::Q9, MIXED, 1, 0, SYM, STEADY, F::Inlet},
+      {K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
+      {K::Q9, MIXED, 1, 0, SPA, TRANSIENT, F::Body},
+      tol({K::Q9, PENALTY, 1, 0, SKY, STEADY, F::Body}, PEN),
+      tol({K::Q9, PENALTY, 1, 0, SPA, TRANSIENT, F::Inlet}, PEN),
+      tol({K::Q9, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN),
+      tol({K::Q9, PENALTY, 1, 0, SKY, STEADY, F::Rest}, PEN),
+      {K::Q9, MIXED, 1, 1, SKY, TRANSIENT, F::Layer},
+      {K::Q9, MIXED, 1, 1, SPA, STEADY, F::Inlet},
+      warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Layer}, LAYER_IALE0),
+      {K::Q9, MIXED, 1, 2, SKY, TRANSIENT, F::Layer},
+      {K::Q9, MIXED, 1, 1, SKY, TRANSIENT, F::Box},
+      // The moving-mesh loop's correction carries terms of the order of the
+      // step (the change of the element over it): 1e-5 here.
+      tol({K::Q9, MIXED, 1, 2, SKY, TRANSIENT, F::Box}, 5e-5),
+      fault(warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Box}, LAYER_IALE0),
+            "WallRule: a wall the motion moves under IALE=0 is taken for a flow side (its shear 0)"),
+      tol({K::Q9, PENALTY, 1, 2, SKY, STEADY, F::Inlet}, PEN),
+      {K::Q9, MIXED, 1, 2, SKY, STEADY, F::Body},
+      tol(no_shear({K::Q9, MIXED, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
+      fault(tol(no_shear({K::Q9, PENALTY, 4, 0, SPA, STEADY, F::Inlet}), 1e-5),
+            "found here: plane segregated passes in the penalty form end unconverged (u off by 0.33), status 1"),
+      refused({K::Q9, MIXED, 1, 2, SYM, STEADY, F::Couette}, "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER"),
+      refused({K::Q9, MIXED, 1, 2, SPA, STEADY, F::Couette}, "THE ELEMENT LOOP ELAL2D HAS NO SPARSE ASSEMBLY"),
+      refused({K::Q9, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 4-NODE ELEMENTS"),
+      refused({K::Q9, MIXED, 4, 2, SKY, STEADY, F::Couette}, "THE SEGREGATED METHOD (METOD=4) RUNS ONLY IN THE SEGREGATED LOOPS"),
+
+      // 4-node quadrilaterals: the penalty form (METOD 1, 4, IALE 2), the
+      // mixed form of the explicit-implicit step (METOD 2, EXIM2D).
+      tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
+      tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
+      fault(tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
+      wall_layer(tol({K::Q4, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN)),
+      tol({K::Q4, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN),
+      tol({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
+      tol({K::Q4, PENALTY, 1, 1, SKY, TRANSIENT, F::Layer}, PEN),
+      warned(tol({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Layer}, PEN), LAYER_IALE0),
+      tol({K::Q4, PENALTY, 1, 2, SKY, TRANSIENT, F::Layer}, PEN),
+      // The box's values come from nine-digit time functions: the penalty
+      // form's pressure, PENALT div u, takes their rounding times PENALT.
+      tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
+      wall_layer(tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
+      fault(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
+            "found here: plane segregated passes in the penalty form end unconverged (u off by 0.17), status 1"),
+      no_shear({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}),
+      no_shear({K::Q4, MIXED, 2, 1, SKY, TRANSIENT, F::Rest}),
+      refused({K::Q4, MIXED, 1, 0, SKY, STEADY, F::Couette}, "4-NODE ELEMENTS WITH CORNER PRESSURES (PENALT < 1) GIVE A SINGULAR SYSTEM"),
+      refused({K::Q4, MIXED, 2, 0, SPA, TRANSIENT, F::Rest}, "THE ELEMENT LOOP EXIM2D HAS NO SPARSE ASSEMBLY"),
+      refused({K::Q4, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS PRESSURE EQUATIONS"),
+
+      // Axisymmetric groups (x the radius): the pipe.
+      {K::AX9, MIXED, 1, 0, SKY, STEADY, F::Inlet},
+      tol({K::AX9, MIXED, 1, 0, SPA, TRANSIENT, F::Body}, 1e-6),
+      refused({K::AX9, MIXED, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
+      {K::AX9, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
+      fault(tol({K::AX9, PENALTY, 1, 0, SKY, STEADY, F::Body}, PEN),
+            "per-kind convergence: the radial velocity is round-off (PENALT 1E8 to MAXIT, 1E6 converges)"),
+      {K::AX9, MIXED, 1, 1, SKY, STEADY, F::Inlet},
+      {K::AX9, MIXED, 1, 2, SKY, STEADY, F::Body},
+      tol({K::AX9, PENALTY, 1, 2, SKY, TRANSIENT, F::Inlet}, PEN),
+      tol(no_shear({K::AX9, MIXED, 4, 0, SKY, STEADY, F::Inlet}), 1e-5),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, 3e-2)), 2e-2),
+      refused({K::AX4, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
+      refused({K::AX9, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Body}, 4e-2)), 1e-2),
+      tol({K::AX4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 4e-2)), 1e-2),
+      refused({K::AX4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "INDAX"),
+      refused({K::AX4, MIXED, 1, 0, SKY, STEADY, F::Inlet}, "4-NODE ELEMENTS WITH CORNER PRESSURES (PENALT < 1) GIVE A SINGULAR SYSTEM"),
+      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 1, SPA, STEADY, F::Body}, 4e-2)), 1e-2),
+
+      // 8-node hexahedra: HEXA3D (penalty, METOD 1, IALE 0 and 1), ELAL3D
+      // (IALE 2), EXIM3D (mixed, METOD 2).
+      tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
+      tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
+      fault(tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
+      wall_layer(tol({K::HEX8, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN)),
+      tol({K::HEX8, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN),
+      tol({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
+      wall_layer(tol({K::HEX8, PENALTY, 1, 1, SPA, STEADY, F::Body}, PEN)),
+      wall_layer(tol({K::HEX8, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
+      tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Couette}, PEN),
+      {K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Rest},
+      {K::HEX8, MIXED, 2, 1, SPA, TRANSIENT, F::Rest},
+      warned(tol({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Chamber}, PEN), "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"),
+      tol({K::HEX8, PENALTY, 1, 1, SKY, TRANSIENT, F::Chamber}, PEN),
+      tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Chamber}, PEN),
+      refused({K::HEX8, MIXED, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
+      refused({K::HEX8, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "the segregated cell loop takes tetrahedra"),
+      refused({K::HEX8, PENALTY, 1, 2, SYM, STEADY, F::Couette}, "INDSYM=0"),
+      refused({K::HEX8, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+
+      // Prisms (8-node rows, WEDS3D: penalty, METOD 4).
+      tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, PRISMS),
+      fault(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 2e-3)),
+            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give Poiseuille's pressure 1.4 off of 8"),
+      tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, PRISMS),
+      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS),
+            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give 0.61 for the head 0.75 (inner nodes)"),
+      tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS),
+      refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only"),
+      refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
+      tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS),
+      fault(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS), SPLIT),
+      wall_layer(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, PRISMS)),
+      refused({K::PRISM, MIXED, 4, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
+      refused({K::PRISM, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
+      refused({K::PRISM, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step (METOD=2) takes hexahedra only"),
+
+      // 4-node tetrahedra: the penalty form, METOD 1 (warned of: they lock).
+      warned(tol({K::TET4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET4),
+      fault(warned(tol({K::TET4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN), PENALTY_TET4),
+            "penalty-tetrahedron pressures: the hydrostatic head is off by 0.5"),
+      warned(tol({K::TET4, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN), PENALTY_TET4),
+      warned(tol({K::TET4, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), PENALTY_TET4_STILL),
+      refused({K::TET4, MIXED, 1, 0, SKY, STEADY, F::Couette}, "4-NODE TETRAHEDRA"),
+      refused({K::TET4, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
+      refused({K::TET4, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET4, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+      warned(tol({K::TET4, PENALTY, 1, 0, SKY, TRANSIENT, F::Couette}, PEN), PENALTY_TET4),
+      fault(warned(tol({K::TET4, PENALTY, 1, 0, SPA, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET4), SPLIT),
+
+      // 5-node tetrahedra: the mixed form, METOD 1.
+      {K::TET5, MIXED, 1, 0, SKY, STEADY, F::Couette},
+      share(wall_layer(tol({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Inlet}, 6e-2)), 0.12),
+      {K::TET5, MIXED, 1, 0, SYM, STEADY, F::Couette},
+      {K::TET5, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
+      warned({K::TET5, MIXED, 1, 1, SPA, STEADY, F::Oblique}, STILL_TETRAHEDRA),
+      refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
+      refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
+      share(wall_layer(tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2)), 5e-2),
+      fault({K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, SPLIT),
+      refused({K::TET5, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET5, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+
+      // 10-node tetrahedra: mixed (METOD 1, 4) and penalty (METOD 1, warned of).
+      {K::TET10, MIXED, 1, 0, SKY, STEADY, F::Inlet},
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Body},
+      {K::TET10, MIXED, 1, 0, SYM, STEADY, F::Inlet},
+      {K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Oblique},
+      fault({K::TET10, MIXED, 1, 0, SPA, STEADY, F::ObliqueSplit}, SPLIT),
+      warned({K::TET10, MIXED, 1, 1, SKY, STEADY, F::Couette}, STILL_TETRAHEDRA),
+      warned(tol({K::TET10, PENALTY, 1, 0, SPA, STEADY, F::Couette}, PEN), PENALTY_TET10),
+      fault(warned(tol({K::TET10, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, PEN), PENALTY_TET10),
+            "penalty-tetrahedron pressures: Poiseuille's pressure off by 2.8 of 8"),
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Rest},
+      tol({K::TET10, MIXED, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
+      tol({K::TET10, MIXED, 4, 0, SPA, STEADY, F::Inlet}, 1e-5),
+      refused({K::TET10, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
+      refused({K::TET10, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET10, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+      warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"),
+      refused({K::TET10, MIXED, 1, 1, SKY, TRANSIENT, F::Chamber}, "field IALE: value 1"),
+
+      // 11-node tetrahedra: the penalty form, METOD 1.
+      warned(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET11),
+      fault(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN),
+            "penalty tetrahedra: 11-node Poiseuille u off by 0.028, its pressure by 2 of 8"),
+      warned(tol({K::TET11, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN), PENALTY_TET11),
+      fault(tol({K::TET11, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
+            "penalty tetrahedra: 11-node box at rest circulates (7.5e-4), its head off by 0.33"),
+      refused({K::TET11, MIXED, 1, 0, SKY, STEADY, F::Couette}, "11-NODE TETRAHEDRA HAVE NO MIXED FORM"),
+      refused({K::TET11, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
+      fault(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
+      warned(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Body}, PEN), PENALTY_TET11),
+      warned(tol({K::TET11, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), PENALTY_TET11_STILL),
+      refused({K::TET11, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
+      refused({K::TET11, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+  };
+}
+
+// Heat conduction alone on the symmetric skyline: the plate 1 <= x <= 3
+// between T = 100 and T = 20 (T = 100 - 40 (x - 1)) solves on that route;
+// the same group as an annulus (INDAX = 1) is refused before its first
+// step, as its flow is (it went to MAXIT, status 1).
+TEST(AcceptedCombinations, SymmetricSkylineTakesPlaneHeatAndRefusesAxisymmetricGroups) {
+  for (int indax : {0, 1}) {
+    SCOPED_TRACE(indax);
+    test::PlaneDeck d;
+    d.nodes = 4, d.nx = 8, d.ny = 2, d.W = 2.0;
+    d.indfl = 2, d.indsym = 1, d.indax = indax;
+    d.ibound = 1;
+    d.place = [](double x, double y) { return std::pair{x + 1.0, y}; };
+    d.fixed = [](double x, double, int k) { return k == 5 && (on(x, 0) || on(x, 2)); };
+    d.value = [](double x, double, int k) { return k == 5 ? (on(x, 0) ? 100.0 : 20.0) : 0.0; };
+    const Outcome o = solve(d.text(), d.np(), false);
+    if (indax == 1) {
+      EXPECT_EQ(o.status, 2) << test::tail(o.console);
+      EXPECT_NE(o.console.find(AXISYMMETRIC_SYM), std::string::npos) << test::tail(o.console);
+      continue;
+    }
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i)
+        EXPECT_NEAR(test::node_value(d.node(i, j), 5), 100.0 - 40.0 * d.x(i), 1e-9);
+  }
+}
+
+TEST(AcceptedCombinations, EveryRowSolvesItsExactAnswer) {
+  for (const Row& r : table())
+    if (!r.fault) check_row(r);
+}
+
+// The rows of faults being mended: run them with
+// --gtest_also_run_disabled_tests; each fails until its mend lands.
+TEST(AcceptedCombinations, DISABLED_RowsOfFaultsBeingMended) {
+  for (const Row& r : table())
+    if (r.fault) {
+      SCOPED_TRACE(r.fault);
+      check_row(r);
+    }
+}
+
+}  // namespace
+}  // namespace golt
