@@ -54,7 +54,7 @@ void write_printed_step_files(StepContext& s) {
   const double T = rc.VVREME;
   if (ic.NETIP == 2) plane_midside_wall_shear(s.SHEAR, ic.NPT, s.NEL, ic.NET, ic.NDIM, s.ID, s.GNODE);
   if (PRTSEL.INDSC == 1) {
-    OUTSEL(s.GNODE, ic.NPT, s.CCORD, s.CORD, K, 59, s.NEL, ic.NET, ic.NDIM, T, s.SHEAR);
+    OUTSEL(s.GNODE, ic.NPT, s.CCORD, s.CORD, K, 59, s.NEL, ic.NET, ic.NDIM, T, s.SHEAR, ic.NETIP, rc.PENALT);
   } else {
     // The result file shows the node records as they are: the velocities in
     // the velocity slots whatever INDFL is, the temperature in its own.

@@ -4,6 +4,8 @@
 //   -1 (I6)
 #include "output/chosen_step.hpp"
 
+#include "output/result_files.hpp"
+
 #include <cmath>
 #include <vector>
 
@@ -25,9 +27,13 @@ bool chosen_step_selected(std::int32_t K) {
 }
 
 void OUTSEL(const double* GNODE, std::int32_t NP, const double* CCORD, const double* CORD,
-            std::int32_t KKORAK, std::int32_t IUNIT, const std::int32_t* /*NEL*/,
-            std::int32_t /*NET*/, std::int32_t /*NDIM*/, double /*TIME*/, const double* SHEAR) {
+            std::int32_t KKORAK, std::int32_t IUNIT, const std::int32_t* NEL, std::int32_t NET,
+            std::int32_t NDIM, double /*TIME*/, const double* SHEAR, std::int32_t NETIP, double PENALT) {
   if (!chosen_step_selected(KKORAK)) return;
+  // The pressure of the other result formats: in the mixed form the nodes
+  // without a pressure of their own take their element's corner mean.
+  const std::vector<double> P =
+      NETIP != 0 ? result_pressures(GNODE, NP, NET, NEL, NDIM, NETIP, PENALT) : std::vector<double>{};
   const bool shear = WALMOT.MODMOT == 4;
   fio::write_fmt(IUNIT, "(2I6)", {-1, KKORAK});
   std::vector<fio::Item> buf;
@@ -41,7 +47,7 @@ void OUTSEL(const double* GNODE, std::int32_t NP, const double* CCORD, const dou
     buf.emplace_back(c[1] - x[1]);
     buf.emplace_back(g[1]);
     buf.emplace_back(g[3]);
-    buf.emplace_back(g[7]);
+    buf.emplace_back(P.empty() ? g[7] : P[N - 1]);
     buf.emplace_back(g[11]);
     if (shear) {
       const double* s = SHEAR + 3 * (N - 1);

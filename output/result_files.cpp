@@ -473,6 +473,8 @@ void for_each_mid_node(const MidTable& t, std::int32_t NP, std::int32_t NET, con
   }
 }
 
+}  // namespace
+
 // The nodal pressure of every result format, NP values. Pressure is an
 // unknown of the corners only in the mixed form (PENALT <= 1): a viewer that
 // interpolates the nodal values would draw zeros between the corners, so the
@@ -494,6 +496,8 @@ std::vector<double> result_pressures(const double* GNODE, std::int32_t NP, std::
                     });
   return p;
 }
+
+namespace {
 
 void write_vtk_results(const double* GNODE, std::int32_t NP, int unit, const double* CCORD,
                        const double* CORD, std::int32_t NETIP, const double* SHEAR,

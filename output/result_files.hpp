@@ -42,6 +42,14 @@ std::int32_t series_unit(std::int32_t BASE, std::int32_t K);
 // The unit of the per-step result file of step K: series_unit(100, K).
 std::int32_t step_file_unit(std::int32_t K);
 
+// The nodal pressure of every result format, NP values: the node records'
+// pressure, except in the mixed form (PENALT <= 1) at the nodes that carry
+// no pressure of their own (mid-side, edge and centre nodes), which take the
+// mean of their element's corners. GNODE(2,6,NP), NEL(NDIM+1,NET).
+std::vector<double> result_pressures(const double* GNODE, std::int32_t NP, std::int32_t NET,
+                                     const std::int32_t* NEL, std::int32_t NDIM, std::int32_t NETIP,
+                                     double PENALT);
+
 // Pieces of the universal result datasets, for the writers beside the result
 // output (tools/post/).
 namespace unv {

@@ -4,6 +4,7 @@
 #include "driver/platform/format.hpp"
 #include "output/chosen_step.hpp"
 #include "output/flow_index.hpp"
+#include "output/result_files.hpp"
 #include "output/results/results_fixture.hpp"
 
 namespace golt {
@@ -76,6 +77,46 @@ TEST(ChosenStep, BlocksOfSelectedSteps) {
   EXPECT_EQ(l[m.np() + 4].substr(78), "  5.00000E+00");
   EXPECT_EQ(l[2 * (m.np() + 2)], "    -1    30");
   reset_common_records();
+}
+
+// The block's pressure is that of the other result formats: in the mixed
+// form the mid-side and centre nodes of 9-node elements, which carry no
+// pressure of their own (their node records hold 0), take their element's
+// corner mean; in the penalty form every node its node record. (The block
+// held the records' 0 there, where the VTK and universal files hold the
+// mean.)
+TEST(ChosenStep, PressuresAreThoseOfTheResultFiles) {
+  for (const double penalt : {0.0, 1.0e6}) {
+    SCOPED_TRACE(penalt);
+    test::TempDir dir;
+    fio::close_all();
+    reset_common_records();
+    fio::OpenSpec how;
+    how.path = (dir / "g.unv").string();
+    how.status = fio::Status::Replace;
+    ASSERT_TRUE(fio::open_unit(59, how));
+    // 2 x 1 nine-node elements: a grid of 5 x 3 nodes, the corners at even
+    // grid places; in the mixed form the other nodes' records hold 0.
+    Mesh m = results_test::plane_mesh(9, 2, 1);
+    for (std::int64_t N = 1; N <= m.np(); ++N) {
+      const bool corner = (N - 1) % 5 % 2 == 0 && (N - 1) / 5 % 2 == 0;
+      if (penalt <= 1.0 && !corner) m.gnode[12 * (N - 1) + 7] = 0.0;
+    }
+    const std::vector<double> shown = result_pressures(m.gnode.data(), m.np(), m.net(), m.nel.data(), m.ndim, 2, penalt);
+    STPSEL.KSTFIR = STPSEL.KSTLAS = STPSEL.KSTINT = 1;
+    OUTSEL(m.gnode.data(), m.np(), m.ccord.data(), m.cord.data(), 1, 59, m.nel.data(), m.net(), m.ndim, 0.0,
+           m.shear.data(), 2, penalt);
+    fio::close_unit(59);
+    const auto l = results_test::file_lines(dir / "g.unv");
+    ASSERT_EQ(l.size(), static_cast<std::size_t>(m.np() + 2));
+    int means = 0;
+    for (std::int64_t N = 1; N <= m.np(); ++N) {
+      EXPECT_NEAR(std::stod(l[N].substr(52, 13)), shown[N - 1], 1e-5 * (1.0 + std::fabs(shown[N - 1]))) << N;
+      means += m.gnode[12 * (N - 1) + 7] == 0.0 && shown[N - 1] != 0.0;
+    }
+    EXPECT_EQ(means, penalt > 1.0 ? 0 : 9);
+    reset_common_records();
+  }
 }
 
 class FlowIndex : public ::testing::Test {
