@@ -12,6 +12,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "elements/element_topology.hpp"
 
 namespace golt {
 
@@ -78,11 +79,11 @@ bool pressure_prescribed(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t N
   return false;
 }
 
-bool pressure_level_undetermined(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
-                                 const std::int32_t* NEL, std::int32_t NP, const std::int32_t* IDKOD,
-                                 std::int32_t NUMST, double PENALT, std::int32_t INDFL,
+bool pressure_level_undetermined(const FaceIndex& FACES, std::int32_t NET, std::int32_t NP,
+                                 const std::int32_t* IDKOD, std::int32_t NUMST, double PENALT, std::int32_t INDFL,
                                  const std::int32_t* NGPSIL, bool* RECORDS) {
   if (RECORDS) *RECORDS = false;
+  const std::int32_t NETIP = FACES.NETIP(), NP2DMX = FACES.NDIM();
   const bool quads = NETIP == 2 && NP2DMX == 9;
   const bool tets = NETIP == 3 && (NP2DMX == 5 || NP2DMX == 10);
   if (!(quads || tets) || PENALT >= 1.0 || INDFL == 2 || NET < 1) return false;
@@ -90,7 +91,6 @@ bool pressure_level_undetermined(std::int32_t NETIP, std::int32_t NP2DMX, std::i
   if (NUMST > 0 && NGPSIL == nullptr) return false;
   auto code = [&](std::int32_t n, int k) { return IDKOD[6 * static_cast<std::int64_t>(n - 1) + (k - 1)]; };
   const int dims = quads ? 2 : 3;
-  const std::int64_t row_words = NP2DMX + 1;
   auto valid = [&](std::int32_t n) { return n >= 1 && n <= NP; };
 
   // A prescribed pressure at a node that carries one fixes the level.
@@ -98,61 +98,31 @@ bool pressure_level_undetermined(std::int32_t NETIP, std::int32_t NP2DMX, std::i
   for (std::int32_t n = 1; n <= NP && !flow; ++n)
     for (int k = 1; k <= dims; ++k) flow = flow || code(n, k) == 0;
   if (!flow) return false;
-  if (pressure_prescribed(NETIP, NP2DMX, NET, NEL, NP, IDKOD)) return false;
+  if (pressure_prescribed(NETIP, NP2DMX, NET, FACES.row(1), NP, IDKOD)) return false;
 
-  // Boundary sides (faces): those of one element only, with the nodes on
-  // them (the mid-side node of a 9-node side, the edge nodes of a 10-node
-  // face).
-  using Key = std::array<std::int32_t, 3>;
-  std::vector<std::pair<Key, std::array<std::int32_t, 6>>> sides;
-  sides.reserve(static_cast<std::size_t>(NET) * 4);
-  static constexpr int QUAD_SIDES[4][3] = {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}};
-  static constexpr int TET_FACES[4][6] = {{0, 1, 2, 4, 5, 6}, {0, 1, 3, 4, 7, 8},
-                                          {1, 2, 3, 5, 8, 9}, {0, 2, 3, 6, 7, 9}};
-  for (std::int32_t e = 0; e < NET; ++e) {
-    const std::int32_t* row = NEL + row_words * e;
-    for (int q = 0; q < 4; ++q) {
-      std::array<std::int32_t, 6> nodes{};
-      Key key{};
-      if (quads) {
-        for (int i = 0; i < 3; ++i) nodes[static_cast<std::size_t>(i)] = row[QUAD_SIDES[q][i]];
-        key = {std::min(nodes[0], nodes[1]), std::max(nodes[0], nodes[1]), 0};
-      } else {
-        const int count = NP2DMX == 10 ? 6 : 3;
-        for (int i = 0; i < count; ++i) nodes[static_cast<std::size_t>(i)] = row[TET_FACES[q][i]];
-        key = {nodes[0], nodes[1], nodes[2]};
-        std::sort(key.begin(), key.end());
-      }
-      sides.push_back({key, nodes});
-    }
-  }
-  // The tetrahedral faces under a traction record (their sorted corners).
-  std::vector<Key> recorded;
+  // The tetrahedral faces under a traction record (their face index keys).
+  std::vector<std::array<std::int32_t, 4>> recorded;
   if (tets)
-    for (std::int32_t r = 0; r < NUMST; ++r) {
-      const std::int32_t* rec = NGPSIL + 8 * static_cast<std::int64_t>(r);
-      Key key{rec[1], rec[2], rec[3]};
-      std::sort(key.begin(), key.end());
-      recorded.push_back(key);
-    }
+    for (std::int32_t r = 0; r < NUMST; ++r)
+      recorded.push_back(FaceIndex::key_of(NGPSIL + 8 * static_cast<std::int64_t>(r) + 1, 3));
   std::sort(recorded.begin(), recorded.end());
-  std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  bool open_under_records = false;
-  for (std::size_t i = 0; i < sides.size();) {
-    std::size_t j = i + 1;
-    while (j < sides.size() && sides[j].first == sides[i].first) ++j;
-    if (j - i == 1) {
-      bool open = false;   // a boundary velocity is free
-      for (const std::int32_t n : sides[i].second)
-        if (valid(n))
-          for (int k = 1; k <= dims; ++k) open = open || code(n, k) == 0;
-      if (open) {
-        if (!std::binary_search(recorded.begin(), recorded.end(), sides[i].first)) return false;
-        open_under_records = true;
-      }
-    }
-    i = j;
-  }
+  // Boundary sides (faces), those of one element only, with a free velocity
+  // at a node on them (the mid-side node of a 9-node side, the edge nodes
+  // of a 10-node face): one without a record fixes the level.
+  bool open_under_records = false, fixed_by_open_face = false;
+  FACES.for_each_face([&](const FaceHolder* h, std::size_t count) {
+    if (count != 1 || fixed_by_open_face) return;
+    std::int32_t nodes[MAX_FACE_NODES];
+    const int nn = row_face_nodes(NETIP, NP2DMX, FACES.row(h->element), h->face, nodes);
+    bool open = false;
+    for (int i = 0; i < nn; ++i)
+      if (valid(nodes[i]))
+        for (int k = 1; k <= dims; ++k) open = open || code(nodes[i], k) == 0;
+    if (!open) return;
+    if (std::binary_search(recorded.begin(), recorded.end(), h->key)) open_under_records = true;
+    else fixed_by_open_face = true;
+  });
+  if (fixed_by_open_face) return false;
   if (RECORDS) *RECORDS = open_under_records;
   return true;
 }
@@ -394,16 +364,10 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
   auto rec = [&](std::int32_t i) { return NGPSIL + 8 * static_cast<std::int64_t>(i); };
   auto line = [&](std::int32_t i) { return line_at(&LINES, i); };
 
-  // A face (side) loaded twice.
-  using Key = std::array<std::int32_t, 4>;
-  std::vector<std::pair<Key, std::int32_t>> faces;
+  // A face (side) loaded twice: the records' faces by their face index keys.
+  std::vector<std::pair<std::array<std::int32_t, 4>, std::int32_t>> faces;
   faces.reserve(static_cast<std::size_t>(NUMST));
-  for (std::int32_t i = 0; i < NUMST; ++i) {
-    const std::int32_t* r = rec(i);
-    Key key = plane ? Key{r[1], r[2], 0, 0} : Key{r[1], r[2], r[3], r[4]};
-    std::sort(key.begin(), key.end());
-    faces.push_back({key, i});
-  }
+  for (std::int32_t i = 0; i < NUMST; ++i) faces.push_back({FaceIndex::key_of(rec(i) + 1, plane ? 2 : 4), i});
   std::sort(faces.begin(), faces.end());
   for (std::size_t j = 1; j < faces.size(); ++j) {
     if (faces[j].first != faces[j - 1].first) continue;

@@ -44,9 +44,9 @@ bool pressure_prescribed(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t N
 // undetermined only because every open face carries a record. A slip
 // boundary (a free tangential velocity) leaves the level undetermined too,
 // but is not looked for.
-bool pressure_level_undetermined(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
-                                 const std::int32_t* NEL, std::int32_t NP, const std::int32_t* IDKOD,
-                                 std::int32_t NUMST, double PENALT, std::int32_t INDFL,
+// FACES is the face index of the element table NEL(NP2DMX + 1, NET).
+bool pressure_level_undetermined(const FaceIndex& FACES, std::int32_t NET, std::int32_t NP,
+                                 const std::int32_t* IDKOD, std::int32_t NUMST, double PENALT, std::int32_t INDFL,
                                  const std::int32_t* NGPSIL = nullptr, bool* RECORDS = nullptr);
 
 // The warning at input (RECORDS: the open faces all carry traction

@@ -74,17 +74,15 @@ std::int32_t element_pressures(double PENALT, std::int32_t NP2DMX, std::int32_t 
 }
 
 // The checks that need the whole mesh with its codes, values and records,
-// on one face index built here: overlapping elements, coincident nodes,
-// free pressures that no element carries, nonzero pressures on open
+// on the face index of the element table: overlapping elements, coincident
+// nodes, free pressures that no element carries, nonzero pressures on open
 // boundaries.
-void check_mesh_as_a_whole(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
-                           std::int32_t NP, const double* CORD, const std::int32_t* IDKOD, double PENALT,
-                           const std::vector<long>& node_lines, const std::vector<long>& element_lines,
+void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
+                           const std::int32_t* NEL, std::int32_t NP, const double* CORD, const std::int32_t* IDKOD,
+                           double PENALT, const std::vector<long>& node_lines, const std::vector<long>& element_lines,
                            IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& zad_lines,
                            const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
                            const std::int32_t* NGPSIL, std::int32_t NUMST) {
-  FaceIndex faces;
-  faces.build(NETIP, NP2DMX, NET, NEL);
   check_element_overlaps(faces, NET, CORD, &element_lines);
   warn_coincident_nodes(NP2DMX, NET, NEL, CORD, NP);
   PressureDeck d;
@@ -227,6 +225,10 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::vector<long> element_lines;
   const CellTable cells = cell_table(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX);
   RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &element_lines, cells);
+  // The faces of the element table, found once for every check that looks
+  // a face up: the traction records, the pressure level, the mesh as a whole.
+  FaceIndex faces;
+  faces.build(NETIP, NP2DMX, NET, ints(LNEL));
 
   // 13. Materials.
   LastMaterial mat;
@@ -370,16 +372,15 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t LNGPSI = 0;
   reserve(LNGPSI, 8LL * NUMST, 1);
   std::vector<long> traction_lines;
-  read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS,
-                      ints(LNEL), NP2DMX, &traction_lines);
+  read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS, &faces,
+                      &traction_lines);
   check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines);
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
   bool level_by_records = false;
-  const bool undetermined_level = pressure_level_undetermined(NETIP, NP2DMX, NET, ints(LNEL), NP, ints(LIDKOD),
-                                                              NUMST, PENALT, B.INDFL, ints(LNGPSI),
-                                                              &level_by_records);
+  const bool undetermined_level = pressure_level_undetermined(faces, NET, NP, ints(LIDKOD), NUMST, PENALT, B.INDFL,
+                                                              ints(LNGPSI), &level_by_records);
   set_pressure_level_undetermined(undetermined_level, level_by_records);
   if (undetermined_level) warn_pressure_level(IIZLAZ, level_by_records);
   ZATVOF(0, 0, 0, IIZLAZ);
@@ -391,9 +392,10 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // loop maps the rows of other 8-node decks.
   if (!(NETIP == 3 && NP2DMX == 8 && cells == CellTable::Other))
     check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
-  check_mesh_as_a_whole(NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
+  check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
                         NTABFT, ints(LNGPSI), NUMST);
+  faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
   // The temperature level of steady heat, on elements that map (a
   // velocity-only run, INDFL = 20, has no temperature equations and steps in
   // time).

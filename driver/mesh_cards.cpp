@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "driver/equation_numbering.hpp"
 #include "driver/platform/cards.hpp"
 #include "driver/platform/format.hpp"
+#include "elements/element_topology.hpp"
 
 namespace golt {
 
@@ -718,14 +720,15 @@ void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t
 
 void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NET,
                          std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS,
-                         const std::int32_t* NEL, std::int32_t NDIM, std::vector<long>* LINES) {
-  const bool tetrahedra = NETIP == 3 && NEL && (NDIM == 4 || NDIM == 5 || NDIM == 10 || NDIM == 11);
-  const bool quadrilaterals = NETIP == 2 && NEL && (NDIM == 4 || NDIM == 9);
+                         const FaceIndex* FACES, std::vector<long>* LINES) {
+  const std::int32_t NDIM = FACES ? FACES->NDIM() : 0;
+  const bool tetrahedra = NETIP == 3 && FACES && (NDIM == 4 || NDIM == 5 || NDIM == 10 || NDIM == 11);
+  const bool quadrilaterals = NETIP == 2 && FACES && (NDIM == 4 || NDIM == 9);
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST == 0) return;
-  // The loaded faces of tetrahedra and sides of quadrilaterals (sorted
-  // corners, a side's third word 0; record) and their lines.
-  std::vector<std::pair<std::array<std::int32_t, 3>, std::int32_t>> loaded;
+  // The loaded faces of tetrahedra and sides of quadrilaterals (their face
+  // index key; record) and their lines.
+  std::vector<std::pair<std::array<std::int32_t, 4>, std::int32_t>> loaded;
   std::vector<long> lines(static_cast<std::size_t>(NUMST), 0);
   for (std::int32_t i = 1; i <= NUMST; ++i) {
     fio::CardImage card;
@@ -746,7 +749,7 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
         fio::deck_error(card, CARD, "ELEMENT",
                         "11-node tetrahedra have no face integral and take no surface tractions; use "
                         "10-node cells for a loaded face");
-      const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (f[0] - 1);
+      const std::int32_t* row = FACES->row(f[0]);
       int matched = 0;
       for (int k = 1; k <= 3; ++k)
         for (int c = 0; c < 4; ++c)
@@ -763,53 +766,52 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
                             " (corners " + std::to_string(row[0]) + " " + std::to_string(row[1]) + " " +
                             std::to_string(row[2]) + " " + std::to_string(row[3]) +
                             "; node 4 is 0 for a triangular face)");
-      std::array<std::int32_t, 3> face{f[1], f[2], f[3]};
-      std::sort(face.begin(), face.end());
-      loaded.push_back({face, i});
+      loaded.push_back({FaceIndex::key_of(f + 1, 3), i});
     } else if (quadrilaterals) {
       // A record that names no side of its element is the loops' to refuse;
       // a side of it is looked up in the other elements below.
-      const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (f[0] - 1);
+      const std::int32_t* row = FACES->row(f[0]);
       bool side = false;
       for (int c = 0; c < 4; ++c)
         side = side || (row[c] == f[1] && row[(c + 1) % 4] == f[2]) || (row[c] == f[2] && row[(c + 1) % 4] == f[1]);
-      if (side) loaded.push_back({{std::min(f[1], f[2]), std::max(f[1], f[2]), 0}, i});
+      if (side) loaded.push_back({FaceIndex::key_of(f + 1, 2), i});
     }
     const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
     for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
   }
   // A traction loads the boundary: a face (a side) that a second element
   // shares is inside the fluid, and a load there would act as a force in the
-  // flow.
-  if (!loaded.empty()) {
-    std::vector<std::pair<std::array<std::int32_t, 3>, std::int32_t>> by_face = loaded;
-    std::sort(by_face.begin(), by_face.end());
-    static constexpr int FACES[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
-    static constexpr int SIDES[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  // flow. Of several such records the one named is that of the lowest
+  // element sharing a loaded face, of its faces the first by their corner
+  // words (1-2-3, 1-2-4, 1-3-4, 2-3-4 of a tetrahedron; a quadrilateral's
+  // sides in turn), then the first record of the face.
+  static constexpr int TET_FACE_ORDER[4] = {2, 1, 0, 3};   // by local face of the index
+  struct Shared {
+    std::int32_t element, order;
+    std::size_t at;   // in loaded, which is in record order
+    auto operator<=>(const Shared&) const = default;
+  };
+  const Shared none{NET + 1, 0, 0};
+  Shared named = none;
+  for (std::size_t at = 0; at < loaded.size(); ++at) {
+    const std::int32_t r = loaded[at].second;
+    const FaceHolder* h = nullptr;
+    const std::size_t count = FACES->holders_of(loaded[at].first, h);
+    for (std::size_t k = 0; k < count; ++k)
+      if (h[k].element != NGPSIL(1, r))
+        named = std::min(named, Shared{h[k].element, quadrilaterals ? h[k].face : TET_FACE_ORDER[h[k].face], at});
+  }
+  if (named != none) {
+    const auto& [key, r] = loaded[named.at];
     const char* what = quadrilaterals ? "side" : "face";
-    for (std::int32_t e = 1; e <= NET; ++e) {
-      const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
-      for (int q = 0; q < 4; ++q) {
-        std::array<std::int32_t, 3> face{};
-        if (quadrilaterals) {
-          face = {std::min(row[SIDES[q][0]], row[SIDES[q][1]]), std::max(row[SIDES[q][0]], row[SIDES[q][1]]), 0};
-        } else {
-          face = {row[FACES[q][0]], row[FACES[q][1]], row[FACES[q][2]]};
-          std::sort(face.begin(), face.end());
-        }
-        auto at = std::lower_bound(by_face.begin(), by_face.end(), std::make_pair(face, std::int32_t{0}));
-        for (; at != by_face.end() && at->first == face; ++at) {
-          const std::int32_t r = at->second;
-          if (NGPSIL(1, r) == e) continue;
-          const std::string nodes = std::to_string(face[0]) + " " + std::to_string(face[1]) +
-                                    (quadrilaterals ? "" : " " + std::to_string(face[2]));
-          fio::deck_error(lines[static_cast<std::size_t>(r - 1)], CARD,
-                          std::string("the ") + what + " of nodes " + nodes + " of element " +
-                              std::to_string(NGPSIL(1, r)) + " is shared by element " + std::to_string(e) +
-                              ": it is not on the boundary, and an inner " + what + " takes no surface traction");
-        }
-      }
-    }
+    // The key's leading zeros stand for the corners a side lacks.
+    std::string nodes;
+    for (const std::int32_t c : key)
+      if (c != 0) nodes += (nodes.empty() ? "" : " ") + std::to_string(c);
+    fio::deck_error(lines[static_cast<std::size_t>(r - 1)], CARD,
+                    std::string("the ") + what + " of nodes " + nodes + " of element " +
+                        std::to_string(NGPSIL(1, r)) + " is shared by element " + std::to_string(named.element) +
+                        ": it is not on the boundary, and an inner " + what + " takes no surface traction");
   }
   if (LINES) *LINES = lines;
   if (NETIP != 2 && NETIP != 3) return;

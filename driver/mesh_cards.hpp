@@ -101,15 +101,18 @@ void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std:
 void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
             std::int32_t IOUT, std::int32_t ISRPS);
 
+class FaceIndex;
+
 // SURFACE-TRACTION-CARDs into NGPSIL(8,NUMST); elements checked against NET,
-// nodes against NP. With the element table of a tetrahedral group (NEL with
-// NDIM 4, 5, 10 or 11 nodes per element) every record must name three
-// corners of one face of its element (a record on no face would load
-// nothing), and 11-node cells, which have no face integral, take none.
+// nodes against NP. With the face index of the element table (FACES) of a
+// tetrahedral group (4, 5, 10 or 11 nodes per element) every record must
+// name three corners of one face of its element (a record on no face would
+// load nothing), and 11-node cells, which have no face integral, take none;
+// there and in a group of quadrilaterals a record on a face (a side) that
+// a second element holds is refused, since it is not on the boundary.
 // LINES, when given, receives the deck line of each record.
 void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NET,
                          std::int32_t NP, std::int32_t IUNIT, std::int32_t IOUT, std::int32_t ISRPS,
-                         const std::int32_t* NEL = nullptr, std::int32_t NDIM = 0,
-                         std::vector<long>* LINES = nullptr);
+                         const FaceIndex* FACES = nullptr, std::vector<long>* LINES = nullptr);
 
 }  // namespace golt

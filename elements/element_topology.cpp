@@ -29,22 +29,29 @@ struct Shape {
   const int (*faces)[4] = nullptr;
   int nedges = 0, first_edge = 0;  // edge node k (0-based) is row word first_edge + k
   const int (*edges)[2] = nullptr;
+  // Rows of quadrilaterals and of 4-, 5-, 10- and 11-node tetrahedra: no
+  // face of theirs collapses by design, so a face whose corners repeat (one
+  // of a collapsed element) is kept as the words it has.
+  bool whole_faces = false;
   std::int32_t C[MAX_ROW_CORNERS + 1] = {};
   const std::int32_t* row = nullptr;
 };
 
 bool shape_of(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, Shape& s) {
+  s = Shape{};
   s.row = ROW;
   auto tet = [&s] { s.corners = 4, s.nfaces = 4, s.face_size = 3, s.faces = TET_FACES; };
   auto hex = [&s] { s.corners = 8, s.nfaces = 6, s.face_size = 4, s.faces = HEX_FACES; };
   if (NETIP == 2 && (NDIM == 4 || NDIM == 9)) {
     s.corners = 4, s.nfaces = 4, s.face_size = 2, s.faces = QUAD_SIDES;
     if (NDIM == 9) s.nedges = 4, s.first_edge = 5, s.edges = QUAD_EDGES;
+    s.whole_faces = true;
   } else if (NETIP != 3) {
     return false;
   } else if (NDIM == 4 || NDIM == 5 || NDIM == 10 || NDIM == 11) {
     tet();
     if (NDIM >= 10) s.nedges = 6, s.first_edge = 5, s.edges = TET_EDGES;
+    s.whole_faces = true;
   } else if (NDIM == 8) {
     if (cell_kind(ROW) == CellKind::Tetrahedron) tet();
     else hex();
@@ -72,6 +79,21 @@ int face_corners(const Shape& s, int f, std::int32_t* out) {
     if (!seen) out[n++] = c;
   }
   return n;
+}
+
+// The fewest distinct corners of a face that is one: 2 of a side, 3 of a face.
+int least_corners(const Shape& s) { return s.face_size == 2 ? 2 : 3; }
+
+// The corners of face f as the face index keys it: its distinct corners,
+// or for a collapsed face of a shape with whole faces its corner words as
+// they stand (so that two elements hold it only when their words are the
+// same); 0 for a collapsed face of any other shape, which is no face.
+int indexed_corners(const Shape& s, int f, std::int32_t* out) {
+  const int n = face_corners(s, f, out);
+  if (n >= least_corners(s)) return n;
+  if (!s.whole_faces) return 0;
+  for (int k = 0; k < s.face_size; ++k) out[k] = s.C[s.faces[f][k]];
+  return s.face_size;
 }
 
 }  // namespace
@@ -104,14 +126,14 @@ int row_face_corners(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* 
   Shape s;
   if (!shape_of(NETIP, NDIM, ROW, s) || f < 0 || f >= s.nfaces) return 0;
   const int n = face_corners(s, f, CORNERS);
-  return n >= (s.face_size == 2 ? 2 : 3) ? n : 0;
+  return n >= least_corners(s) ? n : 0;
 }
 
 int row_face_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, std::int32_t* NODES) {
   Shape s;
   if (!shape_of(NETIP, NDIM, ROW, s) || f < 0 || f >= s.nfaces) return 0;
   int n = face_corners(s, f, NODES);
-  if (n < (s.face_size == 2 ? 2 : 3)) return 0;
+  if (n < least_corners(s) && !s.whole_faces) return 0;
   // Edge nodes whose two corner words both belong to the face.
   auto on_face = [&](int w) {
     for (int k = 0; k < s.face_size; ++k)
@@ -191,11 +213,11 @@ void FaceIndex::build(std::int32_t NETIP, std::int32_t NDIM, std::int32_t NET, c
   if (!has_element_topology(NETIP, NDIM) || NET < 1) return;
   holders_.reserve(static_cast<std::size_t>(NET) * (NETIP == 2 ? 4 : NDIM == 8 || NDIM == 21 ? 6 : 4));
   std::int32_t corners[4];
+  Shape s;
   for (std::int32_t e = 1; e <= NET; ++e) {
-    const std::int32_t* r = row(e);
-    const int faces = row_face_count(NETIP, NDIM, r);
-    for (int f = 0; f < faces; ++f) {
-      const int n = row_face_corners(NETIP, NDIM, r, f, corners);
+    if (!shape_of(NETIP, NDIM, row(e), s)) continue;
+    for (int f = 0; f < s.nfaces; ++f) {
+      const int n = indexed_corners(s, f, corners);
       if (n > 0) holders_.push_back({key_of(corners, n), e, f});
     }
   }

@@ -18,7 +18,12 @@
 // - 6-node prisms (triangles 1-2-3 and 4-5-6), read as the prism row
 //   SIX_TO_EIGHT makes of them.
 // A face is known by its corners: two elements hold the same face when
-// their faces have the same set of corners.
+// their faces have the same set of corners. A face whose corners repeat is
+// that of a collapsed element: in 6-, 8- and 21-node rows it is no face
+// (the prism's edge) when fewer than 3 distinct corners remain; in rows of
+// quadrilaterals and tetrahedra, which collapse by no design, it is still
+// the element's face, known by its corner words as they stand, so that the
+// checks made before the element check refuses the element count it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -40,9 +45,10 @@ int row_corners(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, 
 
 // The faces of one row: their number, and for local face f (0-based) its
 // distinct corners in cyclic order (2 for a plane side, 3 or 4 for a face;
-// returns their number, 0 for a collapsed face, which is no face) and every
-// node on it (its corners, then the mid-side or edge nodes between two of
-// them; returns their number).
+// returns their number, 0 for a collapsed face, which has no geometry) and
+// every node on it (its distinct corners, then the mid-side or edge nodes
+// between two of its corner words; returns their number, 0 for a collapsed
+// face that is no face, as above).
 int row_face_count(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW);
 int row_face_corners(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f,
                      std::int32_t* CORNERS);
