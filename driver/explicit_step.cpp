@@ -46,6 +46,11 @@ constexpr double REVERSAL_COSINE = 0.5;
 constexpr int REVERSAL_STEPS = 3;
 constexpr double REVERSAL_GROWTH = 2.0;
 constexpr double REVERSAL_SIGNIFICANCE = 1e-3;
+// The start of the growth the stop names: the step of the least change of
+// the velocities over a step since the change last fell below this
+// fraction of its peak after that least change (a rise that falls back is
+// a transient of the flow, not the growth that ends in the stop).
+constexpr double GROWTH_FALLBACK = 0.5;
 
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
@@ -501,6 +506,13 @@ struct BlowUpWatch {
   double second_norm = 0.0;
   int reversals = 0;           // steps in a row whose second difference reversed and grew
   double reversal_start = 0.0; // its norm before the first of them
+  std::int32_t reversal_step = 0;  // the step before the first of them, and its time
+  double reversal_time = 0.0, last_time = 0.0;
+  // Where the growth began: the step (and its time) of the least change of
+  // the free velocities over a step since that change last fell back
+  // (GROWTH_FALLBACK), that change, and the largest change since.
+  std::int32_t low_step = 0;
+  double low_time = 0.0, low = HUGE_VAL, peak_since_low = 0.0;
 };
 BlowUpWatch watch;
 
@@ -701,13 +713,14 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
 
   // The second difference of the free velocities over the step against
   // the last one.
-  double dd = 0.0, pd = 0.0, peak = 0.0;
+  double dd = 0.0, pd = 0.0, peak = 0.0, cc = 0.0;
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 3; ++k) {
       if (s.IDKOD[6 * (n - 1) + (k - 1)] != 0) continue;
       const std::size_t i = 3 * (n - 1) + (k - 1);
       const double c = gnode_at(s.GNODE, 2, k, n) - gnode_at(s.GNODE, 1, k, n);
       const double d = c - watch.change[i];
+      cc += c * c;
       dd += d * d;
       pd += d * watch.second[i];
       peak = std::max(peak, std::fabs(d));
@@ -715,11 +728,27 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
       watch.second[i] = d;
     }
   const double norm = std::sqrt(dd);
+
+  // Where the growth began: the least change of a step, unless the change
+  // has since fallen back well below its peak.
+  const double change = std::sqrt(cc);
+  if (change <= watch.low || change < GROWTH_FALLBACK * watch.peak_since_low) {
+    watch.low = watch.peak_since_low = change;
+    watch.low_step = ic.KKORAK;
+    watch.low_time = s.rc->VVREME;
+  }
+  watch.peak_since_low = std::max(watch.peak_since_low, change);
+
   const bool reversed =
       watch.steps >= 3 && pd < -REVERSAL_COSINE * norm * watch.second_norm && norm > watch.second_norm;
   if (!reversed) watch.reversals = 0;
-  else if (watch.reversals++ == 0) watch.reversal_start = watch.second_norm;
+  else if (watch.reversals++ == 0) {
+    watch.reversal_start = watch.second_norm;
+    watch.reversal_step = ic.KKORAK - 1;
+    watch.reversal_time = watch.last_time;
+  }
   watch.second_norm = norm;
+  watch.last_time = s.rc->VVREME;
 
   // The reversals count once they matter against the flow's speed (its
   // scale, or its largest velocity): below, they are rounding.
@@ -752,6 +781,22 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
     why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
            " (THE FLOW'S SCALE IS " + e_text(scale, 4) + ")";
   why += "; DT = " + e_text(DT, 4) + cause_of(s, m, DT, L, std::max(watch.reach, driven));
+  // The steps written before the stop may hold the growth already (a
+  // growth from rounding takes hundreds of steps to pass what the flow can
+  // reach): name the step it began from, that of the reversals, or that
+  // of the least change over a step before it.
+  std::int32_t from = 0;
+  if (reversing) {
+    from = watch.reversal_step;
+    why += ". THE REVERSALS BEGAN AFTER STEP " + std::to_string(from) + " (TIME " + e_text(watch.reversal_time, 4) +
+           ")";
+  } else if (watch.low_step < ic.KKORAK) {
+    from = watch.low_step;
+    why += ". THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP " + std::to_string(from) + " (TIME " +
+           e_text(watch.low_time, 4) + "), FROM " + e_text(watch.low, 4) + " TO " + e_text(change, 4);
+  }
+  if (from > 0)
+    why += ": THE RESULTS WRITTEN FROM STEP " + std::to_string(from) + " ON MAY ALREADY HOLD THE GROWTH";
   fatal(why + ". THE RESULTS OF STEP " + K + " ARE NOT WRITTEN");
 }
 

@@ -95,7 +95,10 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
 // The message names the step, what grew, and the cause the deck has: DT
 // above the estimated stable step, a free pressure on an open boundary, or
 // fluid entering through an open boundary above the cell Reynolds number
-// the step holds there (OPEN_INFLOW_CELL_REYNOLDS).
+// the step holds there (OPEN_INFLOW_CELL_REYNOLDS), then the step the
+// growth began from, whose results on (written before the stop) may hold
+// it: the step before the reversals, or that of the least change of the
+// free velocities over a step before the stop.
 void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale);
 
 // The cell Reynolds number above which the step is unstable where fluid

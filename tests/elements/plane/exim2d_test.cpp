@@ -350,6 +350,13 @@ TEST(Exim2dDecks, StepsAboveTheStableStepStopBeforeTheirResultsGrow) {
     EXPECT_EQ(r.out.find("NOT FINITE"), std::string::npos);
     EXPECT_NE(test::read_file(dir / "golt.lst").find("IS UNSTABLE IN STEP"), std::string::npos);
     EXPECT_LT(files, 60);
+    // The step the reversals began after, whose files on may hold them.
+    const double from = figure_after(r.out, "THE REVERSALS BEGAN AFTER STEP ");
+    EXPECT_GT(from, 0.0) << test::tail(r.out);
+    EXPECT_LT(from, figure_after(r.out, "IS UNSTABLE IN STEP "));
+    EXPECT_NE(r.out.find("THE RESULTS WRITTEN FROM STEP " + std::to_string(static_cast<int>(from)) +
+                         " ON MAY ALREADY HOLD THE GROWTH"),
+              std::string::npos);
   }
 }
 
@@ -382,7 +389,10 @@ TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
     int status;
     const char* cause;  // in the stop's message
   };
-  std::vector<Row> rows = {{"both ends open, Re 100", channel(100), 1, "FLUID ENTERS THROUGH AN OPEN BOUNDARY"},
+  PlaneDeck open = channel(100);
+  open.nprint = 50;
+  open.ibound = 1;  // a VTK file every 50 steps
+  std::vector<Row> rows = {{"both ends open, Re 100", open, 1, "FLUID ENTERS THROUGH AN OPEN BOUNDARY"},
                            {"both ends open, Re 40", channel(40), 0, nullptr}};
   PlaneDeck inflow = channel(100);
   inflow.gx = 0.0;
@@ -400,12 +410,22 @@ TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
   rows.push_back({"the outlet's pressure free", outlet, 1, "ON AN OPEN BOUNDARY, WHERE THE VELOCITY IS FREE, HAS A FREE "
                                                            "PRESSURE, WHICH MAKES THE STEP UNSTABLE AT ANY DT"});
   std::string open_inflow;  // the console of the first row
+  std::vector<std::pair<int, double>> written;  // its files: step, largest u
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     test::TempDir dir;
     test::write_file(dir / "golt.dat", row.deck.text());
     const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
-    if (open_inflow.empty()) open_inflow = r.out;
+    if (open_inflow.empty()) {
+      open_inflow = r.out;
+      for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("GOLT", 0) != 0 || e.path().extension() != ".vtk") continue;
+        double u = 0.0;
+        for (const auto& v : test::read_vtk_velocities(e.path()).velocity) u = std::max(u, v[0]);
+        written.emplace_back(std::stoi(name.substr(4, 4)), u);
+      }
+    }
     EXPECT_EQ(r.status, row.status) << test::tail(r.out);
     EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
     if (!row.cause) continue;
@@ -428,6 +448,29 @@ TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
   EXPECT_GT(reached, 1.25);
   EXPECT_LT(reached, 1.4);
   EXPECT_NEAR(figure_after(out, "HERE ABOUT"), 12.5, 0.1);
+
+  // The growth shows in the files written before the stop (their largest u
+  // past the steady 1.0, which the start-up from rest never passes); the
+  // stop names the step it grew from, before the first file it spoiled and
+  // after every file that is sound, so that the user knows which to
+  // distrust.
+  const std::string since = "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ";
+  ASSERT_NE(out.find(since), std::string::npos) << test::tail(out);
+  const int from = static_cast<int>(figure_after(out, since));
+  EXPECT_NE(out.find("THE RESULTS WRITTEN FROM STEP " + std::to_string(from) + " ON MAY ALREADY HOLD THE GROWTH"),
+            std::string::npos);
+  int spoiled = 0, sound = 0;  // the first spoiled file's step, the last sound one's
+  for (const auto& [step, u] : written) {
+    if (u > 1.001) spoiled = spoiled ? std::min(spoiled, step) : step;
+    else sound = std::max(sound, step);
+  }
+  ASSERT_GT(spoiled, 0) << written.size() << " files";
+  EXPECT_LT(sound, spoiled);
+  EXPECT_LT(from, spoiled);
+  // Not long before them either: within two print intervals of the last
+  // file under 1.001 (step 1350, which holds 0.1 % of growth already; the
+  // stop names step 1277, and comes at 1489).
+  EXPECT_GT(from, sound - 100);
 }
 
 // The unit box of 16 x 16 elements (nu 0.5) under the plane dilation

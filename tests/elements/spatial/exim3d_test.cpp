@@ -346,6 +346,10 @@ TEST_F(Exim3dDeck, OpenInflowAboveItsCellReynoldsNumberIsNamed) {
     EXPECT_NE(r.out.find("FLUID ENTERS THROUGH AN OPEN BOUNDARY"), std::string::npos) << test::tail(r.out);
     EXPECT_NE(r.out.find("ABOVE A CELL REYNOLDS NUMBER OF ABOUT 6"), std::string::npos);
     EXPECT_NEAR(figure_after(r.out, "HERE ABOUT"), 12.5, 0.1);
+    // The step the growth began from, before the stop's.
+    const double from = figure_after(r.out, "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ");
+    EXPECT_GT(from, 0.0) << test::tail(r.out);
+    EXPECT_LT(from, figure_after(r.out, "HAS BLOWN UP IN STEP "));
   }
 }
 
