@@ -214,7 +214,8 @@ void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
   // The base ends at the first point of the file name itself, so that the
   // directory stays (./runs/pipe.dat gives ./runs/pipe.lst, not .lst in the
   // working directory) and flow.case.dat gives flow.lst.
-  name = name.substr(0, name.find(' '));
+  const auto last = name.find_last_not_of(' ');
+  name = last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1);
   const auto slash = name.find_last_of('/');
   const std::size_t file_start = slash == std::string_view::npos ? 0 : slash + 1;
   const auto point = name.find('.', file_start);

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A point in the directory is not the file's: the
                       // defaults go beside the deck.
                       DefaultCase{"./runs/pipe.dat", "runs/pipe.dat", "./runs/pipe.lst", "./runs/pipe.unv"},
+                      DefaultCase{"my deck.dat", "my deck.dat", "my deck.lst", "my deck.unv"},
                       DefaultCase{"runs.v2/c.v2.dat", "runs.v2/c.v2.dat", "runs.v2/c.lst", "runs.v2/c.unv"}));
 
 TEST(Dialogue, EmptyAnswerToTheExistingFileQuestionDeletesAndRecreates) {
