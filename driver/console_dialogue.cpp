@@ -211,10 +211,15 @@ void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
   name = name.substr(0, FILNAM_LENGTH);
   const auto first = name.find_first_not_of(' ');
   name = first == std::string_view::npos ? std::string_view{} : name.substr(first);
-  std::string_view base;
-  const auto point = name.find('.');
-  if (point != std::string_view::npos) base = name.substr(0, point);
-  else base = name.substr(0, name.find(' '));
+  // The base ends at the first point of the file name itself, so that the
+  // directory stays (./runs/pipe.dat gives ./runs/pipe.lst, not .lst in the
+  // working directory) and flow.case.dat gives flow.lst.
+  const auto last = name.find_last_not_of(' ');
+  name = last == std::string_view::npos ? std::string_view{} : name.substr(0, last + 1);
+  const auto slash = name.find_last_of('/');
+  const std::size_t file_start = slash == std::string_view::npos ? 0 : slash + 1;
+  const auto point = name.find('.', file_start);
+  const std::string_view base = point == std::string_view::npos ? name : name.substr(0, point);
   NAMLST = std::string(base) + ".lst";
   NAMUNV = std::string(base) + ".unv";
   LNAM = static_cast<std::int32_t>(base.size()) + 4;

@@ -297,8 +297,13 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   }
 
   // The penalty form of tetrahedra, measured on natural convection in the
-  // structured split box (Ra 1e4): 4-node cells lock on any mesh (Nu 1.000,
-  // |w| 0.002, where 10-node mixed cells give 1.98 and 20); 10-node cells are
+  // structured split box (Ra 1e4): 4-node cells lock there (Nu 1.000, |w|
+  // 0.002, where 10-node mixed cells give 1.98 and 20) and go wrong in a
+  // lid-driven Stokes box (8 cells a side: the speeds of the right size, but
+  // the centre line's u reversed in its upper half, an rms error of 87 % of
+  // the speed against 10-node mixed cells); only a straight flow on the
+  // regular split (the GX-driven duct, 8 cells a side: flow rate -4.90 %,
+  // pressure 1e-10) comes out right; 10-node cells are
   // of low order in the constraint (Nu 1.52 and 1.78 at 4 and 6 cells a side
   // against 1.98 and 2.03 in the mixed form, whatever PENALT from 1e4 to
   // 1e8). The pressure, -PENALT div u, is not usable on any of the three
@@ -314,13 +319,14 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     char text[160];
     std::snprintf(text, sizeof text, " *** WARNING: %d-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=%.3E) %s",
                   NP2DMX, PENALT,
-                  NP2DMX == 4    ? "LOCK ON ANY MESH:"
+                  NP2DMX == 4    ? "GO WRONG BUT IN STRAIGHT FLOW ON A REGULAR MESH:"
                   : NP2DMX == 10 ? "ARE OF LOW ORDER IN THE CONSTRAINT:"
                                  : "GIVE THE VELOCITIES BUT NO PRESSURE:");
     const char* figures =
         NP2DMX == 4
-            ? "     THEIR VELOCITIES COME OUT FAR TOO SMALL (NATURAL CONVECTION AT RA 1E4: NU 1.000, |W| 0.002,"
-              " WHERE 10-NODE MIXED CELLS GIVE NU 1.98, |W| 20);"
+            ? "     A DUCT ON THE REGULAR SPLIT OF A BOX IS RIGHT (FLOW RATE -4.9 % AT 8 CELLS A SIDE), A LID-DRIVEN BOX"
+              " IS NOT (RMS ERROR 87 % OF THE SPEED), NATURAL CONVECTION AT RA 1E4 LOCKS (NU 1.000, |W| 0.002, WHERE"
+              " 10-NODE MIXED CELLS GIVE NU 1.98, |W| 20);"
         : NP2DMX == 10
             ? "     THEIR RESULTS CONVERGE SLOWLY WITH THE MESH (NATURAL CONVECTION AT RA 1E4: NU 1.52 AND 1.78 AT 4"
               " AND 6 CELLS A SIDE, 1.98 AND 2.03 IN THE MIXED FORM, WHATEVER PENALT);"

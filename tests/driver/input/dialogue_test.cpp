@@ -31,6 +31,7 @@ class DialogueDefaults : public ::testing::TestWithParam<DefaultCase> {};
 TEST_P(DialogueDefaults, EmptyAnswersTakeTheDerivedNames) {
   const DefaultCase& c = GetParam();
   TempDir dir;
+  fs::create_directories((dir / c.deck).parent_path());
   write_file(dir / c.deck, check_deck());
   const RunResult r = run_golt(dir.path(), std::string(c.answer) + "\n\n\n");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -52,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // keep their suffix in full.
                       DefaultCase{"abcdefghijklmnopqrst", "abcdefghijklmnopqrst",
                                   "abcdefghijklmnopqrst.lst", "abcdefghijklmnopqrst.unv"},
-                      DefaultCase{"  lead.dat   ", "lead.dat", "lead.lst", "lead.unv"}));
+                      DefaultCase{"  lead.dat   ", "lead.dat", "lead.lst", "lead.unv"},
+                      // A point in the directory is not the file's: the
+                      // defaults go beside the deck.
+                      DefaultCase{"./runs/pipe.dat", "runs/pipe.dat", "./runs/pipe.lst", "./runs/pipe.unv"},
+                      DefaultCase{"my deck.dat", "my deck.dat", "my deck.lst", "my deck.unv"},
+                      DefaultCase{"runs.v2/c.v2.dat", "runs.v2/c.v2.dat", "runs.v2/c.lst", "runs.v2/c.unv"}));
 
 TEST(Dialogue, EmptyAnswerToTheExistingFileQuestionDeletesAndRecreates) {
   TempDir dir;

@@ -150,7 +150,8 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
   }
 }
 
-// The penalty form of 4-node cells locks on any mesh, that of 10-node cells
+// The penalty form of 4-node cells is right only in straight flow on a
+// regular mesh, that of 10-node cells
 // is of low order in the constraint, and on no tetrahedron does it give a
 // usable pressure: a check-only run of any such deck says so on the console
 // and the listing, naming the kind and PENALT, with the measured figures,
@@ -163,7 +164,7 @@ TEST(TetrahedralInput, PenaltyFormOfTetrahedraIsWarnedOfAtInput) {
     int indfl;
     const char* says;  // nullptr: no warning
   } const cases[] = {
-      {4, false, 1, "4-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) LOCK ON ANY MESH"},
+      {4, false, 1, "4-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) GO WRONG BUT IN STRAIGHT FLOW ON A REGULAR MESH"},
       {10, false, 0,
        "10-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) ARE OF LOW ORDER IN THE CONSTRAINT"},
       {11, false, 1, "11-NODE TETRAHEDRA IN THE PENALTY FORM (PENALT=1.000E+06) GIVE THE VELOCITIES BUT NO PRESSURE"},
