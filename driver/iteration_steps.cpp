@@ -195,7 +195,12 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool s
   }
   const std::int64_t singular = singular_factorisations() + symmetric_singular_factorisations();
   if (SOLFLG.INDSYM == 1) {
-    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1);
+    // The coupled mixed form is a saddle point: one negative pivot per
+    // pressure equation is its nature, not a fault.
+    std::int64_t pressures = 0;
+    if (s.rc->PENALT < 1.0 && it.method_word != 4)
+      for (std::int64_t n = 1; n <= s.ic->NPT; ++n) pressures += s.ID[6 * (n - 1) + 3] > 0 ? 1 : 0;
+    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1, pressures);
     SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
   } else {
     UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 1);
