@@ -24,7 +24,7 @@ namespace {
 // same in any consistent units); it is then replaced by that bound (by
 // TINY_PIVOT itself in a column without entries), once, when the column is
 // factorised, and the factorisation counts as singular.
-constexpr double TINY_PIVOT = 1.0e-15;
+constexpr double TINY_PIVOT = SYMMETRIC_TINY_PIVOT;
 std::int64_t singular_count = 0;
 
 void report_pivot(std::int64_t n, double pivot) {

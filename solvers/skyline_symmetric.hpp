@@ -32,4 +32,8 @@ void SACTCL(double* AU, double* V, const std::int32_t* MAXA, std::int32_t NEQF, 
 // singular compares the count before and after.
 std::int64_t symmetric_singular_factorisations();
 
+// A pivot at or below this times the largest magnitude of its column counts
+// as zero.
+inline constexpr double SYMMETRIC_TINY_PIVOT = 1.0e-15;
+
 }  // namespace golt
