@@ -55,8 +55,8 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     d.nstac = 0;
     d.periods = {{200, 1.0}};
     cases.push_back({"explicit-implicit step beyond its limit", d.text(), 1,
-                     {"*** WARNING: DT = 1.000E+00 OF PERIOD 1 EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT "
-                      "METHOD (METOD=2), ESTIMATED AS 8.214E-03",
+                     {"*** WARNING: DT = 1.0000E+00 OF PERIOD 1 EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT "
+                      "METHOD (METOD=2), ESTIMATED AS 8.2144E-03",
                       "*** THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS BLOWN UP IN STEP 1: THE LARGEST VELOCITY GREW "
                       "FROM 1.0000E+00 TO"},
                      false});
