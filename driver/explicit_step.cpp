@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <queue>
@@ -237,6 +239,23 @@ std::string e_text(double x, int digits) {
   char b[40];
   std::snprintf(b, sizeof b, "%.*E", digits, x);
   return b;
+}
+
+// The decimals that tell a step from the stable one: `least`, or more where
+// the two would print alike (a DT just above the estimate).
+int telling_digits(double a, double b, int least) {
+  int d = least;
+  while (d < 15 && e_text(a, d) == e_text(b, d)) ++d;
+  return d;
+}
+
+// x with `digits` decimals, rounded down: a DT below the figure is below x
+// (the stable steps are shown so, the estimate and the advice alike).
+std::string e_text_below(double x, int digits) {
+  const std::string t = e_text(x, digits);
+  const double shown = std::strtod(t.c_str(), nullptr);
+  if (!(shown > x) || !(x > 0.0)) return t;
+  return e_text(shown - std::pow(10.0, std::floor(std::log10(shown)) - digits), digits);
 }
 
 ExplicitMesh explicit_mesh(const StepContext& s) {
@@ -540,11 +559,13 @@ void take_mesh(const StepContext& s, const ExplicitMesh& m, const Fluid& f) {
 std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, const ExplicitLimit& L,
                      double reach) {
   const double limit = L.step();
+  const int d = limit < HUGE_VAL ? telling_digits(DT, limit, 4) : 4;
   if (DT > limit)
-    return " IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS " + e_text(limit, 4) + ": REDUCE DT BELOW " +
-           e_text(limit, 4) + ", OR SOLVE WITH METOD=1";
-  std::string why = " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
-                    (limit < HUGE_VAL ? e_text(limit, 4) : std::string("NO LIMIT FOUND")) +
+    return "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS " + e_text_below(limit, d) +
+           ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1";
+  std::string why = "; DT = " + e_text(DT, d) +
+                    " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
+                    (limit < HUGE_VAL ? e_text_below(limit, d) : std::string("NO LIMIT FOUND")) +
                     "), YET THE STEP IS UNSTABLE: ";
   const Fluid f = fluid_of(s);
   const OpenBoundary open =
@@ -649,21 +670,22 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
   if (!(limit < HUGE_VAL)) return;
   for (std::int32_t p = 0; p < NPER; ++p) {
     if (NKORP[p] <= 0 || !(DT[p] > limit)) continue;
+    const int d = telling_digits(DT[p], limit, 4);
     std::string why = "     (THE VISCOUS LIMIT 2/LAMBDA OF THE LUMPED VISCOUS OPERATOR IS " +
-                      (L.viscous < HUGE_VAL ? e_text(L.viscous, 3) : std::string("NONE"));
+                      (L.viscous < HUGE_VAL ? e_text_below(L.viscous, d) : std::string("NONE"));
     if (L.convective < HUGE_VAL)
-      why += ", THE CONVECTIVE LIMIT H/U OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 3) +
-             " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 3) + " IS " + e_text(L.convective, 3);
+      why += ", THE CONVECTIVE LIMIT H/U OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 4) +
+             " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 4) + " IS " + e_text_below(L.convective, d);
     if (size < 1.0)
       why += ", ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, " + e_text(size, 3) +
              " OF THE DECK'S COORDINATES";
     why += "):";
     const std::string lines[3] = {
-        " *** WARNING: DT = " + e_text(DT[p], 3) + " OF PERIOD " + std::to_string(p + 1) +
+        " *** WARNING: DT = " + e_text(DT[p], d) + " OF PERIOD " + std::to_string(p + 1) +
             " EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS " +
-            e_text(limit, 3),
+            e_text_below(limit, d),
         why, std::string(DT[p] > L.viscous ? "     ITS STEPS WILL BLOW UP" : "     ITS STEPS MAY BLOW UP") +
-                 ": REDUCE DT BELOW " + e_text(limit, 3) + ", OR SOLVE WITH METOD=1"};
+                 ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"};
     for (const std::int32_t unit : {fio::CONSOLE_OUT, m.LISTING})
       for (const std::string& l : lines) fio::write_fmt(unit, "(A)", {std::string_view(l)});
   }
@@ -780,7 +802,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
   else
     why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
            " (THE FLOW'S SCALE IS " + e_text(scale, 4) + ")";
-  why += "; DT = " + e_text(DT, 4) + cause_of(s, m, DT, L, std::max(watch.reach, driven));
+  why += cause_of(s, m, DT, L, std::max(watch.reach, driven));
   // The steps written before the stop may hold the growth already (a
   // growth from rounding takes hundreds of steps to pass what the flow can
   // reach): name the step it began from, that of the reversals, or that

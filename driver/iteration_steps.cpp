@@ -195,7 +195,12 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool s
   }
   const std::int64_t singular = singular_factorisations() + symmetric_singular_factorisations();
   if (SOLFLG.INDSYM == 1) {
-    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1);
+    // The coupled mixed form is a saddle point: one negative pivot per
+    // pressure equation is its nature, not a fault.
+    std::int64_t pressures = 0;
+    if (s.rc->PENALT < 1.0 && it.method_word != 4)
+      for (std::int64_t n = 1; n <= s.ic->NPT; ++n) pressures += s.ID[6 * (n - 1) + 3] > 0 ? 1 : 0;
+    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1, pressures);
     SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
   } else {
     UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 1);
@@ -260,6 +265,39 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
   // the velocities it couples to meets a zero pivot.
   if (free_p && s.rc->PENALT < 1.0 && SPRSOL.INDSPA != 1 && !pressures_numbered_last() && ANCTRL.METOD != 4)
     causes.push_back("PRESSURE EQUATIONS NUMBERED BEFORE THEIR VELOCITIES: SET MBAND=1");
+  // The mixed form's pressure pivots scale as h/mu against their column (h
+  // the element's size): a viscosity within a factor 50 of the skyline's
+  // pivot limit (measured at mu/h of about 5E18 on the skyline pair) is
+  // named as the cause, as no physical deck comes near it.
+  if (free_p && s.rc->PENALT < 1.0 && SPRSOL.INDSPA != 1 && ANCTRL.METOD != 4) {
+    std::int32_t stiff = 0;
+    for (std::int32_t m = 1; m <= std::min(MATPRP.NMATT, MAX_MATERIALS); ++m)
+      if (stiff == 0 || MATPRP.AMIMAT[m - 1] > MATPRP.AMIMAT[stiff - 1]) stiff = m;
+    double h = HUGE_VAL;
+    for (std::int64_t e = 0; e < ic.NET; ++e) {
+      double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+      for (int w = 0; w < ic.NDIM; ++w) {
+        const std::int32_t n = s.NEL[row_words * e + w];
+        if (n < 1 || n > NP) continue;
+        for (int d = 0; d < 3; ++d)
+          lo[d] = std::min(lo[d], s.CCORD[3 * (n - 1) + d]), hi[d] = std::max(hi[d], s.CCORD[3 * (n - 1) + d]);
+      }
+      const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+      if (size > 0.0) h = std::min(h, size);
+    }
+    const double tiny = SOLFLG.INDSYM == 1 ? SYMMETRIC_TINY_PIVOT : UNSYMMETRIC_TINY_PIVOT;
+    const double mu = stiff > 0 ? MATPRP.AMIMAT[stiff - 1] : 0.0;
+    if (h < HUGE_VAL && mu / h >= 1.0e-3 / tiny) {
+      char text[400];
+      std::snprintf(text, sizeof text,
+                    "THE VISCOSITY AMI = %.3E OF MATERIAL %d OVER THE ELEMENT SIZE %.3E, MU/H = %.3E, NEAR OR PAST "
+                    "MU/H OF ABOUT %.0E WHERE THE MIXED FORM'S PRESSURE PIVOTS (OF ORDER H/MU AGAINST THEIR "
+                    "COLUMN) FALL BELOW THE PIVOT LIMIT OF THIS SKYLINE: SOLVE WITH INDSPA=1 (THE SPARSE SOLVER), "
+                    "OR WRITE THE DECK IN UNITS THAT MAKE MU/H SMALLER",
+                    mu, static_cast<int>(stiff), h, mu / h, 5.0e-2 / tiny);
+      causes.push_back(text);
+    }
+  }
   const bool pressure_pass = ANCTRL.METOD == 4 && it.method_word == 4 && it.IPCODE == 0;
   if (pressure_level_is_undetermined() ||
       (pressure_pass && !pressure_prescribed(ic.NETIP, ic.NDIM, ic.NET, s.NEL, ic.NPT, s.IDKOD)))
@@ -267,8 +305,11 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
                                                : "THE MIXED FORM WITH ") +
                      "NO PRESSURE PRESCRIBED, WHICH FIXES THE PRESSURE ONLY UP TO A CONSTANT: PRESCRIBE ONE "
                      "PRESSURE (CODE 4 = 1 AT ONE CORNER NODE)");
-  std::string text = "(A FREE DEGREE OF FREEDOM WITHOUT TERMS IN THE MATRIX";
-  for (std::size_t i = 0; i < causes.size(); ++i) text += (i == 0 ? "; IN THIS DECK: " : "; ") + causes[i];
+  if (causes.empty())
+    return "(A FREE DEGREE OF FREEDOM WITHOUT TERMS IN THE MATRIX, OR EQUATIONS THAT DEPEND ON EACH OTHER: NO "
+           "CAUSE OF EITHER WAS FOUND IN THIS DECK'S CARDS)";
+  std::string text = "(IN THIS DECK: ";
+  for (std::size_t i = 0; i < causes.size(); ++i) text += (i == 0 ? "" : "; ") + causes[i];
   return text + ")";
 }
 

@@ -6,7 +6,12 @@
 // with the nodal triple (w, theta_x, theta_y); FE = -K U with U the
 // prescribed rotations, so that only the w rows reach the global system.
 //
-// The equations (w of every node but the last) are numbered in the reverse
+// The equations are w of every node an element holds but the last node of
+// each connected part of the mesh, where psi = 0 sets the part's level. A
+// node that no element holds gets no equation and psi = 0: an equation
+// there would have no terms, and psi fixed there in place of a node of the
+// mesh would leave the mesh's level free; either makes the matrix singular.
+// The equations are numbered in the reverse
 // Cuthill-McKee order of the mesh (solvers/node_ordering.hpp) when that
 // makes the factorisation cheaper than the user's node order, so that the
 // skyline stays narrow on any mesh; psi and the convergence lines are read
@@ -78,10 +83,10 @@ void STREAM(double* GNODE, const double* CCORD, const std::int32_t* NEL, std::in
   const std::int64_t row = static_cast<std::int64_t>(NDIM) + 1;
   const int n = 3 * NDIM;
 
-  // 1. Numbering: psi everywhere but at the last node; no rotation
-  // equations. The nodes are taken in the user's order or in the
-  // profile-reducing order, whichever makes the factorisation cheaper; the
-  // order's scratch is given back at once.
+  // 1. Numbering: psi at every node an element holds but the last of each
+  // connected part; no rotation equations. The nodes are taken in the
+  // user's order or in the profile-reducing order, whichever makes the
+  // factorisation cheaper; the scratch is given back at once.
   std::int32_t LIDS = 0;
   MEMORY(LIDS, LMAX, 3 * static_cast<std::int64_t>(NP), 1, NTOT, LISTING);
   std::int32_t* IDS = ints(LIDS);
@@ -94,14 +99,41 @@ void STREAM(double* GNODE, const double* CCORD, const std::int32_t* NEL, std::in
     MEMORY(LHGT, LMAX, NP, 1, NTOT, LISTING);
     std::int32_t* ORDER = ints(LORDER);
     std::int32_t* height = ints(LHGT);
+    // The parts of the mesh (union-find over the element rows, in `height`
+    // for now): free[N - 1] = 1 when node N carries an equation, that is
+    // when an element holds it and it is not the highest node of its part.
+    std::int32_t* part = height;
+    std::int32_t* free = ORDER;
+    for (std::int32_t N = 1; N <= NP; ++N) part[N - 1] = N, free[N - 1] = 0;
+    auto root = [&](std::int32_t N) {
+      while (part[N - 1] != N) N = part[N - 1] = part[part[N - 1] - 1];
+      return N;
+    };
+    for (std::int64_t I = 0; I < NET; ++I) {
+      const std::int32_t* el = NEL + row * I;
+      std::int32_t first = 0;
+      for (int k = 0; k < NDIM; ++k) {
+        if (el[k] < 1 || el[k] > NP) continue;
+        free[el[k] - 1] = 1;
+        if (first == 0) first = el[k];
+        // The part's root is its highest node.
+        const std::int32_t a = root(first), b = root(el[k]);
+        if (a != b) part[std::min(a, b) - 1] = std::max(a, b);
+      }
+    }
+    for (std::int32_t N = 1; N <= NP; ++N)
+      if (free[N - 1] == 1 && root(N) == N) free[N - 1] = 0;
+    std::fill_n(IDS, 3 * static_cast<std::int64_t>(NP), 0);
+    for (std::int32_t N = 1; N <= NP; ++N) IDS[3 * (static_cast<std::int64_t>(N) - 1) + 1] = free[N - 1];
     // Equation of node N (1-based) when the nodes are taken in `ORDER`
-    // (identity when null): its position, the last node skipped.
+    // (identity when null): its position among the nodes that carry one
+    // (the flags are kept in the rotation slot of IDS until the last call).
     auto number = [&](const std::int32_t* order) {
-      std::fill_n(IDS, 3 * static_cast<std::int64_t>(NP), 0);
       std::int32_t neq = 0;
+      for (std::int64_t N = 1; N <= NP; ++N) IDS[3 * (N - 1)] = 0;
       for (std::int64_t k = 0; k < NP; ++k) {
-        const std::int32_t N = order ? order[k] : static_cast<std::int32_t>(k + 1);
-        if (N != NP) IDS[3 * (static_cast<std::int64_t>(N) - 1)] = ++neq;
+        const std::int64_t N = order ? order[k] : k + 1;
+        if (IDS[3 * (N - 1) + 1] != 0) IDS[3 * (N - 1)] = ++neq;
       }
       return neq;
     };
@@ -130,6 +162,7 @@ void STREAM(double* GNODE, const double* CCORD, const std::int32_t* NEL, std::in
     const double reordered = work(NEQ);
     NEQ = number(nullptr);
     if (reordered < work(NEQ)) NEQ = number(ORDER);
+    for (std::int64_t N = 1; N <= NP; ++N) IDS[3 * (N - 1) + 1] = 0;
     LMAX = after_ids;
   }
 

@@ -5,7 +5,9 @@
 // the converged velocities, theta_x = r vy, theta_y = -r vx (r the node's x
 // for axisymmetric problems, INDAX = 1, else 1). Only w carries equations,
 // so the solution is the least-squares fit of grad psi to (r vy, -r vx), with
-// psi = 0 at the last node. One symmetric skyline solution on the same mesh
+// psi = 0 at the highest-numbered node of each connected part of the mesh
+// and at every node that no element holds (such a node has no equation).
+// One symmetric skyline solution on the same mesh
 // of 4-, 8- or 9-node quadrilaterals; its scratch is carved from the work
 // array at LMAX0 (the matrix area of the step) and given back.
 #pragma once

@@ -24,7 +24,7 @@ namespace {
 // same in any consistent units); it is then replaced by that bound (by
 // TINY_PIVOT itself in a column without entries), once, when the column is
 // factorised, and the factorisation counts as singular.
-constexpr double TINY_PIVOT = 1.0e-15;
+constexpr double TINY_PIVOT = SYMMETRIC_TINY_PIVOT;
 std::int64_t singular_count = 0;
 
 void report_pivot(std::int64_t n, double pivot) {
@@ -43,8 +43,14 @@ void report_pivot(std::int64_t n, double pivot) {
                  {line1, line2, static_cast<long long>(n), pivot});
 }
 
-void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
+void factorise(double* au, const std::int32_t* maxa, std::int64_t neq, std::int64_t negative_by_design) {
   bool singular = false;
+  // A definite system reports each non-positive pivot as it meets it. A
+  // system with `negative_by_design` negative pivots (a saddle point: as
+  // many as its constraint equations, by its inertia) reports its zero
+  // pivots at once and its negative ones only when there are more of them
+  // than that, after the factorisation, from the pivots kept in place.
+  std::int64_t negative = 0;
   for (std::int64_t n = 1; n <= neq; ++n) {
     const std::int64_t kn = maxa[n];
     const std::int64_t kl = kn + 1;
@@ -79,13 +85,20 @@ void factorise(double* au, const std::int32_t* maxa, std::int64_t neq) {
       }
       au[kn] -= b;
     }
-    if (au[kn] <= 0.0) report_pivot(n, au[kn]);
     const double bound = scale > 0.0 ? TINY_PIVOT * scale : TINY_PIVOT;
-    if (!(std::fabs(au[kn]) > bound)) {
+    const bool zero = !(std::fabs(au[kn]) > bound);
+    if (au[kn] <= 0.0) {
+      if (negative_by_design == 0 || zero) report_pivot(n, au[kn]);
+      else ++negative;
+    }
+    if (zero) {
       au[kn] = bound;
       singular = true;
     }
   }
+  if (negative > negative_by_design)
+    for (std::int64_t n = 1; n <= neq; ++n)
+      if (au[maxa[n]] < 0.0) report_pivot(n, au[maxa[n]]);
   if (singular) ++singular_count;
 }
 
@@ -119,10 +132,10 @@ void solve(const double* au, double* v, const std::int32_t* maxa, std::int64_t n
 std::int64_t symmetric_singular_factorisations() { return singular_count; }
 
 void SACTCL(double* AU, double* V, const std::int32_t* MAXA, std::int32_t NEQF,
-            std::int32_t /*NWK*/, std::int32_t KFAC) {
+            std::int32_t /*NWK*/, std::int32_t KFAC, std::int64_t NNEG) {
   if (NEQF <= 0) return;
   if (KFAC < 2)
-    factorise(AU - 1, MAXA - 1, NEQF);
+    factorise(AU - 1, MAXA - 1, NEQF, std::max<std::int64_t>(NNEG, 0));
   else
     solve(AU - 1, V - 1, MAXA - 1, NEQF);
 }

@@ -24,7 +24,7 @@ namespace {
 // mixed form fall with the cube of the length), and exact zeros (an equation
 // without terms) are caught at any scale. A zero pivot is stored as 0.0 and
 // not divided by.
-constexpr double TINY_PIVOT = 1.0e-20;
+constexpr double TINY_PIVOT = UNSYMMETRIC_TINY_PIVOT;
 constexpr int LISTING_UNIT = 56;
 std::int64_t singular_count = 0;
 

@@ -26,4 +26,8 @@ void UACTCL(double* AU, double* AL, double* V, const std::int32_t* MAXA, std::in
 // count before and after the solve.
 std::int64_t singular_factorisations();
 
+// A pivot below this times the largest magnitude of its column of U and row
+// of L counts as zero.
+inline constexpr double UNSYMMETRIC_TINY_PIVOT = 1.0e-20;
+
 }  // namespace golt

@@ -616,6 +616,9 @@ void check_row(const Row& r) {
       EXPECT_GT(warnings, 0u) << "the warning " << r.warning;
     }
   }
+  // Nor a pivot report of the symmetric skyline: the mixed form's negative
+  // pivots are its nature.
+  EXPECT_EQ(o.console.find("NOT POSITIVE"), std::string::npos) << test::tail(o.console);
   ASSERT_EQ(o.x.size(), nodes.size()) << "the VTK file of the last step";
   const Exact e = exact_of(r);
   const bool ax = axisymmetric(r.kind), pl = plane(r.kind);

@@ -55,8 +55,8 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     d.nstac = 0;
     d.periods = {{200, 1.0}};
     cases.push_back({"explicit-implicit step beyond its limit", d.text(), 1,
-                     {"*** WARNING: DT = 1.000E+00 OF PERIOD 1 EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT "
-                      "METHOD (METOD=2), ESTIMATED AS 8.214E-03",
+                     {"*** WARNING: DT = 1.0000E+00 OF PERIOD 1 EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT "
+                      "METHOD (METOD=2), ESTIMATED AS 8.2144E-03",
                       "*** THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS BLOWN UP IN STEP 1: THE LARGEST VELOCITY GREW "
                       "FROM 1.0000E+00 TO"},
                      false});
@@ -220,6 +220,21 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
                       "IN THIS DECK: PRESSURE EQUATIONS NUMBERED BEFORE THEIR VELOCITIES: SET MBAND=1"},
                      false,
                      {"NO ELEMENT HOLDS"}});
+    // A viscosity past the pivot limit of the mixed form's pressures (mu/h
+    // of about 5E18 on the skyline pair, 5E13 on the symmetric skyline):
+    // the hint names it, and no free degree of freedom without terms, which
+    // the deck does not have.
+    for (const auto& [indsym, mu] : {std::pair{0, 1e20}, std::pair{1, 1e15}}) {
+      d = test::lid_driven_cavity(9, 2, 1.0, mu);
+      d.indsym = indsym;
+      cases.push_back({indsym ? "viscosity past the limit, symmetric skyline" : "viscosity past the limit, skyline pair",
+                       d.text(), 1,
+                       {"*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0",
+                        indsym ? "MU/H OF ABOUT 5E+13" : "MU/H OF ABOUT 5E+18",
+                        "(IN THIS DECK: THE VISCOSITY AMI = 1.000E+"},
+                       false,
+                       {"WITHOUT TERMS", "NO ELEMENT HOLDS", "MBAND"}});
+    }
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -392,6 +392,43 @@ TEST_F(SkylineSolvers, NonPositivePivotMessageInBothLanguages) {
   }
 }
 
+TEST_F(SkylineSolvers, NegativePivotsBeyondThoseByDesignAreReported) {
+  // NNEG negative pivots are the nature of a saddle point (the mixed form,
+  // one per pressure): they go unreported; one more, or a zero pivot, is a
+  // fault and reports as in a definite system.
+  struct Case {
+    const char* what;
+    V au;
+    I maxa;
+    std::int64_t nneg;
+    std::vector<int> reported;  // equations whose pivot block is written
+  };
+  const Case cases[] = {
+      {"saddle ((2, 1), (1, 0)), definite expected", {2, 0, 1}, {1, 2, 4}, 0, {2}},
+      {"saddle ((2, 1), (1, 0)), one negative by design", {2, 0, 1}, {1, 2, 4}, 1, {}},
+      {"diag(-1, -1), one negative by design", {-1, -1}, {1, 2, 3}, 1, {1, 2}},
+      {"diag(1, -1, 3), two negative by design", {1, -1, 3}, {1, 2, 3, 4}, 2, {}},
+      {"((1, 1), (1, 1)): a zero pivot", {1, 1, 1}, {1, 2, 4}, 1, {2}},
+  };
+  LANGUG.ISRPS = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    V au = c.au, v(c.maxa.size() - 1, 1.0);
+    const auto neq = static_cast<std::int32_t>(v.size());
+    const std::string console = capture_console([&] {
+      SACTCL(au.data(), v.data(), c.maxa.data(), neq, static_cast<std::int32_t>(au.size()), 1, c.nneg);
+    });
+    std::size_t blocks = 0;
+    for (std::size_t at = 0; (at = console.find("NOT POSITIVE DEFINITION", at)) != std::string::npos; ++at) ++blocks;
+    EXPECT_EQ(blocks, c.reported.size()) << console;
+    for (const int n : c.reported) {
+      char line[64];
+      std::snprintf(line, sizeof line, "EQUATION NUM.%4d\n", n);
+      EXPECT_NE(console.find(line), std::string::npos) << console;
+    }
+  }
+}
+
 TEST_F(SkylineSolvers, DebugNames) {
   V au{4, 1, 3}, al{4, 2, 3}, v{5, 5}, r{0, 0};
   const I maxa{1, 3}, lm{1, 2};

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "elements/plane/exim2d.hpp"
+#include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
 
@@ -285,6 +287,50 @@ TEST(Exim2dDecks, StepsAboveTheStableStepAreWarnedOf) {
                   0.005 * limit);
     }
   }
+}
+
+TEST(Exim2dDecks, AStepJustAboveTheStableOneIsToldApartFromIt) {
+  // DT within a unit of the estimate's fifth digit: the warning shows the
+  // two as different figures (at four decimals both had read alike), and
+  // its advice is a figure at or below the stable step, which no longer
+  // warns.
+  const std::string warning = "*** WARNING: DT = ", estimate = "ESTIMATED AS ", advice = "REDUCE DT BELOW ";
+  auto figure = [](const std::string& text, const std::string& key) {
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? std::string() : text.substr(at + key.size(), text.find_first_of(" ,:\n", at + key.size()) - at - key.size());
+  };
+  auto console = [](double dt) {
+    std::vector<std::string> lines = test::lines_of(gravity_channel(1, 1.0).text());
+    char card[40];
+    std::snprintf(card, sizeof card, "%5d%10.8f", 1, dt);
+    for (std::string& l : lines)
+      if (l.rfind("    1 1.000E+00", 0) == 0) l = card;
+    std::string deck;
+    for (const std::string& l : lines) deck += l + "\n";
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", deck);
+    return test::run_golt(dir.path(), "\n\n\n").out;
+  };
+  const std::string far = console(1.3 * channel_limit());
+  const double shown = std::strtod(figure(far, estimate).c_str(), nullptr);
+  ASSERT_GT(shown, 0.0) << test::tail(far);
+  EXPECT_NEAR(std::strtod(figure(far, warning).c_str(), nullptr), 1.3 * channel_limit(), 1e-5);
+  EXPECT_EQ(figure(far, advice), figure(far, estimate));
+  const double unit = std::pow(10.0, std::floor(std::log10(shown)) - 4);
+  bool warned = false;
+  for (int k = 1; k <= 10 && !warned; ++k) {
+    const double dt = shown + 0.1 * k * unit;
+    const std::string out = console(dt);
+    if (out.find(warning) == std::string::npos) continue;
+    warned = true;
+    SCOPED_TRACE(dt);
+    EXPECT_NEAR(std::strtod(figure(out, warning).c_str(), nullptr), dt, 1e-9);
+    EXPECT_NE(figure(out, warning), figure(out, estimate)) << out.substr(0, 600);
+    EXPECT_LT(std::strtod(figure(out, estimate).c_str(), nullptr), dt);
+    const std::string below = figure(out, advice);
+    EXPECT_EQ(console(std::strtod(below.c_str(), nullptr)).find(warning), std::string::npos) << below;
+  }
+  EXPECT_TRUE(warned);
 }
 
 // The start-up of the gravity channel on its own 8 layers, exact in time:

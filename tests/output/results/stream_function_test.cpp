@@ -1,6 +1,7 @@
 // Stream function: exact psi of uniform and axisymmetric flows, the work
-// array given back, the graphics dataset, and the same psi and console lines
-// whatever the node numbering.
+// array given back, the graphics dataset, the same psi and console lines
+// whatever the node numbering, and a definite system on meshes with a node
+// that no element holds or with parts of their own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,6 +130,77 @@ TEST_F(Stream, SamePsiAndConsoleLinesWhateverTheNodeNumbering) {
     for (int N = 1; N <= np; ++N) scale = std::max(scale, std::abs(psi(a, N)));
     ASSERT_GT(scale, 0.1);
     for (int N = 1; N <= np; ++N) EXPECT_NEAR(psi(b, new_of[N - 1]), psi(a, N), 1e-12 * scale) << N;
+  }
+}
+
+// The mesh with a node that no element holds put in at number `at` (1 ..
+// NP + 1); new_of[N - 1] is the number node N of m gets.
+Mesh with_loose_node(const Mesh& m, int at, std::vector<int>& new_of) {
+  const int np = m.np();
+  new_of.resize(np);
+  for (int N = 1; N <= np; ++N) new_of[N - 1] = N < at ? N : N + 1;
+  Mesh r = m;
+  r.cord.assign(3 * (np + 1), 0.0);
+  for (int N = 1; N <= np; ++N)
+    for (int k = 0; k < 3; ++k) r.cord[3 * (new_of[N - 1] - 1) + k] = m.cord[3 * (N - 1) + k];
+  r.cord[3 * (at - 1)] = 3.0;
+  r.cord[3 * (at - 1) + 1] = 2.0;
+  for (std::size_t i = 0; i < r.nel.size(); ++i)
+    if (i % (m.ndim + 1) != static_cast<std::size_t>(m.ndim)) r.nel[i] = new_of[m.nel[i] - 1];
+  r.fill();
+  return r;
+}
+
+TEST_F(Stream, ANodeNoElementHoldsLeavesTheSystemDefiniteAndTheLevelAsItWas) {
+  // The node takes no part in the solve (psi = 0 there), wherever it is
+  // numbered: psi = 0 had been held at it when it was the last node, which
+  // left the level of the mesh free (walls of the channel at 0.280 and
+  // -0.387 in place of 0.667 and 0), and as a free equation it had no
+  // terms, a "not positive definite" pivot of its own.
+  auto flow = [](double x, double y) { return std::array<double, 2>{std::sin(2 * y) + x * y, std::cos(3 * x)}; };
+  for (const int nodes : {4, 9})
+    for (const int indax : {0, 1}) {
+      Mesh a = results_test::plane_mesh(nodes, 4, 3, 2.0, 1.0);
+      solve(a, flow, 1, indax);
+      std::vector<double> want(a.np());
+      for (int N = 1; N <= a.np(); ++N) want[N - 1] = psi(a, N);
+      for (const int at : {1, a.np() / 2, a.np() + 1}) {
+        SCOPED_TRACE(testing::Message() << nodes << " nodes, INDAX " << indax << ", the node at " << at);
+        std::vector<int> new_of;
+        Mesh b = with_loose_node(a, at, new_of);
+        testing::internal::CaptureStdout();
+        solve(b, flow, 1, indax);
+        fio::flush_all();
+        const std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(console.find("NOT POSITIVE"), std::string::npos) << console;
+        EXPECT_EQ(psi(b, at), 0.0);
+        for (int N = 1; N <= a.np(); ++N) EXPECT_NEAR(psi(b, new_of[N - 1]), want[N - 1], 1e-12) << N;
+      }
+    }
+}
+
+TEST_F(Stream, EachPartOfTheMeshTakesItsLevelAtItsOwnLastNode) {
+  // Two rectangles that share no node, under uniform flow: psi = -U (y - 1)
+  // on both, each held at 0 at its highest node (the first part's level was
+  // free, a singular system).
+  for (const int nodes : {4, 9}) {
+    SCOPED_TRACE(nodes);
+    const Mesh one = results_test::plane_mesh(nodes, 2, 2, 1.0, 1.0);
+    Mesh m = one;
+    const int np = one.np();
+    for (int N = 1; N <= np; ++N) m.add_node(one.x(N)[0] + 2.0, one.x(N)[1], 0.0);
+    for (int I = 0; I < one.net(); ++I) {
+      std::vector<std::int32_t> e(one.nel.begin() + I * (nodes + 1), one.nel.begin() + I * (nodes + 1) + nodes);
+      for (auto& n : e) n += np;
+      m.add_element(e);
+    }
+    m.fill();
+    testing::internal::CaptureStdout();
+    solve(m, [](double, double) { return std::array<double, 2>{2.0, 0.0}; });
+    fio::flush_all();
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console.find("NOT POSITIVE"), std::string::npos) << console;
+    for (int N = 1; N <= m.np(); ++N) EXPECT_NEAR(psi(m, N), -2.0 * (m.x(N)[1] - 1.0), 1e-10) << N;
   }
 }
 
