@@ -607,5 +607,43 @@ TEST_F(WallMotion, DeckWithWallMotionCardsMovesTheMeshDuringARun) {
   EXPECT_EQ(test::read_file(dir / "moving.unv").substr(0, 14), "    -1\n    15\n");
 }
 
+// The compression cycle in a steady run, its nodes in lines along x ending at
+// pistons x = 2 (both velocities fixed; before them no node has both fixed:
+// the bottom y = 0 a symmetry line, the end x = 0 open with v = 0, the top a
+// wall): each step solves the steady flow on that step's mesh, pushed by
+// that step's piston speed 0.02 x0 / DT. At step 3 the mesh is 0.94 of its
+// length and the open end lets out the piston's flow, 0.04 H.
+TEST_F(WallMotion, CompressionCycleInASteadyRunSolvesEachStepsPistonFlow) {
+  if (const std::string why = unsupported_combination(2, 1, 0, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+  test::PlaneDeck d;
+  d.nx = 2, d.ny = 2, d.W = 2.0;
+  d.visc = 0.1;
+  d.periods = {{3, 1.0}};
+  d.modmot = 11;
+  d.fixed = [&](double x, double y, int k) {
+    if (x == d.W || y == d.H) return k <= 2;
+    return k == 2 && (x == 0.0 || y == 0.0);
+  };
+  test::TempDir dir;
+  test::write_file(dir / "piston.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("piston.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  fio::close_all();
+  ASSERT_EQ(status, 0) << console;
+  EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
+  const ICONTR& ic = icontr_at(ints(1)[2]);
+  const double* XC = reals(ic.LCCORD);
+  double flux = 0.0;  // Simpson's rule over the two elements of the open end
+  for (int j = 0; j < d.my(); ++j) {
+    const int n = d.node(d.mx() - 1, j);
+    EXPECT_NEAR(XC[3 * (n - 1)], 0.94 * 2.0, 1e-12);
+    EXPECT_NEAR(test::node_value(n, 1), -0.04, 1e-12);
+    const double w = j == 0 || j == d.my() - 1 ? 1.0 : j % 2 == 1 ? 4.0 : 2.0;
+    flux += w * test::node_value(d.node(0, j), 1) * (d.H / (d.my() - 1)) / 3.0;
+  }
+  EXPECT_NEAR(flux, -0.04 * d.H, 1e-4);
+}
+
 }  // namespace
 }  // namespace golt
