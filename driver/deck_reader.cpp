@@ -37,6 +37,7 @@
 #include "driver/pressure_checks.hpp"
 #include "driver/work_array.hpp"
 #include "elements/element_topology.hpp"
+#include "motion/wall_motion.hpp"
 #include "output/graphics_file.hpp"
 #include "solvers/skyline_profile.hpp"
 
@@ -212,6 +213,19 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                         "holds the flow incompressible: set PENALT > 1, or IPENAL = 0 and leave the pressures "
                         "free");
   check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, IIZLAZ);
+  // A built-in motion that would write a velocity the deck leaves free.
+  {
+    std::int32_t node = 0;
+    int code = 0;
+    const std::string why =
+        wall_motion_layout_error(NETIP, B.NSTAC, NP, ints(LIDKOD), reals(LCORD), &node, &code);
+    if (!why.empty()) {
+      fio::CardImage card;
+      if (node >= 1 && static_cast<std::size_t>(node) < node_lines.size())
+        card.line = node_lines[static_cast<std::size_t>(node)];
+      fio::deck_error(card, "NODE-CARD", "CODE " + std::to_string(code), why);
+    }
+  }
   // Spatial cells: 45 slots hold every kind but the 11-node tetrahedron (33
   // velocities, 11 pressures, 11 temperatures); 21-node hexahedra take the
   // 92 rows of their kernel layout (eight pressure places).

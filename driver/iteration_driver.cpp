@@ -57,6 +57,7 @@
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
+#include "motion/wall_velocity.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
 
 namespace golt {
@@ -225,7 +226,7 @@ void ITERDR(StepContext& s) {
   // from the positions of the step start after the chamber motion.
   const bool spatial_mesh_moves = ic.NETIP == 3 && (ANCTRL.IALE == 2 || WALMOT.MODMOT != 0);
   if (spatial_mesh_moves && K == 1)
-    PULMSH(s.GNODE, s.CORD, s.CCORD, s.ID, rc.VVREME - DT, NP, s.NZAD, ic.NUMZAD);
+    PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME - DT, NP, s.NZAD, ic.NUMZAD);
   // A moving plane mesh (IALE = 1 or 2) likewise: the first step starts from
   // the wall motion's place at the start time, and every iteration forms the
   // mesh velocity from the positions of the step start, so that it is the
@@ -285,7 +286,7 @@ void ITERDR(StepContext& s) {
     if (ic.NETIP == 2 && services.before_plane_loop) services.before_plane_loop(s, it);
     if (plane_mesh_moves) plane_mesh_velocity(s, DT);
     if (ic.NETIP == 3)
-      PULMSH(s.GNODE, s.CORD, s.CCORD, s.ID, rc.VVREME, NP, s.NZAD, ic.NUMZAD);
+      PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, NP, s.NZAD, ic.NUMZAD);
     if (spatial_mesh_moves) MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 3, DT);
     if (entry.run) entry.run(s, it);
 

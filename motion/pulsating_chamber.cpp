@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "driver/common_records.hpp"
+#include "motion/wall_velocity.hpp"
 
 namespace golt {
 
@@ -26,19 +26,12 @@ void PULMSH(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
   const double phi = w * (T - WALMOT.TPERM / 4.0);
   const double s = 1.0 + k * std::sin(phi);
   const double v = w * k * std::cos(phi);
-  // Nodes named by a prescribed-value record keep their prescribed values.
-  static std::vector<unsigned char> prescribed;
-  prescribed.assign(static_cast<std::size_t>(NP > 0 ? NP : 0), 0);
-  for (std::int64_t j = 0; j < NUMZAD; ++j) {
-    const std::int32_t n = NZAD[3 * j];
-    if (n >= 1 && n <= NP) prescribed[n - 1] = 1;
-  }
-  for (std::int64_t n = 0; n < NP; ++n) {
+  for (std::int64_t n = 0; n < NP; ++n)
     for (int i = 0; i < 3; ++i) CCORD[3 * n + i] = s * CORD[3 * n + i];
-    const std::int32_t* id = ID + 6 * n;
-    if (id[0] == 0 && id[1] == 0 && id[2] == 0 && !prescribed[n])
-      for (int i = 0; i < 3; ++i) GNODE[12 * n + 2 * i + 1] = CORD[3 * n + i] * v;
-  }
+  // The walls move with the chamber: the exact rate of the positions above.
+  give_wall_velocity(GNODE, ID, NP, 3, NZAD, NUMZAD, [&](std::int64_t n, double* rate) {
+    for (int i = 0; i < 3; ++i) rate[i] = CORD[3 * (n - 1) + i] * v;
+  });
 }
 
 double PULFLX(double T) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
@@ -18,6 +19,7 @@
 #include "driver/platform/cards.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "motion/wall_velocity.hpp"
 
 namespace golt {
 
@@ -63,8 +65,11 @@ void require_step(double DT, int model) {
 }
 
 // Default case: uniform dilation, or the pulsating inflow row (WMP30 = 1).
-void dilation(double* GNODE, const double* CORD, double* CCORD, double T, std::int64_t NP, double* VMESH,
-              double DT, const double* ZADVR, std::int32_t NUMZAD) {
+// The walls (nodes whose velocities are all fixed and that no velocity
+// record names) move with the dilation, at its exact rate.
+void dilation(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
+              std::int64_t NP, double* VMESH, double DT, const double* ZADVR, const std::int32_t* NZAD,
+              std::int32_t NUMZAD) {
   const int model = WALMOT.MODMOT;
   const double w = omega(model);
   if (WALMOT.WMP30 == 1) {
@@ -84,7 +89,8 @@ void dilation(double* GNODE, const double* CORD, double* CCORD, double T, std::i
   }
   require_step(DT, model);
   // A quarter period earlier than T: the smallest size, 1 - k, at T = 0.
-  const double s = dilation_size(T, WALMOT.TPERM / 4.0, model);
+  const double shift = WALMOT.TPERM / 4.0;
+  const double s = dilation_size(T, shift, model);
   const bool dx = WALMOT.WMP31 == 0 || WALMOT.WMP31 == 1;
   const bool dy = WALMOT.WMP31 == 0 || WALMOT.WMP31 == 2;
   for (std::int64_t n = 1; n <= NP; ++n) {
@@ -104,6 +110,12 @@ void dilation(double* GNODE, const double* CORD, double* CCORD, double T, std::i
       c3(VMESH, 2, n) = 0.0;
     }
   }
+  if (!dx && !dy) return;
+  const double rate = dilation_rate(T, shift, model);
+  give_wall_velocity(GNODE, ID, NP, 2, NZAD, NUMZAD, [&](std::int64_t n, double* v) {
+    v[0] = dx ? (c3(CORD, 1, n) + 0.0215) * rate : 0.0;
+    v[1] = dy ? c3(CORD, 2, n) * rate : 0.0;
+  });
 }
 
 // Case 2: lines of NODLIN + 1 nodes whose outer node moves radially as the
@@ -145,10 +157,13 @@ void radial_expansion(double* GNODE, const double* CORD, double* CCORD, double& 
     c3(VMESH, 1, e) = (R - c3(CCORD, 1, e)) / DT;
     c3(CCORD, 1, e) = R;
     gn(GNODE, 2, 1, e) = strength / R;
+    // The inner nodes evenly from the line's first node, which stays, to
+    // the moving end (from x = 0 when the line starts on the axis).
+    const double first = c3(CORD, 1, (l - 1) * L + 1);
     if (nodlin >= 2)
       for (std::int64_t p = 2; p <= nodlin; ++p) {
         const std::int64_t node = (l - 1) * L + p;
-        const double x = static_cast<double>(p - 1) * R / static_cast<double>(nodlin);
+        const double x = first + static_cast<double>(p - 1) * (R - first) / static_cast<double>(nodlin);
         c3(VMESH, 1, node) = (x - c3(CCORD, 1, node)) / DT;
         c3(CCORD, 1, node) = x;
       }
@@ -217,10 +232,11 @@ int bump_class(double x0, double y0, double H, double D) {
 
 // Case 5: the channel dilates with s = 1 + k sin(w t); bump nodes follow
 // x = x0 + k H f(x0) sin(w t) with f = C1 x0 + C2/x0 (class 1) or
-// C3 x0 + C4/x0 (class 2). Wall nodes (both velocities without equations)
-// take the wall velocity.
+// C3 x0 + C4/x0 (class 2). The walls (nodes whose velocities are all fixed
+// and that no velocity record names) take the velocity of that motion.
 void channel_with_bumps(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
-                        std::int64_t NP, double* VMESH, double DT) {
+                        std::int64_t NP, double* VMESH, double DT, const std::int32_t* NZAD,
+                        std::int32_t NUMZAD) {
   const double w = omega(5);
   const double k = volume_factor(5);
   require_step(DT, 5);
@@ -230,6 +246,8 @@ void channel_with_bumps(double* GNODE, const double* CORD, double* CCORD, const 
   const double psi = w * T;
   const double sp = std::sin(psi), cp = std::cos(psi);
   const double s = dilation_size(T, 0.0, 5);
+  static std::vector<double> rate;  // u, v of every node
+  rate.resize(2 * static_cast<std::size_t>(NP));
   for (std::int64_t n = 1; n <= NP; ++n) {
     const double x0 = c3(CORD, 1, n), y0 = c3(CORD, 2, n);
     const int cls = bump_class(x0, y0, H, D);
@@ -249,11 +267,13 @@ void channel_with_bumps(double* GNODE, const double* CORD, double* CCORD, const 
     c3(VMESH, 2, n) = (y - c3(CCORD, 2, n)) / DT;
     c3(CCORD, 1, n) = x;
     c3(CCORD, 2, n) = y;
-    if (id6(ID, 1, n) == 0 && id6(ID, 2, n) == 0) {
-      gn(GNODE, 2, 1, n) = u;
-      gn(GNODE, 2, 2, n) = v;
-    }
+    rate[2 * (n - 1)] = u;
+    rate[2 * (n - 1) + 1] = v;
   }
+  give_wall_velocity(GNODE, ID, NP, 2, NZAD, NUMZAD, [&](std::int64_t n, double* v) {
+    v[0] = rate[2 * (n - 1)];
+    v[1] = rate[2 * (n - 1) + 1];
+  });
 }
 
 // Case 11: a cycle of 100 steps. Steps 1-20 compress every x by 40 % in
@@ -322,11 +342,100 @@ double dilation_size(double T, double shift, int model) {
   return 1.0 + volume_factor(model) * std::sin(omega(model) * (T - shift));
 }
 
+double dilation_rate(double T, double shift, int model) {
+  const double w = omega(model);
+  return volume_factor(model) * w * std::cos(w * (T - shift));
+}
+
 double compression_size(std::int32_t K) {
   const std::int64_t KS = ((static_cast<std::int64_t>(K) - 1) % 100 + 100) % 100 + 1;
   if (KS <= 20) return 1.0 - 0.4 * (static_cast<double>(KS) / 20.0);
   if (KS <= 40) return 1.0 + 0.4 * (static_cast<double>(KS - 20) / 20.0 - 1.0);
   return 1.0;
+}
+
+std::string wall_motion_layout_error(std::int32_t NETIP, std::int32_t NSTAC, std::int32_t NP,
+                                     const std::int32_t* IDKOD, const double* CORD, std::int32_t* NODE,
+                                     int* CODE) {
+  *NODE = 0;
+  *CODE = 0;
+  if (NETIP != 2 || NP < 1) return {};
+  auto fixed = [&](std::int64_t n, int k) { return IDKOD[6 * (n - 1) + (k - 1)] != 0; };
+  const char* axis[2] = {"x", "y"};
+  // The nodes the motion writes (component k of each), the first of them
+  // whose component is free and how many are.
+  std::int64_t first = 0, count = 0;
+  int which = 0;
+  auto writes = [&](std::int64_t n, int k) {
+    if (n < 1 || n > NP || fixed(n, k)) return;
+    if (first == 0) first = n, which = k;
+    ++count;
+  };
+  auto node_text = [&] {
+    return "node " + std::to_string(first) + "'s " + axis[which - 1] + " velocity is free (code " +
+           std::to_string(which) + " = 0)";
+  };
+  auto more = [&] { return count > 1 ? " (" + std::to_string(count) + " such velocities in all)" : std::string(); };
+  const char* overwrite =
+      ": the motion would overwrite its solution in every iteration (the run would not converge, or converge "
+      "to a wrong flow)";
+  std::string text;
+  const std::int32_t model = WALMOT.MODMOT;
+  if (model == 11) {
+    std::int64_t m = 0;
+    for (std::int64_t n = 1; n <= NP && m == 0; ++n)
+      if (fixed(n, 1) && fixed(n, 2)) m = n;
+    if (m == 0) return {};
+    for (std::int64_t n = m; n <= NP; n += m) writes(n, 1);
+    if (first == 0) return {};
+    text = "the compression cycle (MODMOT=11) takes lines of m = " + std::to_string(m) +
+           " consecutive nodes (m: node " + std::to_string(m) +
+           ", the first node whose two velocities are both fixed), moves the last node of each line (nodes " +
+           std::to_string(m) + ", " + std::to_string(2 * m) + ", ...) as its piston and writes its x velocity, but " +
+           node_text() + more() + overwrite +
+           "; number the nodes in lines along x of m nodes, each ending at a piston node whose two velocities are "
+           "fixed (no node before the first line's end with both fixed), or fix that velocity";
+  } else if (model == 2) {
+    const std::int64_t L = static_cast<std::int64_t>(WALMOT.NODLIN) + 1;
+    if (L < 1) return {};
+    for (std::int64_t e = L; e <= NP; e += L)
+      if (std::fabs(c3(CORD, 1, e)) >= 1e-10) writes(e, 1);
+    if (first == 0) return {};
+    text = "the radial expansion (MODMOT=2) takes lines of NODLIN + 1 = " + std::to_string(L) +
+           " consecutive nodes and writes the x velocity (the source velocity) of the last node of each line "
+           "(nodes " + std::to_string(L) + ", " + std::to_string(2 * L) + ", ...), which it moves, but " +
+           node_text() + more() + overwrite +
+           "; number each radial line from its first node, which stays, to its moving outer node with that "
+           "velocity fixed, or set NODLIN to the nodes of a line less one";
+  } else if (model == 3) {
+    const std::int64_t Na = WALMOT.NODACR;
+    if (Na < 2 || 2 * Na + 2 > NP) return {};
+    for (std::int64_t i = 0; i <= Na - 2; ++i)
+      for (int k = 1; k <= 2; ++k) writes(NP - 2 * Na + i, k), writes(NP - Na + 1 + i, k);
+    if (first == 0) return {};
+    text = "the two pulsating inflow sections (MODMOT=3) are the last 2 (NODACR + 1) = " + std::to_string(2 * Na + 2) +
+           " nodes (nodes " + std::to_string(NP - 2 * Na - 1) + "-" + std::to_string(NP - Na - 1) + " and " +
+           std::to_string(NP - Na) + "-" + std::to_string(NP) +
+           "), and the motion writes both velocities of every inner node of each section, but " + node_text() +
+           more() + overwrite +
+           "; place the two sections last in the node list, their velocities fixed, or fix that velocity";
+  } else if (model == 1 && WALMOT.WMP30 == 1 && NSTAC == 0) {
+    const std::int64_t N = WALMOT.NODLIN;
+    if (N < 1 || N > NP - 1) return {};
+    for (std::int64_t i = 1; i <= N; ++i) writes(i, 2), writes(NP - N - 1 + i, 2);
+    if (first == 0) return {};
+    auto range = [](std::int64_t a, std::int64_t b) {
+      return a == b ? "node " + std::to_string(a) : "nodes " + std::to_string(a) + "-" + std::to_string(b);
+    };
+    text = "the pulsating inflow row (MODMOT=1, WMP30=1) writes the y velocity of " + range(1, N) + " and " +
+           range(NP - N, NP - 1) + " (NODLIN = " + std::to_string(N) + "), but " + node_text() + more() + overwrite +
+           "; number the two rows so, their y velocities fixed, or fix that velocity";
+  } else {
+    return {};
+  }
+  *NODE = static_cast<std::int32_t>(first);
+  *CODE = which;
+  return text;
 }
 
 void read_const_txt(double C[4]) {
@@ -375,7 +484,7 @@ void read_const_txt(double C[4]) {
 
 void MOVWAL(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double& T,
             std::int32_t NP, double* VMESH, double DT, std::int32_t& NSTAC, const double* ZADVR, double NU,
-            std::int32_t K, std::int32_t NUMZAD) {
+            std::int32_t K, std::int32_t NUMZAD, const std::int32_t* NZAD) {
   debug_name("MOVWAL");
   const std::int32_t model = WALMOT.MODMOT;
   if (model == 11) {
@@ -388,7 +497,7 @@ void MOVWAL(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
     return;
   }
   if (model == 5) {
-    channel_with_bumps(GNODE, CORD, CCORD, ID, T, NP, VMESH, DT);
+    channel_with_bumps(GNODE, CORD, CCORD, ID, T, NP, VMESH, DT, NZAD, NUMZAD);
     return;
   }
   if (model == 2) {
@@ -396,7 +505,7 @@ void MOVWAL(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
     return;
   }
   if (NSTAC == 1) return;
-  dilation(GNODE, CORD, CCORD, T, NP, VMESH, DT, ZADVR, NUMZAD);
+  dilation(GNODE, CORD, CCORD, ID, T, NP, VMESH, DT, ZADVR, NZAD, NUMZAD);
 }
 
 void MOVC02(double* GNODE, const double* CORD, double* CCORD, const std::int32_t*, double& T,
@@ -410,8 +519,8 @@ void MOVC03(double* GNODE, const double* CORD, double T, std::int32_t NP) {
 }
 
 void MOVC05(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
-            std::int32_t NP, double* VMESH, double DT) {
-  channel_with_bumps(GNODE, CORD, CCORD, ID, T, NP, VMESH, DT);
+            std::int32_t NP, double* VMESH, double DT, const std::int32_t* NZAD, std::int32_t NUMZAD) {
+  channel_with_bumps(GNODE, CORD, CCORD, ID, T, NP, VMESH, DT, NZAD, NUMZAD);
 }
 
 void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double,
@@ -423,8 +532,8 @@ void MOVWAL_step(StepContext& s, IterationState&) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   const double NU = rc.AMI / rc.GUSM;
-  MOVWAL(s.GNODE, s.CORD, s.CCORD, s.ID, rc.VVREME, ic.NPT, s.VMESH, s.DT[s.IPER - 1], ic.NSTAC, s.ZADVR, NU,
-         ic.KKORAK, ic.NUMZAD);
+  MOVWAL(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, ic.NPT, s.VMESH, s.DT[s.IPER - 1], ic.NSTAC,
+         s.ZADVR, NU, ic.KKORAK, ic.NUMZAD, s.NZAD);
 }
 
 }  // namespace golt

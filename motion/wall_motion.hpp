@@ -21,21 +21,27 @@
 // 100 steps; 0 and 4, nothing.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace golt {
 
 struct StepContext;
 struct IterationState;
 
-// GNODE(2,6,NP), CORD and CCORD (3,NP), ID(6,NP), VMESH(3,NP), ZADVR(NUMZAD).
-// T is the time word itself (case 2 sets it to 0 at step 2) and NSTAC the
-// steadiness word itself (case 2 writes it). NU is the kinematic viscosity
-// AMI/GUSM, K the global step number. NUMZAD bounds the reads of ZADVR.
-// Parameters that would make a model divide by zero or address nodes outside
-// 1..NP stop the run with a message naming the field.
+// GNODE(2,6,NP), CORD and CCORD (3,NP), ID(6,NP), VMESH(3,NP), ZADVR(NUMZAD),
+// NZAD(3,NUMZAD) (null: no records). T is the time word itself (case 2 sets
+// it to 0 at step 2) and NSTAC the steadiness word itself (case 2 writes
+// it). NU is the kinematic viscosity AMI/GUSM, K the global step number.
+// NUMZAD bounds the reads of ZADVR and NZAD. The dilation (model 1) and the
+// channel with bumps (5) give their walls the motion's velocity by the rule
+// of motion/wall_velocity.hpp: nodes whose velocities are all without
+// equations and that no velocity record names. Parameters that would make
+// a model divide by zero or address nodes outside 1..NP stop the run with a
+// message naming the field. Which velocities a model writes of nodes the
+// deck leaves free is refused at input (wall_motion_layout_error).
 void MOVWAL(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double& T,
             std::int32_t NP, double* VMESH, double DT, std::int32_t& NSTAC, const double* ZADVR,
-            double NU, std::int32_t K, std::int32_t NUMZAD);
+            double NU, std::int32_t K, std::int32_t NUMZAD, const std::int32_t* NZAD = nullptr);
 
 // The cases of MOVWAL entered on their own, without the selector or the
 // steadiness test, with the same formulas and argument meanings:
@@ -50,7 +56,8 @@ void MOVC02(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
             double NU, std::int32_t K);
 void MOVC03(double* GNODE, const double* CORD, double T, std::int32_t NP);
 void MOVC05(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
-            std::int32_t NP, double* VMESH, double DT);
+            std::int32_t NP, double* VMESH, double DT, const std::int32_t* NZAD = nullptr,
+            std::int32_t NUMZAD = 0);
 void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double T,
             std::int32_t NP, double* VMESH, double DT, std::int32_t NSTAC, const double* ZADVR,
             double NU, std::int32_t K);
@@ -62,10 +69,30 @@ void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
 // at T = 0); the channel of model 5 dilates by it with SHIFT = 0. A zero
 // TPERM, or VOLCHG = -2, stops the run naming MODMOT (`model`).
 double dilation_size(double T, double shift, int model);
+// Its time derivative k (2 pi / TPERM) cos(2 pi (T - SHIFT) / TPERM): the
+// rate at which a node at distance d from the centre of the dilation moves,
+// d times it.
+double dilation_rate(double T, double shift, int model);
 // The factor of the x coordinates in step K of the compression cycle
 // (model 11): 1 - 0.4 KS / 20 in phase steps KS = 1-20 of each 100, back to
 // 1 over steps 21-40, 1 for the rest of the cycle.
 double compression_size(std::int32_t K);
+
+// A motion may write only velocities that have no equation. The plane
+// motions that write velocities by their node layout (the compression cycle
+// 11: the x velocity of the last node of each line of m nodes, m the first
+// node with both velocities fixed; the radial expansion 2: the x velocity
+// of the last node of each line of NODLIN + 1 nodes off the axis; the
+// inflow sections 3: both velocities of the inner nodes of the last two
+// sections; the inflow row of 1 with WMP30 = 1 in a transient run: the y
+// velocity of its two rows) against the codes as read IDKOD(6, NP): the
+// message when such a velocity is free (its field "CODE k", the motion, its
+// layout, the node), with the first such node in *NODE and its velocity
+// component k (the field CODE k of its NODE-CARD) in *CODE; empty when
+// none is. Spatial groups (the chamber) write only fixed velocities.
+std::string wall_motion_layout_error(std::int32_t NETIP, std::int32_t NSTAC, std::int32_t NP,
+                                     const std::int32_t* IDKOD, const double* CORD, std::int32_t* NODE,
+                                     int* CODE);
 
 // The four values C1..C4 of "CONST.TXT" in the working directory, one per
 // record, each the first value of its record read by the list-directed rules

@@ -1,6 +1,9 @@
-// The mesh part of the graphics file (I-DEAS universal file): the header
-// block of the built-in wall motions, nodes (dataset 15), constraint flags
-// (dataset 757) and elements (dataset 71).
+// The mesh part of the graphics file (I-DEAS universal file): nodes
+// (dataset 15), constraint flags (dataset 757) and elements (dataset 71).
+// The file holds datasets only: the parameters of the built-in wall motions
+// are echoed on the listing with the cards that give them (mesh_cards.cpp),
+// not written ahead of the first dataset, where no reader of the format
+// expects a line that is not a delimiter.
 //
 // Element records of dataset 71 carry the standard FE descriptor of each
 // element kind, so that readers of the format draw the right element:
@@ -55,34 +58,6 @@ void element_record(std::int32_t unit, std::int64_t label, int codeA, int descri
 void TGRAFC(const double* CORD, std::int32_t NP, std::int32_t IUNIT) {
   debug_name("TGRAFC");
   fio::rewind_unit(IUNIT);
-  const WALMOT_t& w = WALMOT;
-  const STPSEL_t& st = STPSEL;
-  switch (w.MODMOT) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-      fio::write_fmt(IUNIT, "(3I5)", {1});
-      fio::write_fmt(IUNIT, "(5F10.7,2I5,F10.7,I5)",
-                     {w.WMP14, w.DMOT, w.WMP16, w.WMP17, w.WMP18, w.NODLIN, w.WMP28, w.WMP19,
-                      w.WMP31});
-      fio::write_fmt(IUNIT, "(F10.7,F10.3,F10.7,I5,2F10.3,E10.3,2I5)",
-                     {w.WMP20, w.WMP21, w.VOLCHG, w.WMP26, w.VOLBAS, w.TPERM, w.WMP25, w.WMP29,
-                      0});
-      fio::write_fmt(IUNIT, "(3I5)", {st.KSTFIR, st.KSTLAS, st.KSTINT});
-      break;
-    case 3:
-      fio::write_fmt(IUNIT, "(3I5)", {2});
-      fio::write_fmt(IUNIT, "(F10.3,I5,2F10.7,E10.3)",
-                     {w.TPERM, w.WMP26, w.VOLBAS, w.WMP25, w.WMP10});
-      fio::write_fmt(IUNIT, "(3F10.7,2I5,3F10.7)",
-                     {w.WMP01, w.WMP02, w.WMP03, w.NODACR, w.WMP09, w.WMP11, w.WMP12, w.WMP13});
-      fio::write_fmt(IUNIT, "(4F10.7)", {w.WMP04, w.WMP05, w.WMP06, w.WMP07});
-      fio::write_fmt(IUNIT, "(3I5)", {st.KSTFIR});
-      break;
-    default:
-      break;
-  }
   dataset_start(IUNIT, 15);
   for (std::int64_t N = 1; N <= NP; ++N) {
     const double* x = CORD + 3 * (N - 1);

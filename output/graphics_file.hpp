@@ -1,16 +1,17 @@
 // The mesh part of the graphics file, an I-DEAS universal file.
 //
 // Written once after the whole deck has been read (and at the start of every
-// per-step universal file): TGRAFC rewinds the unit and writes the header
-// block of the built-in wall motions and the node dataset 15, TGRBFC the
-// constraint dataset 757, TGRELE the element dataset 71 (plane elements
-// through TGREL2).
+// per-step universal file): TGRAFC rewinds the unit and writes the node
+// dataset 15, TGRBFC the constraint dataset 757, TGRELE the element dataset
+// 71 (plane elements through TGREL2). Nothing but datasets: the wall-motion
+// parameters go to the listing's echo of their cards.
 #pragma once
 #include <cstdint>
 
 namespace golt {
 
-// CORD (3,NP): rewind IUNIT, header block by WALMOT.MODMOT, dataset 15.
+// CORD (3,NP): rewind IUNIT, dataset 15 (the file's first line is its
+// delimiter, whatever wall motion the deck selects).
 void TGRAFC(const double* CORD, std::int32_t NP, std::int32_t IUNIT);
 
 // Dataset 757: per node six flags, 1 where ID(k,N) = 0. CORD is not read.

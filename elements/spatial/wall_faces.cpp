@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
@@ -23,6 +25,28 @@ WallRule& kept_rule() {
 const WallRule& default_rule() {
   static const WallRule rule;
   return rule;
+}
+
+// The times of the first and the last step of the run of S, as the period
+// loop reaches them (the sum of the step sizes, all periods; the start time
+// of INITIAL.UNV added): false when S carries no step table.
+bool run_span(const StepContext& s, double& from, double& to) {
+  if (s.ic == nullptr || s.DT == nullptr || s.NKORP == nullptr) return false;
+  const std::int32_t NPER = s.ic->NPER;
+  double T = 0.0;
+  bool any = false;
+  for (std::int32_t p = 0; p < NPER; ++p) {
+    const std::int32_t steps = s.NKORP[p];
+    if (steps <= 0) continue;
+    if (!any) from = T + s.DT[p];
+    T += steps * s.DT[p];
+    any = true;
+  }
+  if (!any) return false;
+  to = T;
+  if (INIUNV.INITUN == 1) from += INIUNV.TIMINI, to += INIUNV.TIMINI;
+  if (to < from) std::swap(from, to);
+  return std::isfinite(from) && std::isfinite(to);
 }
 
 int distinct_corners(const std::int32_t (&n)[4]) {
@@ -71,6 +95,11 @@ const WallRule& WallRule::of_step(const StepContext& s) {
     const std::int32_t c = s.NZAD[3 * i + 1];
     if (N >= 1 && N <= NP && c >= 1 && c <= r.dims_) last[3 * (N - 1) + c - 1] = i;
   }
+  // The times the run takes: from its first step to its last, all periods
+  // (the records are judged there, not at times of their tables the run
+  // never reaches). A step without its step table judges the whole tables.
+  double from = 0.0, to = 0.0;
+  const bool span = run_span(s, from, to);
   const bool tables = s.TABF != nullptr && s.ITFMAX != nullptr;
   auto points = [&](std::int32_t KF) {
     return tables && KF >= 1 && KF <= ic.NTABFT ? std::max<std::int32_t>(s.ITFMAX[KF - 1], 0) : 0;
@@ -88,11 +117,17 @@ const WallRule& WallRule::of_step(const StepContext& s) {
   change.assign(prescribes.size(), 0.0);
   const double T = s.rc != nullptr ? s.rc->VVREME : 0.0;
   const double now = prescribed_value_factor(T), before = prescribed_value_factor(T - DT);
+  auto inside = [&](double t) { return !span || (t > from && t < to); };
   for (std::int32_t KF = 1; KF <= ic.NTABFT; ++KF) {
     if (points(KF) == 0) continue;
     for (std::int32_t j = 1; j <= points(KF); ++j) {
       const double f = s.TABF[2 * ((KF - 1) + static_cast<std::int64_t>(ic.NTABFT) * (j - 1)) + 1];
-      prescribes[KF] = prescribes[KF] || f != 0.0;
+      prescribes[KF] = prescribes[KF] || (f != 0.0 && inside(time_at(KF, j)));
+    }
+    if (span) {
+      std::int32_t cursor = 1;
+      for (const double t : {from, to})
+        prescribes[KF] = prescribes[KF] || time_function_at(s.TABF, ic.NTABFT, KF, points(KF), t, cursor) != 0.0;
     }
     std::int32_t at_now = 1, at_before = 1;
     change[KF] = time_function_at(s.TABF, ic.NTABFT, KF, points(KF), T, at_now) * now -
@@ -120,21 +155,21 @@ const WallRule& WallRule::of_step(const StepContext& s) {
       if (!prescribes[funcs[0]]) continue;
       r.path_.push_back({{B[0], B[1], B[2]}});
     } else {
-      // Several: the velocity at every point of their tables, merged in
-      // time order (between two such times each component, and so the
-      // velocity, changes linearly).
-      std::int32_t next[3] = {1, 1, 1}, cursor[3] = {1, 1, 1};
+      // Several: the velocity at the run's first and last times and at every
+      // point of their tables between (between two such times each
+      // component, and so the velocity, changes linearly).
+      static std::vector<double> times;
+      times.clear();
+      if (span) times.insert(times.end(), {from, to});
+      for (int q = 0; q < nfunc; ++q)
+        for (std::int32_t j = 1; j <= points(funcs[q]); ++j)
+          if (inside(time_at(funcs[q], j))) times.push_back(time_at(funcs[q], j));
+      std::sort(times.begin(), times.end());
+      times.erase(std::unique(times.begin(), times.end()), times.end());
+      std::int32_t cursor[3] = {1, 1, 1};
       bool any = false, finite = true;
       const std::size_t start = r.path_.size();
-      for (;;) {
-        double t = 0.0;
-        bool found = false;
-        for (int q = 0; q < nfunc; ++q)
-          if (next[q] <= points(funcs[q]) && (!found || time_at(funcs[q], next[q]) < t))
-            t = time_at(funcs[q], next[q]), found = true;
-        if (!found) break;
-        for (int q = 0; q < nfunc; ++q)
-          while (next[q] <= points(funcs[q]) && time_at(funcs[q], next[q]) <= t) ++next[q];
+      for (const double t : times) {
         Velocity v{{0.0, 0.0, 0.0}};
         for (int c = 0; c < r.dims_; ++c) {
           if (KF[c] == 0) continue;

@@ -25,6 +25,7 @@
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
+#include "motion/wall_velocity.hpp"
 #include "tools/mesh/flow_switching.hpp"
 #include "tools/post/wall_forces.hpp"
 
@@ -121,7 +122,7 @@ void run_loop(StepContext& s, IterationState& it, SegregatedArrays& c, const Old
   const FamilyServices& services = family_services();
   if (ic.NETIP == 2 && services.before_plane_loop) services.before_plane_loop(s, it);
   if (ic.NETIP == 3)
-    PULMSH(s.GNODE, s.CORD, s.CCORD, s.ID, s.rc->VVREME, ic.NPT, s.NZAD, ic.NUMZAD);
+    PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), s.rc->VVREME, ic.NPT, s.NZAD, ic.NUMZAD);
   if (loop.cycle) ITR2DO(s, it, c);
   else if (loop.loop != ElementLoop::None) element_loop_entry(loop.loop).run(s, it);
 }

@@ -6,11 +6,12 @@
 // Couette flow (also an oblique plate, with its velocity on one time function
 // or split over two), Poiseuille flow from an inlet profile or the body
 // force, a closed box at rest under gravity, and, while the wall motion
-// moves the mesh, a sheared layer (walls moving along themselves), the
-// constant-vorticity box (its lid moving normal to itself) and the Stokes
-// flow of the pulsating chamber. Each row checks the velocity, the pressure
-// where the form has one, the wall shear (the VTK ShearStress) and, in plane
-// groups, FORC2D's wall force; a sound row ends with status 0 and no warning.
+// moves the mesh, a sheared layer (the mesh stretched along it, its wall at
+// rest held by records of 0), the constant-vorticity box (its lid moving
+// normal to itself) and the Stokes flow of the pulsating chamber. Each row
+// checks the velocity, the pressure where the form has one, the wall shear
+// (the VTK ShearStress) and, in plane groups, FORC2D's wall force; a sound
+// row ends with status 0 and no warning.
 // Rows refused by design assert status 2 and the message.
 #include <gtest/gtest.h>
 
@@ -450,10 +451,13 @@ test::PlaneDeck plane_deck(const Row& r) {
   }
   if (f == Field::Layer) {
     // The mesh dilates along x (MODMOT = 1, WMP31 = 1); the prescribed
-    // values are divided by the motion's inflow factor at each step.
+    // values are divided by the motion's inflow factor at each step. The
+    // wall at rest has its records of 0: without them the dilation would
+    // stretch it with the mesh (its walls take the motion's velocity).
     // Two long steps bring the layer to its steady state, then four short
     // ones move the mesh at speed.
     d.periods = {{2, LAYER_START}, {4, LAYER_DT}};
+    d.zero_velocity_records = true;
     d.modmot = 1;
     d.motion_cards = {"     1.000 0.1000000 0.0000000 1.0000000 0.0000000 0.0000000 0.0000000    1", "    0"};
     // (The values carry 1 / factor of the first short step, the function

@@ -4,6 +4,7 @@
 // constants file of the bump channel, and the driver's adapter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_driver.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
 #include "motion/wall_motion.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -28,6 +30,7 @@ struct Nodes {
   std::int32_t NP;
   std::vector<double> G, X, XC, VM, Z;
   std::vector<std::int32_t> ID;
+  std::vector<std::int32_t> NZ;  // NZAD(3, k) of the records (their values are not read)
   std::int32_t NSTAC = 0;
   double T = 0.0;
 
@@ -48,8 +51,10 @@ struct Nodes {
   double& vm(int i, int n) { return VM[(i - 1) + 3 * (n - 1)]; }
   void run(double t, double dt, std::int32_t K, double nu = 0.0) {
     T = t;
-    MOVWAL(G.data(), X.data(), XC.data(), ID.data(), T, NP, VM.data(), dt, NSTAC, Z.data(), nu, K,
-           static_cast<std::int32_t>(Z.size()));
+    std::vector<double> values(std::max(Z.size(), NZ.size() / 3));
+    std::copy(Z.begin(), Z.end(), values.begin());
+    MOVWAL(G.data(), X.data(), XC.data(), ID.data(), T, NP, VM.data(), dt, NSTAC, values.data(), nu, K,
+           static_cast<std::int32_t>(values.size()), NZ.empty() ? nullptr : NZ.data());
   }
 };
 
@@ -130,7 +135,43 @@ TEST_F(WallMotion, DilationFollowsTheScaleFactorAQuarterPeriodEarly) {
       EXPECT_EQ(m.vm(2, n), 0.0);
     }
   }
-  EXPECT_EQ(m.G, G0);  // the dilation prescribes no velocity
+  EXPECT_EQ(m.G, G0);  // no node is a wall: the dilation prescribes no velocity
+}
+
+// The walls (both velocities fixed, no velocity record) move with the mesh:
+// their velocity is the dilation's exact rate, d/dt of the positions, on
+// the axes WMP31 dilates (0 on the other). A free node and a node whose
+// velocity has a record keep theirs; a pressure record leaves a wall a wall.
+TEST_F(WallMotion, DilationGivesItsWallsTheRateOfTheMesh) {
+  const double k = scale_k(0.3), w = TWO_PI / 0.8, t = 0.35, dt = 1e-6;
+  for (const int axes : {0, 1, 2}) {
+    SCOPED_TRACE("WMP31=" + std::to_string(axes));
+    WALMOT = WALMOT_t{};
+    WALMOT.MODMOT = 1;
+    WALMOT.TPERM = 0.8;
+    WALMOT.VOLCHG = 0.3;
+    WALMOT.WMP31 = axes;
+    Nodes m = patch();
+    for (int n : {1, 2, 3, 4, 6, 7, 8, 9}) m.wall(n);
+    m.NZ = {8, 1, 1, 1, 4, 1};  // node 8's u, node 1's pressure
+    const Nodes before = m;
+    m.run(t - dt, dt, 1);
+    const std::vector<double> earlier = m.XC;
+    m.run(t, dt, 1);
+    const double rate = k * w * std::cos(w * (t - 0.2));
+    for (int n : {1, 2, 3, 4, 6, 7, 9}) {
+      SCOPED_TRACE(n);
+      const double u = axes != 2 ? (m.x0(1, n) + 0.0215) * rate : 0.0, v = axes != 1 ? m.x0(2, n) * rate : 0.0;
+      EXPECT_NEAR(m.g(2, 1, n), u, 1e-13);
+      EXPECT_NEAR(m.g(2, 2, n), v, 1e-13);
+      // the rate of the positions themselves
+      EXPECT_NEAR(m.g(2, 1, n), (m.xc(1, n) - earlier[3 * (n - 1)]) / dt, 1e-7);
+      EXPECT_NEAR(m.g(2, 2, n), (m.xc(2, n) - earlier[3 * (n - 1) + 1]) / dt, 1e-7);
+      EXPECT_EQ(m.g(1, 1, n), before.G[12 * (n - 1)]);  // the slot of the last step is left alone
+    }
+    for (int n : {5, 8})
+      for (int c = 1; c <= 2; ++c) EXPECT_EQ(m.g(2, c, n), before.G[12 * (n - 1) + 2 * (c - 1) + 1]) << n;
+  }
 }
 
 TEST_F(WallMotion, DilationAtTimeZeroIsTheSmallestSize) {
@@ -220,8 +261,10 @@ TEST_F(WallMotion, RadialExpansionMovesFromStepTwo) {
   WALMOT.NODLIN = 3;
   WALMOT.WMP21 = 0.5;
   const double nu = 0.02, dt = 0.25, c = 0.5 * nu;
-  Nodes m(8);  // two lines of four nodes
-  for (int p = 0; p < 4; ++p) m.place(p + 1, 0.3 * p / 3.0, 0.0), m.place(p + 5, -0.6 * p / 3.0, 1.0);
+  // Two lines of four nodes: one from the axis, one from x = 0.2 (the inner
+  // wall of an annulus) to 0.6.
+  Nodes m(8);
+  for (int p = 0; p < 4; ++p) m.place(p + 1, 0.3 * p / 3.0, 0.0), m.place(p + 5, 0.2 + 0.4 * p / 3.0, 1.0);
   m.run(0.0, dt, 1, nu);
   ASSERT_EQ(m.NSTAC, 1);
 
@@ -233,7 +276,8 @@ TEST_F(WallMotion, RadialExpansionMovesFromStepTwo) {
   EXPECT_EQ(m.vm(1, 4), 0.0);
   EXPECT_DOUBLE_EQ(m.g(2, 1, 4), c / 0.3);
 
-  // Step 3 at t: R = x0 sqrt(1 + 2 t c / x0^2), inner nodes evenly spaced.
+  // Step 3 at t: R = x0 sqrt(1 + 2 t c / x0^2), inner nodes evenly spaced
+  // from the line's first node to R.
   const double t = 0.75;
   const std::vector<double> prev = m.XC;
   const double vm3 = m.vm(1, 1);
@@ -246,14 +290,17 @@ TEST_F(WallMotion, RadialExpansionMovesFromStepTwo) {
     EXPECT_NEAR(m.vm(1, e), (R - prev[3 * (e - 1)]) / dt, 1e-13);
     EXPECT_EQ(m.vm(2, e), 0.0);
     EXPECT_NEAR(m.g(2, 1, e), c / R, 1e-15);
+    const double first = m.x0(1, 4 * l + 1);
     for (int p = 2; p <= 3; ++p) {
       const int n = 4 * l + p;
-      EXPECT_NEAR(m.xc(1, n), (p - 1) * R / 3.0, 1e-15);
-      EXPECT_NEAR(m.vm(1, n), ((p - 1) * R / 3.0 - prev[3 * (n - 1)]) / dt, 1e-13);
+      const double x = first + (p - 1) * (R - first) / 3.0;
+      EXPECT_NEAR(m.xc(1, n), x, 1e-15);
+      EXPECT_NEAR(m.vm(1, n), (x - prev[3 * (n - 1)]) / dt, 1e-13);
       EXPECT_EQ(m.xc(2, n), m.x0(2, n));
     }
   }
   EXPECT_EQ(m.xc(1, 1), 0.0);  // first node of a line stays
+  EXPECT_EQ(m.xc(1, 5), 0.2);
   EXPECT_EQ(m.vm(1, 1), vm3);
   m.run(t, dt, 3, nu);  // a later iteration of step 3
   EXPECT_EQ(m.vm(1, 4), 0.0);
@@ -555,6 +602,47 @@ TEST_F(WallMotion, DeckWithWallMotionCardsMovesTheMeshDuringARun) {
     EXPECT_NEAR(XC[3 * n], (X[3 * n] + 0.0215) * s - 0.0215, 1e-12) << n + 1;
     EXPECT_NEAR(XC[3 * n + 1], X[3 * n + 1] * s, 1e-12) << n + 1;
   }
+  // The graphics file is a universal file: its first line is a delimiter.
+  fio::close_all();
+  EXPECT_EQ(test::read_file(dir / "moving.unv").substr(0, 14), "    -1\n    15\n");
+}
+
+// The compression cycle in a steady run, its nodes in lines along x ending at
+// pistons x = 2 (both velocities fixed; before them no node has both fixed:
+// the bottom y = 0 a symmetry line, the end x = 0 open with v = 0, the top a
+// wall): each step solves the steady flow on that step's mesh, pushed by
+// that step's piston speed 0.02 x0 / DT. At step 3 the mesh is 0.94 of its
+// length and the open end lets out the piston's flow, 0.04 H.
+TEST_F(WallMotion, CompressionCycleInASteadyRunSolvesEachStepsPistonFlow) {
+  if (const std::string why = unsupported_combination(2, 1, 0, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+  test::PlaneDeck d;
+  d.nx = 2, d.ny = 2, d.W = 2.0;
+  d.visc = 0.1;
+  d.periods = {{3, 1.0}};
+  d.modmot = 11;
+  d.fixed = [&](double x, double y, int k) {
+    if (x == d.W || y == d.H) return k <= 2;
+    return k == 2 && (x == 0.0 || y == 0.0);
+  };
+  test::TempDir dir;
+  test::write_file(dir / "piston.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("piston.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  fio::close_all();
+  ASSERT_EQ(status, 0) << console;
+  EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
+  const ICONTR& ic = icontr_at(ints(1)[2]);
+  const double* XC = reals(ic.LCCORD);
+  double flux = 0.0;  // Simpson's rule over the two elements of the open end
+  for (int j = 0; j < d.my(); ++j) {
+    const int n = d.node(d.mx() - 1, j);
+    EXPECT_NEAR(XC[3 * (n - 1)], 0.94 * 2.0, 1e-12);
+    EXPECT_NEAR(test::node_value(n, 1), -0.04, 1e-12);
+    const double w = j == 0 || j == d.my() - 1 ? 1.0 : j % 2 == 1 ? 4.0 : 2.0;
+    flux += w * test::node_value(d.node(0, j), 1) * (d.H / (d.my() - 1)) / 3.0;
+  }
+  EXPECT_NEAR(flux, -0.04 * d.H, 1e-4);
 }
 
 }  // namespace

@@ -105,18 +105,15 @@ TEST_F(GraphicsFile, SpatialMeshGolden) {
   expect_golden(write_mesh_part(dir, m), "spatial_mesh.unv");
 }
 
-TEST_F(GraphicsFile, HeaderBlocksOfTheWallMotions) {
-  struct Case {
-    int modmot;
-    std::vector<std::size_t> widths;  // header lines before "    -1"
-  };
-  const std::vector<Case> cases = {{0, {}}, {1, {5, 75, 75, 15}}, {4, {5, 75, 75, 15}},
-                                   {3, {5, 45, 70, 40, 5}}, {7, {}}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.modmot);
+// A universal file holds datasets only: whatever wall motion the deck
+// selects, its first line is the delimiter of the node dataset (no lines of
+// motion parameters ahead of it, which readers of the format refuse).
+TEST_F(GraphicsFile, EveryWallMotionLeavesTheFileStartingAtItsDelimiter) {
+  for (const int modmot : {0, 1, 2, 3, 4, 5, 7, 11}) {
+    SCOPED_TRACE(modmot);
     test::TempDir dir;
     reset_common_records();
-    WALMOT.MODMOT = c.modmot;
+    WALMOT.MODMOT = modmot;
     WALMOT.TPERM = 0.8;
     WALMOT.WMP25 = 1234.5;
     WALMOT.VOLBAS = 2.5;
@@ -128,22 +125,9 @@ TEST_F(GraphicsFile, HeaderBlocksOfTheWallMotions) {
     m.cord = {1, 2, 3};
     m.id = {0, 0, 0, 0, 0, 0};
     const auto lines = lines_of(write_mesh_part(dir, m));
-    ASSERT_GT(lines.size(), c.widths.size() + 2);
-    for (std::size_t i = 0; i < c.widths.size(); ++i) EXPECT_EQ(lines[i].size(), c.widths[i]);
-    EXPECT_EQ(lines[c.widths.size()], "    -1");
-    EXPECT_EQ(lines[c.widths.size() + 1], "    15");
-    if (c.modmot == 1) {
-      EXPECT_EQ(lines[0], "    1");
-      // WMP20 WMP21 VOLCHG WMP26 VOLBAS TPERM WMP25 WMP29 0
-      EXPECT_EQ(lines[2],
-                " 0.0000000     0.000 0.0000000   12     2.500     0.800 0.123E+04    0    0");
-      EXPECT_EQ(lines[3], "    3   40    5");
-    }
-    if (c.modmot == 3) {
-      EXPECT_EQ(lines[0], "    2");
-      EXPECT_EQ(lines[1], "     0.800   12 2.5000000********** 0.000E+00");
-      EXPECT_EQ(lines[4], "    3");
-    }
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "    -1");
+    EXPECT_EQ(lines[1], "    15");
   }
 }
 

@@ -54,6 +54,9 @@ struct PlaneDeck {
   std::function<bool(double x, double y, int dof)> fixed = [](double, double, int) { return false; };
   // Prescribed value of a fixed degree of freedom (0 when none given).
   std::function<double(double x, double y, int dof)> value = [](double, double, int) { return 0.0; };
+  // Write a record for every fixed velocity, a value of 0 too (a wall held
+  // at rest where a wall motion would move it); otherwise 0 has no record.
+  bool zero_velocity_records = false;
   // SURFACE-TRACTION-CARD images (8I10), written before the STOP-CARD.
   std::vector<std::string> traction_cards;
   // The lumped outlet model of the BOUNDARY-COUNT-CARD (INDOUT, COUT1-COUT3).
@@ -141,7 +144,7 @@ struct PlaneDeck {
         for (int k = 1; k <= 5; ++k) {
           if (k == 3 || !fixed(x(i), y(j), k)) continue;
           const double v = value(x(i), y(j), k);
-          if (v == 0.0) continue;
+          if (v == 0.0 && !(zero_velocity_records && k <= 2)) continue;
           std::snprintf(b, sizeof b, "%d %d %d %.17g", node(i, j), k, tf_of(x(i), y(j), k), v);
           pv.push_back(b);
         }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/deck_mutator.hpp"
@@ -53,6 +54,27 @@ enum SmallLine { SMALL_BASIC1 = 5, SMALL_GROUP = 15, SMALL_CONDUC = 20, SMALL_BO
 // transient (NSTAC = 0).
 constexpr const char* CAV_SEGREGATED = "    0    0    1    0   1.0E-6               4    0    0    0    1   0.50000";
 constexpr const char* CAV_TRANSIENT = "         9    1    2    0    2    0    0    0    0    0";
+// The channel's GROUP-CARD with a wall motion, and the WALL-MOTION-CARDs of
+// the radial expansion (NODLIN = 2: lines of nodes 1-3 and 4-6), of the
+// inflow row (NODLIN = 1, WMP30 = 1) and of the two inflow sections
+// (NODACR = 2: nodes 1-3 and 4-6, inner nodes 2 and 5).
+constexpr const char* GROUP_RADIAL = "    2         2    0    2";
+constexpr const char* GROUP_DILATION = "    2         2    0    1";
+constexpr const char* GROUP_SECTIONS = "    2         2    0    3";
+constexpr const char* GROUP_COMPRESSION = "    2         2    0   11";
+constexpr const char* RADIAL_CARDS =
+    "     1.000 0.0000000 0.0000000 0.0000000 0.0000000 0.0000000 0.0000000    0\n"
+    "    2    0 0.0000000 0.0000000     1.000    0 0.0000000 0.0000000    0    0";
+constexpr const char* INFLOW_ROW_CARDS =
+    "     1.000 0.0000000 0.0000000 0.0000000 0.0000000 0.0000000 0.0000000    0\n"
+    "    1    0 0.0000000 0.0000000     0.000    0 0.0000000 0.0000000    0    1";
+// BASIC-DATA-1 with IALE = 1 (the mesh velocity in the equations).
+constexpr const char* BASIC1_MOVING = "         6    1    1    0    1    1    1    0    1    0";
+constexpr const char* SECTION_CARDS =
+    "     1.000    0 0.0000000 0.0000000 0.000E+00\n"
+    "     0.000     0.000     0.000    2    0     0.000     0.000     0.000\n"
+    "     1.000     1.000     0.000     0.000";
+
 // The tetrahedra with two materials, and the second one's cards.
 constexpr const char* TET_TWO_MATERIALS = "         5    1    2    1    1    1    1    1    0    0";
 constexpr const char* TET_MATERIAL2_MU2 =
@@ -281,6 +303,18 @@ INSTANTIATE_TEST_SUITE_P(
                 RESTART, "    1    0"},
         BadCase{"a motion model that is none", Edit::Replace, GROUP, "    2         2    0    7", "GROUP-CARD",
                 "MODMOT", GROUP, "value 7 names no wall motion: 0 is none, 1-5 the built-in motions"},
+        // A wall motion that writes, by its node layout, a velocity the deck
+        // leaves free: the solution there is overwritten in every iteration.
+        BadCase{"the compression cycle with every node a line's end", Edit::Replace, GROUP, GROUP_COMPRESSION,
+                "NODE-CARD", "CODE 1", NODE1, "the compression cycle (MODMOT=11) takes lines of m = 1", CHANNEL,
+                NODE2, "1 1 1 0 0 1  0.0 0.0 0.0"},
+        BadCase{"the radial expansion with a free outer node", Edit::Insert, GROUPMAT, RADIAL_CARDS, "NODE-CARD",
+                "CODE 1", NODE1 + 2, "the radial expansion (MODMOT=2) takes lines of NODLIN + 1 = 3", CHANNEL,
+                GROUP, GROUP_RADIAL},
+        BadCase{"the inflow sections with a free inner node", Edit::Insert, GROUPMAT, SECTION_CARDS, "NODE-CARD",
+                "CODE 1", NODE1, "the two pulsating inflow sections (MODMOT=3)", CHANNEL, GROUP, GROUP_SECTIONS},
+        BadCase{"the inflow row with a free y velocity", Edit::Insert, GROUPMAT, INFLOW_ROW_CARDS, "NODE-CARD",
+                "CODE 2", NODE2, "the pulsating inflow row (MODMOT=1, WMP30=1)", CHANNEL, GROUP, GROUP_DILATION},
         // A nonzero pressure where the boundary's velocity is free fights the
         // natural condition of an open boundary (a wrong flow, status 0).
         BadCase{"a nonzero pressure on the boundary at a node with free velocities", Edit::Replace, ZAD1,
@@ -430,6 +464,7 @@ struct SoundCase {
   const char* deck;
   int line2 = 0;
   const char* text2 = "";
+  std::vector<std::pair<int, const char*>> more = {};  // further cards replaced (line, text)
 };
 
 class SoundNeighbour : public ::testing::TestWithParam<SoundCase> {};
@@ -445,6 +480,7 @@ TEST_P(SoundNeighbour, ReadsWithoutAMessage) {
   std::vector<std::string> lines = deck_lines(c.deck);
   const std::string unchanged = deck_text(lines);
   if (c.line2 > 0) lines[c.line2 - 1] = c.text2;
+  for (const auto& [line, text] : c.more) lines[line - 1] = text;
   if (c.edit == Edit::Insert) lines.insert(lines.begin() + (c.line - 1), std::string(c.text));
   else lines[c.line - 1] = std::string(c.text);
   auto console = [](const std::string& deck) {
@@ -469,7 +505,20 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"direction flags 0 and 1 on a side of the segregated plane loop", Edit::Replace, CAV_BASIC2,
                   CAV_SEGREGATED, CAVITY},
         SoundCase{"two materials alike on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_LIKE_1, TETS,
-                  TET_BASIC1, TET_TWO_MATERIALS}));
+                  TET_BASIC1, TET_TWO_MATERIALS},
+        // Wall motions whose layouts write fixed velocities only.
+        SoundCase{"the compression cycle with its line ends fixed", Edit::Replace, GROUP, GROUP_COMPRESSION,
+                  CHANNEL, NODE1 + 2, "3 1 1 0 0 1  2.0 0.0 0.0", {{NODE6, "6 1 1 0 0 1  2.0 1.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
+        SoundCase{"the radial expansion with its outer x velocities fixed", Edit::Insert, GROUPMAT, RADIAL_CARDS,
+                  CHANNEL, GROUP, GROUP_RADIAL,
+                  {{NODE1 + 2, "3 1 1 0 0 1  2.0 0.0 0.0"}, {NODE6, "6 1 0 0 0 1  2.0 1.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
+        SoundCase{"the inflow sections with their inner nodes fixed", Edit::Insert, GROUPMAT, SECTION_CARDS,
+                  CHANNEL, GROUP, GROUP_SECTIONS,
+                  {{NODE1, "2 1 1 0 0 1  1.0 0.0 0.0"}, {NODE1 + 4, "5 1 1 0 0 1  1.0 1.0 0.0"}}},
+        SoundCase{"the inflow row with its y velocities fixed", Edit::Insert, GROUPMAT, INFLOW_ROW_CARDS,
+                  CHANNEL, GROUP, GROUP_DILATION, {{NODE2, "1 1 1 0 0 1  0.0 0.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
+        SoundCase{"the inflow row in a steady run", Edit::Insert, GROUPMAT, INFLOW_ROW_CARDS, CHANNEL, GROUP,
+                  GROUP_DILATION, {{BASIC1, "         6    1    1    1    1    1    1    0    0    0"}}}));
 
 // A deck that is one endless line (here /dev/zero) is refused at its first
 // line, having read no more of it than a card line may hold: under a limit

@@ -125,9 +125,10 @@ bool side_flows(const WallRule& rule, const test::PlaneDeck& d, int i0, int j0, 
 
 // A plane channel of 9-node elements fed at x = 0 with u = 4 y (1 - y) and
 // pushed by its top plate sliding at u = 1 (both through time function 1),
-// run to a time at which that function is 0. The inlet side still carries a
-// flow through it (the records' amplitudes count, not only the values of
-// the moment); the sliding plate's side and the bottom wall's do not.
+// run in two steps to a time at which that function is 0. The inlet side
+// still carries a flow through it (the records count at every step of the
+// run, not only at the moment); the sliding plate's side and the bottom
+// wall's do not.
 TEST(WallFaces, AnInletWhoseTimeFunctionIsZeroNowIsStillNoWall) {
   test::PlaneDeck d;
   d.nodes = 9;
@@ -138,6 +139,7 @@ TEST(WallFaces, AnInletWhoseTimeFunctionIsZeroNowIsStillNoWall) {
     return y == 1.0 ? 1.0 : x == 0.0 ? 4.0 * y * (1.0 - y) : 0.0;
   };
   d.tf = {{0.0, 1.0}, {0.5, 1.0}, {1.0, 0.0}, {1.0e6, 0.0}};
+  d.periods = {{2, 0.5}};
   const WallRule& rule = rule_after_run(d);
   EXPECT_EQ(test::node_value(d.node(0, 1), 1), 0.0);  // no inflow at this time
   auto flows = [&](int i0, int j0, int i1, int j1) { return side_flows(rule, d, i0, j0, i1, j1); };
@@ -147,18 +149,22 @@ TEST(WallFaces, AnInletWhoseTimeFunctionIsZeroNowIsStillNoWall) {
 }
 
 // Records of one node's components on different time functions: the side
-// is judged by the velocity they give together at the times of their
-// tables, not by each function's part alone nor by the value of the moment.
-// The channel of the test above, its bottom side y' = 0 (a wall, at rest,
-// unless a case prescribes its velocity), run to t = 1.
+// is judged by the velocity they give together at the times the run takes
+// (from its first step to its last), not by each function's part alone, nor
+// by the value of the moment, nor at points of their tables the run never
+// reaches. The channel of the test above, its bottom side y' = 0 (a wall,
+// at rest, unless a case prescribes its velocity).
 TEST(WallFaces, RecordsOnSeveralTimeFunctionsAreJudgedByTheVelocityTheyGiveTogether) {
   using Table = std::vector<std::pair<double, double>>;
+  using Periods = std::vector<std::pair<int, double>>;
   const Table constant = {{0.0, 1.0}, {1.0e6, 1.0}};
+  const double c45 = std::cos(PI / 4), s45 = std::sin(PI / 4);
   struct Case {
     const char* what;
     double turn;
     double u, v;     // the values of the bottom side's records
     Table fu, fv;    // their time functions (2 and 3)
+    Periods periods;
     bool flows;
   };
   const Case cases[] = {
@@ -166,16 +172,25 @@ TEST(WallFaces, RecordsOnSeveralTimeFunctionsAreJudgedByTheVelocityTheyGiveToget
       // degrees, forwards, then back through zero: v alone crosses the side
       // at 60 degrees.
       {"a turned wall sliding to and fro", PI / 6, 0.5 * std::cos(PI / 6), 0.5 * std::sin(PI / 6),
-       {{0.0, 1.0}, {1.0, -0.3}, {1.0e6, -0.3}}, {{0.0, 1.0}, {1.0, -0.3}, {1.0e6, -0.3}}, false},
-      // An inflow v = 1 through the side, ramped in after t = 1, beside a
-      // constant tangential u = 0.5: at t = 1 the side only slides.
+       {{0.0, 1.0}, {1.0, -0.3}, {1.0e6, -0.3}}, {{0.0, 1.0}, {1.0, -0.3}, {1.0e6, -0.3}}, {{2, 0.5}}, false},
+      // An inflow v = 1 through the side, ramped in over 1 < t < 2, beside a
+      // constant tangential u = 0.5: the run's second step takes it.
       {"an inflow ramped in later beside a sliding part", 0.0, 0.5, 1.0, constant,
-       {{0.0, 0.0}, {1.0, 0.0}, {2.0, 1.0}, {1.0e6, 1.0}}, true},
+       {{0.0, 0.0}, {1.0, 0.0}, {2.0, 1.0}, {1.0e6, 1.0}}, {{2, 1.0}}, true},
       // A constant inflow v = 0.55 under a tangential u that reverses from
-      // 1 to -1: at the tables' points it leans 29 degrees off the side,
-      // but on the way it crosses it straight.
+      // 1 at the first step to -1 at the second: at both steps it leans 29
+      // degrees off the side, but on the way it crosses it straight.
       {"a constant inflow under a reversing sliding part", 0.0, 1.0, 0.55,
-       {{0.0, 1.0}, {1.0, -1.0}, {1.0e6, -1.0}}, constant, true},
+       {{0.0, 1.0}, {1.0, 1.0}, {2.0, -1.0}, {1.0e6, -1.0}}, constant, {{2, 1.0}}, true},
+      // A plate turned by 45 degrees sliding along itself at 1, its v
+      // ramped in over 0 < t < 1, before the run's only step: at the step
+      // it slides, though at t = 0 its velocity would cross the side.
+      {"a sliding plate whose ramp ends by the first step", PI / 4, c45, s45, constant,
+       {{0.0, 0.0}, {1.0, 1.0}, {1.0e6, 1.0}}, {{1, 1.0}}, false},
+      // The same plate whose v drops out at t = 2-3, after the run's last
+      // step at t = 1.
+      {"a sliding plate whose motion changes after the run", PI / 4, c45, s45, constant,
+       {{0.0, 1.0}, {2.0, 1.0}, {3.0, 0.0}, {1.0e6, 0.0}}, {{2, 0.5}}, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -183,6 +198,7 @@ TEST(WallFaces, RecordsOnSeveralTimeFunctionsAreJudgedByTheVelocityTheyGiveToget
     d.nodes = 9;
     d.nx = 2, d.ny = 1;
     d.place = turned(k.turn);
+    d.periods = k.periods;
     d.fixed = [](double x, double y, int q) { return q <= 2 && (x == 0.0 || y == 0.0 || y == 1.0); };
     d.value = [&](double, double y, int q) { return y != 0.0 ? 0.0 : q == 1 ? k.u : q == 2 ? k.v : 0.0; };
     d.tf_of = [](double, double, int q) { return q + 1; };
