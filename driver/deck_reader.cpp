@@ -344,6 +344,39 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
       fio::write_fmt(unit, "(A)", {advice});
     }
   }
+  // The cell loop (8-node rows of prisms and tetrahedra, METOD = 4) cuts
+  // each prism into three 4-node tetrahedra, whose penalty term holds the
+  // divergence cell by cell: their pressures, one constant per tetrahedron,
+  // carry patterns the velocities do not see, and no mean of them at the
+  // nodes gives a linear field. A closed box at rest (4 x 2 x 4 bricks of
+  // prisms) has cell pressures of 0 to 0.28 in one layer where the exact one
+  // is the same for every cell, and its nodes the head 0.61 for 0.75 (0.13
+  // and 0.12 off on 2 and 3 times finer meshes); Poiseuille flow between
+  // plates 1.44, 1.17 and 1.10 off of 8 on the same three meshes, whatever
+  // PENALT (1E4, 1E6) and EPSTR. A uniform pressure comes out (Couette flow,
+  // whose linear velocity every tetrahedron holds: within 2e-6 of 0), and
+  // the velocities are those of the cells (Couette and Poiseuille flow
+  // exact at the nodes). The input cannot tell these flows apart: say so
+  // to every deck of such a table.
+  if (cells == CellTable::Cells8 && B.INDFL != 2) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  " *** WARNING: PRISM AND TETRAHEDRON ROWS IN THE PENALTY FORM (PENALT=%.3E) GIVE THE VELOCITIES,"
+                  " BUT A PRESSURE ONLY WHERE IT IS UNIFORM:",
+                  PENALT);
+    static constexpr std::string_view pressure =
+        "     THE CELL LOOP CUTS EACH PRISM INTO THREE 4-NODE TETRAHEDRA, AND THE PRESSURE OF THE PENALTY FORM ON"
+        " TETRAHEDRA IS NOT USABLE (A CLOSED BOX AT REST: THE HEAD 0.61 FOR 0.75; POISEUILLE FLOW: 1.4 OFF OF A"
+        " DROP OF 8; NO BETTER ON FINER MESHES, WHATEVER PENALT);";
+    static constexpr std::string_view advice =
+        "     FOR PRESSURES USE 8-NODE HEXAHEDRA (METOD=1) OR 10-NODE TETRAHEDRA IN THE MIXED FORM (IPENAL=0,"
+        " PENALT=0)";
+    for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
+      fio::write_fmt(unit, "(A)", {std::string_view(text)});
+      fio::write_fmt(unit, "(A)", {pressure});
+      fio::write_fmt(unit, "(A)", {advice});
+    }
+  }
 
   // 17. Prescribed values, initial values, time-function sizes.
   IView2 NZAD(ints(LNZAD), 3, NUMZAD);

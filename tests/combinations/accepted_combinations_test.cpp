@@ -96,6 +96,9 @@ struct Row {
   const char* warning = nullptr;
   const char* fault = nullptr;
   bool shear = true;  // the loop forms the wall shear
+  // The form has a usable pressure: the penalty form of tetrahedra (the
+  // prisms' cut ones too) gives none, and says so at input.
+  bool pressure = true;
   double penalt = 1e8;  // PENALT of the penalty form
   // The wall shear a first-order kind gives where it differs from the
   // exact one (0: the exact one): on Poiseuille flow the gradient of the
@@ -672,7 +675,9 @@ void check_row(const Row& r) {
     dp = std::max(dp, std::fabs(o.p[n] - level - e.p(g.a, g.c)));
   }
   const double share = r.share > 0 ? r.share : 10 * r.tol;
-  EXPECT_LE(dp, share * p_scale) << "largest pressure error (scale " << p_scale << ")";
+  if (r.pressure) {
+    EXPECT_LE(dp, share * p_scale) << "largest pressure error (scale " << p_scale << ")";
+  }
 
   // Wall shear on the walls away from the ends (the plates of a channel,
   // the pipe wall, the box's floor and lid).
@@ -743,6 +748,7 @@ const char* const STILL_TETRAHEDRA = "IALE=1 HAS NO EFFECT ON TETRAHEDRA";
 const char* const PENALTY_TET4_STILL = "4-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
 const char* const PENALTY_TET11 = "11-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const PENALTY_TET11_STILL = "11-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+const char* const PRISM_CELLS = "PRISM AND TETRAHEDRON ROWS IN THE PENALTY FORM";
 
 Row refused(Row r, const char* message) {
   r.refused = message;
@@ -758,6 +764,10 @@ Row tol(Row r, double t) {
 }
 Row no_shear(Row r) {
   r.shear = false;
+  return r;
+}
+Row no_pressure(Row r) {
+  r.pressure = false;
   return r;
 }
 Row penalt(Row r, double p) {
@@ -898,19 +908,18 @@ std::vector<Row> table() {
       refused({K::HEX8, PENALTY, 1, 2, SYM, STEADY, F::Couette}, "INDSYM=0"),
       refused({K::HEX8, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
 
-      // Prisms (8-node rows, WEDS3D: penalty, METOD 4).
-      tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, PRISMS),
-      fault(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 2e-3)),
-            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give Poiseuille's pressure 1.4 off of 8"),
-      tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, PRISMS),
-      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS),
-            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give 0.61 for the head 0.75 (inner nodes)"),
-      tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS),
+      // Prisms (8-node rows, WEDS3D: penalty, METOD 4), warned of: their
+      // cut tetrahedra give a uniform pressure (Couette flow) but no other.
+      warned(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, PRISMS), PRISM_CELLS),
+      no_pressure(warned(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 2e-3)), PRISM_CELLS)),
+      warned(tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, PRISMS), PRISM_CELLS),
+      no_pressure(warned(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS), PRISM_CELLS)),
+      warned(tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS), PRISM_CELLS),
       refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only"),
       refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
-      tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS),
-      fault(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS), SPLIT),
-      wall_layer(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, PRISMS)),
+      warned(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS), PRISM_CELLS),
+      fault(warned(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS), PRISM_CELLS), SPLIT),
+      warned(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, PRISMS)), PRISM_CELLS),
       refused({K::PRISM, MIXED, 4, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::PRISM, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
       refused({K::PRISM, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step (METOD=2) takes hexahedra only"),
