@@ -306,7 +306,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // 0.012 there (10-node mixed cells 7e-4), but a closed box with a moving
   // lid, 4 structured split cells a side, gives them a pattern from cell to
   // cell of +-1e3 at PENALT 1e6 that grows with PENALT (+-1e4 at 1e7), where
-  // 10-node mixed cells give -16..8.
+  // 10-node mixed cells give -16..8. Their velocities are not exact where
+  // the pressure varies, whatever PENALT (1e6 to 1e10 alike), but converge
+  // with the mesh: Poiseuille flow between plates from an inlet profile, on
+  // the structured split of 2, 4 and 6 bricks across, gave u 0.032, 0.013
+  // and 0.0065 off (of 1), the wall shear 0.040, 0.027 and 0.019 (of 2),
+  // and the pressure 2.0, 1.0 and 0.67 of a drop of 8.
   // Say so, check-only or not.
   if (NETIP == 3 && (NP2DMX == 4 || NP2DMX == 10 || NP2DMX == 11) && PENALT >= 1.0 && B.INDFL != 2) {
     char text[160];
@@ -322,7 +327,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
         : NP2DMX == 10
             ? "     THEIR RESULTS CONVERGE SLOWLY WITH THE MESH (NATURAL CONVECTION AT RA 1E4: NU 1.52 AND 1.78 AT 4"
               " AND 6 CELLS A SIDE, 1.98 AND 2.03 IN THE MIXED FORM, WHATEVER PENALT);"
-            : nullptr;
+            : "     THEIR VELOCITIES ARE NOT EXACT WHERE THE PRESSURE VARIES, BUT CONVERGE WITH THE MESH (POISEUILLE"
+              " FLOW BETWEEN PLATES ON 2, 4 AND 6 BRICKS ACROSS: U 3.2, 1.3 AND 0.65 % OFF, THE WALL SHEAR 2.0, 1.3"
+              " AND 1.0 %, WHATEVER PENALT; 10-NODE MIXED CELLS ARE EXACT);";
     const char* pressure =
         NP2DMX == 4
             ? "     THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE (A PIPE WHOSE PRESSURE FALLS FROM 0.1"

@@ -963,13 +963,19 @@ std::vector<Row> table() {
       warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"),
       refused({K::TET10, MIXED, 1, 1, SKY, TRANSIENT, F::Chamber}, "field IALE: value 1"),
 
-      // 11-node tetrahedra: the penalty form, METOD 1.
+      // 11-node tetrahedra: the penalty form, METOD 1. Flows whose pressure
+      // varies are not held exactly, whatever PENALT (1E6 to 1E10 alike):
+      // on 2, 4 and 6 bricks across, Poiseuille flow from an inlet gave u
+      // off by 0.032, 0.013 and 0.0065, its wall shear by 0.040, 0.027 and
+      // 0.019 (of 2); the box at rest (2, 4 and 6 a side) circulated at
+      // 1.6e-3, 8.6e-4 and 5.7e-4, its wall shear 2.8e-3, 1.3e-3 and
+      // 9.4e-4. Their pressures (not checked: warned of) fell the same way,
+      // 2.0, 1.0 and 0.67 of 8, 0.25, 0.13 and 0.084 of the head 1. The
+      // rows hold the coarsest mesh's figures.
       warned(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET11),
-      fault(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN),
-            "penalty tetrahedra: 11-node Poiseuille u off by 0.028, its pressure by 2 of 8"),
+      no_pressure(share(warned(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 0.035), PENALTY_TET11), 0.022)),
       warned(tol({K::TET11, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN), PENALTY_TET11),
-      fault(tol({K::TET11, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
-            "penalty tetrahedra: 11-node box at rest circulates (7.5e-4), its head off by 0.33"),
+      no_pressure(share(warned(tol({K::TET11, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, 1.8e-3), PENALTY_TET11), 6e-3)),
       refused({K::TET11, MIXED, 1, 0, SKY, STEADY, F::Couette}, "11-NODE TETRAHEDRA HAVE NO MIXED FORM"),
       refused({K::TET11, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
       warned(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET11),
