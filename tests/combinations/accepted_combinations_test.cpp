@@ -80,6 +80,8 @@ bool tetrahedra(Kind k) { return k == Kind::TET4 || k == Kind::TET5 || k == Kind
 // discretisation error of first-order kinds otherwise, as measured), and
 // the pressure, the wall shear and the wall force are held to the same share
 // of their scales. `refused` is the message of a deck refused by design;
+// `stalls` marks a run whose segregated passes reach their last step
+// unconverged, which must end with status 1 and say so;
 // `warning` a warning the deck gets by design; `fault` names the fault a
 // row still meets: the row is run by the DISABLED_ test only, until the
 // fault is mended.
@@ -93,6 +95,7 @@ struct Row {
   Field field;
   double tol = 1e-7;
   const char* refused = nullptr;
+  bool stalls = false;  // the segregated passes end at their last step unconverged
   const char* warning = nullptr;
   const char* fault = nullptr;
   bool shear = true;  // the loop forms the wall shear
@@ -599,6 +602,12 @@ void check_row(const Row& r) {
     EXPECT_NE(o.console.find(r.refused), std::string::npos) << test::tail(o.console);
     return;
   }
+  if (r.stalls) {
+    EXPECT_EQ(o.status, 1) << test::tail(o.console);
+    EXPECT_NE(o.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 60)"), std::string::npos)
+        << test::tail(o.console);
+    return;
+  }
   ASSERT_EQ(o.status, 0) << test::tail(o.console);
   // No warning but the one the row names.
   for (const std::string* s : {&o.console, &o.listing}) {
@@ -763,6 +772,10 @@ Row no_shear(Row r) {
   r.shear = false;
   return r;
 }
+Row stalls(Row r) {
+  r.stalls = true;
+  return r;
+}
 Row no_pressure(Row r) {
   r.pressure = false;
   return r;
@@ -784,7 +797,8 @@ Row share(Row r, double s) {
   r.share = s;
   return r;
 }
-Row fault(Row r, const char* why) {
+// (No row meets a fault being mended today: the mark stays for the next.)
+[[maybe_unused]] Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
 }
@@ -832,8 +846,11 @@ std::vector<Row> table() {
       tol({K::Q9, PENALTY, 1, 2, SKY, STEADY, F::Inlet}, PEN),
       {K::Q9, MIXED, 1, 2, SKY, STEADY, F::Body},
       tol(no_shear({K::Q9, MIXED, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
-      fault(tol(no_shear({K::Q9, PENALTY, 4, 0, SPA, STEADY, F::Inlet}), 1e-5),
-            "found here: plane segregated passes in the penalty form end unconverged (u off by 0.33), status 1"),
+      // The plane segregated passes in the penalty form do not reach the
+      // coupled state in the 60 steps that the mixed form's take (PENALT
+      // 1E2 to 1E6: the pass test still fails; 1E8: it holds, the coupled
+      // check does not, u off by 0.33): the run must say so, status 1.
+      stalls({K::Q9, PENALTY, 4, 0, SPA, STEADY, F::Inlet}),
       refused({K::Q9, MIXED, 1, 2, SYM, STEADY, F::Couette}, "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER"),
       refused({K::Q9, MIXED, 1, 2, SPA, STEADY, F::Couette}, "THE ELEMENT LOOP ELAL2D HAS NO SPARSE ASSEMBLY"),
       refused({K::Q9, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 4-NODE ELEMENTS"),
@@ -854,8 +871,10 @@ std::vector<Row> table() {
       // form's pressure, PENALT div u, takes their rounding times PENALT.
       tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
       wall_layer(tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
-      fault(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
-            "found here: plane segregated passes in the penalty form end unconverged (u off by 0.17), status 1"),
+      stalls({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}),  // u off by 0.17 at PENALT 1E8
+      // A box at rest, which they hold: its pressure, PENALT div u, takes
+      // PENALT times the passes' tolerance, 7.8e-3 of the head.
+      share(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-5), 1e-2),
       no_shear({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}),
       no_shear({K::Q4, MIXED, 2, 1, SKY, TRANSIENT, F::Rest}),
       refused({K::Q4, MIXED, 1, 0, SKY, STEADY, F::Couette}, "4-NODE ELEMENTS WITH CORNER PRESSURES (PENALT < 1) GIVE A SINGULAR SYSTEM"),
@@ -872,6 +891,10 @@ std::vector<Row> table() {
       {K::AX9, MIXED, 1, 2, SKY, STEADY, F::Body},
       tol({K::AX9, PENALTY, 1, 2, SKY, TRANSIENT, F::Inlet}, PEN),
       tol(no_shear({K::AX9, MIXED, 4, 0, SKY, STEADY, F::Inlet}), 1e-5),
+      // The segregated passes in the penalty form stall here too (the pass
+      // test fails at step 60), as in plane groups.
+      stalls({K::AX9, PENALTY, 4, 0, SKY, STEADY, F::Inlet}),
+      stalls({K::AX4, PENALTY, 4, 0, SPA, STEADY, F::Inlet}),
       share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, 3e-2)), 2e-2),
       refused({K::AX4, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
       refused({K::AX9, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
