@@ -122,12 +122,13 @@ double ConvergenceScales::of(std::int32_t K) const {
     }
     return std::max(U, driven);
   }
-  if (K == 4) {
-    double p = std::max(peak_[3], density_ * U * U);
-    if (length_ > 0.0) p = std::max(p, viscosity_ * U / length_);
-    return p;
-  }
+  if (K == 4) return std::max(peak_[3], pressure_of_velocity(U));
   return K >= 5 && K <= 6 ? peak_[K - 1] : 0.0;
+}
+
+double ConvergenceScales::pressure_of_velocity(double U) const {
+  const double inertial = density_ * U * U;
+  return length_ > 0.0 ? std::max(inertial, viscosity_ * U / length_) : inertial;
 }
 
 void ADDINC(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t NP) {

@@ -40,6 +40,13 @@ class ConvergenceScales {
   void set_penalty(double penalt, double smallest_viscosity);
   // Scale of kind K (1-6); 0 when the kind is zero throughout.
   double of(std::int32_t K) const;
+  // The pressure a velocity U carries in this flow: the larger of rho U^2
+  // and mu U / L (L the extent of the mesh). The REFERENCE of the pressure
+  // kind's coupled test, U the velocity_reference of the state: a pressure
+  // that is zero in the answer (Couette flow) is then judged against the
+  // flow's pressure scale, as the cross-flow components are against the
+  // velocity, not against its own rounding.
+  double pressure_of_velocity(double U) const;
   // The relative floor of kind K: FLOOR_RATIO, or the rounding the penalty
   // solve leaves on the kind's scale when that is larger (velocities and
   // temperature; the penalty form has no pressure equations).
@@ -76,11 +83,13 @@ void RELUPD(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t
 // below FLOOR SCALE sqrt(m): FLOOR_RATIO, or the rounding of the solve that
 // ConvergenceScales::floor_ratio gives); prints the norms unless both norms
 // are zero on that scale (no equations, a truly zero kind). A caller
-// without a scale (SCALE = 0) lets only exact zeros pass that way. REFERENCE is the root mean square of a larger field the
-// kind belongs to (velocity_reference for the components of the velocity):
-// a component that is zero in the answer (the cross-flow of a duct) is then
-// judged against the velocity, as the velocity vector as a whole would be,
-// not against its own rounding.
+// without a scale (SCALE = 0) lets only exact zeros pass that way.
+// REFERENCE is the root mean square of a larger field the kind belongs to
+// (velocity_reference for the components of the velocity, the pressure that
+// velocity carries for the pressure): a kind that is zero in the answer (the
+// cross-flow of a duct, the pressure of Couette flow) is then judged
+// against the flow, as the state as a whole would be, not against its own
+// rounding.
 void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
             std::int32_t ISRPS, std::int32_t NDOF, double SCALE = 0.0, double REFERENCE = 0.0,
@@ -93,13 +102,14 @@ double velocity_reference(const double* V0, const std::int32_t* ID, std::int32_t
 // node records GNODE(2,6,NP) over the nodes where the codes as read IDKOD
 // (6,NP) leave the component free: the REFERENCE of the velocity passes'
 // tests (each pass numbers one component only), as velocity_reference is
-// of the coupled test.
+// of the coupled test; the pressure pass is judged against the pressure it
+// carries (ConvergenceScales::pressure_of_velocity).
 double node_velocity_reference(const double* GNODE, const std::int32_t* IDKOD, std::int32_t NP);
 // Pass test of the segregated method: V0 the state before the pass, V1 the
 // pass's new values. Measures the change the relaxed update makes,
 // (1 - RELAXW)(V1 - V0), against the state after it, or against REFERENCE
 // sqrt(m) when that is larger (m the kind's equations: a velocity component
-// that is zero in the answer is judged against the velocity as a whole);
+// or a pressure that is zero in the answer is judged against the flow);
 // ICONV = 1 when the ratio is below EPS, or when the change is zero on the
 // scale (so a zero state passes only when the new values are zero too).
 void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,

@@ -327,7 +327,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // 0.012 there (10-node mixed cells 7e-4), but a closed box with a moving
   // lid, 4 structured split cells a side, gives them a pattern from cell to
   // cell of +-1e3 at PENALT 1e6 that grows with PENALT (+-1e4 at 1e7), where
-  // 10-node mixed cells give -16..8.
+  // 10-node mixed cells give -16..8. Their velocities are not exact where
+  // the pressure varies, whatever PENALT (1e6 to 1e10 alike), but converge
+  // with the mesh: Poiseuille flow between plates from an inlet profile, on
+  // the structured split of 2, 4 and 6 bricks across, gave u 0.032, 0.013
+  // and 0.0065 off (of 1), the wall shear 0.040, 0.027 and 0.019 (of 2),
+  // and the pressure 2.0, 1.0 and 0.67 of a drop of 8.
   // Say so, check-only or not.
   if (NETIP == 3 && (NP2DMX == 4 || NP2DMX == 10 || NP2DMX == 11) && PENALT >= 1.0 && B.INDFL != 2) {
     char text[160];
@@ -344,7 +349,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
         : NP2DMX == 10
             ? "     THEIR RESULTS CONVERGE SLOWLY WITH THE MESH (NATURAL CONVECTION AT RA 1E4: NU 1.52 AND 1.78 AT 4"
               " AND 6 CELLS A SIDE, 1.98 AND 2.03 IN THE MIXED FORM, WHATEVER PENALT);"
-            : nullptr;
+            : "     THEIR VELOCITIES ARE NOT EXACT WHERE THE PRESSURE VARIES, BUT CONVERGE WITH THE MESH (POISEUILLE"
+              " FLOW BETWEEN PLATES ON 2, 4 AND 6 BRICKS ACROSS: U 3.2, 1.3 AND 0.65 % OFF, THE WALL SHEAR 2.0, 1.3"
+              " AND 1.0 %, WHATEVER PENALT; 10-NODE MIXED CELLS ARE EXACT);";
     const char* pressure =
         NP2DMX == 4
             ? "     THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE (A PIPE WHOSE PRESSURE FALLS FROM 0.1"
@@ -363,6 +370,39 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
       fio::write_fmt(unit, "(A)", {std::string_view(text)});
       if (figures != nullptr) fio::write_fmt(unit, "(A)", {std::string_view(figures)});
       fio::write_fmt(unit, "(A)", {std::string_view(pressure)});
+      fio::write_fmt(unit, "(A)", {advice});
+    }
+  }
+  // The cell loop (8-node rows of prisms and tetrahedra, METOD = 4) cuts
+  // each prism into three 4-node tetrahedra, whose penalty term holds the
+  // divergence cell by cell: their pressures, one constant per tetrahedron,
+  // carry patterns the velocities do not see, and no mean of them at the
+  // nodes gives a linear field. A closed box at rest (4 x 2 x 4 bricks of
+  // prisms) has cell pressures of 0 to 0.28 in one layer where the exact one
+  // is the same for every cell, and its nodes the head 0.61 for 0.75 (0.13
+  // and 0.12 off on 2 and 3 times finer meshes); Poiseuille flow between
+  // plates 1.44, 1.17 and 1.10 off of 8 on the same three meshes, whatever
+  // PENALT (1E4, 1E6) and EPSTR. A uniform pressure comes out (Couette flow,
+  // whose linear velocity every tetrahedron holds: within 2e-6 of 0), and
+  // the velocities are those of the cells (Couette and Poiseuille flow
+  // exact at the nodes). The input cannot tell these flows apart: say so
+  // to every deck of such a table.
+  if (cells == CellTable::Cells8 && B.INDFL != 2) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  " *** WARNING: PRISM AND TETRAHEDRON ROWS IN THE PENALTY FORM (PENALT=%.3E) GIVE THE VELOCITIES,"
+                  " BUT A PRESSURE ONLY WHERE IT IS UNIFORM:",
+                  PENALT);
+    static constexpr std::string_view pressure =
+        "     THE CELL LOOP CUTS EACH PRISM INTO THREE 4-NODE TETRAHEDRA, AND THE PRESSURE OF THE PENALTY FORM ON"
+        " TETRAHEDRA IS NOT USABLE (A CLOSED BOX AT REST: THE HEAD 0.61 FOR 0.75; POISEUILLE FLOW: 1.4 OFF OF A"
+        " DROP OF 8; NO BETTER ON FINER MESHES, WHATEVER PENALT);";
+    static constexpr std::string_view advice =
+        "     FOR PRESSURES USE 8-NODE HEXAHEDRA (METOD=1) OR 10-NODE TETRAHEDRA IN THE MIXED FORM (IPENAL=0,"
+        " PENALT=0)";
+    for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
+      fio::write_fmt(unit, "(A)", {std::string_view(text)});
+      fio::write_fmt(unit, "(A)", {pressure});
       fio::write_fmt(unit, "(A)", {advice});
     }
   }

@@ -321,7 +321,8 @@ void ITERDR(StepContext& s) {
           pass_flag = 1;
         else
           KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-                 SEGPAR.RELAXW, scales.of(4));
+                 SEGPAR.RELAXW, scales.of(4),
+                 scales.pressure_of_velocity(node_velocity_reference(s.GNODE, s.IDKOD, NP)));
       } else if (velocity_test) {
         std::int32_t held = 0;
         KONVTO(s.TT1, s.R, held, it.IPCODE, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,

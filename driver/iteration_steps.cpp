@@ -383,15 +383,18 @@ void write_progress(const StepContext& s, const IterationState& it, bool with_pa
 std::string kinds_not_converged(StepContext& s, const IterationState& it,
                                 const ConvergenceScales& scales) {
   std::string kinds;
-  // The scales as the state now stands, and the velocity the components of
-  // the velocity are judged against.
+  // The scales as the state now stands, the velocity the components of the
+  // velocity are judged against, and the pressure that velocity carries,
+  // which the pressure is judged against (a pressure that is zero in the
+  // answer has an increment at the convergence of the velocities).
   ConvergenceScales now = scales;
   now.add_state(s.GNODE, s.ic->NPT);
   const double velocity = velocity_reference(s.TT1, s.ID, s.ic->NPT, 6);
+  const double pressure = now.pressure_of_velocity(velocity);
   for (std::int32_t k = 1; k <= 6; ++k) {
     std::int32_t flag = 0;
     KONVER(s.TT1, s.R, flag, k, s.ID, it.ITER, s.ic->NPT, s.rc->EPSTR, LANGUG.ISRPS, 6,
-           now.of(k), k <= 3 ? velocity : 0.0, now.floor_ratio(k));
+           now.of(k), k <= 3 ? velocity : k == 4 ? pressure : 0.0, now.floor_ratio(k));
     if (flag != 1) kinds += (kinds.empty() ? "" : ", ") + std::string(kind_name(k));
   }
   return kinds;

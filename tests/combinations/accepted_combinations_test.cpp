@@ -81,6 +81,8 @@ bool tetrahedra(Kind k) { return k == Kind::TET4 || k == Kind::TET5 || k == Kind
 // discretisation error of first-order kinds otherwise, as measured), and
 // the pressure, the wall shear and the wall force are held to the same share
 // of their scales. `refused` is the message of a deck refused by design;
+// `stalls` marks a run whose segregated passes reach their last step
+// unconverged, which must end with status 1 and say so;
 // `warning` a warning the deck gets by design; `fault` names the fault a
 // row still meets: the row is run by the DISABLED_ test only, until the
 // fault is mended.
@@ -94,9 +96,13 @@ struct Row {
   Field field;
   double tol = 1e-7;
   const char* refused = nullptr;
+  bool stalls = false;  // the segregated passes end at their last step unconverged
   const char* warning = nullptr;
   const char* fault = nullptr;
   bool shear = true;  // the loop forms the wall shear
+  // The form has a usable pressure: the penalty form of tetrahedra (the
+  // prisms' cut ones too) gives none, and says so at input.
+  bool pressure = true;
   double penalt = 1e8;  // PENALT of the penalty form
   // The wall shear a first-order kind gives where it differs from the
   // exact one (0: the exact one): on Poiseuille flow the gradient of the
@@ -600,6 +606,12 @@ void check_row(const Row& r) {
     EXPECT_NE(o.console.find(r.refused), std::string::npos) << test::tail(o.console);
     return;
   }
+  if (r.stalls) {
+    EXPECT_EQ(o.status, 1) << test::tail(o.console);
+    EXPECT_NE(o.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 60)"), std::string::npos)
+        << test::tail(o.console);
+    return;
+  }
   ASSERT_EQ(o.status, 0) << test::tail(o.console);
   // No warning but the one the row names.
   for (const std::string* s : {&o.console, &o.listing}) {
@@ -679,7 +691,9 @@ void check_row(const Row& r) {
     dp = std::max(dp, std::fabs(o.p[n] - level - e.p(g.a, g.c)));
   }
   const double share = r.share > 0 ? r.share : 10 * r.tol;
-  EXPECT_LE(dp, share * p_scale) << "largest pressure error (scale " << p_scale << ")";
+  if (r.pressure) {
+    EXPECT_LE(dp, share * p_scale) << "largest pressure error (scale " << p_scale << ")";
+  }
 
   // Wall shear on the walls away from the ends (the plates of a channel,
   // the pipe wall, the box's floor and lid).
@@ -739,9 +753,6 @@ void check_row(const Row& r) {
 constexpr Route SKY = Route::Skyline, SYM = Route::Symmetric, SPA = Route::Sparse;
 constexpr bool MIXED = false, PENALTY = true, STEADY = false, TRANSIENT = true;
 
-// The fault of the wall-face rule being mended: each time function's share
-// of a sliding plate's velocity, judged alone, crosses the turned plate.
-const char* const SPLIT = "WallRule: a sliding plate with u and v on two time functions is no wall (shear 0)";
 const char* const LAYER_IALE0 = "THE MESH MOVES (MODMOT=1 IN A TRANSIENT RUN), BUT IALE=0";
 const char* const PENALTY_TET4 = "4-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const PENALTY_TET10 = "10-NODE TETRAHEDRA IN THE PENALTY FORM";
@@ -750,6 +761,7 @@ const char* const STILL_TETRAHEDRA = "IALE=1 HAS NO EFFECT ON TETRAHEDRA";
 const char* const PENALTY_TET4_STILL = "4-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
 const char* const PENALTY_TET11 = "11-NODE TETRAHEDRA IN THE PENALTY FORM";
 const char* const PENALTY_TET11_STILL = "11-NODE TETRAHEDRA IN THE PENALTY FORM|IALE=1 HAS NO EFFECT ON TETRAHEDRA";
+const char* const PRISM_CELLS = "PRISM AND TETRAHEDRON ROWS IN THE PENALTY FORM";
 
 Row refused(Row r, const char* message) {
   r.refused = message;
@@ -765,6 +777,14 @@ Row tol(Row r, double t) {
 }
 Row no_shear(Row r) {
   r.shear = false;
+  return r;
+}
+Row stalls(Row r) {
+  r.stalls = true;
+  return r;
+}
+Row no_pressure(Row r) {
+  r.pressure = false;
   return r;
 }
 Row penalt(Row r, double p) {
@@ -784,7 +804,8 @@ Row share(Row r, double s) {
   r.share = s;
   return r;
 }
-Row fault(Row r, const char* why) {
+// (No row meets a fault being mended today: the mark stays for the next.)
+[[maybe_unused]] Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
 }
@@ -811,7 +832,7 @@ std::vector<Row> table() {
       // 9-node quadrilaterals: ELEM2D (METOD 1), SEGR2D (METOD 4), ELAL2D (IALE 2).
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Couette},
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Oblique},
-      fault({K::Q9, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, SPLIT),
+      {K::Q9, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
       {K::Q9, MIXED, 1, 0, SPA, STEADY, F::Inlet},
       {K::Q9, MIXED, 1, 0, SYM, STEADY, F::Inlet},
       {K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
@@ -828,13 +849,15 @@ std::vector<Row> table() {
       // The moving-mesh loop's correction carries terms of the order of the
       // step (the change of the element over it): 1e-5 here.
       tol({K::Q9, MIXED, 1, 2, SKY, TRANSIENT, F::Box}, 5e-5),
-      fault(warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Box}, LAYER_IALE0),
-            "WallRule: a wall the motion moves under IALE=0 is taken for a flow side (its shear 0)"),
+      warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Box}, LAYER_IALE0),
       tol({K::Q9, PENALTY, 1, 2, SKY, STEADY, F::Inlet}, PEN),
       {K::Q9, MIXED, 1, 2, SKY, STEADY, F::Body},
       tol(no_shear({K::Q9, MIXED, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
-      fault(tol(no_shear({K::Q9, PENALTY, 4, 0, SPA, STEADY, F::Inlet}), 1e-5),
-            "found here: plane segregated passes in the penalty form end unconverged (u off by 0.33), status 1"),
+      // The plane segregated passes in the penalty form do not reach the
+      // coupled state in the 60 steps that the mixed form's take (PENALT
+      // 1E2 to 1E6: the pass test still fails; 1E8: it holds, the coupled
+      // check does not, u off by 0.33): the run must say so, status 1.
+      stalls({K::Q9, PENALTY, 4, 0, SPA, STEADY, F::Inlet}),
       refused({K::Q9, MIXED, 1, 2, SYM, STEADY, F::Couette}, "THE MOVING-MESH LOOP (IALE=2) NEEDS THE UNSYMMETRIC SOLVER"),
       refused({K::Q9, MIXED, 1, 2, SPA, STEADY, F::Couette}, "THE ELEMENT LOOP ELAL2D HAS NO SPARSE ASSEMBLY"),
       refused({K::Q9, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 4-NODE ELEMENTS"),
@@ -844,7 +867,7 @@ std::vector<Row> table() {
       // mixed form of the explicit-implicit step (METOD 2, EXIM2D).
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
-      fault(tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
+      tol({K::Q4, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
       wall_layer(tol({K::Q4, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN)),
       tol({K::Q4, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN),
       tol({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
@@ -855,8 +878,10 @@ std::vector<Row> table() {
       // form's pressure, PENALT div u, takes their rounding times PENALT.
       tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
       wall_layer(tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
-      fault(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}), 1e-5),
-            "found here: plane segregated passes in the penalty form end unconverged (u off by 0.17), status 1"),
+      stalls({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}),  // u off by 0.17 at PENALT 1E8
+      // A box at rest, which they hold: its pressure, PENALT div u, takes
+      // PENALT times the passes' tolerance, 7.8e-3 of the head.
+      share(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-5), 1e-2),
       no_shear({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}),
       no_shear({K::Q4, MIXED, 2, 1, SKY, TRANSIENT, F::Rest}),
       refused({K::Q4, MIXED, 1, 0, SKY, STEADY, F::Couette}, "4-NODE ELEMENTS WITH CORNER PRESSURES (PENALT < 1) GIVE A SINGULAR SYSTEM"),
@@ -868,12 +893,15 @@ std::vector<Row> table() {
       tol({K::AX9, MIXED, 1, 0, SPA, TRANSIENT, F::Body}, 1e-6),
       refused({K::AX9, MIXED, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
       {K::AX9, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
-      fault(tol({K::AX9, PENALTY, 1, 0, SKY, STEADY, F::Body}, PEN),
-            "per-kind convergence: the radial velocity is round-off (PENALT 1E8 to MAXIT, 1E6 converges)"),
+      tol({K::AX9, PENALTY, 1, 0, SKY, STEADY, F::Body}, PEN),
       {K::AX9, MIXED, 1, 1, SKY, STEADY, F::Inlet},
       {K::AX9, MIXED, 1, 2, SKY, STEADY, F::Body},
       tol({K::AX9, PENALTY, 1, 2, SKY, TRANSIENT, F::Inlet}, PEN),
       tol(no_shear({K::AX9, MIXED, 4, 0, SKY, STEADY, F::Inlet}), 1e-5),
+      // The segregated passes in the penalty form stall here too (the pass
+      // test fails at step 60), as in plane groups.
+      stalls({K::AX9, PENALTY, 4, 0, SKY, STEADY, F::Inlet}),
+      stalls({K::AX4, PENALTY, 4, 0, SPA, STEADY, F::Inlet}),
       share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, 3e-2)), 2e-2),
       refused({K::AX4, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
       refused({K::AX9, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
@@ -888,7 +916,7 @@ std::vector<Row> table() {
       // (IALE 2), EXIM3D (mixed, METOD 2).
       tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN),
       tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::Oblique}, PEN),
-      fault(tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
+      tol({K::HEX8, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN),
       wall_layer(tol({K::HEX8, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN)),
       tol({K::HEX8, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN),
       tol({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
@@ -905,27 +933,25 @@ std::vector<Row> table() {
       refused({K::HEX8, PENALTY, 1, 2, SYM, STEADY, F::Couette}, "INDSYM=0"),
       refused({K::HEX8, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
 
-      // Prisms (8-node rows, WEDS3D: penalty, METOD 4).
-      tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, PRISMS),
-      fault(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 2e-3)),
-            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give Poiseuille's pressure 1.4 off of 8"),
-      tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, PRISMS),
-      fault(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS),
-            "penalty-tetrahedron pressures: the prisms' cut tetrahedra give 0.61 for the head 0.75 (inner nodes)"),
-      tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS),
+      // Prisms (8-node rows, WEDS3D: penalty, METOD 4), warned of: their
+      // cut tetrahedra give a uniform pressure (Couette flow) but no other.
+      warned(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Couette}, PRISMS), PRISM_CELLS),
+      no_pressure(warned(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::Inlet}, 2e-3)), PRISM_CELLS)),
+      warned(tol({K::PRISM, PENALTY, 4, 0, SYM, STEADY, F::Couette}, PRISMS), PRISM_CELLS),
+      no_pressure(warned(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}, PRISMS), PRISM_CELLS)),
+      warned(tol({K::PRISM, PENALTY, 4, 1, SKY, STEADY, F::Couette}, PRISMS), PRISM_CELLS),
       refused({K::PRISM, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only"),
       refused({K::PRISM, PENALTY, 4, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
-      tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS),
-      fault(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS), SPLIT),
-      wall_layer(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, PRISMS)),
+      warned(tol({K::PRISM, PENALTY, 4, 0, SKY, TRANSIENT, F::Couette}, PRISMS), PRISM_CELLS),
+      warned(tol({K::PRISM, PENALTY, 4, 0, SPA, STEADY, F::ObliqueSplit}, PRISMS), PRISM_CELLS),
+      warned(wall_layer(tol({K::PRISM, PENALTY, 4, 0, SKY, STEADY, F::Body}, PRISMS)), PRISM_CELLS),
       refused({K::PRISM, MIXED, 4, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::PRISM, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "the moving-mesh loop (IALE=2) takes hexahedra only"),
       refused({K::PRISM, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step (METOD=2) takes hexahedra only"),
 
       // 4-node tetrahedra: the penalty form, METOD 1 (warned of: they lock).
       warned(tol({K::TET4, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET4),
-      fault(warned(tol({K::TET4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN), PENALTY_TET4),
-            "penalty-tetrahedron pressures: the hydrostatic head is off by 0.5"),
+      no_pressure(warned(tol({K::TET4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN), PENALTY_TET4)),
       warned(tol({K::TET4, PENALTY, 1, 0, SYM, STEADY, F::Couette}, PEN), PENALTY_TET4),
       warned(tol({K::TET4, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), PENALTY_TET4_STILL),
       refused({K::TET4, MIXED, 1, 0, SKY, STEADY, F::Couette}, "4-NODE TETRAHEDRA"),
@@ -933,7 +959,7 @@ std::vector<Row> table() {
       refused({K::TET4, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET4, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
       warned(tol({K::TET4, PENALTY, 1, 0, SKY, TRANSIENT, F::Couette}, PEN), PENALTY_TET4),
-      fault(warned(tol({K::TET4, PENALTY, 1, 0, SPA, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET4), SPLIT),
+      warned(tol({K::TET4, PENALTY, 1, 0, SPA, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET4),
 
       // 5-node tetrahedra: the mixed form, METOD 1.
       {K::TET5, MIXED, 1, 0, SKY, STEADY, F::Couette},
@@ -944,7 +970,7 @@ std::vector<Row> table() {
       refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
       share(wall_layer(tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2)), 5e-2),
-      fault({K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit}, SPLIT),
+      {K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
       refused({K::TET5, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET5, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
 
@@ -954,11 +980,10 @@ std::vector<Row> table() {
       {K::TET10, MIXED, 1, 0, SYM, STEADY, F::Inlet},
       {K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
       {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Oblique},
-      fault({K::TET10, MIXED, 1, 0, SPA, STEADY, F::ObliqueSplit}, SPLIT),
+      {K::TET10, MIXED, 1, 0, SPA, STEADY, F::ObliqueSplit},
       warned({K::TET10, MIXED, 1, 1, SKY, STEADY, F::Couette}, STILL_TETRAHEDRA),
       warned(tol({K::TET10, PENALTY, 1, 0, SPA, STEADY, F::Couette}, PEN), PENALTY_TET10),
-      fault(warned(tol({K::TET10, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, PEN), PENALTY_TET10),
-            "penalty-tetrahedron pressures: Poiseuille's pressure off by 2.8 of 8"),
+      no_pressure(warned(tol({K::TET10, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, PEN), PENALTY_TET10)),
       {K::TET10, MIXED, 1, 0, SPA, STEADY, F::Rest},
       tol({K::TET10, MIXED, 4, 0, SKY, STEADY, F::Couette}, 1e-5),
       tol({K::TET10, MIXED, 4, 0, SPA, STEADY, F::Inlet}, 1e-5),
@@ -968,16 +993,22 @@ std::vector<Row> table() {
       warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"),
       refused({K::TET10, MIXED, 1, 1, SKY, TRANSIENT, F::Chamber}, "field IALE: value 1"),
 
-      // 11-node tetrahedra: the penalty form, METOD 1.
+      // 11-node tetrahedra: the penalty form, METOD 1. Flows whose pressure
+      // varies are not held exactly, whatever PENALT (1E6 to 1E10 alike):
+      // on 2, 4 and 6 bricks across, Poiseuille flow from an inlet gave u
+      // off by 0.032, 0.013 and 0.0065, its wall shear by 0.040, 0.027 and
+      // 0.019 (of 2); the box at rest (2, 4 and 6 a side) circulated at
+      // 1.6e-3, 8.6e-4 and 5.7e-4, its wall shear 2.8e-3, 1.3e-3 and
+      // 9.4e-4. Their pressures (not checked: warned of) fell the same way,
+      // 2.0, 1.0 and 0.67 of 8, 0.25, 0.13 and 0.084 of the head 1. The
+      // rows hold the coarsest mesh's figures.
       warned(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET11),
-      fault(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, PEN),
-            "penalty tetrahedra: 11-node Poiseuille u off by 0.028, its pressure by 2 of 8"),
+      no_pressure(share(warned(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 0.035), PENALTY_TET11), 0.022)),
       warned(tol({K::TET11, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN), PENALTY_TET11),
-      fault(tol({K::TET11, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, PEN),
-            "penalty tetrahedra: 11-node box at rest circulates (7.5e-4), its head off by 0.33"),
+      no_pressure(share(warned(tol({K::TET11, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, 1.8e-3), PENALTY_TET11), 6e-3)),
       refused({K::TET11, MIXED, 1, 0, SKY, STEADY, F::Couette}, "11-NODE TETRAHEDRA HAVE NO MIXED FORM"),
       refused({K::TET11, PENALTY, 4, 0, SKY, STEADY, F::Couette}, "HAVE NO SEGREGATED PASSES"),
-      fault(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), SPLIT),
+      warned(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::ObliqueSplit}, PEN), PENALTY_TET11),
       warned(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Body}, PEN), PENALTY_TET11),
       warned(tol({K::TET11, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), PENALTY_TET11_STILL),
       refused({K::TET11, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),

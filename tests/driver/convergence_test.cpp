@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/convergence.hpp"
+#include "driver/iteration_driver.hpp"
+#include "driver/iteration_steps.hpp"
 
 namespace golt {
 namespace {
@@ -69,6 +72,59 @@ TEST(Convergence, CoupledTestIsTheSameInAnyUnits) {
   const double z[2] = {0, 0};
   KONVER(z, z, flag, 2, ID, 0, 2, 1e-3, 7, 6, 0.0);
   EXPECT_EQ(flag, 1);
+}
+
+// The coupled test of a step, kind by kind, on a Couette-like column of
+// three nodes (heights 0, 0.5, 1; u and p free at each): the pressure of
+// Couette flow is zero, and its increment in the iteration that confirms a
+// state follows the velocities' (a segregated run of 10-node cells:
+// 8.2e-9 against a state of 4e-15, while u changed by 5e-10 of itself). It
+// is judged against the pressure the flow's velocity carries, rho U^2 or
+// mu U / L, as the cross-flow is against the velocity; a pressure of its
+// own keeps its own test. The same in units a thousand times smaller.
+TEST(Convergence, ZeroPressureIsJudgedAgainstTheFlowsPressure) {
+  struct Case {
+    const char* what;
+    double p[3], dp[3];
+    const char* left;  // the kinds that do not pass
+  } const cases[] = {
+      {"a zero pressure, its increment at the velocities' convergence", {1e-15, -3e-15, 2e-15},
+       {5e-9, -6e-9, 2e-9}, ""},
+      {"a zero pressure with a real change", {1e-15, -3e-15, 2e-15}, {5e-4, -6e-4, 2e-4}, "PRESSURE"},
+      {"a pressure of its own, changing by more than EPSTR of itself", {4.0, 2.0, 0.0}, {6e-6, 3e-6, 0.0},
+       "PRESSURE"},
+      {"a pressure of its own, changing by less", {4.0, 2.0, 0.0}, {3e-6, 1e-6, 0.0}, ""},
+  };
+  const std::int32_t id[18] = {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0};
+  for (const Case& c : cases)
+    for (const double unit : {1.0, 1e-3}) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(unit);
+      // Velocity unit `unit`, pressure unit^2 (rho = 1), viscosity unit.
+      const double u[3] = {0.2, 0.5, 0.8}, du[3] = {1e-10, -2e-10, 1e-10};
+      std::vector<double> state(6), increment(6), gnode(36, 0.0), cord(9, 0.0);
+      for (int n = 0; n < 3; ++n) {
+        state[2 * n] = u[n] * unit, increment[2 * n] = du[n] * unit;
+        state[2 * n + 1] = c.p[n] * unit * unit, increment[2 * n + 1] = c.dp[n] * unit * unit;
+        gnode[12 * n + 1] = state[2 * n];
+        gnode[12 * n + 7] = state[2 * n + 1];
+        cord[3 * n + 2] = 0.5 * n;
+      }
+      ICONTR ic{};
+      RCONTR rc{};
+      ic.NPT = 3;
+      rc.EPSTR = 1e-6;
+      StepContext s;
+      s.ic = &ic, s.rc = &rc;
+      s.ID = const_cast<std::int32_t*>(id);
+      s.GNODE = gnode.data(), s.TT1 = state.data(), s.R = increment.data();
+      ConvergenceScales scales;
+      scales.start_step(gnode.data(), cord.data(), 3, 1.0, 0.5 * unit);
+      const IterationState it;
+      LANGUG.ISRPS = 7;  // no norm lines
+      EXPECT_EQ(kinds_not_converged(s, it, scales), c.left);
+    }
+  LANGUG = LANGUG_t{};
 }
 
 TEST(Convergence, PassTestMeasuresTheRelaxedChange) {

@@ -23,15 +23,21 @@ test::RunResult run(const HexaDeck& d, test::TempDir& dir) {
   return test::run_golt(dir.path(), "\n\n\n", 60);
 }
 
+// The cell loop of 8-node tables cuts its prisms into 4-node tetrahedra in
+// the penalty form, whose pressure is not usable: the input says so, on the
+// console and the listing, check-only runs too; hexahedra in the penalty
+// form (their pressure is sound) and 6-node tables are not warned of.
 TEST(CellInput, TablesAreReadWithTheRowsTheirLoopTakes) {
   struct Case {
     const char* what;
     int nodes, metod;
     double penalt;
+    bool warned = false;  // of the cells' pressure
   } cases[] = {
-      {"8-node cells, segregated penalty run", 8, 4, 1.0e6},
+      {"8-node cells, segregated penalty run", 8, 4, 1.0e6, true},
       {"6-node cells", 6, 4, 0.0},
       {"21-node hexahedra (continuation cards), no zero words", 21, 1, 1.0e6},
+      {"8-node hexahedra in the penalty form", 8, 1, 1.0e6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -43,7 +49,7 @@ TEST(CellInput, TablesAreReadWithTheRowsTheirLoopTakes) {
     d.ipenal = c.penalt > 0 ? 1 : 0;
     d.irest = 0;  // check-only: the input part alone
     d.fixed = [](double, double, double, int q) { return q <= 3; };
-    if (c.nodes != 21) d.edit_rows = [&c](std::vector<std::vector<int>>& r) {
+    if (c.nodes != 21 && c.metod == 4) d.edit_rows = [&c](std::vector<std::vector<int>>& r) {
       if (c.nodes == 8) {
         r[0][3] = r[0][2];
         r[0][7] = r[0][6];
@@ -56,6 +62,17 @@ TEST(CellInput, TablesAreReadWithTheRowsTheirLoopTakes) {
     test::TempDir dir;
     const test::RunResult r = run(d, dir);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const std::string& text : {r.out, test::read_file(dir / "golt.lst")}) {
+      const bool warned =
+          text.find(" *** WARNING: PRISM AND TETRAHEDRON ROWS IN THE PENALTY FORM (PENALT=1.000E+06) GIVE THE "
+                    "VELOCITIES, BUT A PRESSURE ONLY WHERE IT IS UNIFORM:") != std::string::npos;
+      EXPECT_EQ(warned, c.warned) << text;
+      if (c.warned) {
+        EXPECT_NE(text.find("THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE"), std::string::npos);
+        EXPECT_NE(text.find("FOR PRESSURES USE 8-NODE HEXAHEDRA (METOD=1)"), std::string::npos);
+      }
+      EXPECT_EQ(test::occurrences(text, "WARNING"), c.warned ? 1 : 0) << text;
+    }
   }
 }
 

@@ -188,6 +188,11 @@ TEST(TetrahedralInput, PenaltyFormOfTetrahedraIsWarnedOfAtInput) {
         EXPECT_NE(text.find("THE PRESSURE OF THE PENALTY FORM ON TETRAHEDRA IS NOT USABLE"), std::string::npos)
             << text;
         EXPECT_NE(text.find("USE 10-NODE CELLS IN THE MIXED FORM"), std::string::npos) << text;
+        if (c.kind == 11) {
+          EXPECT_NE(text.find("THEIR VELOCITIES ARE NOT EXACT WHERE THE PRESSURE VARIES, BUT CONVERGE WITH THE MESH"),
+                    std::string::npos)
+              << text;
+        }
       } else {
         EXPECT_EQ(text.find("PENALTY FORM"), std::string::npos) << text;
       }
