@@ -227,6 +227,27 @@ void check_material_values(const InputMesh& m, MaterialLookup lookup, const char
     if (FLOW)
       same("FLUID-CARD", "AMI", &MaterialCards::fluid, table(MATPRP.AMIMAT), loop, "the density and the viscosity");
   }
+  // 5-node tetrahedra in the mixed form: the word after the nodes is the
+  // node whose pressure every pressure slot of the element takes, so it
+  // cannot name a material as well; the elements take the last material's
+  // conductivity and specific heat.
+  if (lookup == MaterialLookup::Heat && FLOW && m.PENALT < 1.0) {
+    for (std::int32_t e = 0; e < m.NET; ++e) {
+      const std::int32_t word = m.NEL[static_cast<std::int64_t>(m.NP2DMX + 1) * e + m.NP2DMX];
+      if (word < 1 || word > NMATT) continue;
+      fio::deck_error(line_at(m.element_lines, e + 1), "ELEMENT-CARD",
+                      "field FIELD " + std::to_string(m.NP2DMX + 2) + ": value " + std::to_string(word) +
+                          " of element " + std::to_string(e + 1) + ": the word after the nodes of " +
+                          std::to_string(m.NP2DMX) + "-node tetrahedra is the node whose pressure every pressure "
+                          "slot of the element takes (the mixed form), so as material " + std::to_string(word) +
+                          " it would also give the element the pressure of node " + std::to_string(word) +
+                          " in place of its corners' own; leave it blank (0): the loop " + LOOP +
+                          " then takes the conductivity and the specific heat of the last material for every "
+                          "element, so give the materials the same ones, or write the deck with one material "
+                          "(NMATT = 1)");
+    }
+    lookup = MaterialLookup::None;
+  }
   if (HEAT && lookup == MaterialLookup::Heat) {
     // The word after the nodes picks the conductivity and specific heat; an
     // element whose word names no material keeps those of the element

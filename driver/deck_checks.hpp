@@ -78,6 +78,7 @@ MaterialLookup material_lookup(std::int32_t NETIP, std::int32_t METOD, std::int3
 // The mesh as the checks at input see it.
 struct InputMesh {
   std::int32_t NETIP = 0, NP2DMX = 0, NET = 0, NP = 0;
+  double PENALT = 0.0;                  // below 1: the mixed form
   const std::int32_t* NEL = nullptr;    // NEL(NP2DMX + 1, NET)
   const std::int32_t* IDKOD = nullptr;  // IDKOD(6, NP): the codes after the forced ones
   const std::vector<long>* element_lines = nullptr;  // deck line of each element's card, by number
@@ -92,7 +93,12 @@ struct InputMesh {
 // temperatures, the body force and, where it is not 0, the buoyancy values
 // where it has free velocities. Under MaterialLookup::Heat an element whose
 // word names no material is refused when the materials differ in
-// conductivity or specific heat.
+// conductivity or specific heat. In the mixed form of a deck with free
+// velocities that word is the element's pressure node as well: with several
+// materials a word that names one is refused at its ELEMENT-CARD (every
+// pressure slot of the element would take that node's pressure), and the
+// conductivity and specific heat are then the last material's for every
+// element, as under MaterialLookup::None.
 void check_material_values(const InputMesh& m, MaterialLookup lookup, const char* LOOP,
                            const std::vector<MaterialCards>& cards, bool FLOW, bool HEAT);
 

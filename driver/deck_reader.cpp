@@ -246,6 +246,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   input_mesh.NP2DMX = NP2DMX;
   input_mesh.NET = NET;
   input_mesh.NP = NP;
+  input_mesh.PENALT = PENALT;
   input_mesh.NEL = ints(LNEL);
   input_mesh.IDKOD = ints(LIDKOD);
   input_mesh.element_lines = &element_lines;

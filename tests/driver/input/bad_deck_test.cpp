@@ -30,6 +30,7 @@ std::vector<std::string> deck_lines(const char* deck) {
 constexpr const char* CHANNEL = "channel_check.dat";
 constexpr const char* CAVITY = "cavity9_check.dat";
 constexpr const char* TETS = "tet_check.dat";
+constexpr const char* TETS5 = "tet5_check.dat";
 
 // Line numbers (1-based) of the cards of channel_check.dat.
 enum Line {
@@ -45,6 +46,7 @@ enum TetLine {
   TET_BASIC1 = 4, TET_NODE4 = 11, TET_NODE5 = 12, TET_GROUP = 13, TET_ELEM1 = 15, TET_ELEM2 = 16, TET_DENSITY = 17,
   TET_FLUID = 18, TET_BOUNDARY = 19, TET_RECORD = 26, TET_STOP = 27
 };
+enum Tet5Line { TET5_ELEM2 = 18, TET5_CONDUC1 = 20, TET5_CONDUC2 = 24 };
 // ... of the small deck of docs/DECKS.md (its two comment cards counted).
 enum SmallLine { SMALL_BASIC1 = 5, SMALL_GROUP = 15, SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_INITIAL = 28 };
 
@@ -414,6 +416,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "value 0 of material 1 differs from the -9.81 of material 2 (deck line 30), the last one: every "
                 "element loop takes the body force and the buoyancy values",
                 CAVITY},
+        // The word after the nodes of 5-node cells is their pressure node in
+        // the mixed form: a material number there moved the element's
+        // pressure to that node (status 0).
+        BadCase{"a material word on a 5-node tetrahedron in the mixed form", Edit::Replace, TET5_ELEM2,
+                "         2         1         3         2         5         7         2", "ELEMENT-CARD",
+                "field FIELD 7", TET5_ELEM2,
+                "value 2 of element 2: the word after the nodes of 5-node tetrahedra is the node whose pressure "
+                "every pressure slot of the element takes",
+                TETS5, TET5_CONDUC2, "      2.00      0.00"},
+        BadCase{"two conductivities on 5-node tetrahedra in the mixed form", Edit::Replace, TET5_CONDUC2,
+                "      2.00      0.00", "CONDUCTION-CARD", "CONDUC", TET5_CONDUC1,
+                "value 1 of material 1 differs from the 2 of material 2 (deck line 24), the last one: the loop "
+                "TETR3D takes the conductivity and the specific heat of the last material",
+                TETS5},
         BadCase{"IALE = 1 on tetrahedra whose chamber moves", Edit::Replace, TET_GROUP,
                 "    3         2    0    4\n       1.0\n    0", "BASIC-DATA-1", "IALE", TET_BASIC1,
                 "value 1 (convection relative to the mesh velocity) on 4-node tetrahedra whose mesh moves", TETS,
@@ -468,6 +484,8 @@ INSTANTIATE_TEST_SUITE_P(
                   CAVITY, CAV_BASIC1, CAV_TRANSIENT},
         SoundCase{"direction flags 0 and 1 on a side of the segregated plane loop", Edit::Replace, CAV_BASIC2,
                   CAV_SEGREGATED, CAVITY},
+        SoundCase{"5-node tetrahedra in the mixed form, their words blank", Edit::Replace, TET5_CONDUC2,
+                  "      1.00      0.00", TETS5},
         SoundCase{"two materials alike on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_LIKE_1, TETS,
                   TET_BASIC1, TET_TWO_MATERIALS}));
 
