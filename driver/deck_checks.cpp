@@ -378,7 +378,7 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
-                            const std::vector<long>& LINES) {
+                            const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL) {
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
   const bool plane = NETIP == 2;
@@ -410,6 +410,26 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
   const bool plane_flags = plane && (loop == ElementLoop::ELAL2D || loop == ElementLoop::SEGR2D);
   for (std::int32_t i = 0; i < NUMST; ++i) {
     const std::int32_t* r = rec(i);
+    if (plane && loop == ElementLoop::ELEM2D) {
+      // The side heat flux of the coupled plane loop.
+      if (!HEAT)
+        fio::deck_error(line(i), CARD,
+                        "field FIELD 4: value " + std::to_string(r[3]) +
+                            ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
+                            "time function of the flux), and the deck has no free temperature (" +
+                            (INDFL == 1 || INDFL == 20 ? "INDFL = " + std::to_string(INDFL) + ": flow only"
+                                                       : std::string("every code 5 is 1")) +
+                            "), so the record would do nothing; an open side needs no record (the natural "
+                            "condition holds there): remove it, or solve the heat (INDFL = 0, code 5 = 0)");
+      if (r[4] != 0)
+        fio::deck_error(line(i), CARD,
+                        "field FIELD 5: value " + std::to_string(r[4]) +
+                            ": the loop ELEM2D reads fields 1-4 of a plane record (the element, the two corners "
+                            "of its side, the time function of the heat flux into it) and no direction flags "
+                            "(only the moving-mesh and segregated loops, IALE = 2 or METOD = 4, read them), so "
+                            "this value would not be used and field 4 would be read as a time function; leave "
+                            "field 5 blank");
+    }
     if (plane_flags) {
       for (int w = 3; w <= 4; ++w) {
         const std::int32_t v = r[w];

@@ -119,10 +119,13 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 // loops that read them, ELAL2D and SEGR2D: word 4 also 3, the side
 // evaluated without a load). The tetrahedral loops read no flags: they load
 // a face with the traction of the current state in every direction, so a
-// flag 0 there is refused too.
+// flag 0 there is refused too. The coupled plane loop (ELEM2D) takes a
+// record as a heat flux into its side (word 4 its time function) and reads
+// no flags: a record is refused where the deck has no free temperature
+// (HEAT false: it would do nothing), and so is a value in word 5.
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
-                            const std::vector<long>& LINES);
+                            const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0);
 
 // INDOUT = 1: no element loop of a run applies the lumped outlet model; the
 // warning says so.

@@ -405,6 +405,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         9         7         0        -1", "SURFACE-TRACTION-CARD", "field FIELD 5",
                 CAV_RECORD, "value -1 is not a y direction flag: the loop SEGR2D takes 0", CAVITY, CAV_BASIC2,
                 CAV_SEGREGATED},
+        // The coupled plane loop takes a record as a side heat flux and reads
+        // no flags: records that do nothing there, or a flag it would not read.
+        BadCase{"a plane heat-flux record in a flow-only deck", Edit::Insert, STOP,
+                "         1         5         4         1", "SURFACE-TRACTION-CARD", "field FIELD 4", STOP,
+                "the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the time function of "
+                "the flux), and the deck has no free temperature (INDFL = 1: flow only)",
+                CHANNEL, BOUNDARY, "    2         1    0"},
+        BadCase{"a y direction flag on a side of the coupled plane loop", Edit::Replace, CAV_RECORD,
+                "         1         9         7         1         1", "SURFACE-TRACTION-CARD", "field FIELD 5",
+                CAV_RECORD, "value 1: the loop ELEM2D reads fields 1-4 of a plane record", CAVITY},
+        BadCase{"a value in field 6 of a plane record", Edit::Replace, CAV_RECORD,
+                "         1         9         7         1         0         1", "SURFACE-TRACTION-CARD",
+                "field FIELD 6", CAV_RECORD, "value 1: a plane record takes fields 1-5 only", CAVITY, CAV_BASIC2,
+                CAV_SEGREGATED},
         // Materials that differ in what the loop takes of the last one.
         BadCase{"two materials of different viscosity on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_MU2,
                 "FLUID-CARD", "AMI", TET_FLUID,
@@ -484,6 +498,8 @@ INSTANTIATE_TEST_SUITE_P(
                   CAVITY, CAV_BASIC1, CAV_TRANSIENT},
         SoundCase{"direction flags 0 and 1 on a side of the segregated plane loop", Edit::Replace, CAV_BASIC2,
                   CAV_SEGREGATED, CAVITY},
+        SoundCase{"both direction flags on a side of the segregated plane loop", Edit::Replace, CAV_RECORD,
+                  "         1         9         7         1         1", CAVITY, CAV_BASIC2, CAV_SEGREGATED},
         SoundCase{"5-node tetrahedra in the mixed form, their words blank", Edit::Replace, TET5_CONDUC2,
                   "      1.00      0.00", TETS5},
         SoundCase{"two materials alike on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_LIKE_1, TETS,

@@ -205,8 +205,11 @@ TEST(PressureLevel, DecksThatFixTheLevelOrHaveNoneAreNotWarned) {
     return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0);
   };
   decks.push_back({"outflow free", outflow});
-  // Element 2 of the 2 x 2 mesh, its side on x = 1.
+  // Element 2 of the 2 x 2 mesh, its side on x = 1, a heat flux into it
+  // (the deck solves heat, its temperature held at x = 0).
   outflow.traction_cards = {"         2        15         5         1"};
+  outflow.indfl = 0;
+  outflow.fixed = [walls = outflow.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 5 && x == 0.0); };
   decks.push_back({"outflow free under a plane record", outflow});
   PlaneDeck penalty = cavity_without_pressure();
   penalty.nodes = 4;
@@ -233,6 +236,8 @@ TEST(PressureLevel, APlaneRecordOnAClosedFlowIsWarned) {
   PlaneDeck loaded = cavity_without_pressure();
   loaded.irest = 0;
   loaded.traction_cards = {"         3        23        21         1"};   // element 3, its upper side
+  loaded.indfl = 0;   // the record is a heat flux: the deck solves heat, held at x = 0
+  loaded.fixed = [walls = loaded.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 5 && x == 0.0); };
   const Outcome r = run(loaded.text());
   EXPECT_EQ(r.status, 0) << r.console;
   EXPECT_TRUE(has(r, LEVEL)) << r.console;
