@@ -286,6 +286,40 @@ void check_material_values(const InputMesh& m, MaterialLookup lookup, const char
   }
 }
 
+// ---- nodes of no element -------------------------------------------------------
+
+void check_orphan_nodes(const InputMesh& m, std::int32_t INDFL) {
+  const std::int32_t NP = m.NP;
+  if (NP < 1 || m.NET < 1) return;
+  std::vector<char> held(static_cast<std::size_t>(NP) + 1, 0);
+  const std::int64_t row_words = m.NP2DMX + 1;
+  for (std::int32_t e = 0; e < m.NET; ++e)
+    for (int w = 0; w < m.NP2DMX; ++w) {
+      const std::int32_t n = m.NEL[row_words * e + w];
+      if (n >= 1 && n <= NP) held[static_cast<std::size_t>(n)] = 1;
+    }
+  static constexpr const char* WHAT[5] = {"x velocity", "y velocity", "z velocity", "pressure", "temperature"};
+  std::int32_t count = 0, first = 0, first_k = 0;
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    if (held[static_cast<std::size_t>(n)]) continue;
+    for (int k = 1; k <= 5; ++k) {
+      if (k == 4 || (k == 5 && INDFL == 20) || (k == 3 && m.NETIP != 3)) continue;
+      if (m.IDKOD[6 * static_cast<std::int64_t>(n - 1) + (k - 1)] != 0) continue;
+      if (first == 0) first = n, first_k = k;
+      ++count;
+      break;
+    }
+  }
+  if (first == 0) return;
+  const std::string k = std::to_string(first_k);
+  fio::deck_error(line_at(m.node_lines, first), "NODE-CARD",
+                  "field CODE " + k + ": node " + std::to_string(first) + " has a free " + WHAT[first_k - 1] +
+                      " (code " + k + " = 0), but no element holds it, so no element gives it a term (no viscous, "
+                      "time or conduction term, steady or transient) and its equation is singular; fix its codes "
+                      "(code " + k + " = 1), or give the node an element" +
+                      (count > 1 ? " (" + std::to_string(count) + " nodes in all have this fault)" : ""));
+}
+
 // ---- steady heat --------------------------------------------------------------
 
 void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vector<MaterialCards>& cards,
@@ -328,11 +362,7 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
   for (std::int32_t n = 1; n <= NP; ++n) {
     if (code5(n) != 0 || conducting[static_cast<std::size_t>(n)]) continue;
     const std::string node = "node " + std::to_string(n) + " has a free temperature (code 5 = 0)";
-    if (!held[static_cast<std::size_t>(n)])
-      fio::deck_error(line_at(m.node_lines, n), "NODE-CARD",
-                      "field CODE 5: " + node + ", but no element holds it: " + steady +
-                          "its temperature equation has no terms and the system is singular; set code 5 = 1, "
-                          "or give the node an element");
+    if (!held[static_cast<std::size_t>(n)]) continue;   // refused by check_orphan_nodes
     std::int32_t e0 = 0;
     for (std::int32_t e = 0; e < m.NET && e0 == 0; ++e)
       for (int w = 0; w < m.NP2DMX; ++w)

@@ -102,6 +102,13 @@ struct InputMesh {
 void check_material_values(const InputMesh& m, MaterialLookup lookup, const char* LOOP,
                            const std::vector<MaterialCards>& cards, bool FLOW, bool HEAT);
 
+// A node that no element holds has no terms in any equation (no element
+// gives it a viscous, a time or a conduction term): a free velocity
+// component there, or a free temperature (INDFL not 20), is refused at its
+// NODE-CARD, in every kind, method and run, steady or transient. (A free
+// pressure there is refused with the pressures no element carries.)
+void check_orphan_nodes(const InputMesh& m, std::int32_t INDFL);
+
 // Steady heat (free temperatures in a steady run): every free temperature
 // must lie in an element of nonzero conductivity (as the loop takes it, see
 // MaterialLookup), and every part of the mesh that such elements join must

@@ -398,6 +398,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
                         NTABFT, ints(LNGPSI), NUMST);
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
+  // Nodes that no element holds, once the elements are known to be sound
+  // (a collapsed or repeated element leaves nodes without one).
+  check_orphan_nodes(input_mesh, B.INDFL);
   // The temperature level of steady heat, on elements that map (a
   // velocity-only run, INDFL = 20, has no temperature equations and steps in
   // time).

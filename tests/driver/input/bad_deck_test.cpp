@@ -383,6 +383,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "NODE-CARD", "field CODE 5", SMALL_GROUP,
                 "node 7 has a free temperature (code 5 = 0), but no element holds it", SMALL, SMALL_BASIC1,
                 "         7    1    1    1    1    1    2    0    0    1"},
+        // A node of no element has no terms in any equation: a free
+        // velocity or temperature there had given a singular system (status
+        // 1) or, under METOD = 2, status 0; the same in a transient run.
+        BadCase{"a free temperature at a node no element holds, transient", Edit::Insert, SMALL_GROUP,
+                "7 1 1 1 1 0 3.0 1.0 0.0", "NODE-CARD", "field CODE 5", SMALL_GROUP,
+                "node 7 has a free temperature (code 5 = 0), but no element holds it", SMALL, SMALL_BASIC1,
+                "         7    1    1    0    1    1    2    0    0    1"},
+        BadCase{"a free velocity at a node no element holds", Edit::Insert, GROUP, "7 0 1 1 1 1  3.0 0.0 0.0",
+                "NODE-CARD", "field CODE 1", GROUP,
+                "node 7 has a free x velocity (code 1 = 0), but no element holds it", CHANNEL, BASIC1,
+                "         7    1    1    0    1    1    1    0    0    0"},
+        BadCase{"a free velocity at a node no tetrahedron holds", Edit::Insert, TET_GROUP, "6 1 1 0 1 1  5.0 5.0 5.0",
+                "NODE-CARD", "field CODE 3", TET_GROUP,
+                "node 6 has a free z velocity (code 3 = 0), but no element holds it", TETS, TET_BASIC1,
+                "         6    1    1    1    1    1    1    1    0    0"},
         BadCase{"a prescribed temperature in a flow-only deck", Edit::Replace, ZAD1, "1 5 1 20.0",
                 "PRESCRIBED-VALUE-CARD", "field DOF", ZAD1,
                 "node 1, degree of freedom 5 (the temperature): the deck solves flow only (INDFL = 1 on "
@@ -498,6 +513,8 @@ INSTANTIATE_TEST_SUITE_P(
                   CAVITY, CAV_BASIC1, CAV_TRANSIENT},
         SoundCase{"direction flags 0 and 1 on a side of the segregated plane loop", Edit::Replace, CAV_BASIC2,
                   CAV_SEGREGATED, CAVITY},
+        SoundCase{"a node no element holds, its codes all fixed", Edit::Insert, GROUP, "7 1 1 1 1 1  3.0 0.0 0.0",
+                  CHANNEL, BASIC1, "         7    1    1    0    1    1    1    0    0    0"},
         SoundCase{"both direction flags on a side of the segregated plane loop", Edit::Replace, CAV_RECORD,
                   "         1         9         7         1         1", CAVITY, CAV_BASIC2, CAV_SEGREGATED},
         SoundCase{"5-node tetrahedra in the mixed form, their words blank", Edit::Replace, TET5_CONDUC2,
