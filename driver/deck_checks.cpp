@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -486,6 +488,49 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
                               axis + " direction flag is neither 0 (no traction in that direction) nor 1 (traction)");
       }
     }
+  }
+}
+
+// ---- time functions -----------------------------------------------------------
+
+void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                               const double* DT, const std::int32_t* NKORP, std::int32_t NPER, bool STEPPING,
+                               const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
+                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT) {
+  if (!STEPPING || NTABFT < 1) return;
+  // The time of the last step, as the step loop sums it.
+  double last = 0.0;
+  bool steps = false;
+  for (std::int32_t p = 0; p < NPER; ++p)
+    for (std::int32_t k = 0; k < NKORP[p]; ++k) last += DT[p], steps = true;
+  if (!steps) return;
+  std::vector<char> read(static_cast<std::size_t>(NTABFT) + 1, 0);
+  auto use = [&](std::int32_t kf) {
+    if (kf >= 1 && kf <= NTABFT) read[static_cast<std::size_t>(kf)] = 1;
+  };
+  for (std::int32_t i = 0; i < NUMZAD; ++i)
+    if (ZADVR[i] != 0.0) use(NZAD[3 * static_cast<std::int64_t>(i) + 2]);
+  if (FLUXES)
+    for (std::int32_t i = 0; i < NUMST; ++i) use(NGPSIL[8 * static_cast<std::int64_t>(i) + 3]);
+  auto point = [&](int c, std::int32_t kf, std::int32_t j) {
+    return TABF[(c - 1) + 2 * ((static_cast<std::int64_t>(kf) - 1) + static_cast<std::int64_t>(NTABFT) * (j - 1))];
+  };
+  for (std::int32_t kf = 1; kf <= NTABFT; ++kf) {
+    const std::int32_t n = ITFMAX[kf - 1];
+    if (!read[static_cast<std::size_t>(kf)] || n < 1) continue;
+    const double t_end = point(1, kf, n);
+    // A last point at the last step's time (to a relative 1e-10, as the
+    // summed step times are) covers it.
+    if (!(t_end < last - 1e-10 * std::fabs(last))) continue;
+    char text[2][240];
+    std::snprintf(text[0], sizeof text[0],
+                  " *** WARNING: TIME FUNCTION %d ENDS AT T = %.4E, BEFORE THE TIME OF THE LAST STEP, T = %.4E:", kf,
+                  t_end, last);
+    std::snprintf(text[1], sizeof text[1],
+                  "     FROM T = %.4E ON ITS LAST VALUE, %.4E, IS HELD (NOT EXTRAPOLATED); EXTEND ITS TABLE TO T = %.4E"
+                  " OR BEYOND",
+                  t_end, point(2, kf, n), last);
+    warn(IOUT, {text[0], text[1]});
   }
 }
 

@@ -134,6 +134,19 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
                             const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0);
 
+// A time function whose table ends before the time of the last step of a
+// run that steps in time (STEPPING: transient, METOD = 2 or INDFL = 20):
+// past its last point its last value is held. Warned of once per function
+// at input (console and listing), for the functions the run reads: those of
+// the PRESCRIBED-VALUE-CARDs with a value not 0 (NZAD(3, NUMZAD), ZADVR) and,
+// where the plane records are heat fluxes (FLUXES), of the records'
+// word 4 (NGPSIL(8, NUMST)). The step times are the sums of the periods'
+// DT (NKORP steps each, DT(NPER)).
+void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                               const double* DT, const std::int32_t* NKORP, std::int32_t NPER, bool STEPPING,
+                               const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
+                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT);
+
 // INDOUT = 1: no element loop of a run applies the lumped outlet model; the
 // warning says so.
 void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT);

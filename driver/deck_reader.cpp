@@ -378,6 +378,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines,
                          free_temperatures, B.INDFL);
 
+  warn_short_time_functions(reals(LTABF), ints(LITFMA), NTABFT, reals(LVREME), ints(LNTABF), NPER,
+                            transient[0] != '\0', NZAD.p, reals(LZADVR), NUMZAD, ints(LNGPSI), NUMST,
+                            NETIP == 2 && select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX) ==
+                                              ElementLoop::ELEM2D,
+                            IIZLAZ);
+
   // 20. End of the deck.
   RDSTOP(IULAZ);
   bool level_by_records = false;
