@@ -290,16 +290,20 @@ void check_material_values(const InputMesh& m, MaterialLookup lookup, const char
 
 // ---- nodes of no element -------------------------------------------------------
 
+std::vector<char> nodes_held(const std::int32_t* NEL, std::int64_t NDIM, std::int64_t NET, std::int64_t NP) {
+  std::vector<char> held(static_cast<std::size_t>(std::max<std::int64_t>(NP, 0)) + 1, 0);
+  for (std::int64_t e = 0; e < NET; ++e)
+    for (std::int64_t w = 0; w < NDIM; ++w) {
+      const std::int32_t n = NEL[(NDIM + 1) * e + w];
+      if (n >= 1 && n <= NP) held[static_cast<std::size_t>(n)] = 1;
+    }
+  return held;
+}
+
 void check_orphan_nodes(const InputMesh& m, std::int32_t INDFL) {
   const std::int32_t NP = m.NP;
   if (NP < 1 || m.NET < 1) return;
-  std::vector<char> held(static_cast<std::size_t>(NP) + 1, 0);
-  const std::int64_t row_words = m.NP2DMX + 1;
-  for (std::int32_t e = 0; e < m.NET; ++e)
-    for (int w = 0; w < m.NP2DMX; ++w) {
-      const std::int32_t n = m.NEL[row_words * e + w];
-      if (n >= 1 && n <= NP) held[static_cast<std::size_t>(n)] = 1;
-    }
+  const std::vector<char> held = nodes_held(m.NEL, m.NP2DMX, m.NET, NP);
   static constexpr const char* WHAT[5] = {"x velocity", "y velocity", "z velocity", "pressure", "temperature"};
   std::int32_t count = 0, first = 0, first_k = 0;
   for (std::int32_t n = 1; n <= NP; ++n) {

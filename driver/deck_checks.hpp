@@ -102,6 +102,10 @@ struct InputMesh {
 void check_material_values(const InputMesh& m, MaterialLookup lookup, const char* LOOP,
                            const std::vector<MaterialCards>& cards, bool FLOW, bool HEAT);
 
+// Whether each node 1..NP (index n) is held by an element of the table
+// NEL(NDIM + 1, NET): named by one of the words 1..NDIM of its row.
+std::vector<char> nodes_held(const std::int32_t* NEL, std::int64_t NDIM, std::int64_t NET, std::int64_t NP);
+
 // A node that no element holds has no terms in any equation (no element
 // gives it a viscous, a time or a conduction term): a free velocity
 // component there, or a free temperature (INDFL not 20), is refused at its
