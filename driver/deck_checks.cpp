@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -227,6 +229,27 @@ void check_material_values(const InputMesh& m, MaterialLookup lookup, const char
     if (FLOW)
       same("FLUID-CARD", "AMI", &MaterialCards::fluid, table(MATPRP.AMIMAT), loop, "the density and the viscosity");
   }
+  // 5-node tetrahedra in the mixed form: the word after the nodes is the
+  // node whose pressure every pressure slot of the element takes, so it
+  // cannot name a material as well; the elements take the last material's
+  // conductivity and specific heat.
+  if (lookup == MaterialLookup::Heat && FLOW && m.PENALT < 1.0) {
+    for (std::int32_t e = 0; e < m.NET; ++e) {
+      const std::int32_t word = m.NEL[static_cast<std::int64_t>(m.NP2DMX + 1) * e + m.NP2DMX];
+      if (word < 1 || word > NMATT) continue;
+      fio::deck_error(line_at(m.element_lines, e + 1), "ELEMENT-CARD",
+                      "field FIELD " + std::to_string(m.NP2DMX + 2) + ": value " + std::to_string(word) +
+                          " of element " + std::to_string(e + 1) + ": the word after the nodes of " +
+                          std::to_string(m.NP2DMX) + "-node tetrahedra is the node whose pressure every pressure "
+                          "slot of the element takes (the mixed form), so as material " + std::to_string(word) +
+                          " it would also give the element the pressure of node " + std::to_string(word) +
+                          " in place of its corners' own; leave it blank (0): the loop " + LOOP +
+                          " then takes the conductivity and the specific heat of the last material for every "
+                          "element, so give the materials the same ones, or write the deck with one material "
+                          "(NMATT = 1)");
+    }
+    lookup = MaterialLookup::None;
+  }
   if (HEAT && lookup == MaterialLookup::Heat) {
     // The word after the nodes picks the conductivity and specific heat; an
     // element whose word names no material keeps those of the element
@@ -263,6 +286,44 @@ void check_material_values(const InputMesh& m, MaterialLookup lookup, const char
       same("FLUID-CARD", "TETA0", &MaterialCards::fluid, fluid(&MaterialCards::TETA0), every, what);
     }
   }
+}
+
+// ---- nodes of no element -------------------------------------------------------
+
+std::vector<char> nodes_held(const std::int32_t* NEL, std::int64_t NDIM, std::int64_t NET, std::int64_t NP) {
+  std::vector<char> held(static_cast<std::size_t>(std::max<std::int64_t>(NP, 0)) + 1, 0);
+  for (std::int64_t e = 0; e < NET; ++e)
+    for (std::int64_t w = 0; w < NDIM; ++w) {
+      const std::int32_t n = NEL[(NDIM + 1) * e + w];
+      if (n >= 1 && n <= NP) held[static_cast<std::size_t>(n)] = 1;
+    }
+  return held;
+}
+
+void check_orphan_nodes(const InputMesh& m, std::int32_t INDFL) {
+  const std::int32_t NP = m.NP;
+  if (NP < 1 || m.NET < 1) return;
+  const std::vector<char> held = nodes_held(m.NEL, m.NP2DMX, m.NET, NP);
+  static constexpr const char* WHAT[5] = {"x velocity", "y velocity", "z velocity", "pressure", "temperature"};
+  std::int32_t count = 0, first = 0, first_k = 0;
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    if (held[static_cast<std::size_t>(n)]) continue;
+    for (int k = 1; k <= 5; ++k) {
+      if (k == 4 || (k == 5 && INDFL == 20) || (k == 3 && m.NETIP != 3)) continue;
+      if (m.IDKOD[6 * static_cast<std::int64_t>(n - 1) + (k - 1)] != 0) continue;
+      if (first == 0) first = n, first_k = k;
+      ++count;
+      break;
+    }
+  }
+  if (first == 0) return;
+  const std::string k = std::to_string(first_k);
+  fio::deck_error(line_at(m.node_lines, first), "NODE-CARD",
+                  "field CODE " + k + ": node " + std::to_string(first) + " has a free " + WHAT[first_k - 1] +
+                      " (code " + k + " = 0), but no element holds it, so no element gives it a term (no viscous, "
+                      "time or conduction term, steady or transient) and its equation is singular; fix its codes "
+                      "(code " + k + " = 1), or give the node an element" +
+                      (count > 1 ? " (" + std::to_string(count) + " nodes in all have this fault)" : ""));
 }
 
 // ---- steady heat --------------------------------------------------------------
@@ -307,11 +368,7 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
   for (std::int32_t n = 1; n <= NP; ++n) {
     if (code5(n) != 0 || conducting[static_cast<std::size_t>(n)]) continue;
     const std::string node = "node " + std::to_string(n) + " has a free temperature (code 5 = 0)";
-    if (!held[static_cast<std::size_t>(n)])
-      fio::deck_error(line_at(m.node_lines, n), "NODE-CARD",
-                      "field CODE 5: " + node + ", but no element holds it: " + steady +
-                          "its temperature equation has no terms and the system is singular; set code 5 = 1, "
-                          "or give the node an element");
+    if (!held[static_cast<std::size_t>(n)]) continue;   // refused by check_orphan_nodes
     std::int32_t e0 = 0;
     for (std::int32_t e = 0; e < m.NET && e0 == 0; ++e)
       for (int w = 0; w < m.NP2DMX; ++w)
@@ -357,7 +414,7 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
-                            const std::vector<long>& LINES) {
+                            const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL) {
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
   const bool plane = NETIP == 2;
@@ -389,6 +446,26 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
   const bool plane_flags = plane && (loop == ElementLoop::ELAL2D || loop == ElementLoop::SEGR2D);
   for (std::int32_t i = 0; i < NUMST; ++i) {
     const std::int32_t* r = rec(i);
+    if (plane && loop == ElementLoop::ELEM2D) {
+      // The side heat flux of the coupled plane loop.
+      if (!HEAT)
+        fio::deck_error(line(i), CARD,
+                        "field FIELD 4: value " + std::to_string(r[3]) +
+                            ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
+                            "time function of the flux), and the deck has no free temperature (" +
+                            (INDFL == 1 || INDFL == 20 ? "INDFL = " + std::to_string(INDFL) + ": flow only"
+                                                       : std::string("every code 5 is 1")) +
+                            "), so the record would do nothing; an open side needs no record (the natural "
+                            "condition holds there): remove it, or solve the heat (INDFL = 0, code 5 = 0)");
+      if (r[4] != 0)
+        fio::deck_error(line(i), CARD,
+                        "field FIELD 5: value " + std::to_string(r[4]) +
+                            ": the loop ELEM2D reads fields 1-4 of a plane record (the element, the two corners "
+                            "of its side, the time function of the heat flux into it) and no direction flags "
+                            "(only the moving-mesh and segregated loops, IALE = 2 or METOD = 4, read them), so "
+                            "this value would not be used and field 4 would be read as a time function; leave "
+                            "field 5 blank");
+    }
     if (plane_flags) {
       for (int w = 3; w <= 4; ++w) {
         const std::int32_t v = r[w];
@@ -415,6 +492,49 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
                               axis + " direction flag is neither 0 (no traction in that direction) nor 1 (traction)");
       }
     }
+  }
+}
+
+// ---- time functions -----------------------------------------------------------
+
+void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                               const double* DT, const std::int32_t* NKORP, std::int32_t NPER, bool STEPPING,
+                               const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
+                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT) {
+  if (!STEPPING || NTABFT < 1) return;
+  // The time of the last step, as the step loop sums it.
+  double last = 0.0;
+  bool steps = false;
+  for (std::int32_t p = 0; p < NPER; ++p)
+    for (std::int32_t k = 0; k < NKORP[p]; ++k) last += DT[p], steps = true;
+  if (!steps) return;
+  std::vector<char> read(static_cast<std::size_t>(NTABFT) + 1, 0);
+  auto use = [&](std::int32_t kf) {
+    if (kf >= 1 && kf <= NTABFT) read[static_cast<std::size_t>(kf)] = 1;
+  };
+  for (std::int32_t i = 0; i < NUMZAD; ++i)
+    if (ZADVR[i] != 0.0) use(NZAD[3 * static_cast<std::int64_t>(i) + 2]);
+  if (FLUXES)
+    for (std::int32_t i = 0; i < NUMST; ++i) use(NGPSIL[8 * static_cast<std::int64_t>(i) + 3]);
+  auto point = [&](int c, std::int32_t kf, std::int32_t j) {
+    return TABF[(c - 1) + 2 * ((static_cast<std::int64_t>(kf) - 1) + static_cast<std::int64_t>(NTABFT) * (j - 1))];
+  };
+  for (std::int32_t kf = 1; kf <= NTABFT; ++kf) {
+    const std::int32_t n = ITFMAX[kf - 1];
+    if (!read[static_cast<std::size_t>(kf)] || n < 1) continue;
+    const double t_end = point(1, kf, n);
+    // A last point at the last step's time (to a relative 1e-10, as the
+    // summed step times are) covers it.
+    if (!(t_end < last - 1e-10 * std::fabs(last))) continue;
+    char text[2][240];
+    std::snprintf(text[0], sizeof text[0],
+                  " *** WARNING: TIME FUNCTION %d ENDS AT T = %.4E, BEFORE THE TIME OF THE LAST STEP, T = %.4E:", kf,
+                  t_end, last);
+    std::snprintf(text[1], sizeof text[1],
+                  "     FROM T = %.4E ON ITS LAST VALUE, %.4E, IS HELD (NOT EXTRAPOLATED); EXTEND ITS TABLE TO T = %.4E"
+                  " OR BEYOND",
+                  t_end, point(2, kf, n), last);
+    warn(IOUT, {text[0], text[1]});
   }
 }
 

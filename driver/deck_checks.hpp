@@ -78,6 +78,7 @@ MaterialLookup material_lookup(std::int32_t NETIP, std::int32_t METOD, std::int3
 // The mesh as the checks at input see it.
 struct InputMesh {
   std::int32_t NETIP = 0, NP2DMX = 0, NET = 0, NP = 0;
+  double PENALT = 0.0;                  // below 1: the mixed form
   const std::int32_t* NEL = nullptr;    // NEL(NP2DMX + 1, NET)
   const std::int32_t* IDKOD = nullptr;  // IDKOD(6, NP): the codes after the forced ones
   const std::vector<long>* element_lines = nullptr;  // deck line of each element's card, by number
@@ -92,9 +93,25 @@ struct InputMesh {
 // temperatures, the body force and, where it is not 0, the buoyancy values
 // where it has free velocities. Under MaterialLookup::Heat an element whose
 // word names no material is refused when the materials differ in
-// conductivity or specific heat.
+// conductivity or specific heat. In the mixed form of a deck with free
+// velocities that word is the element's pressure node as well: with several
+// materials a word that names one is refused at its ELEMENT-CARD (every
+// pressure slot of the element would take that node's pressure), and the
+// conductivity and specific heat are then the last material's for every
+// element, as under MaterialLookup::None.
 void check_material_values(const InputMesh& m, MaterialLookup lookup, const char* LOOP,
                            const std::vector<MaterialCards>& cards, bool FLOW, bool HEAT);
+
+// Whether each node 1..NP (index n) is held by an element of the table
+// NEL(NDIM + 1, NET): named by one of the words 1..NDIM of its row.
+std::vector<char> nodes_held(const std::int32_t* NEL, std::int64_t NDIM, std::int64_t NET, std::int64_t NP);
+
+// A node that no element holds has no terms in any equation (no element
+// gives it a viscous, a time or a conduction term): a free velocity
+// component there, or a free temperature (INDFL not 20), is refused at its
+// NODE-CARD, in every kind, method and run, steady or transient. (A free
+// pressure there is refused with the pressures no element carries.)
+void check_orphan_nodes(const InputMesh& m, std::int32_t INDFL);
 
 // Steady heat (free temperatures in a steady run): every free temperature
 // must lie in an element of nonzero conductivity (as the loop takes it, see
@@ -113,10 +130,26 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 // loops that read them, ELAL2D and SEGR2D: word 4 also 3, the side
 // evaluated without a load). The tetrahedral loops read no flags: they load
 // a face with the traction of the current state in every direction, so a
-// flag 0 there is refused too.
+// flag 0 there is refused too. The coupled plane loop (ELEM2D) takes a
+// record as a heat flux into its side (word 4 its time function) and reads
+// no flags: a record is refused where the deck has no free temperature
+// (HEAT false: it would do nothing), and so is a value in word 5.
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
-                            const std::vector<long>& LINES);
+                            const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0);
+
+// A time function whose table ends before the time of the last step of a
+// run that steps in time (STEPPING: transient, METOD = 2 or INDFL = 20):
+// past its last point its last value is held. Warned of once per function
+// at input (console and listing), for the functions the run reads: those of
+// the PRESCRIBED-VALUE-CARDs with a value not 0 (NZAD(3, NUMZAD), ZADVR) and,
+// where the plane records are heat fluxes (FLUXES), of the records'
+// word 4 (NGPSIL(8, NUMST)). The step times are the sums of the periods'
+// DT (NKORP steps each, DT(NPER)).
+void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                               const double* DT, const std::int32_t* NKORP, std::int32_t NPER, bool STEPPING,
+                               const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
+                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT);
 
 // INDOUT = 1: no element loop of a run applies the lumped outlet model; the
 // warning says so.

@@ -260,6 +260,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   input_mesh.NP2DMX = NP2DMX;
   input_mesh.NET = NET;
   input_mesh.NP = NP;
+  input_mesh.PENALT = PENALT;
   input_mesh.NEL = ints(LNEL);
   input_mesh.IDKOD = ints(LIDKOD);
   input_mesh.element_lines = &element_lines;
@@ -434,7 +435,14 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::vector<long> traction_lines;
   read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS, &faces,
                       &traction_lines);
-  check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines);
+  check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines,
+                         free_temperatures, B.INDFL);
+
+  warn_short_time_functions(reals(LTABF), ints(LITFMA), NTABFT, reals(LVREME), ints(LNTABF), NPER,
+                            transient[0] != '\0', NZAD.p, reals(LZADVR), NUMZAD, ints(LNGPSI), NUMST,
+                            NETIP == 2 && select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX) ==
+                                              ElementLoop::ELEM2D,
+                            IIZLAZ);
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
@@ -456,6 +464,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
                         NTABFT, ints(LNGPSI), NUMST);
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
+  // Nodes that no element holds, once the elements are known to be sound
+  // (a collapsed or repeated element leaves nodes without one).
+  check_orphan_nodes(input_mesh, B.INDFL);
   // The temperature level of steady heat, on elements that map (a
   // velocity-only run, INDFL = 20, has no temperature equations and steps in
   // time).

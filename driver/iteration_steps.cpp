@@ -235,13 +235,7 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
   auto equation = [&](std::int64_t n, int k) { return s.ID[6 * (n - 1) + (k - 1)] != 0; };
   std::vector<std::string> causes;
   // A node that no element holds.
-  std::vector<char> held(static_cast<std::size_t>(NP) + 1, 0);
-  const std::int64_t row_words = ic.NDIM + 1;
-  for (std::int64_t e = 0; e < ic.NET; ++e)
-    for (int w = 0; w < ic.NDIM; ++w) {
-      const std::int32_t n = s.NEL[row_words * e + w];
-      if (n >= 1 && n <= NP) held[static_cast<std::size_t>(n)] = 1;
-    }
+  const std::vector<char> held = nodes_held(s.NEL, ic.NDIM, ic.NET, NP);
   for (std::int64_t n = 1; n <= NP && causes.empty(); ++n) {
     if (held[static_cast<std::size_t>(n)]) continue;
     for (int k = 1; k <= 6; ++k)

@@ -776,6 +776,14 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
         side = side || (row[c] == f[1] && row[(c + 1) % 4] == f[2]) || (row[c] == f[2] && row[(c + 1) % 4] == f[1]);
       if (side) loaded.push_back({FaceIndex::key_of(f + 1, 2), i});
     }
+    // A plane record has five words: a value past them would be dropped.
+    if (NETIP == 2)
+      for (int k = 5; k < 8; ++k)
+        if (f[k] != 0)
+          fio::deck_error(card, CARD, "FIELD " + std::to_string(k + 1),
+                          "value " + std::to_string(f[k]) + ": a plane record takes fields 1-5 only (the element, "
+                          "the two corners of its side, and fields 4 and 5 as the loop of the run reads them), so "
+                          "it would not be used; leave fields 6-8 blank");
     const int words = NETIP == 2 ? 5 : (NETIP == 3 ? 8 : 0);
     for (int k = 1; k <= words; ++k) NGPSIL(k, i) = f[k - 1];
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "driver/common_records.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/platform/cards.hpp"
 #include "driver/time_functions.hpp"
@@ -177,7 +178,12 @@ void check_open_boundary_pressures(const PressureDeck& d, const FaceIndex& faces
                     "value " + real_text(d.ZADVR[i - 1]) + " (time function " +
                         std::to_string(d.NZAD[3 * static_cast<std::int64_t>(i - 1) + 2]) + "): " + why +
                         "; drive a pressure difference dp over a length L by the equivalent body force "
-                        "GX = dp/(rho L) on the FLUID-CARD with both ends open (their pressures 0 or free), "
+                        "GX = dp/(rho L) on the FLUID-CARD with both ends open (" +
+                        (ANCTRL.METOD == 2
+                             ? std::string("their pressures prescribed 0: the explicit-implicit step, METOD = 2, "
+                                           "is unstable with a free pressure on an open boundary")
+                             : std::string("their pressures 0 or free")) +
+                        "), "
                         "or prescribe an inlet velocity profile (the inlet's velocities fixed, their values on "
                         "PRESCRIBED-VALUE-CARDs)");
   }

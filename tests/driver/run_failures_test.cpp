@@ -184,10 +184,17 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     // A singular system on each solver route: the stop names the causes the
     // deck has, and the sparse route reports it as the skylines do, with
     // MUMPS's own code (it had stopped with only "ERROR IN SOLVER
-    // EXECUTION"). Node 26, which no element holds, has a free x velocity;
+    // EXECUTION"). The cavity solves heat in a transient run with neither
+    // conductivity nor heat capacity, so its free temperatures have no terms;
     // the deck numbers its pressures last (MBAND = 1), which the hint had
-    // named all the same.
+    // named all the same. A node that no element holds, with a free x
+    // velocity, had stopped so too; it is refused at its NODE-CARD now.
     test::PlaneDeck d = test::lid_driven_cavity(9, 2, 1.0, 0.1);
+    d.indfl = 0;
+    d.nstac = 0;
+    d.periods = {{1, 0.1}};
+    d.cond = 0.0;
+    d.spech = 0.0;
     struct Route {
       const char* what;
       int indsym, indspa;
@@ -201,15 +208,23 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     for (const Route& route : routes) {
       d.indsym = route.indsym;
       d.indspa = route.indspa;
-      std::vector<std::string> lines = test::lines_of(d.text());
-      lines[2].replace(0, 10, "        26");  // NP
-      lines.insert(lines.begin() + 5 + static_cast<long>(d.periods.size()) + 25, "26 0 1 1 1 1 2.0 2.0 0");
-      std::string deck;
-      for (const std::string& l : lines) deck += l + "\n";
-      cases.push_back({route.what, deck, 1,
-                       {route.says, "IN THIS DECK: NODE 26 HAS A FREE X VELOCITY BUT NO ELEMENT HOLDS IT"},
+      cases.push_back({route.what, d.text(), 1,
+                       {route.says, "IN THIS DECK: A TEMPERATURE WITHOUT CONDUCTIVITY (CONDUC = 0 OF MATERIAL 1)"},
                        false,
                        {"MBAND", "ERROR IN SOLVER EXECUTION"}});
+      test::PlaneDeck orphan = test::lid_driven_cavity(9, 2, 1.0, 0.1);
+      orphan.indsym = route.indsym;
+      orphan.indspa = route.indspa;
+      std::vector<std::string> lines = test::lines_of(orphan.text());
+      lines[2].replace(0, 10, "        26");  // NP
+      lines.insert(lines.begin() + 5 + static_cast<long>(orphan.periods.size()) + 25, "26 0 1 1 1 1 2.0 2.0 0");
+      std::string deck;
+      for (const std::string& l : lines) deck += l + "\n";
+      cases.push_back({route.what, deck, 2,
+                       {"NODE-CARD: field CODE 1: node 26 has a free x velocity (code 1 = 0), but no element holds "
+                        "it"},
+                       false,
+                       {"SINGULAR"}});
     }
     // Pressures numbered before their velocities (MBAND = 0): a zero pivot of
     // the skyline, and the hint names that.

@@ -31,6 +31,7 @@ std::vector<std::string> deck_lines(const char* deck) {
 constexpr const char* CHANNEL = "channel_check.dat";
 constexpr const char* CAVITY = "cavity9_check.dat";
 constexpr const char* TETS = "tet_check.dat";
+constexpr const char* TETS5 = "tet5_check.dat";
 
 // Line numbers (1-based) of the cards of channel_check.dat.
 enum Line {
@@ -46,6 +47,7 @@ enum TetLine {
   TET_BASIC1 = 4, TET_NODE4 = 11, TET_NODE5 = 12, TET_GROUP = 13, TET_ELEM1 = 15, TET_ELEM2 = 16, TET_DENSITY = 17,
   TET_FLUID = 18, TET_BOUNDARY = 19, TET_RECORD = 26, TET_STOP = 27
 };
+enum Tet5Line { TET5_ELEM2 = 18, TET5_CONDUC1 = 20, TET5_CONDUC2 = 24 };
 // ... of the small deck of docs/DECKS.md (its two comment cards counted).
 enum SmallLine { SMALL_BASIC1 = 5, SMALL_GROUP = 15, SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_INITIAL = 28 };
 
@@ -415,6 +417,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "NODE-CARD", "field CODE 5", SMALL_GROUP,
                 "node 7 has a free temperature (code 5 = 0), but no element holds it", SMALL, SMALL_BASIC1,
                 "         7    1    1    1    1    1    2    0    0    1"},
+        // A node of no element has no terms in any equation: a free
+        // velocity or temperature there had given a singular system (status
+        // 1) or, under METOD = 2, status 0; the same in a transient run.
+        BadCase{"a free temperature at a node no element holds, transient", Edit::Insert, SMALL_GROUP,
+                "7 1 1 1 1 0 3.0 1.0 0.0", "NODE-CARD", "field CODE 5", SMALL_GROUP,
+                "node 7 has a free temperature (code 5 = 0), but no element holds it", SMALL, SMALL_BASIC1,
+                "         7    1    1    0    1    1    2    0    0    1"},
+        BadCase{"a free velocity at a node no element holds", Edit::Insert, GROUP, "7 0 1 1 1 1  3.0 0.0 0.0",
+                "NODE-CARD", "field CODE 1", GROUP,
+                "node 7 has a free x velocity (code 1 = 0), but no element holds it", CHANNEL, BASIC1,
+                "         7    1    1    0    1    1    1    0    0    0"},
+        BadCase{"a free velocity at a node no tetrahedron holds", Edit::Insert, TET_GROUP, "6 1 1 0 1 1  5.0 5.0 5.0",
+                "NODE-CARD", "field CODE 3", TET_GROUP,
+                "node 6 has a free z velocity (code 3 = 0), but no element holds it", TETS, TET_BASIC1,
+                "         6    1    1    1    1    1    1    1    0    0"},
         BadCase{"a prescribed temperature in a flow-only deck", Edit::Replace, ZAD1, "1 5 1 20.0",
                 "PRESCRIBED-VALUE-CARD", "field DOF", ZAD1,
                 "node 1, degree of freedom 5 (the temperature): the deck solves flow only (INDFL = 1 on "
@@ -437,6 +454,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         9         7         0        -1", "SURFACE-TRACTION-CARD", "field FIELD 5",
                 CAV_RECORD, "value -1 is not a y direction flag: the loop SEGR2D takes 0", CAVITY, CAV_BASIC2,
                 CAV_SEGREGATED},
+        // The coupled plane loop takes a record as a side heat flux and reads
+        // no flags: records that do nothing there, or a flag it would not read.
+        BadCase{"a plane heat-flux record in a flow-only deck", Edit::Insert, STOP,
+                "         1         5         4         1", "SURFACE-TRACTION-CARD", "field FIELD 4", STOP,
+                "the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the time function of "
+                "the flux), and the deck has no free temperature (INDFL = 1: flow only)",
+                CHANNEL, BOUNDARY, "    2         1    0"},
+        BadCase{"a y direction flag on a side of the coupled plane loop", Edit::Replace, CAV_RECORD,
+                "         1         9         7         1         1", "SURFACE-TRACTION-CARD", "field FIELD 5",
+                CAV_RECORD, "value 1: the loop ELEM2D reads fields 1-4 of a plane record", CAVITY},
+        BadCase{"a value in field 6 of a plane record", Edit::Replace, CAV_RECORD,
+                "         1         9         7         1         0         1", "SURFACE-TRACTION-CARD",
+                "field FIELD 6", CAV_RECORD, "value 1: a plane record takes fields 1-5 only", CAVITY, CAV_BASIC2,
+                CAV_SEGREGATED},
         // Materials that differ in what the loop takes of the last one.
         BadCase{"two materials of different viscosity on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_MU2,
                 "FLUID-CARD", "AMI", TET_FLUID,
@@ -448,6 +479,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "value 0 of material 1 differs from the -9.81 of material 2 (deck line 30), the last one: every "
                 "element loop takes the body force and the buoyancy values",
                 CAVITY},
+        // The word after the nodes of 5-node cells is their pressure node in
+        // the mixed form: a material number there moved the element's
+        // pressure to that node (status 0).
+        BadCase{"a material word on a 5-node tetrahedron in the mixed form", Edit::Replace, TET5_ELEM2,
+                "         2         1         3         2         5         7         2", "ELEMENT-CARD",
+                "field FIELD 7", TET5_ELEM2,
+                "value 2 of element 2: the word after the nodes of 5-node tetrahedra is the node whose pressure "
+                "every pressure slot of the element takes",
+                TETS5, TET5_CONDUC2, "      2.00      0.00"},
+        BadCase{"two conductivities on 5-node tetrahedra in the mixed form", Edit::Replace, TET5_CONDUC2,
+                "      2.00      0.00", "CONDUCTION-CARD", "CONDUC", TET5_CONDUC1,
+                "value 1 of material 1 differs from the 2 of material 2 (deck line 24), the last one: the loop "
+                "TETR3D takes the conductivity and the specific heat of the last material",
+                TETS5},
         BadCase{"IALE = 1 on tetrahedra whose chamber moves", Edit::Replace, TET_GROUP,
                 "    3         2    0    4\n       1.0\n    0", "BASIC-DATA-1", "IALE", TET_BASIC1,
                 "value 1 (convection relative to the mesh velocity) on 4-node tetrahedra whose mesh moves", TETS,
@@ -504,6 +549,12 @@ INSTANTIATE_TEST_SUITE_P(
                   CAVITY, CAV_BASIC1, CAV_TRANSIENT},
         SoundCase{"direction flags 0 and 1 on a side of the segregated plane loop", Edit::Replace, CAV_BASIC2,
                   CAV_SEGREGATED, CAVITY},
+        SoundCase{"a node no element holds, its codes all fixed", Edit::Insert, GROUP, "7 1 1 1 1 1  3.0 0.0 0.0",
+                  CHANNEL, BASIC1, "         7    1    1    0    1    1    1    0    0    0"},
+        SoundCase{"both direction flags on a side of the segregated plane loop", Edit::Replace, CAV_RECORD,
+                  "         1         9         7         1         1", CAVITY, CAV_BASIC2, CAV_SEGREGATED},
+        SoundCase{"5-node tetrahedra in the mixed form, their words blank", Edit::Replace, TET5_CONDUC2,
+                  "      1.00      0.00", TETS5},
         SoundCase{"two materials alike on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_LIKE_1, TETS,
                   TET_BASIC1, TET_TWO_MATERIALS},
         // Wall motions whose layouts write fixed velocities only.

@@ -176,7 +176,7 @@ TEST(DeckValues, CardsLandInTheirRecordsAndTables) {
   EXPECT_EQ(c.ITFMAX[0], 3);
   EXPECT_EQ(c.TABF, (std::vector<double>{0.0, 0.0, 1.0, 1.0, 1000.0, 1.0}));
   // Plane surface traction: five words.
-  EXPECT_EQ(c.NGPSIL, (std::vector<std::int32_t>{1, 9, 7, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(c.NGPSIL, (std::vector<std::int32_t>{1, 9, 7, 1, 0, 0, 0, 0}));
   reset_common_records();
 }
 

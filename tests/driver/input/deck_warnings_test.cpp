@@ -192,6 +192,46 @@ TEST(PressureLevel, TheTetrahedralDuctWithEveryBoundaryVelocityGivenIsWarned) {
   EXPECT_TRUE(has(closed, LEVEL)) << closed.console;
 }
 
+// A time function whose table ends before the last step's time holds its
+// last value from there on: a run that steps in time is told so at input.
+// Tables that reach the last step (at its summed time too) and steady runs,
+// whose step time only scales the loads, are not.
+TEST(TimeFunctions, ATableEndingBeforeTheLastStepIsWarnedOf) {
+  constexpr const char* SHORT = "*** WARNING: TIME FUNCTION 1 ENDS AT T = ";
+  struct Row {
+    const char* what;
+    int nstac;
+    std::pair<int, double> period;
+    std::vector<std::pair<double, double>> tf;
+    bool warned;
+  };
+  const std::vector<Row> rows = {
+      {"transient, the table ends at t = 1 of 2", 0, {4, 0.5}, {{0.0, 0.0}, {1.0, 0.5}}, true},
+      {"transient, the table covers the run", 0, {4, 0.5}, {{0.0, 0.0}, {1.0, 1.0}, {1.0e6, 1.0}}, false},
+      // 0.1 + 0.1 + 0.1 sums to a little above 0.3.
+      {"transient, the table ends at the summed time of step 3", 0, {3, 0.1}, {{0.0, 0.0}, {0.3, 1.0}}, false},
+      {"steady, the table ends at t = 1 of 2", 1, {4, 0.5}, {{0.0, 0.0}, {1.0, 1.0}}, false},
+  };
+  for (const Row& row : rows) {
+    PlaneDeck d = lid_driven_cavity(9, 2, 1.0, 1.0);
+    d.irest = 0;
+    d.nstac = row.nstac;
+    d.periods = {row.period};
+    d.tf = row.tf;
+    const Outcome r = run(d.text());
+    EXPECT_EQ(r.status, 0) << row.what << "\n" << r.console;
+    if (!row.warned) {
+      EXPECT_TRUE(none(r, SHORT)) << row.what << "\n" << r.console;
+      continue;
+    }
+    EXPECT_TRUE(has(r, "*** WARNING: TIME FUNCTION 1 ENDS AT T = 1.0000E+00, BEFORE THE TIME OF THE LAST STEP, T = "
+                       "2.0000E+00"))
+        << row.what << "\n" << r.console;
+    EXPECT_TRUE(has(r, "FROM T = 1.0000E+00 ON ITS LAST VALUE, 5.0000E-01, IS HELD (NOT EXTRAPOLATED)"));
+    EXPECT_EQ(r.console.find(SHORT), r.console.rfind(SHORT)) << "once";
+  }
+}
+
 // Decks that fix the level or have none to fix get no warning: a corner
 // pressure given, an outflow whose velocity is free (with a plane traction
 // record on it too: the plane records keep the natural condition), the
@@ -205,8 +245,11 @@ TEST(PressureLevel, DecksThatFixTheLevelOrHaveNoneAreNotWarned) {
     return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0);
   };
   decks.push_back({"outflow free", outflow});
-  // Element 2 of the 2 x 2 mesh, its side on x = 1.
+  // Element 2 of the 2 x 2 mesh, its side on x = 1, a heat flux into it
+  // (the deck solves heat, its temperature held at x = 0).
   outflow.traction_cards = {"         2        15         5         1"};
+  outflow.indfl = 0;
+  outflow.fixed = [walls = outflow.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 5 && x == 0.0); };
   decks.push_back({"outflow free under a plane record", outflow});
   PlaneDeck penalty = cavity_without_pressure();
   penalty.nodes = 4;
@@ -233,6 +276,8 @@ TEST(PressureLevel, APlaneRecordOnAClosedFlowIsWarned) {
   PlaneDeck loaded = cavity_without_pressure();
   loaded.irest = 0;
   loaded.traction_cards = {"         3        23        21         1"};   // element 3, its upper side
+  loaded.indfl = 0;   // the record is a heat flux: the deck solves heat, held at x = 0
+  loaded.fixed = [walls = loaded.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 5 && x == 0.0); };
   const Outcome r = run(loaded.text());
   EXPECT_EQ(r.status, 0) << r.console;
   EXPECT_TRUE(has(r, LEVEL)) << r.console;

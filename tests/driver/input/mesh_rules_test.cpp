@@ -204,6 +204,11 @@ TEST(OpenBoundaryPressure, ANonzeroPressureWhereTheVelocityIsFreeIsRefusedOnEver
   cases.push_back({"a ramp from 0", ramp.text(), "a nonzero pressure at node 18"});
   cases.push_back({"plane, explicit-implicit (startup.dat)", startup_by_pressure(),
                    "value 0.25 (time function 1): a nonzero pressure at node 4"});
+  // Its advice for METOD = 2: the open ends' pressures prescribed 0 (a free
+  // one there makes the explicit step unstable at any DT), not "0 or free".
+  cases.push_back({"plane, explicit-implicit: what the ends need", startup_by_pressure(),
+                   "with both ends open (their pressures prescribed 0: the explicit-implicit step, METOD = 2, is "
+                   "unstable with a free pressure on an open boundary)"});
   // The duct driven by its end pressures 2 and 0, the end faces open (u
   // free, v = w = 0): traction records on them take the state's traction,
   // and only the outlet has one here.
