@@ -42,6 +42,10 @@
 // +dp H W or +rho g V on any number of layers, a start-up flow its friction
 // of the moment, and a fluid at rest none. On a curved wall it leaves out
 // what the pressure pushes across the mean normal of neighbouring facets.
+// An element whose corners run the other way round from the kernel's order
+// (det J < 0 at its centre: a mirrored row) is integrated with corners 2
+// and 4, 6 and 8 exchanged, so that it gives the forces of the same cell in
+// the kernel's order.
 // The Newton tangent is not used: times the current values it would count
 // the convection twice and the time term as M U / DT. With IALE = 1 the
 // convection velocity is taken relative to VMESH.
@@ -49,7 +53,7 @@
 // TOTFR2 (the direct route) spreads over the four corners of every wall face
 // the face force (n p + tau) A, with p the corners' mean pressure plus
 // 160,000, tau the corners' mean SHEAR, n the unit normal of the corners a, b,
-// c and A the two-triangle area with the face's diagonal in the middle; a
+// c turned out of the element (away from the mean of its corners) and A the two-triangle area with the face's diagonal in the middle; a
 // degenerate face (no normal) contributes nothing.
 //
 // QUADAR is the two-triangle area of nodes N1..N4 (N2-N3 a diagonal).
