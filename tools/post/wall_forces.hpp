@@ -28,6 +28,10 @@
 // along the flow, +rho g V; Couette: +mu U A / H on the wall at rest, in the
 // direction of the moving one, -mu U A / H on the moving one), and opposite
 // to the force the walls exert on the fluid, which balances the loads.
+// "Exact" up to the Gauss table: its abscissae and weights are the
+// single-precision numbers of gauss_tables.hpp, so the totals carry the
+// table's relative error of up to some 1e-7 (NGAUSS = 3: 4.0000004 for 4,
+// 2.0000002 for 2); NGAUSS = 2 (weights 1) is exact to rounding.
 // The wall rule is built from the list's own records (NZAD, ZADVR, the time
 // functions ITFMAX, TABF), current values, coordinates and mesh velocities.
 // FSHEAR is the friction: at each wall node the part of its R along the
