@@ -523,6 +523,7 @@ TEST_F(WallForces, RefusedArgumentLists) {
       {"NETIP = 2", [](SpatialLoopList& a) { a.NETIP = 2; }},
       {"NGAUSS = 6", [](SpatialLoopList& a) { a.NGAUSS = 6; }},
       {"DT = 0", [](SpatialLoopList& a) { a.NSTAC = 0; }},
+      {"NET = 0: NO ELEMENTS", [](SpatialLoopList& a) { a.NET = 0; }},
       {"SKE HANDED OVER AS (40, 40), (41, 41)", [](SpatialLoopList& a) { a.ND = 41; }},
       {"FACE RECORD 1: TIME FUNCTION 3 IS OUTSIDE 1..2", [](SpatialLoopList& a) { a.NGPSIL(6, 1) = 3; }},
       {"FACE RECORD 2: ELEMENT 9 IS OUTSIDE 1..8", [](SpatialLoopList& a) { a.NGPSIL(1, 2) = 9; }},
