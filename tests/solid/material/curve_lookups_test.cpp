@@ -217,6 +217,16 @@ TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
       EXPECT_NE(s.console.find("HAS NO FINITE VALUE"), std::string::npos) << s.console;
       EXPECT_EQ(FAC, -1.0);
     }
+    // A loading curve that leaves the flat reverse curve's stress at X = 0:
+    // the message gives the factor's numerator and denominator there, not
+    // their slopes (it had printed 0.25 / 0).
+    std::vector<double> leaving = {0.0, 1.0, 2.75, 3.0};  // loading (0, 2.75), (1, 3)
+    SOLCOM.ILOADH = 1;
+    double FAC = -1.0;
+    const auto s = stop_of([&] { CURLK2(leaving.data(), flat.data(), NP.data(), NP.data(), 0.0, 0.0, FAC, 1, 1); });
+    EXPECT_EQ(s.status, EXIT_FATAL);
+    EXPECT_NE(s.console.find("AT SHEAR 0: THE HYSTERESIS FACTOR 0 / 0 HAS NO FINITE VALUE"), std::string::npos)
+        << s.console;
   }
   // A first loading rescales the loading curve to zero stress at zero shear
   // keeping its last stress, c = yN / (yN - SHZERO): a curve that ends at
