@@ -12,7 +12,9 @@
 // convective momentum (relative to the mesh when IALE = 1), the
 // shear-thinning law at every domain point when INDAMI = 1, artificial
 // viscosity 2.5e-5 |u| |X1 - X7| when IUPW = 1, backward-Euler mass terms,
-// conduction with Newton-linearised heat convection, body force on v and w,
+// conduction with Newton-linearised heat convection, body force rho FB2, FB3
+// (1 + BETA TETAO) on v and w (FB2 along y, FB3 along z, none along x; as
+// HEXO31, hexo31.hpp),
 // the coupling with PENALT < 1 and the penalty term on the NGAUSS - 1 rule
 // with PENALT > 0 (any node count). With INDFL = 1 or 3 each face record
 // loads its face with the pressure P1 of the step, the outlet value OUTVAL

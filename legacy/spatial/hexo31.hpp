@@ -8,7 +8,8 @@
 // FUNH21 on the NGAUSS rule: viscous and Newton-linearised convective
 // momentum (convection relative to the mesh when IALE = 1), backward-Euler
 // mass terms in a transient run, conduction with Newton-linearised heat
-// convection, the body force rho FB2, FB3 (1 + BETA TETAO) on v and w; with
+// convection, the body force rho FB2, FB3 (1 + BETA TETAO) on v and w (see
+// below: not the deck's GX, GY along x, y); with
 // PENALT < 1 the coupling G_l(i) = -int dN_i/dx_l with the element pressure
 // (rows and columns 3n + 1), with PENALT > 0 the penalty term on the
 // NGAUSS - 1 rule (blocks of 21 x 21: any node count). Face records:
@@ -22,6 +23,14 @@
 // written once per call into the current slots (the previous-step slots are
 // kept). WALLHX and WSSHEX (2 x 2 face points) give the wall shear. The
 // element goes to every assembly route, the Sparse Assembler included.
+// The body force of this family acts on the second and third velocity
+// components only: FB2 (RCONTR, the deck's GX when HEXO31 takes HEXA3D's
+// slot) pushes along y and FB3 (GY) along z, and nothing pushes along x;
+// GZ is not read. HEXA3D and the other main loops take (GX, GY, GZ) along
+// (x, y, z): a caller that runs a deck in HEXA3D's place must give the
+// acceleration along y in FB2 and along z in FB3 (a flow driven along x by
+// GX moves along y here instead), or orient the model so. HEXO32, HEXO33,
+// HEXO34 and HEXA3O take it alike.
 // Refused: NGAUSS = 1 in either form (the penalty form's reduced rule is
 // empty; on one point the mixed form's viscous and mass blocks leave the
 // hourglass modes free, a singular system), and DT = 0 in a transient call.

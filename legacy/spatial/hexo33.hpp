@@ -6,7 +6,8 @@
 // table). It is HEXO31 (hexo31.hpp) with these differences: the element
 // pressure is the pressure degree of freedom of the element's first node;
 // the coupling G_l(i) = -int dN_i/dx_l is integrated on the NGAUSS - 1 rule
-// (none with NGAUSS = 1), as the penalty term is; with IUPW = 1 the
+// (none with NGAUSS = 1), as the penalty term is (the body force, FB2 on v
+// and FB3 on w, none on u, is HEXO31's); with IUPW = 1 the
 // viscosity gains 0.0005 |u| |X1 - X7| at every domain point; the face rule
 // has NGAUSS - 1 points per direction. NGAUSS = 1 is refused: the reduced
 // rule is empty, so the element would have neither coupling (every pressure

@@ -190,13 +190,15 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
   in_.NNOD = n;
   in_.LDV = 0;
 
-  // First rule.
+  // First rule. The volume element is |det J|: a cell whose corners run
+  // the other way round (the mirror image of the kernel's corner order)
+  // has the same integrals, not their negatives.
   in_.V = UC;
   for (int q = 1, nq = first_points(n); q <= nq; ++q) {
     double W = 0.0;
     first_rule(n, q, in_, W);
     kernel(in_, out_);
-    const double dV = W * out_.DET;
+    const double dV = W * std::fabs(out_.DET);
     volume += dV;
     const double* H = out_.H;
     const auto& G = out_.G;
@@ -249,7 +251,7 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
       in_.NNOD = n;
     }
     kernel(in_, out_);
-    const double dV = W * out_.DET;
+    const double dV = W * std::fabs(out_.DET);
     const auto& G = out_.G;
     if (o.lambda > 0.0) {
       const double lv = o.lambda * dV;
@@ -277,7 +279,7 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
       linear(in_, lin_);
       in_.NNOD = n;
       kernel(in_, out_);
-      add_coupling(W * out_.DET);
+      add_coupling(W * std::fabs(out_.DET));
     }
   in_.V = UC;
 }

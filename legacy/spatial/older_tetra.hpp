@@ -30,6 +30,10 @@
 //                at the three points of each loaded face, with n the outward
 //                normal whatever the order of the record's nodes, into FS.
 //
+// Every volume integral is taken with |det J|: a cell whose corners run the
+// other way round (mirrored) gives the same blocks, and so the same forces
+// and the same system, as the cell in the kernel's corner order.
+//
 // Values are handed to the kernels in their own layout: UC holds u(1..n),
 // v(1..n), w(1..n), then the pressure slots. Fixed storage for 11 nodes;
 // nothing is allocated.

@@ -17,7 +17,9 @@
 // is the force the wall exerts on the fluid (the fluid's force on the wall
 // with the sign changed): Couette flow +mu U A / H on the moving plate, a
 // channel driven by GX -rho GX V / 2 on each of its walls; a free node of a
-// solved state carries none.
+// solved state carries none. The integrals take |det J|: a cell whose
+// corners run the other way round from the kernel's order (its mirror
+// image) carries the same forces.
 // Pass code 5 corrects the current velocities of the node table with
 // G Du delta, delta the fifth value of each pressure node, Du the lumped
 // inverse diagonals.

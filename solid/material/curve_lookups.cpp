@@ -139,10 +139,9 @@ void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, con
   material_range_check("CURLK2", "NUMBER OF POINTS", nl, 1, room);
   load_curve(SHL + sh.curve(L, J, 1, 1), kstep, jstep, nl, work);
   if (HOLZMT.ISHRTYPE == 1 && SOLCOM.IFIRST == 1) first_loading_curve(work, nl, HOLZMT.SHZERO(L, J), "CURLK2", L, J);
-  double S1 = 0.0, D1 = 0.0, scale = 0.0, xscale = 0.0;
+  double S1 = 0.0, D1 = 0.0, xscale = 0.0;
   if (!curve_rule(work, X, S1, D1, nl)) S1 = D1 = 0.0;
   for (int k = 0; k < nl; ++k) {
-    scale = std::max(scale, std::fabs(work[2 * k + 1]));
     xscale = std::max(xscale, std::fabs(work[2 * k]));
   }
 
@@ -152,13 +151,14 @@ void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, con
   double S2 = 0.0, D2 = 0.0;
   if (!curve_rule(work, X, S2, D2, nr)) S2 = D2 = 0.0;
   for (int k = 0; k < nr; ++k) {
-    scale = std::max(scale, std::fabs(work[2 * k + 1]));
     xscale = std::max(xscale, std::fabs(work[2 * k]));
   }
   const double r1 = work[1], rn = work[2 * nr - 1];
   const bool loading = SOLCOM.ILOADH == 1;
+  const double n1 = std::fabs(S1), n2 = std::fabs(S2);
   FAC = hysteresis_factor(loading ? S1 - r1 : rn - S2, loading ? S2 - r1 : rn - S1, loading ? D1 : -D2,
-                          loading ? D2 : -D1, scale, xscale, "CURLK2", [&] {
+                          loading ? D2 : -D1, loading ? n1 + std::fabs(r1) : std::fabs(rn) + n2,
+                          loading ? n2 + std::fabs(r1) : std::fabs(rn) + n1, xscale, "CURLK2", [&] {
                             return "SHEAR LEVEL " + std::to_string(L) + ", CURVE " + std::to_string(J) +
                                    " AT SHEAR " + exact_real_text(X);
                           });

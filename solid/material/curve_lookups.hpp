@@ -94,12 +94,14 @@ void CURZER(const double* SH, const std::int32_t* NPSH, std::int32_t NLEVELSH, s
 double zero_shear_stress(const double* WORK, std::int32_t N);
 
 // A hysteresis factor NUM / DEN of the older family (HOLZSTRESS, CURLK2) at
-// abscissa X, both stresses measured on a pair of curves whose stresses
-// reach SCALE and whose abscissae reach XSCALE at most (in size), DNUM and
-// DDEN their slopes at X. The factor is the ratio itself except within the
-// neighbourhood FACTOR_TOL XSCALE of a point where its denominator
-// vanishes (taken along the denominator's line through X, with the
-// stresses' rounding, ROUNDING_TOL SCALE):
+// abscissa X on a pair of curves whose abscissae reach XSCALE at most (in
+// size), DNUM and DDEN the slopes of NUM and DEN at X, NSIZE and DSIZE the
+// sizes of the stresses that NUM and DEN were formed from at X (|S1| + |r1|
+// for S1 - r1): their rounding is ROUNDING_TOL of those sizes, and of the
+// abscissa along the slope. The factor is the ratio itself except within
+// the neighbourhood FACTOR_TOL XSCALE of a point where its denominator
+// vanishes (taken along the denominator's line through X, within its
+// rounding):
 //   - where the numerator vanishes at that point too (the two curves start
 //     from a common point, or meet there): the factor is its limit, the
 //     slope ratio DNUM / DDEN, which on a common segment is the ratio
@@ -107,19 +109,20 @@ double zero_shear_stress(const double* WORK, std::int32_t N);
 //     1, the curve unchanged (any factor scales a zero stress alike);
 //   - otherwise the factor has a pole: the run stops (EXIT_FATAL) with
 //     " WHO: WHERE: THE HYSTERESIS FACTOR num / den HAS NO FINITE VALUE (ITS
-//     DENOMINATOR VANISHES) - STOP", instead of handing on an unbounded
-//     factor; WHERE() names the place, with the abscissa in full
-//     (exact_real_text). So does a flat zero denominator under a numerator
-//     that is not.
-// The neighbourhood is one of abscissae, not of stresses: two stresses that
-// vanish together are small together, and a ratio of small stresses is as
-// good as any other until rounding.
+//     DENOMINATOR VANISHES) - STOP", num and den the values at X, instead
+//     of handing on an unbounded factor; WHERE() names the place, with the
+//     abscissa in full (exact_real_text). So does a flat zero denominator
+//     under a numerator that is not.
+// The neighbourhood is one of abscissae, and the rounding one of the local
+// stresses, not of the curves' largest: two stresses that vanish together
+// are small together, and a ratio of small stresses is as good as any other
+// until rounding, however many decades the curves rise over beyond X.
 inline constexpr double FACTOR_TOL = 1.0e-6;
-inline constexpr double ROUNDING_TOL = 1.0e-12;
+inline constexpr double ROUNDING_TOL = 64.0 * 2.220446049250313e-16;
 [[noreturn]] void hysteresis_pole(const char* WHO, const std::string& WHERE, double NUM, double DEN);
 template <class Where>
-double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, double XSCALE,
-                         const char* WHO, Where&& WHERE);
+double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double NSIZE, double DSIZE,
+                         double XSCALE, const char* WHO, Where&& WHERE);
 
 // The first-loading rescale of loading shear curve J of level L (its N
 // points in WORK (2, N)) to zero stress at zero shear, keeping its last
@@ -151,20 +154,20 @@ void CURLK2(const double* SHL, const double* SHR, const std::int32_t* NPSHL, con
 // ---- inline definitions ------------------------------------------------------
 
 template <class Where>
-double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double SCALE, double XSCALE,
-                         const char* WHO, Where&& WHERE) {
-  const double stol = ROUNDING_TOL * SCALE;
+double hysteresis_factor(double NUM, double DEN, double DNUM, double DDEN, double NSIZE, double DSIZE,
+                         double XSCALE, const char* WHO, Where&& WHERE) {
   const double dx = FACTOR_TOL * XSCALE;
-  if (std::fabs(DEN) > std::fabs(DDEN) * dx + stol) return NUM / DEN;
+  const double ntol = ROUNDING_TOL * (NSIZE + std::fabs(DNUM) * XSCALE);
+  const double dtol = ROUNDING_TOL * (DSIZE + std::fabs(DDEN) * XSCALE);
+  if (std::fabs(DEN) > std::fabs(DDEN) * dx + dtol) return NUM / DEN;
   // The denominator's zero lies within dx of X (or it is flat at zero): the
   // step h to it along its line, and the numerator there.
-  const bool sloped = std::fabs(DDEN) * dx > stol;
+  const bool sloped = std::fabs(DDEN) * dx > dtol;
   const double h = sloped ? std::clamp(DEN / DDEN, -dx, dx) : 0.0;
   const double num0 = NUM - DNUM * h;
-  if (std::fabs(num0) <= std::fabs(DNUM) * dx + stol) {
+  if (std::fabs(num0) <= std::fabs(DNUM) * dx + ntol) {
     if (sloped) return DNUM / DDEN;
-    if (std::fabs(DNUM) * dx <= stol) return 1.0;
-    hysteresis_pole(WHO, WHERE(), DNUM, DDEN);
+    if (std::fabs(DNUM) * dx <= ntol) return 1.0;
   }
   hysteresis_pole(WHO, WHERE(), NUM, DEN);
 }

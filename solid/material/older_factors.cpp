@@ -42,9 +42,8 @@ void HOLZSTRESS(const std::int32_t* NCURV, const double* STRL, const double* STR
     load_curve(STRL + first, kstep, jstep, nl, work);
     curve_rule(work, X, value, slope, nl);
     const double S1 = value, D1 = slope, yN = work[2 * nl - 1];
-    double scale = 0.0, xscale = 0.0;
+    double xscale = 0.0;
     for (int k = 0; k < nl; ++k) {
-      scale = std::max(scale, std::fabs(work[2 * k + 1]));
       xscale = std::max(xscale, std::fabs(work[2 * k]));
     }
     const std::int32_t nr = NPSTR[sh.count(D, L, I)];
@@ -53,14 +52,15 @@ void HOLZSTRESS(const std::int32_t* NCURV, const double* STRL, const double* STR
     curve_rule(work, X, value, slope, nr);
     const double S2 = value, D2 = slope;
     for (int k = 0; k < nr; ++k) {
-      scale = std::max(scale, std::fabs(work[2 * k + 1]));
       xscale = std::max(xscale, std::fabs(work[2 * k]));
     }
     // S1 / S2 in loading, (yN - S2) / (yN - S1) in reverse; near a point
     // where the denominator vanishes, its limit or a stop (hysteresis_factor).
     const bool loading = R == 1;
+    const double n1 = std::fabs(S1), n2 = std::fabs(S2);
     F[I - 1] = hysteresis_factor(loading ? S1 : yN - S2, loading ? S2 : yN - S1, loading ? D1 : -D2,
-                                 loading ? D2 : -D1, scale, xscale, who, [&] {
+                                 loading ? D2 : -D1, loading ? n1 : std::fabs(yN) + n2,
+                                 loading ? n2 : std::fabs(yN) + n1, xscale, who, [&] {
                                    return "DIRECTION " + std::to_string(IFIB) + ", STRETCH LEVEL " +
                                           std::to_string(L) + ", CURVE " + std::to_string(I) + " AT STRETCH " +
                                           exact_real_text(X);

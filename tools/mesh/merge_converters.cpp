@@ -56,7 +56,8 @@ const char* const NAMES[13] = {"",       "MERG01", "MERG02", "MERG03", "MERG04",
 
 void check_hexahedra(const char* routine, const MergeArgs& a) {
   require_count(routine, "NDIM", a.NDIM, 8, "each column of NEL must hold the eight corners of a hexahedron");
-  require_count(routine, "the number of hexahedra NET", a.NET, 0, "it cannot be negative");
+  require_count(routine, "the number of hexahedra NET", a.NET, 1,
+                "a mesh without hexahedra has no cells to convert (the file would hold its label alone)");
   require_view(routine, "NEL", a.NEL, 8, a.NET);
 }
 

@@ -16,7 +16,8 @@
 // work arrays sized by merge_work_nodes (N) and merge_record_length:
 // NEWNUM(N), NODORD(N), KELEM(8 + G, NET), XYZ(3, N), KOD(4, N). The refining
 // converters return NP + G*NET in NP (every generated node counted, merged or
-// not). A mesh that does not fit a converter's layout (NDIM below 8, fewer
+// not). A mesh that does not fit a converter's layout (NDIM below 8, no
+// hexahedra, fewer
 // than 232 nodes for the inlet and outlet rules, fewer than 116 for the
 // prescribed pressures of MERG02, fewer than 100 hexahedra for the face
 // blocks), a corner outside 1..NP, or a work array below its size is refused

@@ -138,6 +138,28 @@ class WallNormals {
   std::vector<double> basis_;  // (3, 3, NP): up to three unit normals a node
 };
 
+// The corner order a mirrored element is gathered in: corners 2 and 4, 6
+// and 8 exchanged (r and s swapped), which turns its corners round to the
+// kernel's orientation (det J > 0) and leaves every face its corners.
+constexpr int MIRROR[NN] = {0, 3, 2, 1, 4, 7, 6, 5};
+constexpr int SAME[NN] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// True when the corners of ROW run the other way round from the kernel's
+// order: det J < 0 at the element's centre, where dx/dxi_l = sum_i xi_l(i)
+// x_i / 8 over the corners' parent coordinates.
+bool mirrored(RView2 X, const std::int32_t* row) {
+  static constexpr double P[NN][3] = {{1, 1, 1},   {-1, 1, 1},  {-1, -1, 1}, {1, -1, 1},
+                                      {1, 1, -1},  {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+  double J[3][3] = {};
+  for (int i = 0; i < NN; ++i)
+    for (int l = 0; l < 3; ++l)
+      for (int m = 0; m < 3; ++m) J[l][m] += P[i][l] * X(m + 1, row[i]) / 8.0;
+  const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                     J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+                     J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+  return det < 0.0;
+}
+
 void print_totals(int unit, RView2 SILE, RView2 FSHEAR, std::int64_t NP) {
   double F[3] = {}, S[3] = {};
   for (std::int64_t N = 1; N <= NP; ++N)
@@ -162,6 +184,8 @@ void check_loop_list(const SpatialLoopList& a) {
   if (a.NGAUSS < 1 || a.NGAUSS > HEX_GAUSS_MAX_ORDER)
     post::refuse(R, "NGAUSS = " + std::to_string(a.NGAUSS) + ": 1 TO 5 POINTS PER DIRECTION");
   loop::refuse_zero_step(R, a.NSTAC, a.DT);
+  if (a.NET < 1)
+    post::refuse(R, "NET = " + std::to_string(a.NET) + ": NO ELEMENTS, SO NO WALL TO TAKE A FORCE");
   post::require_gnode(R, a.GNODE, a.NP);
   post::require_extent(R, "NEL", a.NEL, a.NDIM + 1, a.NET);
   post::require_elements(R, a.NEL, a.NDIM, a.NET, a.NP);
@@ -268,7 +292,6 @@ void TOTFOR(SpatialLoopList& a) {
   h.LANG = LANGUG.ISRPS;
   h.LISTING = a.IIZLAZ;
   h.UPW = a.IUPW;
-  h.NEL = a.NEL.p;
   h.KFIX = 0;
   const int G = a.NGAUSS;
   const bool mixed = a.PENALT < 1.0;
@@ -298,9 +321,18 @@ void TOTFOR(SpatialLoopList& a) {
   p.mu = a.AMI;
   for (int q = 0; q < 3; ++q) p.g[q] = total.g[q] * body;
 
+  std::int32_t row[NN + 1];  // the element's row in the kernel's orientation
   for (std::int32_t e = 1; e <= a.NET; ++e) {
+    // A mirrored element is gathered with its corners turned round: the
+    // kernel takes det J > 0, and the integrals and face normals are those
+    // of the element whatever the order of its row. Each local node still
+    // sends its rows to its own global node.
+    const int* order = mirrored(a.CCORD, &NEL(1, e)) ? MIRROR : SAME;
+    for (int i = 0; i < NN; ++i) row[i] = NEL(order[i] + 1, e);
+    row[NN] = NEL(NN + 1, e);
+    h.NEL = order == SAME ? a.NEL.p : nullptr;  // a kernel message lists the row's nodes, else local ones
     for (int i = 0; i < NN; ++i) {
-      const std::int32_t N = NEL(i + 1, e);
+      const std::int32_t N = row[i];
       for (int c = 0; c < 3; ++c) {
         X[i + MAX_HEX_NODES * c] = a.CCORD(c + 1, N);
         U[c * NN + i] = a.GNODE(2, c + 1, N);
@@ -357,7 +389,8 @@ void TOTFOR(SpatialLoopList& a) {
       faces.for_each(e, [&](std::int32_t, const std::int32_t* rec) {
         double P = 0.0;
         TIMFUN(a.TABF.data(), P, a.TIME, a.ITFMAX[rec[5] - 1], rec[5], a.NTABFT, a.IIZLAZ);
-        spatial::for_each_record_face_point(h, a.NEL.p, rec, G, [&](double w) {
+        const std::int32_t own[8] = {1, rec[1], rec[2], rec[3], rec[4], rec[5], rec[6], rec[7]};
+        spatial::for_each_record_face_point(h, row, own, G, [&](double w) {
           const double nrm[3] = {h.F1, h.F2, h.F3};
           for (int l = 0; l < 3; ++l)
             for (int i = 0; i < NN; ++i) s1[L.vel(l, i)] -= nrm[l] * P * w * h.AREA * h.H[i];
@@ -368,7 +401,7 @@ void TOTFOR(SpatialLoopList& a) {
     // Every wall node takes the element's full rows (FSHEAR collects the
     // node's reaction of this call, to be made tangential below).
     for (int i = 0; i < NN; ++i) {
-      const std::int32_t N = NEL(i + 1, e);
+      const std::int32_t N = row[i];
       if (a.INDEL[N - 1] == 0) continue;
       for (int k = 0; k < 3; ++k) {
         a.SILE(k + 1, N) += s1[L.vel(k, i)];
@@ -399,12 +432,18 @@ void TOTFR2(RView3 GNODE, IView2 NEL, IView2 IDKOD, RView2 XCRD, std::int32_t IU
   wall_counts(NEL, INDEL, IDKOD, FSHEAR, NP, RULE);
 
   // Faces as corners a, b, c, d around the face; the normal (b - a) x (c -
-  // a) points out of the element.
+  // a) points out of an element in the kernel's orientation, and is turned
+  // where it points towards the element's centre (a mirrored element, its
+  // corners the other way round).
   static constexpr int FACE[6][4] = {{8, 5, 1, 4}, {7, 3, 2, 6}, {6, 2, 1, 5},
                                      {7, 8, 4, 3}, {3, 4, 1, 2}, {7, 6, 5, 8}};
   // Face q of the table is face q of HEX_WALL_FACE (the same corners).
   for (std::int64_t e = 1; e <= NET; ++e) {
     const unsigned walls = hex_wall_faces(&NEL(1, e), IDKOD, RULE);
+    if (walls == 0) continue;
+    double centre[3] = {0.0, 0.0, 0.0};
+    for (int i = 1; i <= NN; ++i)
+      for (int c = 0; c < 3; ++c) centre[c] += XCRD(c + 1, NEL(i, e)) / NN;
     for (int q = 0; q < 6; ++q) {
       if (!(walls & (1u << q))) continue;
       const int* f = FACE[q];
@@ -423,7 +462,9 @@ void TOTFR2(RView3 GNODE, IView2 NEL, IView2 IDKOD, RView2 XCRD, std::int32_t IU
                            std::sqrt(e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
       // Corners a, b, c on a line (or coinciding) give no normal: no force.
       if (!(len > 1.0e-12 * scale)) continue;
-      for (double& c : nv) c /= len;
+      double out = 0.0;
+      for (int c = 0; c < 3; ++c) out += nv[c] * ((xa[c] + xb[c] + xc[c] + xd[c]) / 4.0 - centre[c]);
+      for (double& c : nv) c = out < 0.0 ? -c / len : c / len;
       // The diagonal b-d in the middle of the two triangles.
       const double A = two_triangle_area(xa, xb, xd, xc);
       const double p = (GNODE(2, 4, n[0]) + 640000.0 + GNODE(2, 4, n[1]) + GNODE(2, 4, n[2]) +

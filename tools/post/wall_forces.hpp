@@ -28,6 +28,10 @@
 // along the flow, +rho g V; Couette: +mu U A / H on the wall at rest, in the
 // direction of the moving one, -mu U A / H on the moving one), and opposite
 // to the force the walls exert on the fluid, which balances the loads.
+// "Exact" up to the Gauss table: its abscissae and weights are the
+// single-precision numbers of gauss_tables.hpp, so the totals carry the
+// table's relative error of up to some 1e-7 (NGAUSS = 3: 4.0000004 for 4,
+// 2.0000002 for 2); NGAUSS = 2 (weights 1) is exact to rounding.
 // The wall rule is built from the list's own records (NZAD, ZADVR, the time
 // functions ITFMAX, TABF), current values, coordinates and mesh velocities.
 // FSHEAR is the friction: at each wall node the part of its R along the
@@ -42,6 +46,10 @@
 // +dp H W or +rho g V on any number of layers, a start-up flow its friction
 // of the moment, and a fluid at rest none. On a curved wall it leaves out
 // what the pressure pushes across the mean normal of neighbouring facets.
+// An element whose corners run the other way round from the kernel's order
+// (det J < 0 at its centre: a mirrored row) is integrated with corners 2
+// and 4, 6 and 8 exchanged, so that it gives the forces of the same cell in
+// the kernel's order.
 // The Newton tangent is not used: times the current values it would count
 // the convection twice and the time term as M U / DT. With IALE = 1 the
 // convection velocity is taken relative to VMESH.
@@ -49,7 +57,7 @@
 // TOTFR2 (the direct route) spreads over the four corners of every wall face
 // the face force (n p + tau) A, with p the corners' mean pressure plus
 // 160,000, tau the corners' mean SHEAR, n the unit normal of the corners a, b,
-// c and A the two-triangle area with the face's diagonal in the middle; a
+// c turned out of the element (away from the mean of its corners) and A the two-triangle area with the face's diagonal in the middle; a
 // degenerate face (no normal) contributes nothing.
 //
 // QUADAR is the two-triangle area of nodes N1..N4 (N2-N3 a diagonal).
@@ -59,7 +67,8 @@
 // WallRule::none() makes every face of wall nodes a wall).
 //
 // Refused before anything is written: NDIM other than 8, ND below 4 NDIM + 8
-// (TOTFOR), NETIP below 3, NGAUSS outside 1..5, DT = 0 in a transient
+// (TOTFOR), NETIP below 3, NGAUSS outside 1..5, NET = 0 (TOTFOR: zero
+// totals of no elements would read as a wall without load), DT = 0 in a transient
 // TOTFOR, arrays smaller than the counts, nodes outside 1..NP; for TOTFOR,
 // prescribed-value records naming a node outside 1..NP, fewer ZADVR values
 // than records, face-load records naming an element outside 1..NET, a time

@@ -40,9 +40,11 @@ struct Forces {
 };
 
 // TETPST on the solved deck's state `table`, in the form of the deck, with
-// the deck's loads; `edit` changes the call.
+// the deck's loads; `edit` changes the call. MIRRORED: the cells handed
+// over as their mirror images z -> -z with the state mirrored too (w ->
+// -w), so that every cell's corners run the other way round.
 Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
-                    const std::function<void(TetpstArgs&)>& edit = nullptr) {
+                    const std::function<void(TetpstArgs&)>& edit = nullptr, bool mirrored = false) {
   const int n = d.kind;
   std::vector<std::int32_t> nel;
   for (const auto& c : d.cells()) {
@@ -51,6 +53,11 @@ Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
   }
   std::vector<double> cord;
   for (const auto& c : d.coordinates()) cord.insert(cord.end(), c.begin(), c.end());
+  if (mirrored) {
+    for (std::size_t i = 2; i < cord.size(); i += 3) cord[i] = -cord[i];
+    for (int node = 0; node < d.np(); ++node)
+      for (int slot = 0; slot < 2; ++slot) table[slot + 2 * (2 + 11 * node)] *= -1.0;
+  }
   std::vector<double> sile(3 * static_cast<std::size_t>(d.np()), 0.0), ske(92 * 92, 0.0);
   TetpstArgs a;
   a.VAL = table.data();
@@ -100,8 +107,9 @@ Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
 // cells, in a transient call (the previous values the current ones: no
 // inertia), with ALFA = 0.5 and INDSYM = 1 (the solver's factor and
 // symmetric form are no part of the state's reaction), in the mixed form
-// of 10-node cells, on 11-node cells, and after a start-up step from rest
-// (its inertia M (U - U0) / DT in the reaction).
+// of 10-node cells, on 11-node cells, after a start-up step from rest
+// (its inertia M (U - U0) / DT in the reaction), and on the mirror images of
+// the cells (corners the other way round: the same forces).
 TEST(Tetpst, NodalForcesAreTheReactionOfTheSolvedState) {
   const double U = 1.5, A = 2.0;
   auto channel = [](int kind, int ipenal) {
@@ -183,6 +191,11 @@ TEST(Tetpst, NodalForcesAreTheReactionOfTheSolvedState) {
       EXPECT_NEAR(steady.top + steady.bottom, c.both, 1e-3 * c.both);
     }
     EXPECT_LT(steady.rest, 1e-6 * scale);  // free nodes are in equilibrium
+    // The mirrored cells carry the same forces (their signs had turned).
+    const Forces mirrored = plate_forces(d, table, d.nstac, c.edit, true);
+    EXPECT_NEAR(mirrored.top, steady.top, 1e-9 * scale);
+    EXPECT_NEAR(mirrored.bottom, steady.bottom, 1e-9 * scale);
+    EXPECT_LT(mirrored.rest, 1e-6 * scale);
     if (d.nstac == 0) continue;
     // The same state as a transient step, the previous values being the
     // current ones: no inertia force.

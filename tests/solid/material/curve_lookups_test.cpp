@@ -173,23 +173,30 @@ TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
   // 0.5 at 0): the limit, the slope ratio 2.5 / 4.5 or 5 / 4.5, on both
   // sides of the point, at it, and where both stresses have left it by less
   // than 1e-6 of the curves' largest (5.5) with the denominator the smaller.
+  // The same for curves from a common stress of 1E6 (loading slope 0.5,
+  // reverse 0.45): their differences are small against their stresses, but
+  // well above the stresses' rounding (the factor had been 1 up to 2e-6).
   // A denominator that vanishes alone is a pole: a flat reverse curve in
   // loading (S2 - r1 = 0 everywhere), a loading stress at the reverse
   // curve's last in reverse: the run stops instead of taking the factor 1.
   {
     std::vector<double> common = {0.0, 1.0, 0.5, 3.0};  // loading (0, 0.5), (1, 3)
     std::vector<double> steeper = {0.0, 1.0, 0.5, 5.5};  // loading (0, 0.5), (1, 5.5)
+    std::vector<double> high = {0.0, 1.0, 1e6, 1e6 + 0.5}, high_reverse = {0.0, 1.0, 1e6, 1e6 + 0.45};
     SOLCOM.ILOADH = 1, SOLCOM.IFIRST = 0;
     const struct {
       const std::vector<double>* loading;
       double X, FAC;
+      const std::vector<double>* reverse = nullptr;  // SHR
     } near[] = {{&common, 0.0, 2.5 / 4.5},     {&common, 1e-9, 2.5 / 4.5},    {&common, 1e-7, 2.5 / 4.5},
                 {&common, 0.25, 2.5 / 4.5},    {&steeper, 1e-6, 5.0 / 4.5},   {&steeper, 1.15e-6, 5.0 / 4.5},
-                {&steeper, 1.2e-6, 5.0 / 4.5}, {&steeper, 1.3e-6, 5.0 / 4.5}, {&steeper, -1.2e-6, 5.0 / 4.5}};
+                {&steeper, 1.2e-6, 5.0 / 4.5}, {&steeper, 1.3e-6, 5.0 / 4.5}, {&steeper, -1.2e-6, 5.0 / 4.5},
+                {&high, 1e-7, 0.5 / 0.45, &high_reverse}, {&high, 1e-6, 0.5 / 0.45, &high_reverse},
+                {&high, 1e-5, 0.5 / 0.45, &high_reverse}};
     for (const auto& c : near) {
       SCOPED_TRACE(c.X);
       double FAC = -1.0;
-      CURLK2(c.loading->data(), SHR.data(), NP.data(), NP.data(), 0.0, c.X, FAC, 1, 1);
+      CURLK2(c.loading->data(), (c.reverse ? c.reverse : &SHR)->data(), NP.data(), NP.data(), 0.0, c.X, FAC, 1, 1);
       EXPECT_NEAR(FAC, c.FAC, 1e-9);
     }
     std::vector<double> flat = {0.0, 1.0, 2.75, 2.75};  // reverse (0, 2.75), (1, 2.75)
@@ -210,6 +217,16 @@ TEST_F(CurveLookups, HysteresisFactorOfAShearCurve) {
       EXPECT_NE(s.console.find("HAS NO FINITE VALUE"), std::string::npos) << s.console;
       EXPECT_EQ(FAC, -1.0);
     }
+    // A loading curve that leaves the flat reverse curve's stress at X = 0:
+    // the message gives the factor's numerator and denominator there, not
+    // their slopes (it had printed 0.25 / 0).
+    std::vector<double> leaving = {0.0, 1.0, 2.75, 3.0};  // loading (0, 2.75), (1, 3)
+    SOLCOM.ILOADH = 1;
+    double FAC = -1.0;
+    const auto s = stop_of([&] { CURLK2(leaving.data(), flat.data(), NP.data(), NP.data(), 0.0, 0.0, FAC, 1, 1); });
+    EXPECT_EQ(s.status, EXIT_FATAL);
+    EXPECT_NE(s.console.find("AT SHEAR 0: THE HYSTERESIS FACTOR 0 / 0 HAS NO FINITE VALUE"), std::string::npos)
+        << s.console;
   }
   // A first loading rescales the loading curve to zero stress at zero shear
   // keeping its last stress, c = yN / (yN - SHZERO): a curve that ends at

@@ -146,6 +146,42 @@ TEST_F(OlderFamily, HolzstressFactorsOfSteepCurves) {
   }
 }
 
+// Curves that rise over many decades from a common start, loading slope
+// twice the reverse one on the first segment: S1 / S2 = 2 near the start
+// however large the stresses grow beyond it (up to 1E6). Against the curves'
+// largest stress the factor had been 1 (at 1 + 1e-7 .. 1 + 1e-5 and 1 +
+// 1e-4 .. 1 + 1e-3) or a false pole (1 + 2e-5).
+TEST_F(OlderFamily, HolzstressFactorsOfCurvesOverManyDecades) {
+  using Points = std::vector<std::pair<double, double>>;
+  const struct {
+    const char* what;
+    Points loading, reverse;
+    std::vector<double> X;
+  } curves[] = {
+      {"six decades", {{1.0, 0.0}, {1.1, 1e-2}, {1.2, 1.0}, {1.3, 1e2}, {1.4, 1e4}, {1.5, 1e6}},
+       {{1.0, 0.0}, {1.1, 5e-3}, {1.2, 0.6}, {1.3, 70.0}, {1.4, 9e3}, {1.5, 1e6}},
+       {1.0 + 1e-7, 1.0 + 1e-6, 1.0 + 1e-5, 1.0 + 2e-5, 1.0 + 1e-4, 1.05}},
+      {"ten decades", {{1.0, 0.0}, {1.1, 1e-4}, {1.2, 1e6}}, {{1.0, 0.0}, {1.1, 5e-5}, {1.2, 1e6}},
+       {1.0 + 1e-4, 1.0 + 1e-3, 1.05}},
+  };
+  const std::int32_t LEVEL[3] = {1, 1, 1};
+  SOLCOM.ILOADH = 1;
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.what);
+    MaterialDeck d = hysteretic();
+    d.stretch.resize(1);
+    d.stretch[0].fibre = {{1.0, c.loading}};
+    d.stretch[0].fibre_reverse = {{1.0, c.reverse}};
+    d.stretch[0].sheet = {d.stretch[0].sheet[0]};
+    d.stretch[0].sheet_reverse = {d.stretch[0].sheet_reverse[0]};
+    read(d.text(), 2);
+    for (double X : c.X) {
+      SCOPED_TRACE(X);
+      EXPECT_NEAR(factors(1, LEVEL, X, 9.0, 9.0)[0][0], 2.0, 1e-9);
+    }
+  }
+}
+
 // In reverse the factor (yN - S2) / (yN - S1) has a pole where the loading
 // curve reaches its last stress (X = 2) while the reverse curve does not:
 // the call stops there and within 1e-6 of the curves' abscissae of it, on

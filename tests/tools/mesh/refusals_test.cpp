@@ -82,6 +82,8 @@ TEST(MeshToolRefusals, EachFixedLayoutOneShort) {
        }},
       {"MERG08 with XYZ one node short", "MERGE.DAT", "MERG08: XYZ holds",
        [] { convert(MERG08, 8, test::box_mesh(10, 10, 1), [](MergeArgs& a, auto&) { a.XYZ.n2 -= 1; }); }},
+      {"MERG05 without hexahedra", "MERGE.DAT", "MERG05: the number of hexahedra NET is 0",
+       [] { convert(MERG05, 5, test::box_mesh(10, 10, 1), [](MergeArgs& a, auto&) { a.NET = 0; }); }},
       {"MERG05 with a corner beyond NP", "MERGE.DAT", "MERG05: entry 3 of element 2 is node 243",
        corner_beyond(MERG05, 5, 243)},
       {"MERG03 with a corner beyond NP", "MERGE.DAT", "MERG03: entry 3 of element 2 is node 40000000",

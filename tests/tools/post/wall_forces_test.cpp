@@ -80,6 +80,15 @@ const WallRule& step_rule(Mesh& m, std::vector<std::int32_t>& nzad, std::vector<
   return WallRule::of_step(s);
 }
 
+// Every row of M as its mirror image: words 2 and 4, 6 and 8 exchanged,
+// the same cells with their corners the other way round (det J < 0).
+void mirror_rows(Mesh& m) {
+  for (int e = 0; e < m.net(); ++e) {
+    std::swap(m.nel[9 * e + 1], m.nel[9 * e + 3]);
+    std::swap(m.nel[9 * e + 5], m.nel[9 * e + 7]);
+  }
+}
+
 // TOTFR2 under RULE; returns the printed totals.
 Totals run_totfr2(Mesh& m, std::vector<std::int32_t>& idkod, const WallRule& rule = WallRule::none()) {
   std::vector<std::int32_t> indel(m.np());
@@ -94,7 +103,12 @@ Totals run_totfr2(Mesh& m, std::vector<std::int32_t>& idkod, const WallRule& rul
 
 TEST_F(WallForces, Totfr2ClosedBoxGivesTheVolumeTimesThePressureGradient) {
   // 1 x 2 x 3 box of 2 x 2 x 2 bricks; every boundary node is a wall node.
+  // The same on the mirrored rows (their face normals had pointed inwards:
+  // -30 for +30 along z).
+  for (bool mirrored : {false, true}) {
+  SCOPED_TRACE(mirrored);
   Mesh m = post_test::extrude(post_test::grid(2, 2, 1.0, 2.0), 2, 1.5);
+  if (mirrored) mirror_rows(m);
   auto on_boundary = [](const double* x) {
     return x[0] == 0.0 || x[0] == 1.0 || x[1] == 0.0 || x[1] == 2.0 || x[2] == 0.0 || x[2] == 3.0;
   };
@@ -110,6 +124,7 @@ TEST_F(WallForces, Totfr2ClosedBoxGivesTheVolumeTimesThePressureGradient) {
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(t.F[k], volume * gradient[k] + tau[k] * area, 1e-8) << k;
     EXPECT_NEAR(t.S[k], tau[k] * area, 1e-12) << k;
+  }
   }
 }
 
@@ -343,14 +358,19 @@ TEST_F(WallForces, TotforClosedBoxAtRestCarriesTheWeightWithoutShear) {
 // driving force, dp H W or rho GX V, whatever the number of layers and in
 // either form. The walls are flat: the whole force along the flow is
 // friction, and so is the shear total (it had been the viscous rows of the
-// wall layer alone, (1 - 1/nz) of it).
+// wall layer alone, (1 - 1/nz) of it). Mirrored rows (corners the other way
+// round) give the same forces; the kernel had refused their determinant at
+// every point and the totals had been 0 for 6 and -0.5 for 2.
 TEST_F(WallForces, TotforPoiseuilleWallForceIsTheDrivingForceOnAnyNumberOfLayers) {
   struct Case {
     const char* what;
     double H, G, rho, GX;
     int nz;
     double PENALT, force;
+    bool mirrored = false;
   } cases[] = {
+      {"pressure-driven, 4 layers, mixed, mirrored rows", 1.0, 3.0, 1.0, 0.0, 4, 0.0, 6.0, true},
+      {"body-driven, 4 layers, penalty, mirrored rows", 0.5, 0.0, 2.0, 1.0, 4, 1.0e6, 2.0, true},
       {"pressure-driven, 2 layers, mixed", 1.0, 3.0, 1.0, 0.0, 2, 0.0, 6.0},
       {"pressure-driven, 4 layers, mixed", 1.0, 3.0, 1.0, 0.0, 4, 0.0, 6.0},
       {"pressure-driven, 4 layers, penalty", 1.0, 3.0, 1.0, 0.0, 4, 1.0e6, 6.0},
@@ -363,6 +383,7 @@ TEST_F(WallForces, TotforPoiseuilleWallForceIsTheDrivingForceOnAnyNumberOfLayers
     const double H = c.H;
     Totfor f(post_test::extrude(post_test::grid(2, 1, 2.0, 1.0), c.nz, H / c.nz),
              [H](const double* x) { return x[2] == 0.0 || std::fabs(x[2] - H) < 1e-12; });
+    if (c.mirrored) mirror_rows(f.m);
     f.a.AMI = 1.0;
     f.a.GUSM = c.rho;
     f.a.FB2 = c.GX;
@@ -502,6 +523,7 @@ TEST_F(WallForces, RefusedArgumentLists) {
       {"NETIP = 2", [](SpatialLoopList& a) { a.NETIP = 2; }},
       {"NGAUSS = 6", [](SpatialLoopList& a) { a.NGAUSS = 6; }},
       {"DT = 0", [](SpatialLoopList& a) { a.NSTAC = 0; }},
+      {"NET = 0: NO ELEMENTS", [](SpatialLoopList& a) { a.NET = 0; }},
       {"SKE HANDED OVER AS (40, 40), (41, 41)", [](SpatialLoopList& a) { a.ND = 41; }},
       {"FACE RECORD 1: TIME FUNCTION 3 IS OUTSIDE 1..2", [](SpatialLoopList& a) { a.NGPSIL(6, 1) = 3; }},
       {"FACE RECORD 2: ELEMENT 9 IS OUTSIDE 1..8", [](SpatialLoopList& a) { a.NGPSIL(1, 2) = 9; }},
