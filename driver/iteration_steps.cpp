@@ -268,6 +268,7 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
     for (std::int32_t m = 1; m <= std::min(MATPRP.NMATT, MAX_MATERIALS); ++m)
       if (stiff == 0 || MATPRP.AMIMAT[m - 1] > MATPRP.AMIMAT[stiff - 1]) stiff = m;
     double h = HUGE_VAL;
+    const std::int64_t row_words = ic.NDIM + 1;
     for (std::int64_t e = 0; e < ic.NET; ++e) {
       double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
       for (int w = 0; w < ic.NDIM; ++w) {
