@@ -75,8 +75,9 @@ std::int32_t element_pressures(double PENALT, std::int32_t NP2DMX, std::int32_t 
 
 // The checks that need the whole mesh with its codes, values and records,
 // on the face index of the element table: overlapping elements, coincident
-// nodes, free pressures that no element carries, nonzero pressures on open
-// boundaries.
+// nodes, free pressures that no element carries, pressure records that act
+// on no equation or fight the natural condition of an open boundary, fixed
+// pressures that over-constrain the flow.
 void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
                            const std::int32_t* NEL, std::int32_t NP, const double* CORD, const std::int32_t* IDKOD,
                            double PENALT, const std::vector<long>& node_lines, const std::vector<long>& element_lines,
@@ -98,8 +99,11 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   const ElementLoop loop = select_element_loop(NETIP, ANCTRL.METOD, ANCTRL.IALE, PENALT, NP2DMX);
   const ElementLoopEntry& entry = element_loop_entry(loop);
   d.records_take_traction = entry.traction_records;
+  d.boundary_pressure = entry.boundary_pressure;
+  d.coupled = ANCTRL.METOD != 2 && ANCTRL.METOD != 4;
+  d.IOUT = IIZLAZ;
   if (loop != ElementLoop::None) check_free_pressures(d);
-  if (!entry.boundary_pressure) check_open_boundary_pressures(d, faces);
+  if (loop != ElementLoop::None) check_pressure_records(d, faces);
 }
 
 }  // namespace
