@@ -371,8 +371,8 @@ test::PlaneDeck plane_deck(const Row& r) {
     const bool axis = ax && on(x, 0.0);
     if (f == Field::Rest) {
       if (k <= 2) return on(x, 0.0) || on(x, W) || on(y, 0.0) || on(y, H);
-      // The level: p = 0 at the top corner (x = 0 in a pipe: on the axis).
-      return k == 4 && mixed && on(y, H) && on(x, 0.0);
+      // The level: p = 0 at a top corner, off the axis in a pipe (x = W).
+      return k == 4 && mixed && on(y, H) && on(x, ax ? W : 0.0);
     }
     // The plane segregated passes impose no continuity: they are given the
     // exact pressure at every node.
