@@ -103,6 +103,21 @@ bool nonzero_pressure_records(const PressureDeck& d, std::vector<std::int32_t>& 
                       "): " + why);
 }
 
+// Each face of one element with an area: visit(holder, row, nodes, count,
+// unit normal).
+template <class Visit>
+void for_each_boundary_face(const PressureDeck& d, const FaceIndex& faces, Visit&& visit) {
+  faces.for_each_face([&](const FaceHolder* h, std::size_t count) {
+    if (count != 1) return;
+    std::int32_t nodes[MAX_FACE_NODES], corners[4];
+    const std::int32_t* r = faces.row(h->element);
+    const int nn = row_face_nodes(d.NETIP, d.NDIM, r, h->face, nodes);
+    const int nc = row_face_corners(d.NETIP, d.NDIM, r, h->face, corners);
+    double normal[3], centre[3], size = 0.0;
+    if (face_geometry(d.CORD, corners, nc, normal, centre, size)) visit(h, r, nodes, nn, normal);
+  });
+}
+
 // The open faces of the mesh: faces of one element with a velocity
 // component along their normal free at one of their nodes, not under a
 // traction record that loads them with the state's traction in that
@@ -133,14 +148,8 @@ void for_each_open_face(const PressureDeck& d, const FaceIndex& faces, Visit&& v
     for (; at != loaded.end() && at->first == key; ++at) flags |= at->second;
     return flags;
   };
-  faces.for_each_face([&](const FaceHolder* h, std::size_t count) {
-    if (count != 1) return;
-    std::int32_t nodes[MAX_FACE_NODES], corners[4];
-    const std::int32_t* r = faces.row(h->element);
-    const int nn = row_face_nodes(d.NETIP, d.NDIM, r, h->face, nodes);
-    const int nc = row_face_corners(d.NETIP, d.NDIM, r, h->face, corners);
-    double normal[3], centre[3], size = 0.0;
-    if (!face_geometry(d.CORD, corners, nc, normal, centre, size)) return;
+  for_each_boundary_face(d, faces, [&](const FaceHolder* h, const std::int32_t* r, const std::int32_t* nodes,
+                                       int nn, const double* normal) {
     const unsigned traction = record_flags(h->key);
     auto crosses = [&](std::int32_t n, int k) {
       return n >= 1 && n <= d.NP && code(d, n, k) == 0 && std::fabs(normal[k - 1]) > NORMAL_SHARE &&
@@ -272,14 +281,8 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
   // corners all lie on the walls holds a corner node on no open face.
   if (open_node != 0) {
     std::vector<char> beside(on_open.size(), 0);
-    faces.for_each_face([&](const FaceHolder* h, std::size_t count) {
-      if (count != 1) return;
-      std::int32_t nodes[MAX_FACE_NODES], corners[4];
-      const std::int32_t* r = faces.row(h->element);
-      const int nn = row_face_nodes(d.NETIP, d.NDIM, r, h->face, nodes);
-      const int nc = row_face_corners(d.NETIP, d.NDIM, r, h->face, corners);
-      double normal[3], centre[3], size = 0.0;
-      if (!face_geometry(d.CORD, corners, nc, normal, centre, size)) return;
+    for_each_boundary_face(d, faces, [&](const FaceHolder*, const std::int32_t*, const std::int32_t* nodes, int nn,
+                                         const double* normal) {
       bool in_plane = false;
       for (int i = 0; i < nn && !in_plane; ++i) {
         if (!valid(nodes[i]) || !on_open[static_cast<std::size_t>(nodes[i])]) continue;
