@@ -76,14 +76,15 @@ std::int32_t element_pressures(double PENALT, std::int32_t NP2DMX, std::int32_t 
 
 // The checks that need the whole mesh with its codes, values and records,
 // on the face index of the element table: overlapping elements, coincident
-// nodes, free pressures that no element carries, nonzero pressures on open
-// boundaries.
+// nodes, free pressures that no element carries, pressure records that act
+// on no equation or fight the natural condition of an open boundary, fixed
+// pressures that over-constrain the flow.
 void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
                            const std::int32_t* NEL, std::int32_t NP, const double* CORD, const std::int32_t* IDKOD,
                            double PENALT, const std::vector<long>& node_lines, const std::vector<long>& element_lines,
                            IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& zad_lines,
                            const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
-                           const std::int32_t* NGPSIL, std::int32_t NUMST) {
+                           const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t INDAX) {
   check_element_overlaps(faces, NET, CORD, &element_lines);
   warn_coincident_nodes(NP2DMX, NET, NEL, CORD, NP);
   PressureDeck d;
@@ -99,8 +100,12 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   const ElementLoop loop = select_element_loop(NETIP, ANCTRL.METOD, ANCTRL.IALE, PENALT, NP2DMX);
   const ElementLoopEntry& entry = element_loop_entry(loop);
   d.records_take_traction = entry.traction_records;
+  d.boundary_pressure = entry.boundary_pressure;
+  d.coupled = ANCTRL.METOD != 2 && ANCTRL.METOD != 4;
+  d.INDAX = INDAX;
+  d.IOUT = IIZLAZ;
   if (loop != ElementLoop::None) check_free_pressures(d);
-  if (!entry.boundary_pressure) check_open_boundary_pressures(d, faces);
+  if (loop != ElementLoop::None) check_pressure_records(d, faces);
 }
 
 }  // namespace
@@ -462,7 +467,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
   check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
-                        NTABFT, ints(LNGPSI), NUMST);
+                        NTABFT, ints(LNGPSI), NUMST, INDAX);
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
   // Nodes that no element holds, once the elements are known to be sound
   // (a collapsed or repeated element leaves nodes without one).

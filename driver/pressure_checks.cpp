@@ -10,6 +10,7 @@
 #include "driver/common_records.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/platform/cards.hpp"
+#include "driver/platform/units.hpp"
 #include "driver/time_functions.hpp"
 #include "elements/element_topology.hpp"
 
@@ -56,58 +57,78 @@ std::string role_of(const PressureDeck& d, std::int32_t n) {
   return "it belongs to no element";
 }
 
-}  // namespace
-
-void check_free_pressures(const PressureDeck& d) {
-  if (!(d.PENALT < 1.0) || d.NP < 1 || !has_element_topology(d.NETIP, d.NDIM)) return;
+// The nodes that carry a pressure function of some element, by node;
+// empty for a kind whose pressure places are not known here.
+std::vector<char> pressure_carriers(const PressureDeck& d) {
   std::vector<char> carries(static_cast<std::size_t>(d.NP) + 1, 0);
   std::int32_t places[MAX_ROW_CORNERS + 3];
   for (std::int32_t e = 1; e <= d.NET; ++e) {
     const int n = row_pressure_nodes(d.NETIP, d.NDIM, row(d, e), d.NP, places);
-    if (n < 0) return;   // a kind whose pressure places are not known here
+    if (n < 0) return {};
     for (int i = 0; i < n; ++i)
       if (places[i] >= 1 && places[i] <= d.NP) carries[static_cast<std::size_t>(places[i])] = 1;
   }
-  std::int32_t first = 0, count = 0;
-  for (std::int32_t n = 1; n <= d.NP; ++n)
-    if (code(d, n, 4) == 0 && !carries[static_cast<std::size_t>(n)]) {
-      if (first == 0) first = n;
-      ++count;
-    }
-  if (first == 0) return;
-  fio::CardImage card;
-  if (d.NODE_LINES && static_cast<std::size_t>(first) < d.NODE_LINES->size())
-    card.line = (*d.NODE_LINES)[static_cast<std::size_t>(first)];
-  fio::deck_error(card, "NODE-CARD", "CODE 4",
-                  "node " + std::to_string(first) + " has a free pressure (code 4 = 0), but no pressure function of " +
-                      kind_name(d) + " belongs to it (" + role_of(d, first) +
-                      "), so its pressure equation has no terms: fix its pressure (code 4 = 1)" +
-                      (count > 1 ? " (" + std::to_string(count) + " nodes in all have this fault)" : ""));
+  return carries;
 }
 
-void check_open_boundary_pressures(const PressureDeck& d, const FaceIndex& faces) {
-  if (d.NUMZAD < 1 || d.NP < 1) return;
-  // The record that gives each node its pressure (the last, as in the
-  // step), when it is not 0 at some time.
-  std::vector<std::int32_t> record(static_cast<std::size_t>(d.NP) + 1, 0);
+const std::int32_t* zad(const PressureDeck& d, std::int32_t i) { return d.NZAD + 3 * static_cast<std::int64_t>(i - 1); }
+
+// The PRESCRIBED-VALUE-CARD that gives each node its pressure when that
+// value is not 0 at some time (the last card of the node, as in the step),
+// by node; 0 for none. False when no node has one.
+bool nonzero_pressure_records(const PressureDeck& d, std::vector<std::int32_t>& record) {
+  record.assign(static_cast<std::size_t>(d.NP) + 1, 0);
   bool any = false;
   for (std::int32_t i = 1; i <= d.NUMZAD; ++i) {
-    const std::int32_t* z = d.NZAD + 3 * static_cast<std::int64_t>(i - 1);
+    const std::int32_t* z = zad(d, i);
     if (z[1] == 4 && z[0] >= 1 && z[0] <= d.NP) record[static_cast<std::size_t>(z[0])] = i;
   }
   for (std::int32_t n = 1; n <= d.NP; ++n) {
     const std::int32_t i = record[static_cast<std::size_t>(n)];
     if (i == 0) continue;
-    const std::int32_t tf = d.NZAD[3 * static_cast<std::int64_t>(i - 1) + 2];
+    const std::int32_t tf = zad(d, i)[2];
     double fmin = 0.0, fmax = 0.0;
     if (tf >= 1 && tf <= d.NTABFT) time_function_range(d.TABF, d.ITFMAX[tf - 1], tf, d.NTABFT, fmin, fmax);
     if (d.ZADVR[i - 1] == 0.0 || (fmin == 0.0 && fmax == 0.0)) record[static_cast<std::size_t>(n)] = 0;
     else any = true;
   }
-  if (!any) return;
+  return any;
+}
 
-  // The faces that traction records load with the state's traction, with
-  // their direction flags, sorted by face.
+[[noreturn]] void refuse_record(const PressureDeck& d, std::int32_t i, const std::string& why) {
+  fio::CardImage card;
+  if (d.ZAD_LINES && static_cast<std::size_t>(i - 1) < d.ZAD_LINES->size())
+    card.line = (*d.ZAD_LINES)[static_cast<std::size_t>(i - 1)];
+  fio::deck_error(card, "PRESCRIBED-VALUE-CARD", "VALUE",
+                  "value " + real_text(d.ZADVR[i - 1]) + " (time function " + std::to_string(zad(d, i)[2]) +
+                      "): " + why);
+}
+
+// Each face of one element with an area: visit(holder, row, nodes, count,
+// unit normal).
+template <class Visit>
+void for_each_boundary_face(const PressureDeck& d, const FaceIndex& faces, Visit&& visit) {
+  faces.for_each_face([&](const FaceHolder* h, std::size_t count) {
+    if (count != 1) return;
+    std::int32_t nodes[MAX_FACE_NODES], corners[4];
+    const std::int32_t* r = faces.row(h->element);
+    const int nn = row_face_nodes(d.NETIP, d.NDIM, r, h->face, nodes);
+    const int nc = row_face_corners(d.NETIP, d.NDIM, r, h->face, corners);
+    double normal[3], centre[3], size = 0.0;
+    if (face_geometry(d.CORD, corners, nc, normal, centre, size)) visit(h, r, nodes, nn, normal);
+  });
+}
+
+// The open faces of the mesh: faces of one element with a velocity
+// component along their normal free at one of their nodes, not under a
+// traction record that loads them with the state's traction in that
+// direction. visit(row, nodes, count, crosses, k, m, normal) for each,
+// with the element's row, the face's nodes, a test crosses(n, k) of node
+// n's component k, the first such component k and its node m, and the
+// face's unit normal.
+template <class Visit>
+void for_each_open_face(const PressureDeck& d, const FaceIndex& faces, Visit&& visit) {
+  // The faces under such records, with their direction flags, sorted.
   const int dims = d.NETIP == 2 ? 2 : 3;
   std::vector<std::pair<std::array<std::int32_t, 4>, unsigned>> loaded;
   for (std::int32_t r = 0; r < d.NUMST && d.records_take_traction; ++r) {
@@ -128,65 +149,216 @@ void check_open_boundary_pressures(const PressureDeck& d, const FaceIndex& faces
     for (; at != loaded.end() && at->first == key; ++at) flags |= at->second;
     return flags;
   };
-
-  // Each node with such a pressure on a boundary face: the first free
-  // velocity component that crosses the face.
-  std::vector<std::int8_t> crossing(static_cast<std::size_t>(d.NP) + 1, 0);
-  faces.for_each_face([&](const FaceHolder* h, std::size_t count) {
-    if (count != 1) return;
-    std::int32_t nodes[MAX_FACE_NODES], corners[4];
-    const std::int32_t* r = faces.row(h->element);
-    const int nn = row_face_nodes(d.NETIP, d.NDIM, r, h->face, nodes);
-    bool pressed = false;
-    for (int i = 0; i < nn; ++i)
-      pressed = pressed || (nodes[i] >= 1 && nodes[i] <= d.NP && record[static_cast<std::size_t>(nodes[i])] != 0);
-    if (!pressed) return;
-    const int nc = row_face_corners(d.NETIP, d.NDIM, r, h->face, corners);
-    double normal[3], centre[3], size = 0.0;
-    if (!face_geometry(d.CORD, corners, nc, normal, centre, size)) return;
+  for_each_boundary_face(d, faces, [&](const FaceHolder* h, const std::int32_t* r, const std::int32_t* nodes,
+                                       int nn, const double* normal) {
     const unsigned traction = record_flags(h->key);
-    for (int i = 0; i < nn; ++i) {
-      const std::int32_t n = nodes[i];
-      if (n < 1 || n > d.NP || record[static_cast<std::size_t>(n)] == 0) continue;
+    auto crosses = [&](std::int32_t n, int k) {
+      return n >= 1 && n <= d.NP && code(d, n, k) == 0 && std::fabs(normal[k - 1]) > NORMAL_SHARE &&
+             !(traction & (1u << (k - 1)));
+    };
+    for (int i = 0; i < nn; ++i)
       for (int k = 1; k <= dims; ++k)
-        if (code(d, n, k) == 0 && std::fabs(normal[k - 1]) > NORMAL_SHARE && !(traction & (1u << (k - 1))) &&
-            crossing[static_cast<std::size_t>(n)] == 0)
-          crossing[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(k);
+        if (crosses(nodes[i], k)) {
+          visit(r, nodes, nn, crosses, k, nodes[i], normal);
+          return;
+        }
+  });
+}
+
+void warn(const PressureDeck& d, const std::string& line) {
+  fio::write_record(fio::CONSOLE_OUT, line);
+  if (d.IOUT != 0 && fio::is_open(d.IOUT)) fio::write_record(d.IOUT, line);
+}
+
+}  // namespace
+
+void check_free_pressures(const PressureDeck& d) {
+  if (!(d.PENALT < 1.0) || d.NP < 1 || !has_element_topology(d.NETIP, d.NDIM)) return;
+  const std::vector<char> carries = pressure_carriers(d);
+  if (carries.empty()) return;
+  std::int32_t first = 0, count = 0;
+  for (std::int32_t n = 1; n <= d.NP; ++n)
+    if (code(d, n, 4) == 0 && !carries[static_cast<std::size_t>(n)]) {
+      if (first == 0) first = n;
+      ++count;
     }
+  if (first == 0) return;
+  fio::CardImage card;
+  if (d.NODE_LINES && static_cast<std::size_t>(first) < d.NODE_LINES->size())
+    card.line = (*d.NODE_LINES)[static_cast<std::size_t>(first)];
+  fio::deck_error(card, "NODE-CARD", "CODE 4",
+                  "node " + std::to_string(first) + " has a free pressure (code 4 = 0), but no pressure function of " +
+                      kind_name(d) + " belongs to it (" + role_of(d, first) +
+                      "), so its pressure equation has no terms: fix its pressure (code 4 = 1)" +
+                      (count > 1 ? " (" + std::to_string(count) + " nodes in all have this fault)" : ""));
+}
+
+void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
+  if (d.NP < 1) return;
+  std::vector<std::int32_t> record;
+  const bool any = d.NUMZAD > 0 && nonzero_pressure_records(d, record);
+  auto valid = [&](std::int32_t n) { return n >= 1 && n <= d.NP; };
+  // The records of each node's pressure (its last card), in deck order.
+  auto for_each_record = [&](auto&& check) {
+    for (std::int32_t i = 1; any && i <= d.NUMZAD; ++i) {
+      const std::int32_t n = zad(d, i)[0];
+      if (zad(d, i)[1] == 4 && valid(n) && record[static_cast<std::size_t>(n)] == i) check(i, n);
+    }
+  };
+
+  if (d.PENALT >= 1.0) {
+    for_each_record([&](std::int32_t i, std::int32_t n) {
+      refuse_record(d, i,
+                    "a pressure at node " + std::to_string(n) +
+                        ": the penalty form has no pressure unknowns, so the value acts on no "
+                        "equation and drives no flow (the pressure it prints follows from the velocities); drive "
+                        "a pressure difference dp over a length L by the equivalent body force GX = dp/(rho L) "
+                        "on the FLUID-CARD with both ends open (GY or GZ for a flow along y or z), or prescribe "
+                        "an inlet velocity profile, or use the mixed form (IPENAL = 0, PENALT 0)");
+    });
+    return;
+  }
+
+  // Nonzero pressures on open faces, each node with the component and the
+  // node that make its face open (its own free component first); the
+  // nodes and pressure places on open faces, and a node of one.
+  std::vector<std::int8_t> crossing(static_cast<std::size_t>(d.NP) + 1, 0);
+  std::vector<std::int32_t> through(static_cast<std::size_t>(d.NP) + 1, 0);
+  std::vector<char> on_open(static_cast<std::size_t>(d.NP) + 1, 0);
+  std::vector<double> open_normal;
+  std::int32_t open_node = 0;
+  const int dims = d.NETIP == 2 ? 2 : 3;
+  if (!d.boundary_pressure) open_normal.assign(3 * (static_cast<std::size_t>(d.NP) + 1), 0.0);
+  if (!d.boundary_pressure)
+    for_each_open_face(d, faces, [&](const std::int32_t* r, const std::int32_t* nodes, int nn, auto&& crosses,
+                                     int open_k, std::int32_t open_at, const double* normal) {
+      if (open_node == 0) open_node = open_at;
+      for (int i = 0; i < nn; ++i) {
+        const std::int32_t n = nodes[i];
+        if (!valid(n)) continue;
+        on_open[static_cast<std::size_t>(n)] = 1;
+        std::copy(normal, normal + 3, open_normal.begin() + 3 * static_cast<std::ptrdiff_t>(n));
+        if (!any || record[static_cast<std::size_t>(n)] == 0 || through[static_cast<std::size_t>(n)] == n) continue;
+        int own = 0;
+        for (int k = 1; k <= dims && own == 0; ++k)
+          if (crosses(n, k)) own = k;
+        if (own != 0 || crossing[static_cast<std::size_t>(n)] == 0) {
+          crossing[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(own != 0 ? own : open_k);
+          through[static_cast<std::size_t>(n)] = own != 0 ? n : open_at;
+        }
+      }
+      // A pressure place off the face (the word after a tetrahedron's
+      // nodes) belongs to the open face of its element.
+      std::int32_t places[MAX_ROW_CORNERS + 3];
+      if (row_pressure_nodes(d.NETIP, d.NDIM, r, d.NP, places) == 1 && valid(places[0]))
+        on_open[static_cast<std::size_t>(places[0])] = 1;
+    });
+  static constexpr const char* AXIS[3] = {"x", "y", "z"};
+  static constexpr const char* FORCE[3] = {"GX", "GY", "GZ"};
+  for_each_record([&](std::int32_t i, std::int32_t n) {
+    const int k = crossing[static_cast<std::size_t>(n)];
+    if (k == 0) return;
+    const std::int32_t m = through[static_cast<std::size_t>(n)];
+    const std::string free = AXIS[k - 1] + std::string(" velocity free (code ") + std::to_string(k) + " = 0)";
+    const std::string where =
+        m == n ? "node " + std::to_string(n) + ", which lies on the boundary of the mesh with its " + free
+               : "node " + std::to_string(n) + ", which lies on an open boundary face of the mesh: node " +
+                     std::to_string(m) + " of that face has its " + free;
+    refuse_record(d, i,
+                  "a nonzero pressure at " + where +
+                      ", where the natural condition of an open boundary, mu du/dn - p n = 0, holds as well: the "
+                      "two together give a wrong flow, and a pressure prescribed there must be 0; drive a "
+                      "pressure difference dp over a length L by the equivalent body force " +
+                      FORCE[k - 1] +
+                      " = dp/(rho L) on the FLUID-CARD with both ends open (" +
+                      (ANCTRL.METOD == 2
+                           ? std::string("their pressures prescribed 0: the explicit-implicit step, METOD = 2, "
+                                         "is unstable with a free pressure on an open boundary")
+                           : std::string("their pressures 0 or free")) +
+                      "), "
+                      "or prescribe an inlet velocity profile (the inlet's velocities fixed, their values on "
+                      "PRESCRIBED-VALUE-CARDs)");
   });
 
-  static constexpr const char* AXIS[3] = {"x", "y", "z"};
-  for (std::int32_t i = 1; i <= d.NUMZAD; ++i) {
-    const std::int32_t n = d.NZAD[3 * static_cast<std::int64_t>(i - 1)];
-    if (d.NZAD[3 * static_cast<std::int64_t>(i - 1) + 1] != 4 || n < 1 || n > d.NP ||
-        record[static_cast<std::size_t>(n)] != i || crossing[static_cast<std::size_t>(n)] == 0)
-      continue;
-    const std::string where = "node " + std::to_string(n) + ", which lies on the boundary of the mesh with its " +
-                              AXIS[crossing[static_cast<std::size_t>(n)] - 1] + " velocity free (code " +
-                              std::to_string(static_cast<int>(crossing[static_cast<std::size_t>(n)])) + " = 0)";
-    const std::string why =
-        d.PENALT >= 1.0
-            ? "a pressure at " + where +
-                  ": the penalty form has no pressure unknowns, so the value acts on no equation and drives "
-                  "no flow"
-            : "a nonzero pressure at " + where +
-                  ", where the natural condition of an open boundary, mu du/dn - p n = 0, holds as well: the "
-                  "two together give a wrong flow, and a pressure prescribed there must be 0";
-    fio::CardImage card;
-    card.line = (*d.ZAD_LINES)[static_cast<std::size_t>(i - 1)];
-    fio::deck_error(card, "PRESCRIBED-VALUE-CARD", "VALUE",
-                    "value " + real_text(d.ZADVR[i - 1]) + " (time function " +
-                        std::to_string(d.NZAD[3 * static_cast<std::int64_t>(i - 1) + 2]) + "): " + why +
-                        "; drive a pressure difference dp over a length L by the equivalent body force "
-                        "GX = dp/(rho L) on the FLUID-CARD with both ends open (" +
-                        (ANCTRL.METOD == 2
-                             ? std::string("their pressures prescribed 0: the explicit-implicit step, METOD = 2, "
-                                           "is unstable with a free pressure on an open boundary")
-                             : std::string("their pressures 0 or free")) +
-                        "), "
-                        "or prescribe an inlet velocity profile (the inlet's velocities fixed, their values on "
-                        "PRESCRIBED-VALUE-CARDs)");
+  if (!d.coupled || !has_element_topology(d.NETIP, d.NDIM)) return;
+  const std::vector<char> carries = pressure_carriers(d);
+  // The open boundary, for fixed pressures, takes in the closed faces in
+  // its plane that touch it: the corner triangle of an open end whose
+  // corners all lie on the walls holds a corner node on no open face.
+  if (open_node != 0) {
+    std::vector<char> beside(on_open.size(), 0);
+    for_each_boundary_face(d, faces, [&](const FaceHolder*, const std::int32_t*, const std::int32_t* nodes, int nn,
+                                         const double* normal) {
+      bool in_plane = false;
+      for (int i = 0; i < nn && !in_plane; ++i) {
+        if (!valid(nodes[i]) || !on_open[static_cast<std::size_t>(nodes[i])]) continue;
+        const double* m = open_normal.data() + 3 * static_cast<std::ptrdiff_t>(nodes[i]);
+        in_plane = std::fabs(normal[0] * m[0] + normal[1] * m[1] + normal[2] * m[2]) > 1.0 - NORMAL_SHARE;
+      }
+      for (int i = 0; i < nn && in_plane; ++i)
+        if (valid(nodes[i])) beside[static_cast<std::size_t>(nodes[i])] = 1;
+    });
+    for (std::size_t n = 0; n < on_open.size(); ++n) on_open[n] = on_open[n] || beside[n];
   }
+  if (carries.empty()) return;
+  for_each_record([&](std::int32_t i, std::int32_t n) {
+    if (!carries[static_cast<std::size_t>(n)])
+      refuse_record(d, i,
+                    "a pressure at node " + std::to_string(n) + ", which carries no pressure of " + kind_name(d) +
+                        " (" + role_of(d, n) + "): the value is never used; prescribe it at the corner nodes");
+  });
+
+  // Continuity needs a free pressure where the flow has a free velocity.
+  std::int32_t first = 0, carriers = 0, fixed = 0, first_fixed = 0;
+  bool free_velocity = false;
+  for (std::int32_t n = 1; n <= d.NP; ++n) {
+    for (int k = 1; k <= dims; ++k) free_velocity = free_velocity || code(d, n, k) == 0;
+    if (!carries[static_cast<std::size_t>(n)]) continue;
+    ++carriers;
+    if (first == 0) first = n;
+    if (code(d, n, 4) == 0 || on_open[static_cast<std::size_t>(n)]) continue;
+    if (first_fixed == 0) first_fixed = n;
+    ++fixed;
+  }
+  bool free_pressure = false;
+  for (std::int32_t n = 1; n <= d.NP && !free_pressure; ++n)
+    free_pressure = carries[static_cast<std::size_t>(n)] && code(d, n, 4) == 0;
+  if (first != 0 && free_velocity && !free_pressure && fixed > 0) {
+    fio::CardImage card;
+    if (d.NODE_LINES && static_cast<std::size_t>(first) < d.NODE_LINES->size())
+      card.line = (*d.NODE_LINES)[static_cast<std::size_t>(first)];
+    fio::deck_error(card, "NODE-CARD", "CODE 4",
+                    "node " + std::to_string(first) + " has its pressure fixed (code 4 = 1), as have all " +
+                        std::to_string(carriers) + " nodes that carry a pressure of " + kind_name(d) +
+                        ": in the mixed form each free pressure (code 4 = 0) keeps a continuity equation, and "
+                        "with none free the velocities need not conserve mass; leave the pressures free at the "
+                        "corner nodes and fix one only where no open boundary sets the level (a closed flow)");
+  }
+
+  // The level of a closed axisymmetric flow fixed on the axis.
+  if (fixed > 0 && open_node == 0 && d.NETIP == 2 && d.INDAX == 1) {
+    double extent = 0.0;
+    for (std::int32_t n = 1; n <= d.NP; ++n) extent = std::max(extent, std::fabs(d.CORD[3 * static_cast<std::int64_t>(n - 1)]));
+    for (std::int32_t n = 1; n <= d.NP; ++n) {
+      if (!carries[static_cast<std::size_t>(n)] || code(d, n, 4) == 0 ||
+          std::fabs(d.CORD[3 * static_cast<std::int64_t>(n - 1)]) > NORMAL_SHARE * extent)
+        continue;
+      warn(d, " *** WARNING: THE PRESSURE LEVEL IS FIXED AT NODE " + std::to_string(n) +
+                  " (CODE 4 = 1), ON THE AXIS (X = 0) OF AN AXISYMMETRIC GROUP:");
+      warn(d, "     THE FLOW NEAR THE AXIS IS DISTORTED (A CLOSED CYLINDER: UP TO 4 % OF ITS LID SPEED); FIX THE");
+      warn(d, "     LEVEL AT A CORNER NODE OFF THE AXIS (X > 0), E.G. ON THE OUTER WALL, AND FREE IT HERE");
+      break;
+    }
+  }
+
+  // A fixed pressure off the open faces, where one sets the level.
+  if (fixed == 0 || open_node == 0) return;
+  warn(d, " *** WARNING: THE PRESSURE FIXED AT NODE " + std::to_string(first_fixed) + " (CODE 4 = 1)" +
+              (fixed > 1 ? " AND AT " + std::to_string(fixed - 1) + " MORE NODES" : "") + " OVER-CONSTRAINS THE FLOW:");
+  warn(d, "     AN OPEN BOUNDARY (A FREE NORMAL VELOCITY, AS AT NODE " + std::to_string(open_node) +
+              ") ALREADY SETS THE PRESSURE LEVEL,");
+  warn(d, "     AND A FIXED PRESSURE OFF IT TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES");
+  warn(d, "     MASS THERE: FREE IT (CODE 4 = 0)");
 }
 
 }  // namespace golt

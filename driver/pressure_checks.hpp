@@ -11,6 +11,7 @@ class FaceIndex;
 
 struct PressureDeck {
   std::int32_t NETIP = 0, NDIM = 0, NET = 0, NP = 0;
+  std::int32_t INDAX = 0;                // 1: an axisymmetric plane group, axis x = 0
   const std::int32_t* NEL = nullptr;     // NEL(NDIM + 1, NET)
   const double* CORD = nullptr;          // CORD(3, NP)
   const std::int32_t* IDKOD = nullptr;   // IDKOD(6, NP), the codes after the forced ones
@@ -31,6 +32,14 @@ struct PressureDeck {
   std::int32_t NUMST = 0;
   const std::int32_t* NGPSIL = nullptr;
   bool records_take_traction = false;
+  // The loop takes a prescribed pressure as the condition of an open
+  // boundary (no natural condition there).
+  bool boundary_pressure = false;
+  // The pressures are unknowns of one system with the velocities (not the
+  // explicit-implicit step, METOD = 2, nor the segregated passes, METOD =
+  // 4, which may hold a given pressure field fixed).
+  bool coupled = true;
+  std::int32_t IOUT = 0;   // the listing, for warnings (0: the console only)
 };
 
 // The mixed form (PENALT < 1): a free pressure (code 4 = 0) at a node that
@@ -40,20 +49,42 @@ struct PressureDeck {
 // singular system. Refused at the node's card, naming what the node is.
 void check_free_pressures(const PressureDeck& d);
 
-// A nonzero pressure prescribed at a node on the boundary of the mesh
-// where a velocity component along the boundary's normal is free: the
-// natural condition of an open boundary, mu du/dn - p n = 0, holds there as
-// well, and the two together give a wrong flow (in the penalty form the
-// value acts on no equation at all). Refused at the PRESCRIBED-VALUE-CARD,
-// with what works instead: the equivalent body force, or an inlet velocity
-// profile. A pressure of 0 there is the natural condition's own and is
-// accepted, as is any pressure inside the mesh, at a node whose velocities
-// are all fixed, or at one whose free components lie in the boundary's
-// plane (a symmetry plane, the axis of an axisymmetric group), and on a
-// face whose traction record takes the state's own traction in that
-// direction. "Nonzero": the card's value is not 0 and its time function is
-// not 0 at every point of its table (the node takes the last card of its
-// pressure, as the step does).
-void check_open_boundary_pressures(const PressureDeck& d, const FaceIndex& faces);
+// PRESCRIBED-VALUE-CARDs of the pressure (degree of freedom 4) against
+// the form and the mesh, in this order, each refusal naming the card and
+// the node:
+// - the penalty form (PENALT >= 1) has no pressure unknowns: a nonzero
+//   value anywhere acts on no equation;
+// - a nonzero pressure at a node of an open boundary face: a face of one
+//   element with a velocity component along its normal free at any of its
+//   nodes (the node's own velocities may be fixed: the wall corners of an
+//   open end), not under a traction record that takes the state's own
+//   traction in that direction. The natural condition of an open
+//   boundary, mu du/dn - p n = 0, holds there as well, and the two
+//   together give a wrong flow. The message names what works: the
+//   equivalent body force along the face's normal (GX, GY or GZ), or an
+//   inlet velocity profile. Taken: any pressure inside the mesh, on a face
+//   whose velocities are all fixed or whose free components lie in its
+//   plane (a symmetry plane, the axis of an axisymmetric group), and on
+//   every face when the loop takes the prescribed pressure as the open
+//   boundary's condition (boundary_pressure);
+// - in the coupled mixed form a nonzero value at a node that carries no
+//   pressure (a mid-side or centre node of 9-node quadrilaterals, an edge
+//   node of 10-node tetrahedra) is never used;
+// - the coupled mixed form with a free velocity and every pressure fixed,
+//   some of them off the open faces, has no continuity equation left
+//   (refused at the first such NODE-CARD; fixing every pressure at 0 on
+//   the open ends of a mesh one cell long is the natural condition's own).
+// "Nonzero": the card's value is not 0 and its time function is not 0 at
+// every point of its table (the node takes the last card of its pressure,
+// as the step does); a value of 0 asks for what the run gives.
+// Then, where an open face sets the pressure level, a pressure fixed
+// (code 4 = 1) at a node that carries one and lies on no open face takes
+// the place of a continuity equation the level does not need, and the
+// flow loses mass there: warned of (console and listing), naming the node.
+// Where no open face sets the level, the level of an axisymmetric group
+// fixed at a node of its axis (x = 0) distorts the flow near the axis (a
+// closed cylinder: up to 4 % of the lid's speed), while any corner off the
+// axis gives the same flow: warned of, naming the node.
+void check_pressure_records(const PressureDeck& d, const FaceIndex& faces);
 
 }  // namespace golt

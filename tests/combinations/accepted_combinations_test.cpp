@@ -378,12 +378,13 @@ test::PlaneDeck plane_deck(const Row& r) {
     const bool axis = ax && on(x, 0.0);
     if (f == Field::Rest) {
       if (k <= 2) return on(x, 0.0) || on(x, W) || on(y, 0.0) || on(y, H);
-      // The level: p = 0 at the top corner (x = 0 in a pipe: on the axis).
-      return k == 4 && mixed && on(y, H) && on(x, 0.0);
+      // The level: p = 0 at a top corner, off the axis in a pipe (x = W).
+      return k == 4 && mixed && on(y, H) && on(x, ax ? W : 0.0);
     }
-    // The plane segregated passes impose no continuity: they are given the
-    // exact pressure at every node.
-    if (k == 4 && segregated) return true;
+    // The plane segregated passes of the mixed form impose no continuity:
+    // they are given the exact pressure at every node (the penalty form has
+    // no pressure unknowns, and its records would act on none).
+    if (k == 4 && segregated) return mixed;
     if (k == 4)
       // The explicit step solves the pressure at every node: it is given
       // (0) where the velocity is free, at the open ends.
@@ -395,7 +396,7 @@ test::PlaneDeck plane_deck(const Row& r) {
   };
   d.value = [=](double x, double y, int k) {
     const double a = along(x, y), c = across(x, y);
-    if (k == 4 && segregated) return e.p(a, c);
+    if (k == 4 && segregated) return mixed ? e.p(a, c) : 0.0;
     if (f == Field::Rest || k > 2) return 0.0;
     const double u = e.u(a, c);
     if (ax) return k == 2 ? u : 0.0;

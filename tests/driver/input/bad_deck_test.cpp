@@ -401,6 +401,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a free pressure at the centre node of a 9-node element", Edit::Replace, CAV_NODE5,
                 "5, 0, 0, 0, 0, 0, 0.5, 0.5, 0.0", "NODE-CARD", "CODE 4", CAV_NODE5,
                 "(pressures live at the corners; it is the centre node of element 1)", CAVITY},
+        // Pressure records that act on no equation: at a node that carries
+        // no pressure, and anywhere in the penalty form.
+        BadCase{"a pressure record at a mid-side node of a 9-node element", Edit::Replace, 32, "8 4 1 2.0",
+                "PRESCRIBED-VALUE-CARD", "VALUE", 32,
+                "a pressure at node 8, which carries no pressure of 9-node quadrilaterals (pressures live at the "
+                "corners; it is a mid-side node of element 1): the value is never used",
+                CAVITY},
+        BadCase{"a pressure record in the penalty form", Edit::Insert, 20, "4 4 1 5.0",   // before the INITIAL-VALUE-CARD
+                "PRESCRIBED-VALUE-CARD", "VALUE", 20,
+                "a pressure at node 4: the penalty form has no pressure unknowns, so the value acts on no equation",
+                TETS, TET_BOUNDARY, "    1         1    0"},
         BadCase{"IPENAL = 1 with a mixed-form material", Edit::Replace, BASIC1,
                 "         6    1    1    0    1    1    1    1    0    0", "BASIC-DATA-1", "IPENAL", BASIC1,
                 "value 1 (the penalty form: every pressure fixed) needs a penalty material, but PENALT = 0"},

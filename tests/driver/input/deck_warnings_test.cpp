@@ -326,6 +326,91 @@ TEST(PressureLevel, TractionRecordsOnEveryOpenTetrahedralFaceAreWarnedOf) {
   }
 }
 
+// A pressure fixed off the open boundary of a flow whose open boundary
+// sets the level takes the place of a continuity equation: examples/
+// channel.dat with node 1's pressure fixed lost 11 % of its flow rate (Q =
+// 0.592 at the outlet for 0.667) with no message. Warned of naming the
+// node, plane and spatial; not the bundled decks, which fix pressures only
+// on their open ends or nowhere, nor the closed flows whose level one
+// fixed pressure sets.
+TEST(OverConstrainedPressure, AFixedPressureOffTheOpenBoundaryIsWarnedNamingTheNode) {
+  constexpr const char* OVER = "OVER-CONSTRAINS THE FLOW";
+  // A bundled deck, check-only, with the NODE-CARD `from` replaced by `to`.
+  auto example = [](const char* name, const std::string& from = "", const std::string& to = "") {
+    std::string text;
+    bool restart = false;
+    for (std::string l : lines_of(read_file(source_path(std::string("examples/") + name)))) {
+      if (restart && l[0] != 'C') l = "    0    0", restart = false;
+      if (l.rfind("C  RESTART-CARD", 0) == 0) restart = true;
+      if (!from.empty() && l == from) l = to;
+      text += l + "\n";
+    }
+    return text;
+  };
+  const Outcome channel = run(example("channel.dat", "1 1 1 1 0 0 0.0 0.0 0.0", "1 1 1 1 1 0 0.0 0.0 0.0"));
+  EXPECT_EQ(channel.status, 0) << channel.console;
+  EXPECT_TRUE(has(channel, "*** WARNING: THE PRESSURE FIXED AT NODE 1 (CODE 4 = 1) OVER-CONSTRAINS THE FLOW:"))
+      << channel.console;
+  EXPECT_TRUE(has(channel, "ALREADY SETS THE PRESSURE LEVEL"));
+  EXPECT_TRUE(has(channel, "FREE IT (CODE 4 = 0)"));
+  // The 10-node duct driven by GX, both ends open, with a corner pressure
+  // fixed inside and one on a wall.
+  SpatialDeck duct = square_duct(10, 2, 2, 1.0, true);
+  duct.gx = 1.0;
+  duct.irest = 0;
+  duct.fixed = [walls = duct.fixed](double x, double y, double z, int dof) {
+    return walls(x, y, z, dof) || (dof == 4 && near(x, 0.5) && (near(y, 0.5) || near(y, 0.0)) && near(z, 0.5));
+  };
+  const Outcome spatial = run(duct.text());
+  EXPECT_EQ(spatial.status, 0) << spatial.console;
+  EXPECT_TRUE(has(spatial, "*** WARNING: THE PRESSURE FIXED AT NODE ")) << spatial.console;
+  EXPECT_TRUE(has(spatial, " AND AT 1 MORE NODES OVER-CONSTRAINS THE FLOW:")) << spatial.console;
+
+  for (const char* name : {"channel.dat", "startup.dat", "duct.dat", "cavity.dat", "heated.dat", "pipe.dat"}) {
+    const Outcome r = run(example(name));
+    EXPECT_EQ(r.status, 0) << name << "\n" << r.console;
+    EXPECT_TRUE(none(r, OVER)) << name << "\n" << r.console;
+  }
+  const Outcome recorded = run(recorded_outlet(true, true).text());   // the level at an outlet under records
+  EXPECT_TRUE(none(recorded, OVER)) << recorded.console;
+}
+
+// The level of a closed axisymmetric flow fixed on its axis distorts the
+// flow there (examples/cavity.dat as a closed cylinder, axis x = 0: the
+// velocities 0.041 off at the axis corner, 0.014 at mid-axis, on a lid
+// speed of 1; any corner off the axis gives one flow within 1e-10): warned
+// of naming the node; a corner on the outer wall, and the plane cavity's
+// corner (0, 0), are not.
+TEST(AxisymmetricLevel, FixedOnTheAxisIsWarnedAndOffItIsNot) {
+  constexpr const char* AXIS = "*** WARNING: THE PRESSURE LEVEL IS FIXED AT NODE ";
+  struct Level {
+    const char* what;
+    double x, y;
+    int indax;
+    bool warned;
+  };
+  for (const Level& l : {Level{"axis corner", 0.0, 0.0, 1, true}, Level{"axis, mid-height", 0.0, 0.5, 1, true},
+                         Level{"outer wall corner", 1.0, 0.0, 1, false}, Level{"plane, corner (0, 0)", 0.0, 0.0, 0, false}}) {
+    PlaneDeck d = lid_driven_cavity(9, 2, 1.0, 1.0);
+    d.irest = 0;
+    d.indax = l.indax;
+    d.fixed = [l](double x, double y, int k) {
+      if (k == 1) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+      if (k == 2) return (x == 0.0 && l.indax == 0) || x == 1.0 || y == 0.0 || y == 1.0;
+      return k == 4 && x == l.x && y == l.y;
+    };
+    const Outcome r = run(d.text());
+    EXPECT_EQ(r.status, 0) << l.what << "\n" << r.console;
+    if (l.warned) {
+      EXPECT_TRUE(has(r, AXIS)) << l.what << "\n" << r.console;
+      EXPECT_TRUE(has(r, "ON THE AXIS (X = 0) OF AN AXISYMMETRIC GROUP")) << l.what;
+      EXPECT_TRUE(has(r, "LEVEL AT A CORNER NODE OFF THE AXIS (X > 0)")) << l.what;
+    } else {
+      EXPECT_TRUE(none(r, AXIS)) << l.what << "\n" << r.console;
+    }
+  }
+}
+
 // INDOUT = 1 is read, but no element loop of a run applies the outlet
 // model: the input says so, check-only runs too. COUT1 = 0 had left an
 // infinite outlet value behind in every step (1 / COUT1), unnoticed; the

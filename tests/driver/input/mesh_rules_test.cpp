@@ -174,13 +174,21 @@ TEST(OpenBoundaryPressure, ANonzeroPressureWhereTheVelocityIsFreeIsRefusedOnEver
     const char* what;
     std::string deck;
     const char* says;
+    const char* force = "GX";   // the body force along the open face's normal
   };
   std::vector<Case> cases;
   PlaneDeck channel = open_channel(3.2, 0.0);
   channel.irest = 0;
   cases.push_back({"plane, coupled", channel.text(),
-                   "field VALUE: value 3.2 (time function 1): a nonzero pressure at node 18, which lies on the "
-                   "boundary of the mesh with its x velocity free (code 1 = 0), where the natural condition"});
+                   "field VALUE: value 3.2 (time function 1): a nonzero pressure at node 1, which lies on an open "
+                   "boundary face of the mesh: node 35 of that face has its x velocity free (code 1 = 0), where "
+                   "the natural condition"});
+  // Only the inlet's wall corners, whose own velocities are fixed, at 3.2.
+  PlaneDeck corners = open_channel(0.0, 0.0);
+  corners.irest = 0;
+  corners.value = [](double x, double y, int k) { return k == 4 && x == 0.0 && (y == 0.0 || y == 1.0) ? 3.2 : 0.0; };
+  cases.push_back({"plane, the inlet's wall corners only", corners.text(),
+                   "a nonzero pressure at node 1, which lies on an open boundary face of the mesh: node 35"});
   PlaneDeck pipe = open_channel(3.2, 0.0);
   pipe.indax = 1;
   pipe.irest = 0;
@@ -191,8 +199,10 @@ TEST(OpenBoundaryPressure, ANonzeroPressureWhereTheVelocityIsFreeIsRefusedOnEver
     return k == 4 && (y == 0.0 || y == 1.0);
   };
   pipe.value = [](double, double y, int k) { return k == 4 && y == 0.0 ? 3.2 : 0.0; };
-  cases.push_back({"axisymmetric, coupled", pipe.text(), "a nonzero pressure at node 1, which lies on the boundary "
-                                                         "of the mesh with its y velocity free (code 2 = 0)"});
+  cases.push_back({"axisymmetric, coupled", pipe.text(),
+                   "a nonzero pressure at node 1, which lies on the boundary of the mesh with its y velocity free "
+                   "(code 2 = 0)",
+                   "GY"});
   PlaneDeck penalty = open_channel(3.2, 0.0);
   penalty.irest = 0;
   penalty.nodes = 4, penalty.ipenal = 1, penalty.penalt = 1e6;
@@ -201,7 +211,7 @@ TEST(OpenBoundaryPressure, ANonzeroPressureWhereTheVelocityIsFreeIsRefusedOnEver
   PlaneDeck ramp = open_channel(3.2, 0.0);
   ramp.irest = 0;
   ramp.tf = {{0.0, 0.0}, {1.0, 1.0}, {1e6, 1.0}};
-  cases.push_back({"a ramp from 0", ramp.text(), "a nonzero pressure at node 18"});
+  cases.push_back({"a ramp from 0", ramp.text(), "a nonzero pressure at node 1"});
   cases.push_back({"plane, explicit-implicit (startup.dat)", startup_by_pressure(),
                    "value 0.25 (time function 1): a nonzero pressure at node 4"});
   // Its advice for METOD = 2: the open ends' pressures prescribed 0 (a free
@@ -217,14 +227,107 @@ TEST(OpenBoundaryPressure, ANonzeroPressureWhereTheVelocityIsFreeIsRefusedOnEver
   ends.value = [](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? 2.0 : 0.0; };
   ends.tractions = ends.face_records([&ends](int i, int, int) { return i == ends.m() * ends.nx; });
   cases.push_back({"spatial 10-node cells, coupled", ends.text(),
-                   "which lies on the boundary of the mesh with its x velocity free (code 1 = 0), where the "
-                   "natural condition of an open boundary, mu du/dn - p n = 0, holds as well"});
+                   "a nonzero pressure at node 1, which lies on an open boundary face of the mesh: node 61 of "
+                   "that face has its x velocity free (code 1 = 0), where the natural condition of an open "
+                   "boundary, mu du/dn - p n = 0, holds as well"});
+  // Only the inlet's wall edges (every velocity fixed there) at 2.
+  SpatialDeck edges = ends;
+  edges.value = [](double x, double y, double z, int dof) {
+    return dof == 4 && near(x, 0) && (near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1)) ? 2.0 : 0.0;
+  };
+  cases.push_back({"spatial, the inlet's wall edges only", edges.text(),
+                   "a nonzero pressure at node 1, which lies on an open boundary face of the mesh"});
   for (const Case& c : cases) {
     const Outcome r = run(c.deck);
     EXPECT_EQ(r.status, 2) << c.what << "\n" << r.console;
     EXPECT_TRUE(says(r, "PRESCRIBED-VALUE-CARD, field VALUE")) << c.what << "\n" << r.console;
     EXPECT_TRUE(says(r, c.says)) << c.what << "\n" << r.console;
-    EXPECT_TRUE(says(r, "the equivalent body force GX = dp/(rho L) on the FLUID-CARD with both ends open"));
+    EXPECT_TRUE(says(r, std::string("the equivalent body force ") + c.force +
+                            " = dp/(rho L) on the FLUID-CARD with both ends open"))
+        << c.what;
+  }
+}
+
+// Pressure records that act on no equation, and pressure codes that leave
+// continuity none, each refused at its card; next to them the same decks
+// with the value 0 or one pressure free still run.
+TEST(PressureRecords, ThatActOnNoEquationOrLeaveNoFreePressureAreRefused) {
+  struct Case {
+    const char* what;
+    std::string deck;
+    int status;
+    const char* says;   // "" with status 0: no INPUT ERROR
+  };
+  std::vector<Case> cases;
+  // The closed 9-node cavity, level 0 at (0, 0), and p = `p` at the
+  // mid-side node (0.25, 0.5) inside.
+  auto mid_side = [](double p) {
+    PlaneDeck d = lid_driven_cavity(9, 2, 1.0, 1.0);
+    d.irest = 0;
+    d.fixed = [walls = d.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 4 && x == 0.25 && y == 0.5); };
+    d.value = [lid = d.value, p](double x, double y, int k) { return k == 4 && x == 0.25 ? p : lid(x, y, k); };
+    return d.text();
+  };
+  cases.push_back({"9-node mid-side node", mid_side(2.0), 2,
+                   "PRESCRIBED-VALUE-CARD, field VALUE: value 2 (time function 1): a pressure at node 12, which "
+                   "carries no pressure of 9-node quadrilaterals (pressures live at the corners; it is a mid-side "
+                   "node of element 1): the value is never used"});
+  cases.push_back({"9-node mid-side node, value 0", mid_side(0.0), 0, ""});
+  // The decks of spatial cells write no pressure records: one is put in
+  // place of the record u = 7.5 at node 3 or 2 (on a wall).
+  auto record_in_place = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find("\n" + from + "\n");
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at + 1, from.size(), to);
+  };
+  SpatialDeck duct10 = duct();
+  duct10.value = [](double x, double y, double z, int dof) {
+    return dof == 1 && near(x, 0.5) && near(y, 0) && near(z, 0) ? 7.5 : 0.0;
+  };
+  // Node 62, the edge node (0.25, 0.5, 0.5) inside.
+  cases.push_back({"10-node edge node", record_in_place(duct10.text(), "3 1 1 7.5", "62 4 1 2"), 2,
+                   "a pressure at node 62, which carries no pressure of 10-node tetrahedra (pressures live at "
+                   "the corners; it is an edge node of element"});
+  cases.push_back({"10-node edge node, value 0", record_in_place(duct10.text(), "3 1 1 7.5", "62 4 1 0"), 0, ""});
+  // The penalty form: no pressure unknowns anywhere, inside as well.
+  auto penalty = [](double p) {
+    PlaneDeck d = lid_driven_cavity(4, 2, 1.0, 1.0);
+    d.irest = 0;
+    d.ipenal = 1, d.penalt = 1e6;
+    d.fixed = [walls = d.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 4 && x == 0.5 && y == 0.5); };
+    d.value = [lid = d.value, p](double x, double y, int k) { return k == 4 && x == 0.5 && y == 0.5 ? p : lid(x, y, k); };
+    return d.text();
+  };
+  cases.push_back({"penalty form, inside", penalty(5.0), 2,
+                   "value 5 (time function 1): a pressure at node 5: the penalty form has no pressure unknowns, so "
+                   "the value acts on no equation"});
+  cases.push_back({"penalty form, inside, value 0", penalty(0.0), 0, ""});
+  HexaDeck bricked = bricks();   // p = 5 at the centre node, 14
+  bricked.value = [](double x, double y, double z, int dof) {
+    return dof == 1 && near(x, 0.5) && near(y, 0) && near(z, 0) ? 7.5 : 0.0;
+  };
+  cases.push_back({"penalty form, 8-node bricks", record_in_place(bricked.text(), "2 1 1 7.5", "14 4 1 5"), 2,
+                   "a pressure at node 14: the penalty form has no pressure unknowns"});
+  // Every pressure fixed (code 4 = 1) in the mixed form: the closed cavity
+  // (next to it the cavity with its level alone fixed) and the open channel.
+  auto all_fixed = [](PlaneDeck d) {
+    d.irest = 0;
+    d.fixed = [walls = d.fixed](double x, double y, int k) { return k == 4 || walls(x, y, k); };
+    return d.text();
+  };
+  cases.push_back({"closed cavity, every pressure fixed", all_fixed(lid_driven_cavity(9, 2, 1.0, 1.0)), 2,
+                   "NODE-CARD, field CODE 4: node 1 has its pressure fixed (code 4 = 1), as have all 9 nodes that "
+                   "carry a pressure of 9-node quadrilaterals"});
+  PlaneDeck level = lid_driven_cavity(9, 2, 1.0, 1.0);
+  level.irest = 0;
+  cases.push_back({"closed cavity, its level fixed", level.text(), 0, ""});
+  cases.push_back({"open channel, every pressure fixed", all_fixed(open_channel(0.0, 0.8)), 2,
+                   "as have all 45 nodes that carry a pressure of 9-node quadrilaterals: in the mixed form"});
+  for (const Case& c : cases) {
+    const Outcome r = run(c.deck);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.console;
+    if (c.status == 0) EXPECT_EQ(r.console.find("INPUT ERROR"), std::string::npos) << c.what << "\n" << r.console;
+    else EXPECT_TRUE(says(r, c.says)) << c.what << "\n" << r.console;
   }
 }
 

@@ -82,15 +82,17 @@ HexMesh centred_box(bool mirror = false) {
 // fragments prescribe on nodes whose cards leave them free: the read-back
 // deck fixes the degrees of freedom the prescribed cards name, as a user
 // splicing the fragment into a deck must. A nonzero pressure is taken only
-// where no velocity is free on the boundary (there the natural condition of
-// an open boundary holds): a node given a pressure gets its velocities
-// fixed too.
-void fix_prescribed(std::vector<std::string>& nodes, const std::vector<std::string>& prescribed) {
+// inside or on a boundary face whose velocities are all fixed (on an open
+// face the natural condition of an open boundary holds): a node given a
+// pressure gets its velocities fixed too, and its pressure is read back at
+// 0, which an open face takes as well.
+void fix_prescribed(std::vector<std::string>& nodes, std::vector<std::string>& prescribed) {
   std::map<long, std::vector<int>> dofs;
-  for (const std::string& l : prescribed) {
+  for (std::string& l : prescribed) {
     long n = 0;
-    int k = 0;
-    if (std::sscanf(l.c_str(), "%ld %d", &n, &k) == 2) dofs[n].push_back(k);
+    int k = 0, f = 0;
+    if (std::sscanf(l.c_str(), "%ld %d %d", &n, &k, &f) >= 2) dofs[n].push_back(k);
+    if (k == 4) l = std::to_string(n) + " 4 " + std::to_string(f) + " 0.0";
   }
   for (std::string& l : nodes) {
     long n = 0;

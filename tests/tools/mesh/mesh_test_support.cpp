@@ -243,7 +243,7 @@ ReadBack read_back(const ReadBackDeck& d) {
   add(card("%5d%10.3E", 1, 1.0));
   for (const auto& l : d.nodes) add(l);
   add(card("%5d%10d%5d%5d", d.NETIP, d.NET, 0, 0));
-  add(card("%5d%5d%5d%10.3E", 1, 1, d.NP2DMX, 0.0));
+  add(card("%5d%5d%5d%10.3E", 1, 1, d.NP2DMX, d.PENALT));
   for (const auto& l : d.elements) add(l);
   add(card("%10.4f%5d", 1.0, 0));
   add(card("%10.4f", 1.0));

@@ -128,6 +128,7 @@ struct ReadBackDeck {
   int NP2DMX = 4;                       // nodes per element
   int NET = 0;                          // elements (their cards may take two records each)
   int time_functions = 1;               // time functions the prescribed values may name
+  double PENALT = 0.0;                  // the group's form: 0 mixed, 1E6 penalty
   std::vector<std::string> nodes;       // node cards
   std::vector<std::string> elements;    // element cards
   std::vector<std::string> prescribed;  // prescribed-value cards

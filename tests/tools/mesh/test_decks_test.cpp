@@ -135,6 +135,7 @@ TEST(TestDecks, GEN2DCChannelWithParabolicInflow) {
   deck.nodes = node_lines;
   deck.elements = elements;
   deck.prescribed = v;
+  deck.PENALT = 1.0e6;   // the codes of the penalty form: every pressure fixed
   const test::ReadBack r = test::read_back(deck);
   ASSERT_EQ(r.status, EXIT_NORMAL);
   EXPECT_EQ(r.NP, 1687);
