@@ -293,6 +293,9 @@ test::PlaneDeck squeeze_deck() {
   return d;
 }
 
+// The penalty form's cause in the stop of the passes.
+constexpr const char* PENALTY_STALL = "IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME";
+
 // With free pressures the passes come to the coupled solution of a flow
 // driven by an inflow profile or by a wall moving normal to itself, whose
 // prescribed velocities enter the continuity residual: the squeeze flow at
@@ -303,16 +306,32 @@ test::PlaneDeck squeeze_deck() {
 // to reach either in 100 steps, and the run says so. The cavity at Re 100
 // is not reached: its passes grow without bound, and the run stops.
 TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
-  for (bool squeeze : {true, false}) {
-    SCOPED_TRACE(squeeze ? "squeeze flow" : "channel");
-    test::PlaneDeck d = squeeze ? squeeze_deck() : free_channel_deck();
+  struct Case {
+    const char* name;
+    test::PlaneDeck deck;
+  };
+  std::vector<Case> cases = {{"squeeze flow", squeeze_deck()}, {"channel", free_channel_deck()}};
+  // The squeeze flow on the sparse route, and a disc squeezed between two
+  // plates (axisymmetric, x the radius: the radial continuity term).
+  cases.push_back({"squeeze flow, sparse", squeeze_deck()});
+  cases.back().deck.indspa = 1;
+  cases.push_back({"disc squeeze", squeeze_deck()});
+  cases.back().deck.indax = 1;
+  cases.back().deck.W = 2.0;
+  cases.back().deck.fixed = [](double x, double y, int k) {
+    return ((k == 1 || k == 2) && (y == 0.0 || y == 1.0)) || (k == 1 && x == 0.0);
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::PlaneDeck& d = c.deck;
+    const bool squeeze = c.name[0] != 'c';
     const DeckRun coupled = run_deck(d);
     ASSERT_EQ(coupled.status, 0);
     std::vector<double> ref;
     for (int n = 1; n <= d.np(); ++n) ref.push_back(test::node_value(n, 1)), ref.push_back(test::node_value(n, 2));
     double scale = 0.0;
     for (double r : ref) scale = std::max(scale, std::fabs(r));
-    if (squeeze) EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), -SQUEEZE_V / 2, 1e-5);
+    if (squeeze) EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), -SQUEEZE_V / 2, 2e-4 * SQUEEZE_V);
     d.metod = 4;
     d.epstr = 1e-6;
     d.nprint = 10;
@@ -321,6 +340,7 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
     EXPECT_EQ(blank.status, 1);
     EXPECT_NE(blank.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 100)"),
               std::string::npos);
+    EXPECT_EQ(blank.console.find(PENALTY_STALL), std::string::npos);
     d.relaxw = 0.01;
     d.periods = {{2000, 1.0}};
     const DeckRun r = run_deck(d);
@@ -331,6 +351,35 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
         diff = std::max(diff, std::fabs(test::node_value(n, k) - ref[2 * (n - 1) + (k - 1)]));
     EXPECT_LT(diff, 1e-5 * scale);
   }
+}
+
+// The penalty form has no pressure pass: its velocity passes, one
+// component at a time, meet the penalty term that couples the components.
+// On the squeeze flow PENALT 1E2 comes to the coupled state of its own
+// penalty; 1E4 stalls (2.5e-2 / 4.2e-2 of the speed off after 2000 steps,
+// 4 / 9 nodes) and the stop names the cause and the ways out.
+TEST(Segr2dDeck, InThePenaltyFormASqueezeStallsAtAStiffPenaltyAndTheStopSaysWhy) {
+  for (int nodes : {9, 4})
+    for (double penalt : {1e2, 1e4}) {
+      SCOPED_TRACE(std::to_string(nodes) + " nodes, PENALT " + std::to_string(penalt));
+      test::PlaneDeck d = squeeze_deck();
+      d.nodes = nodes;
+      if (nodes == 4) d.nx = 8, d.ny = 4;
+      d.ipenal = 1;
+      d.penalt = penalt;
+      ASSERT_EQ(run_deck(d).status, 0);
+      const double v = test::node_value(d.node(d.mx() / 2, d.my() / 2), 2);
+      d.metod = 4;
+      d.epstr = 1e-6;
+      d.nprint = 10;
+      d.relaxw = 0.01;
+      d.periods = {{2000, 1.0}};
+      const DeckRun r = run_deck(d);
+      const bool stiff = penalt > 1e3;
+      EXPECT_EQ(r.status, stiff ? 1 : 0) << test::tail(r.console);
+      EXPECT_EQ(r.console.find(PENALTY_STALL) != std::string::npos, stiff) << test::tail(r.console);
+      if (!stiff) EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), v, 1e-7);
+    }
 }
 
 TEST(Segr2dDeck, TheCavityAtRe100IsNotReachedAndTheRunSaysSo) {
@@ -345,6 +394,7 @@ TEST(Segr2dDeck, TheCavityAtRe100IsNotReachedAndTheRunSaysSo) {
   EXPECT_TRUE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE") != std::string::npos ||
               r.console.find("*** THE SOLUTION IS NOT FINITE") != std::string::npos)
       << test::tail(r.console);
+  EXPECT_EQ(r.console.find(PENALTY_STALL), std::string::npos);
 }
 
 }  // namespace
