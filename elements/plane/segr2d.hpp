@@ -13,7 +13,7 @@
 // The momentum passes solve for the new values of their component (the
 // driver blends them into the node records with the relaxed update):
 //
-//   [alpha (K + C + Gu (+ axisymmetric terms)) + M/DT] u_new = loads + G p
+//   [alpha (K + C + Gu (+ axisymmetric terms)) + M/DT] u_new = loads - G p
 //        - (frozen couplings) + M u_old/DT + (consistency terms)
 //
 // where the consistency terms make the current state a fixed point exactly

@@ -327,10 +327,14 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
     const bool squeeze = c.name[0] != 'c';
     const DeckRun coupled = run_deck(d);
     ASSERT_EQ(coupled.status, 0);
-    std::vector<double> ref;
-    for (int n = 1; n <= d.np(); ++n) ref.push_back(test::node_value(n, 1)), ref.push_back(test::node_value(n, 2));
-    double scale = 0.0;
+    std::vector<double> ref, pressure;
+    for (int n = 1; n <= d.np(); ++n) {
+      ref.push_back(test::node_value(n, 1)), ref.push_back(test::node_value(n, 2));
+      pressure.push_back(test::node_value(n, 4));
+    }
+    double scale = 0.0, p_scale = 0.0;
     for (double r : ref) scale = std::max(scale, std::fabs(r));
+    for (double p : pressure) p_scale = std::max(p_scale, std::fabs(p));
     if (squeeze) EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), -SQUEEZE_V / 2, 2e-4 * SQUEEZE_V);
     d.metod = 4;
     d.epstr = 1e-6;
@@ -350,6 +354,10 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
       for (int k = 1; k <= 2; ++k)
         diff = std::max(diff, std::fabs(test::node_value(n, k) - ref[2 * (n - 1) + (k - 1)]));
     EXPECT_LT(diff, 1e-5 * scale);
+    // The pressure the passes solve is the coupled one.
+    double p_diff = 0.0;
+    for (int n = 1; n <= d.np(); ++n) p_diff = std::max(p_diff, std::fabs(test::node_value(n, 4) - pressure[n - 1]));
+    EXPECT_LT(p_diff, 1e-5 * p_scale);
   }
 }
 
