@@ -364,7 +364,8 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
 // The penalty form has no pressure pass: its velocity passes, one
 // component at a time, meet the penalty term that couples the components.
 // On the squeeze flow PENALT 1E2 comes to the coupled state of its own
-// penalty; 1E4 stalls (2.5e-2 / 4.2e-2 of the speed off after 2000 steps,
+// penalty (and in too few steps ends unconverged, the penalty not named);
+// 1E4 stalls (2.5e-2 / 4.2e-2 of the speed off after 2000 steps,
 // 4 / 9 nodes) and the stop names the cause and the ways out.
 TEST(Segr2dDeck, InThePenaltyFormASqueezeStallsAtAStiffPenaltyAndTheStopSaysWhy) {
   for (int nodes : {9, 4})
@@ -386,7 +387,13 @@ TEST(Segr2dDeck, InThePenaltyFormASqueezeStallsAtAStiffPenaltyAndTheStopSaysWhy)
       const bool stiff = penalt > 1e3;
       EXPECT_EQ(r.status, stiff ? 1 : 0) << test::tail(r.console);
       EXPECT_EQ(r.console.find(PENALTY_STALL) != std::string::npos, stiff) << test::tail(r.console);
-      if (!stiff) EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), v, 1e-7);
+      if (stiff) continue;
+      EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), v, 1e-7);
+      // Too few steps at the soft penalty: unconverged, not for the penalty.
+      d.periods = {{50, 1.0}};
+      const DeckRun few = run_deck(d);
+      EXPECT_EQ(few.status, 1);
+      EXPECT_EQ(few.console.find(PENALTY_STALL), std::string::npos) << test::tail(few.console);
     }
 }
 
