@@ -179,9 +179,23 @@ void keep_unseen_step_start(StepContext& s, IterationState& it, const FamilyServ
   place_at_step_start(aside, it, services, DT);
 }
 
-[[noreturn]] void segregated_not_converged(std::int32_t K, const std::string& why) {
-  fatal("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP " + std::to_string(K) +
-        "): " + why);
+// The stop of a run whose passes did not come to the coupled state. Plane
+// groups in the penalty form have no pressure pass: their velocity passes,
+// one component at a time, meet the penalty term's coupling of the
+// components, which stalls them at a stiff penalty (measured on a squeeze
+// flow: PENALT 1E2 converges, 1E3 stalls on 9 nodes, 3E3 and above on 4
+// and 9; a Couette channel stalls at 1E4); above PENALT 1E2 the stop names
+// it and the ways out.
+constexpr double PLANE_PASSES_CONVERGE_TO_PENALT = 1.0e2;
+[[noreturn]] void segregated_not_converged(const StepContext& s, const std::string& why) {
+  std::string text = "*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP " +
+                     std::to_string(s.ic->KKORAK) + "): " + why;
+  if (s.ic->NETIP == 2 && s.rc->PENALT > PLANE_PASSES_CONVERGE_TO_PENALT)
+    text += "; IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME AGAINST THE PENALTY "
+            "TERM THAT COUPLES THE COMPONENTS, WHICH STALLS THEM AT A STIFF PENALT (MEASURED: 1E2 CONVERGES, 1E3 "
+            "AND ABOVE STALL): SOLVE WITH METOD=1, OR WITH 9-NODE ELEMENTS IN THE MIXED FORM (PENALT BLANK, "
+            "IPENAL=0)";
+  fatal(text);
 }
 
 }  // namespace
@@ -369,10 +383,10 @@ void ITERDR(StepContext& s) {
     std::string failed;
     if (coupled_check(s, it, scales, failed)) ENDANA(ic.IIZLAZ);
     const std::string why = "THE PASS TEST HOLDS, BUT " + failed;
-    if (last) segregated_not_converged(K, why);
+    if (last) segregated_not_converged(s, why);
     fio::write_free(fio::CONSOLE_OUT, {"NOT YET STEADY:", why});
   } else if (last) {
-    segregated_not_converged(K, "THE PASS TEST FAILS");
+    segregated_not_converged(s, "THE PASS TEST FAILS");
   }
 }
 

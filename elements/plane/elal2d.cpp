@@ -169,16 +169,8 @@ void ELAL2D(StepContext& s, IterationState& it) {
         GPAL2D(Fm, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, ev.UC, q.H, NPR, 2, rho, dV,
                q.HB, e, DT, UA, ev.UO, mu);
         plane::add_full_point(b, q, N, p, fill);
-        const double* H = q.H;
-        const double* HB = q.HB;
-        if (mixed)
-          for (int j = 0; j < N; ++j)
-            for (int k = 0; k < 4; ++k) {
-              b.Gx[j * 4 + k] -= q.HX[j] * HB[k] * dV;
-              b.Gy[j * 4 + k] -= q.HY[j] * HB[k] * dV;
-              if (axi) b.Gr[j * 4 + k] -= H[j] * HB[k] * p.invR * dV;
-            }
-        plane::add_body_force(b, H, N, body, GX, GY, p.crho);
+        if (mixed) plane::add_pressure_coupling_point(b, q, N, dV, p.invR, true, axi);
+        plane::add_body_force(b, q.H, N, body, GX, GY, p.crho);
     });
     // Both velocity components share the viscous block before the penalty.
     std::copy_n(b.Ku, N * N, b.Kv);

@@ -196,21 +196,10 @@ void ELEM2D(StepContext& s, IterationState& it) {
           RADFAC(INDAX, R, ev.X, q.H, N);
           const double dW = at.WR * at.WS * q.DET;
           const double invR = axi ? 1.0 / R : 0.0;
-          const double* H = q.H;
-          const double* HB = q.HB;
           // The radial continuity term -int HB_k H_j / r enters the pressure
           // rows once: with the coupling when there is one, else here with the
           // penalty terms.
-          if (mixed || axi) {
-            for (int j = 0; j < N; ++j)
-              for (int k = 0; k < 4; ++k) {
-                if (mixed) {
-                  b.Gx[j * 4 + k] -= q.HX[j] * HB[k] * dW;
-                  b.Gy[j * 4 + k] -= q.HY[j] * HB[k] * dW;
-                }
-                if (axi) b.Gr[j * 4 + k] -= H[j] * HB[k] * invR * dW;
-              }
-          }
+          if (mixed || axi) plane::add_pressure_coupling_point(b, q, N, dW, invR, mixed, axi);
           if (penalty) plane::add_penalty_point(b, q, N, dW * PENALT, invR, axi, true);
       });
     }

@@ -82,13 +82,7 @@ void FORC2D(StepContext& s, IterationState& it) {
         const double dV = p.dV;
         plane::add_full_point(b, q, N, p, fill);
         plane::add_body_force(b, q.H, N, body, terms.GX, terms.GY, p.crho);
-        if (mixed)
-          for (int j = 0; j < N; ++j)
-            for (int k = 0; k < 4; ++k) {
-              b.Gx[j * 4 + k] -= q.HX[j] * q.HB[k] * dV;
-              b.Gy[j * 4 + k] -= q.HY[j] * q.HB[k] * dV;
-              if (axi) b.Gr[j * 4 + k] -= q.H[j] * q.HB[k] * p.invR * dV;
-            }
+        if (mixed) plane::add_pressure_coupling_point(b, q, N, dV, p.invR, true, axi);
     });
     std::copy_n(b.Ku, N * N, b.Kv);
 

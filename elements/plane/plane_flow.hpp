@@ -108,6 +108,22 @@ inline void add_body_force(FlowBlocks& b, const double* H, int N, double body, d
 void add_penalty_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dVp, double invR, bool axi,
                        bool cross_gradient);
 
+// One point of the reduced rule: the pressure coupling of the coupled form,
+// Gx(j, k) -= dH_j/dx HB_k dW and Gy alike (with `mixed`), and the radial
+// continuity term Gr(j, k) -= H_j HB_k / r dW (with `axi`); HB the corner
+// functions at the point, dW its measure.
+inline void add_pressure_coupling_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dW, double invR,
+                                        bool mixed, bool axi) {
+  for (int j = 0; j < N; ++j)
+    for (int k = 0; k < 4; ++k) {
+      if (mixed) {
+        b.Gx[j * 4 + k] -= q.HX[j] * q.HB[k] * dW;
+        b.Gy[j * 4 + k] -= q.HY[j] * q.HB[k] * dW;
+      }
+      if (axi) b.Gr[j * 4 + k] -= q.H[j] * q.HB[k] * invR * dW;
+    }
+}
+
 // The penalty terms over the reduced rule (order NGAUSS - 1), PENALT times
 // the measure of each point.
 void add_penalty_terms(FlowBlocks& b, Quad2dPoint& q, const QuadRefPoint* reduced, int NGAUSS,

@@ -34,16 +34,12 @@ using plane::MAXND;
 namespace {
 
 // Blocks of one element: the shared plane blocks, the diagonal measures,
-// the pressure block P[l*4 + k] and the side tractions.
+// the pressure mass Q[l*4 + k] = int HB_l HB_k dA of the corner functions
+// and the side tractions.
 struct Blocks : plane::FlowBlocks {
-  double P[16];
+  double Q[16];
   double Du[MAXN], Dv[MAXN], tx[MAXN], ty[MAXN];
-  // 1/Du, 1/Dv of velocities that are unknowns of the problem; 0 where the
-  // velocity is prescribed, whose row balances an unknown reaction.
-  double iDu[MAXN], iDv[MAXN];
 };
-
-inline double inv_or_zero(double d) { return d != 0.0 ? 1.0 / d : 0.0; }
 
 }  // namespace
 
@@ -93,13 +89,13 @@ void SEGR2D(StepContext& s, IterationState& it) {
   fill.axi = axi;
   fill.penalty = penalty;
   fill.coupling = coupling;
+  fill.radial_coupling = coupling && axi;
   // Every element of a pass writes the same entries of S (the velocity
   // blocks, or the pressure block): the others are cleared once.
   b = Blocks{};
   S.clear();
   const QuadRefPoint* full_rule = run.full_rule;
   const QuadRefPoint* reduced_rule = run.reduced_rule;
-  const QuadRefPoint* reduced_corners = quad_rule_points(4, NGAUSS - 1);
   static loop::ElementRecords sides;
   sides.build(s);
   const bool side_loads = sides.any;
@@ -147,53 +143,25 @@ void SEGR2D(StepContext& s, IterationState& it) {
       }
       b.Du[j] = du;
       b.Dv[j] = dv;
-      const std::int64_t n = ev.node[j];
-      const bool free_u = s.IDKOD == nullptr || s.IDKOD[6 * (n - 1)] == 0;
-      const bool free_v = s.IDKOD == nullptr || s.IDKOD[6 * (n - 1) + 1] == 0;
-      b.iDu[j] = free_u ? inv_or_zero(du) : 0.0;
-      b.iDv[j] = free_v ? inv_or_zero(dv) : 0.0;
     }
 
-    // 6, 7. Reduced integration: pressure gradient and penalty terms.
+    // 6, 7. Reduced integration: the pressure coupling of the coupled loop
+    // (so that a state the passes keep is one it keeps), the pressure mass
+    // and the penalty terms.
     if (NGAUSS >= 2 && (coupling || penalty)) {
-      const int nr = NGAUSS - 1;
-      for (int ir = 1; ir <= nr; ++ir) {
-        for (int is = 1; is <= nr; ++is) {
-          const int k = (ir - 1) * nr + (is - 1);
-          double HBX[4] = {}, HBY[4] = {};
-          if (coupling) {
-            q.NNOD = 4;
-            FUNQ2D(q, reduced_corners[k]);
-            std::copy_n(q.HX, 4, HBX);
-            std::copy_n(q.HY, 4, HBY);
-            q.NNOD = N;
-          }
-          const QuadRefPoint& pt = reduced_rule[k];
-          FUNQ2D(q, pt);
-          const double dW = pt.WR * pt.WS * q.DET;
-          const double* H = q.H;
-          if (coupling)
-            for (int j = 0; j < N; ++j)
-              for (int k = 0; k < 4; ++k) {
-                b.Gx[j * 4 + k] -= HBX[k] * H[j] * dW;
-                b.Gy[j * 4 + k] -= HBY[k] * H[j] * dW;
-              }
-          if (penalty) {
-            double R = 1.0;
-            RADFAC(INDAX, R, ev.X, H, N);
-            plane::add_penalty_point(b, q, N, dW * PENALT, axi ? 1.0 / R : 0.0, axi, false);
-          }
+      if (coupling) std::fill_n(b.Q, 16, 0.0);
+      plane::for_each_rule_point(q, reduced_rule, NGAUSS - 1, [&](const QuadRefPoint& pt) {
+        double R = 1.0;
+        RADFAC(INDAX, R, ev.X, q.H, N);
+        const double dW = pt.WR * pt.WS * q.DET;
+        const double invR = axi ? 1.0 / R : 0.0;
+        if (coupling) {
+          plane::add_pressure_coupling_point(b, q, N, dW, invR, true, axi);
+          for (int l = 0; l < 4; ++l)
+            for (int k = 0; k < 4; ++k) b.Q[l * 4 + k] += q.HB[l] * q.HB[k] * dW;
         }
-      }
-      if (coupling)
-        for (int l = 0; l < 4; ++l)
-          for (int k = 0; k < 4; ++k) {
-            double p = 0.0;
-            for (int j = 0; j < N; ++j)
-              p += b.Gx[j * 4 + l] * b.Gx[j * 4 + k] * b.iDu[j] +
-                   b.Gy[j * 4 + l] * b.Gy[j * 4 + k] * b.iDv[j];
-            b.P[l * 4 + k] = p;
-          }
+        if (penalty) plane::add_penalty_point(b, q, N, dW * PENALT, invR, axi, false);
+      });
     }
 
     // 8. Side tractions: the kernel's side fluxes of the current velocity,
@@ -240,7 +208,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
     }
     if (pressure_pass) {
       for (int l = 0; l < 4; ++l)
-        for (int k = 0; k < 4; ++k) S(plane::row_p(N, l), plane::row_p(N, k)) = b.P[l * 4 + k];
+        for (int k = 0; k < 4; ++k) S(plane::row_p(N, l), plane::row_p(N, k)) = b.Q[l * 4 + k] / mu;
     } else {
       for (int j = 0; j < N; ++j) {
         S(plane::row_u(N, j), plane::row_u(N, j)) += w1 * b.Du[j];
@@ -261,7 +229,6 @@ void SEGR2D(StepContext& s, IterationState& it) {
     const double* tc = UC + plane::row_t(N, 0);
     const double* uo = ev.UO + plane::row_u(N, 0);
     const double* vo = ev.UO + plane::row_v(N, 0);
-    double ru[MAXN], rv[MAXN];
     for (int c = 0; c < N; ++c) {
       const int uc_row = plane::row_u(N, c), vc_row = plane::row_v(N, c);
       double r_u = b.tx[c] + b.fx[c], r_v = b.ty[c] + b.fy[c];
@@ -285,25 +252,24 @@ void SEGR2D(StepContext& s, IterationState& it) {
         if (ev.LM[plane::row_u(N, j)] != 0) su += S(uc_row, plane::row_u(N, j)) * uc[j];
         if (ev.LM[plane::row_v(N, j)] != 0) sv += S(vc_row, plane::row_v(N, j)) * vc[j];
       }
-      ru[c] = r_u;
-      rv[c] = r_v;
       double pu = 0.0, pv = 0.0;
       for (int k = 0; k < std::min(N, 4); ++k) {
-        pu += b.Gx[c * 4 + k] * pc[k];
-        pv += b.Gy[c * 4 + k] * pc[k];
+        pu -= b.Gx[c * 4 + k] * pc[k];
+        pv -= b.Gy[c * 4 + k] * pc[k];
       }
       F[uc_row] = r_u + pu + su;
       F[vc_row] = r_v + pv + sv;
     }
-    if (pressure_pass)
+    if (pressure_pass && coupling)
       for (int k = 0; k < 4; ++k) {
+        // Q p_new = Q p + G^T U over the pressures of the pass: the
+        // correction of the continuity residual G^T U of all velocities,
+        // the prescribed ones (a wall moving normal to itself, an inflow)
+        // included. A state that satisfies continuity keeps its pressure.
         double fp = 0.0;
-        for (int j = 0; j < N; ++j)
-          fp -= b.Gx[j * 4 + k] * ru[j] * b.iDu[j] + b.Gy[j * 4 + k] * rv[j] * b.iDv[j];
-        // -G^T D^-1 (r + G p) + P p over the pressures of the pass: the
-        // prescribed pressures (current values) are lifted to this side.
+        for (int j = 0; j < N; ++j) fp += (b.Gx[j * 4 + k] + b.Gr[j * 4 + k]) * uc[j] + b.Gy[j * 4 + k] * vc[j];
         for (int l = 0; l < 4; ++l)
-          if (ev.LM[plane::row_p(N, l)] == 0) fp -= b.P[k * 4 + l] * pc[l];
+          if (ev.LM[plane::row_p(N, l)] != 0) fp += S(plane::row_p(N, k), plane::row_p(N, l)) * pc[l];
         F[plane::row_p(N, k)] = fp;
       }
 

@@ -13,19 +13,25 @@
 // The momentum passes solve for the new values of their component (the
 // driver blends them into the node records with the relaxed update):
 //
-//   [alpha (K + C + Gu (+ axisymmetric terms)) + M/DT] u_new = loads + G p
+//   [alpha (K + C + Gu (+ axisymmetric terms)) + M/DT] u_new = loads - G p
 //        - (frozen couplings) + M u_old/DT + (consistency terms)
 //
 // where the consistency terms make the current state a fixed point exactly
 // when it satisfies the discrete momentum equation, whatever ALFA is.
-// The pressure pass solves
+// The pressure pass solves for the new corner pressures
 //
-//   G^T D^-1 G p = -G^T D^-1 r(u)
+//   Q p_new = Q p + G^T U,      Q = (1/mu) int HB_k HB_l dA
 //
-// with G the pressure-gradient blocks, D a diagonal measure of the momentum
-// operator (row sums of |K| + |C| + |Gu|) and r(u) the momentum residual of
-// the current velocity without its pressure term: the pressure that best
-// balances the current velocity field.
+// Uzawa's step, as in the spatial passes (SEGR3D): the correction of the
+// continuity residual G^T U of all velocities, the prescribed ones
+// included, so that a wall that moves normal to itself or an inflow drives
+// the flow through the open boundaries; the pressure mass over mu (HB the
+// corner functions) stands for the Schur complement G^T A^-1 G. G holds
+// the pressure-coupling blocks of the coupled loop ELEM2D (-int dH_j/dx
+// HB_k dA, the radial term in the continuity rows), so that the passes
+// come to the coupled solution, the state that satisfies momentum and
+// continuity together. D, the row sums of |K| + |C| + |Gu|, is the
+// relaxation diagonal of the velocity passes (CMIX1, CMIX2).
 //
 // Assembly follows the solver flags: ADDSTF (unsymmetric skyline), PACKUT +
 // ADDSTS (symmetric skyline, the element matrix averaged with its

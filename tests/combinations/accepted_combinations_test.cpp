@@ -371,6 +371,10 @@ test::PlaneDeck plane_deck(const Row& r) {
   const Field f = r.field;
   const bool mixed = !r.penalty;
   const bool explicit_step = r.metod == 2, segregated = r.metod == 4;
+  // The mixed form's passes correct the pressure by the continuity
+  // residual (Uzawa's step): they take nearly the whole update and come to
+  // the coupled state in some hundreds of steps.
+  if (segregated && mixed) d.relaxw = 0.01, d.periods = {{2000, 1.0}};
   d.fixed = [=](double x, double y, int k) {
     const double a = along(x, y), c = across(x, y);
     const double end = ax ? H : W;
@@ -381,10 +385,6 @@ test::PlaneDeck plane_deck(const Row& r) {
       // The level: p = 0 at a top corner, off the axis in a pipe (x = W).
       return k == 4 && mixed && on(y, H) && on(x, ax ? W : 0.0);
     }
-    // The plane segregated passes of the mixed form impose no continuity:
-    // they are given the exact pressure at every node (the penalty form has
-    // no pressure unknowns, and its records would act on none).
-    if (k == 4 && segregated) return mixed;
     if (k == 4)
       // The explicit step solves the pressure at every node: it is given
       // (0) where the velocity is free, at the open ends.
@@ -396,7 +396,6 @@ test::PlaneDeck plane_deck(const Row& r) {
   };
   d.value = [=](double x, double y, int k) {
     const double a = along(x, y), c = across(x, y);
-    if (k == 4 && segregated) return mixed ? e.p(a, c) : 0.0;
     if (f == Field::Rest || k > 2) return 0.0;
     const double u = e.u(a, c);
     if (ax) return k == 2 ? u : 0.0;
@@ -610,6 +609,11 @@ void check_row(const Row& r) {
   if (r.stalls) {
     EXPECT_EQ(o.status, 1) << test::tail(o.console);
     EXPECT_NE(o.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 60)"), std::string::npos)
+        << test::tail(o.console);
+    // Plane passes in the penalty form: the stop names the penalty coupling.
+    EXPECT_EQ(o.console.find("IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME") !=
+                  std::string::npos,
+              plane(r.kind) && r.penalty)
         << test::tail(o.console);
     return;
   }

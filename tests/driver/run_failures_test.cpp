@@ -71,7 +71,7 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     // A loose tolerance and a lighter relaxation: the pass test holds at
     // the printed steps 12 and 16, the coupled check does not, and the
     // passes go on to the end.
-    d.epstr = 2e-2;
+    d.epstr = 1e-1;
     d.relaxw = 0.9;
     d.nprint = 4;
     d.periods = {{16, 1.0}};

@@ -3,8 +3,9 @@
 // nothing, and whole METOD = 4 decks through the program. With every
 // pressure prescribed at its exact value the relaxed passes approach
 // Poiseuille flow and stop once a coupled iteration confirms it; from rest,
-// with free pressures, the passes reach neither the cavity nor the channel
-// flow (nothing in them imposes continuity) and the run says so.
+// with free pressures, they reach the channel and a squeeze flow, whose
+// prescribed velocities drive the pressure pass's continuity correction,
+// and the runs they do not bring to the coupled state say so.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,15 +89,40 @@ TEST_P(Segr2dPass, XPassUnderTheExactPressureGivesPoiseuille) {
   EXPECT_EQ(p.it.element_counter, p.NET + 1);
 }
 
-TEST_P(Segr2dPass, PressurePassOfThePoiseuilleVelocityGivesItsPressure) {
-  PlaneProblem p = channel();
-  for (int n = 1; n <= p.NP; ++n) p.cur(n, 1) = u_exact(p.y(n));
-  p.setup(GetParam());
-  number_for_pass(p, 0);
-  ASSERT_EQ(p.NEQ, 4);  // corners at x = 0 and x = 1
-  SEGR2D(p.s, p.it);
-  p.solve(false);
-  EXPECT_LT(pass_error(p, 4, [](double x, double) { return p_exact(x); }), 1e-6);
+// The pressure pass corrects the continuity residual of all velocities,
+// the prescribed ones included: the Poiseuille state, divergence-free,
+// keeps its pressure; u = C x (the prescribed values too), div u = C
+// everywhere, lowers every free pressure by MU C when none is prescribed.
+TEST_P(Segr2dPass, PressurePassCorrectsTheContinuityResidual) {
+  {
+    PlaneProblem p = channel();
+    for (int n = 1; n <= p.NP; ++n) {
+      p.cur(n, 1) = u_exact(p.y(n));
+      if (p.code[6 * (n - 1) + 3] == 0) p.cur(n, 4) = p_exact(p.x(n));
+    }
+    p.setup(GetParam());
+    number_for_pass(p, 0);
+    ASSERT_EQ(p.NEQ, 4);  // corners at x = 0 and x = 1
+    SEGR2D(p.s, p.it);
+    p.solve(false);
+    EXPECT_LT(pass_error(p, 4, [](double x, double) { return p_exact(x); }), 1e-6);
+  }
+  {
+    constexpr double C = 0.3, P0 = 2.0;
+    PlaneProblem p = channel();
+    for (int n = 1; n <= p.NP; ++n) {
+      p.cur(n, 1) = C * p.x(n);
+      if (p.x(n) == L && p.code[6 * (n - 1) + 3] == 1 && (p.y(n) == 0.0 || p.y(n) == 1.0))
+        p.code[6 * (n - 1) + 3] = 0;  // the outlet corners: no pressure prescribed
+      p.cur(n, 4) = P0;
+    }
+    p.setup(GetParam());
+    number_for_pass(p, 0);
+    ASSERT_EQ(p.NEQ, 6);
+    SEGR2D(p.s, p.it);
+    p.solve(false);
+    EXPECT_LT(pass_error(p, 4, [](double, double) { return P0 - MU * C; }), 1e-6);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, Segr2dPass,
@@ -250,29 +276,140 @@ test::PlaneDeck free_channel_deck() {
   return d;
 }
 
-TEST(Segr2dDeck, FromRestNeitherCavityNorChannelIsReached) {
-  for (bool channel : {false, true}) {
-    SCOPED_TRACE(channel ? "channel" : "cavity");
-    test::PlaneDeck d = channel ? free_channel_deck() : test::lid_driven_cavity(9, 4);
+// A squeeze flow: the channel [0, 4] x [0, 1] whose top wall moves down
+// normal to itself at v = -V (records, the mesh fixed), the bottom wall at
+// rest, both ends open with their pressures free: the fluid leaves through
+// the ends, v = -V/2 at mid-height, u of 6 V x y (1 - y) from the middle.
+constexpr double SQUEEZE_V = 0.01;
+test::PlaneDeck squeeze_deck() {
+  test::PlaneDeck d;
+  d.title = "SQUEEZE FLOW";
+  d.nodes = 9;
+  d.nx = 4;
+  d.ny = 2;
+  d.W = 4.0;
+  d.fixed = [](double, double y, int k) { return (k == 1 || k == 2) && (y == 0.0 || y == 1.0); };
+  d.value = [](double, double y, int k) { return k == 2 && y == 1.0 ? -SQUEEZE_V : 0.0; };
+  return d;
+}
+
+// The penalty form's cause in the stop of the passes.
+constexpr const char* PENALTY_STALL = "IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME";
+
+// With free pressures the passes come to the coupled solution of a flow
+// driven by an inflow profile or by a wall moving normal to itself, whose
+// prescribed velocities enter the continuity residual: the squeeze flow at
+// step 290, the channel at step 1100 (RELAXW 0.01). (Before, the pressure
+// pass balanced the momentum residual and imposed no continuity: the
+// squeeze flow stayed at rest, v = 0 at mid-height, and both runs ended
+// "THE PASS TEST FAILS".) The blank RELAXW, 0.999, moves too little a step
+// to reach either in 100 steps, and the run says so. The cavity at Re 100
+// is not reached: its passes grow without bound, and the run stops.
+TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
+  struct Case {
+    const char* name;
+    test::PlaneDeck deck;
+  };
+  std::vector<Case> cases = {{"squeeze flow", squeeze_deck()}, {"channel", free_channel_deck()}};
+  // The squeeze flow on the sparse route, and a disc squeezed between two
+  // plates (axisymmetric, x the radius: the radial continuity term).
+  cases.push_back({"squeeze flow, sparse", squeeze_deck()});
+  cases.back().deck.indspa = 1;
+  cases.push_back({"disc squeeze", squeeze_deck()});
+  cases.back().deck.indax = 1;
+  cases.back().deck.W = 2.0;
+  cases.back().deck.fixed = [](double x, double y, int k) {
+    return ((k == 1 || k == 2) && (y == 0.0 || y == 1.0)) || (k == 1 && x == 0.0);
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::PlaneDeck& d = c.deck;
+    const bool squeeze = c.name[0] != 'c';
     const DeckRun coupled = run_deck(d);
     ASSERT_EQ(coupled.status, 0);
-    std::vector<double> ref;
-    for (int n = 1; n <= d.np(); ++n) ref.push_back(test::node_value(n, 1));
+    std::vector<double> ref, pressure;
+    for (int n = 1; n <= d.np(); ++n) {
+      ref.push_back(test::node_value(n, 1)), ref.push_back(test::node_value(n, 2));
+      pressure.push_back(test::node_value(n, 4));
+    }
+    double scale = 0.0, p_scale = 0.0;
+    for (double r : ref) scale = std::max(scale, std::fabs(r));
+    for (double p : pressure) p_scale = std::max(p_scale, std::fabs(p));
+    if (squeeze) EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), -SQUEEZE_V / 2, 2e-4 * SQUEEZE_V);
     d.metod = 4;
-    d.epstr = 1e-3;
+    d.epstr = 1e-6;
     d.nprint = 10;
     d.periods = {{100, 1.0}};
-    const DeckRun r = run_deck(d);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 100)"),
+    const DeckRun blank = run_deck(d);
+    EXPECT_EQ(blank.status, 1);
+    EXPECT_NE(blank.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 100)"),
               std::string::npos);
-    // Far from the flow: the passes balance momentum for whatever pressure
-    // they reach, and never impose continuity (the channel's inflow is not
-    // carried downstream).
+    EXPECT_EQ(blank.console.find(PENALTY_STALL), std::string::npos);
+    d.relaxw = 0.01;
+    d.periods = {{2000, 1.0}};
+    const DeckRun r = run_deck(d);
+    EXPECT_EQ(r.status, 0) << test::tail(r.console);
     double diff = 0.0;
-    for (int n = 1; n <= d.np(); ++n) diff = std::max(diff, std::fabs(test::node_value(n, 1) - ref[n - 1]));
-    EXPECT_GT(diff, 0.3);
+    for (int n = 1; n <= d.np(); ++n)
+      for (int k = 1; k <= 2; ++k)
+        diff = std::max(diff, std::fabs(test::node_value(n, k) - ref[2 * (n - 1) + (k - 1)]));
+    EXPECT_LT(diff, 1e-5 * scale);
+    // The pressure the passes solve is the coupled one.
+    double p_diff = 0.0;
+    for (int n = 1; n <= d.np(); ++n) p_diff = std::max(p_diff, std::fabs(test::node_value(n, 4) - pressure[n - 1]));
+    EXPECT_LT(p_diff, 1e-5 * p_scale);
   }
+}
+
+// The penalty form has no pressure pass: its velocity passes, one
+// component at a time, meet the penalty term that couples the components.
+// On the squeeze flow PENALT 1E2 comes to the coupled state of its own
+// penalty (and in too few steps ends unconverged, the penalty not named);
+// 1E4 stalls (2.5e-2 / 4.2e-2 of the speed off after 2000 steps,
+// 4 / 9 nodes) and the stop names the cause and the ways out.
+TEST(Segr2dDeck, InThePenaltyFormASqueezeStallsAtAStiffPenaltyAndTheStopSaysWhy) {
+  for (int nodes : {9, 4})
+    for (double penalt : {1e2, 1e4}) {
+      SCOPED_TRACE(std::to_string(nodes) + " nodes, PENALT " + std::to_string(penalt));
+      test::PlaneDeck d = squeeze_deck();
+      d.nodes = nodes;
+      if (nodes == 4) d.nx = 8, d.ny = 4;
+      d.ipenal = 1;
+      d.penalt = penalt;
+      ASSERT_EQ(run_deck(d).status, 0);
+      const double v = test::node_value(d.node(d.mx() / 2, d.my() / 2), 2);
+      d.metod = 4;
+      d.epstr = 1e-6;
+      d.nprint = 10;
+      d.relaxw = 0.01;
+      d.periods = {{2000, 1.0}};
+      const DeckRun r = run_deck(d);
+      const bool stiff = penalt > 1e3;
+      EXPECT_EQ(r.status, stiff ? 1 : 0) << test::tail(r.console);
+      EXPECT_EQ(r.console.find(PENALTY_STALL) != std::string::npos, stiff) << test::tail(r.console);
+      if (stiff) continue;
+      EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), v, 1e-7);
+      // Too few steps at the soft penalty: unconverged, not for the penalty.
+      d.periods = {{50, 1.0}};
+      const DeckRun few = run_deck(d);
+      EXPECT_EQ(few.status, 1);
+      EXPECT_EQ(few.console.find(PENALTY_STALL), std::string::npos) << test::tail(few.console);
+    }
+}
+
+TEST(Segr2dDeck, TheCavityAtRe100IsNotReachedAndTheRunSaysSo) {
+  test::PlaneDeck d = test::lid_driven_cavity(9, 4);
+  d.metod = 4;
+  d.epstr = 1e-6;
+  d.nprint = 10;
+  d.relaxw = 0.5;
+  d.periods = {{200, 1.0}};
+  const DeckRun r = run_deck(d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE") != std::string::npos ||
+              r.console.find("*** THE SOLUTION IS NOT FINITE") != std::string::npos)
+      << test::tail(r.console);
+  EXPECT_EQ(r.console.find(PENALTY_STALL), std::string::npos);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // WEDS3D passes, and the coupled iteration that confirms their state (the
 // cut tetrahedra through the coupled loop's body). Couette flow between
 // plates with its wall shear, plane Poiseuille flow driven by GX against the
-// coupled loop TETR3D on the same tetrahedra and the exact profile, a table
+// coupled loop TETR3D on the same tetrahedra and the exact profile, a
+// squeeze flow driven out through open ends by a plate moving normal to
+// itself against the same coupled loop, a table
 // of prism and tetrahedron rows, a transient run; both skylines and the
 // sparse path.
 #include <gtest/gtest.h>
@@ -201,6 +203,39 @@ TEST_F(CellRun, PoiseuilleFlowIsTheCoupledSolutionOfItsTetrahedra) {
   const Solved mixed = solve(d);
   ASSERT_EQ(mixed.status, 0) << test::tail(mixed.console);
   agrees(mixed, 1e-7);
+}
+
+// A squeeze flow: the top plate z = 1 moves down normal to itself at w = -V
+// (records, the mesh fixed), the bottom plate at rest, v = 0 on the sides,
+// both ends open. The prescribed normal velocity drives the fluid out
+// through the ends: the passes come to the coupled solution of the same
+// tetrahedra, w = -V/2 at mid-height.
+TEST_F(CellRun, SqueezeFlowLeavesThroughTheOpenEndsAsInTheCoupledLoop) {
+  constexpr double V = 0.01;
+  HexaDeck d = cell_box(8, 2, 4, 4.0, 1.0, 1.0);
+  d.epstr = 1e-6;
+  d.nprint = 20;
+  d.periods = {{1000, 1.0}};
+  d.fixed = [&d](double, double y, double z, int q) {
+    if (z < 1e-12 || z > d.Lz - 1e-12) return q <= 3;
+    return q == 2 && (y < 1e-12 || y > d.Ly - 1e-12);
+  };
+  d.value = [&d](double, double, double z, int q) { return q == 3 && z > d.Lz - 1e-12 ? -V : 0.0; };
+  HexaDeck coupled = d;
+  coupled.metod = 1;
+  coupled.nodes = 4;
+  coupled.periods = {{1, 1.0}};
+  coupled.own_rows = as_4_node_rows(d);
+  const Solved ref = solve(coupled);
+  ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
+  const int mid = d.node(d.nx / 2, 1, d.nz / 2);
+  EXPECT_NEAR(ref.u[2][mid - 1], -V / 2, 1e-3 * V);
+  const Solved s = solve(d);
+  ASSERT_EQ(s.status, 0) << test::tail(s.console);
+  double gap = 0.0;
+  for (int k = 0; k < 3; ++k)
+    for (std::size_t n = 0; n < s.u[k].size(); ++n) gap = std::max(gap, std::fabs(s.u[k][n] - ref.u[k][n]));
+  EXPECT_LT(gap, 1e-4 * V);
 }
 
 // A transient run (NSTAC = 0) of the start-up of Couette flow from rest: the
