@@ -114,11 +114,15 @@ void stop_at_iteration_limit(const StepContext& s) {
       " TO REACH A HIGH RE OR RA, RAMP THE PRESCRIBED VALUES OVER THE STEPS WITH A TIME FUNCTION (EACH "
       "STEP STARTS FROM THE STATE OF THE STEP BEFORE); ELSE REFINE THE MESH AND CHECK THE UNITS "
       "(docs/DECKS.md, SECTION 9.5)";
+  // A deck whose pressure level is undetermined does not converge for that
+  // reason alone: the reminder is then the one way out given, since ramping
+  // or refining such a deck cannot help.
+  const bool undetermined = pressure_level_is_undetermined();
   for (const std::int32_t unit : {s.ic->IIZLAZ, fio::CONSOLE_OUT}) {
     fio::write_fmt(unit, limit, {s.ic->MAXIT});
-    fio::write_fmt(unit, "(A)", {way_out});
+    if (!undetermined) fio::write_fmt(unit, "(A)", {way_out});
   }
-  if (pressure_level_is_undetermined()) write_pressure_level_reminder(s.ic->IIZLAZ);
+  if (undetermined) write_pressure_level_reminder(s.ic->IIZLAZ);
   stop_run(EXIT_FATAL);
 }
 

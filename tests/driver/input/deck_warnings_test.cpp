@@ -167,12 +167,13 @@ TEST(PressureLevel, UndeterminedIsWarnedOfAndTheIterationLimitRepeatsIt) {
       << tail(solved.listing);
   EXPECT_NE(solved.console.find("PRESCRIBE ONE PRESSURE", solved.console.find("IT IS ACHIEVED MAXIMUM")),
             std::string::npos);
-  // Between the two, on both outputs, the line that points to the ways out.
+  // The undetermined level is the cause, and the only way out given: the
+  // general advice (ramp, refine, check the units) would point elsewhere.
   for (const std::string* out : {&solved.listing, &solved.console}) {
-    const std::size_t way_out = out->find("RAMP THE PRESCRIBED VALUES OVER THE STEPS WITH A TIME FUNCTION");
-    ASSERT_NE(way_out, std::string::npos) << tail(*out);
-    EXPECT_GT(way_out, out->find("IT IS ACHIEVED MAXIMUM")) << tail(*out);
-    EXPECT_LT(way_out, out->find("THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED")) << tail(*out);
+    EXPECT_EQ(out->find("RAMP THE PRESCRIBED VALUES"), std::string::npos) << tail(*out);
+    EXPECT_NE(out->find("THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED", out->find("IT IS ACHIEVED MAXIMUM")),
+              std::string::npos)
+        << tail(*out);
   }
 }
 
