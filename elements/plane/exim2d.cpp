@@ -23,10 +23,15 @@
 
 namespace golt {
 
-void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF) {
+void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF,
+            const std::int32_t* IFLAG, int LDF) {
   for (std::int64_t n = 0; n < NP; ++n) {
     const double m = M[n];
+    const std::int32_t* f = IFLAG + LDF * n;
     for (int k = 0; k < 3; ++k) {
+      // A component without an equation keeps the value of the step's end
+      // that its record or the wall motion gave it.
+      if (f[k] == 0) continue;
       const double inc = m != 0.0 ? R[3 * n + k] / m : 0.0;
       GNODE[1 + 2 * (k + 6 * n)] = GNODE[(KOFF - 1) + 2 * (k + 6 * n)] + inc;
     }
@@ -294,9 +299,9 @@ void EXIM2D(StepContext& s, IterationState& it) {
     }
 
     if (ISTEP == 2 || ISTEP == 3) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1, vflags, vld);
     } else if (ISTEP == 5) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2, vflags, vld);
     } else if (NEQ > 0) {
       // Equations of ID that are not pressures (temperatures; velocities
       // when no IDBRZ is kept) have empty rows here: a unit diagonal keeps

@@ -205,9 +205,9 @@ void EXIM3D(StepContext& s, IterationState& it) {
     it.element_counter = ic.NET + 1;
 
     if (ISTEP == 2 || ISTEP == 3) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1, vflags, vld);
     } else if (ISTEP == 5) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2, vflags, vld);
     } else if (NEQ > 0) {
       // Equations the pressure block never reached keep their solution 0.
       double one = 1.0, zero = 0.0;
