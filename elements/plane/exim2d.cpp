@@ -114,6 +114,9 @@ void EXIM2D(StepContext& s, IterationState& it) {
   const double GX = rc.FB2, GY = rc.FB3;
   const bool symmetric = SOLFLG.INDSYM == 1;
 
+  // The convection is relative to the mesh velocity under IALE = 1, as in
+  // the coupled loops; under IALE = 0 it is that of a mesh at rest.
+  const bool ale = ANCTRL.IALE == 1;
   // Free velocity components: IDBRZ when the input kept it (IALE = 1),
   // otherwise the velocity equation numbers still in ID.
   const bool have_idbrz = ANCTRL.IALE == 1 && s.IDBRZ != nullptr;
@@ -171,8 +174,8 @@ void EXIM2D(StepContext& s, IterationState& it) {
           FUNQ2D(q, pt);
           double wx = 0.0, wy = 0.0;
           for (int i = 0; i < N; ++i) {
-            wx += q.H[i] * (ev.UC[i] - ev.VM[i]);
-            wy += q.H[i] * (ev.UC[N + i] - ev.VM[N + i]);
+            wx += q.H[i] * (ale ? ev.UC[i] - ev.VM[i] : ev.UC[i]);
+            wy += q.H[i] * (ale ? ev.UC[N + i] - ev.VM[N + i] : ev.UC[N + i]);
           }
           const double dV = q.DET * pt.WR * pt.WS;
           b.area += dV;

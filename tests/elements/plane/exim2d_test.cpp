@@ -629,7 +629,7 @@ TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
 // WMP31 = 2): its walls, fixed with no record, move with the mesh, and the
 // top one at the motion's rate. The walls take the velocity the wall
 // motion gives them, as in the coupled method's twin (4-node penalty,
-// METOD = 1) of the same deck: the same rule. (The explicit step had put
+// METOD = 1, IALE = 1) of the same deck: the same rule. (The explicit step had put
 // them back to their velocity of the step's start in every sub-step: 0 at
 // the top wall in every step under IALE = 0, the start time's rate for
 // ever under IALE = 1.)
@@ -653,9 +653,12 @@ TEST(Exim2dDecks, WallsTheMotionMovesTakeItsVelocity) {
   twin.penalt = 1e6;
   test::TempDir twin_dir;
   ASSERT_EQ(run(twin_dir, twin), 0);
-  std::vector<double> wall;
+  std::vector<double> wall, field;
   for (int i = 0; i < twin.mx(); ++i) wall.push_back(test::node_value(twin.node(i, twin.my() - 1), 2));
+  for (int n = 1; n <= twin.mx() * twin.my(); ++n)
+    for (const int k : {1, 2}) field.push_back(test::node_value(n, k));
   ASSERT_GT(wall[0], 0.3);
+  double off[2] = {};  // the largest distance from the twin's field under IALE 0 and 1
   for (const int iale : {0, 1}) {
     SCOPED_TRACE("IALE=" + std::to_string(iale));
     PlaneDeck d = dilating(gravity_channel(20, 0.015));
@@ -668,7 +671,13 @@ TEST(Exim2dDecks, WallsTheMotionMovesTakeItsVelocity) {
     }
     // The flow between them carries the wall's motion.
     EXPECT_GT(test::node_value(d.node(0, d.my() / 2), 2), 0.2 * wall[0]);
+    for (int n = 1, j = 0; n <= d.mx() * d.my(); ++n)
+      for (const int k : {1, 2}) off[iale] = std::max(off[iale], std::fabs(test::node_value(n, k) - field[j++]));
   }
+  // Under IALE = 1 the step convects relative to the mesh velocity, as the
+  // twin does, and comes nearer its field (0.14 against 0.20 of IALE = 0,
+  // the convection of a mesh at rest; the two had been one answer).
+  EXPECT_LT(off[1], 0.85 * off[0]);
 }
 
 }  // namespace

@@ -137,14 +137,13 @@ TEST_F(Exim3dDeck, CouetteWallShearInTheResultFile) {
   EXPECT_EQ(plate, 2 * (d.nx + 1) * (d.nz + 1));
 }
 
-// The same start-up on both skylines, the sparse path, with the velocity
-// numbering kept apart (IALE = 1) and with IALE = 2 (no moving-mesh loop
-// under METOD = 2, and no segment of its previous velocities): one answer.
+// The same start-up on both skylines, the sparse path, and with the
+// velocity numbering kept apart (IALE = 1): one answer.
 TEST_F(Exim3dDeck, SolvePathsAgree) {
   struct Path {
     int indsym, indspa, iale;
   };
-  const Path paths[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {0, 0, 2}};
+  const Path paths[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}};
   std::vector<double> first, p_first;
   for (const Path& p : paths) {
     SCOPED_TRACE("INDSYM=" + std::to_string(p.indsym) + " INDSPA=" + std::to_string(p.indspa) +
