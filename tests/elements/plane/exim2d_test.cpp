@@ -419,6 +419,44 @@ TEST(Exim2dDecks, StepsAboveTheStableStepStopBeforeTheirResultsGrow) {
   }
 }
 
+// The same channel in micrometres (its lengths times 1e-6 and DT times
+// 1e-12, g and the viscosity kept: its velocities are those of the metre
+// deck times 1e-12, its fastest mode the same) stops in the same step, and
+// runs to its end where the metre deck does. (The stop had judged the
+// reversals against the convergence tests' velocity scale, whose regime
+// turns with the units: the micrometre deck stopped in steps 41, 27 and 7
+// of startup.dat at 1.04, 1.065 and 1.27 times its estimate, against 24,
+// 18 and 7.)
+TEST(Exim2dDecks, AnUnstableStepStopsInTheSameStepWhateverTheUnits) {
+  // The channel of startup.dat: 2 x 16 elements, 0.25 x 1.
+  const double pi = std::acos(-1.0), h = 1.0 / 16;
+  const double limit = 2.0 / (4 * 0.1 / (h * h) * std::pow(std::sin(15 * pi / 32), 2));
+  for (const double f : {0.97, 1.04, 1.065, 1.27}) {
+    SCOPED_TRACE(f);
+    int status[2] = {}, step[2] = {};
+    for (const int micro : {0, 1}) {
+      const double L = micro ? 1e-6 : 1.0;
+      PlaneDeck d = gravity_channel(60, f * limit * L * L);
+      d.ny = 16;
+      d.W = 0.25 * L, d.H *= L;
+      const double W = d.W, H = d.H;
+      d.fixed = [W, H](double x, double y, int k) {
+        if (k == 1 || k == 2) return y == 0.0 || y == H;
+        if (k == 4) return x == 0.0 || x == W;
+        return false;
+      };
+      test::TempDir dir;
+      test::write_file(dir / "golt.dat", d.text());
+      const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+      status[micro] = r.status;
+      step[micro] = static_cast<int>(figure_after(r.out, "IS UNSTABLE IN STEP "));
+    }
+    EXPECT_EQ(status[0], f < 1.0 ? 0 : 1);
+    EXPECT_EQ(status[1], status[0]);
+    EXPECT_EQ(step[1], step[0]);
+  }
+}
+
 // Where fluid enters through an open boundary (its velocity free, its
 // pressure prescribed) the step is unstable, at any DT, above a cell
 // Reynolds number of about 6. The gravity channel of examples/startup.dat
