@@ -42,7 +42,8 @@ bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_
 }
 
 void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::int32_t NP2DMX,
-                       std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t IOUT) {
+                       std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t METOD,
+                       std::int32_t IOUT) {
   const bool moves = wall_motion_moves_mesh(NETIP, MODMOT, NSTAC);
   const bool tets = tetrahedra(NETIP, NP2DMX);
   const std::string motion = "MODMOT=" + std::to_string(MODMOT) + " IN A TRANSIENT RUN";
@@ -57,7 +58,8 @@ void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::in
     warn(IOUT, {" *** WARNING: IALE=1 HAS NO EFFECT ON TETRAHEDRA: THEIR LOOPS HAVE NO CONVECTION RELATIVE TO",
                 "     THE MESH, AND THIS MESH DOES NOT MOVE; THE RUN IS THAT OF IALE=0"});
   if (IALE == 0 && moves) {
-    const std::string way = NETIP == 2 ? "SET IALE=1 OR IALE=2"
+    // The explicit-implicit step takes IALE = 1 only (IALE = 2 is refused).
+    const std::string way = NETIP == 2 && METOD != 2 ? "SET IALE=1 OR IALE=2"
                             : tets     ? "TETRAHEDRA HAVE NO SUCH TERM; 8-NODE HEXAHEDRA TAKE IT WITH IALE=1"
                                        : "SET IALE=1";
     warn(IOUT, {" *** WARNING: THE MESH MOVES (" + motion + "), BUT IALE=0: THE RESULTS LACK THE CONVECTION",

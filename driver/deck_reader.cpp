@@ -168,6 +168,13 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   double EPSTA = 0.0, EPSTR = 0.0;
   RDBAS2(IULAZ, METOD, IFORM, MAXIT, EPSTA, EPSTR, MBAND, IIZLAZ, ISRPS, IALFA);
   RDREST(IULAZ, IREST, IIZLAZ, ISRPS);
+  // The explicit-implicit step has no moving-mesh loop: it convects
+  // relative to the mesh velocity under IALE = 1, as the coupled loops do.
+  if (METOD == 2 && B.IALE == 2)
+    fio::deck_error(B.card, "BASIC-DATA-1", "IALE",
+                    "value 2 (the moving-mesh loops) with METOD = 2 on BASIC-DATA-2: the explicit-implicit "
+                    "step has no moving-mesh loop; set IALE = 1, under which it convects relative to the mesh "
+                    "velocity, or solve with METOD = 1");
 
   // 8. Periods.
   std::int32_t LVREME = 0, LNTABF = 0;
@@ -217,7 +224,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                         " on the GROUP-MATERIAL-CARD is the mixed form (below 1), in which no equation then "
                         "holds the flow incompressible: set PENALT > 1, or IPENAL = 0 and leave the pressures "
                         "free");
-  check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, IIZLAZ);
+  check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, METOD, IIZLAZ);
   // A built-in motion that would write a velocity the deck leaves free.
   {
     std::int32_t node = 0;

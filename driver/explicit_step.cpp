@@ -718,7 +718,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
   const bool mesh_moves = s.CCORD != nullptr && (ANCTRL.IALE != 0 || WALMOT.MODMOT != 0);
   if (first) {
     watch = BlowUpWatch{};
-    watch.scale = std::max({prescribed_speed(m), start_scale, before});
+    watch.scale = std::max(prescribed_speed(m), before);
     watch.reach = std::max(prescribed_speed(m), before);
     watch.rho = fluid.rho;
     watch.change.assign(static_cast<std::size_t>(3 * NP), 0.0);
@@ -729,6 +729,14 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
   watch.reach = std::max(watch.reach, fixed);
   watch.scale = std::max(watch.scale, fixed);
   const double driven = std::max(fluid.g > 0.0 ? fluid.g * watch.held_per_g : 0.0, watch.pressure_drive);
+  // The flow's scale is a speed it can reach: the convergence tests' scale
+  // of the velocities (min(sqrt(P / rho), P L / mu), P = rho |g| L) is
+  // not one, and its regime turns with the units (the same channel in
+  // micrometres had a scale eight times its speed, against 0.8 times in
+  // metres, and stopped 17 steps later); it stands in only when nothing
+  // else gives one.
+  if (first) watch.scale = std::max(watch.scale, driven);
+  if (first && !(watch.scale > 0.0)) watch.scale = start_scale;
   const double dp = std::max(pressure_range(s, 1), pressure_range(s, 2));
   const double held = std::max(watch.reach, driven);
   const double reach = watch.rho < HUGE_VAL ? std::sqrt(held * held + 2.0 * dp / watch.rho) : HUGE_VAL;

@@ -90,8 +90,12 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
 //    reaches at its centre line), and the speed the present pressure range
 //    accelerates fluid to (sqrt(2 dp / rho));
 //  - the largest velocity has grown tenfold in the step beyond its start
-//    and the flow's scale (START_SCALE at the first step: the velocity scale
-//    of ConvergenceScales), or a thousandfold beyond that scale.
+//    and the flow's scale, or a thousandfold beyond that scale.
+// The flow's scale (that of the reversals' significance too) is the
+// largest of the prescribed speeds, the initial state and the speeds the
+// body force and the prescribed pressures drive, all of which follow the
+// deck's units; START_SCALE (the velocity scale of ConvergenceScales) only
+// where none of them is above 0.
 // The message names the step, what grew, and the cause the deck has: DT
 // above the estimated stable step, a free pressure on an open boundary, or
 // fluid entering through an open boundary above the cell Reynolds number

@@ -23,10 +23,15 @@
 
 namespace golt {
 
-void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF) {
+void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF,
+            const std::int32_t* IFLAG, int LDF) {
   for (std::int64_t n = 0; n < NP; ++n) {
     const double m = M[n];
+    const std::int32_t* f = IFLAG + LDF * n;
     for (int k = 0; k < 3; ++k) {
+      // A component without an equation keeps the value of the step's end
+      // that its record or the wall motion gave it.
+      if (f[k] == 0) continue;
       const double inc = m != 0.0 ? R[3 * n + k] / m : 0.0;
       GNODE[1 + 2 * (k + 6 * n)] = GNODE[(KOFF - 1) + 2 * (k + 6 * n)] + inc;
     }
@@ -109,6 +114,9 @@ void EXIM2D(StepContext& s, IterationState& it) {
   const double GX = rc.FB2, GY = rc.FB3;
   const bool symmetric = SOLFLG.INDSYM == 1;
 
+  // The convection is relative to the mesh velocity under IALE = 1, as in
+  // the coupled loops; under IALE = 0 it is that of a mesh at rest.
+  const bool ale = ANCTRL.IALE == 1;
   // Free velocity components: IDBRZ when the input kept it (IALE = 1),
   // otherwise the velocity equation numbers still in ID.
   const bool have_idbrz = ANCTRL.IALE == 1 && s.IDBRZ != nullptr;
@@ -166,8 +174,8 @@ void EXIM2D(StepContext& s, IterationState& it) {
           FUNQ2D(q, pt);
           double wx = 0.0, wy = 0.0;
           for (int i = 0; i < N; ++i) {
-            wx += q.H[i] * (ev.UC[i] - ev.VM[i]);
-            wy += q.H[i] * (ev.UC[N + i] - ev.VM[N + i]);
+            wx += q.H[i] * (ale ? ev.UC[i] - ev.VM[i] : ev.UC[i]);
+            wy += q.H[i] * (ale ? ev.UC[N + i] - ev.VM[N + i] : ev.UC[N + i]);
           }
           const double dV = q.DET * pt.WR * pt.WS;
           b.area += dV;
@@ -294,9 +302,9 @@ void EXIM2D(StepContext& s, IterationState& it) {
     }
 
     if (ISTEP == 2 || ISTEP == 3) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1, vflags, vld);
     } else if (ISTEP == 5) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2, vflags, vld);
     } else if (NEQ > 0) {
       // Equations of ID that are not pressures (temperatures; velocities
       // when no IDBRZ is kept) have empty rows here: a unit diagonal keeps

@@ -42,9 +42,13 @@ std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES,
 void EXIM2D(StepContext& s, IterationState& it);
 
 // GNODE(2,k,n) = GNODE(KOFF,k,n) + R(k,n)/M(n) for every node n = 1..NP and
-// k = 1..3 (R is (3,NP)). A node of zero lumped area (it belongs to no
-// element) takes no increment.
-void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF);
+// velocity k = 1..3 that IFLAG(LDF, NP) marks free (R is (3,NP); the flags
+// of add_nodal). A component without an equation keeps GNODE(2,k,n), the
+// value of the step's end its record or the wall motion wrote (a moving
+// wall's velocity is not taken back to the step's start). A node of zero
+// lumped area (it belongs to no element) takes no increment.
+void EXPUPD(double* GNODE, const double* R, const double* M, std::int64_t NP, std::int32_t KOFF,
+            const std::int32_t* IFLAG, int LDF);
 
 // Nodal sum of one element vector FE(3N) (x block, y block, z block) into
 // A(3,NP) for the components that IFLAG(3,NP) marks non-zero. NEL rows have

@@ -71,6 +71,9 @@ void EXIM3D(StepContext& s, IterationState& it) {
   const double body = 1.0 + rc.BETA * rc.TETAO, BETA = rc.BETA;
   const double gdir[3] = {rc.FB2, rc.FB3, MATPRP.GZ};
 
+  // The convection is relative to the mesh velocity under IALE = 1, as in
+  // the coupled loops; under IALE = 0 it is that of a mesh at rest.
+  const bool ale = ANCTRL.IALE == 1;
   // Free velocity components: IDBRZ when the input kept it (IALE = 1),
   // otherwise the velocity equation numbers still in ID.
   const bool have_idbrz = ANCTRL.IALE == 1 && s.IDBRZ != nullptr;
@@ -85,7 +88,7 @@ void EXIM3D(StepContext& s, IterationState& it) {
 
   static spatial::HexElementWork w;
   static Blocks b;
-  w.prepare(s, it, mu, true);
+  w.prepare(s, it, mu, ale);
   HexPoint& h = w.h;
   const double* UC = w.UC;
   const double* UO = w.UO;
@@ -127,7 +130,8 @@ void EXIM3D(StepContext& s, IterationState& it) {
       w.for_each_point(NGAUSS, [&](double dV) {
             b.V += dV;
             double w[3] = {};
-            if (convection) RELV3D(UC, VM, w[0], w[1], w[2], NN, h.H);
+            if (convection && ale) RELV3D(UC, VM, w[0], w[1], w[2], NN, h.H);
+            if (convection && !ale) w[0] = h.U1, w[1] = h.U2, w[2] = h.U3;
             const double* GD = h.GD;
             double T = 0.0;
             for (int I = 0; I < NN; ++I) T += h.H[I] * UC[L.t(I)];
@@ -205,9 +209,9 @@ void EXIM3D(StepContext& s, IterationState& it) {
     it.element_counter = ic.NET + 1;
 
     if (ISTEP == 2 || ISTEP == 3) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 1, vflags, vld);
     } else if (ISTEP == 5) {
-      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2);
+      EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2, vflags, vld);
     } else if (NEQ > 0) {
       // Equations the pressure block never reached keep their solution 0.
       double one = 1.0, zero = 0.0;

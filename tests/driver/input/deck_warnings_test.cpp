@@ -58,6 +58,12 @@ TEST(MovingMesh, UnderIaleZeroIsWarnedOfNamingIaleAndWhatTheResultsLack) {
   EXPECT_TRUE(has(r, "(MODMOT=1 IN A TRANSIENT RUN), BUT IALE=0")) << r.console;
   EXPECT_TRUE(has(r, LACK));
   EXPECT_TRUE(has(r, "SET IALE=1 OR IALE=2"));
+  // The explicit-implicit step takes IALE = 1, and refuses IALE = 2.
+  PlaneDeck explicit_step = dilating_channel(0, 0);
+  explicit_step.nodes = 4, explicit_step.metod = 2;
+  const Outcome e = run(explicit_step.text());
+  EXPECT_EQ(e.status, 0) << e.console;
+  EXPECT_TRUE(has(e, "(THE MESH VELOCITY IS NOT SUBTRACTED FROM THE FLUID VELOCITY); SET IALE=1\n")) << e.console;
   // The mesh velocity taken into account, or no motion in a steady run.
   for (const auto& [iale, nstac] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{0, 1}}) {
     const Outcome q = run(dilating_channel(iale, nstac).text());

@@ -37,13 +37,26 @@ TEST(Exim2dNodal, UpdateSpreadAndNodalSum) {
   }
   const double R[6] = {2.0, 4.0, 6.0, 1.0, 1.0, 1.0};
   const double M[2] = {2.0, 0.0};
-  EXPUPD(G.data(), R, M, 2, 1);
+  const std::int32_t all_free[6] = {1, 1, 1, 1, 1, 1};
+  EXPUPD(G.data(), R, M, 2, 1, all_free, 3);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_DOUBLE_EQ(g(2, k, 1), k + k);
     EXPECT_DOUBLE_EQ(g(2, k, 2), -1.0);
   }
-  EXPUPD(G.data(), R, M, 2, 2);
+  EXPUPD(G.data(), R, M, 2, 2, all_free, 3);
   for (int k = 1; k <= 3; ++k) EXPECT_DOUBLE_EQ(g(2, k, 1), 3.0 * k);
+
+  // A component without an equation (v of node 1, every one of node 2: a
+  // wall the motion moves) keeps the value of the step's end, whichever
+  // state the sub-step starts from; ID rows (6 words) read the same way.
+  g(2, 2, 1) = 0.75;
+  for (int k = 1; k <= 3; ++k) g(2, k, 2) = 0.5 * k;
+  const std::int32_t ID[12] = {3, 0, 4, 1, 0, 0, 0, 0, 0, 2, 0, 0};
+  EXPUPD(G.data(), R, M, 2, 1, ID, 6);
+  EXPECT_DOUBLE_EQ(g(2, 1, 1), 2.0);
+  EXPECT_DOUBLE_EQ(g(2, 2, 1), 0.75);
+  EXPECT_DOUBLE_EQ(g(2, 3, 1), 6.0);
+  for (int k = 1; k <= 3; ++k) EXPECT_DOUBLE_EQ(g(2, k, 2), 0.5 * k);
 
   // SPRDEL: a quarter to each node of a plane 4-node element, an eighth for
   // a spatial 8-node one, nothing otherwise.
@@ -406,6 +419,44 @@ TEST(Exim2dDecks, StepsAboveTheStableStepStopBeforeTheirResultsGrow) {
   }
 }
 
+// The same channel in micrometres (its lengths times 1e-6 and DT times
+// 1e-12, g and the viscosity kept: its velocities are those of the metre
+// deck times 1e-12, its fastest mode the same) stops in the same step, and
+// runs to its end where the metre deck does. (The stop had judged the
+// reversals against the convergence tests' velocity scale, whose regime
+// turns with the units: the micrometre deck stopped in steps 41, 27 and 7
+// of startup.dat at 1.04, 1.065 and 1.27 times its estimate, against 24,
+// 18 and 7.)
+TEST(Exim2dDecks, AnUnstableStepStopsInTheSameStepWhateverTheUnits) {
+  // The channel of startup.dat: 2 x 16 elements, 0.25 x 1.
+  const double pi = std::acos(-1.0), h = 1.0 / 16;
+  const double limit = 2.0 / (4 * 0.1 / (h * h) * std::pow(std::sin(15 * pi / 32), 2));
+  for (const double f : {0.97, 1.04, 1.065, 1.27}) {
+    SCOPED_TRACE(f);
+    int status[2] = {}, step[2] = {};
+    for (const int micro : {0, 1}) {
+      const double L = micro ? 1e-6 : 1.0;
+      PlaneDeck d = gravity_channel(60, f * limit * L * L);
+      d.ny = 16;
+      d.W = 0.25 * L, d.H *= L;
+      const double W = d.W, H = d.H;
+      d.fixed = [W, H](double x, double y, int k) {
+        if (k == 1 || k == 2) return y == 0.0 || y == H;
+        if (k == 4) return x == 0.0 || x == W;
+        return false;
+      };
+      test::TempDir dir;
+      test::write_file(dir / "golt.dat", d.text());
+      const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+      status[micro] = r.status;
+      step[micro] = static_cast<int>(figure_after(r.out, "IS UNSTABLE IN STEP "));
+    }
+    EXPECT_EQ(status[0], f < 1.0 ? 0 : 1);
+    EXPECT_EQ(status[1], status[0]);
+    EXPECT_EQ(step[1], step[0]);
+  }
+}
+
 // Where fluid enters through an open boundary (its velocity free, its
 // pressure prescribed) the step is unstable, at any DT, above a cell
 // Reynolds number of about 6. The gravity channel of examples/startup.dat
@@ -610,6 +661,61 @@ TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
   const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
   EXPECT_NE(r.out.find("THE CONVECTIVE LIMIT H/U"), std::string::npos) << r.out.substr(0, 3000);
   EXPECT_GT(figure_after(r.out, "AT THE LARGEST PRESCRIBED SPEED U ="), 1e5);
+}
+
+// The gravity channel under the plane dilation of y (MODMOT = 1,
+// WMP31 = 2): its walls, fixed with no record, move with the mesh, and the
+// top one at the motion's rate. The walls take the velocity the wall
+// motion gives them, as in the coupled method's twin (4-node penalty,
+// METOD = 1, IALE = 1) of the same deck: the same rule. (The explicit step had put
+// them back to their velocity of the step's start in every sub-step: 0 at
+// the top wall in every step under IALE = 0, the start time's rate for
+// ever under IALE = 1.)
+TEST(Exim2dDecks, WallsTheMotionMovesTakeItsVelocity) {
+  auto dilating = [](PlaneDeck d) {
+    d.modmot = 1;
+    char c1[120], c2[120];
+    std::snprintf(c1, sizeof c1, "%10.3f%10.7f%10.7f%10.7f%10.7f%10.7f%10.7f%5d", 1.0, 1.0, 0.0, 1.0, 0.0, 0.0,
+                  0.0, 2);
+    std::snprintf(c2, sizeof c2, "%5d%5d%10.7f%10.7f%10.7f%5d%10.3f", 0, 0, 0.0, 0.0, 0.0, 0, 0.0);
+    d.motion_cards = {c1, c2};
+    d.gx = 0.0;
+    d.nprint = 1;
+    return d;
+  };
+  // 0.3 s: the top wall moves at 0.62 (the dilation about y = 0, its rate
+  // near the largest).
+  PlaneDeck twin = dilating(gravity_channel(20, 0.015));
+  twin.metod = 1;
+  twin.ipenal = 1;
+  twin.penalt = 1e6;
+  test::TempDir twin_dir;
+  ASSERT_EQ(run(twin_dir, twin), 0);
+  std::vector<double> wall, field;
+  for (int i = 0; i < twin.mx(); ++i) wall.push_back(test::node_value(twin.node(i, twin.my() - 1), 2));
+  for (int n = 1; n <= twin.mx() * twin.my(); ++n)
+    for (const int k : {1, 2}) field.push_back(test::node_value(n, k));
+  ASSERT_GT(wall[0], 0.3);
+  double off[2] = {};  // the largest distance from the twin's field under IALE 0 and 1
+  for (const int iale : {0, 1}) {
+    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    PlaneDeck d = dilating(gravity_channel(20, 0.015));
+    d.iale = iale;
+    test::TempDir dir;
+    ASSERT_EQ(run(dir, d), 0);
+    for (int i = 0; i < d.mx(); ++i) {
+      EXPECT_NEAR(test::node_value(d.node(i, d.my() - 1), 2), wall[i], 1e-12 * wall[0]) << "top node " << i;
+      EXPECT_EQ(test::node_value(d.node(i, 0), 2), 0.0) << "bottom node " << i;
+    }
+    // The flow between them carries the wall's motion.
+    EXPECT_GT(test::node_value(d.node(0, d.my() / 2), 2), 0.2 * wall[0]);
+    for (int n = 1, j = 0; n <= d.mx() * d.my(); ++n)
+      for (const int k : {1, 2}) off[iale] = std::max(off[iale], std::fabs(test::node_value(n, k) - field[j++]));
+  }
+  // Under IALE = 1 the step convects relative to the mesh velocity, as the
+  // twin does, and comes nearer its field (0.14 against 0.20 of IALE = 0,
+  // the convection of a mesh at rest; the two had been one answer).
+  EXPECT_LT(off[1], 0.85 * off[0]);
 }
 
 }  // namespace

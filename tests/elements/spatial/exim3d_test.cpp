@@ -137,14 +137,13 @@ TEST_F(Exim3dDeck, CouetteWallShearInTheResultFile) {
   EXPECT_EQ(plate, 2 * (d.nx + 1) * (d.nz + 1));
 }
 
-// The same start-up on both skylines, the sparse path, with the velocity
-// numbering kept apart (IALE = 1) and with IALE = 2 (no moving-mesh loop
-// under METOD = 2, and no segment of its previous velocities): one answer.
+// The same start-up on both skylines, the sparse path, and with the
+// velocity numbering kept apart (IALE = 1): one answer.
 TEST_F(Exim3dDeck, SolvePathsAgree) {
   struct Path {
     int indsym, indspa, iale;
   };
-  const Path paths[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}, {0, 0, 2}};
+  const Path paths[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}};
   std::vector<double> first, p_first;
   for (const Path& p : paths) {
     SCOPED_TRACE("INDSYM=" + std::to_string(p.indsym) + " INDSPA=" + std::to_string(p.indspa) +
@@ -163,6 +162,36 @@ TEST_F(Exim3dDeck, SolvePathsAgree) {
       EXPECT_NEAR(u[n], first[n], 1e-11) << n + 1;
       EXPECT_NEAR(pr[n], p_first[n], 1e-10) << n + 1;
     }
+  }
+}
+
+// The channel in the pulsating chamber (MODMOT = 1: the mesh scaled about
+// the origin): its plates, fixed with no record, move with the mesh, at the
+// velocity (v, and w off z = 0) the chamber motion gives them, as in the
+// penalty twin (HEXA3D, METOD = 1) of the same deck. (The explicit step had
+// put them back to their velocity of the step's start: 0 on the plate
+// y = H, where the twin moves at 0.05.)
+TEST_F(Exim3dDeck, WallsTheChamberMovesTakeItsVelocity) {
+  auto pulsating = [](HexaDeck d) {
+    d.modmot = 1, d.tperm = 1.0, d.volchg = 0.1, d.dmot = 1.0;
+    d.gx = 0.0;
+    return d;
+  };
+  HexaDeck twin = pulsating(channel(4, 0.01, 20));
+  twin.metod = 1, twin.ipenal = 1, twin.penalt = 1e6;
+  ASSERT_EQ(solve(twin), 0);
+  std::vector<double> plate, side;  // v and w on the plate y = H at z = Lz
+  for (int i = 0; i <= twin.nx; ++i) {
+    plate.push_back(test::node_value(twin.node(i, twin.ny, twin.nz), 2));
+    side.push_back(test::node_value(twin.node(i, twin.ny, twin.nz), 3));
+  }
+  ASSERT_GT(plate[1], 0.01);
+  ASSERT_GT(side[1], 0.001);
+  HexaDeck d = pulsating(channel(4, 0.01, 20));
+  ASSERT_EQ(solve(d), 0);
+  for (int i = 0; i <= d.nx; ++i) {
+    EXPECT_NEAR(test::node_value(d.node(i, d.ny, d.nz), 2), plate[i], 1e-12) << "plate node " << i;
+    EXPECT_NEAR(test::node_value(d.node(i, d.ny, d.nz), 3), side[i], 1e-12) << "plate node " << i;
   }
 }
 
