@@ -84,7 +84,7 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
                            double PENALT, const std::vector<long>& node_lines, const std::vector<long>& element_lines,
                            IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& zad_lines,
                            const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
-                           const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t INDAX) {
+                           const std::int32_t* NGPSIL, std::int32_t NUMST) {
   check_element_overlaps(faces, NET, CORD, &element_lines);
   warn_coincident_nodes(NP2DMX, NET, NEL, CORD, NP);
   PressureDeck d;
@@ -102,7 +102,6 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   d.records_take_traction = entry.traction_records;
   d.boundary_pressure = entry.boundary_pressure;
   d.coupled = ANCTRL.METOD != 2 && ANCTRL.METOD != 4;
-  d.INDAX = INDAX;
   d.IOUT = IIZLAZ;
   if (loop != ElementLoop::None) check_free_pressures(d);
   if (loop != ElementLoop::None) check_pressure_records(d, faces);
@@ -474,7 +473,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
   check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
-                        NTABFT, ints(LNGPSI), NUMST, INDAX);
+                        NTABFT, ints(LNGPSI), NUMST);
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
   // Nodes that no element holds, once the elements are known to be sound
   // (a collapsed or repeated element leaves nodes without one).

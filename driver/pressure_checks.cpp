@@ -335,22 +335,6 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
                         "corner nodes and fix one only where no open boundary sets the level (a closed flow)");
   }
 
-  // The level of a closed axisymmetric flow fixed on the axis.
-  if (fixed > 0 && open_node == 0 && d.NETIP == 2 && d.INDAX == 1) {
-    double extent = 0.0;
-    for (std::int32_t n = 1; n <= d.NP; ++n) extent = std::max(extent, std::fabs(d.CORD[3 * static_cast<std::int64_t>(n - 1)]));
-    for (std::int32_t n = 1; n <= d.NP; ++n) {
-      if (!carries[static_cast<std::size_t>(n)] || code(d, n, 4) == 0 ||
-          std::fabs(d.CORD[3 * static_cast<std::int64_t>(n - 1)]) > NORMAL_SHARE * extent)
-        continue;
-      warn(d, " *** WARNING: THE PRESSURE LEVEL IS FIXED AT NODE " + std::to_string(n) +
-                  " (CODE 4 = 1), ON THE AXIS (X = 0) OF AN AXISYMMETRIC GROUP:");
-      warn(d, "     THE FLOW NEAR THE AXIS IS DISTORTED (A CLOSED CYLINDER: UP TO 4 % OF ITS LID SPEED); FIX THE");
-      warn(d, "     LEVEL AT A CORNER NODE OFF THE AXIS (X > 0), E.G. ON THE OUTER WALL, AND FREE IT HERE");
-      break;
-    }
-  }
-
   // A fixed pressure off the open faces, where one sets the level.
   if (fixed == 0 || open_node == 0) return;
   warn(d, " *** WARNING: THE PRESSURE FIXED AT NODE " + std::to_string(first_fixed) + " (CODE 4 = 1)" +

@@ -11,7 +11,6 @@ class FaceIndex;
 
 struct PressureDeck {
   std::int32_t NETIP = 0, NDIM = 0, NET = 0, NP = 0;
-  std::int32_t INDAX = 0;                // 1: an axisymmetric plane group, axis x = 0
   const std::int32_t* NEL = nullptr;     // NEL(NDIM + 1, NET)
   const double* CORD = nullptr;          // CORD(3, NP)
   const std::int32_t* IDKOD = nullptr;   // IDKOD(6, NP), the codes after the forced ones
@@ -81,10 +80,6 @@ void check_free_pressures(const PressureDeck& d);
 // (code 4 = 1) at a node that carries one and lies on no open face takes
 // the place of a continuity equation the level does not need, and the
 // flow loses mass there: warned of (console and listing), naming the node.
-// Where no open face sets the level, the level of an axisymmetric group
-// fixed at a node of its axis (x = 0) distorts the flow near the axis (a
-// closed cylinder: up to 4 % of the lid's speed), while any corner off the
-// axis gives the same flow: warned of, naming the node.
 void check_pressure_records(const PressureDeck& d, const FaceIndex& faces);
 
 }  // namespace golt

@@ -169,7 +169,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
         GPAL2D(Fm, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, ev.UC, q.H, NPR, 2, rho, dV,
                q.HB, e, DT, UA, ev.UO, mu);
         plane::add_full_point(b, q, N, p, fill);
-        if (mixed) plane::add_pressure_coupling_point(b, q, N, dV, p.invR, true, axi);
+        if (mixed) plane::add_pressure_coupling_point(b, q, N, dV, p.R, true, axi);
         plane::add_body_force(b, q.H, N, body, GX, GY, p.crho);
     });
     // Both velocity components share the viscous block before the penalty.

@@ -196,10 +196,10 @@ void ELEM2D(StepContext& s, IterationState& it) {
           RADFAC(INDAX, R, ev.X, q.H, N);
           const double dW = at.WR * at.WS * q.DET;
           const double invR = axi ? 1.0 / R : 0.0;
-          // The radial continuity term -int HB_k H_j / r enters the pressure
-          // rows once: with the coupling when there is one, else here with the
+          // The radial continuity term -int HB_k H_j enters the pressure rows
+          // once: with the coupling when there is one, else here with the
           // penalty terms.
-          if (mixed || axi) plane::add_pressure_coupling_point(b, q, N, dW, invR, mixed, axi);
+          if (mixed || axi) plane::add_pressure_coupling_point(b, q, N, dW, R, mixed, axi);
           if (penalty) plane::add_penalty_point(b, q, N, dW * PENALT, invR, axi, true);
       });
     }

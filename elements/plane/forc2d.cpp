@@ -82,7 +82,7 @@ void FORC2D(StepContext& s, IterationState& it) {
         const double dV = p.dV;
         plane::add_full_point(b, q, N, p, fill);
         plane::add_body_force(b, q.H, N, body, terms.GX, terms.GY, p.crho);
-        if (mixed) plane::add_pressure_coupling_point(b, q, N, dV, p.invR, true, axi);
+        if (mixed) plane::add_pressure_coupling_point(b, q, N, dV, p.R, true, axi);
     });
     std::copy_n(b.Ku, N * N, b.Kv);
 

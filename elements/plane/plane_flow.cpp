@@ -19,7 +19,7 @@ void clear_filled(FlowBlocks& b, int N, const FlowFill& f) {
   loop::zero_blocks(f.flow && f.penalty, nn, {b.Puv, b.Pvu});
   loop::zero_blocks(f.flow && f.penalty && f.axi, nn, {b.Bu, b.Bv});
   loop::zero_blocks(f.flow && f.coupling, 4 * N, {b.Gx, b.Gy});
-  loop::zero_blocks(f.flow && f.radial_coupling, 4 * N, {b.Gr});
+  loop::zero_blocks(f.flow && f.radial_coupling, 4 * N, {b.Dx, b.Dy});
   loop::zero_blocks(true, N, {b.fx, b.fy});
 }
 
@@ -85,6 +85,7 @@ FlowPoint flow_point(const Quad2dPoint& q, const QuadRefPoint& pt, const Element
   p.crho = m.rho * p.dV;
   p.heat = m.heat;
   p.invR = q.INDAX == 1 ? 1.0 / R : 0.0;
+  p.R = q.INDAX == 1 ? R : 1.0;
   return p;
 }
 
@@ -129,6 +130,8 @@ void write_flow_matrix(const loop::ElementMatrix& S, int N, const FlowBlocks& b,
   const double A = t.alfa;
   const double* Xvu = t.jacobian ? b.Gvu : b.Pvu;
   const double* Xuv = t.jacobian ? b.Guv : b.Puv;
+  const double* Dx = continuity_x(b, t.axi);
+  const double* Dy = continuity_y(b, t.axi);
   for (int j = 0; j < N; ++j) {
     const int uj = row_u(N, j), vj = row_v(N, j), tj = row_t(N, j);
     for (int i = 0; i < N; ++i) {
@@ -171,8 +174,8 @@ void write_flow_matrix(const loop::ElementMatrix& S, int N, const FlowBlocks& b,
     for (int k = 0; k < 4; ++k) {
       const int pk = row_p(N, k);
       const int jk = j * 4 + k;
-      S(pk, uj) = A * (b.Gr[jk] + b.Gx[jk]);
-      S(pk, vj) = A * b.Gy[jk];
+      S(pk, uj) = A * Dx[jk];
+      S(pk, vj) = A * Dy[jk];
       S(uj, pk) = A * b.Gx[jk];
       S(vj, pk) = A * b.Gy[jk];
     }
@@ -228,10 +231,11 @@ void flow_residual(double* F, int N, const FlowBlocks& b, const FlowTerms& t, co
     }
     F[row_t(N, j)] = ft;
   }
+  const double* Dx = continuity_x(b, t.axi);
+  const double* Dy = continuity_y(b, t.axi);
   for (int k = 0; k < 4 && t.flow; ++k) {
     double fp = 0.0;
-    for (int i = 0; i < N; ++i)
-      fp -= (b.Gx[i * 4 + k] + b.Gr[i * 4 + k]) * uc[i] + b.Gy[i * 4 + k] * vc[i];
+    for (int i = 0; i < N; ++i) fp -= Dx[i * 4 + k] * uc[i] + Dy[i * 4 + k] * vc[i];
     F[row_p(N, k)] = fp;
   }
 }

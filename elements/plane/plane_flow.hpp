@@ -27,7 +27,8 @@ struct FlowBlocks {
   double Guu[MAXN * MAXN], Gvv[MAXN * MAXN];  // velocity gradient (Newton) terms
   double Guv[MAXN * MAXN], Gvu[MAXN * MAXN];  // their cross terms, penalty included
   double Kt[MAXN * MAXN], Tu[MAXN * MAXN], Tv[MAXN * MAXN];  // energy
-  double Gx[MAXN * 4], Gy[MAXN * 4], Gr[MAXN * 4];           // pressure coupling
+  double Gx[MAXN * 4], Gy[MAXN * 4];                         // pressure gradient
+  double Dx[MAXN * 4], Dy[MAXN * 4];  // continuity rows of an axisymmetric group
   double fx[MAXN], fy[MAXN];                                 // body force
 };
 
@@ -41,7 +42,7 @@ struct FlowFill {
   bool axi = false;
   bool penalty = false;         // Puv, Pvu (with axi Bu, Bv)
   bool coupling = false;        // Gx, Gy
-  bool radial_coupling = false; // Gr
+  bool radial_coupling = false; // Dx, Dy
 };
 
 // Per element: the blocks of `f` (C, M, fx, fy always).
@@ -52,6 +53,7 @@ void clear_filled(FlowBlocks& b, int N, const FlowFill& f);
 // heat the specific heat, invR 1/r (axisymmetric) or 0.
 struct FlowPoint {
   double u = 0.0, v = 0.0, cmu = 0.0, ck = 0.0, crho = 0.0, heat = 0.0, invR = 0.0;
+  double R = 1.0;   // the radius (axisymmetric) or 1
   double dV = 0.0;  // the point's measure
 };
 
@@ -109,20 +111,37 @@ void add_penalty_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dVp, d
                        bool cross_gradient);
 
 // One point of the reduced rule: the pressure coupling of the coupled form,
-// Gx(j, k) -= dH_j/dx HB_k dW and Gy alike (with `mixed`), and the radial
-// continuity term Gr(j, k) -= H_j HB_k / r dW (with `axi`); HB the corner
-// functions at the point, dW its measure.
-inline void add_pressure_coupling_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dW, double invR,
+// Gx(j, k) -= dH_j/dx HB_k dW and Gy alike (with `mixed`): the pressure
+// gradient of the momentum rows, and the continuity rows of a plane group.
+// An axisymmetric group (`axi`, R the point's radius) has its own
+// continuity rows, the divergence du/dr + u/r + dv/dz tested with R HB_k:
+//   Dx(j, k) -= (R dH_j/dx + H_j) HB_k dW,  Dy(j, k) -= R dH_j/dy HB_k dW
+// (without `mixed` only the u/r part, H_j HB_k dW). Weighted by the radius,
+// the rows of a closed flow sum to its boundary flux, 0, as in a plane
+// group: they form one redundant set, so the pressure level may be fixed at
+// any corner, on the axis too. Unweighted, only their sum weighted by the
+// corner radii vanished, an axis row was independent, and a level fixed on
+// the axis left the system singular.
+inline void add_pressure_coupling_point(FlowBlocks& b, const Quad2dPoint& q, int N, double dW, double R,
                                         bool mixed, bool axi) {
   for (int j = 0; j < N; ++j)
     for (int k = 0; k < 4; ++k) {
+      const double w = q.HB[k] * dW;
       if (mixed) {
-        b.Gx[j * 4 + k] -= q.HX[j] * q.HB[k] * dW;
-        b.Gy[j * 4 + k] -= q.HY[j] * q.HB[k] * dW;
+        b.Gx[j * 4 + k] -= q.HX[j] * w;
+        b.Gy[j * 4 + k] -= q.HY[j] * w;
       }
-      if (axi) b.Gr[j * 4 + k] -= q.H[j] * q.HB[k] * invR * dW;
+      if (axi) {
+        b.Dx[j * 4 + k] -= (mixed ? R * q.HX[j] + q.H[j] : q.H[j]) * w;
+        if (mixed) b.Dy[j * 4 + k] -= R * q.HY[j] * w;
+      }
     }
 }
+
+// The continuity blocks of the pressure rows: Dx, Dy in an axisymmetric
+// group, Gx, Gy in a plane one.
+inline const double* continuity_x(const FlowBlocks& b, bool axi) { return axi ? b.Dx : b.Gx; }
+inline const double* continuity_y(const FlowBlocks& b, bool axi) { return axi ? b.Dy : b.Gy; }
 
 // The penalty terms over the reduced rule (order NGAUSS - 1), PENALT times
 // the measure of each point.

@@ -35,7 +35,8 @@ namespace {
 
 // Blocks of one element: the shared plane blocks, the diagonal measures,
 // the pressure mass Q[l*4 + k] = int HB_l HB_k dA of the corner functions
-// and the side tractions.
+// (weighted by the radius in an axisymmetric group, as its continuity rows
+// are) and the side tractions.
 struct Blocks : plane::FlowBlocks {
   double Q[16];
   double Du[MAXN], Dv[MAXN], tx[MAXN], ty[MAXN];
@@ -156,9 +157,12 @@ void SEGR2D(StepContext& s, IterationState& it) {
         const double dW = pt.WR * pt.WS * q.DET;
         const double invR = axi ? 1.0 / R : 0.0;
         if (coupling) {
-          plane::add_pressure_coupling_point(b, q, N, dW, invR, true, axi);
+          plane::add_pressure_coupling_point(b, q, N, dW, R, true, axi);
+          // The pressure mass carries the radius weight of the continuity
+          // rows, so that the correction below keeps its scale.
+          const double dQ = axi ? R * dW : dW;
           for (int l = 0; l < 4; ++l)
-            for (int k = 0; k < 4; ++k) b.Q[l * 4 + k] += q.HB[l] * q.HB[k] * dW;
+            for (int k = 0; k < 4; ++k) b.Q[l * 4 + k] += q.HB[l] * q.HB[k] * dQ;
         }
         if (penalty) plane::add_penalty_point(b, q, N, dW * PENALT, invR, axi, false);
       });
@@ -262,12 +266,14 @@ void SEGR2D(StepContext& s, IterationState& it) {
     }
     if (pressure_pass && coupling)
       for (int k = 0; k < 4; ++k) {
+        const double* Dx = plane::continuity_x(b, axi);
+        const double* Dy = plane::continuity_y(b, axi);
         // Q p_new = Q p + G^T U over the pressures of the pass: the
         // correction of the continuity residual G^T U of all velocities,
         // the prescribed ones (a wall moving normal to itself, an inflow)
         // included. A state that satisfies continuity keeps its pressure.
         double fp = 0.0;
-        for (int j = 0; j < N; ++j) fp += (b.Gx[j * 4 + k] + b.Gr[j * 4 + k]) * uc[j] + b.Gy[j * 4 + k] * vc[j];
+        for (int j = 0; j < N; ++j) fp += Dx[j * 4 + k] * uc[j] + Dy[j * 4 + k] * vc[j];
         for (int l = 0; l < 4; ++l)
           if (ev.LM[plane::row_p(N, l)] != 0) fp += S(plane::row_p(N, k), plane::row_p(N, l)) * pc[l];
         F[plane::row_p(N, k)] = fp;

@@ -11,7 +11,7 @@ namespace golt::older {
 void Level::clear(int N) {
   const int nn = N * N;
   for (double* b : {K, K2, C, M, Ex, Ey, KT, Kr, Kz, Pxy, Pyx, Ar, Az}) std::fill_n(b, nn, 0.0);
-  for (double* g : {Gx, Gy, Gr}) std::fill_n(g, 4 * N, 0.0);
+  for (double* g : {Gx, Gy, Dx, Dy}) std::fill_n(g, 4 * N, 0.0);
 }
 
 void add_full_point(Level& L, int N, const Quad2dPoint& q, const double* HP, double u, double v,
@@ -43,7 +43,10 @@ void add_full_point(Level& L, int N, const Quad2dPoint& q, const double* HP, dou
       for (int k = 0; k < 4; ++k) {
         L.Gx[i * 4 + k] -= w * HP[k] * HX[i];
         L.Gy[i * 4 + k] -= w * HP[k] * HY[i];
-        if (f.axi) L.Gr[i * 4 + k] -= w * Hi * HP[k] * ir;
+        if (f.axi) {
+          L.Dx[i * 4 + k] -= w * HP[k] * (r * HX[i] + Hi);
+          L.Dy[i * 4 + k] -= w * HP[k] * r * HY[i];
+        }
       }
   }
 }
@@ -134,8 +137,8 @@ void level_matrix(const Level& L, int N, std::int32_t ND, double* S, double ALFA
       const int pk = plane::row_p(N, k), ik = i * 4 + k;
       at(ui, pk) = ALFA * L.Gx[ik];
       at(vi, pk) = ALFA * L.Gy[ik];
-      at(pk, ui) = ALFA * (L.Gx[ik] + L.Gr[ik]);
-      at(pk, vi) = ALFA * L.Gy[ik];
+      at(pk, ui) = ALFA * (f.axi ? L.Dx[ik] : L.Gx[ik]);
+      at(pk, vi) = ALFA * (f.axi ? L.Dy[ik] : L.Gy[ik]);
     }
   }
 }
@@ -171,9 +174,11 @@ void subtract_level(const Level& L, int N, const double* U, double bgx, double b
     FE[plane::row_v(N, i)] -= fv;
     FE[plane::row_t(N, i)] -= ft;
   }
+  const double* Dx = f.axi ? L.Dx : L.Gx;
+  const double* Dy = f.axi ? L.Dy : L.Gy;
   for (int k = 0; k < 4; ++k) {
     double fp = 0.0;
-    for (int j = 0; j < N; ++j) fp += (L.Gx[j * 4 + k] + L.Gr[j * 4 + k]) * u[j] + L.Gy[j * 4 + k] * v[j];
+    for (int j = 0; j < N; ++j) fp += Dx[j * 4 + k] * u[j] + Dy[j * 4 + k] * v[j];
     FE[plane::row_p(N, k)] -= fp;
   }
 }

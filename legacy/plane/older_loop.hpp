@@ -10,7 +10,12 @@
 //                 M        rho w H_i H_j                 Ex   rho c w dT/dx H_i H_j (Ey: dT/dy)
 //                 KT       k w (grad i . grad j - [axi] H_i HX_j / r)
 //                 Kr       [axi] mu w H_i (H_j / r^2 - HX_j / r),  Kz  [axi] -mu w H_i HX_j / r
-//                 Gx, Gy   [PENALT < 1] -w HX_i HP_k, -w HY_i HP_k;  Gr  [axi] -w H_i HP_k / r
+//                 Gx, Gy   [PENALT < 1] -w HX_i HP_k, -w HY_i HP_k (the pressure gradient)
+//                 Dx, Dy   [PENALT < 1, axi] -w (r HX_i + H_i) HP_k, -w r HY_i HP_k: the
+//                          continuity rows of an axisymmetric group, weighted by the
+//                          radius so that those of a closed flow sum to its boundary
+//                          flux (one redundant set: the level may sit on the axis);
+//                          a plane group's are Gx, Gy
 //   reduced rule  K += eps w HX_i HX_j,  K2 += eps w HY_i HY_j
 //   (PENALT > 0)  Pxy, Pyx  eps w HX_i HY_j, eps w HY_i HX_j
 //                 Ar, Az   [axi] eps w HX_i H_j / r, eps w HY_i H_j / r
@@ -43,7 +48,7 @@ inline constexpr int row_phi(int N, int j) { return 3 * N + 4 + j; }
 struct Level {
   double K[NN], K2[NN], C[NN], M[NN], Ex[NN], Ey[NN], KT[NN];
   double Kr[NN], Kz[NN], Pxy[NN], Pyx[NN], Ar[NN], Az[NN];
-  double Gx[MAXN * 4], Gy[MAXN * 4], Gr[MAXN * 4];
+  double Gx[MAXN * 4], Gy[MAXN * 4], Dx[MAXN * 4], Dy[MAXN * 4];
   void clear(int N);
 };
 

@@ -382,42 +382,6 @@ TEST(OverConstrainedPressure, AFixedPressureOffTheOpenBoundaryIsWarnedNamingTheN
   EXPECT_TRUE(none(recorded, OVER)) << recorded.console;
 }
 
-// The level of a closed axisymmetric flow fixed on its axis distorts the
-// flow there (examples/cavity.dat as a closed cylinder, axis x = 0: the
-// velocities 0.041 off at the axis corner, 0.014 at mid-axis, on a lid
-// speed of 1; any corner off the axis gives one flow within 1e-10): warned
-// of naming the node; a corner on the outer wall, and the plane cavity's
-// corner (0, 0), are not.
-TEST(AxisymmetricLevel, FixedOnTheAxisIsWarnedAndOffItIsNot) {
-  constexpr const char* AXIS = "*** WARNING: THE PRESSURE LEVEL IS FIXED AT NODE ";
-  struct Level {
-    const char* what;
-    double x, y;
-    int indax;
-    bool warned;
-  };
-  for (const Level& l : {Level{"axis corner", 0.0, 0.0, 1, true}, Level{"axis, mid-height", 0.0, 0.5, 1, true},
-                         Level{"outer wall corner", 1.0, 0.0, 1, false}, Level{"plane, corner (0, 0)", 0.0, 0.0, 0, false}}) {
-    PlaneDeck d = lid_driven_cavity(9, 2, 1.0, 1.0);
-    d.irest = 0;
-    d.indax = l.indax;
-    d.fixed = [l](double x, double y, int k) {
-      if (k == 1) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-      if (k == 2) return (x == 0.0 && l.indax == 0) || x == 1.0 || y == 0.0 || y == 1.0;
-      return k == 4 && x == l.x && y == l.y;
-    };
-    const Outcome r = run(d.text());
-    EXPECT_EQ(r.status, 0) << l.what << "\n" << r.console;
-    if (l.warned) {
-      EXPECT_TRUE(has(r, AXIS)) << l.what << "\n" << r.console;
-      EXPECT_TRUE(has(r, "ON THE AXIS (X = 0) OF AN AXISYMMETRIC GROUP")) << l.what;
-      EXPECT_TRUE(has(r, "LEVEL AT A CORNER NODE OFF THE AXIS (X > 0)")) << l.what;
-    } else {
-      EXPECT_TRUE(none(r, AXIS)) << l.what << "\n" << r.console;
-    }
-  }
-}
-
 // INDOUT = 1 is read, but no element loop of a run applies the outlet
 // model: the input says so, check-only runs too. COUT1 = 0 had left an
 // infinite outlet value behind in every step (1 / COUT1), unnoticed; the

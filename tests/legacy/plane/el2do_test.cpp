@@ -75,6 +75,30 @@ TEST(El2do1InPlaceOfElem2d, AxisymmetricPipeNearTheExactProfile) {
   std::cout << "pipe: largest error of v, EL2DO1 " << e_old << ", ELEM2D " << e_ref << "\n";
 }
 
+// A closed cylinder (4 x 4 nine-node elements, x the radius, the axis with
+// u fixed and v free, Stokes flow under a lid sliding at 1): the level fixed
+// at the axis corner gives the flow of the level at the outer corner, as in
+// ELEM2D (with the continuity rows unweighted it was 0.06 off next to the
+// fixed node).
+TEST(El2do1InPlaceOfElem2d, ClosedCylinderGivesOneFlowWithTheLevelOnTheAxis) {
+  auto cylinder = [](double lx) {
+    PlaneDeck d = test::lid_driven_cavity(9, 4, 1.0, 1.0);
+    d.indax = 1;
+    d.fixed = [lx](double x, double y, int k) {
+      if (k == 1) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+      if (k == 2) return x == 1.0 || y == 0.0 || y == 1.0;
+      return k == 4 && x == lx && y == 0.0;
+    };
+    return d;
+  };
+  const std::vector<double> outer = run_deck_with_loop(cylinder(1.0), &EL2DO1);
+  const std::vector<double> axis = run_deck_with_loop(cylinder(0.0), &EL2DO1);
+  double d = 0.0;
+  for (std::size_t n = 0; n < outer.size() / 6; ++n)
+    for (int k : {0, 1}) d = std::max(d, std::fabs(outer[6 * n + k] - axis[6 * n + k]));
+  EXPECT_LT(d, 1e-7);
+}
+
 // The same problem solved with ELEM2D and with EL2DO1 (material in both
 // places it is read) by Newton iterations to round-off. The two loops
 // integrate the pressure coupling on different rules (ELEM2D 2 x 2, EL2DO1
