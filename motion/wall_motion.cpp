@@ -528,6 +528,10 @@ void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
   compression_cycle(GNODE, CORD, CCORD, ID, NP, DT, K);
 }
 
+bool radial_expansion_restarts_clock(std::int32_t NETIP, std::int32_t K) {
+  return NETIP == 2 && WALMOT.MODMOT == 2 && K == 2;
+}
+
 void MOVWAL_step(StepContext& s, IterationState&) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;

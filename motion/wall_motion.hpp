@@ -101,6 +101,12 @@ std::string wall_motion_layout_error(std::int32_t NETIP, std::int32_t NSTAC, std
 // file.
 void read_const_txt(double C[4]);
 
+// Whether step K of a group of type NETIP starts the run's clock anew at
+// t = 0: step 2 of the plane radial expansion (MODMOT = 2), whose step 1 is
+// solved steady and whose motion starts there, so that step K runs at
+// t = DT(3) + ... + DT(K).
+bool radial_expansion_restarts_clock(std::int32_t NETIP, std::int32_t K);
+
 // MOVWAL on the segments of one step: T = VVREME, NU = AMI/GUSM,
 // K = KKORAK, DT of the current period. The driver's before-plane-loop
 // service.

@@ -645,5 +645,51 @@ TEST_F(WallMotion, CompressionCycleInASteadyRunSolvesEachStepsPistonFlow) {
   EXPECT_NEAR(flux, -0.04 * d.H, 1e-4);
 }
 
+// The radial expansion through the whole program: an axisymmetric annulus
+// 1 <= r <= 2 of 8 x 2 nine-node elements fed u = 1/r at r = 1, its outer
+// wall the moving end of each radial line, WMP21 nu = 1. Step 1 is steady
+// at R = 2, the motion starts at step 2 from t = 0 and advances one DT a
+// step: after step K the outer radius is R = 2 (1 + 2 (K - 2) DT / 4)^(1/2),
+// the velocity the source flow 1/r and the pressure (1/R^2 - 1/r^2)/2.
+TEST_F(WallMotion, RadialExpansionClockStartsAtStepTwoAndAdvancesOneStepAStep) {
+  for (const int iale : {1, 2}) {
+    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    if (const std::string why = unsupported_combination(2, 1, iale, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+    test::PlaneDeck d;
+    d.nx = 8, d.ny = 2, d.W = 1.0, d.H = 0.5;
+    d.indax = 1, d.nstac = 0, d.iale = iale;
+    d.visc = 0.1;
+    d.periods = {{3, 0.05}};
+    d.modmot = 2;
+    d.motion_cards = {"       1.0       0.0       0.0       0.0       0.0       0.0       0.0    0",
+                      "   16    0       0.0       0.0      10.0    0       0.0       0.0    0    0"};
+    d.place = [](double x, double y) { return std::pair{x + 1.0, y}; };
+    d.fixed = [&](double x, double y, int k) {
+      if (k == 4) return x == d.W && y == 0.0;
+      if (x == 0.0 || x == d.W) return k <= 2;
+      return k == 2 && (y == 0.0 || y == d.H);
+    };
+    d.value = [](double x, double, int k) { return k == 1 && x == 0.0 ? 1.0 : 0.0; };
+    test::TempDir dir;
+    test::write_file(dir / "source.dat", d.text());
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process("source.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    fio::close_all();
+    ASSERT_EQ(status, 0) << console;
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    const double* XC = reals(ic.LCCORD);
+    const double R = 2.0 * std::sqrt(1.0 + 2.0 * 0.05 / 4.0);  // t = DT after step 3
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i) {
+        const int n = d.node(i, j);
+        const double r = XC[3 * (n - 1)];
+        EXPECT_NEAR(r, 1.0 + (R - 1.0) * i / (d.mx() - 1), 1e-12) << n;
+        EXPECT_NEAR(test::node_value(n, 1), 1.0 / r, 1e-3) << n;
+        if (d.corner(i, j)) EXPECT_NEAR(test::node_value(n, 4), 0.5 * (1.0 / (R * R) - 1.0 / (r * r)), 5e-3) << n;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace golt
