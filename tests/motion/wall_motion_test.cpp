@@ -691,5 +691,46 @@ TEST_F(WallMotion, RadialExpansionClockStartsAtStepTwoAndAdvancesOneStepAStep) {
   }
 }
 
+// The compression cycle's piston at start-up: a channel 0 <= x <= 1 of 8 x 2
+// nine-node elements between slip walls, open at x = 0 (p = 0), its lines
+// along x ending at the piston x = 1. The fluid starts at rest and the
+// piston at -0.02 / DT = -2: the flow is the plug u = -2 on every moving
+// mesh, with the pressure p = 200 x that accelerates it in the one step.
+TEST_F(WallMotion, CompressionCyclePistonStartsAPlugFlowOnEveryMesh) {
+  for (const int iale : {0, 1, 2}) {
+    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    if (const std::string why = unsupported_combination(2, 1, iale, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+    test::PlaneDeck d;
+    d.nx = 8, d.ny = 2, d.W = 1.0, d.H = 0.5;
+    d.nstac = 0, d.iale = iale;
+    d.visc = 0.1;
+    d.periods = {{1, 0.01}};
+    d.modmot = 11;
+    d.fixed = [&](double x, double y, int k) {
+      if (x == d.W) return k <= 2;
+      if (x == 0.0) return k == 2 || k == 4;
+      return k == 2 && (y == 0.0 || y == d.H);
+    };
+    test::TempDir dir;
+    test::write_file(dir / "piston.dat", d.text());
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process("piston.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    fio::close_all();
+    ASSERT_EQ(status, 0) << console;
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    const double* XC = reals(ic.LCCORD);
+    for (int n = 1; n <= d.np(); ++n) {
+      EXPECT_NEAR(test::node_value(n, 1), -2.0, 1e-6) << n;
+      EXPECT_NEAR(test::node_value(n, 2), 0.0, 1e-9) << n;
+    }
+    for (int j = 0; j < d.my(); j += 2)
+      for (int i = 0; i < d.mx(); i += 2) {
+        const int n = d.node(i, j);
+        EXPECT_NEAR(test::node_value(n, 4), 200.0 * XC[3 * (n - 1)], 1e-4) << n;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace golt
