@@ -57,6 +57,7 @@
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
+#include "motion/wall_motion.hpp"
 #include "motion/wall_velocity.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
 
@@ -238,6 +239,7 @@ void ITERDR(StepContext& s) {
 
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, NP,
          s.CORD);
+  inflow_row_at_step_start(s);
 
   // A moving spatial mesh (IALE = 2, or the chamber motion): the first step
   // starts from the chamber's place (and wall velocity) at the start time,
