@@ -64,6 +64,19 @@ class WallMotion : public ::testing::Test {
   void TearDown() override { WALMOT = WALMOT_t{}; }
 };
 
+// Runs the deck `text` in this process in a temporary directory: the exit
+// status, with the console in `console` (the results stay in the work
+// array).
+int run_in_process(const std::string& text, std::string& console) {
+  test::TempDir dir;
+  test::write_file(dir / "motion.dat", text);
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("motion.dat");
+  console = testing::internal::GetCapturedStdout();
+  fio::close_all();
+  return status;
+}
+
 // A 3 x 3 patch of nodes around the dilation centre.
 Nodes patch() {
   Nodes m(9);
@@ -670,13 +683,8 @@ TEST_F(WallMotion, RadialExpansionClockStartsAtStepTwoAndAdvancesOneStepAStep) {
       return k == 2 && (y == 0.0 || y == d.H);
     };
     d.value = [](double x, double, int k) { return k == 1 && x == 0.0 ? 1.0 : 0.0; };
-    test::TempDir dir;
-    test::write_file(dir / "source.dat", d.text());
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process("source.dat");
-    const std::string console = testing::internal::GetCapturedStdout();
-    fio::close_all();
-    ASSERT_EQ(status, 0) << console;
+    std::string console;
+    ASSERT_EQ(run_in_process(d.text(), console), 0) << console;
     const ICONTR& ic = icontr_at(ints(1)[2]);
     const double* XC = reals(ic.LCCORD);
     const double R = 2.0 * std::sqrt(1.0 + 2.0 * 0.05 / 4.0);  // t = DT after step 3
@@ -711,13 +719,8 @@ TEST_F(WallMotion, CompressionCyclePistonStartsAPlugFlowOnEveryMesh) {
       if (x == 0.0) return k == 2 || k == 4;
       return k == 2 && (y == 0.0 || y == d.H);
     };
-    test::TempDir dir;
-    test::write_file(dir / "piston.dat", d.text());
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process("piston.dat");
-    const std::string console = testing::internal::GetCapturedStdout();
-    fio::close_all();
-    ASSERT_EQ(status, 0) << console;
+    std::string console;
+    ASSERT_EQ(run_in_process(d.text(), console), 0) << console;
     const ICONTR& ic = icontr_at(ints(1)[2]);
     const double* XC = reals(ic.LCCORD);
     for (int n = 1; n <= d.np(); ++n) {
@@ -780,13 +783,7 @@ TEST_F(WallMotion, InflowRowSolvesAsTheSameValuesGivenAsRecords) {
     return text;
   };
   auto solve = [](const std::string& text, std::string& console) {
-    test::TempDir dir;
-    test::write_file(dir / "row.dat", text);
-    testing::internal::CaptureStdout();
-    const int status = test::run_deck_in_process("row.dat");
-    console = testing::internal::GetCapturedStdout();
-    fio::close_all();
-    EXPECT_EQ(status, 0) << console;
+    EXPECT_EQ(run_in_process(text, console), 0) << console;
     std::vector<double> v;
     for (int n = 1; n <= 81; ++n) v.push_back(test::node_value(n, 2));
     return v;
