@@ -735,53 +735,13 @@ TEST_F(WallMotion, CompressionCyclePistonStartsAPlugFlowOnEveryMesh) {
   }
 }
 
-// The pulsating inflow row through the whole program: a closed box 1 x 2 of
-// 4 x 4 nine-node elements, NODLIN = 8, so that nodes 1-8 of the bottom row
-// and 73-80 of the top row carry 4 x (1 - x) sin(2 pi t): the flow must be
-// that of the same deck whose rows are prescribed-value records on a sine
-// time function, whatever VOLCHG (the chamber's inflow factor has no part
-// in it), and the input must not warn of a moving mesh: the mesh stays.
+// The pulsating inflow row through the whole program (test::inflow_row_deck):
+// the flow must be that of the same deck whose rows are prescribed-value
+// records on a sine time function, whatever VOLCHG (the chamber's inflow
+// factor has no part in it), and the input must not warn of a moving mesh:
+// the mesh stays.
 TEST_F(WallMotion, InflowRowSolvesAsTheSameValuesGivenAsRecords) {
   if (const std::string why = unsupported_combination(2, 1, 0, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
-  auto deck = [](bool row, double volchg) {
-    test::PlaneDeck d;
-    d.nx = 4, d.ny = 4, d.W = 1.0, d.H = 2.0;
-    d.nstac = 0, d.visc = 0.1, d.nprint = 0;
-    d.periods = {{12, 0.02}};
-    d.fixed = [&](double x, double y, int k) {
-      if (k == 4) return x == 0.0 && y == 0.0;
-      return k <= 2 && (x == 0.0 || x == 1.0 || y == 0.0 || y == 2.0);
-    };
-    std::vector<std::pair<double, double>> sine;
-    for (int k = 0; k <= 20; ++k) sine.emplace_back(0.02 * k, std::sin(TWO_PI * 0.02 * k));
-    d.more_tf = {sine};
-    char card[2][120];
-    std::snprintf(card[0], sizeof card[0], "%10.3f%10.7f%10.7f%10.7f%10.7f%10.7f%10.7f%5d", 1.0, volchg, 0.0, 1.0,
-                  0.0, 0.0, 0.0, 0);
-    std::snprintf(card[1], sizeof card[1], "%5d%5d%10.7f%10.7f%10.3f%5d%10.7f%10.7f%5d%5d", 8, 0, 0.0, 0.0, 0.0, 0,
-                  0.0, 0.0, 0, 1);
-    if (row) d.modmot = 1, d.motion_cards = {card[0], card[1]};
-    std::string text = d.text();
-    // The records: the row's values on nodes 1-8 (the row deck), or on both
-    // rows on the sine (the record deck).
-    std::string records;
-    int count = 0;
-    for (int i = 1; i <= 8; ++i) {
-      const double x = (i - 1) / 8.0, v = 4.0 * x * (1.0 - x);
-      char b[80];
-      for (const int n : row ? std::vector<int>{i} : std::vector<int>{i, d.np() - 9 + i}) {
-        std::snprintf(b, sizeof b, "%d 2 %d %.17g\n", n, row ? 1 : 2, v);
-        records += b, ++count;
-      }
-    }
-    const std::string none = "    0         0    0\n";
-    const std::size_t at = text.find(none);
-    EXPECT_NE(at, std::string::npos);
-    char head[40];
-    std::snprintf(head, sizeof head, "%5d%10d%5d\n", count, 0, 0);
-    text.replace(at, none.size(), head + records);
-    return text;
-  };
   auto solve = [](const std::string& text, std::string& console) {
     EXPECT_EQ(run_in_process(text, console), 0) << console;
     std::vector<double> v;
@@ -789,11 +749,11 @@ TEST_F(WallMotion, InflowRowSolvesAsTheSameValuesGivenAsRecords) {
     return v;
   };
   std::string console;
-  const std::vector<double> records = solve(deck(false, 0.0), console);
+  const std::vector<double> records = solve(test::inflow_row_deck(false, 0.0), console);
   EXPECT_NEAR(records[4], std::sin(TWO_PI * 0.24), 1e-7);  // node 5, x = 1/2
   for (const double volchg : {0.0, 0.1}) {
     SCOPED_TRACE("VOLCHG=" + std::to_string(volchg));
-    const std::vector<double> row = solve(deck(true, volchg), console);
+    const std::vector<double> row = solve(test::inflow_row_deck(true, volchg), console);
     EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
     for (int n = 1; n <= 81; ++n) EXPECT_NEAR(row[n - 1], records[n - 1], 1e-6) << n;
   }
