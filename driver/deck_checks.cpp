@@ -38,6 +38,9 @@ bool tetrahedra(std::int32_t NETIP, std::int32_t NP2DMX) {
 bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_t NSTAC) {
   if (NSTAC != 0 || MODMOT == 0) return false;
   if (NETIP == 3) return true;
+  // The pulsating inflow row (MODMOT = 1 with WMP30 = 1) writes velocities
+  // only: its mesh stays.
+  if (NETIP == 2 && MODMOT == 1 && WALMOT.WMP30 == 1) return false;
   return NETIP == 2 && (MODMOT == 1 || MODMOT == 2 || MODMOT == 5 || MODMOT == 11);
 }
 

@@ -14,8 +14,9 @@
 namespace golt {
 
 // Whether the built-in wall motion moves nodes in this run: the spatial
-// chamber (any MODMOT) and the plane motions 1, 2, 5 and 11, in a transient
-// run (NSTAC = 0).
+// chamber (any MODMOT) and the plane motions 1 (but not its pulsating inflow
+// row, WMP30 = 1, which writes velocities only), 2, 5 and 11, in a
+// transient run (NSTAC = 0).
 bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_t NSTAC);
 
 // IALE against the mesh motion and the kind (BASIC1 is the BASIC-DATA-1

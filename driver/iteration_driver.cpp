@@ -57,6 +57,7 @@
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
+#include "motion/wall_motion.hpp"
 #include "motion/wall_velocity.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
 
@@ -143,16 +144,31 @@ void plane_mesh_velocity(StepContext& s, double DT) {
   MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 2, DT);
 }
 
-// The plane wall motion of S at the start time of its step (step 1 of a
-// moving mesh starts from that place, not from the input positions).
-void place_at_step_start(StepContext& s, IterationState& it, const FamilyServices& services, double DT) {
+// COORDS := the place of the plane wall motion at the start time of step 1
+// (a moving mesh starts from there, not from the input positions). Only the
+// positions are taken: the node records and the mesh velocity that the
+// motion writes go to copies, so that the step's previous state stays the
+// initial one. A wall the motion sets going at step 1 (the piston of the
+// compression cycle) thus starts from the state the fluid starts from, as
+// it does under IALE = 0; its velocity at the start time as the previous
+// value next to a fluid at rest gave the first step an acceleration that
+// is not the wall's (no plug flow behind a piston).
+void place_at_step_start(StepContext& s, IterationState& it, const FamilyServices& services, double DT,
+                         double* coords) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
-  const std::int32_t K = ic.KKORAK;
+  const std::int32_t NP = ic.NPT, K = ic.KKORAK;
+  static std::vector<double> gnode, vmesh;
+  gnode.assign(s.GNODE, s.GNODE + 12 * static_cast<std::int64_t>(NP));
+  vmesh.assign(3 * static_cast<std::size_t>(NP), 0.0);
+  StepContext aside = s;
+  aside.CCORD = coords;
+  aside.GNODE = gnode.data();
+  aside.VMESH = vmesh.data();
   const double time = rc.VVREME;
   rc.VVREME = time - DT;
   ic.KKORAK = 0;
-  services.before_plane_loop(s, it);
+  services.before_plane_loop(aside, it);
   ic.KKORAK = K;
   rc.VVREME = time;
 }
@@ -160,23 +176,13 @@ void place_at_step_start(StepContext& s, IterationState& it, const FamilyService
 // CORDO := the positions at the start of the step of a plane mesh that the
 // wall motion moves under IALE = 0, from which the wall-face rule forms the
 // step's motion: the positions the last step ended on, and at step 1 the
-// motion's place at the start time (as a moving mesh starts from), placed
-// aside so that the step solves as it did (the motion writes into copies of
-// the node records and the mesh velocity). The radial expansion
-// (MODMOT = 2) starts from the input positions.
+// motion's place at the start time (as a moving mesh starts from). The
+// radial expansion (MODMOT = 2) starts from the input positions.
 void keep_unseen_step_start(StepContext& s, IterationState& it, const FamilyServices& services, double DT) {
   ICONTR& ic = *s.ic;
-  const std::int32_t NP = ic.NPT, K = ic.KKORAK;
-  SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
-  if (K != 1 || WALMOT.MODMOT == 2) return;
-  static std::vector<double> gnode, vmesh;
-  gnode.assign(s.GNODE, s.GNODE + 12 * static_cast<std::int64_t>(NP));
-  vmesh.assign(3 * static_cast<std::size_t>(NP), 0.0);
-  StepContext aside = s;
-  aside.CCORD = s.CORDO;
-  aside.GNODE = gnode.data();
-  aside.VMESH = vmesh.data();
-  place_at_step_start(aside, it, services, DT);
+  SAVCRD(s.CCORD, s.CORDO, ic.NPT, ic.NETIP);
+  if (ic.KKORAK != 1 || WALMOT.MODMOT == 2) return;
+  place_at_step_start(s, it, services, DT, s.CORDO);
 }
 
 // The stop of a run whose passes did not come to the coupled state. Plane
@@ -233,6 +239,7 @@ void ITERDR(StepContext& s) {
 
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, NP,
          s.CORD);
+  inflow_row_at_step_start(s);
 
   // A moving spatial mesh (IALE = 2, or the chamber motion): the first step
   // starts from the chamber's place (and wall velocity) at the start time,
@@ -250,7 +257,7 @@ void ITERDR(StepContext& s) {
   const FamilyServices& services = family_services();
   const bool plane_mesh_moves =
       ic.NETIP == 2 && (ANCTRL.IALE == 1 || ANCTRL.IALE == 2) && services.before_plane_loop;
-  if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) place_at_step_start(s, it, services, DT);
+  if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) place_at_step_start(s, it, services, DT, s.CCORD);
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   ConvergenceScales scales;

@@ -1,7 +1,8 @@
 // The period/step loop and the step driver.
 //
 // TIMLOP advances TIME through the periods of constant step size (TIME is
-// accumulated by addition, K counts steps across all periods) and calls
+// accumulated by addition, K counts steps across all periods; the radial
+// expansion of the plane wall motion sets it to 0 at step 2) and calls
 // STEPDR once per step; a run interrupted by SIGINT or SIGTERM stops before
 // the next step (stop.hpp). STEPDR reads the problem back from the head of the
 // work array, carves the step segments from the same first free word at every
@@ -24,6 +25,7 @@
 #include "driver/platform/units.hpp"
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
+#include "motion/wall_motion.hpp"
 #include "output/result_files.hpp"
 #include "solvers/mumps_bridge.hpp"
 
@@ -58,11 +60,14 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
   } file_list;
   double TIME = 0.0;
   std::int32_t K = 0;
+  const std::int32_t NETIP = icontr_at(ints(LHEAD)[2]).NETIP;
   for (std::int32_t I = 1; I <= NPER; ++I) {
     for (std::int32_t step = 1; step <= NKORP[I - 1]; ++step) {
       check_interrupt_between_steps(K);   // SIGINT or SIGTERM: no further step
       ++K;
-      TIME = TIME + DT[I - 1];
+      // The radial expansion solves step 1 steady and starts its motion,
+      // and the run's clock, from t = 0 at step 2.
+      TIME = radial_expansion_restarts_clock(NETIP, K) ? 0.0 : TIME + DT[I - 1];
       STEPDR(LHEAD, I, LFREE, TIME, K);
     }
     // A negative step count runs no step and lowers the numbers of the

@@ -64,6 +64,24 @@ void require_step(double DT, int model) {
     reject("WALL MOTION MODMOT=%ld: THE MESH VELOCITY NEEDS A NON-ZERO TIME STEP DT", model);
 }
 
+// The pulsating inflow row (model 1 with WMP30 = 1): the v velocity of
+// nodes 1..NODLIN and of the NODLIN nodes before the last one is the first
+// NODLIN prescribed values times sin(2 pi T / TPERM). The mesh stays.
+void inflow_row(double* GNODE, double T, std::int64_t NP, const double* ZADVR, std::int32_t NUMZAD) {
+  const double w = omega(1);
+  const std::int64_t N = WALMOT.NODLIN;
+  if (N <= 0) return;
+  if (N > NUMZAD)
+    reject("WALL MOTION: THE INFLOW ROW OF NODLIN=%ld NODES NEEDS NODLIN PRESCRIBED VALUES, NUMZAD=%ld", N, NUMZAD);
+  if (N > NP - 1) reject("WALL MOTION: THE INFLOW ROW OF NODLIN=%ld NODES NEEDS MORE THAN %ld NODES", N, NP);
+  const double sn = std::sin(w * T);
+  for (std::int64_t i = 1; i <= N; ++i) {
+    const double v = ZADVR[i - 1] * sn;
+    gn(GNODE, 2, 2, i) = v;
+    gn(GNODE, 2, 2, NP - N - 1 + i) = v;
+  }
+}
+
 // Default case: uniform dilation, or the pulsating inflow row (WMP30 = 1).
 // The walls (nodes whose velocities are all fixed and that no velocity
 // record names) move with the dilation, at its exact rate.
@@ -71,20 +89,8 @@ void dilation(double* GNODE, const double* CORD, double* CCORD, const std::int32
               std::int64_t NP, double* VMESH, double DT, const double* ZADVR, const std::int32_t* NZAD,
               std::int32_t NUMZAD) {
   const int model = WALMOT.MODMOT;
-  const double w = omega(model);
   if (WALMOT.WMP30 == 1) {
-    const std::int64_t N = WALMOT.NODLIN;
-    if (N <= 0) return;
-    if (N > NUMZAD)
-      reject("WALL MOTION: THE INFLOW ROW OF NODLIN=%ld NODES NEEDS NODLIN PRESCRIBED VALUES, NUMZAD=%ld", N,
-             NUMZAD);
-    if (N > NP - 1) reject("WALL MOTION: THE INFLOW ROW OF NODLIN=%ld NODES NEEDS MORE THAN %ld NODES", N, NP);
-    const double sn = std::sin(w * T);
-    for (std::int64_t i = 1; i <= N; ++i) {
-      const double v = ZADVR[i - 1] * sn;
-      gn(GNODE, 2, 2, i) = v;
-      gn(GNODE, 2, 2, NP - N - 1 + i) = v;
-    }
+    inflow_row(GNODE, T, NP, ZADVR, NUMZAD);
     return;
   }
   require_step(DT, model);
@@ -526,6 +532,20 @@ void MOVC05(double* GNODE, const double* CORD, double* CCORD, const std::int32_t
 void MOVC11(double* GNODE, const double* CORD, double* CCORD, const std::int32_t* ID, double,
             std::int32_t NP, double*, double DT, std::int32_t, const double*, double, std::int32_t K) {
   compression_cycle(GNODE, CORD, CCORD, ID, NP, DT, K);
+}
+
+bool radial_expansion_restarts_clock(std::int32_t NETIP, std::int32_t K) {
+  return NETIP == 2 && WALMOT.MODMOT == 2 && K == 2;
+}
+
+bool inflow_row_runs(std::int32_t NETIP, std::int32_t NSTAC) {
+  return NETIP == 2 && WALMOT.MODMOT == 1 && WALMOT.WMP30 == 1 && NSTAC == 0;
+}
+
+void inflow_row_at_step_start(StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  if (!inflow_row_runs(ic.NETIP, ic.NSTAC)) return;
+  inflow_row(s.GNODE, s.rc->VVREME, ic.NPT, s.ZADVR, ic.NUMZAD);
 }
 
 void MOVWAL_step(StepContext& s, IterationState&) {

@@ -101,6 +101,23 @@ std::string wall_motion_layout_error(std::int32_t NETIP, std::int32_t NSTAC, std
 // file.
 void read_const_txt(double C[4]);
 
+// Whether step K of a group of type NETIP starts the run's clock anew at
+// t = 0: step 2 of the plane radial expansion (MODMOT = 2), whose step 1 is
+// solved steady and whose motion starts there, so that step K runs at
+// t = DT(3) + ... + DT(K).
+bool radial_expansion_restarts_clock(std::int32_t NETIP, std::int32_t K);
+
+// Whether the pulsating inflow row (plane MODMOT = 1 with WMP30 = 1, in a
+// transient run: NSTAC = 0) writes its rows; it leaves the mesh where it is.
+bool inflow_row_runs(std::int32_t NETIP, std::int32_t NSTAC);
+// The rows of the pulsating inflow row at the step's time, written where
+// the step writes its prescribed values (before the step's previous state
+// is taken from the node records), so that the step solves with those rows
+// as it would with records of the same values: the previous state holds
+// them, not the inflow factor's product of the records that name the row
+// (MOVWAL writes the same values again before every plane loop).
+void inflow_row_at_step_start(StepContext& s);
+
 // MOVWAL on the segments of one step: T = VVREME, NU = AMI/GUSM,
 // K = KKORAK, DT of the current period. The driver's before-plane-loop
 // service.

@@ -25,6 +25,7 @@
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
+#include "motion/wall_motion.hpp"
 #include "motion/wall_velocity.hpp"
 #include "tools/mesh/flow_switching.hpp"
 #include "tools/post/wall_forces.hpp"
@@ -105,6 +106,7 @@ void set_up(StepContext& s, IterationState& it, ConvergenceScales& scales, bool 
     CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD,
          NP, s.CORD);
+  inflow_row_at_step_start(s);
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   scales = ConvergenceScales{};

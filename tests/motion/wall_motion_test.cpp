@@ -64,6 +64,19 @@ class WallMotion : public ::testing::Test {
   void TearDown() override { WALMOT = WALMOT_t{}; }
 };
 
+// Runs the deck `text` in this process in a temporary directory: the exit
+// status, with the console in `console` (the results stay in the work
+// array).
+int run_in_process(const std::string& text, std::string& console) {
+  test::TempDir dir;
+  test::write_file(dir / "motion.dat", text);
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("motion.dat");
+  console = testing::internal::GetCapturedStdout();
+  fio::close_all();
+  return status;
+}
+
 // A 3 x 3 patch of nodes around the dilation centre.
 Nodes patch() {
   Nodes m(9);
@@ -643,6 +656,107 @@ TEST_F(WallMotion, CompressionCycleInASteadyRunSolvesEachStepsPistonFlow) {
     flux += w * test::node_value(d.node(0, j), 1) * (d.H / (d.my() - 1)) / 3.0;
   }
   EXPECT_NEAR(flux, -0.04 * d.H, 1e-4);
+}
+
+// The radial expansion through the whole program: an axisymmetric annulus
+// 1 <= r <= 2 of 8 x 2 nine-node elements fed u = 1/r at r = 1, its outer
+// wall the moving end of each radial line, WMP21 nu = 1. Step 1 is steady
+// at R = 2, the motion starts at step 2 from t = 0 and advances one DT a
+// step: after step K the outer radius is R = 2 (1 + 2 (K - 2) DT / 4)^(1/2),
+// the velocity the source flow 1/r and the pressure (1/R^2 - 1/r^2)/2.
+TEST_F(WallMotion, RadialExpansionClockStartsAtStepTwoAndAdvancesOneStepAStep) {
+  for (const int iale : {1, 2}) {
+    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    if (const std::string why = unsupported_combination(2, 1, iale, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+    test::PlaneDeck d;
+    d.nx = 8, d.ny = 2, d.W = 1.0, d.H = 0.5;
+    d.indax = 1, d.nstac = 0, d.iale = iale;
+    d.visc = 0.1;
+    d.periods = {{3, 0.05}};
+    d.modmot = 2;
+    d.motion_cards = {"       1.0       0.0       0.0       0.0       0.0       0.0       0.0    0",
+                      "   16    0       0.0       0.0      10.0    0       0.0       0.0    0    0"};
+    d.place = [](double x, double y) { return std::pair{x + 1.0, y}; };
+    d.fixed = [&](double x, double y, int k) {
+      if (k == 4) return x == d.W && y == 0.0;
+      if (x == 0.0 || x == d.W) return k <= 2;
+      return k == 2 && (y == 0.0 || y == d.H);
+    };
+    d.value = [](double x, double, int k) { return k == 1 && x == 0.0 ? 1.0 : 0.0; };
+    std::string console;
+    ASSERT_EQ(run_in_process(d.text(), console), 0) << console;
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    const double* XC = reals(ic.LCCORD);
+    const double R = 2.0 * std::sqrt(1.0 + 2.0 * 0.05 / 4.0);  // t = DT after step 3
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i) {
+        const int n = d.node(i, j);
+        const double r = XC[3 * (n - 1)];
+        EXPECT_NEAR(r, 1.0 + (R - 1.0) * i / (d.mx() - 1), 1e-12) << n;
+        EXPECT_NEAR(test::node_value(n, 1), 1.0 / r, 1e-3) << n;
+        if (d.corner(i, j)) EXPECT_NEAR(test::node_value(n, 4), 0.5 * (1.0 / (R * R) - 1.0 / (r * r)), 5e-3) << n;
+      }
+  }
+}
+
+// The compression cycle's piston at start-up: a channel 0 <= x <= 1 of 8 x 2
+// nine-node elements between slip walls, open at x = 0 (p = 0), its lines
+// along x ending at the piston x = 1. The fluid starts at rest and the
+// piston at -0.02 / DT = -2: the flow is the plug u = -2 on every moving
+// mesh, with the pressure p = 200 x that accelerates it in the one step.
+TEST_F(WallMotion, CompressionCyclePistonStartsAPlugFlowOnEveryMesh) {
+  for (const int iale : {0, 1, 2}) {
+    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    if (const std::string why = unsupported_combination(2, 1, iale, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+    test::PlaneDeck d;
+    d.nx = 8, d.ny = 2, d.W = 1.0, d.H = 0.5;
+    d.nstac = 0, d.iale = iale;
+    d.visc = 0.1;
+    d.periods = {{1, 0.01}};
+    d.modmot = 11;
+    d.fixed = [&](double x, double y, int k) {
+      if (x == d.W) return k <= 2;
+      if (x == 0.0) return k == 2 || k == 4;
+      return k == 2 && (y == 0.0 || y == d.H);
+    };
+    std::string console;
+    ASSERT_EQ(run_in_process(d.text(), console), 0) << console;
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    const double* XC = reals(ic.LCCORD);
+    for (int n = 1; n <= d.np(); ++n) {
+      EXPECT_NEAR(test::node_value(n, 1), -2.0, 1e-6) << n;
+      EXPECT_NEAR(test::node_value(n, 2), 0.0, 1e-9) << n;
+    }
+    for (int j = 0; j < d.my(); j += 2)
+      for (int i = 0; i < d.mx(); i += 2) {
+        const int n = d.node(i, j);
+        EXPECT_NEAR(test::node_value(n, 4), 200.0 * XC[3 * (n - 1)], 1e-4) << n;
+      }
+  }
+}
+
+// The pulsating inflow row through the whole program (test::inflow_row_deck):
+// the flow must be that of the same deck whose rows are prescribed-value
+// records on a sine time function, whatever VOLCHG (the chamber's inflow
+// factor has no part in it), and the input must not warn of a moving mesh:
+// the mesh stays.
+TEST_F(WallMotion, InflowRowSolvesAsTheSameValuesGivenAsRecords) {
+  if (const std::string why = unsupported_combination(2, 1, 0, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+  auto solve = [](const std::string& text, std::string& console) {
+    EXPECT_EQ(run_in_process(text, console), 0) << console;
+    std::vector<double> v;
+    for (int n = 1; n <= 81; ++n) v.push_back(test::node_value(n, 2));
+    return v;
+  };
+  std::string console;
+  const std::vector<double> records = solve(test::inflow_row_deck(false, 0.0), console);
+  EXPECT_NEAR(records[4], std::sin(TWO_PI * 0.24), 1e-7);  // node 5, x = 1/2
+  for (const double volchg : {0.0, 0.1}) {
+    SCOPED_TRACE("VOLCHG=" + std::to_string(volchg));
+    const std::vector<double> row = solve(test::inflow_row_deck(true, volchg), console);
+    EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
+    for (int n = 1; n <= 81; ++n) EXPECT_NEAR(row[n - 1], records[n - 1], 1e-6) << n;
+  }
 }
 
 }  // namespace

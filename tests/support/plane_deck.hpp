@@ -182,6 +182,54 @@ inline PlaneDeck lid_driven_cavity(int nodes, int n, double lid = 1.0, double mu
   return d;
 }
 
+// The pulsating inflow row (MODMOT = 1, WMP30 = 1) on a closed box 1 x 2 of
+// 4 x 4 nine-node elements (81 nodes, viscosity 0.1, 12 steps of 0.02),
+// its walls all fixed: NODLIN = 8, so that nodes 1-8 of the bottom row and
+// 73-80 of the top row carry 4 x (1 - x) sin(2 pi t) (the records of the
+// nodes 1-8 the row's values; VOLCHG on the first WALL-MOTION-CARD). With
+// row = false the same deck without the motion, the values of both rows
+// given as records on the sine (time function 2).
+inline std::string inflow_row_deck(bool row, double volchg) {
+  constexpr double TWO_PI = 6.283185307179586;
+  PlaneDeck d;
+  d.nx = 4, d.ny = 4, d.W = 1.0, d.H = 2.0;
+  d.nstac = 0, d.visc = 0.1, d.nprint = 0;
+  d.periods = {{12, 0.02}};
+  d.fixed = [&](double x, double y, int k) {
+    if (k == 4) return x == 0.0 && y == 0.0;
+    return k <= 2 && (x == 0.0 || x == 1.0 || y == 0.0 || y == 2.0);
+  };
+  std::vector<std::pair<double, double>> sine;
+  for (int k = 0; k <= 20; ++k) sine.emplace_back(0.02 * k, std::sin(TWO_PI * 0.02 * k));
+  d.more_tf = {sine};
+  char card[2][120];
+  std::snprintf(card[0], sizeof card[0], "%10.3f%10.7f%10.7f%10.7f%10.7f%10.7f%10.7f%5d", 1.0, volchg, 0.0, 1.0,
+                0.0, 0.0, 0.0, 0);
+  std::snprintf(card[1], sizeof card[1], "%5d%5d%10.7f%10.7f%10.3f%5d%10.7f%10.7f%5d%5d", 8, 0, 0.0, 0.0, 0.0, 0,
+                0.0, 0.0, 0, 1);
+  if (row) d.modmot = 1, d.motion_cards = {card[0], card[1]};
+  std::string text = d.text();
+  // The records: the row's values on nodes 1-8 (the row deck), or on both
+  // rows on the sine (the record deck).
+  std::string records;
+  int count = 0;
+  for (int i = 1; i <= 8; ++i) {
+    const double x = (i - 1) / 8.0, v = 4.0 * x * (1.0 - x);
+    char b[80];
+    for (const int n : row ? std::vector<int>{i} : std::vector<int>{i, d.np() - 9 + i}) {
+      std::snprintf(b, sizeof b, "%d 2 %d %.17g\n", n, row ? 1 : 2, v);
+      records += b, ++count;
+    }
+  }
+  const std::string none = "    0         0    0\n";
+  const std::size_t at = text.find(none);
+  if (at == std::string::npos) return {};
+  char head[40];
+  std::snprintf(head, sizeof head, "%5d%10d%5d\n", count, 0, 0);
+  text.replace(at, none.size(), head + records);
+  return text;
+}
+
 // Runs FLMAIN in this process on the deck file `deck` of the working
 // directory, answering the console with the deck name and two defaults.
 // Returns the exit status. The work array and the common records are reset

@@ -60,6 +60,19 @@ TEST(ItroldInPlaceOfIterdr, MixedPoiseuilleAlikeOnEverySolverPath) {
   }
 }
 
+// The pulsating inflow row: ITROLD solves with the rows in the step's
+// previous state as ITERDR does (both as with the rows given as records).
+TEST(ItroldInPlaceOfIterdr, PulsatingInflowRowAlike) {
+  const std::string deck = test::inflow_row_deck(true, 0.1);
+  const DeckRun ref = run_deck_with(deck, false);
+  ASSERT_EQ(ref.status, 0) << tail(ref.console);
+  const std::vector<double> want = test::node_records(81);
+  const DeckRun old = run_deck_with(deck, true);
+  ASSERT_EQ(old.status, 0) << tail(old.console);
+  const std::vector<double> got = test::node_records(81);
+  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-9) << i;
+}
+
 // Plane Couette flow between the plates y = 0 (at rest) and y = 1 (moving
 // at U along x) on 4-node tetrahedra in the penalty form.
 TEST(ItroldInPlaceOfIterdr, TetrahedralCouetteAlike) {
