@@ -47,12 +47,7 @@ TEST(ChosenStep, ZeroIntervalIsRefusedAtInput) {
 
 TEST(ChosenStep, BlocksOfSelectedSteps) {
   test::TempDir dir;
-  fio::close_all();
-  reset_common_records();
-  fio::OpenSpec how;
-  how.path = (dir / "g.unv").string();
-  how.status = fio::Status::Replace;
-  ASSERT_TRUE(fio::open_unit(59, how));
+  ASSERT_TRUE(results_test::open_graphics_unit(dir / "g.unv"));
   Mesh m = results_test::plane_mesh(4, 1, 1);
   m.ccord = m.cord;
   m.ccord[0] = 0.5;  // node 1 moved by 0.5 in x
@@ -89,12 +84,7 @@ TEST(ChosenStep, PressuresAreThoseOfTheResultFiles) {
   for (const double penalt : {0.0, 1.0e6}) {
     SCOPED_TRACE(penalt);
     test::TempDir dir;
-    fio::close_all();
-    reset_common_records();
-    fio::OpenSpec how;
-    how.path = (dir / "g.unv").string();
-    how.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(59, how));
+    ASSERT_TRUE(results_test::open_graphics_unit(dir / "g.unv"));
     // 2 x 1 nine-node elements: a grid of 5 x 3 nodes, the corners at even
     // grid places; in the mixed form the other nodes' records hold 0.
     Mesh m = results_test::plane_mesh(9, 2, 1);

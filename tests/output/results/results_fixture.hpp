@@ -145,6 +145,17 @@ inline Mesh tet_mesh(int ndim) {
   return m;
 }
 
+// A fresh start for a result writer: no unit open, the common records
+// reset, and the graphics unit 59 opened on `path` (replaced).
+inline bool open_graphics_unit(const std::filesystem::path& path) {
+  fio::close_all();
+  reset_common_records();
+  fio::OpenSpec how;
+  how.path = path.string();
+  how.status = fio::Status::Replace;
+  return fio::open_unit(59, how);
+}
+
 // Plane rectangle [0,W]x[0,H] of nx x ny quadrilaterals with 4 or 9 nodes,
 // local nodes 1 (+,+), 2 (-,+), 3 (-,-), 4 (+,-), mid-sides 5-8, centre 9.
 inline Mesh plane_mesh(int nodes, int nx, int ny, double W = 1.0, double H = 1.0) {

@@ -19,12 +19,7 @@ using results_test::Mesh;
 class Stream : public ::testing::Test {
  protected:
   void SetUp() override {
-    fio::close_all();
-    reset_common_records();
-    fio::OpenSpec how;
-    how.path = (dir / "g.unv").string();
-    how.status = fio::Status::Replace;
-    ASSERT_TRUE(fio::open_unit(59, how));
+    ASSERT_TRUE(results_test::open_graphics_unit(dir / "g.unv"));
   }
   void TearDown() override { fio::close_all(); }
   // psi of mesh m with velocities v(x, y).
