@@ -152,6 +152,17 @@ std::vector<std::vector<int>> as_4_node_rows(const HexaDeck& d) {
   return rows;
 }
 
+// The same deck solved by the coupled loop on the 4-node tetrahedra the
+// cell loop cuts its cells into, in one steady step: the reference.
+HexaDeck coupled_twin(const HexaDeck& d) {
+  HexaDeck coupled = d;
+  coupled.metod = 1;
+  coupled.nodes = 4;
+  coupled.periods = {{1, 1.0}};
+  coupled.own_rows = as_4_node_rows(d);
+  return coupled;
+}
+
 // Plane Poiseuille flow along x between the plates z = 0 and z = H at rest,
 // driven by GX, v = 0 on the sides, the ends free: the coupled loop TETR3D
 // on the tetrahedra of the cut (as a 4-node table) gives the parabola
@@ -171,12 +182,7 @@ TEST_F(CellRun, PoiseuilleFlowIsTheCoupledSolutionOfItsTetrahedra) {
     if (z < 1e-12 || z > d.Lz - 1e-12) return q <= 3;
     return q == 2 && (y < 1e-12 || y > d.Ly - 1e-12);
   };
-  HexaDeck coupled = d;
-  coupled.metod = 1;
-  coupled.nodes = 4;
-  coupled.periods = {{1, 1.0}};
-  coupled.own_rows = as_4_node_rows(d);
-  const Solved ref = solve(coupled);
+  const Solved ref = solve(coupled_twin(d));
   ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
 
   const auto agrees = [&](const Solved& s, double tol) {
@@ -221,12 +227,7 @@ TEST_F(CellRun, SqueezeFlowLeavesThroughTheOpenEndsAsInTheCoupledLoop) {
     return q == 2 && (y < 1e-12 || y > d.Ly - 1e-12);
   };
   d.value = [&d](double, double, double z, int q) { return q == 3 && z > d.Lz - 1e-12 ? -V : 0.0; };
-  HexaDeck coupled = d;
-  coupled.metod = 1;
-  coupled.nodes = 4;
-  coupled.periods = {{1, 1.0}};
-  coupled.own_rows = as_4_node_rows(d);
-  const Solved ref = solve(coupled);
+  const Solved ref = solve(coupled_twin(d));
   ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
   const int mid = d.node(d.nx / 2, 1, d.nz / 2);
   EXPECT_NEAR(ref.u[2][mid - 1], -V / 2, 1e-3 * V);
