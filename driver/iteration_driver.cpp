@@ -46,6 +46,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/explicit_step.hpp"
+#include "driver/initial_state.hpp"
 #include "driver/iteration_steps.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
@@ -229,10 +230,14 @@ void ITERDR(StepContext& s) {
   if (ANCTRL.IALE == 2 && s.LALEA != nullptr)
     for (std::int64_t n = 1; n <= NP; ++n)
       for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode_at(s.GNODE, 1, k, n);
-  if (FSIFIL.NPAIR > 0 && ic.NSTAC == 1) CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
+  const bool cleared = FSIFIL.NPAIR > 0 && ic.NSTAC == 1;
+  if (cleared) CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
 
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, NP,
          s.CORD);
+  // A start from rest stands at the level of the prescribed pressures.
+  if (K == 1 || cleared)
+    start_at_pressure_level(s.GNODE, s.IDKOD, s.NEL, ic.NETIP, ic.NDIM, ic.NET, NP, rc.PENALT);
 
   // A moving spatial mesh (IALE = 2, or the chamber motion): the first step
   // starts from the chamber's place (and wall velocity) at the start time,
