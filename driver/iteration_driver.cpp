@@ -230,14 +230,10 @@ void ITERDR(StepContext& s) {
   if (ANCTRL.IALE == 2 && s.LALEA != nullptr)
     for (std::int64_t n = 1; n <= NP; ++n)
       for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode_at(s.GNODE, 1, k, n);
-  const bool cleared = FSIFIL.NPAIR > 0 && ic.NSTAC == 1;
-  if (cleared) CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
+  if (FSIFIL.NPAIR > 0 && ic.NSTAC == 1) CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
 
   ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, NP,
          s.CORD);
-  // A start from rest stands at the level of the prescribed pressures.
-  if (K == 1 || cleared)
-    start_at_pressure_level(s.GNODE, s.IDKOD, s.NEL, ic.NETIP, ic.NDIM, ic.NET, NP, rc.PENALT);
 
   // A moving spatial mesh (IALE = 2, or the chamber motion): the first step
   // starts from the chamber's place (and wall velocity) at the start time,
@@ -246,6 +242,10 @@ void ITERDR(StepContext& s) {
   const bool spatial_mesh_moves = ic.NETIP == 3 && (ANCTRL.IALE == 2 || WALMOT.MODMOT != 0);
   if (spatial_mesh_moves && K == 1)
     PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME - DT, NP, s.NZAD, ic.NUMZAD);
+  // A start from rest (and each steady step that cleared the records above)
+  // stands at the level of the prescribed pressures.
+  if (K == 1 || (FSIFIL.NPAIR > 0 && ic.NSTAC == 1))
+    start_at_pressure_level(s.GNODE, s.IDKOD, s.NEL, ic.NETIP, ic.NDIM, ic.NET, NP, rc.PENALT);
   // A moving plane mesh (IALE = 1 or 2) likewise: the first step starts from
   // the wall motion's place at the start time, and every iteration forms the
   // mesh velocity from the positions of the step start, so that it is the
