@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -70,8 +71,8 @@ void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::in
   }
 }
 
-bool pressure_prescribed(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
-                         std::int32_t NP, const std::int32_t* IDKOD) {
+void for_each_pressure_node(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
+                            std::int32_t NP, const std::function<bool(std::int32_t)>& visit) {
   const bool tets = NETIP == 3 && (NP2DMX == 4 || NP2DMX == 5 || NP2DMX == 10 || NP2DMX == 11);
   const int corners = NETIP == 2 || tets ? 4 : NP2DMX;
   const std::int64_t row_words = NP2DMX + 1;
@@ -80,10 +81,19 @@ bool pressure_prescribed(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t N
     const std::int32_t* row = NEL + row_words * e;
     for (int c = 0; c < corners; ++c) {
       const std::int32_t p = tets && valid(row[NP2DMX]) ? row[NP2DMX] : row[c];
-      if (valid(p) && IDKOD[6 * static_cast<std::int64_t>(p - 1) + 3] != 0) return true;
+      if (valid(p) && !visit(p)) return;
     }
   }
-  return false;
+}
+
+bool pressure_prescribed(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
+                         std::int32_t NP, const std::int32_t* IDKOD) {
+  bool prescribed = false;
+  for_each_pressure_node(NETIP, NP2DMX, NET, NEL, NP, [&](std::int32_t p) {
+    prescribed = IDKOD[6 * static_cast<std::int64_t>(p - 1) + 3] != 0;
+    return !prescribed;
+  });
+  return prescribed;
 }
 
 bool pressure_level_undetermined(const FaceIndex& FACES, std::int32_t NET, std::int32_t NP,

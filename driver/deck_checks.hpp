@@ -6,6 +6,7 @@
 // listing and the run goes on.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "driver/mesh_cards.hpp"
@@ -27,6 +28,12 @@ bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_
 void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::int32_t NP2DMX,
                        std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t METOD,
                        std::int32_t IOUT);
+
+// Visits the nodes that carry a pressure (a corner, or the node of a
+// tetrahedron's word after its nodes), once per element that holds them,
+// until `visit` returns false.
+void for_each_pressure_node(std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, const std::int32_t* NEL,
+                            std::int32_t NP, const std::function<bool(std::int32_t)>& visit);
 
 // Whether a node that carries a pressure (a corner, or the node of a
 // tetrahedron's word after its nodes) has its pressure prescribed (code 4 of

@@ -7,12 +7,14 @@
 // wall (all of their nodes with no velocity equation).
 #include "driver/initial_state.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "driver/common_records.hpp"
+#include "driver/deck_checks.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
@@ -174,6 +176,28 @@ void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* 
   CLEAR(TT1, NEQF);
 
   if (INIUNV.INITUN == 1) read_initial_temperatures(GNODE, NP, INIUNV.TIMINI);
+}
+
+void start_at_pressure_level(double* GNODE, const std::int32_t* IDKOD, const std::int32_t* NEL,
+                             std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, std::int32_t NP,
+                             double PENALT) {
+  if (PENALT >= 1.0) return;
+  auto pressure = [&](std::int32_t n) -> double& { return GNODE[12 * static_cast<std::int64_t>(n - 1) + 7]; };
+  auto prescribed = [&](std::int32_t n) { return IDKOD[6 * static_cast<std::int64_t>(n - 1) + 3] != 0; };
+  bool any = false;
+  double level = 0.0;
+  for_each_pressure_node(NETIP, NP2DMX, NET, NEL, NP, [&](std::int32_t n) {
+    if (prescribed(n)) {
+      level = any ? std::min(level, pressure(n)) : pressure(n);
+      any = true;
+    }
+    return true;
+  });
+  if (!any || level == 0.0) return;
+  for_each_pressure_node(NETIP, NP2DMX, NET, NEL, NP, [&](std::int32_t n) {
+    if (!prescribed(n)) pressure(n) = level;
+    return true;
+  });
 }
 
 }  // namespace golt

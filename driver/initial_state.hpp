@@ -30,4 +30,15 @@ void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* 
 bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
                                const std::string& path = "INITIAL.UNV");
 
+// The pressure level of the start: the free pressures (code 4 = 0) of the
+// nodes that carry one take the lowest of the prescribed pressures of such
+// nodes (GNODE(2,4,.) at the step time), so that a deck whose prescribed
+// pressures all stand at a level L starts from the same state as at level
+// 0 shifted by L, not from a spike at the prescribed node whose gradient
+// sets a fluid at rest moving. Nothing changes in the penalty form
+// (PENALT >= 1), without a prescribed pressure, or when the lowest one is 0.
+void start_at_pressure_level(double* GNODE, const std::int32_t* IDKOD, const std::int32_t* NEL,
+                             std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET, std::int32_t NP,
+                             double PENALT);
+
 }  // namespace golt

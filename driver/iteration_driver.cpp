@@ -46,6 +46,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/explicit_step.hpp"
+#include "driver/initial_state.hpp"
 #include "driver/iteration_steps.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
@@ -248,6 +249,10 @@ void ITERDR(StepContext& s) {
   const bool spatial_mesh_moves = ic.NETIP == 3 && (ANCTRL.IALE == 2 || WALMOT.MODMOT != 0);
   if (spatial_mesh_moves && K == 1)
     PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME - DT, NP, s.NZAD, ic.NUMZAD);
+  // A start from rest (and each steady step that cleared the records above)
+  // stands at the level of the prescribed pressures.
+  if (K == 1 || (FSIFIL.NPAIR > 0 && ic.NSTAC == 1))
+    start_at_pressure_level(s.GNODE, s.IDKOD, s.NEL, ic.NETIP, ic.NDIM, ic.NET, NP, rc.PENALT);
   // A moving plane mesh (IALE = 1 or 2) likewise: the first step starts from
   // the wall motion's place at the start time, and every iteration forms the
   // mesh velocity from the positions of the step start, so that it is the

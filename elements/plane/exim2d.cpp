@@ -283,13 +283,19 @@ void EXIM2D(StepContext& s, IterationState& it) {
         }
       } else {
         std::int32_t LM[plane::MAXND] = {};
+        for (int k = 0; k < 4; ++k) LM[plane::row_p(N, k)] = plane::id_of(s.ID, 4, nel[k]);
         for (int k = 0; k < 4; ++k) {
           const int rk = plane::row_p(N, k);
-          LM[rk] = plane::id_of(s.ID, 4, nel[k]);
           double div = 0.0;
           for (int j = 0; j < N; ++j) div += b.Gx[j][k] * u[j] + b.Gy[j][k] * v[j];
           F[rk] = b.d[k] - rho / DT * div;
-          for (int l = 0; l < 4; ++l) S(plane::row_p(N, l), rk) = b.L[l][k];
+          // The prescribed pressures (current values) go to the right-hand
+          // side, so that the free ones solve relative to them: a level
+          // added to every prescribed pressure shifts the free ones by it.
+          for (int l = 0; l < 4; ++l) {
+            S(plane::row_p(N, l), rk) = b.L[l][k];
+            if (LM[plane::row_p(N, l)] == 0) F[rk] -= b.L[k][l] * p[l];
+          }
         }
         route.add(S.S, F, LM, ND);
       }

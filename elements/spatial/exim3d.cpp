@@ -192,11 +192,18 @@ void EXIM3D(StepContext& s, IterationState& it) {
           const std::int32_t eq = loop::id_of(s.ID, 4, row[J]);
           LM[L.p(J)] = eq;
           if (eq > 0) filled[eq - 1] = 1;
+        }
+        for (int J = 0; J < NN; ++J) {
           double div = 0.0;
           for (int I = 0; I < NN; ++I)
             for (int a = 0; a < 3; ++a) div += b.G[a][I * NN + J] * UC[L.vel(a, I)];
           FE[L.p(J)] = b.sb[J] + b.q[J] - rho / DT * div;
-          for (int I = 0; I < NN; ++I) S(L.p(I), L.p(J)) = b.Lp[I * NN + J];
+          // The prescribed pressures (current values) to the right-hand
+          // side: the free ones solve relative to them.
+          for (int I = 0; I < NN; ++I) {
+            S(L.p(I), L.p(J)) = b.Lp[I * NN + J];
+            if (LM[L.p(I)] == 0) FE[L.p(J)] -= b.Lp[J * NN + I] * UC[L.p(I)];
+          }
         }
         route.add(S.S, FE, LM, ND, L.order());
       }

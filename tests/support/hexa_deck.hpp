@@ -35,6 +35,7 @@ struct HexaDeck : SpatialCards {
   std::function<bool(double, double, double)> free_pressure = [](double, double, double) {
     return false;
   };
+  bool pressure_values = false;  // the fixed pressures take `value`
   // Element rows (node words, then the material) as they will be written.
   std::function<void(std::vector<std::vector<int>>&)> edit_rows;
   // A mesh of its own in place of the box (node coordinates in node order,
@@ -151,8 +152,9 @@ struct HexaDeck : SpatialCards {
         d += line + "\n";
       }
     }
-    // Pressures are fixed at zero (no records).
-    tail_cards(d, at, [&](int n, int q) { return q != 4 && is_fixed(n, q); });
+    // Fixed pressures are 0 (no records) unless `pressure_values` asks for
+    // the records of `value`.
+    tail_cards(d, at, [&](int n, int q) { return (q != 4 || pressure_values) && is_fixed(n, q); });
     return d;
   }
 };

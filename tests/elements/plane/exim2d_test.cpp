@@ -167,24 +167,29 @@ TEST(Exim2dDecks, ChannelSettlesOnThePoiseuilleProfile) {
 }
 
 // Closed box of density 2 under gy = -1, walls fixed, interior velocity
-// free, pressure held at 0 in the top-left corner: p = rho |g| f (H - y),
-// u = 0, with f = 1 - beta (T - theta0) the body force's factor (T held at
-// its prescribed value, or 0 in a flow-only run). FORC2D puts the weight on
-// the walls and nothing on the free nodes.
+// free, pressure held at the level P in the top-left corner: p = P + rho
+// |g| f (H - y), u = 0, with f = 1 - beta (T - theta0) the body force's
+// factor (T held at its prescribed value, or 0 in a flow-only run). FORC2D
+// puts the weight on the walls and nothing on the free nodes.
 struct BoxCase {
   int iale, indsym, indfl;
-  double beta = 0.0, teta0 = 0.0, T = 0.0;
+  double beta = 0.0, teta0 = 0.0, T = 0.0, level = 0.0;
 };
 
 TEST(Exim2dDecks, ClosedBoxAtRestHoldsHydrostaticPressure) {
   // (With beta theta0 != 0 the step took rho g (1 + beta theta0) into the
   // momentum load but rho g into the pressure equation, and no buoyancy of
-  // the held temperature: the fluid set off at rest.)
+  // the held temperature: the fluid set off at rest. At a level P of 5 or
+  // 101325 the pressure sub-step solved the free pressures as if the held
+  // one were 0, and its gradient set the fluid moving.)
   for (const BoxCase c : {BoxCase{1, 0, 1}, BoxCase{1, 1, 1}, BoxCase{1, 0, 0}, BoxCase{1, 1, 0},
                           BoxCase{0, 0, 1}, BoxCase{0, 1, 0}, BoxCase{1, 0, 1, 0.5, 1.0},
-                          BoxCase{1, 0, 0, 0.25, 1.0, 3.0}}) {
+                          BoxCase{1, 0, 0, 0.25, 1.0, 3.0}, BoxCase{1, 0, 1, 0.0, 0.0, 0.0, 5.0},
+                          BoxCase{0, 1, 0, 0.0, 0.0, 0.0, 101325.0},
+                          BoxCase{1, 0, 0, 0.25, 1.0, 3.0, 101325.0}}) {
     SCOPED_TRACE("IALE=" + std::to_string(c.iale) + " INDSYM=" + std::to_string(c.indsym) +
-                 " INDFL=" + std::to_string(c.indfl) + " BETA=" + std::to_string(c.beta));
+                 " INDFL=" + std::to_string(c.indfl) + " BETA=" + std::to_string(c.beta) +
+                 " LEVEL=" + std::to_string(c.level));
     const double factor = 1.0 - c.beta * (c.T - c.teta0);
     PlaneDeck d;
     d.title = "HYDROSTATIC BOX";
@@ -202,13 +207,13 @@ TEST(Exim2dDecks, ClosedBoxAtRestHoldsHydrostaticPressure) {
     d.beta = c.beta;
     d.teta0 = c.teta0;
     d.periods = {{3, 0.01}};
-    const double W = d.W, H = d.H, T = c.T;
+    const double W = d.W, H = d.H, T = c.T, P = c.level;
     d.fixed = [W, H, T](double x, double y, int k) {
       if (k == 1 || k == 2) return x == 0.0 || x == W || y == 0.0 || y == H;
       if (k == 4) return x == 0.0 && y == H;
       return k == 5 && T != 0.0;
     };
-    d.value = [T](double, double, int k) { return k == 5 ? T : 0.0; };
+    d.value = [T, P](double, double, int k) { return k == 5 ? T : k == 4 ? P : 0.0; };
     test::TempDir dir;
     std::string listing;
     ASSERT_EQ(run(dir, d, &listing), 0) << listing.substr(listing.size() > 3000 ? listing.size() - 3000 : 0);
@@ -216,15 +221,15 @@ TEST(Exim2dDecks, ClosedBoxAtRestHoldsHydrostaticPressure) {
     for (int j = 0; j < d.my(); ++j)
       for (int i = 0; i < d.mx(); ++i) {
         const int n = d.node(i, j);
-        err_p = std::max(err_p, std::fabs(test::node_value(n, 4) - 2.0 * factor * (H - d.y(j))));
+        err_p = std::max(err_p, std::fabs(test::node_value(n, 4) - P - 2.0 * factor * (H - d.y(j))));
         vel = std::max({vel, std::fabs(test::node_value(n, 1)), std::fabs(test::node_value(n, 2))});
         temp = std::max(temp, std::fabs(test::node_value(n, 5) - T));
         const double x = d.x(i), y = d.y(j);
         if (x == 0.0 || x == W || y == 0.0 || y == H) weight += test::node_force(n, 2);
         else free = std::max({free, std::fabs(test::node_force(n, 1)), std::fabs(test::node_force(n, 2))});
       }
-    EXPECT_LT(err_p, 1e-10);
-    EXPECT_LT(vel, 1e-12);
+    EXPECT_LT(err_p, 1e-10 * (1.0 + P));
+    EXPECT_LT(vel, 1e-12 * (1.0 + P));
     EXPECT_EQ(temp, 0.0);  // the method leaves the temperature alone
     EXPECT_NEAR(weight, -2.0 * factor * W * H, 1e-6);
     EXPECT_LT(free, 1e-6);

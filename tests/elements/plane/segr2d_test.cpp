@@ -8,6 +8,7 @@
 // and the runs they do not bring to the coupled state say so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -410,6 +411,35 @@ TEST(Segr2dDeck, TheCavityAtRe100IsNotReachedAndTheRunSaysSo) {
               r.console.find("*** THE SOLUTION IS NOT FINITE") != std::string::npos)
       << test::tail(r.console);
   EXPECT_EQ(r.console.find(PENALTY_STALL), std::string::npos);
+}
+
+// A closed box at rest whose pressure is held at the level P in one corner
+// stays at rest with p = P. (The free pressures had started at 0 with the
+// held one at P: from that spike the fluid reached |u| 0.03 at P = 5 and 69
+// at 101325, and the runs ended "THE SEGREGATED PASSES DID NOT CONVERGE".)
+TEST(Segr2dDeck, AClosedBoxAtRestKeepsItsHeldPressureLevel) {
+  for (const double P : {0.0, 5.0, 101325.0}) {
+    SCOPED_TRACE("level " + std::to_string(P));
+    test::PlaneDeck d = test::lid_driven_cavity(9, 2, 0.0, 1.0);
+    d.dens = 0.0;
+    d.metod = 4;
+    d.epstr = 1e-6;
+    d.relaxw = 0.5;
+    d.periods = {{20, 1.0}};
+    d.value = [P](double, double, int k) { return k == 4 ? P : 0.0; };
+    const DeckRun r = run_deck(d);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    double u = 0.0, dp = 0.0;
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i) {
+        const int n = d.node(i, j);
+        u = std::max({u, std::fabs(test::node_value(n, 1)), std::fabs(test::node_value(n, 2))});
+        // The corner nodes carry the pressure.
+        if (i % 2 == 0 && j % 2 == 0) dp = std::max(dp, std::fabs(test::node_value(n, 4) - P));
+      }
+    EXPECT_LT(u, 1e-15 * (1.0 + P));
+    EXPECT_LT(dp, 1e-12 * (1.0 + P));
+  }
 }
 
 }  // namespace

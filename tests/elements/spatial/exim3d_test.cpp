@@ -13,6 +13,7 @@
 #include <sstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/platform/units.hpp"
@@ -201,8 +202,11 @@ TEST_F(Exim3dDeck, WallsTheChamberMovesTakeItsVelocity) {
 // hydrostatic, rho (1 - beta (T - T0)) g . (x - x1). (The step took the
 // factor 1 + beta T0 whatever the temperature.)
 TEST_F(Exim3dDeck, ClosedBoxUnderGravityStaysAtRest) {
-  for (double T : {0.0, 35.0}) {
-    SCOPED_TRACE("T = " + std::to_string(T));
+  // The pressure held at the origin at the level P: the field shifts by P
+  // (at 5 and 101325 the pressure sub-step had solved the free pressures as
+  // if the held one were 0, and set the fluid moving).
+  for (const auto [T, P] : {std::pair{0.0, 0.0}, {35.0, 0.0}, {0.0, 5.0}, {35.0, 101325.0}}) {
+    SCOPED_TRACE("T = " + std::to_string(T) + ", P = " + std::to_string(P));
     HexaDeck d;
     d.nx = 3, d.ny = 2, d.nz = 3;
     d.Lx = 1.5, d.Ly = 1.0, d.Lz = 1.2;
@@ -223,14 +227,16 @@ TEST_F(Exim3dDeck, ClosedBoxUnderGravityStaysAtRest) {
       return q <= 3 && (x < TOL || y < TOL || z < TOL || x > d.Lx - TOL || y > d.Ly - TOL || z > d.Lz - TOL);
     };
     d.free_pressure = [](double x, double y, double z) { return x > TOL || y > TOL || z > TOL; };
+    d.pressure_values = true;
+    d.value = [P](double, double, double, int q) { return q == 4 ? P : 0.0; };
     ASSERT_EQ(solve(d), 0);
     const double f = d.dens * (1 - d.beta * (T - d.teta0));
     for (int k = 0; k <= d.nz; ++k)
       for (int j = 0; j <= d.ny; ++j)
         for (int i = 0; i <= d.nx; ++i) {
           const int n = d.node(i, j, k);
-          for (int q = 1; q <= 3; ++q) EXPECT_NEAR(test::node_value(n, q), 0.0, 1e-11) << n;
-          EXPECT_NEAR(test::node_value(n, 4), f * (d.gx * d.x(i) + d.gz * d.z(k)), 1e-9) << n;
+          for (int q = 1; q <= 3; ++q) EXPECT_NEAR(test::node_value(n, q), 0.0, 1e-11 * (1.0 + P)) << n;
+          EXPECT_NEAR(test::node_value(n, 4), P + f * (d.gx * d.x(i) + d.gz * d.z(k)), 1e-9 * (1.0 + P)) << n;
         }
   }
 }

@@ -636,6 +636,42 @@ TEST(Segr3dRun, TenNodeDuctFromRestReachesTheCoupledSolution) {
   EXPECT_NEAR(q, 0.0351443, 1e-2 * 0.0351443);
 }
 
+TEST(Segr3dRun, AClosedBoxAtRestKeepsItsHeldPressureLevel) {
+  // 10-node cells, every boundary velocity 0, the pressure held at the
+  // level P at the origin: the fluid stays at rest with p = P. (The free
+  // pressures had started at 0 with the held one at P: at P = 5 the fluid
+  // reached |u| 0.04, and the runs ended "THE SEGREGATED PASSES DID NOT
+  // CONVERGE".)
+  for (const double P : {0.0, 5.0, 101325.0}) {
+    SCOPED_TRACE("level " + std::to_string(P));
+    test::SpatialDeck d;
+    d.kind = 10;
+    d.ipenal = 0;
+    d.penalt = 0.0;
+    d.material = 0;
+    d.metod = 4;
+    d.relaxw = 0.01;
+    d.epstr = 1e-6;
+    d.periods = {{20, 1.0}};
+    d.fixed = [](double x, double y, double z, int k) {
+      if (k <= 3)
+        return test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
+               test::near(z, 0.0) || test::near(z, 1.0);
+      return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+    };
+    d.value = [P](double, double, double, int k) { return k == 4 ? P : 0.0; };
+    const Outcome r = run_deck(d);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    double u = 0.0, dp = 0.0;
+    for (int n = 1; n <= d.np(); ++n) {
+      for (int k = 1; k <= 3; ++k) u = std::max(u, std::fabs(test::node_value(n, k)));
+      if (d.pressure_node(n)) dp = std::max(dp, std::fabs(test::node_value(n, 4) - P));
+    }
+    EXPECT_LT(u, 1e-15 * (1.0 + P));
+    EXPECT_LT(dp, 1e-12 * (1.0 + P));
+  }
+}
+
 TEST_P(Segr3dPass, ClosedBoxUnderGravityStaysAtRestWithTheHydrostaticPressure) {
   // 10-node cells, every boundary velocity 0, one pressure fixed; rho = 2,
   // g = -3 along x (the fluid card's GX) or along z (the material's GZ):
