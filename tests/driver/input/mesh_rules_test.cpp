@@ -333,8 +333,8 @@ TEST(PressureRecords, ThatActOnNoEquationOrLeaveNoFreePressureAreRefused) {
   // record face whose pressure nothing prescribes imposes no condition, and
   // the run gave the fluid at rest (u = 7e-16 for a centre speed of 0.0737)
   // with status 0. Its end pressures prescribed, it has Poiseuille.
-  auto recorded_ends = [](bool inlet_record, bool end_pressures) {
-    SpatialDeck d = square_duct(10, 2, 2, 1.0, true);
+  auto recorded_ends = [](bool inlet_record, bool end_pressures, int kind = 10) {
+    SpatialDeck d = square_duct(kind, 2, 2, 1.0, true);
     d.irest = 0;
     d.gx = 1.0;
     d.fixed = [walls = d.fixed, end_pressures](double x, double y, double z, int dof) {
@@ -349,6 +349,10 @@ TEST(PressureRecords, ThatActOnNoEquationOrLeaveNoFreePressureAreRefused) {
       "field CODE 4: node 1 has a free pressure (code 4 = 0) on an open face under a SURFACE-TRACTION-CARD, and no "
       "pressure of that face is prescribed";
   cases.push_back({"records on both ends, GX, one pressure inside", recorded_ends(true, false).text(), 2, UNSET});
+  cases.push_back({"5-node cells, records on both ends, GX, one pressure inside", recorded_ends(true, false, 5).text(),
+                   2, "no pressure of that face is prescribed"});
+  cases.push_back({"5-node cells, records on both ends, GX, end pressures prescribed",
+                   recorded_ends(true, true, 5).text(), 0, ""});
   SpatialDeck one_end = recorded_ends(false, false);
   one_end.fixed = [walls = one_end.fixed](double x, double y, double z, int dof) {
     return walls(x, y, z, dof) || (dof == 4 && near(x, 0.0));   // the inlet open at p = 0, no record
