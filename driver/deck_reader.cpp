@@ -84,7 +84,7 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
                            double PENALT, const std::vector<long>& node_lines, const std::vector<long>& element_lines,
                            IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& zad_lines,
                            const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
-                           const std::int32_t* NGPSIL, std::int32_t NUMST) {
+                           const std::int32_t* NGPSIL, std::int32_t NUMST, const double (&G)[3]) {
   check_element_overlaps(faces, NET, CORD, &element_lines);
   warn_coincident_nodes(NP2DMX, NET, NEL, CORD, NP);
   PressureDeck d;
@@ -94,6 +94,7 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   d.NUMZAD = NUMZAD, d.NZAD = NZAD.p, d.ZADVR = ZADVR, d.ZAD_LINES = &zad_lines;
   d.TABF = TABF, d.ITFMAX = ITFMAX, d.NTABFT = NTABFT;
   d.NUMST = NUMST, d.NGPSIL = NGPSIL;
+  std::copy(G, G + 3, d.G);
   // What the loop of the run makes of pressures: the pressure places of
   // its kind (a deck no loop takes is refused before the first step), and
   // what a pressure on an open boundary means to it.
@@ -473,7 +474,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
   check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
-                        NTABFT, ints(LNGPSI), NUMST);
+                        NTABFT, ints(LNGPSI), NUMST, {mat.GX, mat.GY, mat.GZ});
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
   // Nodes that no element holds, once the elements are known to be sound
   // (a collapsed or repeated element leaves nodes without one).

@@ -501,7 +501,7 @@ void warn_coincident_nodes(std::int32_t NDIM, std::int32_t NET, const std::int32
     cells.push_back({c, n});
   }
   std::sort(cells.begin(), cells.end());
-  std::vector<std::pair<std::int32_t, std::int32_t>> twins;   // (node, the lowest node at its point)
+  std::vector<std::pair<std::int32_t, std::int32_t>> pairs;   // (node, a lower node at its point)
   for (const auto& [c, n] : cells) {
     // The cells to look in along each axis: this one, and a neighbour the
     // node lies within the tolerance of.
@@ -511,7 +511,6 @@ void warn_coincident_nodes(std::int32_t NDIM, std::int32_t NET, const std::int32
       from[d] = offset <= tol ? -1 : 0;
       to[d] = h - offset <= tol ? 1 : 0;
     }
-    std::int32_t twin = 0;
     for (int dx = from[0]; dx <= to[0]; ++dx)
       for (int dy = from[1]; dy <= to[1]; ++dy)
         for (int dz = from[2]; dz <= to[2]; ++dz) {
@@ -520,10 +519,31 @@ void warn_coincident_nodes(std::int32_t NDIM, std::int32_t NET, const std::int32
           for (; at != cells.end() && at->first == near && at->second < n; ++at) {
             double s = 0.0;
             for (int d = 0; d < 3; ++d) s += (xyz(n, d) - xyz(at->second, d)) * (xyz(n, d) - xyz(at->second, d));
-            if (std::sqrt(s) <= tol && (twin == 0 || at->second < twin)) twin = at->second;
+            if (std::sqrt(s) <= tol) pairs.push_back({n, at->second});
           }
         }
-    if (twin != 0) twins.push_back({n, twin});
+  }
+  if (pairs.empty()) return;
+  // Two nodes that one element holds are joined by it, however near (an
+  // element as thin as the tolerance, which the element check takes).
+  std::vector<char> near_other(static_cast<std::size_t>(NP) + 1, 0);
+  for (const auto& [n, m] : pairs) near_other[static_cast<std::size_t>(n)] = near_other[static_cast<std::size_t>(m)] = 1;
+  std::vector<std::pair<std::int32_t, std::int32_t>> joined;
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const std::int32_t* row = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    for (int a = 0; a < NDIM; ++a) {
+      if (row[a] < 1 || row[a] > NP || !near_other[static_cast<std::size_t>(row[a])]) continue;
+      for (int b = 0; b < NDIM; ++b)
+        if (row[b] >= 1 && row[b] < row[a] && near_other[static_cast<std::size_t>(row[b])])
+          joined.push_back({row[a], row[b]});
+    }
+  }
+  std::sort(joined.begin(), joined.end());
+  std::vector<std::pair<std::int32_t, std::int32_t>> twins;   // (node, the lowest node at its point)
+  for (const auto& pair : pairs) {
+    if (std::binary_search(joined.begin(), joined.end(), pair)) continue;
+    if (!twins.empty() && twins.back().first == pair.first) twins.back().second = std::min(twins.back().second, pair.second);
+    else twins.push_back(pair);
   }
   if (twins.empty()) return;
   std::sort(twins.begin(), twins.end());

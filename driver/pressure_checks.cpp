@@ -73,6 +73,15 @@ std::vector<char> pressure_carriers(const PressureDeck& d) {
 
 const std::int32_t* zad(const PressureDeck& d, std::int32_t i) { return d.NZAD + 3 * static_cast<std::int64_t>(i - 1); }
 
+// Whether PRESCRIBED-VALUE-CARD i is not 0 at some time: its value is not 0
+// and its time function is not 0 at every point of its table.
+bool nonzero_record(const PressureDeck& d, std::int32_t i) {
+  const std::int32_t tf = zad(d, i)[2];
+  double fmin = 0.0, fmax = 0.0;
+  if (tf >= 1 && tf <= d.NTABFT) time_function_range(d.TABF, d.ITFMAX[tf - 1], tf, d.NTABFT, fmin, fmax);
+  return d.ZADVR[i - 1] != 0.0 && !(fmin == 0.0 && fmax == 0.0);
+}
+
 // The PRESCRIBED-VALUE-CARD that gives each node its pressure when that
 // value is not 0 at some time (the last card of the node, as in the step),
 // by node; 0 for none. False when no node has one.
@@ -86,10 +95,7 @@ bool nonzero_pressure_records(const PressureDeck& d, std::vector<std::int32_t>& 
   for (std::int32_t n = 1; n <= d.NP; ++n) {
     const std::int32_t i = record[static_cast<std::size_t>(n)];
     if (i == 0) continue;
-    const std::int32_t tf = zad(d, i)[2];
-    double fmin = 0.0, fmax = 0.0;
-    if (tf >= 1 && tf <= d.NTABFT) time_function_range(d.TABF, d.ITFMAX[tf - 1], tf, d.NTABFT, fmin, fmax);
-    if (d.ZADVR[i - 1] == 0.0 || (fmin == 0.0 && fmax == 0.0)) record[static_cast<std::size_t>(n)] = 0;
+    if (!nonzero_record(d, i)) record[static_cast<std::size_t>(n)] = 0;
     else any = true;
   }
   return any;
@@ -126,32 +132,52 @@ void for_each_boundary_face(const PressureDeck& d, const FaceIndex& faces, Visit
 // with the element's row, the face's nodes, a test crosses(n, k) of node
 // n's component k, the first such component k and its node m, and the
 // face's unit normal.
-template <class Visit>
-void for_each_open_face(const PressureDeck& d, const FaceIndex& faces, Visit&& visit) {
-  // The faces under such records, with their direction flags, sorted.
-  const int dims = d.NETIP == 2 ? 2 : 3;
-  std::vector<std::pair<std::array<std::int32_t, 4>, unsigned>> loaded;
-  for (std::int32_t r = 0; r < d.NUMST && d.records_take_traction; ++r) {
-    const std::int32_t* rec = d.NGPSIL + 8 * static_cast<std::int64_t>(r);
-    std::int32_t corners[4];
-    int m = 0;
-    for (int k = 1; k <= (dims == 2 ? 2 : 4); ++k)
-      if (rec[k] != 0) corners[m++] = rec[k];
-    unsigned flags = 0;
-    for (int c = 0; c < dims; ++c)
-      if (rec[(dims == 2 ? 3 : 5) + c] != 0) flags |= 1u << c;
-    loaded.push_back({FaceIndex::key_of(corners, m), flags});
+// The faces under traction records that load them with the state's
+// traction (records_take_traction), with their direction flags, sorted.
+class RecordedFaces {
+ public:
+  explicit RecordedFaces(const PressureDeck& d) {
+    const int dims = d.NETIP == 2 ? 2 : 3;
+    for (std::int32_t r = 0; r < d.NUMST && d.records_take_traction; ++r) {
+      const std::int32_t* rec = d.NGPSIL + 8 * static_cast<std::int64_t>(r);
+      std::int32_t corners[4];
+      int m = 0;
+      for (int k = 1; k <= (dims == 2 ? 2 : 4); ++k)
+        if (rec[k] != 0) corners[m++] = rec[k];
+      unsigned flags = 0;
+      for (int c = 0; c < dims; ++c)
+        if (rec[(dims == 2 ? 3 : 5) + c] != 0) flags |= 1u << c;
+      loaded_.push_back({FaceIndex::key_of(corners, m), flags});
+    }
+    std::sort(loaded_.begin(), loaded_.end());
   }
-  std::sort(loaded.begin(), loaded.end());
-  auto record_flags = [&](const std::array<std::int32_t, 4>& key) {
-    unsigned flags = 0;
-    auto at = std::lower_bound(loaded.begin(), loaded.end(), std::make_pair(key, 0u));
-    for (; at != loaded.end() && at->first == key; ++at) flags |= at->second;
-    return flags;
-  };
+  // The directions (bit k - 1 for component k) the records of a face load.
+  unsigned flags(const std::array<std::int32_t, 4>& key) const {
+    unsigned f = 0;
+    auto at = std::lower_bound(loaded_.begin(), loaded_.end(), std::make_pair(key, 0u));
+    for (; at != loaded_.end() && at->first == key; ++at) f |= at->second;
+    return f;
+  }
+  bool empty() const { return loaded_.empty(); }
+
+ private:
+  std::vector<std::pair<std::array<std::int32_t, 4>, unsigned>> loaded_;
+};
+
+// The open faces of the mesh: faces of one element with a velocity
+// component along their normal free at one of their nodes, not under a
+// traction record that loads them with the state's traction in that
+// direction. visit(row, nodes, count, crosses, k, m, normal) for each,
+// with the element's row, the face's nodes, a test crosses(n, k) of node
+// n's component k, the first such component k and its node m, and the
+// face's unit normal.
+template <class Visit>
+void for_each_open_face(const PressureDeck& d, const FaceIndex& faces, const RecordedFaces& recorded,
+                        Visit&& visit) {
+  const int dims = d.NETIP == 2 ? 2 : 3;
   for_each_boundary_face(d, faces, [&](const FaceHolder* h, const std::int32_t* r, const std::int32_t* nodes,
                                        int nn, const double* normal) {
-    const unsigned traction = record_flags(h->key);
+    const unsigned traction = recorded.flags(h->key);
     auto crosses = [&](std::int32_t n, int k) {
       return n >= 1 && n <= d.NP && code(d, n, k) == 0 && std::fabs(normal[k - 1]) > NORMAL_SHARE &&
              !(traction & (1u << (k - 1)));
@@ -229,8 +255,9 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
   std::int32_t open_node = 0;
   const int dims = d.NETIP == 2 ? 2 : 3;
   if (!d.boundary_pressure) open_normal.assign(3 * (static_cast<std::size_t>(d.NP) + 1), 0.0);
+  const RecordedFaces recorded(d);
   if (!d.boundary_pressure)
-    for_each_open_face(d, faces, [&](const std::int32_t* r, const std::int32_t* nodes, int nn, auto&& crosses,
+    for_each_open_face(d, faces, recorded, [&](const std::int32_t* r, const std::int32_t* nodes, int nn, auto&& crosses,
                                      int open_k, std::int32_t open_at, const double* normal) {
       if (open_node == 0) open_node = open_at;
       for (int i = 0; i < nn; ++i) {
@@ -280,8 +307,79 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
                       "PRESCRIBED-VALUE-CARDs)");
   });
 
-  if (!d.coupled || !has_element_topology(d.NETIP, d.NDIM)) return;
+  if (!has_element_topology(d.NETIP, d.NDIM)) return;
   const std::vector<char> carries = pressure_carriers(d);
+  // The faces under records that take the state's traction: the nodes
+  // that carry their pressures (a pressure fixed there is the face's
+  // condition), and a free pressure of a face whose record loads a free
+  // velocity along its normal and that has no pressure prescribed: such a
+  // face imposes no condition at all.
+  std::vector<char> on_record(static_cast<std::size_t>(d.NP) + 1, 0);
+  std::int32_t unset_record_node = 0;
+  if (!recorded.empty() && !carries.empty())
+    for_each_boundary_face(d, faces, [&](const FaceHolder* h, const std::int32_t* r, const std::int32_t* nodes,
+                                         int nn, const double* normal) {
+      const unsigned traction = recorded.flags(h->key);
+      if (traction == 0) return;
+      bool loads_flow = false;
+      for (int i = 0; i < nn; ++i)
+        for (int k = 1; k <= dims; ++k)
+          loads_flow = loads_flow || (valid(nodes[i]) && code(d, nodes[i], k) == 0 &&
+                                      std::fabs(normal[k - 1]) > NORMAL_SHARE && (traction & (1u << (k - 1))));
+      std::int32_t places[MAX_ROW_CORNERS + 3];
+      const bool element_place = row_pressure_nodes(d.NETIP, d.NDIM, r, d.NP, places) == 1 && valid(places[0]);
+      const int count = element_place ? 1 : nn;
+      const std::int32_t* at = element_place ? places : nodes;
+      bool prescribed = false;
+      std::int32_t free_at = 0;
+      for (int i = 0; i < count; ++i) {
+        const std::int32_t n = at[i];
+        if (!valid(n) || !carries[static_cast<std::size_t>(n)]) continue;
+        on_record[static_cast<std::size_t>(n)] = 1;
+        if (code(d, n, 4) != 0) prescribed = true;
+        else if (free_at == 0) free_at = n;
+      }
+      if (loads_flow && !prescribed && unset_record_node == 0) unset_record_node = free_at;
+    });
+  // Such a face leaves the flow undetermined unless prescribed velocities
+  // set it: a body force, or a pressure difference between other faces,
+  // may then be carried in any share by a pressure gradient (the run gives
+  // the fluid at rest, u = 0, where a duct driven by GX has Poiseuille).
+  if (unset_record_node != 0) {
+    bool velocity_drive = false, drive = d.G[0] != 0.0 || d.G[1] != 0.0 || (dims == 3 && d.G[2] != 0.0);
+    for (std::int32_t i = 1; i <= d.NUMZAD; ++i) {
+      const std::int32_t k = zad(d, i)[1];
+      if (k < 1 || k > 4 || !nonzero_record(d, i)) continue;
+      if (k == 4) drive = true;
+      else velocity_drive = true;
+    }
+    if (drive && !velocity_drive) {
+      fio::CardImage card;
+      if (d.NODE_LINES && static_cast<std::size_t>(unset_record_node) < d.NODE_LINES->size())
+        card.line = (*d.NODE_LINES)[static_cast<std::size_t>(unset_record_node)];
+      fio::deck_error(
+          card, "NODE-CARD", "CODE 4",
+          "node " + std::to_string(unset_record_node) +
+              " has a free pressure (code 4 = 0) on an open face under a SURFACE-TRACTION-CARD, and no pressure "
+              "of that face is prescribed: the record loads the face with the traction of the current state, "
+              "-p n + mu (grad u) n, so the face imposes no condition, and with no velocity prescribed nonzero "
+              "the flow is not determined: any share of the drive (the body force, or a prescribed pressure "
+              "difference) may be carried by a pressure gradient, and the run gives the fluid at rest; prescribe "
+              "the pressure at the corner nodes of every record face (code 4 = 1, the end pressures on "
+              "PRESCRIBED-VALUE-CARDs), or leave the open faces without records (their natural condition, "
+              "mu du/dn - p n = 0, then holds), or feed the flow by an inlet velocity profile");
+    }
+  }
+  // A nonzero value at a node that carries no pressure is never used, in
+  // every method (the segregated passes drop it as the coupled form does).
+  if (!carries.empty())
+    for_each_record([&](std::int32_t i, std::int32_t n) {
+      if (!carries[static_cast<std::size_t>(n)])
+        refuse_record(d, i,
+                      "a pressure at node " + std::to_string(n) + ", which carries no pressure of " + kind_name(d) +
+                          " (" + role_of(d, n) + "): the value is never used; prescribe it at the corner nodes");
+    });
+  if (!d.coupled) return;
   // The open boundary, for fixed pressures, takes in the closed faces in
   // its plane that touch it: the corner triangle of an open end whose
   // corners all lie on the walls holds a corner node on no open face.
@@ -301,12 +399,6 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
     for (std::size_t n = 0; n < on_open.size(); ++n) on_open[n] = on_open[n] || beside[n];
   }
   if (carries.empty()) return;
-  for_each_record([&](std::int32_t i, std::int32_t n) {
-    if (!carries[static_cast<std::size_t>(n)])
-      refuse_record(d, i,
-                    "a pressure at node " + std::to_string(n) + ", which carries no pressure of " + kind_name(d) +
-                        " (" + role_of(d, n) + "): the value is never used; prescribe it at the corner nodes");
-  });
 
   // Continuity needs a free pressure where the flow has a free velocity.
   std::int32_t first = 0, carriers = 0, fixed = 0, first_fixed = 0;
@@ -316,7 +408,7 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
     if (!carries[static_cast<std::size_t>(n)]) continue;
     ++carriers;
     if (first == 0) first = n;
-    if (code(d, n, 4) == 0 || on_open[static_cast<std::size_t>(n)]) continue;
+    if (code(d, n, 4) == 0 || on_open[static_cast<std::size_t>(n)] || on_record[static_cast<std::size_t>(n)]) continue;
     if (first_fixed == 0) first_fixed = n;
     ++fixed;
   }
@@ -332,7 +424,10 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
                         std::to_string(carriers) + " nodes that carry a pressure of " + kind_name(d) +
                         ": in the mixed form each free pressure (code 4 = 0) keeps a continuity equation, and "
                         "with none free the velocities need not conserve mass; leave the pressures free at the "
-                        "corner nodes and fix one only where no open boundary sets the level (a closed flow)");
+                        "corner nodes and fix one only where no open boundary sets the level (a closed flow)" +
+                        (recorded.empty() ? std::string()
+                                          : std::string("; the pressures of faces under SURFACE-TRACTION-CARDs "
+                                                        "(the end pressures that drive the flow) may stay fixed")));
   }
 
   // A fixed pressure off the open faces, where one sets the level.

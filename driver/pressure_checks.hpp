@@ -15,6 +15,7 @@ struct PressureDeck {
   const double* CORD = nullptr;          // CORD(3, NP)
   const std::int32_t* IDKOD = nullptr;   // IDKOD(6, NP), the codes after the forced ones
   double PENALT = 0.0;
+  double G[3] = {0.0, 0.0, 0.0};         // the body force GX, GY, GZ of the fluid card
   const std::vector<long>* NODE_LINES = nullptr;   // deck line of each node's card, by node
   // Prescribed values NZAD(3, NUMZAD), ZADVR(NUMZAD), the deck line of each,
   // and the time functions TABF(2, NTABFT, MAXTFT), ITFMAX(NTABFT).
@@ -35,8 +36,9 @@ struct PressureDeck {
   // boundary (no natural condition there).
   bool boundary_pressure = false;
   // The pressures are unknowns of one system with the velocities (not the
-  // explicit-implicit step, METOD = 2, nor the segregated passes, METOD =
-  // 4, which may hold a given pressure field fixed).
+  // explicit-implicit step, METOD = 2, whose own check wants pressure
+  // equations, nor the segregated passes, METOD = 4, which may hold a given
+  // pressure field fixed).
   bool coupled = true;
   std::int32_t IOUT = 0;   // the listing, for warnings (0: the console only)
 };
@@ -66,18 +68,27 @@ void check_free_pressures(const PressureDeck& d);
 //   plane (a symmetry plane, the axis of an axisymmetric group), and on
 //   every face when the loop takes the prescribed pressure as the open
 //   boundary's condition (boundary_pressure);
-// - in the coupled mixed form a nonzero value at a node that carries no
-//   pressure (a mid-side or centre node of 9-node quadrilaterals, an edge
-//   node of 10-node tetrahedra) is never used;
+// - where traction records load their faces with the state's traction, a
+//   record face with a free velocity along its normal and no pressure
+//   prescribed imposes no condition at all: a flow driven by a body force
+//   or a pressure difference, with no velocity prescribed nonzero, is then
+//   not determined (any share of the drive may be carried by a pressure
+//   gradient, and the run gives the fluid at rest), refused at the
+//   NODE-CARD of a free pressure of that face;
+// - in the mixed form, every method, a nonzero value at a node that
+//   carries no pressure (a mid-side or centre node of 9-node
+//   quadrilaterals, an edge node of 10-node tetrahedra) is never used;
 // - the coupled mixed form with a free velocity and every pressure fixed,
-//   some of them off the open faces, has no continuity equation left
-//   (refused at the first such NODE-CARD; fixing every pressure at 0 on
-//   the open ends of a mesh one cell long is the natural condition's own).
+//   some of them off the open faces and the record faces, has no
+//   continuity equation left (refused at the first such NODE-CARD; fixing
+//   every pressure on the open ends of a mesh one cell long is the natural
+//   condition's own, on its record faces their condition).
 // "Nonzero": the card's value is not 0 and its time function is not 0 at
 // every point of its table (the node takes the last card of its pressure,
 // as the step does); a value of 0 asks for what the run gives.
 // Then, where an open face sets the pressure level, a pressure fixed
-// (code 4 = 1) at a node that carries one and lies on no open face takes
+// (code 4 = 1) at a node that carries one and lies on no open face and on
+// no record face (whose pressures drive the flow through it) takes
 // the place of a continuity equation the level does not need, and the
 // flow loses mass there: warned of (console and listing), naming the node.
 void check_pressure_records(const PressureDeck& d, const FaceIndex& faces);

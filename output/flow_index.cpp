@@ -103,8 +103,9 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
                     : !in2              ? "T = NKORP(1) LIES OUTSIDE THE TABLE OF TIME FUNCTION 1"
                     : Q1 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = 1"
                     : Q2 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = NKORP(1)"
-                    : V1 == V2          ? "TIME FUNCTION 1 HAS THE SAME VALUE AT T = 1 AND AT T = NKORP(1) "
-                                          "(A CONSTANT FUNCTION), SO THE TWO FLOWS FIT NO MODEL"
+                    : V1 == V2          ? "TIME FUNCTION 1 HAS THE SAME VALUE AT T = 1 AND AT T = NKORP(1), "
+                                          "SO THE TWO FLOWS ARE EQUAL AND FIT NO MODEL: GIVE IT "
+                                          "DIFFERENT VALUES AT THE TWO TIMES"
                     : !std::isfinite(M) ? "THE MEAN OF THE PRESSURE-FLOW MODEL IS NOT FINITE"
                                         : nullptr;
   if (why) {

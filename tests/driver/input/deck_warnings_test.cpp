@@ -141,6 +141,17 @@ TEST(CoincidentNodes, AnUnmergedSectionIsWarnedOfInAnyUnits) {
     const Outcome m = run(bricks(scale, false).text());
     EXPECT_EQ(m.status, 0) << m.console;
     EXPECT_TRUE(none(m, "*** WARNING")) << m.console;
+    // The merged mesh with its first layer of bricks 5e-9 of the side
+    // thick: the nodes across it are that near, but each brick holds both
+    // (they had been warned of as not connecting).
+    HexaDeck thin = bricks(scale, true);
+    thin.own_nodes.resize(static_cast<std::size_t>(bricks(scale, false).np()));
+    thin.own_rows = bricks(scale, false).rows();
+    for (auto& xyz : thin.own_nodes)
+      if (xyz[0] == thin.x(1)) xyz[0] = thin.x(0) + 5e-9 * scale;
+    const Outcome t = run(thin.text());
+    EXPECT_EQ(t.status, 0) << t.console;
+    EXPECT_TRUE(none(t, "AT THE POINT OF ANOTHER NODE")) << t.console;
   }
 }
 
@@ -320,7 +331,7 @@ TEST(PressureLevel, TractionRecordsOnEveryOpenTetrahedralFaceAreWarnedOf) {
   EXPECT_EQ(undetermined.status, 1) << tail(undetermined.console);
   EXPECT_TRUE(has(undetermined, LEVEL)) << undetermined.console;
   EXPECT_TRUE(has(undetermined, "OPEN FACE (A BOUNDARY FACE WITH A FREE VELOCITY) CARRIES A SURFACE-TRACTION-CARD"));
-  EXPECT_TRUE(has(undetermined, FIX_ONE));
+  EXPECT_TRUE(has(undetermined, "PRESCRIBE THE PRESSURE AT THE CORNER NODES OF THE RECORD FACES"));
   const std::size_t limit = undetermined.listing.find("IT IS ACHIEVED MAXIMUM");
   ASSERT_NE(limit, std::string::npos) << tail(undetermined.listing);
   EXPECT_NE(undetermined.listing.find("EVERY OPEN FACE UNDER A SURFACE-TRACTION-CARD", limit), std::string::npos);
@@ -380,6 +391,17 @@ TEST(OverConstrainedPressure, AFixedPressureOffTheOpenBoundaryIsWarnedNamingTheN
   }
   const Outcome recorded = run(recorded_outlet(true, true).text());   // the level at an outlet under records
   EXPECT_TRUE(none(recorded, OVER)) << recorded.console;
+  // The duct driven by p = 2 prescribed on its inlet faces, which carry
+  // traction records, to p = 0 at its open outlet: the inlet pressures are
+  // the faces' condition and drive the flow (warned before, although the
+  // flow rate is right).
+  SpatialDeck driven = square_duct(10, 2, 2, 2.0, true);
+  driven.irest = 0;
+  driven.value = [](double x, double, double, int dof) { return dof == 4 && near(x, 0) ? 2.0 : 0.0; };
+  driven.tractions = driven.face_records([](int i, int, int) { return i == 0; });
+  const Outcome inlet = run(driven.text());
+  EXPECT_EQ(inlet.status, 0) << inlet.console;
+  EXPECT_TRUE(none(inlet, OVER)) << inlet.console;
 }
 
 // INDOUT = 1 is read, but no element loop of a run applies the outlet

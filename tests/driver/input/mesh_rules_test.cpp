@@ -261,9 +261,10 @@ TEST(PressureRecords, ThatActOnNoEquationOrLeaveNoFreePressureAreRefused) {
   std::vector<Case> cases;
   // The closed 9-node cavity, level 0 at (0, 0), and p = `p` at the
   // mid-side node (0.25, 0.5) inside.
-  auto mid_side = [](double p) {
+  auto mid_side = [](double p, int metod = 1) {
     PlaneDeck d = lid_driven_cavity(9, 2, 1.0, 1.0);
     d.irest = 0;
+    d.metod = metod;
     d.fixed = [walls = d.fixed](double x, double y, int k) { return walls(x, y, k) || (k == 4 && x == 0.25 && y == 0.5); };
     d.value = [lid = d.value, p](double x, double y, int k) { return k == 4 && x == 0.25 ? p : lid(x, y, k); };
     return d.text();
@@ -273,6 +274,11 @@ TEST(PressureRecords, ThatActOnNoEquationOrLeaveNoFreePressureAreRefused) {
                    "carries no pressure of 9-node quadrilaterals (pressures live at the corners; it is a mid-side "
                    "node of element 1): the value is never used"});
   cases.push_back({"9-node mid-side node, value 0", mid_side(0.0), 0, ""});
+  // The segregated passes dropped the value with no message.
+  cases.push_back({"9-node mid-side node, METOD 4", mid_side(2.0, 4), 2,
+                   "value 2 (time function 1): a pressure at node 12, which carries no pressure of 9-node "
+                   "quadrilaterals"});
+  cases.push_back({"9-node mid-side node, METOD 4, value 0", mid_side(0.0, 4), 0, ""});
   // The decks of spatial cells write no pressure records: one is put in
   // place of the record u = 7.5 at node 3 or 2 (on a wall).
   auto record_in_place = [](std::string text, const std::string& from, const std::string& to) {
@@ -323,6 +329,55 @@ TEST(PressureRecords, ThatActOnNoEquationOrLeaveNoFreePressureAreRefused) {
   cases.push_back({"closed cavity, its level fixed", level.text(), 0, ""});
   cases.push_back({"open channel, every pressure fixed", all_fixed(open_channel(0.0, 0.8)), 2,
                    "as have all 45 nodes that carry a pressure of 9-node quadrilaterals: in the mixed form"});
+  // The duct driven by GX = 1 with traction records on its end faces: a
+  // record face whose pressure nothing prescribes imposes no condition, and
+  // the run gave the fluid at rest (u = 7e-16 for a centre speed of 0.0737)
+  // with status 0. Its end pressures prescribed, it has Poiseuille.
+  auto recorded_ends = [](bool inlet_record, bool end_pressures, int kind = 10) {
+    SpatialDeck d = square_duct(kind, 2, 2, 1.0, true);
+    d.irest = 0;
+    d.gx = 1.0;
+    d.fixed = [walls = d.fixed, end_pressures](double x, double y, double z, int dof) {
+      if (dof != 4) return walls(x, y, z, dof);
+      if (near(x, 0.5)) return !end_pressures && near(y, 0.0) && near(z, 0.0);
+      return end_pressures && walls(x, y, z, dof);
+    };
+    d.tractions = d.face_records([&d, inlet_record](int i, int, int) { return (inlet_record && i == 0) || i == 2 * d.nx; });
+    return d;
+  };
+  constexpr const char* UNSET =
+      "field CODE 4: node 1 has a free pressure (code 4 = 0) on an open face under a SURFACE-TRACTION-CARD, and no "
+      "pressure of that face is prescribed";
+  cases.push_back({"records on both ends, GX, one pressure inside", recorded_ends(true, false).text(), 2, UNSET});
+  cases.push_back({"5-node cells, records on both ends, GX, one pressure inside", recorded_ends(true, false, 5).text(),
+                   2, "no pressure of that face is prescribed"});
+  cases.push_back({"5-node cells, records on both ends, GX, end pressures prescribed",
+                   recorded_ends(true, true, 5).text(), 0, ""});
+  SpatialDeck one_end = recorded_ends(false, false);
+  one_end.fixed = [walls = one_end.fixed](double x, double y, double z, int dof) {
+    return walls(x, y, z, dof) || (dof == 4 && near(x, 0.0));   // the inlet open at p = 0, no record
+  };
+  cases.push_back({"a record on the outlet, GX, the inlet open", one_end.text(), 2,
+                   "no velocity prescribed nonzero the flow is not determined"});
+  cases.push_back({"records on both ends, GX, end pressures prescribed", recorded_ends(true, true).text(), 0, ""});
+  // Every pressure fixed: on the record faces of a duct one cell long they
+  // are the faces' conditions (refused before as leaving no continuity
+  // equation; such a duct of 4 x 4 cells a side driven by its end
+  // pressures has the centre speed 0.0709, 3.7 % under Poiseuille's),
+  // while one inside still leaves continuity none.
+  SpatialDeck short_duct = square_duct(10, 2, 1, 0.5, true);
+  short_duct.irest = 0;
+  short_duct.gx = 1.0;
+  short_duct.tractions = short_duct.face_records([](int i, int, int) { return i == 0; });
+  for (const auto& r : short_duct.face_records([](int i, int, int) { return i == 2; })) short_duct.tractions.push_back(r);
+  cases.push_back({"records on both ends, one cell long, every pressure on them", short_duct.text(), 0, ""});
+  SpatialDeck all_fixed_records = recorded_ends(true, true);
+  all_fixed_records.fixed = [walls = all_fixed_records.fixed](double x, double y, double z, int dof) {
+    return dof == 4 || walls(x, y, z, dof);
+  };
+  cases.push_back({"records on both ends, every pressure fixed, some inside", all_fixed_records.text(), 2,
+                   "the pressures of faces under SURFACE-TRACTION-CARDs (the end pressures that drive the flow) may "
+                   "stay fixed"});
   for (const Case& c : cases) {
     const Outcome r = run(c.deck);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.console;

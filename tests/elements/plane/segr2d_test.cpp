@@ -148,7 +148,8 @@ TEST(Segr2dPass, ZPassFormsNothingAndTheYPassOnlyFreeV) {
   EXPECT_LT(pass_error(p, 2, [](double, double) { return 0.0; }), 1e-9);
 }
 
-// Whole decks: the same channel, pressure prescribed at every corner.
+// Whole decks: the same channel, pressure prescribed at every corner (the
+// fixed pressures of the other nodes carry no value: none is used there).
 test::PlaneDeck channel_deck(int steps, int nprint) {
   test::PlaneDeck d;
   d.title = "SEGREGATED POISEUILLE";
@@ -168,7 +169,8 @@ test::PlaneDeck channel_deck(int steps, int nprint) {
   };
   d.value = [](double x, double y, int k) {
     if (k == 1 && x == 0.0) return u_exact(y);
-    if (k == 4) return p_exact(x);
+    const double cell = x / (L / 2);
+    if (k == 4 && (y == 0.0 || y == 1.0) && std::fabs(cell - std::round(cell)) < 1e-9) return p_exact(x);
     return 0.0;
   };
   return d;

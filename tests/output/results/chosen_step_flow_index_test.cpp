@@ -182,9 +182,11 @@ TEST_F(FlowIndex, TablePointsTriangularFacesAndUndefinedIndices) {
       // lookup of the run does.
       {"a point at t = 1", {0, 0, 1, 5, 20, 20}, 2, "", "  0.50000E+01  0.73684E+01  0.15000E+01"},
       {"a point at t = NKORP(1)", {0, 0, 4, 1, 1e6, 1}, 2, "", "  0.25000E+00  0.10000E+01  0.15000E+01"},
-      // The ramp of the deck reference is 1 at both times: constant.
-      {"a ramp to t = 1", {0, 0, 1, 1, 1e6, 1}, 2, "(A CONSTANT FUNCTION)", ""},
-      {"constant time function", {0, 1, 20, 1, 40, 1}, 2, "(A CONSTANT FUNCTION)", ""},
+      // The ramp of the deck reference is 1 at both times, and not
+      // constant: the message says what holds, equal values there.
+      {"a ramp to t = 1", {0, 0, 1, 1, 1e6, 1}, 2,
+       "HAS THE SAME VALUE AT T = 1 AND AT T = NKORP(1), SO THE TWO FLOWS ARE EQUAL AND FIT NO MODEL", ""},
+      {"constant time function", {0, 1, 20, 1, 40, 1}, 2, "SO THE TWO FLOWS ARE EQUAL AND FIT NO MODEL", ""},
       {"a table ending before t = NKORP(1)", {0, 0, 2, 2, 3, 3}, 2,
        "T = NKORP(1) LIES OUTSIDE THE TABLE OF TIME FUNCTION 1", ""},
       {"no traction records", {0, 0, 2, 2, 20, 20}, 0, "THERE ARE NO SURFACE-TRACTION RECORDS", ""}};
