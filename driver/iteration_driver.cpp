@@ -213,7 +213,6 @@ void ITERDR(StepContext& s) {
   const std::int32_t NP = ic.NPT;
   const std::int32_t K = ic.KKORAK;
   const double DT = s.DT[s.IPER - 1];
-  const std::int32_t listing = ic.IIZLAZ;
 
   IterationState it;
   it.NEQ = ic.NEQF;
@@ -238,9 +237,7 @@ void ITERDR(StepContext& s) {
       for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode_at(s.GNODE, 1, k, n);
   if (FSIFIL.NPAIR > 0 && ic.NSTAC == 1) CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
 
-  ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, listing, ic.NUMZAD, NP,
-         s.CORD);
-  inflow_row_at_step_start(s);
+  prescribed_values_at_step(s, DT);
 
   // A moving spatial mesh (IALE = 2, or the chamber motion): the first step
   // starts from the chamber's place (and wall velocity) at the start time,
@@ -265,6 +262,7 @@ void ITERDR(StepContext& s) {
   if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) place_at_step_start(s, it, services, DT, s.CCORD);
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
+  keep_previous_prescribed(s);
   ConvergenceScales scales;
   start_scales(scales, s);
 

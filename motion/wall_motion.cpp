@@ -19,6 +19,7 @@
 #include "driver/platform/cards.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/time_functions.hpp"
 #include "motion/wall_velocity.hpp"
 
 namespace golt {
@@ -546,6 +547,48 @@ void inflow_row_at_step_start(StepContext& s) {
   const ICONTR& ic = *s.ic;
   if (!inflow_row_runs(ic.NETIP, ic.NSTAC)) return;
   inflow_row(s.GNODE, s.rc->VVREME, ic.NPT, s.ZADVR, ic.NUMZAD);
+}
+
+namespace {
+
+// Word offsets of the prescribed entries' current values in GNODE and the
+// values they held before the step wrote its own.
+std::vector<std::int64_t> prescribed_words;
+std::vector<double> replaced_values;
+
+void write_prescribed_values(StepContext& s, double T) {
+  const ICONTR& ic = *s.ic;
+  ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, T, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT, s.CORD);
+  if (inflow_row_runs(ic.NETIP, ic.NSTAC)) inflow_row(s.GNODE, T, ic.NPT, s.ZADVR, ic.NUMZAD);
+}
+
+}  // namespace
+
+void prescribed_values_at_step(StepContext& s, double DT) {
+  const ICONTR& ic = *s.ic;
+  const std::int64_t NP = ic.NPT;
+  prescribed_words.clear();
+  auto word = [](std::int64_t node, std::int64_t dof) { return 1 + 2 * ((dof - 1) + 6 * (node - 1)); };
+  for (std::int64_t i = 0; i < ic.NUMZAD; ++i) {
+    const std::int64_t node = s.NZAD[3 * i], dof = s.NZAD[3 * i + 1];
+    if (node >= 1 && node <= NP && dof >= 1 && dof <= 6) prescribed_words.push_back(word(node, dof));
+  }
+  const std::int64_t N = WALMOT.NODLIN;
+  if (inflow_row_runs(ic.NETIP, ic.NSTAC) && N > 0 && N <= ic.NUMZAD && N <= NP - 1)
+    for (std::int64_t i = 1; i <= N; ++i) {
+      prescribed_words.push_back(word(i, 2));
+      prescribed_words.push_back(word(NP - N - 1 + i, 2));
+    }
+  if (ic.KKORAK == 1 && ic.NSTAC == 0) write_prescribed_values(s, s.rc->VVREME - DT);
+  replaced_values.resize(prescribed_words.size());
+  for (std::size_t i = 0; i < prescribed_words.size(); ++i) replaced_values[i] = s.GNODE[prescribed_words[i]];
+  write_prescribed_values(s, s.rc->VVREME);
+}
+
+void keep_previous_prescribed(StepContext& s) {
+  if (s.ic->NSTAC != 0) return;
+  for (std::size_t i = 0; i < prescribed_words.size(); ++i)
+    s.GNODE[prescribed_words[i] - 1] = replaced_values[i];
 }
 
 void MOVWAL_step(StepContext& s, IterationState&) {

@@ -118,6 +118,19 @@ bool inflow_row_runs(std::int32_t NETIP, std::int32_t NSTAC);
 // (MOVWAL writes the same values again before every plane loop).
 void inflow_row_at_step_start(StepContext& s);
 
+// The step's prescribed values (the records at the step time, then the
+// inflow row) written over the node records' current values, and the values
+// they replace kept as the step's previous values there: the time term of
+// the free nodes next to a prescribed one then sees the boundary's own
+// change over the step. At step 1 the replaced values are the prescribed
+// values at the start time, VVREME - DT: a record that ramps from zero
+// starts from zero, a constant one (an impulsive start) from its own value,
+// never from an initial state that differs from it.
+void prescribed_values_at_step(StepContext& s, double DT);
+// After previous := current: the previous values of the prescribed entries
+// that prescribed_values_at_step kept.
+void keep_previous_prescribed(StepContext& s);
+
 // MOVWAL on the segments of one step: T = VVREME, NU = AMI/GUSM,
 // K = KKORAK, DT of the current period. The driver's before-plane-loop
 // service.

@@ -97,18 +97,17 @@ void number_phase(StepContext& s, IterationState& it, int first, int last, const
 // reset would wipe out the flow the first phase solved.
 void set_up(StepContext& s, IterationState& it, ConvergenceScales& scales, bool first_phase) {
   ICONTR& ic = *s.ic;
-  RCONTR& rc = *s.rc;
   const std::int32_t NP = ic.NPT;
   if (ANCTRL.IALE == 2)
     for (std::int64_t n = 1; n <= NP; ++n)
       for (int k = 1; k <= 3; ++k) s.LALEA[3 * (n - 1) + (k - 1)] = gnode_at(s.GNODE, 1, k, n);
   if (first_phase && FSIFIL.NPAIR > 0 && ic.NSTAC == 1)
     CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
-  ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, rc.VVREME, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD,
-         NP, s.CORD);
-  inflow_row_at_step_start(s);
+  // The second phase keeps the values the first one replaced.
+  if (first_phase) prescribed_values_at_step(s, s.DT[s.IPER - 1]);
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
+  keep_previous_prescribed(s);
   scales = ConvergenceScales{};
   start_scales(scales, s);
   if (ANCTRL.IALE == 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);

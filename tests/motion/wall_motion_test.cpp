@@ -759,5 +759,33 @@ TEST_F(WallMotion, InflowRowSolvesAsTheSameValuesGivenAsRecords) {
   }
 }
 
+// A closed channel whose bottom and top rows carry the same time-varying
+// inflow (test::inflow_row_deck): every section carries the flow that
+// enters, 2/3 sin(2 pi t). The time term couples the free nodes to the
+// prescribed ones through the boundary's own change over the step; a
+// previous state that held the step's new prescribed values lost it and
+// gave 0.6376 at y = 0.5 and 0.6790 at y = 1 against 0.6654 entering.
+// Now 0.6620, 0.6653 and 0.6661 at y = 0.5, 1, 1.5; at DT / 8 0.6619,
+// 0.6653, 0.6661: what is left is the mesh's weak continuity, not time.
+TEST_F(WallMotion, TimeVaryingInflowCarriesItsFlowThroughEverySection) {
+  if (const std::string why = unsupported_combination(2, 1, 0, 0.0, 9, 0); !why.empty()) GTEST_SKIP() << why;
+  const double entering = 2.0 / 3.0 * std::sin(TWO_PI * 0.24);
+  for (const bool row : {false, true}) {
+    SCOPED_TRACE(row ? "inflow row" : "records");
+    std::string console;
+    ASSERT_EQ(run_in_process(test::inflow_row_deck(row, 0.0), console), 0) << console;
+    // 9 nodes a row at x = i/8: Simpson's rule on each element is exact
+    // for the quadratic velocity.
+    for (const int j : {2, 4, 6}) {
+      double q = 0.0;
+      for (int e = 0; e < 4; ++e) {
+        const int n = 9 * j + 2 * e + 1;
+        q += (test::node_value(n, 2) + 4.0 * test::node_value(n + 1, 2) + test::node_value(n + 2, 2)) / 24.0;
+      }
+      EXPECT_NEAR(q, entering, 5e-3) << "y = " << 0.25 * j;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace golt
