@@ -25,16 +25,19 @@ bool undetermined_level = false;
 bool level_by_records = false;
 bool numbered_last = false;
 
-void warn(std::int32_t IOUT, const std::vector<std::string>& lines) {
-  for (const std::int32_t unit : {fio::CONSOLE_OUT, IOUT})
-    for (const std::string& l : lines) fio::write_fmt(unit, "(A)", {std::string_view(l)});
-}
+void warn(std::int32_t IOUT, const std::vector<std::string>& lines) { warn_console_and_listing(IOUT, lines); }
 
 bool tetrahedra(std::int32_t NETIP, std::int32_t NP2DMX) {
   return NETIP == 3 && (NP2DMX == 4 || NP2DMX == 5 || NP2DMX == 10 || NP2DMX == 11);
 }
 
 }  // namespace
+
+void warn_console_and_listing(std::int32_t IOUT, const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) fio::write_fmt(fio::CONSOLE_OUT, "(A)", {std::string_view(l)});
+  if (IOUT == 0 || !fio::is_open(IOUT)) return;
+  for (const std::string& l : lines) fio::write_fmt(IOUT, "(A)", {std::string_view(l)});
+}
 
 bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_t NSTAC) {
   if (NSTAC != 0 || MODMOT == 0) return false;

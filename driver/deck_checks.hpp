@@ -7,12 +7,17 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "driver/mesh_cards.hpp"
 #include "driver/platform/cards.hpp"
 
 namespace golt {
+
+// A warning of the input or of a run: its lines on the console and, when
+// it is open, on the listing unit IOUT.
+void warn_console_and_listing(std::int32_t IOUT, const std::vector<std::string>& lines);
 
 // Whether the built-in wall motion moves nodes in this run: the spatial
 // chamber (any MODMOT) and the plane motions 1 (but not its pulsating inflow

@@ -379,12 +379,11 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
         NP2DMX == 11 ? "     FOR PRESSURES AND WALL FORCES USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0)"
                      : "     USE 10-NODE CELLS IN THE MIXED FORM (IPENAL=0, PENALT=0), ABOVE ALL FOR PRESSURES AND WALL"
                        " FORCES";
-    for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
-      fio::write_fmt(unit, "(A)", {std::string_view(text)});
-      if (figures != nullptr) fio::write_fmt(unit, "(A)", {std::string_view(figures)});
-      fio::write_fmt(unit, "(A)", {std::string_view(pressure)});
-      fio::write_fmt(unit, "(A)", {advice});
-    }
+    std::vector<std::string> lines{text};
+    if (figures != nullptr) lines.emplace_back(figures);
+    lines.emplace_back(pressure);
+    lines.emplace_back(advice);
+    warn_console_and_listing(IIZLAZ, lines);
   }
   // The cell loop (8-node rows of prisms and tetrahedra, METOD = 4) cuts
   // each prism into three 4-node tetrahedra, whose penalty term holds the
@@ -413,11 +412,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     static constexpr std::string_view advice =
         "     FOR PRESSURES USE 8-NODE HEXAHEDRA (METOD=1) OR 10-NODE TETRAHEDRA IN THE MIXED FORM (IPENAL=0,"
         " PENALT=0)";
-    for (const std::int32_t unit : {fio::CONSOLE_OUT, IIZLAZ}) {
-      fio::write_fmt(unit, "(A)", {std::string_view(text)});
-      fio::write_fmt(unit, "(A)", {pressure});
-      fio::write_fmt(unit, "(A)", {advice});
-    }
+    warn_console_and_listing(IIZLAZ, {text, std::string(pressure), std::string(advice)});
   }
 
   // 17. Prescribed values, initial values, time-function sizes.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "driver/common_records.hpp"
+#include "driver/deck_checks.hpp"
 #include "driver/iteration_steps.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
@@ -680,14 +681,12 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
       why += ", ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, " + e_text(size, 3) +
              " OF THE DECK'S COORDINATES";
     why += "):";
-    const std::string lines[3] = {
+    warn_console_and_listing(m.LISTING, {
         " *** WARNING: DT = " + e_text(DT[p], d) + " OF PERIOD " + std::to_string(p + 1) +
             " EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS " +
             e_text_below(limit, d),
         why, std::string(DT[p] > L.viscous ? "     ITS STEPS WILL BLOW UP" : "     ITS STEPS MAY BLOW UP") +
-                 ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"};
-    for (const std::int32_t unit : {fio::CONSOLE_OUT, m.LISTING})
-      for (const std::string& l : lines) fio::write_fmt(unit, "(A)", {std::string_view(l)});
+                 ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"});
   }
 }
 

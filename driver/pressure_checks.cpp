@@ -9,6 +9,7 @@
 
 #include "driver/common_records.hpp"
 #include "driver/control_cards.hpp"
+#include "driver/deck_checks.hpp"
 #include "driver/platform/cards.hpp"
 #include "driver/platform/units.hpp"
 #include "driver/time_functions.hpp"
@@ -189,11 +190,6 @@ void for_each_open_face(const PressureDeck& d, const FaceIndex& faces, const Rec
           return;
         }
   });
-}
-
-void warn(const PressureDeck& d, const std::string& line) {
-  fio::write_record(fio::CONSOLE_OUT, line);
-  if (d.IOUT != 0 && fio::is_open(d.IOUT)) fio::write_record(d.IOUT, line);
 }
 
 }  // namespace
@@ -432,12 +428,14 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
 
   // A fixed pressure off the open faces, where one sets the level.
   if (fixed == 0 || open_node == 0) return;
-  warn(d, " *** WARNING: THE PRESSURE FIXED AT NODE " + std::to_string(first_fixed) + " (CODE 4 = 1)" +
-              (fixed > 1 ? " AND AT " + std::to_string(fixed - 1) + " MORE NODES" : "") + " OVER-CONSTRAINS THE FLOW:");
-  warn(d, "     AN OPEN BOUNDARY (A FREE NORMAL VELOCITY, AS AT NODE " + std::to_string(open_node) +
-              ") ALREADY SETS THE PRESSURE LEVEL,");
-  warn(d, "     AND A FIXED PRESSURE OFF IT TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES");
-  warn(d, "     MASS THERE: FREE IT (CODE 4 = 0)");
+  warn_console_and_listing(
+      d.IOUT, {" *** WARNING: THE PRESSURE FIXED AT NODE " + std::to_string(first_fixed) + " (CODE 4 = 1)" +
+                   (fixed > 1 ? " AND AT " + std::to_string(fixed - 1) + " MORE NODES" : "") +
+                   " OVER-CONSTRAINS THE FLOW:",
+               "     AN OPEN BOUNDARY (A FREE NORMAL VELOCITY, AS AT NODE " + std::to_string(open_node) +
+                   ") ALREADY SETS THE PRESSURE LEVEL,",
+               "     AND A FIXED PRESSURE OFF IT TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES",
+               "     MASS THERE: FREE IT (CODE 4 = 0)"});
 }
 
 }  // namespace golt
