@@ -543,12 +543,6 @@ bool inflow_row_runs(std::int32_t NETIP, std::int32_t NSTAC) {
   return NETIP == 2 && WALMOT.MODMOT == 1 && WALMOT.WMP30 == 1 && NSTAC == 0;
 }
 
-void inflow_row_at_step_start(StepContext& s) {
-  const ICONTR& ic = *s.ic;
-  if (!inflow_row_runs(ic.NETIP, ic.NSTAC)) return;
-  inflow_row(s.GNODE, s.rc->VVREME, ic.NPT, s.ZADVR, ic.NUMZAD);
-}
-
 namespace {
 
 // Word offsets of the prescribed entries' current values in GNODE and the

@@ -110,16 +110,11 @@ bool radial_expansion_restarts_clock(std::int32_t NETIP, std::int32_t K);
 // Whether the pulsating inflow row (plane MODMOT = 1 with WMP30 = 1, in a
 // transient run: NSTAC = 0) writes its rows; it leaves the mesh where it is.
 bool inflow_row_runs(std::int32_t NETIP, std::int32_t NSTAC);
-// The rows of the pulsating inflow row at the step's time, written where
-// the step writes its prescribed values (before the step's previous state
-// is taken from the node records), so that the step solves with those rows
-// as it would with records of the same values: the previous state holds
-// them, not the inflow factor's product of the records that name the row
-// (MOVWAL writes the same values again before every plane loop).
-void inflow_row_at_step_start(StepContext& s);
 
 // The step's prescribed values (the records at the step time, then the
-// inflow row) written over the node records' current values, and the values
+// inflow row, so that the row's previous state is its own values, not the
+// inflow factor's product of the records that name it; MOVWAL writes the
+// row again before every plane loop) written over the node records' current values, and the values
 // they replace kept as the step's previous values there: the time term of
 // the free nodes next to a prescribed one then sees the boundary's own
 // change over the step. At step 1 the replaced values are the prescribed
