@@ -363,7 +363,7 @@ void switches(Deck& d, const Row& r) {
     // The segregated passes, one a step, relaxed by half.
     d.periods = {{60, 1.0}};
     d.relaxw = 0.5;
-    d.epstr = std::getenv("SEG_EPS") ? std::atof(std::getenv("SEG_EPS")) : 1e-6;
+    d.epstr = 1e-6;
   }
 }
 
@@ -945,8 +945,7 @@ Row dense(Row r, double velocity_tol, double pressure_share, int refine = 1) {
   r.refine = refine;
   return r;
 }
-// (No row meets a fault being mended today: the mark stays for the next.)
-[[maybe_unused]] Row fault(Row r, const char* why) {
+Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
 }
@@ -1020,9 +1019,15 @@ std::vector<Row> table() {
       tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
       wall_layer(tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
       stalls({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}),  // u off by 0.17 at PENALT 1E8
-      // A box at rest, which they hold: its pressure, PENALT div u, takes
-      // PENALT times the passes' tolerance, 7.8e-3 of the head.
-      share(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-5), 1e-2),
+      // A box at rest: its velocity they hold, its pressure, PENALT div u,
+      // not. The floor's elements carry 0.3633 for 0.375 whatever EPSTR
+      // (1E-6 to 1E-9), the floor's force is -0.3662 for -0.375, and at
+      // PENALT 1E10 the pressure is 0.125 of the head off, with status 0:
+      // the coupled iteration that confirms the passes' state compares the
+      // velocities, whose change is below their floor, and no pressure of
+      // the penalty form, and the files hold the passes' state.
+      fault(share(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-5), 1e-2),
+            "plane segregated passes in the penalty form: the coupled check sees no penalty pressure"),
       no_shear({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}),
       no_shear({K::Q4, MIXED, 2, 1, SKY, TRANSIENT, F::Rest}),
       refused({K::Q4, MIXED, 2, 2, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step has no moving-mesh loop"),
@@ -1202,7 +1207,7 @@ TEST(AcceptedCombinations, SymmetricSkylineTakesPlaneHeatAndRefusesAxisymmetricG
 
 TEST(AcceptedCombinations, EveryRowSolvesItsExactAnswer) {
   for (const Row& r : table())
-    if (!r.fault && (!std::getenv("DENSE_ONLY") || r.dense) && (!std::getenv("ONLY_Q4SEG") || (r.kind == Kind::Q4 && r.metod == 4))) check_row(r);
+    if (!r.fault) check_row(r);
 }
 
 // The rows of faults being mended: run them with
