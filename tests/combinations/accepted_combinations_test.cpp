@@ -1162,6 +1162,10 @@ std::vector<Row> table() {
       refused({K::TET11, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET11, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
 
+      // ELAL3D's wall forces (its rows above, and this one) against rho g
+      // V: a transient run whose last steps hold the steady state.
+      wall_layer(tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Body}, PEN)),
+
       // Moving meshes with density 1 (check_dense_row). The extrapolated
       // pressure came within 2.6e-3 (9-node box), 1.4e-3 (4-node box) and
       // 1.7e-4 (chamber, on steps of DT / 2 and DT / 4) of the exact one;
