@@ -203,7 +203,9 @@ void ELAL3D(StepContext& s, IterationState& it) {
     // forces (viscous, convective, penalty, inertia, moving-mesh
     // correction): the element's negative residual. Summed over an element
     // patch it is zero at a free node of a converged state and, at a wall
-    // node, the force the fluid exerts on the wall there.
+    // node, the force the fluid exerts on the wall there. A heat-only run
+    // solves no flow and has none.
+    if (INDFLB.INDFL == 2) continue;
     for (int I = 0; I < NN; ++I) {
       double* sile = s.SILE + 3 * (static_cast<std::int64_t>(w.node[I]) - 1);
       for (int a = 0; a < 3; ++a) sile[a] += FE[L.vel(a, I)];

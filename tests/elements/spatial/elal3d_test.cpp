@@ -191,6 +191,20 @@ TEST_F(Elal3dDeck, WallForcesAreTheReactionOfTheLoads) {
   }
 }
 
+// A heat-only run (INDFL = 2) under gravity solves no flow: no node carries
+// a force, where the body force alone would have put rho g on every node.
+TEST_F(Elal3dDeck, HeatOnlyRunHasNoWallForces) {
+  HexaDeck d = wall_force_channel(2, 0.0);
+  d.indfl = 2;
+  d.gx = 1.0;
+  d.fixed = [](double x, double, double, int q) { return q == 5 && (x < 1e-12 || x > 1 - 1e-12); };
+  d.value = [](double x, double, double, int q) { return q == 5 && x < 1e-12 ? 1.0 : 0.0; };
+  ASSERT_EQ(solve(d), 0);
+  ASSERT_FALSE(cap.sile.empty());
+  for (double f : cap.sile) EXPECT_EQ(f, 0.0);
+  EXPECT_NEAR(test::node_value(d.node(1, 0, 0), 5), 0.5, 1e-9);
+}
+
 // A transient step (the body-driven channel's second step of 0.05 from
 // rest): the plates take the body force less the rate of change of the
 // fluid's momentum, rho g V - rho sum_J m_J (u_J - u0_J) / DT with m_J the
