@@ -1168,8 +1168,9 @@ std::vector<Row> table() {
 
       // Moving meshes with density 1 (check_dense_row). The extrapolated
       // pressure came within 2.6e-3 (9-node box), 1.4e-3 (4-node box) and
-      // 1.7e-4 (chamber, on steps of DT / 2 and DT / 4) of the exact one;
-      // IALE 0 missed it by 2.7e-2, 2.7e-2 and 3.7e-3.
+      // 1.7e-4 (hexahedra in the chamber, on steps of DT / 2 and DT / 4) of
+      // the exact one; IALE 0 missed it by 2.7e-2, 2.7e-2, 3.7e-3 and, on
+      // 10-node tetrahedra (which take no other IALE), 1.5e-2.
       dense({K::Q9, MIXED, 1, 1, SKY, TRANSIENT, F::Box}, 5e-3, 1e-2),
       dense({K::Q9, MIXED, 1, 2, SKY, TRANSIENT, F::Box}, 5e-3, 1e-2),
       dense(warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Box}, LAYER_IALE0), 5e-3, 1e-2),
@@ -1179,6 +1180,7 @@ std::vector<Row> table() {
       dense({K::HEX8, PENALTY, 1, 1, SKY, TRANSIENT, F::Chamber}, PEN, 1e-3, 2),
       dense({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Chamber}, PEN, 1e-3, 2),
       dense(warned({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), PEN, 1e-3, 2),
+      dense(warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), 1e-3, 1e-3, 2),
   };
 }
 
