@@ -10,8 +10,10 @@
 // rest held by records of 0), the constant-vorticity box (its lid moving
 // normal to itself) and the Stokes flow of the pulsating chamber. Each row
 // checks the velocity, the pressure where the form has one, the wall shear
-// (the VTK ShearStress) and, in plane groups, FORC2D's wall force; a sound
-// row ends with status 0 and no warning.
+// (the VTK ShearStress) and, in plane groups, FORC2D's wall force (ELAL3D's
+// in the spatial moving-mesh loop); a sound row ends with status 0 and no
+// warning. The moving-mesh rows at density 1 are checked by their
+// convergence as the step is halved.
 // Rows refused by design assert status 2 and the message.
 #include <gtest/gtest.h>
 
