@@ -198,15 +198,17 @@ void ELAL3D(StepContext& s, IterationState& it) {
     // 8. Assembly.
     route.add(S.S, FE, w.LM, ND, L.order());
 
-    // 9. Nodal forces: minus the internal forces at the current state, the
-    // loads (body force and face loads) less the residual.
+    // 9. Nodal forces: the reaction of the momentum rows at the current
+    // state, the loads (body force, buoyancy, face loads) less the internal
+    // forces (viscous, convective, penalty, inertia, moving-mesh
+    // correction): the element's negative residual. Summed over an element
+    // patch it is zero at a free node of a converged state and, at a wall
+    // node, the force the fluid exerts on the wall there. A heat-only run
+    // solves no flow and has none.
+    if (INDFLB.INDFL == 2) continue;
     for (int I = 0; I < NN; ++I) {
       double* sile = s.SILE + 3 * (static_cast<std::int64_t>(w.node[I]) - 1);
-      for (int a = 0; a < 3; ++a) {
-        double load = b.F[a][I] + mb.T[a][I];
-        for (int J = 0; J < NN; ++J) load -= b.M[I * NN + J] * terms.g[a] * terms.beta * UC[L.t(J)];
-        sile[a] -= load - FE[L.vel(a, I)];
-      }
+      for (int a = 0; a < 3; ++a) sile[a] += FE[L.vel(a, I)];
     }
   }
   rc.AKT = cond;

@@ -18,8 +18,10 @@
 // pressures) and subtracted from the momentum rows: the convection of the blocks, formed with the
 // fluid velocity, is thereby taken relative to the mesh. WALLHX recounts the
 // wall faces at every call, WSSHEX adds the wall shear stress, and SILE
-// receives minus the element's internal forces at the current state
-// (inertia and the moving-mesh correction included). Assembly through the
+// receives the element's reaction at the current state: its loads (body
+// force, buoyancy, face loads) less its internal forces (inertia and the
+// moving-mesh correction included), so that a wall node holds the force of
+// the fluid on the wall and a free node of a converged state zero. Assembly through the
 // shared route: unsymmetric skyline pair, right-hand side alone (INDFAC = 1
 // after iteration 0) or the Sparse Assembler; the symmetric skyline is
 // refused at input.

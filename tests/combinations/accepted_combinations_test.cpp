@@ -10,8 +10,10 @@
 // rest held by records of 0), the constant-vorticity box (its lid moving
 // normal to itself) and the Stokes flow of the pulsating chamber. Each row
 // checks the velocity, the pressure where the form has one, the wall shear
-// (the VTK ShearStress) and, in plane groups, FORC2D's wall force; a sound
-// row ends with status 0 and no warning.
+// (the VTK ShearStress) and, in plane groups, FORC2D's wall force (ELAL3D's
+// in the spatial moving-mesh loop); a sound row ends with status 0 and no
+// warning. The moving-mesh rows at density 1 are checked by their
+// convergence as the step is halved.
 // Rows refused by design assert status 2 and the message.
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 #include "driver/iteration_driver.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/plane/forc2d.hpp"
+#include "elements/spatial/elal3d.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
@@ -113,6 +116,11 @@ struct Row {
   // are held to (0: ten times `tol`), for kinds whose discretisation error
   // differs between them.
   double share = 0.0;
+  // The moving-mesh rows (constant-vorticity box, chamber) at density 1,
+  // whose quadratic pressure no kind holds: checked by their convergence as
+  // the step is halved (`refine` steps of DT / refine in place of each).
+  bool dense = false;
+  int refine = 1;
 };
 
 std::string describe(const Row& r) {
@@ -241,7 +249,7 @@ struct Outcome {
   std::string console, listing;
   std::vector<Vec> x, u, tau;
   std::vector<double> p;
-  std::vector<Vec> force;  // plane groups: SILE
+  std::vector<Vec> force;  // plane groups and ELAL3D: SILE
 };
 
 // The POINTS and the POINT_DATA fields of a VTK file of the result writer.
@@ -284,6 +292,14 @@ void forces_and_capture(StepContext& s, IterationState& it) {
   last_sile.assign(s.SILE, s.SILE + 2 * s.ic->NPT);
 }
 
+// ELAL3D's nodal forces as its last call leaves them (the spatial loop
+// that forms them; every other spatial loop leaves SILE at 0).
+std::vector<double> last_spatial_sile;
+void elal3d_and_capture(StepContext& s, IterationState& it) {
+  ELAL3D(s, it);
+  last_spatial_sile.assign(s.SILE, s.SILE + 3 * s.ic->NPT);
+}
+
 Outcome solve(const std::string& text, int np, bool plane_forces) {
   Outcome o;
   test::TempDir dir;
@@ -292,9 +308,15 @@ Outcome solve(const std::string& text, int np, bool plane_forces) {
   const FamilyServices saved = services;
   services.plane_forces = forces_and_capture;
   last_sile.clear();
+  const ElementLoopEntry saved_elal3d = element_loop_entry(ElementLoop::ELAL3D);
+  ElementLoopEntry capturing = saved_elal3d;
+  capturing.run = elal3d_and_capture;
+  override_element_loop(ElementLoop::ELAL3D, capturing);
+  last_spatial_sile.clear();
   testing::internal::CaptureStdout();
   o.status = test::run_deck_in_process("case.dat");
   services = saved;
+  override_element_loop(ElementLoop::ELAL3D, saved_elal3d);
   o.console = testing::internal::GetCapturedStdout();
   fio::close_all();
   o.listing = test::read_file(dir / "case.lst");
@@ -306,6 +328,9 @@ Outcome solve(const std::string& text, int np, bool plane_forces) {
   if (!last.empty()) read_vtk(last, o);
   if (o.status == 0 && plane_forces && last_sile.size() == 2u * static_cast<std::size_t>(np))
     for (int n = 0; n < np; ++n) o.force.push_back({last_sile[2 * n], last_sile[2 * n + 1], 0.0});
+  if (o.status == 0 && !plane_forces && last_spatial_sile.size() == 3u * static_cast<std::size_t>(np))
+    for (int n = 0; n < np; ++n)
+      o.force.push_back({last_spatial_sile[3 * n], last_spatial_sile[3 * n + 1], last_spatial_sile[3 * n + 2]});
   return o;
 }
 
@@ -413,8 +438,10 @@ test::PlaneDeck plane_deck(const Row& r) {
   if (f == Field::Box) {
     d.W = d.H = 1.0;
     d.nx = d.ny = first_order ? 8 : 4;
-    d.dens = 0.0;
-    d.periods = {{4, BOX_DT}};
+    d.dens = r.dense ? 1.0 : 0.0;
+    const int steps = 4 * r.refine;
+    const double dt = BOX_DT / r.refine;
+    d.periods = {{steps, dt}};
     d.modmot = 1;
     d.motion_cards = {"     1.000 0.1000000 0.0000000 1.0000000 0.0000000 0.0000000 0.0000000    2", "    0"};
     const int mx = d.mx(), my = d.my();
@@ -434,11 +461,11 @@ test::PlaneDeck plane_deck(const Row& r) {
         const double x = d.x(i), y = d.y(j);
         if (!boundary(x, y)) continue;
         for (int k = 1; k <= 2; ++k) {
-          const double v1 = box_velocity(x, y, BOX_DT)[k - 1] / inflow_factor(BOX_DT);
+          const double v1 = box_velocity(x, y, dt)[k - 1] / inflow_factor(dt);
           if (v1 == 0.0) continue;
           std::vector<std::pair<double, double>> table;
-          for (int K = 0; K <= 4; ++K) {
-            const double t = K * BOX_DT;
+          for (int K = 0; K <= steps; ++K) {
+            const double t = K * dt;
             table.push_back({t, box_velocity(x, y, t)[k - 1] / inflow_factor(t) / v1});
           }
           d.more_tf.push_back(table);
@@ -492,19 +519,21 @@ void spatial_flow(Deck& d, const Row& r) {
   const Field f = r.field;
   const double L = f == Field::Rest || f == Field::Chamber ? 1.0 : LENGTH;
   if (f == Field::Chamber) {
-    d.dens = 0.0;
+    d.dens = r.dense ? 1.0 : 0.0;
     d.modmot = 4, d.tperm = 1.0, d.volchg = VOLCHG;
-    d.periods = {{4, CHAMBER_DT}};
+    const int steps = 4 * r.refine;
+    const double dt = CHAMBER_DT / r.refine;
+    d.periods = {{steps, dt}};
     d.fixed = [](double x, double y, double z, int k) {
       return k <= 3 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1));
     };
-    d.value = [](double x, double y, double z, int k) {
-      return k <= 3 ? chamber_velocity(x, y, z, CHAMBER_DT)[k - 1] : 0.0;
+    d.value = [dt](double x, double y, double z, int k) {
+      return k <= 3 ? chamber_velocity(x, y, z, dt)[k - 1] : 0.0;
     };
     // Function 2: the chamber rate of each step against that of step 1.
     d.more_tf = {{}};
-    for (int K = 0; K <= 4; ++K)
-      d.more_tf[0].push_back({K * CHAMBER_DT, chamber_rate(K * CHAMBER_DT) / chamber_rate(CHAMBER_DT)});
+    for (int K = 0; K <= steps; ++K)
+      d.more_tf[0].push_back({K * dt, chamber_rate(K * dt) / chamber_rate(dt)});
     d.tf_of = [](double, double, double, int) { return 2; };
     // The mixed form's level: p = 0 at one corner.
     const auto walls = d.fixed;
@@ -595,7 +624,10 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
 // ---------------------------------------------------------------------------
 // The checks.
 
+void check_dense_row(const Row& r);
+
 void check_row(const Row& r) {
+  if (r.dense) return check_dense_row(r);
   SCOPED_TRACE(describe(r));
   std::vector<Node> nodes;
   const std::string text = deck_of(r, nodes);
@@ -737,8 +769,8 @@ void check_row(const Row& r) {
       for (int k = 0; k < 3; ++k) sum[k] += ring * o.force[n][k];
     }
     const bool nine = r.kind == Kind::Q9 || r.kind == Kind::AX9;
-    const double share = (second - first) * (nine ? 1.0 / 3.0 : 0.5);
-    const double length = (last - first - 2 * share) * (ax ? 2 * PI : 1.0);
+    const double end_share = (second - first) * (nine ? 1.0 / 3.0 : 0.5);
+    const double length = (last - first - 2 * end_share) * (ax ? 2 * PI : 1.0);
     double want_along = e.tau * length, want_across = 0.0;
     if (r.field == Field::Rest) want_along = 0.0, want_across = -e.p(0, 0) * length;
     if (r.penalty && r.field == Field::Rest) want_across -= level * length;
@@ -749,6 +781,103 @@ void check_row(const Row& r) {
     if (r.field != Field::Inlet && r.field != Field::Box) {
       EXPECT_NEAR(dot(sum, across), want_across, share * scale) << "wall force across the flow";
     }
+  }
+
+  // ELAL3D: the whole wall z = 0 carries the fluid's force on it, the ends
+  // included (open, or an inlet whose traction has no part along x): rho g
+  // V / 2 of a body-driven channel, MU U A / H of Couette flow, on any
+  // number of layers; no force across it, none at a free node.
+  if (!pl && !o.force.empty() && (r.field == Field::Body || r.field == Field::Couette)) {
+    Vec sum{0, 0, 0};
+    double free = 0.0;
+    for (int n = 0; n < np; ++n) {
+      if (on(nodes[n].c, 0)) {
+        for (int k = 0; k < 3; ++k) sum[k] += o.force[n][k];
+      } else if (!on(nodes[n].c, 1) && !on(nodes[n].a, 0) && !on(nodes[n].s, 0) && !on(nodes[n].s, 1)) {
+        for (int k = 0; k < 3; ++k) free = std::max(free, std::fabs(o.force[n][k]));
+      }
+    }
+    const double area = LENGTH * 1.0;
+    const double want = r.field == Field::Body ? e.g * area * 1.0 / 2 : e.tau * area;
+    EXPECT_NEAR(dot(sum, along), want, share * want) << "wall force along the flow";
+    EXPECT_NEAR(dot(sum, across), 0.0, share * want) << "wall force across the flow";
+    EXPECT_LE(free, share * want) << "largest force at a free node";
+  }
+}
+
+// The moving-mesh rows at density 1. Both linear fields solve the
+// Navier-Stokes equations there, the chamber's u = a (-2x, y, z) being
+// irrotational and the box's acceleration a gradient (a = s'/s), so that
+// the velocity stays the Stokes rows' and the pressure is quadratic:
+//   chamber  p = -rho (a' (-x^2 + (y^2 + z^2) / 2) + a^2 (4x^2 + y^2 + z^2) / 2),
+//   box      p = -rho (a' (y^2 - x^2) / 2 + a^2 (x^2 + y^2) / 2),
+// in the current coordinates, up to a level. No kind holds it, and the
+// backward-Euler step adds its own error, of the order of the step: the
+// rows are run on DT and DT / 2 to the same end, and the pressure of the
+// two extrapolated to a step of 0 (twice the finer less the coarser) is
+// held to `share` of MU at the inner nodes, its level aside; the velocity
+// of the finer run to `tol`. Convecting as on a mesh at rest (IALE 0)
+// leaves rho (w . grad) u in the equations (w the mesh velocity), which no
+// step removes: those rows must miss the pressure by four times `share`.
+struct DenseRun {
+  double du = 0.0;
+  std::vector<double> dp;  // pressure error at the inner nodes, level and all
+};
+DenseRun dense_run(const Row& r, int refine) {
+  Row rr = r;
+  rr.refine = refine;
+  std::vector<Node> nodes;
+  const Outcome o = solve(deck_of(rr, nodes), static_cast<int>(nodes.size()), plane(r.kind));
+  DenseRun d;
+  EXPECT_EQ(o.status, 0) << test::tail(o.console);
+  if (r.warning) {
+    EXPECT_NE(o.console.find(r.warning), std::string::npos) << test::tail(o.console);
+  } else {
+    EXPECT_EQ(o.console.find(" *** WARNING"), std::string::npos) << test::tail(o.console);
+  }
+  if (o.u.size() != nodes.size() || o.p.size() != nodes.size()) {
+    ADD_FAILURE() << "the VTK file of the last step";
+    return d;
+  }
+  const bool chamber = r.field == Field::Chamber;
+  const double t = 4 * (chamber ? CHAMBER_DT : BOX_DT);
+  const double phase = 2 * PI * (t - 0.25), k = chamber_k();
+  const double s = 1.0 + k * std::sin(phase), s1 = 2 * PI * k * std::cos(phase),
+               s2 = -4 * PI * PI * k * std::sin(phase);
+  const double a = s1 / s, a1 = s2 / s - a * a;
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const Node& g = nodes[n];
+    const Vec want = chamber ? chamber_velocity(g.a, g.s, g.c, t) : box_velocity(g.a, g.c, t);
+    for (int q = 0; q < 3; ++q) d.du = std::max(d.du, std::fabs(o.u[n][q] - want[q]));
+    const bool inside = !on(g.a, 0) && !on(g.a, 1) && !on(g.c, 0) && !on(g.c, 1) &&
+                        (plane(r.kind) || (!on(g.s, 0) && !on(g.s, 1)));
+    if (!inside) continue;
+    const double X = o.x[n][0], Y = o.x[n][1], Z = o.x[n][2];
+    const double p = chamber ? -(a1 * (-X * X + (Y * Y + Z * Z) / 2) + a * a * (4 * X * X + Y * Y + Z * Z) / 2)
+                             : -(a1 * (Y * Y - X * X) / 2 + a * a * (X * X + Y * Y) / 2);
+    d.dp.push_back(o.p[n] - p);
+  }
+  return d;
+}
+
+void check_dense_row(const Row& r) {
+  SCOPED_TRACE(describe(r) + ", density 1");
+  const DenseRun coarse = dense_run(r, r.refine), fine = dense_run(r, 2 * r.refine);
+  ASSERT_EQ(coarse.dp.size(), fine.dp.size());
+  ASSERT_FALSE(fine.dp.empty());
+  EXPECT_LE(fine.du, r.tol) << "largest velocity error at the finer step";
+  std::vector<double> q;
+  double level = 0.0;
+  for (std::size_t n = 0; n < fine.dp.size(); ++n) {
+    q.push_back(2 * fine.dp[n] - coarse.dp[n]);
+    level += q.back() / static_cast<double>(fine.dp.size());
+  }
+  double dp = 0.0;
+  for (double v : q) dp = std::max(dp, std::fabs(v - level));
+  if (r.iale == 0) {
+    EXPECT_GT(dp, 4 * r.share * MU) << "IALE 0 convects as on a mesh at rest: it must miss the pressure";
+  } else {
+    EXPECT_LE(dp, r.share * MU) << "largest error of the extrapolated pressure";
   }
 }
 
@@ -809,8 +938,16 @@ Row share(Row r, double s) {
   r.share = s;
   return r;
 }
-// (No row meets a fault being mended today: the mark stays for the next.)
-[[maybe_unused]] Row fault(Row r, const char* why) {
+// A moving-mesh row at density 1: its velocity bound, the share of MU its
+// extrapolated pressure is held to, the steps per step of the Stokes row.
+Row dense(Row r, double velocity_tol, double pressure_share, int refine = 1) {
+  r.dense = true;
+  r.tol = velocity_tol;
+  r.share = pressure_share;
+  r.refine = refine;
+  return r;
+}
+Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
 }
@@ -884,9 +1021,15 @@ std::vector<Row> table() {
       tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
       wall_layer(tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
       stalls({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}),  // u off by 0.17 at PENALT 1E8
-      // A box at rest, which they hold: its pressure, PENALT div u, takes
-      // PENALT times the passes' tolerance, 7.8e-3 of the head.
-      share(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-5), 1e-2),
+      // A box at rest: its velocity they hold, its pressure, PENALT div u,
+      // not. The floor's elements carry 0.3633 for 0.375 whatever EPSTR
+      // (1E-6 to 1E-9), the floor's force is -0.3662 for -0.375, and at
+      // PENALT 1E10 the pressure is 0.125 of the head off, with status 0:
+      // the coupled iteration that confirms the passes' state compares the
+      // velocities, whose change is below their floor, and no pressure of
+      // the penalty form, and the files hold the passes' state.
+      fault(share(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-5), 1e-2),
+            "plane segregated passes in the penalty form: the coupled check sees no penalty pressure"),
       no_shear({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}),
       no_shear({K::Q4, MIXED, 2, 1, SKY, TRANSIENT, F::Rest}),
       refused({K::Q4, MIXED, 2, 2, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step has no moving-mesh loop"),
@@ -1020,6 +1163,26 @@ std::vector<Row> table() {
       warned(tol({K::TET11, PENALTY, 1, 1, SKY, STEADY, F::Couette}, PEN), PENALTY_TET11_STILL),
       refused({K::TET11, PENALTY, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET11, PENALTY, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
+
+      // ELAL3D's wall forces (its rows above, and this one) against rho g
+      // V: a transient run whose last steps hold the steady state.
+      wall_layer(tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Body}, PEN)),
+
+      // Moving meshes with density 1 (check_dense_row). The extrapolated
+      // pressure came within 2.6e-3 (9-node box), 1.4e-3 (4-node box) and
+      // 1.7e-4 (hexahedra in the chamber, on steps of DT / 2 and DT / 4) of
+      // the exact one; IALE 0 missed it by 2.7e-2, 2.7e-2, 3.7e-3 and, on
+      // 10-node tetrahedra (which take no other IALE), 1.5e-2.
+      dense({K::Q9, MIXED, 1, 1, SKY, TRANSIENT, F::Box}, 5e-3, 1e-2),
+      dense({K::Q9, MIXED, 1, 2, SKY, TRANSIENT, F::Box}, 5e-3, 1e-2),
+      dense(warned({K::Q9, MIXED, 1, 0, SKY, TRANSIENT, F::Box}, LAYER_IALE0), 5e-3, 1e-2),
+      dense(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 5e-3, 6e-3),
+      dense(penalt({K::Q4, PENALTY, 1, 2, SKY, TRANSIENT, F::Box}, 1e4), 5e-3, 6e-3),
+      dense(warned(penalt({K::Q4, PENALTY, 1, 0, SPA, TRANSIENT, F::Box}, 1e4), LAYER_IALE0), 5e-3, 6e-3),
+      dense({K::HEX8, PENALTY, 1, 1, SKY, TRANSIENT, F::Chamber}, PEN, 1e-3, 2),
+      dense({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Chamber}, PEN, 1e-3, 2),
+      dense(warned({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), PEN, 1e-3, 2),
+      dense(warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), 1e-3, 1e-3, 2),
   };
 }
 

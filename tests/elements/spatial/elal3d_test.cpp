@@ -1,6 +1,7 @@
 // ELAL3D, the spatial moving-mesh loop, through whole decks: on a mesh at
 // rest it solves the pipe of the hexahedron loop as that loop does, its
-// nodal forces balance the loads where the residual vanishes, a pulsating
+// nodal forces are the reaction of the loads (the force of the fluid on the
+// walls, steady and transient), a pulsating
 // box (the chamber motion with the mesh velocity of every iteration) keeps
 // its volume balance through the open face, and the decks it cannot solve
 // are refused at input.
@@ -110,51 +111,130 @@ TEST_F(Elal3dDeck, MeshAtRestReproducesTheHexahedronLoopOnThePipe) {
   }
 }
 
-// A steady channel with convection: a plug inlet u = 1 at x = 0 between
-// no-slip plates z = 0 and z = H, v = 0 on the sides y = 0 and y = W, a free
-// outlet, and a body force along x and z. At every free velocity component
-// the nodal forces are minus the body-force share of the node (rho g_a times
-// the integral of its shape function) plus what is left of the residual: at
-// the last iterate of the converged step, the assembled right-hand side.
-TEST_F(Elal3dDeck, NodalForcesBalanceTheBodyForceAtFreeVelocities) {
+// The channel of the wall-force tests: 2 x 1 x nz bricks over 1 x 0.5 x 1
+// between no-slip plates z = 0 and z = 1 (the plate z = 1 sliding at
+// `lid`), slip sides y = 0 and y = 0.5 (v = 0), open ends, MU 0.5, PENALT
+// 1E8, IALE = 2 on a mesh at rest.
+HexaDeck wall_force_channel(int nz, double lid) {
   HexaDeck d;
-  d.nx = 4, d.ny = 2, d.nz = 3;
-  d.Lx = 2.0, d.Ly = 1.0, d.Lz = 1.0;
+  d.nx = 2, d.ny = 1, d.nz = nz;
+  d.Lx = 1.0, d.Ly = 0.5, d.Lz = 1.0;
   d.iale = 2;
-  d.visc = 0.1;
-  d.dens = 1.2;
-  d.gx = 0.3;
-  d.gz = -0.5;
+  d.visc = 0.5;
+  d.penalt = 1e8;
   d.epstr = 1e-10;
-  d.fixed = [&d](double x, double y, double z, int q) {
-    const bool plate = z < 1e-12 || z > d.Lz - 1e-12;
-    if (q <= 3 && (x < 1e-12 || plate)) return true;
-    return q == 2 && (y < 1e-12 || y > d.Ly - 1e-12);
+  d.fixed = [](double, double y, double z, int q) {
+    const bool plate = z < 1e-12 || z > 1 - 1e-12;
+    return (q <= 3 && plate) || (q == 2 && (y < 1e-12 || y > 0.5 - 1e-12));
   };
-  d.value = [&d](double x, double, double z, int q) {
-    return q == 1 && x < 1e-12 && z > 1e-12 && z < d.Lz - 1e-12 ? 1.0 : 0.0;
-  };
-  ASSERT_EQ(solve(d), 0);
-  // The outflow carries the plug: the convection is really there.
-  EXPECT_GT(test::node_value(d.node(d.nx, 1, 1), 1), 1.0);
-  const double hx = d.Lx / d.nx, hy = d.Ly / d.ny, hz = d.Lz / d.nz;
-  const double g[3] = {d.gx, 0.0, d.gz};
-  int checked = 0;
+  d.value = [lid](double, double, double z, int q) { return q == 1 && z > 1 - 1e-12 ? lid : 0.0; };
+  return d;
+}
+
+// What the nodal forces of a run hold: the x-sums over the plates z = 0 and
+// z = 1, and the largest force at a free velocity component.
+struct PlateForces {
+  double bottom = 0.0, top = 0.0, free = 0.0;
+};
+PlateForces plate_forces(const HexaDeck& d) {
+  PlateForces f;
   for (int k = 0; k <= d.nz; ++k)
     for (int j = 0; j <= d.ny; ++j)
       for (int i = 0; i <= d.nx; ++i) {
-        // Integral of the node's shape function: the share of each brick.
-        const double share = hx * hy * hz * ((i == 0 || i == d.nx) ? 0.5 : 1.0) *
-                             ((j == 0 || j == d.ny) ? 0.5 : 1.0) * ((k == 0 || k == d.nz) ? 0.5 : 1.0);
         const int n = d.node(i, j, k);
-        for (int a = 0; a < 3; ++a) {
-          if (d.fixed(d.x(i), d.y(j), d.z(k), a + 1)) continue;
-          ++checked;
-          const double residual = cap.rhs.at(cap.id[6 * (n - 1) + a] - 1);
-          EXPECT_NEAR(cap.sile[3 * (n - 1) + a] - residual, -d.dens * g[a] * share, 1e-8) << n << " " << a;
-        }
+        const double* F = &cap.sile.at(3 * (n - 1));
+        if (k == 0) f.bottom += F[0];
+        if (k == d.nz) f.top += F[0];
+        for (int a = 0; a < 3; ++a)
+          if (!d.fixed(d.x(i), d.y(j), d.z(k), a + 1)) f.free = std::max(f.free, std::fabs(F[a]));
       }
-  EXPECT_GT(checked, 40);
+  return f;
+}
+
+// The nodal forces are the reaction of the loads: the force the fluid
+// exerts on each plate, on any number of layers, and none at free nodes.
+// The body force (GX 1, rho 1) puts rho g V / 2 = 0.25 on each plate; a
+// traction of 1 along x on the outlet face (Stokes flow) the same 0.5 in
+// all; Couette flow (the plate z = 1 at speed 1) MU U A / H = 0.25 on the
+// plate at rest, along the motion, and -0.25 on the moving one.
+TEST_F(Elal3dDeck, WallForcesAreTheReactionOfTheLoads) {
+  struct Case {
+    const char* what;
+    int nz;
+    double gx, lid;
+    bool outlet_traction;
+    double bottom, top;
+  };
+  const Case cases[] = {
+      {"body force, 4 layers", 4, 1.0, 0.0, false, 0.25, 0.25},
+      {"body force, 8 layers", 8, 1.0, 0.0, false, 0.25, 0.25},
+      {"Couette flow", 4, 0.0, 1.0, false, 0.25, -0.25},
+      {"traction on the outlet", 4, 0.0, 0.0, true, 0.25, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HexaDeck d = wall_force_channel(c.nz, c.lid);
+    d.gx = c.gx;
+    if (c.outlet_traction) {
+      d.dens = 0.0;
+      // The outlet faces x = 1 of the bricks ex = 1: the kernel's face of
+      // corners 1, 4, 8, 5, loaded along x (the unit outward normal there).
+      const auto rows = d.rows();
+      for (int e = 0; e < d.net(); ++e)
+        if (e % d.nx == d.nx - 1) d.tractions.push_back({e + 1, rows[e][0], rows[e][3], rows[e][7], rows[e][4], 1, 0, 0});
+    }
+    ASSERT_EQ(solve(d), 0);
+    const PlateForces f = plate_forces(d);
+    EXPECT_NEAR(f.bottom, c.bottom, 1e-6);
+    EXPECT_NEAR(f.top, c.top, 1e-6);
+    EXPECT_LT(f.free, 1e-6);
+  }
+}
+
+// A heat-only run (INDFL = 2) under gravity solves no flow: no node carries
+// a force, where the body force alone would have put rho g on every node.
+TEST_F(Elal3dDeck, HeatOnlyRunHasNoWallForces) {
+  HexaDeck d = wall_force_channel(2, 0.0);
+  d.indfl = 2;
+  d.gx = 1.0;
+  d.fixed = [](double x, double, double, int q) { return q == 5 && (x < 1e-12 || x > 1 - 1e-12); };
+  d.value = [](double x, double, double, int q) { return q == 5 && x < 1e-12 ? 1.0 : 0.0; };
+  ASSERT_EQ(solve(d), 0);
+  ASSERT_FALSE(cap.sile.empty());
+  for (double f : cap.sile) EXPECT_EQ(f, 0.0);
+  EXPECT_NEAR(test::node_value(d.node(1, 0, 0), 5), 0.5, 1e-9);
+}
+
+// A transient step (the body-driven channel's second step of 0.05 from
+// rest): the plates take the body force less the rate of change of the
+// fluid's momentum, rho g V - rho sum_J m_J (u_J - u0_J) / DT with m_J the
+// integral of node J's shape function, and the free nodes nothing.
+TEST_F(Elal3dDeck, WallForcesOfATransientStepTakeTheInertia) {
+  HexaDeck d = wall_force_channel(4, 0.0);
+  d.gx = 1.0;
+  d.nstac = 0;
+  const double DT = 0.05;
+  d.periods = {{2, DT}};
+  std::vector<double> gnode;
+  cap.per_call = [&](const StepContext& s) { gnode.assign(s.GNODE, s.GNODE + 12 * s.ic->NPT); };
+  ASSERT_EQ(solve(d), 0);
+  const double hx = d.Lx / d.nx, hy = d.Ly / d.ny, hz = d.Lz / d.nz;
+  double rate = 0.0;  // d/dt of the x-momentum
+  for (int k = 0; k <= d.nz; ++k)
+    for (int j = 0; j <= d.ny; ++j)
+      for (int i = 0; i <= d.nx; ++i) {
+        const double m = hx * hy * hz * ((i == 0 || i == d.nx) ? 0.5 : 1.0) *
+                         ((j == 0 || j == d.ny) ? 0.5 : 1.0) * ((k == 0 || k == d.nz) ? 0.5 : 1.0);
+        const int n = d.node(i, j, k);
+        const double u = gnode[1 + 12 * (n - 1)], u0 = gnode[12 * (n - 1)];
+        rate += d.dens * m * (u - u0) / DT;
+      }
+  // The flow is still far from steady: the inertia is not small.
+  ASSERT_GT(rate, 0.2);
+  const PlateForces f = plate_forces(d);
+  EXPECT_NEAR(f.bottom + f.top, d.dens * d.gx * d.Lx * d.Ly * d.Lz - rate, 1e-6);
+  EXPECT_NEAR(f.bottom, f.top, 1e-9);
+  EXPECT_LT(f.free, 1e-6);
 }
 
 // A pulsating box: [0, 1] x [-1/2, 1/2]^2 breathing with the chamber motion

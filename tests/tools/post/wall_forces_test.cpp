@@ -3,7 +3,9 @@
 // penalty and moving-mesh parts, and the refused argument lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -125,6 +127,48 @@ TEST_F(WallForces, Totfr2ClosedBoxGivesTheVolumeTimesThePressureGradient) {
     EXPECT_NEAR(t.F[k], volume * gradient[k] + tau[k] * area, 1e-8) << k;
     EXPECT_NEAR(t.S[k], tau[k] * area, 1e-12) << k;
   }
+  }
+}
+
+// The channel 0 < x < 2, 0 < y < 1, 0 < z < H between the walls z = 0 and
+// z = H (the inlet, outlet and sides have free velocities, so no face of
+// theirs is a wall), with the wall shear stress of its flow at the wall
+// nodes and a uniform pressure: body-driven Poiseuille flow (tau = rho g H /
+// 2 along x on both walls) puts rho g V on the walls, Couette flow (the
+// plate z = H at speed U) +mu U A / H on the plate at rest and -mu U A / H
+// on the moving one, on any number of layers.
+TEST_F(WallForces, Totfr2ChannelWallsCarryTheBodyForceAndTheCouetteFriction) {
+  const double H = 0.5, rho = 2.0, GX = 1.5, mu = 0.1, U = 3.0, A = 2.0;
+  for (int nz : {2, 4}) {
+    for (bool couette : {false, true}) {
+      SCOPED_TRACE(std::to_string(nz) + (couette ? " layers, Couette" : " layers, Poiseuille"));
+      Mesh m = post_test::extrude(post_test::grid(2, 1, 2.0, 1.0), nz, H / nz);
+      auto wall = [H](const double* x) { return x[2] == 0.0 || std::fabs(x[2] - H) < 1e-12; };
+      std::vector<std::int32_t> idkod = codes(m, wall);
+      for (int N = 1; N <= m.np(); ++N) {
+        current(m, 4, N) = 0.25;
+        const bool top = std::fabs(m.x(N)[2] - H) < 1e-12;
+        const double tau = couette ? (top ? -mu * U / H : mu * U / H) : rho * GX * H / 2;
+        m.shear[3 * (N - 1)] = wall(m.x(N)) ? tau : 0.0;
+        m.shear[3 * (N - 1) + 1] = m.shear[3 * (N - 1) + 2] = 0.0;
+      }
+      std::fill(m.sile.begin(), m.sile.end(), 0.0);
+      const Totals t = run_totfr2(m, idkod);
+      double plate[2] = {};  // along x: [z = 0, z = H]
+      for (int N = 1; N <= m.np(); ++N)
+        if (wall(m.x(N))) plate[std::fabs(m.x(N)[2] - H) < 1e-12] += m.sile[3 * (N - 1)];
+      if (couette) {
+        EXPECT_NEAR(plate[0], mu * U * A / H, 1e-9);
+        EXPECT_NEAR(plate[1], -mu * U * A / H, 1e-9);
+        EXPECT_NEAR(t.F[0], 0.0, 1e-9);
+      } else {
+        EXPECT_NEAR(t.F[0], rho * GX * A * H, 1e-9);
+        EXPECT_NEAR(t.S[0], rho * GX * A * H, 1e-9);
+        EXPECT_NEAR(plate[0], plate[1], 1e-9);
+      }
+      // The pressure (and its offset) pushes the two walls apart alone.
+      EXPECT_NEAR(t.F[2], 0.0, 1e-6);
+    }
   }
 }
 
