@@ -36,9 +36,11 @@
 // eps (u_b - the mean of the corners) to each bubble row, eps 0.001 of the
 // mean of the bubble's diagonal) is a spring of the solver and no force of
 // the fluid, and it is not taken here: at the bubble nodes of a solved
-// 5-node state it is what remains (some 1e-5 of the load), whatever EPSTR,
-// and the walls carry the load less what that spring holds (a closed box at
-// rest: -3.99877 for -4). 4-, 10- and 11-node states carry no such term.
+// 5-node state it is what remains, whatever EPSTR (a channel driven by GX =
+// 2 between walls of area 2: 9.3e-6; with the term added, 1e-16), and the
+// walls carry the load less what that spring holds (-3.99877 for -4, with
+// or without it). A fluid at rest leaves none. 4-, 10- and 11-node states
+// carry no such term.
 //
 // Node table VAL(2, 11, NP): (1, k, N) previous, (2, k, N) current value of
 // degree of freedom k (1-3 u, v, w, 4 p, 5 T). Element layout: u(1..n),

@@ -292,6 +292,50 @@ TEST(Tetpst, FaceRecordsAreAmongTheLoads) {
   EXPECT_LT(error[1], error[0] / 4.0);
 }
 
+// A 5-node mixed state of the body-driven channel: the main loop's bubble
+// regularisation eps (u_b - mean of the corners), which is no force of the
+// fluid, is what stays at the bubble nodes (9.3e-6; adding it there leaves
+// 1e-16), whatever EPSTR; every other free node carries nothing, and the
+// walls the load less what that spring holds (-3.99877 for -4).
+TEST(Tetpst, FiveNodeStatesKeepTheBubbleRegularisationAtTheBubbles) {
+  SpatialDeck d = test::couette(0.0);
+  d.gx = 2.0;
+  d.kind = 5;
+  d.material = 0;
+  d.penalt = 0.0;
+  d.ipenal = 0;
+  d.fixed = [](double x, double y, double z, int dof) {
+    const bool corner = near(x, 0.0) && near(y, 0.0) && near(z, 0.0);
+    return (dof <= 3 && (near(y, 0.0) || near(y, 1.0))) || (dof == 4 && corner);
+  };
+  double bubble_before = -1.0;
+  for (double epstr : {1e-6, 1e-10}) {
+    SCOPED_TRACE(epstr);
+    d.epstr = epstr;
+    const test::LoopRun r = test::run_spatial(d, nullptr);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    const std::vector<double> sile = nodal_forces(d, node_table(d.np()), 1);
+    const auto xyz = d.coordinates();
+    double walls = 0.0, grid = 0.0, bubble = 0.0;
+    for (int n = 1; n <= d.np(); ++n) {
+      const double y = xyz[n - 1][1];
+      double m = 0.0;
+      for (int c = 0; c < 3; ++c) m = std::max(m, std::fabs(sile[3 * (n - 1) + c]));
+      if (near(y, 0.0) || near(y, d.Ly)) walls += sile[3 * (n - 1)];
+      else if (n <= d.grid_nodes()) grid = std::max(grid, m);
+      else bubble = std::max(bubble, m);
+    }
+    EXPECT_LT(grid, 1e-9);
+    EXPECT_GT(bubble, 1e-6);
+    EXPECT_LT(bubble, 2e-5);
+    EXPECT_NEAR(walls, -4.0, 2e-3);
+    if (bubble_before >= 0.0) {
+      EXPECT_NEAR(bubble, bubble_before, 1e-3 * bubble_before);  // not a convergence error
+    }
+    bubble_before = bubble;
+  }
+}
+
 TEST(Tetpst, RefusesWhatItCannotForm) {
   struct Case {
     int ndim, ndes, netip, nstac;
