@@ -141,7 +141,8 @@ TEST(Tetr3o, PoiseuilleIsExactInTenNodeMixedCells) {
 // both ends open with their pressures free: TETR3D gives the exact
 // u = 4 y (1 - y); TETR3O's continuity rows -int u . grad psi would hold
 // u . n = 0 on the open ends (every u came out 0 with status 0), so it stops
-// naming the faces. With the pressure given on the whole end faces it solves
+// naming the faces (the 16 triangles of the two ends). With the pressure
+// given on the whole end faces it solves
 // (PoiseuilleIsExactInTenNodeMixedCells).
 TEST(Tetr3o, OpenFacesWithFreePressuresStopTheMixedForm) {
   SpatialDeck d;
@@ -169,7 +170,7 @@ TEST(Tetr3o, OpenFacesWithFreePressuresStopTheMixedForm) {
   EXPECT_LT(eu, 1e-6);
   const test::LoopRun old = test::run_spatial(d, TETR3O, true);
   EXPECT_EQ(old.status, 2) << test::tail(old.console);
-  EXPECT_NE(old.console.find("TETR3O: 8 BOUNDARY FACES HAVE A FREE PRESSURE (CODE 4 = 0) AT A CORNER AND A FREE "
+  EXPECT_NE(old.console.find("TETR3O: 16 BOUNDARY FACES HAVE A FREE PRESSURE (CODE 4 = 0) AT A CORNER AND A FREE "
                              "VELOCITY ALONG ITS NORMAL (ELEMENT "),
             std::string::npos)
       << test::tail(old.console);
