@@ -30,13 +30,24 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
       return "value " + std::to_string(n) + " is outside 1.." + std::to_string(NP) +
              (cells && w >= 5 ? " (a tetrahedron row has 0 from the fifth word on)" : "");
   }
+  const bool hexahedra = T == CellTable::Hexahedra || T == CellTable::MovingHexahedra ||
+                         T == CellTable::ExplicitHexahedra;
+  if ((hexahedra || T == CellTable::Cells8) && NP2DMX == 8 && ROW[3] == ROW[2] && ROW[5] == ROW[4] &&
+      ROW[6] == ROW[4] && ROW[7] == ROW[4]) {
+    // A tetrahedron written as a collapsed hexahedron (a b c c d d d d): read
+    // as a prism, its top triangle is one point, so that every loop refuses
+    // it, the cell loop as a prism of zero volume.
+    WORD = 5;
+    return "this row a b c c d d d d (word 4 = word 3, words 5-8 one node) is a tetrahedron written as a "
+           "collapsed hexahedron, which no loop takes (as a prism its top triangle is one point); write "
+           "it as the tetrahedron row a b c d 0 0 0 0 (words 5-8 zero), which the cell loop WEDS3D "
+           "(METOD=4, penalty form) takes, or as a 4-node tetrahedron (NP2DMX=4)";
+  }
   if (T == CellTable::Cells8 && !tet && !(ROW[3] == ROW[2] && ROW[7] == ROW[6])) {
     WORD = ROW[3] != ROW[2] ? 4 : 8;
     return "the segregated cell loop takes tetrahedra (words 5-8 zero) and prisms (word 4 = word 3, "
            "word 8 = word 7) only: this hexahedron would be cut as a prism and lose two nodes";
   }
-  const bool hexahedra = T == CellTable::Hexahedra || T == CellTable::MovingHexahedra ||
-                         T == CellTable::ExplicitHexahedra;
   if (hexahedra && NP2DMX == 8 && (ROW[3] == ROW[2] || ROW[7] == ROW[6])) {
     // A cell-table prism: these loops would map it as a brick whose
     // Jacobian vanishes along the collapsed edge (the hexahedron loop

@@ -27,7 +27,10 @@ inline constexpr int SIX_TO_EIGHT[8] = {1, 2, 3, 3, 4, 5, 6, 6};
 // take it: the hexahedron loop takes hexahedra only, each with a material of
 // the material table; the cell loops take tetrahedron rows as well (fifth
 // word and after 0), and in 8-node tables every other row must be a prism,
-// since a real hexahedron would be cut as one and lose two nodes.
+// since a real hexahedron would be cut as one and lose two nodes. A row
+// a b c c d d d d (a tetrahedron written as a collapsed hexahedron, whose
+// top triangle as a prism is one point) is refused as that in every 8-node
+// table, with the tetrahedron row a b c d 0 0 0 0 as the way.
 // MovingHexahedra and ExplicitHexahedra: 8-node rows of the moving-mesh
 // loop (IALE = 2) and of the explicit-implicit step (METOD = 2), which map
 // them as hexahedra too.

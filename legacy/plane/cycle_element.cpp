@@ -29,6 +29,12 @@ void gather(const StepContext& s, std::int32_t e, ElementOperator& op) {
 
 Scratch& start(const StepContext& s, const char* who) {
   check_four_nodes(s, who);
+  // The operator S = M/DT + C + D holds M/DT in steady calls too, so a zero
+  // step is refused whatever NSTAC holds.
+  if (s.DT[s.IPER - 1] == 0.0)
+    fatal(std::string(" *** ") + who + ": TIME STEP DT = 0 (NSTAC = " + std::to_string(s.ic->NSTAC) +
+              "): THE SEGREGATED CYCLE FORMS M/DT IN STEADY AND TRANSIENT CALLS ALIKE, SO IT NEEDS DT > 0",
+          EXIT_INPUT);
   Scratch& sc = scratch();
   sc.size_for(s.ic->NPT, s.ic->NET);
   return sc;

@@ -70,7 +70,9 @@ struct Scratch {
 Scratch& scratch();
 
 // The start of every routine of the cycle: the element kind checked (as
-// check_four_nodes), the scratch sized for the step's problem.
+// check_four_nodes), a zero time step of the period refused (status 2) in
+// steady calls as in transient ones, since S holds M/DT in both, and the
+// scratch sized for the step's problem.
 Scratch& start(const StepContext& s, const char* who);
 
 // Numbers component k (1 or 2) 1..NEQK over the nodes with ID(k,N) != 0 in

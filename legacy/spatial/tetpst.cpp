@@ -8,6 +8,7 @@
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
 #include "elements/loop/assembly_route.hpp"
+#include "elements/loop/records.hpp"
 #include "elements/loop/time_term.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
 #include "legacy/spatial/older_tetra.hpp"
@@ -40,6 +41,26 @@ void TETPST(const TetpstArgs& a) {
   const bool penalty = a.PENALT > 0.0;
   const bool segregated = a.METOD == 4;
   const bool coupled = !penalty && a.METOD == 1;
+  // The state of the mixed form has pressures whatever method solved it: the
+  // reaction takes them (the element matrix keeps G under METOD = 1 only).
+  const bool pressure = a.PENALT < 1.0;
+  if (a.MAXSIL < 0 || (a.MAXSIL > 0 && a.NGPSIL == nullptr))
+    fatal(" TETPST: MAXSIL = " + std::to_string(a.MAXSIL) + " FACE RECORDS" +
+              (a.MAXSIL > 0 ? " AND NO NGPSIL TO HOLD THEM" : ": A COUNT CANNOT BE NEGATIVE"),
+          EXIT_INPUT);
+  for (std::int32_t m = 1; m <= a.MAXSIL; ++m) {
+    const std::int32_t* rec = a.NGPSIL + 8 * static_cast<std::int64_t>(m - 1);
+    if (rec[0] < 1 || rec[0] > a.NET)
+      fatal(" TETPST: FACE RECORD " + std::to_string(m) + " NAMES ELEMENT " + std::to_string(rec[0]) +
+                ", OUTSIDE 1.." + std::to_string(a.NET),
+            EXIT_INPUT);
+    if (n == 11)
+      fatal(" TETPST: FACE RECORD " + std::to_string(m) + " NAMES 11-NODE ELEMENT " + std::to_string(rec[0]) +
+                ", WHICH HAS NO FACE KERNEL",
+            EXIT_INPUT);
+  }
+  static loop::ElementRecords faces;
+  faces.build(a.NGPSIL, a.MAXSIL, a.NET);
   static older_tet::Blocks B;
   older_tet::Options o;
   o.n = n;
@@ -49,7 +70,7 @@ void TETPST(const TetpstArgs& a) {
   o.k = MATPRP.CONDUC[0];
   o.lambda = a.PENALT;
   o.newton = true;
-  o.gradient = !penalty && (a.METOD == 1 || a.METOD == 4);
+  o.gradient = pressure;
   o.g[0] = a.FB2;
   o.g[1] = a.FB3;
   o.g[2] = a.GZ;
@@ -83,6 +104,13 @@ void TETPST(const TetpstArgs& a) {
     }
     if (a.flag) *a.flag = 0;
     B.domain(e, X, U);
+    faces.for_each(e, [&](std::int32_t m, const std::int32_t* rec) {
+      if (!B.face(rec, row, a.CCORD))
+        fatal(" TETPST: FACE RECORD " + std::to_string(m) + ": NODES " + std::to_string(rec[1]) + " " +
+                  std::to_string(rec[2]) + " " + std::to_string(rec[3]) +
+                  " ARE NOT THREE CORNERS OF ELEMENT " + std::to_string(e),
+              EXIT_INPUT);
+    });
 
     std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     for (int I = 0; I < n; ++I)
@@ -127,13 +155,13 @@ void TETPST(const TetpstArgs& a) {
     // The reaction of the state, K U - F, from the blocks: convection once
     // (Picard), viscosity, penalty, the pressure coupling and the inertia of
     // the change over the step, less the body force rho g (1 - BETA (T -
-    // TETAO)). Not SKE times U: its Newton blocks would count the convection
+    // TETAO)) and the traction of the face records. Not SKE times U: its Newton blocks would count the convection
     // twice, ALFA would scale the internal forces against the loads and the
     // symmetric form would mix in the transpose.
     for (int I = 0; I < n; ++I) {
       const std::int64_t N = row[I];
       for (int c = 0; c < 3; ++c) {
-        double f = -B.FB[c][I];
+        double f = -B.FB[c][I] - B.FS[c][I];
         for (int J = 0; J < n; ++J) {
           const int ij = ix(I, J);
           f += (B.CNV[ij] + B.VSC[ij]) * U[c * n + J] + rate * B.AMS[ij] * (U[c * n + J] - UO[c * n + J]) +
@@ -141,8 +169,8 @@ void TETPST(const TetpstArgs& a) {
           if (penalty)
             for (int q = 0; q < 3; ++q) f += B.PEN[3 * c + q][ij] * U[q * n + J];
         }
-        if (coupled)
-          for (int K = 0; K < npres; ++K) f += B.GP[c][ix(I, K)] * U[rp + K];
+        if (pressure)
+          for (int K = 0; K < npres && K < 4; ++K) f += B.GP[c][ix(I, K)] * U[rp + K];
         a.SILE[3 * (N - 1) + c] += f;
       }
     }

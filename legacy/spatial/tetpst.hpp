@@ -9,11 +9,19 @@
 // current state, K U - F over its momentum rows: the convection once, the
 // viscous and penalty terms and the pressure coupling times the current
 // values, the inertia M (U - U_old) / DT in a transient call (none in a
-// steady state), less the body force rho g (1 - BETA (T - TETAO)), g =
-// (FB2, FB3, GZ) along x, y, z as the main tetrahedral loops take it. The
-// reaction is that of the state whatever the solver: it takes neither the
-// Newton blocks (times the current values they would count the convection
-// twice) nor ALFA nor the symmetric form. Summed over the nodes of a wall it
+// steady state), less the loads: the body force rho g (1 - BETA (T -
+// TETAO)), g = (FB2, FB3, GZ) along x, y, z as the main tetrahedral loops
+// take it, and the traction t = -p n + mu (grad v) n of the current state on
+// the faces of the face records NGPSIL (element, three corners of one of its
+// faces; the loops' surface-traction records, which load an open end with
+// the state's own traction), as the loops load them. The reaction is that of
+// the state whatever the solver: it takes neither the Newton blocks (times
+// the current values they would count the convection twice) nor ALFA nor
+// the symmetric form, and in the mixed form (PENALT < 1) it takes the
+// pressure coupling under every METOD (a state of the segregated passes,
+// METOD = 4, has its pressures too; the element matrix SKE holds G under
+// METOD = 1 only, so that pass code 5 leaves the node values unchanged
+// under METOD = 4). Summed over the nodes of a wall it
 // is the force the wall exerts on the fluid (the fluid's force on the wall
 // with the sign changed): Couette flow +mu U A / H on the moving plate, a
 // channel driven by GX -rho GX V / 2 on each of its walls; a free node of a
@@ -24,12 +32,24 @@
 // G Du delta, delta the fifth value of each pressure node, Du the lumped
 // inverse diagonals.
 //
+// 5-node cells: the main loop's bubble regularisation (TETR3D adds
+// eps (u_b - the mean of the corners) to each bubble row, eps 0.001 of the
+// mean of the bubble's diagonal) is a spring of the solver and no force of
+// the fluid, and it is not taken here: at the bubble nodes of a solved
+// 5-node state it is what remains, whatever EPSTR (a channel driven by GX =
+// 2 between walls of area 2: 9.3e-6; with the term added, 1e-16), and the
+// walls carry the load less what that spring holds (-3.99877 for -4, with
+// or without it). A fluid at rest leaves none. 4-, 10- and 11-node states
+// carry no such term.
+//
 // Node table VAL(2, 11, NP): (1, k, N) previous, (2, k, N) current value of
 // degree of freedom k (1-3 u, v, w, 4 p, 5 T). Element layout: u(1..n),
 // v(1..n), w(1..n), the NPRES pressures (4, or 11 for 11 nodes), T(1..n).
 // Refused with a message: NDIM outside 4, 5, 8, 10, 11; NDES below
 // 4 NDIM + NPRES or above 92; NETIP other than 3; DT = 0 in a transient
-// call (NSTAC = 0).
+// call (NSTAC = 0); MAXSIL below 0, or above 0 without NGPSIL; a face record
+// naming an element outside 1..NET, nodes that are not three corners of
+// its element, or an 11-node element (no face kernel).
 #pragma once
 #include <cstdint>
 
@@ -54,6 +74,8 @@ struct TetpstArgs {
   double ALFA = 1.0;
   std::int32_t INDSYM = 0, IPCODE = 0, METOD = 1;
   double GZ = 0.0;                   // body acceleration along z (GZ of the deck)
+  const std::int32_t* NGPSIL = nullptr;  // (8, MAXSIL) face records: element, three corners, ...
+  std::int32_t MAXSIL = 0;
 };
 
 void TETPST(const TetpstArgs& a);

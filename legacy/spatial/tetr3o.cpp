@@ -2,7 +2,9 @@
 #include "legacy/spatial/tetr3o.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
@@ -12,6 +14,7 @@
 #include "elements/loop/layout.hpp"
 #include "elements/loop/records.hpp"
 #include "elements/loop/time_term.hpp"
+#include "elements/element_topology.hpp"
 #include "elements/record_index.hpp"
 #include "elements/spatial/tetra_input.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
@@ -26,6 +29,78 @@ using older_tet::MAXN;
 constexpr int NVEC = 92;
 
 std::string elem(std::int32_t e) { return std::to_string(e); }
+
+// A normal's component above this share of its length crosses the face;
+// below it the component lies in the face's plane (rounding of coordinates
+// given on one plane).
+constexpr double NORMAL_SHARE = 1e-6;
+
+// The mixed form's continuity rows are -int u . grad psi_K, which equals
+// int psi_K div u less the flux of u through the boundary weighted by
+// psi_K: wherever a corner pressure of a boundary face is free, its row
+// holds u . n = 0 there weakly. A face with a free corner pressure and a
+// velocity component along its normal free at one of its nodes (an open end,
+// an outlet) would be closed: the flow through it comes out zero with a
+// normal end. Stops naming the first such faces (codes as read, IDKOD).
+void refuse_closed_open_faces(const StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  if (s.IDKOD == nullptr || ic.NET < 1) return;
+  // The faces by the corners; 8-node cells (whose face bubbles no face
+  // table knows) are read as their corners and the word after the nodes.
+  static FaceIndex faces;
+  static std::vector<std::int32_t> corner_rows;
+  const std::int32_t* table = s.NEL;
+  std::int32_t kind = ic.NDIM;
+  if (kind == 8) {
+    corner_rows.resize(5 * static_cast<std::size_t>(ic.NET));
+    for (std::int32_t e = 1; e <= ic.NET; ++e) {
+      const std::int32_t* r = loop::element_row(s.NEL, 8, e);
+      std::int32_t* c = &corner_rows[5 * static_cast<std::size_t>(e - 1)];
+      for (int i = 0; i < 4; ++i) c[i] = r[i];
+      c[4] = r[8];
+    }
+    table = corner_rows.data();
+    kind = 4;
+  }
+  faces.build(3, kind, ic.NET, table);
+  auto code = [&](std::int32_t n, int k) { return s.IDKOD[6 * static_cast<std::int64_t>(n - 1) + (k - 1)]; };
+  const double* X = s.CCORD != nullptr ? s.CCORD : s.CORD;
+  std::int64_t count = 0;
+  std::string named;
+  faces.for_each_face([&](const FaceHolder* h, std::size_t holders) {
+    if (holders != 1) return;
+    const std::int32_t* r = faces.row(h->element);
+    std::int32_t nodes[MAX_FACE_NODES], corners[4];
+    const int nn = row_face_nodes(3, kind, r, h->face, nodes);
+    const int nc = row_face_corners(3, kind, r, h->face, corners);
+    double N[3], centre[3], size = 0.0;
+    if (nc < 3 || X == nullptr || !face_geometry(X, corners, nc, N, centre, size)) return;
+    // The pressures live at the corners unless the word after the nodes
+    // names one node for the whole element.
+    const std::int32_t Q = r[kind];
+    if (Q >= 1 && Q <= ic.NPT) return;
+    bool free_pressure = false;
+    for (int i = 0; i < nc; ++i) free_pressure = free_pressure || code(corners[i], 4) == 0;
+    bool free_normal = false;
+    for (int i = 0; i < nn && !free_normal; ++i)
+      for (int k = 1; k <= 3; ++k)
+        if (code(nodes[i], k) == 0 && std::fabs(N[k - 1]) > NORMAL_SHARE) free_normal = true;
+    if (!free_pressure || !free_normal) return;
+    if (++count <= 3) {
+      named += (named.empty() ? "" : "; ") + std::string("ELEMENT ") + elem(h->element) + ", CORNERS";
+      for (int i = 0; i < nc; ++i) named += " " + std::to_string(corners[i]);
+    }
+  });
+  if (count == 0) return;
+  fatal(" TETR3O: " + std::to_string(count) + " BOUNDARY FACE" + (count > 1 ? "S HAVE" : " HAS") +
+            " A FREE PRESSURE (CODE 4 = 0) AT A CORNER AND A FREE VELOCITY ALONG ITS NORMAL (" + named +
+            (count > 3 ? "; ..." : "") +
+            "): THE CONTINUITY ROWS OF THIS MIXED FORM, -INT U . GRAD PSI, HOLD U . N = 0 THERE, SO THE FLOW "
+            "THROUGH SUCH A FACE WOULD COME OUT ZERO. PRESCRIBE THE PRESSURE AT EVERY CORNER OF AN OPEN FACE "
+            "(ITS WALL CORNERS INCLUDED) OR ITS VELOCITY, OR SOLVE WITH TETR3D, WHOSE CONTINUITY ROWS "
+            "INT PSI DIV U LEAVE AN OPEN FACE OPEN",
+        EXIT_INPUT);
+}
 
 }  // namespace
 
@@ -68,6 +143,7 @@ void TETR3O(StepContext& s, IterationState& it) {
           EXIT_INPUT);
 
   loop::refuse_zero_step("TETR3O", s);
+  if (mixed && INDFLB.INDFL != 2) refuse_closed_open_faces(s);
 
   // 1. Prescribed values at the current time, and the records by node for
   // the element's prescribed values of the segregated passes.

@@ -53,6 +53,21 @@
 // under gravity then stays at rest with the hydrostatic pressure on 5-, 8-
 // and 10-node cells.
 //
+// The continuity rows of the mixed form are -int u . grad psi_K (the
+// pressure coupling DV transposed), which is int psi_K div u less the flux
+// int psi_K u . n through the boundary: wherever a corner pressure of a
+// boundary face is free, they hold u . n = 0 on that face weakly, where
+// TETR3D's rows int psi div u leave an open face open. A channel whose ends
+// are open with free pressures would come out at rest with a normal end (its
+// pressure balancing the body force at an arbitrary level), so a call in the
+// mixed form with flow stops (status 2) when a boundary face has a free
+// pressure at a corner and a velocity component along its normal free at one
+// of its nodes (codes as read, IDKOD), naming the first faces. Faces whose
+// velocities are prescribed (walls, inlets), whose free components lie in
+// their plane (symmetry planes), or whose corner pressures are all
+// prescribed (an open end with its pressure given at every corner, its wall
+// corners included) pass.
+//
 // Refused with a message: NDIM outside 4, 5, 8, 10, 11; NDES below the
 // element's order; the mixed form on 4-node cells (PENALT < 1, with flow;
 // the main road's words) and on 11-node cells (four pressure functions for

@@ -35,9 +35,13 @@
 // whole diagonal), " ... has no stiffness to resist a rigid motion of the
 // solid ...; give the solid supports that hold it ..."; above that but
 // within the rounding of the elimination (64 ulps per equation of its
-// diagonal), which only a nearly incompressible solid reaches, a message
-// that names the near incompressibility (PNU and the ratio c / G) as well
-// as the supports. So a solid with PNU close to 0.5 held at its edges
+// diagonal, so that the bound grows with NEQ), a message that names the
+// cause: for a nearly incompressible solid (c / G of 50 or more, PNU from
+// about 0.49) the near incompressibility (PNU and the ratio c / G) as well as
+// the supports; for any other, a weakly held or ill-conditioned solid (a
+// slender strip held at one end: a 1 x 2000 strip of 2 x 4000 4-node cells
+// at PNU = 0.3 pulled at its end reaches it) and the way (more supports, or
+// fewer equations along it). So a solid with PNU close to 0.5 held at its edges
 // solves (PNU = 0.4999999999 on a strip), where a floor against the whole
 // diagonal, which grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)), took its
 // locking for a rigid motion. Static element arrays, one vector of the NEQ

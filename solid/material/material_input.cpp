@@ -299,6 +299,13 @@ void shear_curves(double* SH, std::int32_t* NPSH, std::int32_t NLEVELSH, std::in
     if (!FIRST_LOADING) continue;
     load_curve(SH + sh.curve(L, ICUR, 1, 1), kstep, jstep, NPT, work);
     const double zero = zero_shear_stress(work, NPT), last = work[2 * NPT - 1];
+    if (std::fabs(zero) > SHZERO_TOL && !first_loading_rescalable(last, zero) && NPT == 1)
+      fio::deck_error(card, SHEAR_POINT_CARD, "STRESS",
+                      "loading shear curve " + std::to_string(J) + " of level " + std::to_string(L) +
+                          " has one point, stress " + real_text(last) +
+                          " at every shear: the hysteretic shear model (ISHRTYPE = 1) rescales a loading "
+                          "curve at a first loading to zero stress at zero shear keeping its last stress, "
+                          "which a curve of one stress cannot do; give the curve two or more points");
     if (std::fabs(zero) > SHZERO_TOL && !first_loading_rescalable(last, zero))
       fio::deck_error(card, SHEAR_POINT_CARD, "STRESS",
                       "loading shear curve " + std::to_string(J) + " of level " + std::to_string(L) +

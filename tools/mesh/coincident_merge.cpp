@@ -28,8 +28,13 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   require_records(R, NZAD, NUMZAD, NP);
   require_span(R, "ZADVR", ZADVR, NUMZAD);
 
+  // The tolerance follows each element's own size, and a merge that would
+  // collapse an element stops before the file is opened.
+  std::vector<double> tol(static_cast<std::size_t>(NP));
+  node_tolerances(CORD, NP, NEL, NDIM, NDIM, NET, TOLERANCE, tol);
+  const std::int32_t remaining = merge_coincident(CORD, NP, tol, NEW);
+  refuse_joined_nodes(R, NEL, NDIM, NET, NEW, tol);
   open_tool_file(R, UNIT, "MERGE.DAT");
-  const std::int32_t remaining = merge_coincident(CORD, NP, TOLERANCE, NEW);
   auto number = [&](std::int32_t n) {
     const std::int32_t m = NEW[static_cast<std::size_t>(n - 1)];
     return m < 0 ? -m : m;

@@ -1,5 +1,7 @@
 // WRMRG0: merges the nodes of a mesh held in memory that lie at one place
-// (within 0.001 in each coordinate), renumbers the remaining nodes, rewrites
+// (within 0.001 in each coordinate, or 1e-3 of an element's shortest distance
+// between two of its nodes where that is less: node_tolerances in
+// hex_refine.hpp), renumbers the remaining nodes, rewrites
 // the element table with the new numbers and writes nodes, elements and
 // prescribed values as a deck fragment to "MERGE.DAT" on unit 34, which it
 // closes before it returns (it does not end the run).
@@ -10,8 +12,9 @@
 // values; NEW(NP), work: after the call NEW(n) > 0 is the new number of a
 // remaining node and NEW(n) < 0 minus the number of the node it merged into.
 // The merge is that of the refining converters (hex_refine.hpp), quadratic in
-// NP. A node number outside 1..NP in NEL or NZAD, or an array below its size,
-// is refused before the file is opened.
+// NP. A node number outside 1..NP in NEL or NZAD, an array below its size, or
+// a merge that would join two nodes of one element (the message names the
+// element, the nodes and the tolerance) is refused before the file is opened.
 //
 // Layouts widened so that the fragment reads back in this program's deck
 // (values and order kept): node cards (I10,5I5,3(1X,F15.7)) and prescribed

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "driver/control_cards.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {
@@ -209,9 +211,11 @@ namespace {
 
 // The merge pass as stated: each kept node i marks every later node within the
 // box with -c(i), so a node ends with the number of the last kept node that
-// marked it. N(N-1)/2 comparisons.
+// marked it. N(N-1)/2 comparisons. The box of a pair is the smaller of the
+// two nodes' tolerances.
 std::int32_t merge_by_pairs(const std::vector<double>& x, const std::vector<double>& y,
-                            const std::vector<double>& z, double T, std::int32_t* num) {
+                            const std::vector<double>& z, std::span<const double> tol,
+                            std::int32_t* num) {
   const std::size_t n = x.size();
   for (std::size_t j = 0; j < n; ++j) num[j] = static_cast<std::int32_t>(j) + 1;
   std::int32_t c = 0;
@@ -219,9 +223,10 @@ std::int32_t merge_by_pairs(const std::vector<double>& x, const std::vector<doub
     // A node marked by an earlier one marks nothing itself.
     if (num[i] <= 0) continue;
     num[i] = ++c;
-    const double xi = x[i], yi = y[i], zi = z[i];
+    const double xi = x[i], yi = y[i], zi = z[i], ti = tol[i];
     const std::int32_t mark = -c;
     for (std::size_t j = i + 1; j < n; ++j) {
+      const double T = std::min(ti, tol[j]);
       const bool hit = (std::fabs(xi - x[j]) < T) & (std::fabs(yi - y[j]) < T) &
                        (std::fabs(zi - z[j]) < T);
       num[j] = hit ? mark : num[j];
@@ -250,16 +255,18 @@ struct CellHash {
 // node is marked exactly when a kept node before it lies within the box, and
 // it ends with the number of the last such kept node (the kept nodes are
 // numbered in order, so that is the highest number among them); otherwise it
-// is kept with the next number. The kept nodes wait in cells of side 2T, so
-// that the nodes within the box of a node lie in its own cell or a
-// neighbouring one (the cell indices of two coordinates less than T apart
-// differ by at most one, roundings included). Coordinates that are not finite,
-// or too large for a cell index, take the pass over all pairs.
-std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
+// is kept with the next number. The kept nodes wait in cells of side 2T, T the
+// largest tolerance, so that the nodes within the box of a node lie in its own
+// cell or a neighbouring one (the cell indices of two coordinates less than T
+// apart differ by at most one, roundings included). Coordinates that are not
+// finite, or too large for a cell index, take the pass over all pairs.
+std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const double> TOL,
                               std::span<std::int32_t> NEWNUM) {
   if (N <= 0) return 0;
   const std::size_t n = static_cast<std::size_t>(N);
   std::vector<double> x(n), y(n), z(n);
+  double T = 0.0;
+  for (std::size_t j = 0; j < n; ++j) T = std::max(T, TOL[j]);
   bool hashable = T > 0.0 && std::isfinite(T);
   const double cell = 2.0 * T;
   constexpr double LIMIT = 4.0e15;  // cell indices stay exact integers
@@ -271,7 +278,7 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
       if (!(std::fabs(v / cell) < LIMIT)) hashable = false;
   }
   std::int32_t* num = NEWNUM.data();
-  if (!hashable) return merge_by_pairs(x, y, z, T, num);
+  if (!hashable) return merge_by_pairs(x, y, z, TOL, num);
 
   std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> kept;
   kept.reserve(n);
@@ -288,7 +295,8 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
           if (it == kept.end()) continue;
           for (std::int32_t k : it->second) {
             const std::size_t q = static_cast<std::size_t>(k);
-            if (std::fabs(x[q] - x[j]) < T && std::fabs(y[q] - y[j]) < T && std::fabs(z[q] - z[j]) < T &&
+            const double t = std::min(TOL[q], TOL[j]);
+            if (std::fabs(x[q] - x[j]) < t && std::fabs(y[q] - y[j]) < t && std::fabs(z[q] - z[j]) < t &&
                 k > last)
               last = k;
           }
@@ -301,6 +309,83 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
     }
   }
   return c;
+}
+
+std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
+                              std::span<std::int32_t> NEWNUM) {
+  if (N <= 0) return 0;
+  const std::vector<double> tol(static_cast<std::size_t>(N), T);
+  return merge_coincident(XYZ, N, tol, NEWNUM);
+}
+
+double record_size(const RView2& XYZ, const IView2& REC, std::int32_t corners, std::int32_t e) {
+  double best = std::numeric_limits<double>::infinity();
+  for (std::int32_t a = 1; a <= corners; ++a)
+    for (std::int32_t b = a + 1; b <= corners; ++b) {
+      const std::int32_t p = REC(a, e), q = REC(b, e);
+      if (p == q) continue;
+      double d2 = 0.0;
+      for (int k = 1; k <= 3; ++k) {
+        const double d = XYZ(k, p) - XYZ(k, q);
+        d2 += d * d;
+      }
+      const double d = std::sqrt(d2);
+      if (d > 0.0 && d < best) best = d;
+    }
+  return best;
+}
+
+void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                     std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const std::size_t n = static_cast<std::size_t>(std::max(N, 0));
+  for (std::size_t j = 0; j < n; ++j) TOL[j] = INF;
+  double smallest = T;
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const double L = record_size(XYZ, REC, corners, e);
+    // A record whose nodes all lie at one place has no size of its own.
+    const double t = std::isfinite(L) ? std::min(T, RELATIVE_MERGE_TOLERANCE * L) : T;
+    smallest = std::min(smallest, t);
+    for (std::int32_t k = 1; k <= entries; ++k) {
+      double& v = TOL[static_cast<std::size_t>(REC(k, e) - 1)];
+      v = std::min(v, t);
+    }
+  }
+  // A node of no record takes the smallest tolerance of the mesh.
+  for (std::size_t j = 0; j < n; ++j)
+    if (TOL[j] == INF) TOL[j] = smallest;
+}
+
+bool joined_places(const std::int32_t* nodes, int count, std::span<const std::int32_t> NEWNUM, int& a, int& b) {
+  auto merged = [&](std::int32_t n) {
+    const std::int32_t m = NEWNUM[static_cast<std::size_t>(n - 1)];
+    return m < 0 ? -m : m;
+  };
+  for (a = 0; a < count; ++a)
+    for (b = a + 1; b < count; ++b)
+      if (nodes[a] != nodes[b] && merged(nodes[a]) == merged(nodes[b])) return true;
+  return false;
+}
+
+void refuse_joined(std::string_view routine, const std::string& what, std::int32_t p, std::int32_t q, int a,
+                   int b, double tolerance) {
+  refuse_mesh(routine, "the merge of coincident nodes would join nodes " + std::to_string(p) + " and " +
+                           std::to_string(q) + " (places " + std::to_string(a) + " and " + std::to_string(b) +
+                           ") of " + what + ", which lie within the merge tolerance " + real_text(tolerance) +
+                           " of each other in every coordinate; the element would collapse, so nothing is "
+                           "written");
+}
+
+void refuse_joined_nodes(std::string_view routine, const IView2& REC, std::int32_t entries, std::int32_t NET,
+                         std::span<const std::int32_t> NEWNUM, std::span<const double> TOL) {
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const std::int32_t* nodes = &REC(1, e);
+    int a = 0, b = 0;
+    if (!joined_places(nodes, entries, NEWNUM, a, b)) continue;
+    const std::int32_t p = nodes[a], q = nodes[b];
+    refuse_joined(routine, "element " + std::to_string(e), p, q, a + 1, b + 1,
+                  std::min(TOL[static_cast<std::size_t>(p - 1)], TOL[static_cast<std::size_t>(q - 1)]));
+  }
 }
 
 void renumber_records(const IView2& KELEM, std::int32_t entries, std::int32_t NET,

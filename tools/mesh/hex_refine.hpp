@@ -25,7 +25,9 @@
 // generate_nodes adds G nodes in every hexahedron, each at a provisional
 // number of its own; merge_coincident merges
 // nodes within a per-coordinate box tolerance (the lowest-numbered node of a
-// group is kept), renumber_records carries the merge into the records, and
+// group is kept), the tolerance taken relative to each hexahedron's shortest
+// edge (node_tolerances) and a merge that would join two nodes of one
+// written element refused (refuse_joined); renumber_records carries the merge into the records, and
 // order_by_height gives the order of the node cards (ascending third
 // coordinate, ties in the order of the exchange sort). Both give exactly the
 // map and the order of comparing every pair of nodes, at a cost near N log N
@@ -33,6 +35,8 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "driver/work_array.hpp"
 
@@ -103,10 +107,38 @@ void generate_nodes(const RefiningKind& kind, std::int32_t& NP, std::int32_t NET
 
 // Merge map of nodes 1..N: NEWNUM(n) > 0 is the new number of a kept node,
 // NEWNUM(n) < 0 minus the number of the kept node that marked it last. Two
-// nodes coincide when every coordinate differs by less than T. Returns the
-// number of kept nodes.
+// nodes coincide when every coordinate differs by less than the smaller of
+// their tolerances TOL(n) (or the one tolerance T). Returns the number of
+// kept nodes.
+std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const double> TOL,
+                              std::span<std::int32_t> NEWNUM);
 std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
                               std::span<std::int32_t> NEWNUM);
+
+// The merge tolerance of a record is min(T, RELATIVE_MERGE_TOLERANCE * L), L
+// the shortest distance between two differently numbered nodes among its
+// first CORNERS entries (for a hexahedron its shortest edge), so that a fixed
+// tolerance written for cells of ordinary size cannot swallow cells of 10 um
+// in metres. TOL(n) of node n is the smallest tolerance of the records that
+// hold it among their first ENTRIES; a node of no record takes the smallest
+// tolerance of all. Cells of edge 0.025 and more (T = 2.5e-5) or 1 and more
+// (T = 0.001) keep T.
+inline constexpr double RELATIVE_MERGE_TOLERANCE = 1.0e-3;
+void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                     std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL);
+
+// Merges that would collapse an element. joined_places finds the first
+// places a < b (0-based) of NODES[0..COUNT) whose differently numbered nodes
+// the merge map NEWNUM joins (nodes that already share a number, a collapsed
+// row, are not a merge); refuse_joined stops (refuse_mesh, EXIT_INPUT)
+// naming WHAT (the element), the nodes P and Q, their places A and B
+// (1-based) and the tolerance; refuse_joined_nodes does both for the first
+// ENTRIES of records 1..NET ("element e").
+bool joined_places(const std::int32_t* nodes, int count, std::span<const std::int32_t> NEWNUM, int& a, int& b);
+[[noreturn]] void refuse_joined(std::string_view routine, const std::string& what, std::int32_t p, std::int32_t q,
+                                int a, int b, double tolerance);
+void refuse_joined_nodes(std::string_view routine, const IView2& REC, std::int32_t entries, std::int32_t NET,
+                         std::span<const std::int32_t> NEWNUM, std::span<const double> TOL);
 
 // Every entry e of the first ENTRIES places of records 1..NET becomes
 // |NEWNUM(e)|.

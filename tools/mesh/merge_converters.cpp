@@ -361,6 +361,32 @@ void element_cards(const MergeArgs& a, int conv) {
   }
 }
 
+// A merge that would join two nodes of one written element (a piece, or
+// MERG07's 21-node hexahedron) stops before the file is opened. The
+// hexahedron's record itself may hold one node twice over (MERG11's face
+// centroids of two pieces that share a face).
+void refuse_collapsing_merge(const char* routine, int conv, const MergeArgs& a, std::span<const double> tol) {
+  const RefiningKind& kind = refining_kind(conv);
+  std::int32_t places[21], nodes[21];
+  for (std::int32_t i = 1; i <= a.NET; ++i)
+    for (int s = 0; s < (conv == 7 ? 1 : kind.pieces); ++s) {
+      int n = 21;
+      if (conv == 7)
+        for (int k = 0; k < 21; ++k) places[k] = k + 1;
+      else
+        n = piece_places(a, conv, i, s, places);
+      for (int k = 0; k < n; ++k) nodes[k] = a.KELEM(places[k], i);
+      int p = 0, q = 0;
+      if (!joined_places(nodes, n, a.NEWNUM, p, q)) continue;
+      const std::string what =
+          conv == 7 ? "hexahedron " + std::to_string(i)
+                    : "element " + std::to_string(kind.pieces * (i - 1) + s + 1) + " (piece " +
+                          std::to_string(s + 1) + " of hexahedron " + std::to_string(i) + ")";
+      refuse_joined(routine, what, nodes[p], nodes[q], p + 1, q + 1,
+                    std::min(tol[static_cast<std::size_t>(nodes[p] - 1)], tol[static_cast<std::size_t>(nodes[q] - 1)]));
+    }
+}
+
 void node_block(const MergeArgs& a, std::int32_t N, const char* layout) {
   label("C NODES");
   for (std::int32_t i = 1; i <= N; ++i) {
@@ -403,8 +429,13 @@ void refining(int conv, MergeArgs& a) {
   inlet_outlet_codes(a.NP, a.ID, a.KOD);
   generate_nodes(kind, a.NP, a.NET, a.KOD, a.XYZ, a.KELEM);
   const std::int32_t N = a.NP;
+  // The tolerance follows each hexahedron's shortest edge, and a merge that
+  // would collapse a hexahedron stops before the file is opened.
+  std::vector<double> tol(static_cast<std::size_t>(N));
+  node_tolerances(a.XYZ, N, a.KELEM, 8 + kind.G, 8, a.NET, kind.T, tol);
+  merge_coincident(a.XYZ, N, tol, a.NEWNUM);
+  refuse_collapsing_merge(routine, conv, a, tol);
   open_tool_file(routine, UNIT, FILE_NAME);
-  merge_coincident(a.XYZ, N, kind.T, a.NEWNUM);
   renumber_records(a.KELEM, 8 + kind.G, a.NET, a.NEWNUM);
   order_by_height(a.XYZ, N, a.NODORD);
 

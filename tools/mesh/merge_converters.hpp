@@ -59,8 +59,10 @@
 // MERG11's 8-node rows carry no material word: a solving deck refuses them
 // at input ("element 1: material 0 is outside 1..NMATT", field 10, in the
 // penalty form; in the mixed form no loop takes 8-node rows); beyond
-// that, MERG01's collapsed 8-node form a b c c d d d d is read as a prism
-// whose top triangle is one point (refused as collapsed), and MERG07's
+// that, MERG01's collapsed 8-node form a b c c d d d d is a tetrahedron
+// written as a collapsed hexahedron, which every loop refuses, naming it as
+// that (the cell loop of METOD=4 takes the tetrahedron row a b c d 0 0 0 0
+// instead), and MERG07's
 // 21-node rows and MERG11's 8-node face-bubble cells are kinds no element
 // loop of the deck takes.
 #pragma once

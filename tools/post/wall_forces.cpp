@@ -184,8 +184,7 @@ void check_loop_list(const SpatialLoopList& a) {
   if (a.NGAUSS < 1 || a.NGAUSS > HEX_GAUSS_MAX_ORDER)
     post::refuse(R, "NGAUSS = " + std::to_string(a.NGAUSS) + ": 1 TO 5 POINTS PER DIRECTION");
   loop::refuse_zero_step(R, a.NSTAC, a.DT);
-  if (a.NET < 1)
-    post::refuse(R, "NET = " + std::to_string(a.NET) + ": NO ELEMENTS, SO NO WALL TO TAKE A FORCE");
+  if (a.NET < 0) post::refuse(R, "NET = " + std::to_string(a.NET) + ": A COUNT OF ELEMENTS CANNOT BE NEGATIVE");
   post::require_gnode(R, a.GNODE, a.NP);
   post::require_extent(R, "NEL", a.NEL, a.NDIM + 1, a.NET);
   post::require_elements(R, a.NEL, a.NDIM, a.NET, a.NP);

@@ -66,9 +66,11 @@
 // WallRule::of_step or WallRule::in_force, that its SHEAR was formed with;
 // WallRule::none() makes every face of wall nodes a wall).
 //
+// NET = 0 is a normal call: TOTFOR then adds nothing, clears FSHEAR and prints
+// the sums of SILE as it came in and zero shear lines, as TOTFR2 does.
+//
 // Refused before anything is written: NDIM other than 8, ND below 4 NDIM + 8
-// (TOTFOR), NETIP below 3, NGAUSS outside 1..5, NET = 0 (TOTFOR: zero
-// totals of no elements would read as a wall without load), DT = 0 in a transient
+// (TOTFOR), NETIP below 3, NGAUSS outside 1..5, NET < 0, DT = 0 in a transient
 // TOTFOR, arrays smaller than the counts, nodes outside 1..NP; for TOTFOR,
 // prescribed-value records naming a node outside 1..NP, fewer ZADVR values
 // than records, face-load records naming an element outside 1..NET, a time

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "legacy/plane/segregated_cycle.hpp"
+#include "support/stop_capture.hpp"
 #include "support/test_support.hpp"
 #include "tests/elements/plane/plane_fixture.hpp"
 
@@ -154,6 +155,49 @@ TEST(PassCoefficients, ScaledGradientSumsOfOneComponent) {
     EXPECT_EQ(V[e], 0.0);
     EXPECT_EQ(OUT[e], 0.5);
   }
+}
+
+
+// Every member of the cycle forms S = M/DT + C + D, steady or transient: a
+// zero step is refused, naming the routine and DT, whatever NSTAC holds (the
+// entries came back non-finite, with no message).
+TEST(PassCoefficients, ZeroTimeStepIsRefusedInSteadyAndTransientCalls) {
+  const struct {
+    const char* routine;
+    void (*call)(PlaneProblem&, Arrays&);
+  } cases[] = {
+      {"EL2DO3", [](PlaneProblem& p, Arrays& arr) { EL2DO3(p.s, p.it, arr.a, 1); }},
+      {"SCAL2D",
+       [](PlaneProblem& p, Arrays& arr) {
+         std::vector<double> V(p.NET), OUT(p.NET);
+         p.it.IPASS = 0;
+         SCAL2D(p.s, p.it, arr.a, V.data(), OUT.data(), 1);
+       }},
+      {"ITR2DO",
+       [](PlaneProblem& p, Arrays& arr) {
+         p.it.IPASS = 0;
+         ITR2DO(p.s, p.it, arr.a);
+       }},
+      {"SKYCHK",
+       [](PlaneProblem& p, Arrays& arr) {
+         std::int32_t nwkp = 0;
+         SKYCHK(p.s, p.it, arr.a, nwkp);
+       }},
+  };
+  for (const auto& c : cases)
+    for (bool steady : {true, false}) {
+      SCOPED_TRACE(std::string(c.routine) + (steady ? " steady" : " transient"));
+      PlaneProblem p = unit_squares(2, 2);
+      p.material(1, 1.0, MU);
+      p.setup(Route::Unsymmetric, steady);
+      p.DT[0] = 0.0;
+      Arrays arr(p);
+      const std::string out = test::stop_text([&] { c.call(p, arr); });
+      EXPECT_NE(out.find(std::string(c.routine) + ": TIME STEP DT = 0 (NSTAC = " + (steady ? "1" : "0") + ")"),
+                std::string::npos)
+          << out;
+      for (double v : arr.PDIAG) EXPECT_TRUE(std::isfinite(v));
+    }
 }
 
 }  // namespace

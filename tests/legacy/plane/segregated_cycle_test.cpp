@@ -189,5 +189,17 @@ TEST_F(SegregatedCycle, LowReynoldsCavityApproachesTheCoupledAnswer) {
         << e;
 }
 
+
+// The cycle's Poiseuille deck at DT = 0 stops naming the step, not with a
+// singular matrix blamed on nothing in the deck.
+TEST_F(SegregatedCycle, ZeroTimeStepStopsNamingDT) {
+  test::PlaneDeck d = cycle_deck(false, 4, 2, 2);
+  d.periods = {{2, 0.0}};
+  const DeckRun r = run_deck_with(d.text(), true);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.console.find("ITR2DO: TIME STEP DT = 0"), std::string::npos) << r.console;
+  EXPECT_EQ(r.console.find("SINGULAR"), std::string::npos) << r.console;
+}
+
 }  // namespace
 }  // namespace golt

@@ -43,8 +43,8 @@ struct Forces {
 // the deck's loads; `edit` changes the call. MIRRORED: the cells handed
 // over as their mirror images z -> -z with the state mirrored too (w ->
 // -w), so that every cell's corners run the other way round.
-Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
-                    const std::function<void(TetpstArgs&)>& edit = nullptr, bool mirrored = false) {
+std::vector<double> nodal_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
+                                 const std::function<void(TetpstArgs&)>& edit = nullptr, bool mirrored = false) {
   const int n = d.kind;
   std::vector<std::int32_t> nel;
   for (const auto& c : d.cells()) {
@@ -79,8 +79,18 @@ Forces plate_forces(const SpatialDeck& d, std::vector<double> table, int nstac,
   a.NSTAC = nstac;
   a.DT = 0.1;
   a.METOD = 1;
+  std::vector<std::int32_t> records;
+  for (const auto& r : d.tractions) records.insert(records.end(), r.begin(), r.end());
+  a.NGPSIL = records.empty() ? nullptr : records.data();
+  a.MAXSIL = static_cast<std::int32_t>(d.tractions.size());
   if (edit) edit(a);
   TETPST(a);
+  return sile;
+}
+
+Forces plate_forces(const SpatialDeck& d, const std::vector<double>& table, int nstac,
+                    const std::function<void(TetpstArgs&)>& edit = nullptr, bool mirrored = false) {
+  const std::vector<double> sile = nodal_forces(d, table, nstac, edit, mirrored);
   Forces f;
   const auto xyz = d.coordinates();
   for (int node = 1; node <= d.np(); ++node) {
@@ -204,6 +214,125 @@ TEST(Tetpst, NodalForcesAreTheReactionOfTheSolvedState) {
     const Forces transient = plate_forces(d, still, 0, c.edit);
     EXPECT_NEAR(transient.top, steady.top, 1e-9 * scale);
     EXPECT_NEAR(transient.bottom, steady.bottom, 1e-9 * scale);
+  }
+}
+
+// A closed box at rest under GZ = -2 (rho = 1.5, V = 1) in the mixed form:
+// the walls carry rho |g| V = 3 upwards and the free nodes nothing, whatever
+// METOD the call names (under METOD = 4 the pressure had been left out: 1.425
+// and 0.075 on 10-node cells, 1.825 and 0.261 on 5-node ones), on 5- and
+// 10-node cells.
+TEST(Tetpst, ClosedBoxAtRestCarriesItsWeightUnderEveryMethod) {
+  for (int kind : {10, 5}) {
+    SpatialDeck d;
+    d.kind = kind;
+    d.nx = 2, d.ny = 2, d.nz = 2;
+    d.Lx = 1.0, d.Ly = 1.0, d.Lz = 1.0;
+    d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+    d.dens = 1.5;
+    d.gz = -2.0;
+    d.fixed = [](double x, double y, double z, int dof) {
+      const bool wall = near(x, 0) || near(x, 1) || near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1);
+      if (dof <= 3) return wall;
+      return dof == 4 && near(x, 0) && near(y, 0) && near(z, 1);
+    };
+    d.value = [](double, double, double, int) { return 0.0; };
+    const test::LoopRun r = test::run_spatial(d, nullptr);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    const std::vector<double> table = node_table(d.np());
+    const auto xyz = d.coordinates();
+    for (int metod : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << kind << "-node cells, METOD " << metod);
+      const std::vector<double> sile =
+          nodal_forces(d, table, 1, [metod](TetpstArgs& a) { a.METOD = metod; });
+      double wall = 0.0, rest = 0.0;
+      for (int n = 1; n <= d.np(); ++n) {
+        const auto& p = xyz[n - 1];
+        const bool on = near(p[0], 0) || near(p[0], 1) || near(p[1], 0) || near(p[1], 1) || near(p[2], 0) ||
+                        near(p[2], 1);
+        if (on) wall += sile[3 * (n - 1) + 2];
+        else
+          for (int c = 0; c < 3; ++c) rest = std::max(rest, std::fabs(sile[3 * (n - 1) + c]));
+      }
+      EXPECT_NEAR(wall, 3.0, 1e-6);
+      EXPECT_LT(rest, 1e-6);
+    }
+  }
+}
+
+// A 10-node square duct driven by p = 1 at x = 0 and p = 0 at x = 2, with
+// traction records on both ends (the open ends loaded with the state's own
+// traction): the free nodes of the end faces carry nothing once the records'
+// traction is among the loads, and the walls -dp A = -1 less what the
+// discrete flow's viscous end traction and convection take, which falls
+// with the cells (-0.99304 on 2 cells across, -0.99872 on 4; without the
+// records' traction: -0.6615 and +0.66 on the end nodes, -0.8322 and +0.83).
+TEST(Tetpst, FaceRecordsAreAmongTheLoads) {
+  double error[2] = {};
+  for (int across : {2, 4}) {
+    SCOPED_TRACE(testing::Message() << across << " cells across");
+    SpatialDeck d = test::square_duct(10, across, 2, 2.0, true);
+    d.value = [](double x, double, double, int dof) { return dof == 4 && near(x, 0.0) ? 1.0 : 0.0; };
+    d.tractions = d.face_records([&d](int i, int, int) { return i == 0 || i == 2 * d.nx; });
+    const test::LoopRun r = test::run_spatial(d, nullptr);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    const std::vector<double> table = node_table(d.np());
+    const std::vector<double> sile = nodal_forces(d, table, 1);
+    const auto xyz = d.coordinates();
+    double wall = 0.0, rest = 0.0;
+    for (int n = 1; n <= d.np(); ++n) {
+      const auto& p = xyz[n - 1];
+      if (near(p[1], 0) || near(p[1], 1) || near(p[2], 0) || near(p[2], 1)) wall += sile[3 * (n - 1)];
+      else rest = std::max(rest, std::fabs(sile[3 * (n - 1)]));
+    }
+    error[across / 4] = std::fabs(wall + 1.0);
+    EXPECT_NEAR(wall, -1.0, across == 2 ? 0.01 : 0.002);
+    EXPECT_LT(rest, 1e-8);
+  }
+  EXPECT_LT(error[1], error[0] / 4.0);
+}
+
+// A 5-node mixed state of the body-driven channel: the main loop's bubble
+// regularisation eps (u_b - mean of the corners), which is no force of the
+// fluid, is what stays at the bubble nodes (9.3e-6; adding it there leaves
+// 1e-16), whatever EPSTR; every other free node carries nothing, and the
+// walls the load less what that spring holds (-3.99877 for -4).
+TEST(Tetpst, FiveNodeStatesKeepTheBubbleRegularisationAtTheBubbles) {
+  SpatialDeck d = test::couette(0.0);
+  d.gx = 2.0;
+  d.kind = 5;
+  d.material = 0;
+  d.penalt = 0.0;
+  d.ipenal = 0;
+  d.fixed = [](double x, double y, double z, int dof) {
+    const bool corner = near(x, 0.0) && near(y, 0.0) && near(z, 0.0);
+    return (dof <= 3 && (near(y, 0.0) || near(y, 1.0))) || (dof == 4 && corner);
+  };
+  double bubble_before = -1.0;
+  for (double epstr : {1e-6, 1e-10}) {
+    SCOPED_TRACE(epstr);
+    d.epstr = epstr;
+    const test::LoopRun r = test::run_spatial(d, nullptr);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    const std::vector<double> sile = nodal_forces(d, node_table(d.np()), 1);
+    const auto xyz = d.coordinates();
+    double walls = 0.0, grid = 0.0, bubble = 0.0;
+    for (int n = 1; n <= d.np(); ++n) {
+      const double y = xyz[n - 1][1];
+      double m = 0.0;
+      for (int c = 0; c < 3; ++c) m = std::max(m, std::fabs(sile[3 * (n - 1) + c]));
+      if (near(y, 0.0) || near(y, d.Ly)) walls += sile[3 * (n - 1)];
+      else if (n <= d.grid_nodes()) grid = std::max(grid, m);
+      else bubble = std::max(bubble, m);
+    }
+    EXPECT_LT(grid, 1e-9);
+    EXPECT_GT(bubble, 1e-6);
+    EXPECT_LT(bubble, 2e-5);
+    EXPECT_NEAR(walls, -4.0, 2e-3);
+    if (bubble_before >= 0.0) {
+      EXPECT_NEAR(bubble, bubble_before, 1e-3 * bubble_before);  // not a convergence error
+    }
+    bubble_before = bubble;
   }
 }
 

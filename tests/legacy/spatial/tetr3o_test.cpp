@@ -136,5 +136,46 @@ TEST(Tetr3o, PoiseuilleIsExactInTenNodeMixedCells) {
   }
 }
 
+
+// A channel of 10-node cells between walls y = 0 and 1 driven by GX = 8,
+// both ends open with their pressures free: TETR3D gives the exact
+// u = 4 y (1 - y); TETR3O's continuity rows -int u . grad psi would hold
+// u . n = 0 on the open ends (every u came out 0 with status 0), so it stops
+// naming the faces (the 16 triangles of the two ends). With the pressure
+// given on the whole end faces it solves
+// (PoiseuilleIsExactInTenNodeMixedCells).
+TEST(Tetr3o, OpenFacesWithFreePressuresStopTheMixedForm) {
+  SpatialDeck d;
+  d.kind = 10;
+  d.nx = 2, d.ny = 4, d.nz = 1;
+  d.Lx = 2.0, d.Ly = 1.0, d.Lz = 0.5;
+  d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+  d.visc = 1.0;
+  d.dens = 1.0;
+  d.indspa = 1;
+  d.gx = 8.0;
+  d.fixed = [](double, double y, double, int dof) {
+    if (near(y, 0) || near(y, 1.0)) return dof <= 3;
+    return dof == 2 || dof == 3;
+  };
+  d.value = [](double, double, double, int) { return 0.0; };
+  const test::LoopRun ref = test::run_spatial(d, TETR3D, true);
+  ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
+  const auto xyz = d.coordinates();
+  double eu = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    const double y = xyz[n - 1][1];
+    eu = std::max(eu, std::fabs(ref.at(n, 1) - 4.0 * y * (1.0 - y)));
+  }
+  EXPECT_LT(eu, 1e-6);
+  const test::LoopRun old = test::run_spatial(d, TETR3O, true);
+  EXPECT_EQ(old.status, 2) << test::tail(old.console);
+  EXPECT_NE(old.console.find("TETR3O: 16 BOUNDARY FACES HAVE A FREE PRESSURE (CODE 4 = 0) AT A CORNER AND A FREE "
+                             "VELOCITY ALONG ITS NORMAL (ELEMENT "),
+            std::string::npos)
+      << test::tail(old.console);
+  EXPECT_NE(old.console.find("HOLD U . N = 0 THERE"), std::string::npos) << test::tail(old.console);
+}
+
 }  // namespace
 }  // namespace golt

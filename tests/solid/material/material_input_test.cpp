@@ -334,5 +334,24 @@ TEST_F(MaterialInput, RefusesWhatHasNoRoomOrNoMeaning) {
   EXPECT_NE(s.console.find("deck line 1, MATERIAL-CONTROL-CARD, field NLEVELSTR"), std::string::npos) << s.console;
 }
 
+
+// A hysteretic loading curve of one point is one stress at every shear: a
+// first loading cannot rescale it, and the advice is to give more points
+// (ending "at another stress" cannot be followed with one point).
+TEST_F(MaterialInput, OnePointHystereticLoadingCurveAsksForMorePoints) {
+  MaterialDeck d = plain();
+  d.ISHRTYPE = 1;
+  d.shear_reverse = d.shear;
+  d.shear[0].curves[0].points = {{0.5, 2.0}};
+  open_deck(d.text());
+  LMAX = FIRST_FREE;
+  const auto s = stop_of([&] { HOLZIN(nullptr, LMAX, LDENS, DECK, LISTING, NTOT, 3); });
+  EXPECT_EQ(s.status, EXIT_INPUT);
+  EXPECT_NE(s.console.find("SHEAR-POINT-CARD, field STRESS:"), std::string::npos) << s.console;
+  EXPECT_NE(s.console.find("give the curve two or more points"), std::string::npos) << s.console;
+  EXPECT_EQ(s.console.find("another stress"), std::string::npos) << s.console;
+  reset_common_records();
+}
+
 }  // namespace
 }  // namespace golt

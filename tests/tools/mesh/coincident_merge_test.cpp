@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "support/test_support.hpp"
 #include "tools/mesh/mesh_test_support.hpp"
 
 namespace golt {
@@ -113,6 +115,41 @@ TEST(CoincidentMerge, ToleranceAndAMeshWithoutCoincidentNodes) {
     EXPECT_EQ(test::lines_of(r.text).back(), " C VELOCITIES");
     if (c.remaining == 9)
       for (std::int32_t n = 1; n <= 9; ++n) EXPECT_EQ(r.NEW[n - 1], n);
+  }
+}
+
+
+// A 5 mm box in metres (cells of 0.5 mm): nothing coincides, and every node
+// stays (the fixed 0.001 had merged 484 nodes into 72, element 1 keeping 4
+// distinct corners of 8). A merge that would join two nodes of one element
+// is refused before the file is opened, naming the element and the
+// tolerance.
+TEST(CoincidentMerge, SmallCellsKeepTheirNodesAndCollapsingMergesAreRefused) {
+  test::TempDir dir;
+  {
+    HexMesh m = test::box_mesh(10, 10, 3, 0, 0, 0, 5e-4, 5e-4, 5e-4);
+    Merged r = merge(m, {}, {});
+    EXPECT_EQ(r.NP, 484);
+    for (std::int32_t n = 1; n <= 484; ++n) EXPECT_EQ(r.NEW[n - 1], n);
+  }
+  for (double h : {1.0, 5e-4}) {
+    SCOPED_TRACE(h);
+    HexMesh m = test::box_mesh(2, 2, 2, 0, 0, 0, h, h, h);
+    const std::int32_t a = m.nel[0], b = m.nel[1];  // corners 1 and 2 of element 1
+    for (int q = 0; q < 3; ++q) m.cord[3 * (b - 1) + q] = m.cord[3 * (a - 1) + q];
+    std::int32_t NP = m.NP;
+    std::vector<std::int32_t> NEW(static_cast<std::size_t>(NP));
+    std::vector<std::int32_t> z;
+    std::vector<double> zv;
+    test::write_file("MERGE.DAT", "kept\n");
+    const test::ToolRun run = test::run_tool(
+        [&] { WRMRG0(m.CORD(), m.NEL(), 8, NP, m.NET, 0, 0, NEW, 0, IView2(z.data(), 3, 0), zv, 0); }, "MERGE.DAT");
+    EXPECT_EQ(run.status, EXIT_INPUT);
+    const std::string want = "WRMRG0: the merge of coincident nodes would join nodes " + std::to_string(a) + " and " +
+                             std::to_string(b) + " (places 1 and 2) of element 1";
+    EXPECT_NE(run.console.find(want), std::string::npos) << run.console;
+    EXPECT_NE(run.console.find(h == 1.0 ? "tolerance 0.001 " : "tolerance 5E-07 "), std::string::npos) << run.console;
+    EXPECT_TRUE(run.file == "kept\n");
   }
 }
 

@@ -541,6 +541,63 @@ TEST(MergeConverters, FragmentsReadBackInTheDeck) {
   }
 }
 
+
+// The merge tolerance follows each hexahedron's shortest edge: a 10 x 10 x 3
+// box of cells 10 um across in metres converts to as many nodes as the box
+// of unit cells (fixed tolerances of 2.5e-5 and 1.5e-5 had merged it into
+// 32 node cards, 72 for MERG07, with a normal end).
+TEST(MergeConverters, SmallCellsKeepTheirNodes) {
+  test::TempDir dir;
+  for (int conv = 6; conv <= 12; ++conv) {
+    std::int32_t unit_cards = -1;
+    for (double h : {1.0, 1e-3, 1e-5}) {
+      SCOPED_TRACE("MERG" + std::to_string(conv) + ", h = " + std::to_string(h));
+      HexMesh m = test::box_mesh(10, 10, 3, 0, 0, 0, h, h, h);
+      Converted c = convert(conv, m);
+      ASSERT_EQ(c.status, EXIT_NORMAL) << c.console;
+      const auto cards = test::node_cards(test::block(c.blocks, "C NODES").lines);
+      const std::int32_t n = static_cast<std::int32_t>(cards.size());
+      if (unit_cards < 0) unit_cards = n;
+      EXPECT_EQ(n, unit_cards);
+      if (conv == 6) EXPECT_EQ(n, 2787);
+      if (conv == 7) EXPECT_EQ(n, 2027);
+    }
+  }
+}
+
+// A merge that would join two nodes of one hexahedron stops before the file
+// is written, naming the element, the nodes and the tolerance: two corners
+// of hexahedron 1 at one point. (Two corners 1e-9 apart are that
+// hexahedron's shortest edge, which its tolerance stays below: they are kept
+// apart, as the cells hold them.)
+TEST(MergeConverters, MergeThatWouldCollapseAnElementIsRefused) {
+  test::TempDir dir;
+  for (double gap : {0.0}) {
+    for (int conv : {6, 7, 11}) {
+      SCOPED_TRACE("MERG" + std::to_string(conv));
+      HexMesh m = test::box_mesh(10, 10, 3);
+      // Corner 2 of hexahedron 1 moved onto its corner 1.
+      const std::int32_t a = m.nel[0], b = m.nel[1];
+      for (int q = 0; q < 3; ++q) m.cord[3 * (b - 1) + q] = m.cord[3 * (a - 1) + q] + (q == 0 ? gap : 0.0);
+      test::write_file("MERGE.DAT", "kept\n");
+      Converted c = convert(conv, m);
+      EXPECT_EQ(c.status, EXIT_INPUT);
+      // The first written element that holds both: piece 2 (1 3 8 4 does
+      // not) of the five-split, piece 1 (1 4 2 5) of the six-split, the
+      // 21-node hexahedron itself.
+      const char* where = conv == 6    ? " (places 1 and 2) of element 2 (piece 2 of hexahedron 1)"
+                          : conv == 11 ? " (places 1 and 3) of element 1 (piece 1 of hexahedron 1)"
+                                       : " (places 1 and 2) of hexahedron 1";
+      const std::string want = "MERG" + std::string(conv < 10 ? "0" : "") + std::to_string(conv) +
+                               ": the merge of coincident nodes would join nodes " + std::to_string(a) + " and " +
+                               std::to_string(b) + where + ", which lie within the merge tolerance " +
+                               (conv == 7 ? "1.5E-05" : "2.5E-05");
+      EXPECT_NE(c.console.find(want), std::string::npos) << c.console;
+      EXPECT_TRUE(test::read_text("MERGE.DAT") == "kept\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace golt
 
@@ -613,10 +670,12 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
       {12, 11, 6, "C NODES", "c tethra elements", 10},
       {6, 10, 5, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
       {8, 10, 6, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
-      // 8-node rows refused at input: MERG01's collapsed form reads as
-      // prisms, which the hexahedron loop does not take; MERG11's rows
-      // carry no material word.
-      {1, 8, 5, "", "c tethra4 elements", 4, false, EXIT_INPUT, "the hexahedron loop (METOD=1, PENALT>=1) takes hexahedra only: this row is a prism"},
+      // 8-node rows refused at input: MERG01's collapsed form is named as
+      // the tetrahedron it is (it had been called a prism, with advice that
+      // failed); MERG11's rows carry no material word.
+      {1, 8, 5, "", "c tethra4 elements", 4, false, EXIT_INPUT,
+       "this row a b c c d d d d (word 4 = word 3, words 5-8 one node) is a tetrahedron written as a collapsed "
+       "hexahedron"},
       {11, 8, 6, "C NODES", "c tethra elements", 4, false, EXIT_INPUT, NO_MATERIAL},
   };
   for (bool mirror : {false, true}) {
@@ -688,6 +747,67 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
         EXPECT_NEAR(test::node_value(node, 3), 0.0, 1e-7) << "node " << n;
       }
       EXPECT_GT(checked, 0);
+    }
+  }
+}
+
+
+// MERG01's rows a b c c d d d d under the cell loop (METOD = 4, penalty
+// form), which the old message advised: refused as the tetrahedra they are
+// (they had been refused as prisms of zero volume); written as the
+// tetrahedron rows a b c d 0 0 0 0 the message names, they solve Couette
+// flow exactly.
+TEST(MergeConverters, Merg01RowsAreNamedAsTetrahedraAndTheAdviceSolves) {
+  test::TempDir dir;
+  HexMesh m = deck_handed(test::box_mesh(10, 10, 1));
+  const HexMesh input = m;
+  Converted c = convert(1, m);
+  ASSERT_EQ(c.status, EXIT_NORMAL);
+  const std::vector<NodeCard> cards = test::node_cards(test::deck_node_cards(input));
+  std::vector<std::array<double, 3>> xyz(cards.size());
+  for (const NodeCard& n : cards) xyz[static_cast<std::size_t>(n.number - 1)] = n.xyz;
+  auto on_box = [](const std::array<double, 3>& p) {
+    return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == 1.0;
+  };
+  const std::vector<std::string>& rows = test::block(c.blocks, "c tethra4 elements").lines;
+  for (bool rewritten : {false, true}) {
+    SCOPED_TRACE(rewritten ? "rows a b c d 0 0 0 0" : "rows a b c c d d d d");
+    test::SpatialCards s;
+    s.ipenal = 1;
+    s.penalt = 1.0e6;
+    s.metod = 4;
+    s.value = [](double, double, double z, int q) { return q == 1 ? z : 0.0; };
+    std::string d;
+    s.head_cards(d, xyz, [&](int n, int q) {
+      return q == 4 || q == 5 || on_box(xyz[static_cast<std::size_t>(n - 1)]);
+    });
+    s.group_cards(d, static_cast<int>(rows.size()), 8);
+    for (const auto& r : test::int_records(rows)) {
+      char line[128];
+      if (rewritten)
+        std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", r[0], r[1], r[2], r[3], r[5], 0,
+                      0, 0, 0, 1);
+      else
+        std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", r[0], r[1], r[2], r[3], r[4],
+                      r[5], r[6], r[7], r[8], 1);
+      d += std::string(line) + "\n";
+    }
+    s.tail_cards(d, xyz, [&](int n, int q) { return q <= 3 && on_box(xyz[static_cast<std::size_t>(n - 1)]); });
+    test::write_file("couette.dat", d);
+    const int status = test::run_deck_in_process("couette.dat");
+    const std::string listing = test::read_text("couette.lst");
+    fio::close_all();
+    if (!rewritten) {
+      EXPECT_EQ(status, EXIT_INPUT) << test::tail(listing, 300);
+      EXPECT_NE(listing.find("is a tetrahedron written as a collapsed hexahedron"), std::string::npos)
+          << test::tail(listing, 300);
+      EXPECT_EQ(listing.find("zero volume"), std::string::npos) << test::tail(listing, 300);
+      continue;
+    }
+    ASSERT_EQ(status, EXIT_NORMAL) << test::tail(listing, 300);
+    for (std::size_t n = 1; n <= xyz.size(); ++n) {
+      EXPECT_NEAR(test::node_value(static_cast<int>(n), 1), xyz[n - 1][2], 1e-7) << "node " << n;
+      EXPECT_NEAR(test::node_value(static_cast<int>(n), 2), 0.0, 1e-7) << "node " << n;
     }
   }
 }

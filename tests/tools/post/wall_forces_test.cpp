@@ -567,7 +567,7 @@ TEST_F(WallForces, RefusedArgumentLists) {
       {"NETIP = 2", [](SpatialLoopList& a) { a.NETIP = 2; }},
       {"NGAUSS = 6", [](SpatialLoopList& a) { a.NGAUSS = 6; }},
       {"DT = 0", [](SpatialLoopList& a) { a.NSTAC = 0; }},
-      {"NET = 0: NO ELEMENTS", [](SpatialLoopList& a) { a.NET = 0; }},
+      {"NET = -1: A COUNT OF ELEMENTS CANNOT BE NEGATIVE", [](SpatialLoopList& a) { a.NET = -1; }},
       {"SKE HANDED OVER AS (40, 40), (41, 41)", [](SpatialLoopList& a) { a.ND = 41; }},
       {"FACE RECORD 1: TIME FUNCTION 3 IS OUTSIDE 1..2", [](SpatialLoopList& a) { a.NGPSIL(6, 1) = 3; }},
       {"FACE RECORD 2: ELEMENT 9 IS OUTSIDE 1..8", [](SpatialLoopList& a) { a.NGPSIL(1, 2) = 9; }},
@@ -580,6 +580,25 @@ TEST_F(WallForces, RefusedArgumentLists) {
     c.spoil(f.a);
     expect_refusal([&] { TOTFOR(f.a); }, c.words);
   }
+}
+
+// No elements is a normal call: nothing is added, the totals are the sums of
+// SILE as it came in, and the shear lines zero (FSHEAR cleared), as TOTFR2
+// prints them.
+TEST_F(WallForces, TotforWithoutElementsPrintsTheIncomingSums) {
+  Totfor f;
+  for (int N = 1; N <= f.m.np(); ++N)
+    for (int k = 0; k < 3; ++k) f.m.sile[3 * (N - 1) + k] = 0.5 * (k + 1);
+  std::fill(f.fshear.begin(), f.fshear.end(), 7.0);
+  const std::vector<double> before = f.m.sile;
+  f.a.NET = 0;
+  const Totals t = f.run();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_DOUBLE_EQ(t.F[k], 0.5 * (k + 1) * f.m.np()) << k;
+    EXPECT_EQ(t.S[k], 0.0) << k;
+  }
+  EXPECT_EQ(f.m.sile, before);
+  for (double v : f.fshear) EXPECT_EQ(v, 0.0);
 }
 
 TEST_F(WallForces, QuadarIsTheTwoTriangleArea) {
