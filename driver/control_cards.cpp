@@ -242,9 +242,11 @@ void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::i
   if (METOD == 0) METOD = 1;
   if (IALFA == 0) IALFA = 1;
   if (MAXIT == 0) MAXIT = 15;
-  // A blank relative tolerance takes its default whatever the absolute one
-  // holds: a relative tolerance of 0 could never be met.
-  if (std::fabs(EPSTR) < 1e-10) EPSTR = static_cast<double>(1.0e-3f);
+  // A blank (or 0) relative tolerance takes its default whatever the
+  // absolute one holds: a relative tolerance of 0 could never be met. Any
+  // other value is kept as written, however fine (a negative one is refused
+  // below).
+  if (EPSTR == 0.0) EPSTR = static_cast<double>(1.0e-3f);
 
   if (ISRPS == 1) {
     write_value_blocks(

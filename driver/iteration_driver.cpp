@@ -391,7 +391,10 @@ void ITERDR(StepContext& s) {
   const bool last = last_step_of_run(s);
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
-    if (coupled_check(s, it, scales, failed)) ENDANA(ic.IIZLAZ);
+    if (coupled_check(s, it, scales, failed)) {
+      if (ic.NETIP == 2 && rc.PENALT > 1.0) warn_of_pressure_mode(s);
+      ENDANA(ic.IIZLAZ);
+    }
     const std::string why = "THE PASS TEST HOLDS, BUT " + failed;
     if (last) segregated_not_converged(s, why);
     fio::write_free(fio::CONSOLE_OUT, {"NOT YET STEADY:", why});

@@ -20,6 +20,7 @@
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
+#include "elements/plane/pres2d.hpp"
 #include "elements/spatial/excitation.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
@@ -399,6 +400,63 @@ std::string kinds_not_converged(StepContext& s, const IterationState& it,
   return kinds;
 }
 
+namespace {
+
+// The penalty form's alternating pressure mode against the smooth part
+// (plane_pressure_mode): above this share of it the pressures the element
+// recovers are dominated by the mode. A sound field carries a mode of the
+// order of h^2 times its curvature, far below it.
+constexpr double PRESSURE_MODE_SHARE = 0.1;
+
+}  // namespace
+
+// Warns, at the first step of a run that shows it, when the recovered
+// penalty pressures of a plane group carry the alternating mode at a size
+// not small against their smooth part, or against the viscous pressure
+// scale mu U / L of the flow where the pressure is nearly 0. The mode comes
+// where the velocities the walls prescribe leave no room for a pressure the
+// element holds (a lid's corners, where the wall velocity jumps): it
+// pollutes the element pressures, the nodal pressures at the domain corners
+// (held by one element each) and the velocities near the jump.
+void warn_of_pressure_mode(const StepContext& s) {
+  static bool warned = false;
+  const ICONTR& ic = *s.ic;
+  if (ic.KKORAK <= 1) warned = false;
+  if (warned) return;
+  const PressureMode m = plane_pressure_mode(s);
+  if (m.patches == 0 || !(m.mode > 0.0)) return;
+  double speed = 0.0, lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  for (std::int64_t n = 0; n < ic.NPT; ++n) {
+    const double* g = s.GNODE + 12 * n;
+    speed = std::max(speed, std::hypot(g[1], g[3]));
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = std::min(lo[k], s.CCORD[3 * n + k]);
+      hi[k] = std::max(hi[k], s.CCORD[3 * n + k]);
+    }
+  }
+  const double length = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+  const double viscous = length > 0.0 ? std::fabs(s.rc->AMI) * speed / length : 0.0;
+  if (!(m.mode > PRESSURE_MODE_SHARE * std::max(m.smooth, viscous))) return;
+  warned = true;
+  auto e_text = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.3E", v);
+    return std::string(b);
+  };
+  std::string where;
+  for (int k = 0; k < 3 && m.largest[k] != 0; ++k)
+    where += (k == 0 ? "" : ", ") + std::to_string(m.largest[k]) + " (" + e_text(m.largest_size[k]) + ")";
+  warn_console_and_listing(
+      ic.IIZLAZ,
+      {" *** WARNING: THE PENALTY PRESSURES OF STEP " + std::to_string(ic.KKORAK) +
+           " CARRY AN ALTERNATING (CHECKERBOARD) MODE OF SIZE " + e_text(m.mode) + " (ROOT MEAN SQUARE) AGAINST " +
+           e_text(std::max(m.smooth, viscous)) + " OF THEIR SMOOTH PART,",
+       "     LARGEST IN ELEMENTS " + where + ": THE VELOCITIES THE WALLS PRESCRIBE EXCITE A PRESSURE MODE",
+       "     THE PENALTY ELEMENT LEAVES FREE. THE ELEMENT PRESSURES AND THE NODAL PRESSURES AT THE DOMAIN",
+       "     CORNERS ARE NOT USABLE, AND THE VELOCITIES NEAR A JUMP OF THE WALL VELOCITY (A LID'S CORNERS)",
+       "     ARE OFF; THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE"});
+}
+
 void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery) {
   const ICONTR& ic = *s.ic;
   const FamilyServices& services = family_services();
@@ -409,7 +467,12 @@ void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery
     services.plane_forces(s, it);
   }
   if (penalty_recovery && s.rc->PENALT > 1.0) {
-    if (ic.NETIP == 2 && services.plane_penalty_pressure) services.plane_penalty_pressure(s, it);
+    if (ic.NETIP == 2 && services.plane_penalty_pressure) {
+      services.plane_penalty_pressure(s, it);
+      // The segregated passes end each step unconverged: their state is
+      // judged once the coupled check has confirmed it.
+      if (ANCTRL.METOD != 4) warn_of_pressure_mode(s);
+    }
     if (ic.NETIP == 3 && services.spatial_penalty_pressure) services.spatial_penalty_pressure(s, it);
   }
   write_step_pressures(s, it);

@@ -104,6 +104,50 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
 
 // ---- element group ----------------------------------------------------------
 
+// The values of the WALL-MOTION-CARDs, card by card in the order of their
+// fields, to full precision: the listing is where a user finds the motion
+// the run takes (the graphics file holds datasets only).
+static void echo_wall_motion_cards(std::int32_t IOUT, std::int32_t ISRPS) {
+  const WALMOT_t& W = WALMOT;
+  if (ISRPS != 0 && ISRPS != 1) return;
+  if (W.MODMOT < 1 || W.MODMOT > 5) return;
+  const std::string heading = ISRPS == 1 ? "W A L L   M O T I O N   D A T A" : "P O D A C I   O   K R E T A N J U   Z I D A";
+  const std::string card = ISRPS == 1 ? "WALL-MOTION-CARD" : "KARTICA KRETANJA ZIDA";
+  fio::write_fmt(IOUT, "(" + fmt_heading(heading, static_cast<int>(heading.size())) +
+                           "//11X,'MODMOT =',I5)",
+                 {W.MODMOT});
+  struct Value {
+    const char* name;
+    double real;
+    std::int32_t integer;
+    bool is_integer;
+  };
+  auto R = [](const char* n, double v) { return Value{n, v, 0, false}; };
+  auto I = [](const char* n, std::int32_t v) { return Value{n, 0.0, v, true}; };
+  auto write_card = [&](int number, std::initializer_list<Value> values) {
+    fio::write_fmt(IOUT, "(/11X," + fmt_text(card + " " + std::to_string(number)) + ")");
+    for (const Value& v : values) {
+      const std::string label = fmt_text(std::string(v.name) + std::string(8 - std::string_view(v.name).size(), ' ') + "=");
+      if (v.is_integer) fio::write_fmt(IOUT, "(16X," + label + ",I13)", {v.integer});
+      else fio::write_fmt(IOUT, "(16X," + label + ",1P,D13.5)", {v.real});
+    }
+  };
+  if (W.MODMOT == 3) {
+    write_card(1, {R("TPERM", W.TPERM), I("WMP26", W.WMP26), R("VOLBAS", W.VOLBAS), R("WMP25", W.WMP25),
+                   R("WMP10", W.WMP10)});
+    write_card(2, {R("WMP01", W.WMP01), R("WMP02", W.WMP02), R("WMP03", W.WMP03), I("NODACR", W.NODACR),
+                   I("WMP09", W.WMP09), R("WMP11", W.WMP11), R("WMP12", W.WMP12), R("WMP13", W.WMP13)});
+    write_card(3, {R("WMP04", W.WMP04), R("WMP05", W.WMP05), R("WMP06", W.WMP06), R("WMP07", W.WMP07)});
+  } else {
+    write_card(1, {R("TPERM", W.TPERM), R("VOLCHG", W.VOLCHG), R("WMP14", W.WMP14), R("DMOT", W.DMOT),
+                   R("WMP16", W.WMP16), R("WMP17", W.WMP17), R("WMP18", W.WMP18), I("WMP31", W.WMP31)});
+    write_card(2, {I("NODLIN", W.NODLIN), I("WMP28", W.WMP28), R("WMP19", W.WMP19), R("WMP20", W.WMP20),
+                   R("WMP21", W.WMP21), I("WMP26", W.WMP26), R("VOLBAS", W.VOLBAS), R("WMP25", W.WMP25),
+                   I("WMP29", W.WMP29), I("WMP30", W.WMP30)});
+  }
+  fio::write_fmt(IOUT, "(//)");
+}
+
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
             std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS,
             fio::CardImage* CARD_READ) {
@@ -170,6 +214,7 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
             "//16X,'EQ.1; 2D OSNOSIMETRICNI ELEMENT U XY RAVNI'///)",
         {NETIP, NET, INDAX});
   }
+  echo_wall_motion_cards(IOUT, ISRPS);
   if (NETIP != 2 && NETIP != 3)
     fio::deck_error(group_card, CARD, "NETIP",
                     "value " + std::to_string(NETIP) + " is neither 2 (plane) nor 3 (spatial)");

@@ -1,9 +1,10 @@
 // The mesh part of the graphics file (I-DEAS universal file): nodes
 // (dataset 15), constraint flags (dataset 757) and elements (dataset 71).
 // The file holds datasets only: the parameters of the built-in wall motions
-// are echoed on the listing with the cards that give them (mesh_cards.cpp),
-// not written ahead of the first dataset, where no reader of the format
-// expects a line that is not a delimiter.
+// are echoed on the listing after the element group's data, every field of
+// the WALL-MOTION-CARDs under its name (RDGRUP, mesh_cards.cpp), not written
+// ahead of the first dataset, where no reader of the format expects a line
+// that is not a delimiter.
 //
 // Element records of dataset 71 carry the standard FE descriptor of each
 // element kind, so that readers of the format draw the right element:

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -1184,6 +1185,105 @@ std::vector<Row> table() {
       dense(warned({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), PEN, 1e-3, 2),
       dense(warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), 1e-3, 1e-3, 2),
   };
+}
+
+// ---------------------------------------------------------------------------
+// Closed flows driven in the penalty form: every boundary velocity is
+// prescribed, no pressure is fixed, and the penalty pressure -PENALT div u
+// takes the mean 0 (no flow crosses the boundary). A Stokes field the kind
+// holds exactly (density 0) comes back to the penalty's compressibility,
+// its pressure at every node, with no warning:
+//   9-node: u = x^2, v = -2 x y, p = 2 MU (x - 1/2) (its lid y = 1 slides
+//     at x^2, its wall x = 1 moves normal to itself);
+//   axisymmetric 9-node on radii 1..2: u_r = r, u_z = -2 z, p = 0;
+//   4-node: the stagnation flow u = x, v = -y, p = 0;
+// and the box at rest under GY = -1 (density 1), p = 1/2 - y.
+// The lid-driven cavity (lid u = 1, its corner nodes on the side walls) and
+// the cavity whose lid slides at 16 x^2 (1 - x)^2 excite the pressure mode
+// the penalty element leaves free: the run warns of it, naming elements.
+
+enum class ClosedFlow { Stokes, Rest, Cavity, SmoothLid };
+
+struct ClosedRow {
+  Kind kind;
+  ClosedFlow flow;
+  int n;  // elements a side
+  double penalt = 1e8;
+};
+
+Vec closed_stokes(Kind k, ClosedFlow f, double x, double y) {
+  if (f == ClosedFlow::Rest) return {0.0, 0.0, 0.0};
+  if (k == Kind::Q9) return {x * x, -2 * x * y, 0.0};
+  if (k == Kind::AX9) return {x, -2 * y, 0.0};
+  return {x, -y, 0.0};
+}
+double closed_stokes_pressure(Kind k, ClosedFlow f, double x, double y) {
+  if (f == ClosedFlow::Rest) return 0.5 - y;
+  return k == Kind::Q9 ? 2 * MU * (x - 0.5) : 0.0;
+}
+
+TEST(AcceptedCombinations, ClosedFlowsDrivenInThePenaltyForm) {
+  const char* const MODE = " *** WARNING: THE PENALTY PRESSURES OF STEP 1 CARRY AN ALTERNATING (CHECKERBOARD) MODE";
+  const ClosedRow rows[] = {
+      {Kind::Q9, ClosedFlow::Stokes, 4},      {Kind::AX9, ClosedFlow::Stokes, 4},
+      {Kind::Q4, ClosedFlow::Stokes, 8},      {Kind::Q9, ClosedFlow::Rest, 4, 1e6},
+      {Kind::Q9, ClosedFlow::Cavity, 8, 1e6},
+      {Kind::Q4, ClosedFlow::Cavity, 16, 1e6}, {Kind::Q9, ClosedFlow::SmoothLid, 8, 1e6},
+  };
+  for (const ClosedRow& r : rows) {
+    const bool stokes = r.flow == ClosedFlow::Stokes || r.flow == ClosedFlow::Rest;
+    SCOPED_TRACE(std::string(kind_name(r.kind)) + (r.flow == ClosedFlow::Rest ? ", box at rest"
+                                                   : stokes                   ? ", Stokes field"
+                                                   : r.flow == ClosedFlow::Cavity
+                                                                                  ? ", lid-driven cavity"
+                                                                                  : ", smooth lid"));
+    test::PlaneDeck d;
+    d.nodes = r.kind == Kind::Q4 ? 4 : 9;
+    d.nx = d.ny = r.n;
+    d.indax = axisymmetric(r.kind) ? 1 : 0;
+    d.ipenal = 1, d.penalt = r.penalt;
+    d.dens = r.flow == ClosedFlow::Rest ? 1.0 : 0.0, d.visc = MU;
+    if (r.flow == ClosedFlow::Rest) d.gy = -1.0;
+    d.epstr = 1e-6, d.ibound = 1, d.nprint = 0;
+    const double shift = axisymmetric(r.kind) ? 1.0 : 0.0;  // the radius of the grid's x = 0
+    if (shift != 0.0) d.place = [shift](double x, double y) { return std::pair{x + shift, y}; };
+    d.fixed = [](double x, double y, int k) { return k <= 2 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1)); };
+    const ClosedFlow flow = r.flow;
+    const Kind kind = r.kind;
+    d.value = [=](double x, double y, int k) {
+      if (k > 2) return 0.0;
+      if (stokes) return closed_stokes(kind, flow, x + shift, y)[k - 1];
+      if (k != 1 || !on(y, 1) || on(x, 0) || on(x, 1)) return 0.0;
+      return flow == ClosedFlow::Cavity ? 1.0 : 16 * x * x * (1 - x) * (1 - x);
+    };
+    const Outcome o = solve(d.text(), d.np(), false);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    if (!stokes) {
+      for (const std::string* text : {&o.console, &o.listing}) {
+        const std::size_t at = text->find(MODE);
+        ASSERT_NE(at, std::string::npos) << test::tail(*text);
+        const std::string said = text->substr(at, 700);
+        const std::size_t elements = said.find("LARGEST IN ELEMENTS ");
+        ASSERT_NE(elements, std::string::npos) << said;
+        const long e = std::strtol(said.c_str() + elements + 20, nullptr, 10);
+        EXPECT_TRUE(e >= 1 && e <= r.n * r.n) << said;
+        EXPECT_NE(said.find("NOT USABLE"), std::string::npos) << said;
+        EXPECT_NE(said.find("IPENAL = 0"), std::string::npos) << said;
+      }
+      continue;
+    }
+    EXPECT_EQ(o.console.find("*** WARNING"), std::string::npos) << test::tail(o.console);
+    EXPECT_EQ(o.listing.find("*** WARNING"), std::string::npos);
+    ASSERT_EQ(o.x.size(), static_cast<std::size_t>(d.np()));
+    double du = 0.0, dp = 0.0;
+    for (std::size_t n = 0; n < o.x.size(); ++n) {
+      const Vec want = closed_stokes(r.kind, r.flow, o.x[n][0], o.x[n][1]);
+      for (int k = 0; k < 2; ++k) du = std::max(du, std::fabs(o.u[n][k] - want[k]));
+      dp = std::max(dp, std::fabs(o.p[n] - closed_stokes_pressure(r.kind, r.flow, o.x[n][0], o.x[n][1])));
+    }
+    EXPECT_LE(du, 1e-6) << "largest velocity error (speed 1 to 2)";
+    EXPECT_LE(dp, 1e-5 * MU) << "largest pressure error (scale MU)";
+  }
 }
 
 // Heat conduction alone on the symmetric skyline: the plate 1 <= x <= 3

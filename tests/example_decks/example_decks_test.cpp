@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "driver/control_blocks.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/work_array.hpp"
 #include "driver/platform/units.hpp"
 #include "output/results/results_fixture.hpp"
+#include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
 
@@ -249,6 +252,63 @@ TEST_F(SolvedExample, StartupFollowsTheSeriesSolution) {
     EXPECT_NEAR(value(n, 2), 0.0, 1e-12) << n;
     EXPECT_NEAR(value(n, 4), 0.0, 1e-12) << n;
   }
+}
+
+// An example deck in the penalty form: IPENAL = 1 on BASIC-DATA-1 and
+// PENALT on the GROUP-MATERIAL-CARD (the cards after their comment cards).
+std::string in_penalty_form(const std::string& deck, const char* penalt) {
+  std::vector<std::string> lines = test::lines_of(deck);
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i].rfind("C  BASIC-DATA-1", 0) == 0) lines[i + 1].replace(40, 5, "    1");
+    if (lines[i].rfind("C  GROUP-CARD", 0) == 0) lines[i + 2] = lines[i + 2].substr(0, 15) + penalt;
+  }
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+// The lid-driven cavity in the penalty form: the jumps of the wall velocity
+// at the lid's corners excite the pressure mode the penalty element leaves
+// free, +-PENALT/24 at the recovery points of every element (+, -, -, +),
+// which is no pressure. The run warns of it, naming the elements, on the
+// console and the listing. The open channel in the penalty form carries no
+// such mode: it stays quiet and gives its pressure.
+TEST_F(SolvedExample, PenaltyCavityWarnsOfItsPressureModeWhereTheChannelStaysQuiet) {
+  const std::string warning = " *** WARNING: THE PENALTY PRESSURES OF STEP 1 CARRY AN ALTERNATING (CHECKERBOARD) MODE";
+  test::write_file(dir / "cavity.dat",
+                   in_penalty_form(test::read_file(test::source_path("examples/cavity.dat")), "   1.0E+06"));
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(test::run_deck_in_process("cavity.dat"), 0);
+  console = testing::internal::GetCapturedStdout();
+  fio::close_all();
+  const std::string listing = test::read_file(dir / "cavity.lst");
+  for (const std::string* text : {static_cast<const std::string*>(&console), &listing}) {
+    const std::size_t at = text->find(warning);
+    ASSERT_NE(at, std::string::npos) << test::tail(*text);
+    const std::string said = text->substr(at, 700);
+    // The mode's size, PENALT/24 in every element.
+    const std::size_t size_at = said.find("MODE OF SIZE ");
+    ASSERT_NE(size_at, std::string::npos) << said;
+    EXPECT_NEAR(std::strtod(said.c_str() + size_at + 13, nullptr), 1.0e6 / 24, 0.02 * 1.0e6 / 24) << said;
+    const std::size_t elements_at = said.find("LARGEST IN ELEMENTS ");
+    ASSERT_NE(elements_at, std::string::npos) << said;
+    const long first = std::strtol(said.c_str() + elements_at + 20, nullptr, 10);
+    EXPECT_GE(first, 1) << said;
+    EXPECT_LE(first, 256) << said;
+    for (const char* part : {"THE ELEMENT PRESSURES AND THE NODAL PRESSURES AT THE DOMAIN", "CORNERS ARE NOT USABLE",
+                             "THE VELOCITIES NEAR A JUMP OF THE WALL VELOCITY (A LID'S CORNERS)",
+                             "THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE"})
+      EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+  }
+  EXPECT_EQ(test::occurrences(console, "*** WARNING"), 1) << test::tail(console);
+
+  test::write_file(dir / "channel.dat",
+                   in_penalty_form(test::read_file(test::source_path("examples/channel.dat")), "   1.0E+06"));
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(test::run_deck_in_process("channel.dat"), 0);
+  console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console.find("*** WARNING"), std::string::npos) << test::tail(console);
+  for (int n = 1; n <= nodes(); ++n) EXPECT_NEAR(value(n, 4), 0.8 * (4.0 - coord(n, 1)), 1e-4) << n;
 }
 
 }  // namespace

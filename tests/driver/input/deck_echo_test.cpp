@@ -18,6 +18,7 @@
 #include "driver/mesh_cards.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "support/deck_mutator.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
@@ -46,6 +47,80 @@ TEST(DeckEcho, EnglishListingOfACheckOnlyDeckMatchesTheGolden) {
   expect_golden(read_file(dir / "cavity.lst"), "cavity9_check.en.lst");
   // The check-only run still leaves the mesh datasets in the graphics file.
   EXPECT_FALSE(read_file(dir / "cavity.unv").empty());
+}
+
+// A positive EPSTR is kept however fine, and the listing echoes it; blank or
+// 0 takes the default 1E-3 whatever EPSTA holds (a tolerance of 0 could
+// never be met).
+TEST(DeckValues, RelativeToleranceIsKeptAsWrittenAndOnlyBlankOrZeroTakesItsDefault) {
+  struct Case {
+    const char* epsta;
+    const char* epstr;
+    const char* echo;
+  };
+  for (const Case& c : {Case{"   1.0E-12", "   1.0E-11", "EPSTR = 1.000D-11"},
+                        Case{"    1.0E-6", "   1.0E-16", "EPSTR = 1.000D-16"},
+                        Case{"   1.0E-12", "          ", "EPSTR = 1.000D-03"},
+                        Case{"   1.0E-12", "       0.0", "EPSTR = 1.000D-03"}}) {
+    TempDir dir;
+    std::vector<std::string> lines = test::lines_of(read_file(source_path(CAVITY)));
+    lines[4] = std::string("    0    0    1    0") + c.epsta + c.epstr + "    0    0    0    0    1   0.50000";
+    std::string deck;
+    for (const std::string& l : lines) deck += l + "\n";
+    write_file(dir / "cavity.dat", deck);
+    const test::RunResult r = test::run_golt(dir.path(), "cavity.dat\n\n\n");
+    ASSERT_EQ(r.status, 0) << c.epstr << "\n" << r.out << r.err;
+    EXPECT_NE(read_file(dir / "cavity.lst").find(c.echo), std::string::npos) << "EPSTR field '" << c.epstr << "'";
+  }
+}
+
+// The WALL-MOTION-CARDs are echoed on the listing, every field under its
+// name to six digits, in both layouts: MODMOT = 4 (two cards; the mesh
+// stays) and 3 (three cards; the inflow sections' inner nodes 2 and 5
+// fixed, as the motion needs).
+TEST(DeckEcho, WallMotionCardsAreEchoedWithTheirValues) {
+  struct Case {
+    const char* group;
+    const char* cards;
+    std::vector<const char*> echoed;
+  };
+  const Case cases[] = {
+      {"    2         2    0    4",
+       "     2.500 0.1234567 0.5000000 1.2500000 0.0100000 0.0200000 0.0300000    1\n"
+       "    2    3 0.1000000 0.2000000     7.500    4 0.3000000 0.4000000    5    0",
+       {"W A L L   M O T I O N   D A T A", "MODMOT =    4", "WALL-MOTION-CARD 1", "TPERM   =  2.50000D+00",
+        "VOLCHG  =  1.23457D-01", "WMP14   =  5.00000D-01", "DMOT    =  1.25000D+00", "WMP16   =  1.00000D-02",
+        "WMP17   =  2.00000D-02", "WMP18   =  3.00000D-02", "WMP31   =            1", "WALL-MOTION-CARD 2",
+        "NODLIN  =            2", "WMP28   =            3", "WMP19   =  1.00000D-01", "WMP20   =  2.00000D-01",
+        "WMP21   =  7.50000D+00", "WMP26   =            4", "VOLBAS  =  3.00000D-01", "WMP25   =  4.00000D-01",
+        "WMP29   =            5", "WMP30   =            0"}},
+      {"    2         2    0    3",
+       "     1.000    6 0.5000000 0.2500000 1.000E-03\n"
+       "     0.100    30.000     0.300    2    7     0.400     0.500     0.600\n"
+       "     1.000     2.000    45.000    90.000",
+       {"MODMOT =    3", "WALL-MOTION-CARD 3", "TPERM   =  1.00000D+00", "WMP26   =            6",
+        "VOLBAS  =  5.00000D-01", "WMP25   =  2.50000D-01", "WMP10   =  1.00000D-03", "WMP01   =  1.00000D-01",
+        "WMP02   =  3.00000D+01", "WMP03   =  3.00000D-01", "NODACR  =            2", "WMP09   =            7",
+        "WMP11   =  4.00000D-01", "WMP12   =  5.00000D-01", "WMP13   =  6.00000D-01", "WMP04   =  1.00000D+00",
+        "WMP05   =  2.00000D+00", "WMP06   =  4.50000D+01", "WMP07   =  9.00000D+01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    TempDir dir;
+    std::vector<std::string> lines = test::lines_of(read_file(source_path("tests/driver/input/decks/channel_check.dat")));
+    lines[14] = std::string(c.group) + "\n" + c.cards;  // the GROUP-CARD (deck line 15) and its motion cards
+    lines[8] = "2 1 1 0 0 1  1.0 0.0 0.0";             // the sections' inner nodes, fixed
+    lines[12] = "5 1 1 0 0 1  1.0 1.0 0.0";
+    std::string deck;
+    for (const std::string& l : lines) deck += l + "\n";
+    write_file(dir / "channel.dat", deck);
+    const test::RunResult r = test::run_golt(dir.path(), "channel.dat\n\n\n");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::string listing = read_file(dir / "channel.lst");
+    for (const char* e : c.echoed) EXPECT_NE(listing.find(e), std::string::npos) << e << "\n" << listing.substr(0, 6000);
+    // The graphics file still begins with its first dataset.
+    EXPECT_EQ(read_file(dir / "channel.unv").rfind("    -1\n", 0), 0u);
+  }
 }
 
 // Reads the cavity deck through the card readers in the order of the deck
