@@ -493,7 +493,9 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
     near.erase(std::unique(near.begin(), near.end()), near.end());
     for (const std::int32_t f : near) {
       const BoundaryFace& F = bf[static_cast<std::size_t>(f)];
-      if (F.h.element == G.h.element) continue;
+      // A quadrilateral face against triangles is a join of the 8-node
+      // cell tables, whose loop cuts prisms and hexahedra into tetrahedra.
+      if (F.h.element == G.h.element || F.ncorners != G.ncorners) continue;
       const double tol = CONTACT_DISTANCE * std::min(F.size, G.size);
       bool apart = false;
       for (int c = 0; c < 3; ++c) apart = apart || F.lo[c] > G.hi[c] + tol || G.lo[c] > F.hi[c] + tol;
