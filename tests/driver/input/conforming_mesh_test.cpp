@@ -245,5 +245,37 @@ TEST(ConformingMesh, TetrahedraWhoseFacesCutASquareTheOtherWayAreRefused) {
   expect_quiet("the duct", run_deck(duct(false)));
 }
 
+// gmsh meshes (tests/driver/input/gmsh_decks.py): curved 9-node sides round
+// a hole, pipes of 4- and 10-node tetrahedra, graded bricks, in metres and
+// in micrometres and kilometres, all quiet; two half annuli of 10-node cells
+// meshed apart, whose seam is a slit with its velocities free (refused) and
+// a baffle with them fixed (warned of, accepted).
+TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedUnlessItIsAWall) {
+  TempDir dir;
+  auto deck = [&dir](const std::string& kind, const char* scale) {
+    const std::string file = kind + ".dat";
+    const RunResult made = run_command(dir.path(), "/usr/bin/python3 '" +
+                                                       source_path("tests/driver/input/gmsh_decks.py").string() +
+                                                       "' " + kind + " " + file + " " + scale);
+    EXPECT_EQ(made.status, 0) << made.out << made.err;
+    return read_file(dir / file);
+  };
+  const std::pair<const char*, const char*> sound[] = {{"q9", "1"}, {"q9", "1e3"}, {"t4", "1"}, {"t10", "1"},
+                                                       {"t10", "1e-6"}, {"h8", "1"}, {"h8", "1e-6"}};
+  for (const auto& [kind, scale] : sound) {
+    const DeckOutcome r = run_deck(deck(kind, scale));
+    expect_quiet(std::string(kind) + " at scale " + scale, r);
+    EXPECT_EQ(r.console.find("*** WARNING"), std::string::npos) << kind << " " << scale << "\n" << r.console;
+  }
+  const DeckOutcome slit = run_deck(deck("t10ann", "1"));
+  EXPECT_EQ(slit.status, 2) << slit.console;
+  EXPECT_TRUE(says(slit, "NODES LIE AT THE POINT OF ANOTHER NODE")) << slit.console;
+  EXPECT_TRUE(says(slit, "but is another node")) << slit.console;
+  EXPECT_TRUE(says(slit, "faces " + std::string(SLIT))) << slit.console;
+  const DeckOutcome baffle = run_deck(deck("t10baf", "1"));
+  expect_quiet("the baffle of the half annuli", baffle);
+  EXPECT_TRUE(says(baffle, "NODES LIE AT THE POINT OF ANOTHER NODE")) << baffle.console;
+}
+
 }  // namespace
 }  // namespace golt::test
