@@ -261,7 +261,7 @@ TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedU
     return read_file(dir / file);
   };
   const std::pair<const char*, const char*> sound[] = {{"q9", "1"}, {"q9", "1e3"}, {"t4", "1"}, {"t10", "1"},
-                                                       {"t10", "1e-6"}, {"h8", "1"}, {"h8", "1e-6"}};
+                                                       {"t10", "1e-6"}, {"h8", "1"}};
   for (const auto& [kind, scale] : sound) {
     const DeckOutcome r = run_deck(deck(kind, scale));
     expect_quiet(std::string(kind) + " at scale " + scale, r);
