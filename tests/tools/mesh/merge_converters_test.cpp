@@ -611,6 +611,7 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
     bool mixed = false;    // the mixed form: pressures at the corners, node 1's fixed
     int status = EXIT_NORMAL;
     const char* stop = "";  // what the listing says when the run stops
+    int layers = 1;         // of the box's cubes: 1 leaves no node inside
   } cases[] = {
       {2, 4, 6, "", "c tethra4 elements", 4},
       {3, 5, 6, "c nodes", "c tethra41 elements", 4, true},
@@ -627,6 +628,10 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
       {12, 11, 6, "C NODES", "c tethra elements", 10, false, EXIT_INPUT, NOT_CONFORMING},
       {6, 10, 5, "C NODES", "c tethra elements", 10, true, EXIT_INPUT, NOT_CONFORMING},
       {8, 10, 6, "C NODES", "c tethra elements", 10, true, EXIT_INPUT, NOT_CONFORMING},
+      // The 5-node cells with nodes inside the box (three layers): their
+      // faces that do not match leave slits where the velocity is free.
+      {3, 5, 6, "c nodes", "c tethra41 elements", 4, true, EXIT_INPUT, NOT_CONFORMING, 3},
+      {4, 5, 5, "c nodes", "c tethra41 elements", 4, true, EXIT_INPUT, NOT_CONFORMING, 3},
       // 8-node rows refused at input: MERG01's collapsed form reads as
       // prisms, which the hexahedron loop does not take; MERG11's rows
       // carry no material word.
@@ -637,7 +642,7 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(mirror ? "mirror-handed " : "deck-handed ") + "MERG" + std::to_string(k.conv) +
                    (k.mixed ? ", mixed form" : ""));
-      HexMesh m = test::box_mesh(10, 10, 1);
+      HexMesh m = test::box_mesh(10, 10, k.layers);
       if (!mirror) m = deck_handed(m);
       const HexMesh input = m;
       Converted c = convert(k.conv, m);
@@ -654,8 +659,8 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
         xyz[static_cast<std::size_t>(n.number - 1)] = n.xyz;
         codes[static_cast<std::size_t>(n.number - 1)] = n.codes;
       }
-      auto on_box = [](const std::array<double, 3>& p) {
-        return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == 1.0;
+      auto on_box = [&k](const std::array<double, 3>& p) {
+        return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == k.layers;
       };
       // The mixed form: pressures at the cells' corners, one of them (node
       // 1) fixed; the penalty form: every pressure fixed.
