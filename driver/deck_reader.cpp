@@ -87,6 +87,7 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
                            const std::int32_t* NGPSIL, std::int32_t NUMST, const double (&G)[3]) {
   check_element_overlaps(faces, NET, CORD, &element_lines);
   warn_coincident_nodes(NP2DMX, NET, NEL, CORD, NP);
+  check_conforming_faces(faces, CORD, IDKOD, &element_lines);
   PressureDeck d;
   d.NETIP = NETIP, d.NDIM = NP2DMX, d.NET = NET, d.NP = NP;
   d.NEL = NEL, d.CORD = CORD, d.IDKOD = IDKOD, d.PENALT = PENALT;

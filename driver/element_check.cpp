@@ -461,6 +461,110 @@ void check_element_overlaps(const FaceIndex& faces, std::int32_t NET, const doub
           EXIT_INPUT);
 }
 
+namespace {
+
+// A node whose free velocity components carry more than this share of the
+// square of a face's unit normal lets the flow through the face.
+constexpr double OPEN_SHARE = 0.01;
+
+}  // namespace
+
+void check_conforming_faces(const FaceIndex& faces, const double* CORD, const std::int32_t* IDKOD,
+                            const std::vector<long>* LINES) {
+  const std::int32_t NETIP = faces.NETIP(), NDIM = faces.NDIM();
+  if (!has_element_topology(NETIP, NDIM)) return;
+  const std::vector<FaceContact> contacts = faces.boundary_contacts(CORD);
+  if (contacts.empty()) return;
+  const int velocities = NETIP == 2 ? 2 : 3;
+  auto code = [&](std::int32_t n, int k) { return IDKOD[6 * static_cast<std::int64_t>(n - 1) + (k - 1)]; };
+  auto holds = [&](std::int32_t e, std::int32_t n) {
+    const std::int32_t* r = faces.row(e);
+    return std::find(r, r + NDIM, n) != r + NDIM;
+  };
+  auto xyz = [&](std::int32_t n, int d) { return CORD[3 * (static_cast<std::int64_t>(n) - 1) + d]; };
+  const char* side = NETIP == 2 ? "side" : "face";
+  const std::string sides = NETIP == 2 ? "sides" : "faces";
+  std::int64_t refused = 0;
+  for (const FaceContact& c : contacts) {
+    std::int32_t na[MAX_FACE_NODES], nb[MAX_FACE_NODES], corners[4];
+    const int ka = row_face_nodes(NETIP, NDIM, faces.row(c.a.element), c.a.face, na);
+    const int kb = row_face_nodes(NETIP, NDIM, faces.row(c.b.element), c.b.face, nb);
+    const int m = row_face_corners(NETIP, NDIM, faces.row(c.a.element), c.a.face, corners);
+    double n[3], centre[3], size = 0.0;
+    if (!face_geometry(CORD, corners, m, n, centre, size)) continue;
+    // Where the two elements are joined (a node of both) the flow crosses;
+    // the other nodes of the two faces decide.
+    bool open = false, free = false;
+    auto look = [&](const std::int32_t* nodes, int k, std::int32_t other) {
+      for (int i = 0; i < k; ++i) {
+        if (holds(other, nodes[i])) continue;
+        double through = 0.0;
+        for (int v = 1; v <= velocities; ++v)
+          if (code(nodes[i], v) == 0) through += n[v - 1] * n[v - 1], free = true;
+        open = open || through > OPEN_SHARE;
+        free = free || code(nodes[i], 5) == 0;
+      }
+    };
+    look(na, ka, c.b.element);
+    look(nb, kb, c.a.element);
+    if (!(c.pattern ? free : open) || ++refused > ELEMENT_CHECK_LISTED) continue;
+    auto listed = [](const std::int32_t* nodes, int k) {
+      std::string s;
+      for (int i = 0; i < k; ++i) s += " " + std::to_string(nodes[i]);
+      return s;
+    };
+    std::int32_t cb[4];
+    const int mb = row_face_corners(NETIP, NDIM, faces.row(c.b.element), c.b.face, cb);
+    std::string msg = element_head(c.a.element, faces.row(c.a.element), NDIM, LINES);
+    if (c.pattern) {
+      std::string shared;
+      for (int i = 0; i < m; ++i)
+        if (std::find(cb, cb + mb, corners[i]) != cb + mb) shared += " " + std::to_string(corners[i]);
+      msg += ": its face of corners" + listed(corners, m) + " and the face of corners" + listed(cb, mb) + " of " +
+             element_named(c.b.element, LINES) + " share the corners" + shared +
+             " but not their pattern: the faces of the two elements do not match, so that they leave a gap "
+             "between them; number the corners of each element in its kind's order (a face begun at another "
+             "corner or turned is another face)";
+      report(msg);
+      continue;
+    }
+    msg += ": its " + std::string(side) + " of nodes" + listed(na, ka) + " and the " + side + " of nodes" +
+           listed(nb, kb) + " of " + element_named(c.b.element, LINES) + " lie on one " +
+           (NETIP == 2 ? "line" : "surface") + " facing each other, but the two elements are not joined there";
+    // Each node of one face on the other: at one of its nodes (doubled
+    // nodes), or between them (a node hanging on it).
+    for (int i = 0; i < c.on_count; ++i) {
+      const std::int32_t node = c.on[static_cast<std::size_t>(i)];
+      const bool of_a = i < c.on_a;
+      const std::int32_t other = of_a ? c.b.element : c.a.element;
+      const std::int32_t* nodes = of_a ? nb : na;
+      const int k = of_a ? kb : ka;
+      std::int32_t twin = 0;
+      for (int j = 0; j < k && twin == 0; ++j) {
+        double d = 0.0;
+        for (int x = 0; x < 3; ++x) d += (xyz(node, x) - xyz(nodes[j], x)) * (xyz(node, x) - xyz(nodes[j], x));
+        if (std::sqrt(d) <= 1e-3 * size) twin = nodes[j];
+      }
+      msg += "; node " + std::to_string(node) +
+             (twin ? " lies at node " + std::to_string(twin) + " of element " + std::to_string(other) +
+                         " but is another node"
+                   : " lies on the " + std::string(side) + " of element " + std::to_string(other) +
+                         " but is no node of it");
+    }
+    msg += ". The velocity is free there, so the slit acts as an open boundary inside the domain: give the "
+           "elements on either side the same nodes along it (one node at each point, a side or face split where "
+           "its neighbours are), or fix the velocities there if a wall is meant";
+    report(msg);
+  }
+  if (refused == 0) return;
+  std::string summary = "*** INPUT ERROR: " + std::to_string(refused) + " " + (refused == 1 ? side : sides) +
+                        (refused == 1 ? " meets" : " meet") +
+                        " another element on part of its extent only (the mesh does not conform)";
+  if (refused > ELEMENT_CHECK_LISTED)
+    summary += " (the first " + std::to_string(ELEMENT_CHECK_LISTED) + " are listed above)";
+  fatal(summary + "; the mesh is refused before any step", EXIT_INPUT);
+}
+
 void warn_coincident_nodes(std::int32_t NDIM, std::int32_t NET, const std::int32_t* NEL, const double* CORD,
                            std::int32_t NP) {
   if (NET < 1 || NP < 2) return;

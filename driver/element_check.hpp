@@ -48,6 +48,21 @@ class FaceIndex;
 void check_element_overlaps(const FaceIndex& FACES, std::int32_t NET, const double* CORD,
                             const std::vector<long>* LINES);
 
+// Elements that meet on part of a side (plane) or face only, checked once
+// no two overlap: two faces on the boundary of the mesh that lie on one
+// surface facing each other (a node on a side or face of an element whose
+// node it is not, two volumes joined without merging their nodes, faces
+// split by different diagonals), or that share three corners but not their
+// pattern (a hexahedron's face numbered from another corner). Where the
+// velocity through them is free (the slit would act as an open boundary
+// inside the domain; a pattern that does not match, where any velocity or
+// temperature is free), each is named with its elements and nodes and the
+// run stops (EXIT_INPUT). Faces whose velocities are fixed are walls (a
+// baffle of doubled nodes, a thin wall meshed apart on its two sides) and
+// pass. IDKOD(6, NP) the codes of the nodes after the forced codes.
+void check_conforming_faces(const FaceIndex& FACES, const double* CORD, const std::int32_t* IDKOD,
+                            const std::vector<long>* LINES);
+
 // Distinct nodes of the elements at one point (closer than 1e-8 of the
 // mesh's size): the elements on either side of them do not connect there.
 // A warning naming them, on the console and the listing; the run goes on,

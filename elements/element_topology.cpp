@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "elements/spatial/cell_rows.hpp"
 
@@ -233,6 +234,336 @@ std::size_t FaceIndex::holders_of(const std::array<std::int32_t, 4>& key, const 
   while (hi != holders_.end() && hi->key == key) ++hi;
   first = lo == holders_.end() ? nullptr : &*lo;
   return static_cast<std::size_t>(hi - lo);
+}
+
+
+namespace {
+
+// Faces on the boundary closer than this share of the smaller one's size
+// lie on one surface; pieces of them facing each other (normals at more
+// than about 154 degrees) that cover more than CONTACT_SHARE of the smaller
+// face meet there. A node this near a piece lies on it.
+constexpr double CONTACT_DISTANCE = 1e-3;
+constexpr double CONTACT_SHARE = 1e-3;
+constexpr double FACING = -0.9;
+
+// A face on the boundary of the mesh, cut into pieces through its mid-side
+// nodes: segments of a plane side, triangles of a face, each ordered so that
+// its normal points out of the element.
+struct BoundaryFace {
+  FaceHolder h{};
+  int ncorners = 0, nnodes = 0, npieces = 0, piece_size = 0;
+  std::int32_t corners[4] = {};
+  std::int32_t nodes[MAX_FACE_NODES] = {};
+  std::int32_t piece[6][3] = {};
+  double lo[3] = {}, hi[3] = {};
+  double size = 0.0;   // the largest extent of its box
+  double measure = 0.0;   // the length or area of its pieces
+  int level = 0;       // its hash grid: cells of 2^level
+};
+
+struct Vec {
+  double x[3];
+};
+
+Vec at(const double* CORD, std::int32_t n) {
+  const double* p = CORD + 3 * (static_cast<std::int64_t>(n) - 1);
+  return {{p[0], p[1], p[2]}};
+}
+Vec sub(const Vec& a, const Vec& b) { return {{a.x[0] - b.x[0], a.x[1] - b.x[1], a.x[2] - b.x[2]}}; }
+double dot(const Vec& a, const Vec& b) { return a.x[0] * b.x[0] + a.x[1] * b.x[1] + a.x[2] * b.x[2]; }
+Vec cross(const Vec& a, const Vec& b) {
+  return {{a.x[1] * b.x[2] - a.x[2] * b.x[1], a.x[2] * b.x[0] - a.x[0] * b.x[2], a.x[0] * b.x[1] - a.x[1] * b.x[0]}};
+}
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+Vec scaled(const Vec& a, double s) { return {{a.x[0] * s, a.x[1] * s, a.x[2] * s}}; }
+
+// The normal of a piece (not of unit length): a segment's in the x-y plane,
+// a triangle's by the right hand.
+Vec piece_normal(const double* CORD, const std::int32_t* p, int size) {
+  const Vec a = at(CORD, p[0]), b = at(CORD, p[1]);
+  if (size == 2) return {{b.x[1] - a.x[1], a.x[0] - b.x[0], 0.0}};
+  return cross(sub(b, a), sub(at(CORD, p[2]), a));
+}
+
+// The edge node of shape s between corners a and b, 0 when it has none.
+std::int32_t edge_node(const Shape& s, std::int32_t a, std::int32_t b) {
+  for (int k = 0; k < s.nedges; ++k) {
+    const std::int32_t u = s.C[s.edges[k][0]], v = s.C[s.edges[k][1]];
+    if ((u == a && v == b) || (u == b && v == a)) return s.row[s.first_edge + k - 1];
+  }
+  return 0;
+}
+
+// Face f of the row of shape s as a boundary face; false for one without
+// extent.
+bool boundary_face(const Shape& s, const FaceHolder& h, const double* CORD, BoundaryFace& b) {
+  b = BoundaryFace{};
+  b.h = h;
+  b.ncorners = face_corners(s, h.face, b.corners);
+  if (b.ncorners < least_corners(s)) return false;
+  const int n = b.ncorners;
+  std::int32_t mid[4] = {};
+  bool curved = s.nedges > 0;
+  const int sides = n == 2 ? 1 : n;
+  for (int k = 0; k < sides && curved; ++k) curved = (mid[k] = edge_node(s, b.corners[k], b.corners[(k + 1) % n])) > 0;
+  for (int k = 0; k < n; ++k) b.nodes[b.nnodes++] = b.corners[k];
+  for (int k = 0; k < sides && curved; ++k) b.nodes[b.nnodes++] = mid[k];
+  auto add = [&b](std::int32_t p, std::int32_t q, std::int32_t r) {
+    b.piece[b.npieces][0] = p, b.piece[b.npieces][1] = q, b.piece[b.npieces][2] = r;
+    ++b.npieces;
+  };
+  b.piece_size = n == 2 ? 2 : 3;
+  if (n == 2 && curved) add(b.corners[0], mid[0], 0), add(mid[0], b.corners[1], 0);
+  else if (n == 2) add(b.corners[0], b.corners[1], 0);
+  else if (curved) {
+    for (int k = 0; k < n; ++k) add(mid[(k + n - 1) % n], b.corners[k], mid[k]);
+    for (int k = 1; k + 1 < n; ++k) add(mid[0], mid[k], mid[k + 1]);
+  } else {
+    for (int k = 1; k + 1 < n; ++k) add(b.corners[0], b.corners[k], b.corners[k + 1]);
+  }
+  // Out of the element: away from the centre of its corners.
+  Vec centre{{0, 0, 0}}, middle{{0, 0, 0}};
+  int m = 0;
+  for (int w = 1; w <= s.corners; ++w)
+    if (s.C[w] > 0) centre = {{centre.x[0] + at(CORD, s.C[w]).x[0], centre.x[1] + at(CORD, s.C[w]).x[1],
+                               centre.x[2] + at(CORD, s.C[w]).x[2]}},
+                    ++m;
+  centre = scaled(centre, 1.0 / m);
+  for (int k = 0; k < b.nnodes; ++k) {
+    const Vec p = at(CORD, b.nodes[k]);
+    for (int c = 0; c < 3; ++c) {
+      middle.x[c] += p.x[c] / b.nnodes;
+      b.lo[c] = k == 0 ? p.x[c] : std::min(b.lo[c], p.x[c]);
+      b.hi[c] = k == 0 ? p.x[c] : std::max(b.hi[c], p.x[c]);
+    }
+  }
+  const Vec outward = sub(middle, centre);
+  for (int k = 0; k < b.npieces; ++k) {
+    const Vec nk = piece_normal(CORD, b.piece[k], b.piece_size);
+    if (dot(nk, outward) < 0.0) std::swap(b.piece[k][0], b.piece[k][1]);
+    b.measure += b.piece_size == 2 ? norm(nk) : 0.5 * norm(nk);
+  }
+  for (int c = 0; c < 3; ++c) b.size = std::max(b.size, b.hi[c] - b.lo[c]);
+  if (!(b.size > 0.0) || !std::isfinite(b.size) || !(b.measure > 0.0)) return false;
+  b.level = std::ilogb(b.size) + 1;
+  return true;
+}
+
+// A point of the plane of a triangle piece in the frame of the piece.
+struct Point2 {
+  double u, v;
+};
+
+// The area of the part of convex polygon P (counter-clockwise) inside the
+// triangle T (counter-clockwise).
+double clipped_area(std::vector<Point2>& P, const Point2 (&T)[3], std::vector<Point2>& scratch) {
+  for (int e = 0; e < 3 && !P.empty(); ++e) {
+    const Point2 a = T[e], b = T[(e + 1) % 3];
+    auto side = [&](const Point2& p) { return (b.u - a.u) * (p.v - a.v) - (b.v - a.v) * (p.u - a.u); };
+    scratch.clear();
+    for (std::size_t i = 0; i < P.size(); ++i) {
+      const Point2 p = P[i], q = P[(i + 1) % P.size()];
+      const double sp = side(p), sq = side(q);
+      if (sp >= 0.0) scratch.push_back(p);
+      if ((sp >= 0.0) != (sq >= 0.0)) {
+        const double t = sp / (sp - sq);
+        scratch.push_back({p.u + t * (q.u - p.u), p.v + t * (q.v - p.v)});
+      }
+    }
+    P.swap(scratch);
+  }
+  double area = 0.0;
+  for (std::size_t i = 0; i < P.size(); ++i) {
+    const Point2 p = P[i], q = P[(i + 1) % P.size()];
+    area += p.u * q.v - q.u * p.v;
+  }
+  return 0.5 * std::fabs(area);
+}
+
+// A piece of a face in the frame of its line or plane: its origin, unit
+// direction (and second direction of a triangle), unit normal, length.
+struct Frame {
+  Vec o, e1, e2, n;
+  double length = 0.0;
+  Point2 T[3];
+};
+
+Frame frame_of(const double* CORD, const std::int32_t* p, int size) {
+  Frame f;
+  f.o = at(CORD, p[0]);
+  const Vec d = sub(at(CORD, p[1]), f.o);
+  f.length = norm(d);
+  f.e1 = scaled(d, f.length > 0.0 ? 1.0 / f.length : 0.0);
+  const Vec n = piece_normal(CORD, p, size);
+  const double nn = norm(n);
+  f.n = scaled(n, nn > 0.0 ? 1.0 / nn : 0.0);
+  f.e2 = cross(f.n, f.e1);
+  if (size == 3)
+    for (int k = 0; k < 3; ++k) {
+      const Vec r = sub(at(CORD, p[k]), f.o);
+      f.T[k] = {dot(r, f.e1), dot(r, f.e2)};
+    }
+  return f;
+}
+
+// Whether point X lies on the piece of frame F (within TOL of it).
+bool lies_on(const Frame& F, int size, const Vec& X, double tol) {
+  const Vec r = sub(X, F.o);
+  if (std::fabs(dot(r, F.n)) > tol) return false;
+  const Point2 p{dot(r, F.e1), dot(r, F.e2)};
+  if (size == 2) return p.u >= -tol && p.u <= F.length + tol;
+  for (int e = 0; e < 3; ++e) {
+    const Point2 a = F.T[e], b = F.T[(e + 1) % 3];
+    const double l = std::hypot(b.u - a.u, b.v - a.v);
+    if ((b.u - a.u) * (p.v - a.v) - (b.v - a.v) * (p.u - a.u) < -tol * l) return false;
+  }
+  return true;
+}
+
+bool holds(const std::int32_t* row, std::int32_t NDIM, std::int32_t n) {
+  return std::find(row, row + NDIM, n) != row + NDIM;
+}
+
+}  // namespace
+
+std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const {
+  std::vector<FaceContact> contacts;
+  std::vector<BoundaryFace> bf;
+  Shape s;
+  for_each_face([&](const FaceHolder* h, std::size_t n) {
+    if (n != 1 || !shape_of(netip_, ndim_, row(h->element), s)) return;
+    BoundaryFace b;
+    if (boundary_face(s, *h, CORD, b)) bf.push_back(b);
+  });
+  if (bf.size() < 2) return contacts;
+
+  // Each face in the cells of its own grid that its box (widened by the
+  // distance) meets: at most two a side, since a cell is above its size.
+  struct Entry {
+    std::int64_t level, i, j, k;
+    std::int32_t face;
+    bool operator<(const Entry& o) const {
+      return level != o.level ? level < o.level : i != o.i ? i < o.i : j != o.j ? j < o.j : k != o.k ? k < o.k : face < o.face;
+    }
+  };
+  auto cells = [&](const BoundaryFace& b, int level, std::int64_t (&from)[3], std::int64_t (&to)[3]) {
+    const double cell = std::ldexp(1.0, level), widen = CONTACT_DISTANCE * b.size;
+    for (int c = 0; c < 3; ++c) {
+      from[c] = static_cast<std::int64_t>(std::floor((b.lo[c] - widen) / cell));
+      to[c] = static_cast<std::int64_t>(std::floor((b.hi[c] + widen) / cell));
+    }
+  };
+  std::vector<Entry> grid;
+  grid.reserve(bf.size() * 4);
+  std::vector<int> levels;
+  for (std::size_t f = 0; f < bf.size(); ++f) {
+    std::int64_t from[3], to[3];
+    cells(bf[f], bf[f].level, from, to);
+    for (std::int64_t i = from[0]; i <= to[0]; ++i)
+      for (std::int64_t j = from[1]; j <= to[1]; ++j)
+        for (std::int64_t k = from[2]; k <= to[2]; ++k)
+          grid.push_back({bf[f].level, i, j, k, static_cast<std::int32_t>(f)});
+    levels.push_back(bf[f].level);
+  }
+  std::sort(grid.begin(), grid.end());
+  std::sort(levels.begin(), levels.end());
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+
+  std::vector<std::int32_t> near;
+  std::vector<Point2> polygon, scratch;
+  for (std::size_t g = 0; g < bf.size(); ++g) {
+    const BoundaryFace& G = bf[g];
+    // The faces of its size or above whose cells its box meets; a face of
+    // its own grid once, from the later of the two.
+    near.clear();
+    for (const int level : levels) {
+      if (level < G.level) continue;
+      std::int64_t from[3], to[3];
+      cells(G, level, from, to);
+      for (std::int64_t i = from[0]; i <= to[0]; ++i)
+        for (std::int64_t j = from[1]; j <= to[1]; ++j)
+          for (std::int64_t k = from[2]; k <= to[2]; ++k) {
+            auto it = std::lower_bound(grid.begin(), grid.end(), Entry{level, i, j, k, 0});
+            for (; it != grid.end() && it->level == level && it->i == i && it->j == j && it->k == k; ++it)
+              if (level > G.level || static_cast<std::size_t>(it->face) < g) near.push_back(it->face);
+          }
+    }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (const std::int32_t f : near) {
+      const BoundaryFace& F = bf[static_cast<std::size_t>(f)];
+      // A quadrilateral face against triangles is a join of the 8-node
+      // cell tables, whose loop cuts prisms and hexahedra into tetrahedra.
+      if (F.h.element == G.h.element || F.ncorners != G.ncorners) continue;
+      const double tol = CONTACT_DISTANCE * std::min(F.size, G.size);
+      bool apart = false;
+      for (int c = 0; c < 3; ++c) apart = apart || F.lo[c] > G.hi[c] + tol || G.lo[c] > F.hi[c] + tol;
+      if (apart) continue;
+      FaceContact contact;
+      const bool first = F.h.element < G.h.element;
+      contact.a = first ? F.h : G.h;
+      contact.b = first ? G.h : F.h;
+      const BoundaryFace& A = first ? F : G;
+      const BoundaryFace& B = first ? G : F;
+      int shared = 0;
+      for (int i = 0; i < A.ncorners; ++i)
+        for (int j = 0; j < B.ncorners; ++j) shared += A.corners[i] == B.corners[j];
+      contact.pattern = A.piece_size == 3 && shared >= 3;
+      // The cover of the pieces of B by those of A that face them.
+      double cover = 0.0;
+      for (int p = 0; p < A.npieces && !contact.pattern; ++p) {
+        const Frame fa = frame_of(CORD, A.piece[p], A.piece_size);
+        for (int q = 0; q < B.npieces; ++q) {
+          const Frame fb = frame_of(CORD, B.piece[q], B.piece_size);
+          if (dot(fa.n, fb.n) > FACING) continue;
+          bool plane = true;
+          for (int k = 0; k < B.piece_size && plane; ++k)
+            plane = std::fabs(dot(sub(at(CORD, B.piece[q][k]), fa.o), fa.n)) <= tol;
+          if (!plane) continue;
+          if (A.piece_size == 2) {
+            const double u0 = dot(sub(at(CORD, B.piece[q][0]), fa.o), fa.e1);
+            const double u1 = dot(sub(at(CORD, B.piece[q][1]), fa.o), fa.e1);
+            cover += std::max(0.0, std::min(fa.length, std::max(u0, u1)) - std::max(0.0, std::min(u0, u1)));
+          } else {
+            // B's triangle, turned counter-clockwise in A's frame (it faces
+            // the other way).
+            polygon.clear();
+            for (int k = 2; k >= 0; --k) {
+              const Vec r = sub(at(CORD, B.piece[q][k]), fa.o);
+              polygon.push_back({dot(r, fa.e1), dot(r, fa.e2)});
+            }
+            cover += clipped_area(polygon, fa.T, scratch);
+          }
+        }
+      }
+      contact.share = cover / std::min(A.measure, B.measure);
+      if (!contact.pattern && !(contact.share > CONTACT_SHARE)) continue;
+      // The nodes of each face that lie on the other and are no node of its
+      // element.
+      auto lying = [&](const BoundaryFace& X, const BoundaryFace& Y) {
+        for (int k = 0; k < X.nnodes; ++k) {
+          const std::int32_t node = X.nodes[k];
+          if (holds(row(Y.h.element), ndim_, node)) continue;
+          bool on = false;
+          for (int p = 0; p < Y.npieces && !on; ++p)
+            on = lies_on(frame_of(CORD, Y.piece[p], Y.piece_size), Y.piece_size, at(CORD, node), tol);
+          if (on) contact.on[static_cast<std::size_t>(contact.on_count++)] = node;
+        }
+      };
+      lying(A, B);
+      contact.on_a = contact.on_count;
+      lying(B, A);
+      contacts.push_back(contact);
+    }
+  }
+  std::sort(contacts.begin(), contacts.end(), [](const FaceContact& x, const FaceContact& y) {
+    return x.a.element != y.a.element ? x.a.element < y.a.element
+           : x.a.face != y.a.face     ? x.a.face < y.a.face
+           : x.b.element != y.b.element ? x.b.element < y.b.element
+                                        : x.b.face < y.b.face;
+  });
+  return contacts;
 }
 
 }  // namespace golt

@@ -80,6 +80,22 @@ struct FaceHolder {
   std::int32_t face;      // local face of the element, 0-based
 };
 
+// Two faces on the boundary of the mesh (each held by one element alone),
+// of two elements, that meet over part of their extent: they lie on one
+// surface, facing each other, so that each element ends where the other
+// goes on and neither is joined to the other there (a slit inside the
+// domain), or they share three corners but not their pattern (a face turned
+// or numbered from another corner: the two elements leave a gap).
+struct FaceContact {
+  FaceHolder a, b;           // a's element below b's
+  bool pattern = false;      // three corners shared, faces that do not match
+  double share = 0.0;        // the share of the smaller face the two cover together
+  // Nodes of either face that lie on the other but are no node of its
+  // element: a's on b first (ON_A of them), then b's on a.
+  int on_a = 0, on_count = 0;
+  std::array<std::int32_t, 2 * MAX_FACE_NODES> on{};
+};
+
 class FaceIndex {
  public:
   // The faces of elements 1..NET of NEL(NDIM + 1, NET), found and sorted
@@ -108,6 +124,16 @@ class FaceIndex {
 
   // The key of a face from its distinct corners (any order).
   static std::array<std::int32_t, 4> key_of(const std::int32_t* corners, int count);
+
+  // The contacts of the faces on the boundary of the mesh, CORD(3, NP) the
+  // coordinates: each boundary face is cut into segments (plane sides) or
+  // triangles (faces) through its mid-side nodes, and two faces meet where
+  // pieces of theirs lie on one line or plane (within 1e-3 of the smaller
+  // face's size, so that a graded mesh is judged at the scale of each face)
+  // with opposite normals and cover each other over more than 1e-3 of the
+  // smaller one. A spatial hash of the faces by their size (cells of twice
+  // a face's size, one grid per size) keeps it near one pass over them.
+  std::vector<FaceContact> boundary_contacts(const double* CORD) const;
 
  private:
   std::int32_t netip_ = 0, ndim_ = 0;

@@ -101,11 +101,14 @@ TEST(MovingMesh, TetrahedraAreToldTheirLoopsHaveNoConvectionRelativeToTheMesh) {
 
 // 2 x 2 x 2 bricks of 8 nodes and side SCALE (check-only), the nine nodes of
 // the section x = SCALE / 2 given twice when UNMERGED, the downstream bricks
-// taking the copies: the two halves do not connect.
+// taking the copies: the two halves do not connect. The velocities of the
+// section are fixed (a baffle): with them free it is a slit, refused
+// (conforming_mesh_test).
 HexaDeck bricks(double scale, bool unmerged) {
   HexaDeck h;
   h.irest = 0;
   h.Lx = h.Ly = h.Lz = scale;
+  h.fixed = [scale](double x, double, double, int dof) { return dof <= 3 && std::fabs(x - scale / 2) < 1e-9 * scale; };
   if (!unmerged) return h;
   const auto num = h.numbering();
   h.own_nodes.resize(num.size());

@@ -520,6 +520,15 @@ TEST(MergeConverters, FragmentsReadBackInTheDeck) {
     }
     for (const char* l : k.tractions) deck.tractions = test::block(c.blocks, l).lines;
     fix_prescribed(deck.nodes, deck.prescribed);
+    // The fragments do not match across the hexahedra's faces: with a free
+    // velocity there the deck is refused as a mesh that does not conform.
+    // Every velocity and temperature fixed, the reader takes the cards.
+    for (std::string& l : deck.nodes) {
+      long n = 0;
+      int c[5] = {}, end = 0;
+      if (std::sscanf(l.c_str(), "%ld %d %d %d %d %d%n", &n, &c[0], &c[1], &c[2], &c[3], &c[4], &end) == 6)
+        l = std::to_string(n) + " 1 1 1 " + std::to_string(c[3]) + " 1" + l.substr(static_cast<std::size_t>(end));
+    }
 
     const test::ReadBack r = test::read_back(deck);
     ASSERT_EQ(r.status, EXIT_NORMAL) << r.listing.substr(r.listing.size() > 2000 ? r.listing.size() - 2000 : 0);
@@ -647,7 +656,8 @@ TEST(MergeConverters, DeckHandedBoxIsTheDecksHexahedron) {
 // input.
 TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
   test::TempDir dir;
-  static constexpr const char* SINGULAR = "THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0";
+  static constexpr const char* NOT_CONFORMING =
+      "faces meet another element on part of its extent only (the mesh does not conform)";
   static constexpr const char* NO_MATERIAL =
       "ELEMENT-CARD, field MATERIAL (FIELD 10): element 1: material 0 is outside 1..1";
   struct Case {
@@ -658,18 +668,27 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
     bool mixed = false;    // the mixed form: pressures at the corners, node 1's fixed
     int status = EXIT_NORMAL;
     const char* stop = "";  // what the listing says when the run stops
+    int layers = 1;         // of the box's cubes: 1 leaves no node inside
   } cases[] = {
       {2, 4, 6, "", "c tethra4 elements", 4},
       {3, 5, 6, "c nodes", "c tethra41 elements", 4, true},
       {4, 5, 5, "c nodes", "c tethra41 elements", 4, true},
       {5, 4, 5, "", "c tethra4 elements", 4},
-      {6, 10, 5, "C NODES", "c tethra elements", 10},
-      {8, 10, 6, "C NODES", "c tethra elements", 10},
       {9, 5, 6, "C NODES", "c tethra elements", 4, true},
       {10, 5, 5, "C NODES", "c tethra elements", 4, true},
-      {12, 11, 6, "C NODES", "c tethra elements", 10},
-      {6, 10, 5, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
-      {8, 10, 6, "C NODES", "c tethra elements", 10, true, EXIT_FATAL, SINGULAR},
+      // The edge nodes of the quadratic cells on the hexahedra's shared
+      // faces lie inside the box with free velocities: the faces that do
+      // not match leave slits there, refused at input (the mixed form had
+      // stopped as singular, the penalty form had run).
+      {6, 10, 5, "C NODES", "c tethra elements", 10, false, EXIT_INPUT, NOT_CONFORMING},
+      {8, 10, 6, "C NODES", "c tethra elements", 10, false, EXIT_INPUT, NOT_CONFORMING},
+      {12, 11, 6, "C NODES", "c tethra elements", 10, false, EXIT_INPUT, NOT_CONFORMING},
+      {6, 10, 5, "C NODES", "c tethra elements", 10, true, EXIT_INPUT, NOT_CONFORMING},
+      {8, 10, 6, "C NODES", "c tethra elements", 10, true, EXIT_INPUT, NOT_CONFORMING},
+      // The 5-node cells with nodes inside the box (three layers): their
+      // faces that do not match leave slits where the velocity is free.
+      {3, 5, 6, "c nodes", "c tethra41 elements", 4, true, EXIT_INPUT, NOT_CONFORMING, 3},
+      {4, 5, 5, "c nodes", "c tethra41 elements", 4, true, EXIT_INPUT, NOT_CONFORMING, 3},
       // 8-node rows refused at input: MERG01's collapsed form is named as
       // the tetrahedron it is (it had been called a prism, with advice that
       // failed); MERG11's rows carry no material word.
@@ -682,7 +701,7 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(mirror ? "mirror-handed " : "deck-handed ") + "MERG" + std::to_string(k.conv) +
                    (k.mixed ? ", mixed form" : ""));
-      HexMesh m = test::box_mesh(10, 10, 1);
+      HexMesh m = test::box_mesh(10, 10, k.layers);
       if (!mirror) m = deck_handed(m);
       const HexMesh input = m;
       Converted c = convert(k.conv, m);
@@ -699,8 +718,8 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
         xyz[static_cast<std::size_t>(n.number - 1)] = n.xyz;
         codes[static_cast<std::size_t>(n.number - 1)] = n.codes;
       }
-      auto on_box = [](const std::array<double, 3>& p) {
-        return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == 1.0;
+      auto on_box = [&k](const std::array<double, 3>& p) {
+        return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == k.layers;
       };
       // The mixed form: pressures at the cells' corners, one of them (node
       // 1) fixed; the penalty form: every pressure fixed.
