@@ -48,6 +48,7 @@
 #include "driver/explicit_step.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/iteration_steps.hpp"
+#include "driver/segregated_level.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
@@ -87,7 +88,7 @@ bool last_step_of_run(const StepContext& s) {
 // codes as read, pressures last for the mixed form on the skyline solvers
 // when that profile fits the matrix segments, otherwise node by node.
 // `failed` says why the state is not accepted.
-bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& scales,
+bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& scales, bool closed,
                    std::string& failed) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
@@ -128,7 +129,11 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   load_ueqv(s);
   add_increment(s, it);
   stop_if_not_finite(s, it, true);
-  const std::string kinds = kinds_not_converged(s, it, scales);
+  // A closed flow may be at rest (a box under gravity): its velocities are
+  // judged against what its pressure range would drive as well.
+  ConvergenceScales now = scales;
+  now.add_state(s.GNODE, NP);
+  const std::string kinds = kinds_not_converged(s, it, scales, closed ? now.velocity_of_pressure_range() : 0.0);
   if (kinds.empty()) return true;
   failed = "ONE COUPLED ITERATION STILL CHANGES THE " + kinds + " BY MORE THAN EPSTR";
   return false;
@@ -278,10 +283,18 @@ void ITERDR(StepContext& s) {
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
   advance_step_models(s, DT);
 
+  // A closed flow whose level one prescribed pressure fixes: its pressure
+  // passes take that node too and are shifted back to its level
+  // (segregated_level.hpp).
+  const std::int32_t level_node = ANCTRL.METOD == 4 ? closed_flow_level_node(s) : 0;
+  const auto number_this_pass = [&] {
+    number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
+    if (it.IPCODE == 0) number_level_node(s.ID, level_node, it.NEQ);
+    rebuild_profile(s, it);
+  };
   if (ANCTRL.METOD == 4) {
     it.IPCODE = IPASTB[it.IPASS - 1];
-    number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
-    rebuild_profile(s, it);
+    number_this_pass();
   }
   load_ueqv(s);
 
@@ -321,6 +334,8 @@ void ITERDR(StepContext& s) {
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
       const bool relaxed = ANCTRL.METOD == 4;
+      if (relaxed && it.IPCODE == 0 && level_node != 0)
+        shift_to_level(s.R, s.ID, NP, level_node, gnode_at(s.GNODE, 2, 4, level_node));
       if (!relaxed) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
@@ -359,8 +374,7 @@ void ITERDR(StepContext& s) {
         it.IPASS = it.IPASS + 1;
         it.ITER = 0;
         it.IPCODE = IPASTB[it.IPASS - 1];
-        number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
-        rebuild_profile(s, it);
+        number_this_pass();
         renumbered = true;
         load_ueqv(s);
         continue;
@@ -391,7 +405,7 @@ void ITERDR(StepContext& s) {
   const bool last = last_step_of_run(s);
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
-    if (coupled_check(s, it, scales, failed)) ENDANA(ic.IIZLAZ);
+    if (coupled_check(s, it, scales, level_node != 0, failed)) ENDANA(ic.IIZLAZ);
     const std::string why = "THE PASS TEST HOLDS, BUT " + failed;
     if (last) segregated_not_converged(s, why);
     fio::write_free(fio::CONSOLE_OUT, {"NOT YET STEADY:", why});

@@ -672,6 +672,45 @@ TEST(Segr3dRun, AClosedBoxAtRestKeepsItsHeldPressureLevel) {
   }
 }
 
+TEST(Segr3dRun, AClosedBoxUnderGravityReachesTheHydrostaticState) {
+  // 2 x 2 x 2 bricks of 10-node cells, every boundary velocity 0, the
+  // pressure held at 0 at the origin, rho = 2, GZ = -3: the fluid comes to
+  // rest with p = -6 z, as the coupled method gives it. The pressure pass
+  // left out the node that fixes the level, so the uniform part of the free
+  // pressures was corrected only through that node's neighbours: the pass
+  // ratio stalled near 1E-3 and the run ended with status 1 at its last step.
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.ipenal = 0;
+  d.penalt = 0.0;
+  d.material = 0;
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.epstr = 1e-4;
+  d.nprint = 5;
+  d.periods = {{250, 1.0}};
+  d.dens = 2.0;
+  d.gz = -3.0;
+  d.fixed = [](double x, double y, double z, int k) {
+    if (k <= 3)
+      return test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
+             test::near(z, 0.0) || test::near(z, 1.0);
+    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+  };
+  const Outcome r = run_deck(d);
+  ASSERT_EQ(r.status, 0) << test::tail(r.console);
+  EXPECT_NE(r.console.find("CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION"), std::string::npos);
+  double u = 0.0, dp = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    for (int k = 1; k <= 3; ++k) u = std::max(u, std::fabs(test::node_value(n, k)));
+    const double z = d.z((n - 1) / (d.gx_points() * d.gy_points()));
+    if (d.pressure_node(n)) dp = std::max(dp, std::fabs(test::node_value(n, 4) + 6.0 * z));
+  }
+  // On the pressure's scale 6 and the velocity 6 L / mu it would drive.
+  EXPECT_LT(dp, 1e-3 * 6.0);
+  EXPECT_LT(u, 1e-3 * 6.0);
+}
+
 TEST_P(Segr3dPass, ClosedBoxUnderGravityStaysAtRestWithTheHydrostaticPressure) {
   // 10-node cells, every boundary velocity 0, one pressure fixed; rho = 2,
   // g = -3 along x (the fluid card's GX) or along z (the material's GZ):
