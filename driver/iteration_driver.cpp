@@ -35,7 +35,10 @@
 // one), one coupled iteration from that state must pass the coupled test.
 // The passes carry no continuity equation, so a balanced pass test alone
 // does not mean the flow is solved. A last step without that ends the run
-// with the non-convergence message and status 1.
+// with the non-convergence message and status 1. On a closed flow whose
+// level one prescribed pressure fixes, the pressure pass takes that node
+// too and is shifted back to its level (segregated_level.hpp), and the
+// check judges the velocities against what the pressure range drives.
 #include "driver/iteration_driver.hpp"
 
 #include <string>
@@ -48,10 +51,10 @@
 #include "driver/explicit_step.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/iteration_steps.hpp"
-#include "driver/segregated_level.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/segregated_level.hpp"
 #include "driver/step_loop.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
