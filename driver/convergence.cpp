@@ -131,6 +131,14 @@ double ConvergenceScales::pressure_of_velocity(double U) const {
   return length_ > 0.0 ? std::max(inertial, viscosity_ * U / length_) : inertial;
 }
 
+double ConvergenceScales::velocity_of_pressure_range() const {
+  const double range = p_hi_ - p_lo_;
+  if (!(range > 0.0)) return 0.0;
+  double U = density_ > 0.0 ? std::sqrt(range / density_) : 0.0;
+  if (length_ > 0.0 && viscosity_ > 0.0) U = U > 0.0 ? std::min(U, range * length_ / viscosity_) : range * length_ / viscosity_;
+  return U;
+}
+
 void ADDINC(double* GNODE, const double* X, const std::int32_t* ID, std::int32_t NP) {
   for (std::int64_t n = 0; n < NP; ++n)
     for (int k = 0; k < 5; ++k) {

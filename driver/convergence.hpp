@@ -47,6 +47,13 @@ class ConvergenceScales {
   // flow's pressure scale, as the cross-flow components are against the
   // velocity, not against its own rounding.
   double pressure_of_velocity(double U) const;
+  // The velocity the range of the pressures drives in this flow, the inverse
+  // of pressure_of_velocity: the smaller of sqrt(range / rho) and range L /
+  // mu. The velocity a closed flow's coupled test judges against where the
+  // flow is at rest or nearly so (a closed box under gravity): its pressure
+  // balances the body force, and a velocity is small on the flow's scale
+  // when it is small against what that pressure would drive.
+  double velocity_of_pressure_range() const;
   // The relative floor of kind K: FLOOR_RATIO, or the rounding the penalty
   // solve leaves on the kind's scale when that is larger (velocities and
   // temperature; the penalty form has no pressure equations).

@@ -432,9 +432,14 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 
 // ---- traction records ---------------------------------------------------------
 
+bool flow_index_written(std::int32_t NKORP1, std::int32_t NPRINT) {
+  return NKORP1 > 1 && (NPRINT == 0 || NKORP1 % NPRINT == 0);
+}
+
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
-                            const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL) {
+                            const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL,
+                            std::int32_t NKORP1, std::int32_t NPRINT) {
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
   const bool plane = NETIP == 2;
@@ -467,14 +472,23 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
   for (std::int32_t i = 0; i < NUMST; ++i) {
     const std::int32_t* r = rec(i);
     if (plane && loop == ElementLoop::ELEM2D) {
-      // The side heat flux of the coupled plane loop.
-      if (!HEAT)
+      // The side heat flux of the coupled plane loop. Without a free
+      // temperature the record still gives the flow index its face, where
+      // that index is written: at step NKORP(1) of a first period of more
+      // than one step, when that step is printed.
+      if (!HEAT && !flow_index_written(NKORP1, NPRINT))
         fio::deck_error(line(i), CARD,
                         "field FIELD 4: value " + std::to_string(r[3]) +
                             ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
                             "time function of the flux), and the deck has no free temperature (" +
                             (INDFL == 1 || INDFL == 20 ? "INDFL = " + std::to_string(INDFL) + ": flow only"
                                                        : std::string("every code 5 is 1")) +
+                            "); the flow index, which takes its face area from the records, is not written "
+                            "either (" +
+                            (NKORP1 <= 1 ? "the first period has " + std::to_string(std::max(NKORP1, 0)) +
+                                               (NKORP1 == 1 ? " step" : " steps")
+                                         : "NPRINT = " + std::to_string(NPRINT) + " skips step NKORP(1) = " +
+                                               std::to_string(NKORP1)) +
                             "), so the record would do nothing; an open side needs no record (the natural "
                             "condition holds there): remove it, or solve the heat (INDFL = 0, code 5 = 0)");
       if (r[4] != 0)

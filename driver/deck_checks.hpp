@@ -147,11 +147,18 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 // a face with the traction of the current state in every direction, so a
 // flag 0 there is refused too. The coupled plane loop (ELEM2D) takes a
 // record as a heat flux into its side (word 4 its time function) and reads
-// no flags: a record is refused where the deck has no free temperature
-// (HEAT false: it would do nothing), and so is a value in word 5.
+// no flags: a value in word 5 is refused, and so is a record where the deck
+// has no free temperature (HEAT false) unless the flow index reads it (it
+// takes its face area from the records: flow_index_written of the first
+// period's step count NKORP1 and NPRINT); otherwise it would do nothing.
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
-                            const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0);
+                            const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0,
+                            std::int32_t NKORP1 = 0, std::int32_t NPRINT = 1);
+
+// True when the run writes the flow index (vFAI.txt): at step NKORP1 = NKORP(1)
+// of a first period of more than one step, when that step is printed.
+bool flow_index_written(std::int32_t NKORP1, std::int32_t NPRINT);
 
 // A time function whose table ends before the time of the last step of a
 // run that steps in time (STEPPING: transient, METOD = 2 or INDFL = 20):

@@ -444,7 +444,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS, &faces,
                       &traction_lines);
   check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines,
-                         free_temperatures, B.INDFL);
+                         free_temperatures, B.INDFL, NPER >= 1 ? ints(LNTABF)[0] : 0, B.NPRINT);
 
   warn_short_time_functions(reals(LTABF), ints(LITFMA), NTABFT, reals(LVREME), ints(LNTABF), NPER,
                             transient[0] != '\0', NZAD.p, reals(LZADVR), NUMZAD, ints(LNGPSI), NUMST,

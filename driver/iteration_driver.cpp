@@ -35,7 +35,10 @@
 // one), one coupled iteration from that state must pass the coupled test.
 // The passes carry no continuity equation, so a balanced pass test alone
 // does not mean the flow is solved. A last step without that ends the run
-// with the non-convergence message and status 1.
+// with the non-convergence message and status 1. On a closed flow whose
+// level one prescribed pressure fixes, the pressure pass takes that node
+// too and is shifted back to its level (segregated_level.hpp), and the
+// check judges the velocities against what the pressure range drives.
 #include "driver/iteration_driver.hpp"
 
 #include <string>
@@ -51,6 +54,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/segregated_level.hpp"
 #include "driver/step_loop.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
@@ -87,7 +91,7 @@ bool last_step_of_run(const StepContext& s) {
 // codes as read, pressures last for the mixed form on the skyline solvers
 // when that profile fits the matrix segments, otherwise node by node.
 // `failed` says why the state is not accepted.
-bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& scales,
+bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& scales, bool closed,
                    std::string& failed) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
@@ -128,7 +132,11 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   load_ueqv(s);
   add_increment(s, it);
   stop_if_not_finite(s, it, true);
-  const std::string kinds = kinds_not_converged(s, it, scales);
+  // A closed flow may be at rest (a box under gravity): its velocities are
+  // judged against what its pressure range would drive as well.
+  ConvergenceScales now = scales;
+  now.add_state(s.GNODE, NP);
+  const std::string kinds = kinds_not_converged(s, it, scales, closed ? now.velocity_of_pressure_range() : 0.0);
   if (kinds.empty()) return true;
   failed = "ONE COUPLED ITERATION STILL CHANGES THE " + kinds + " BY MORE THAN EPSTR";
   return false;
@@ -278,10 +286,18 @@ void ITERDR(StepContext& s) {
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
   advance_step_models(s, DT);
 
+  // A closed flow whose level one prescribed pressure fixes: its pressure
+  // passes take that node too and are shifted back to its level
+  // (segregated_level.hpp).
+  const std::int32_t level_node = ANCTRL.METOD == 4 ? closed_flow_level_node(s) : 0;
+  const auto number_this_pass = [&] {
+    number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
+    if (it.IPCODE == 0) number_level_node(s.ID, level_node, it.NEQ);
+    rebuild_profile(s, it);
+  };
   if (ANCTRL.METOD == 4) {
     it.IPCODE = IPASTB[it.IPASS - 1];
-    number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
-    rebuild_profile(s, it);
+    number_this_pass();
   }
   load_ueqv(s);
 
@@ -321,6 +337,8 @@ void ITERDR(StepContext& s) {
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
       const bool relaxed = ANCTRL.METOD == 4;
+      if (relaxed && it.IPCODE == 0 && level_node != 0)
+        shift_to_level(s.R, s.ID, NP, level_node, gnode_at(s.GNODE, 2, 4, level_node));
       if (!relaxed) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
@@ -359,8 +377,7 @@ void ITERDR(StepContext& s) {
         it.IPASS = it.IPASS + 1;
         it.ITER = 0;
         it.IPCODE = IPASTB[it.IPASS - 1];
-        number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
-        rebuild_profile(s, it);
+        number_this_pass();
         renumbered = true;
         load_ueqv(s);
         continue;
@@ -391,7 +408,7 @@ void ITERDR(StepContext& s) {
   const bool last = last_step_of_run(s);
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
-    if (coupled_check(s, it, scales, failed)) {
+    if (coupled_check(s, it, scales, level_node != 0, failed)) {
       if (ic.NETIP == 2 && rc.PENALT > 1.0) warn_of_pressure_mode(s);
       ENDANA(ic.IIZLAZ);
     }

@@ -381,7 +381,7 @@ void write_progress(const StepContext& s, const IterationState& it, bool with_pa
 }
 
 std::string kinds_not_converged(StepContext& s, const IterationState& it,
-                                const ConvergenceScales& scales) {
+                                const ConvergenceScales& scales, double LEAST_VELOCITY) {
   std::string kinds;
   // The scales as the state now stands, the velocity the components of the
   // velocity are judged against, and the pressure that velocity carries,
@@ -389,7 +389,7 @@ std::string kinds_not_converged(StepContext& s, const IterationState& it,
   // answer has an increment at the convergence of the velocities).
   ConvergenceScales now = scales;
   now.add_state(s.GNODE, s.ic->NPT);
-  const double velocity = velocity_reference(s.TT1, s.ID, s.ic->NPT, 6);
+  const double velocity = std::max(velocity_reference(s.TT1, s.ID, s.ic->NPT, 6), LEAST_VELOCITY);
   const double pressure = now.pressure_of_velocity(velocity);
   for (std::int32_t k = 1; k <= 6; ++k) {
     std::int32_t flag = 0;

@@ -91,9 +91,10 @@ struct DivergenceWatch {
 };
 
 // KONVER for the six kinds in order; returns the names of the kinds that
-// did not pass, empty when all did.
+// did not pass, empty when all did. The velocities are judged against the
+// state's velocity, or against LEAST_VELOCITY when that is larger.
 std::string kinds_not_converged(StepContext& s, const IterationState& it,
-                                const ConvergenceScales& scales);
+                                const ConvergenceScales& scales, double LEAST_VELOCITY = 0.0);
 
 // After convergence: the plane nodal forces, the penalty pressures when
 // PENALT > 1 and `penalty_recovery`, the element pressure table and the

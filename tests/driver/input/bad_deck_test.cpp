@@ -98,6 +98,7 @@ struct BadCase {
   const char* deck = CHANNEL;   // the valid deck changed
   int line2 = 0;                // a second card replaced (0: none)
   const char* text2 = "";
+  std::vector<std::pair<int, const char*>> more = {};  // further cards replaced (line, text)
 };
 
 class BadDeck : public ::testing::TestWithParam<BadCase> {};
@@ -107,6 +108,7 @@ TEST_P(BadDeck, StopsWithTheCardAndTheFieldNamed) {
   std::vector<std::string> lines = deck_lines(c.deck);
   ASSERT_EQ(lines.back(), "STOP");
   if (c.line2 > 0) lines[c.line2 - 1] = c.text2;
+  for (const auto& [line, text] : c.more) lines[line - 1] = text;
   switch (c.edit) {
     case Edit::Replace: lines[c.line - 1] = std::string(c.text); break;
     case Edit::Insert: lines.insert(lines.begin() + (c.line - 1), std::string(c.text)); break;
@@ -470,11 +472,19 @@ INSTANTIATE_TEST_SUITE_P(
                 CAV_SEGREGATED},
         // The coupled plane loop takes a record as a side heat flux and reads
         // no flags: records that do nothing there, or a flag it would not read.
-        BadCase{"a plane heat-flux record in a flow-only deck", Edit::Insert, STOP,
+        // A flow-only record still gives the flow index its face: refused
+        // only where that index is not written either.
+        BadCase{"a plane heat-flux record in a flow-only deck whose NPRINT skips step NKORP(1)", Edit::Insert, STOP,
                 "         1         5         4         1", "SURFACE-TRACTION-CARD", "field FIELD 4", STOP,
                 "the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the time function of "
-                "the flux), and the deck has no free temperature (INDFL = 1: flow only)",
-                CHANNEL, BOUNDARY, "    2         1    0"},
+                "the flux), and the deck has no free temperature (INDFL = 1: flow only); the flow index, which "
+                "takes its face area from the records, is not written either (NPRINT = 2 skips step NKORP(1) = 3)",
+                CHANNEL, BOUNDARY, "    2         1    0",
+                {{BASIC1, "         6    1    1    0    1    2    1    0    0    0"}}},
+        BadCase{"a plane heat-flux record in a flow-only deck whose first period has one step", Edit::Insert, STOP,
+                "         1         5         4         1", "SURFACE-TRACTION-CARD", "field FIELD 4", STOP,
+                "is not written either (the first period has 1 step), so the record would do nothing", CHANNEL,
+                BOUNDARY, "    2         1    0", {{PERIOD, "    1 1.000D-01"}}},
         BadCase{"a y direction flag on a side of the coupled plane loop", Edit::Replace, CAV_RECORD,
                 "         1         9         7         1         1", "SURFACE-TRACTION-CARD", "field FIELD 5",
                 CAV_RECORD, "value 1: the loop ELEM2D reads fields 1-4 of a plane record", CAVITY},
@@ -567,6 +577,9 @@ INSTANTIATE_TEST_SUITE_P(
                   CHANNEL, BASIC1, "         7    1    1    0    1    1    1    0    0    0"},
         SoundCase{"both direction flags on a side of the segregated plane loop", Edit::Replace, CAV_RECORD,
                   "         1         9         7         1         1", CAVITY, CAV_BASIC2, CAV_SEGREGATED},
+        SoundCase{"a plane record in a flow-only deck that writes the flow index (step NKORP(1) = 3 printed)",
+                  Edit::Insert, STOP, "         1         5         4         1", CHANNEL, BOUNDARY,
+                  "    2         1    0"},
         SoundCase{"5-node tetrahedra in the mixed form, their words blank", Edit::Replace, TET5_CONDUC2,
                   "      1.00      0.00", TETS5},
         SoundCase{"two materials alike on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_LIKE_1, TETS,

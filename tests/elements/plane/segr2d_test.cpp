@@ -364,6 +364,47 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
   }
 }
 
+// A closed flow: the lid-driven cavity at Re 10 on 8 x 8 9-node elements,
+// the pressure held at one corner. The passes reach the coupled state (the
+// run ends within 200 steps, RELAXW 0.01). The pressure pass had left out the node
+// that fixes the level: the free pressures then kept an offset that each
+// round corrected only through that node's neighbours, the coupled check
+// failed at every printed step ("... CHANGES THE X VELOCITY, Y VELOCITY,
+// PRESSURE BY MORE THAN EPSTR") and the run ended with status 1.
+TEST(Segr2dDeck, AClosedCavityReachesTheCoupledState) {
+  test::PlaneDeck d;
+  d.title = "SEGREGATED CAVITY";
+  d.nodes = 9;
+  d.nx = d.ny = 8;
+  d.visc = 0.1;
+  d.epstr = 1e-5;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0; };
+  ASSERT_EQ(run_deck(d).status, 0);
+  std::vector<double> ref;
+  for (int n = 1; n <= d.np(); ++n)
+    for (int k : {1, 2, 4}) ref.push_back(test::node_value(n, k));
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.nprint = 5;
+  d.periods = {{200, 1.0}};
+  const DeckRun r = run_deck(d);
+  ASSERT_EQ(r.status, 0) << test::tail(r.console);
+  double du = 0.0, dp = 0.0, p_range = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    du = std::max({du, std::fabs(test::node_value(n, 1) - ref[3 * (n - 1)]),
+                   std::fabs(test::node_value(n, 2) - ref[3 * (n - 1) + 1])});
+    dp = std::max(dp, std::fabs(test::node_value(n, 4) - ref[3 * (n - 1) + 2]));
+    p_range = std::max(p_range, std::fabs(ref[3 * (n - 1) + 2]));
+  }
+  EXPECT_GT(p_range, 1.0);
+  EXPECT_LT(du, 1e-4);            // the lid speed 1
+  EXPECT_LT(dp, 1e-4 * p_range);  // no offset of the free pressures
+}
+
 // The penalty form has no pressure pass: its velocity passes, one
 // component at a time, meet the penalty term that couples the components.
 // On the squeeze flow PENALT 1E2 comes to the coupled state of its own

@@ -672,6 +672,102 @@ TEST(Segr3dRun, AClosedBoxAtRestKeepsItsHeldPressureLevel) {
   }
 }
 
+TEST(Segr3dRun, AClosedBoxUnderGravityReachesTheHydrostaticState) {
+  // 2 x 2 x 2 bricks of 10-node cells, every boundary velocity 0, the
+  // pressure held at 0 at the origin, rho = 2, GZ = -3: the fluid comes to
+  // rest with p = -6 z, as the coupled method gives it. The pressure pass
+  // left out the node that fixes the level, so the uniform part of the free
+  // pressures was corrected only through that node's neighbours: the pass
+  // ratio stalled near 1E-3 and the run ended with status 1 at its last step.
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.ipenal = 0;
+  d.penalt = 0.0;
+  d.material = 0;
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.epstr = 1e-4;
+  d.nprint = 5;
+  d.periods = {{250, 1.0}};
+  d.dens = 2.0;
+  d.gz = -3.0;
+  d.fixed = [](double x, double y, double z, int k) {
+    if (k <= 3)
+      return test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
+             test::near(z, 0.0) || test::near(z, 1.0);
+    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+  };
+  const Outcome r = run_deck(d);
+  ASSERT_EQ(r.status, 0) << test::tail(r.console);
+  EXPECT_NE(r.console.find("CHECK OF THE SEGREGATED STATE BY ONE COUPLED ITERATION"), std::string::npos);
+  double u = 0.0, dp = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    for (int k = 1; k <= 3; ++k) u = std::max(u, std::fabs(test::node_value(n, k)));
+    const double z = d.z((n - 1) / (d.gx_points() * d.gy_points()));
+    if (d.pressure_node(n)) dp = std::max(dp, std::fabs(test::node_value(n, 4) + 6.0 * z));
+  }
+  // On the pressure's scale 6 and the velocity 6 L / mu it would drive.
+  EXPECT_LT(dp, 1e-3 * 6.0);
+  EXPECT_LT(u, 1e-3 * 6.0);
+}
+
+TEST(Segr3dRun, AClosedHalfAnnulusWithATurningWallReachesTheCoupledState) {
+  // 10-node cells on the half annulus 1 < r < 2, 0 < theta < pi, 0 < z <
+  // 0.5: the inner wall turns (u_theta = 1), the outer wall and the two cut
+  // planes are at rest, the ends slip, the pressure held at one corner. The
+  // passes end with the coupled state. (Before, the free pressures kept an
+  // offset against the node that fixes the level and the run ended with
+  // status 1: a full annulus of 2609 nodes sat 0.029 above on average, 0.034
+  // at most, on a range of 0.31.)
+  const double pi = 3.14159265358979323846;
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.nx = 1, d.ny = 3, d.nz = 1;
+  d.Lz = 0.5;
+  d.ipenal = 0;
+  d.penalt = 0.0;
+  d.material = 0;
+  d.indspa = 1;
+  d.epstr = 1e-6;
+  d.place = [pi](const std::array<double, 3>& c) {
+    const double r = 1.0 + c[0], t = pi * c[1];
+    return std::array<double, 3>{r * std::cos(t), r * std::sin(t), c[2]};
+  };
+  d.fixed = [](double x, double y, double z, int k) {
+    const bool wall = test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0);
+    if (k <= 2) return wall;
+    if (k == 3) return wall || test::near(z, 0.0) || test::near(z, 0.5);
+    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+  };
+  d.value = [pi](double x, double y, double, int k) {
+    if (!test::near(x, 0.0) || test::near(y, 0.0) || test::near(y, 1.0)) return 0.0;
+    return k == 1 ? -std::sin(pi * y) : k == 2 ? std::cos(pi * y) : 0.0;
+  };
+  const Outcome coupled = run_deck(d);
+  ASSERT_EQ(coupled.status, 0) << test::tail(coupled.console);
+  std::vector<double> p_ref;
+  double p_lo = 0.0, p_hi = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    p_ref.push_back(test::node_value(n, 4));
+    if (d.pressure_node(n)) p_lo = std::min(p_lo, p_ref.back()), p_hi = std::max(p_hi, p_ref.back());
+  }
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.epstr = 1e-4;
+  d.nprint = 10;
+  d.periods = {{600, 1.0}};
+  const Outcome seg = run_deck(d);
+  ASSERT_EQ(seg.status, 0) << test::tail(seg.console);
+  double du = 0.0, dp = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    du = std::max(du, std::fabs(seg.u[n - 1] - coupled.u[n - 1]));
+    if (d.pressure_node(n)) dp = std::max(dp, std::fabs(test::node_value(n, 4) - p_ref[n - 1]));
+  }
+  EXPECT_GT(p_hi - p_lo, 0.05);
+  EXPECT_LT(du, 1e-3);  // the wall speed 1
+  EXPECT_LT(dp, 2e-3 * (p_hi - p_lo));
+}
+
 TEST_P(Segr3dPass, ClosedBoxUnderGravityStaysAtRestWithTheHydrostaticPressure) {
   // 10-node cells, every boundary velocity 0, one pressure fixed; rho = 2,
   // g = -3 along x (the fluid card's GX) or along z (the material's GZ):

@@ -491,5 +491,38 @@ TEST(WholeDecks, PenaltyNodalPressureIsTheRecoveredFieldInEveryFormat) {
   }
 }
 
+TEST(WholeDecks, PlaneFlowIndexOfAFlowOnlyChannelTakesItsRecord) {
+  // examples/channel.dat in 4 steady periods (5, 1, 1, 1 steps of DT 1),
+  // the inlet on time function 1 = (0, 0), (5, 1), (1E6, 1), and a record
+  // on the side 17-51 of element 8 (field 4 = 1): flow only, so the record
+  // feeds the flow index alone. The Poiseuille pressure is exact, p = 3.2 f
+  // at the inlet: P0 = 3.2 f(1) at step 1 and Pd = 3.2 (f(5) - f(4)) at
+  // step NKORP(1) = 5, whose table point is read as its value.
+  std::string deck = test::read_file(test::source_path("examples/channel.dat"));
+  const auto swap = [&deck](const std::string& from, const std::string& to) {
+    const std::size_t at = deck.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    deck.replace(at, from.size(), to);
+  };
+  swap("       153    1    1    1    1    1    1", "       153    1    1    1    4    1    1");
+  swap("    1    0\n    1       1.0\n", "    1    0\n    5       1.0\n    1       1.0\n    1       1.0\n    1       1.0\n");
+  swap("    7         0    0\n", "    7         1    0\n");
+  swap("    1    2\nC  time function 1", "    1    3\nC  time function 1");
+  swap("    1    2\n       0.0       1.0\n 1000000.0       1.0\n",
+       "    1    3\n       0.0       0.0\n       5.0       1.0\n 1000000.0       1.0\n"
+       "         8        17        51         1\n");
+  test::TempDir dir;
+  std::string console;
+  ASSERT_EQ(solve_in(dir, deck, &console), 0) << console;
+  const auto trace = results_test::file_lines(dir / "fort.777");
+  ASSERT_EQ(trace.size(), 3u);
+  EXPECT_EQ(trace[0].substr(0, 26), "  0.20000E+00  0.10000E+01");  // f(1), f(5)
+  EXPECT_NEAR(std::stod(trace[2].substr(0, 13)), 3.2 * 0.2, 1e-5);
+  EXPECT_NEAR(std::stod(trace[2].substr(13, 13)), 3.2 * 0.2, 1e-5);
+  const auto index = results_test::file_lines(dir / "vFAI.txt");
+  ASSERT_EQ(index.size(), 1u);
+  EXPECT_TRUE(std::isfinite(std::stod(index[0])));
+}
+
 }  // namespace
 }  // namespace golt
