@@ -1317,6 +1317,21 @@ TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) 
     for (std::size_t n = 0; n < o.tau.size(); ++n)
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(o.tau[n][k], 0.0, 1e-6) << "node " << n + 1;
   }
+  {
+    // The moving-mesh loop (IALE = 2) forms wall forces too: none either
+    // (its Laplacian-form reactions alone leave up to 0.065 at a node).
+    test::HexaDeck d = annulus(24, 3, 1.0, 1.0, 0.0);
+    d.iale = 2;
+    const Outcome o = solve(d.text(), static_cast<int>(d.own_nodes.size()), false);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+    const double* SILE = reals(ic.LSILE);
+    for (std::size_t n = 0; n < o.tau.size(); ++n)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(o.tau[n][k], 0.0, 1e-6) << "node " << n + 1;
+        EXPECT_NEAR(SILE[3 * n + k], 0.0, 1e-6) << "node " << n + 1;
+      }
+  }
   double mean[2] = {};
   for (int m = 0; m < 2; ++m) {
     const int around = 24 << m, across = 3 << m;
