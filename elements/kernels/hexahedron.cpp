@@ -299,6 +299,7 @@ void evaluate(HexPoint& h, Variant v) {
   // A collapsed face has no normal: report it and stop before dividing.
   if (!(area2 > HEX_FLAT_REL * HEX_FLAT_REL * in_face2)) stop_on_face(h, h.KFIX, area);
   const double nrm[3] = {sign * c[0] / area, sign * c[1] / area, sign * c[2] / area};
+  for (int k = 0; k < 3; ++k) h.NF[k] = nrm[k];
 
   // Normal derivatives of the tangential velocity field.
   double tau[3 * MAX_HEX_NODES];

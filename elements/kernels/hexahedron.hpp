@@ -56,6 +56,7 @@ struct HexPoint {
                                          //      tangential velocity components
   double DTDX = 0.0, DTDY = 0.0, DTDZ = 0.0;  // [35-37]
   double DTDN = 0.0;                     // [38] face: n . grad T
+  double NF[3] = {};                     // face: the unit outward normal
 
   double gd(int k, int i) const { return GD[3 * (i - 1) + (k - 1)]; }
 };

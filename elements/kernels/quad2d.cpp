@@ -245,6 +245,8 @@ void funq2d_body(Quad2dPoint& q, const double* hr, const double* hs) {
     nx = ny = tx = ty = 0.0;
   }
   q.DL = len;
+  q.NX = nx;
+  q.NY = ny;
 
   if (q.PENALT < 1.0) {
     q.PS = dot(q.HB, q.UE + 2 * n, n < 4 ? n : 4);

@@ -91,6 +91,7 @@ struct Quad2dPoint {
 
   // Outputs of side points only (KSIDE != 0); kept otherwise.
   double DL = 0.0;                  // [14] line factor: length of dx/dxi along the side
+  double NX = 0.0, NY = 0.0;        // the side's unit outward normal (0 on a side of no length)
   double FLUX1 = 0.0;               // [17] mu du/dn (mode 1), k dT/dn (mode 2), else 0
   double FLUX2 = 0.0;               // [18] mu dv/dn (mode 1), else 0
   double SIDE0 = 0.0;               // [23] set to 0 on side points

@@ -14,6 +14,9 @@
 #include "elements/loop/time_term.hpp"
 #include "elements/plane/plane_element.hpp"
 #include "elements/plane/plane_flow.hpp"
+#include "elements/plane/wss2d.hpp"
+#include "elements/loop/gather.hpp"
+#include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
 
@@ -53,6 +56,7 @@ void FORC2D(StepContext& s, IterationState& it) {
   // part, -rho g BETA T, comes with the nodal loads below.
   const double body = plane::body_factor(*s.rc);
 
+  const WallRule& wall_rule = WallRule::of_step(s);
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);
   q.KSIDE = 0;
@@ -93,6 +97,8 @@ void FORC2D(StepContext& s, IterationState& it) {
     plane::write_flow_matrix(S, N, b, terms);
     plane::subtract_nodal_forces(s.SILE, S, N, b.M, ev.UC, ev.UO, terms.time, D, ev.node);
     plane::add_nodal_loads(s.SILE, b, N, ev.UC, terms.GX, terms.GY, terms.BETA, D, ev.node);
+    // Walls that move: the rest of the fluid's traction.
+    add_turning_wall_forces(loop::element_row(s.NEL, N, e), s.ID, q, s.SILE, NGAUSS, D, wall_rule);
   }
   it.element_counter = ic.NET + 1;
 }

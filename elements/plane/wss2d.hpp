@@ -7,12 +7,15 @@
 // spatial wall faces: an inlet or outlet with a prescribed profile is no
 // wall side, a sliding or moving wall is). On
 // every wall side the kernel, in side mode 1, gives at each point of the side
-// rule the normal derivatives DUDN, DVDN of the tangential velocity; each of
-// the side's two corners receives
+// rule the normal derivatives DUDN, DVDN of the tangential velocity; with
+// the tangential part of (grad u)^T n added (add_turning_shear,
+// wall_faces.hpp: zero on a wall at rest, u_t / R on a turning cylinder)
+// they make the shear rate of the fluid tau, the tangential part of
+// (grad u + grad u^T) n, and each of the side's two corners receives
 //
-//   SHEAR(1..2, a) -= 1/2 w_i mu (DUDN, DVDN) / INDEL(a)
+//   SHEAR(1..2, a) -= 1/2 w_i mu tau / INDEL(a)
 //
-// so that a corner holds the mean of mu dw_t/dn over the side (the weights of
+// so that a corner holds the mean of the fluid's wall shear over the side (the weights of
 // the side rule sum to 2), averaged over the INDEL(a) elements that contain
 // it. The side rule is the Gauss rule of order NGAUSS when PENALT <= 1 and
 // NGAUSS - 1 otherwise. Called by ELEM2D for every element in every
@@ -33,6 +36,16 @@ class WallRule;
 // GUSM, IUPW, IEL, IIZLAZ); its point, side mode and outputs are overwritten.
 void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
            const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE);
+
+// The wall forces of the element's wall sides that move (WallRule::moves):
+// SILE(1..2, a) -= the integral along the side of H_a mu (grad u)^T n R / D,
+// the part of the fluid's traction that the Laplacian-form reactions of
+// FORC2D leave out (zero on a wall at rest; mu u_t / R on a turning
+// cylinder), on the Gauss rule of order ORDER (R the radius in an
+// axisymmetric problem, else 1; D FORC2D's divisor). The wall sides are
+// those of WSS2D. `q` as for WSS2D, its side mode restored.
+void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
+                             std::int32_t order, double D, const WallRule& RULE);
 
 // Update of one wall side's two corners a and b with the current DUDN, DVDN
 // (weight w of the side point, mu the viscosity).

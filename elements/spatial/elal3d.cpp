@@ -115,6 +115,8 @@ void ELAL3D(StepContext& s, IterationState& it) {
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
+  // The wall forces of moving walls take the rest of the fluid's traction.
+  wall.SILE = s.SILE;
 
   spatial::DomainPoint p;
   p.H = h.H;

@@ -293,6 +293,31 @@ bool WallRule::flows_through(const std::int32_t* nodes, int count, const std::in
   return false;
 }
 
+bool WallRule::flows_through_normals(const std::int32_t* nodes, int count, const double* normals) const {
+  if (GNODE_ == nullptr || CCORD_ == nullptr || NP_ < 1) return false;
+  for (int k = 0; k < count; ++k) {
+    if (nodes[k] < 1 || nodes[k] > NP_) continue;
+    const double n[3] = {normals[2 * k], normals[2 * k + 1], 0.0};
+    if (!(n[0] * n[0] + n[1] * n[1] > 0.0)) continue;
+    if (node_crosses(nodes[k], n)) return true;
+  }
+  return false;
+}
+
+bool WallRule::moves(const std::int32_t* nodes, int count) const {
+  if (GNODE_ == nullptr || NP_ < 1) return false;
+  for (int k = 0; k < count; ++k) {
+    const std::int64_t N = nodes[k];
+    if (N < 1 || N > NP_) continue;
+    for (int c = 0; c < dims_; ++c)
+      if (GNODE_[12 * (N - 1) + 2 * c + 1] != 0.0) return true;
+    if (VMESH_ != nullptr)
+      for (int c = 0; c < dims_; ++c)
+        if (VMESH_[3 * (N - 1) + c] != 0.0) return true;
+  }
+  return false;
+}
+
 bool plane_side_flows(const std::int32_t* ROW, std::int32_t NNOD, int A, int B, const WallRule& RULE) {
   // Mid-side word of the side between corners a and b (0-based, adjacent).
   const int lo = std::min(A, B), hi = std::max(A, B);
@@ -300,7 +325,24 @@ bool plane_side_flows(const std::int32_t* ROW, std::int32_t NNOD, int A, int B, 
   const std::int32_t corners[2] = {ROW[A], ROW[B]};
   std::int32_t nodes[3] = {ROW[A], ROW[B], 0};
   if (NNOD >= 8) nodes[2] = ROW[mid];
-  return RULE.flows_through(nodes, 3, corners, 2);
+  const double* C = RULE.coordinates();
+  if (NNOD < 8 || C == nullptr || nodes[2] < 1 || nodes[0] < 1 || nodes[1] < 1)
+    return RULE.flows_through(nodes, 3, corners, 2);
+  // A curved side: the quadratic through its corners and its mid-side node,
+  // x(l) = A (l^2 - l)/2 + M (1 - l^2) + B (l^2 + l)/2 on -1 <= l <= 1. Its
+  // tangent at A (l = -1), B (l = 1) and M (l = 0), turned as the chord's
+  // normal is.
+  auto at = [&](std::int32_t N, int c) { return C[3 * (static_cast<std::int64_t>(N) - 1) + c]; };
+  double normals[6];
+  const double w[3][3] = {{-1.5, -0.5, 2.0}, {0.5, 1.5, -2.0}, {-0.5, 0.5, 0.0}};  // A, B, M weights
+  for (int k = 0; k < 3; ++k) {
+    const double tx = w[k][0] * at(nodes[0], 0) + w[k][1] * at(nodes[1], 0) + w[k][2] * at(nodes[2], 0);
+    const double ty = w[k][0] * at(nodes[0], 1) + w[k][1] * at(nodes[1], 1) + w[k][2] * at(nodes[2], 1);
+    const double len = std::sqrt(tx * tx + ty * ty);
+    normals[2 * k] = len > 0.0 ? -ty / len : 0.0;
+    normals[2 * k + 1] = len > 0.0 ? tx / len : 0.0;
+  }
+  return RULE.flows_through_normals(nodes, 3, normals);
 }
 
 unsigned hex_wall_faces(const std::int32_t* ROW, IView2 IDKOD, const WallRule& RULE) {

@@ -93,11 +93,27 @@ class WallRule {
   // The default rule.
   static const WallRule& none();
 
+  // The current coordinates CCORD(3, NP) the rule judges faces by (null for
+  // the default rule).
+  const double* coordinates() const { return CCORD_; }
+
   // True when a prescribed velocity flows through the face of the given
   // nodes (1-based numbers; 0 words are skipped) whose corners CORNERS(0..
   // NCORNER-1) span it in cyclic order (2 corners: a plane side, whose
   // normal lies in the plane). A face without area crosses nothing.
   bool flows_through(const std::int32_t* nodes, int count, const std::int32_t* corners, int ncorner) const;
+  // The same test of a plane side that carries the unit normal of its own
+  // curve at each of its nodes (NORMALS(2, COUNT), a 9-node element's side
+  // through its mid-side node): a side of a ring that turns, coarse as it
+  // may be (4 elements around, whose chords lean 45 degrees off the
+  // circle's tangent at the corners), is judged against the circle's
+  // normal and stays a wall.
+  bool flows_through_normals(const std::int32_t* nodes, int count, const double* normals) const;
+
+  // Whether the wall of the given nodes moves: one of them has a prescribed
+  // velocity that is not zero at this step (a sliding or turning wall, or
+  // one that moves with the mesh). The default rule knows no step: false.
+  bool moves(const std::int32_t* nodes, int count) const;
 
  private:
   struct Velocity {
@@ -118,6 +134,38 @@ class WallRule {
   std::vector<double> step_change_;    // 3 NP: what the records changed since the last step
   std::vector<double> mesh_velocity_;  // 3 NP: the step's motion the loops do not see
 };
+
+// The fluid's traction on a wall. The loops' equations are in the Laplacian
+// form: at a wall they give mu (grad u) n - p n, and the wall shear that the
+// routines form from the velocity field is the tangential part of
+// mu (grad u) n, the normal derivative of the tangential velocity. The
+// fluid's traction is mu (grad u + grad u^T) n - p n. The two differ by
+// mu (grad u)^T n: on a wall at rest (and on a flat wall sliding along
+// itself) that part is zero, since it holds only derivatives along the wall
+// of the wall's own velocity; on a curved wall that moves along itself it is
+// not (mu u_t / R on a turning cylinder of radius R). Every wall routine
+// adds it through these two helpers.
+//
+// G[i][j] = du_i/dx_j at a point of a wall face (DIMS 2 or 3; in the plane
+// the third row and column are not read), N the face's unit normal.
+
+// OUT = (grad u)^T n: OUT_i = sum_j G[j][i] n_j.
+inline void transposed_traction(const double (&G)[3][3], const double* n, int dims, double* out) {
+  for (int i = 0; i < 3; ++i) out[i] = 0.0;
+  for (int i = 0; i < dims; ++i)
+    for (int j = 0; j < dims; ++j) out[i] += G[j][i] * n[j];
+}
+
+// TAU += the tangential part of (grad u)^T n: the normal derivative of the
+// tangential velocity, (n . grad) v_t, becomes the shear rate of the fluid,
+// the tangential part of (grad u + grad u^T) n.
+inline void add_turning_shear(const double (&G)[3][3], const double* n, int dims, double* tau) {
+  double t[3];
+  transposed_traction(G, n, dims, t);
+  double tn = 0.0;
+  for (int i = 0; i < dims; ++i) tn += t[i] * n[i];
+  for (int i = 0; i < dims; ++i) tau[i] += t[i] - tn * n[i];
+}
 
 // Corners of the six faces in table order (local node numbers of the row):
 // face 1 r = +1, 2 r = -1, 3 s = +1, 4 s = -1, 5 t = +1, 6 t = -1. In every

@@ -15,6 +15,60 @@ namespace golt {
 
 namespace {
 
+// G[i][j] = du_i/dx_j at the kernel's point.
+struct Gradient {
+  double G[3][3];
+};
+
+Gradient velocity_gradient(const HexPoint& H) {
+  return Gradient{{{H.DUDX, H.DUDY, H.DUDZ}, {H.DVDX, H.DVDY, H.DVDZ}, {H.DWDX, H.DWDY, H.DWDZ}}};
+}
+
+// The part of the fluid's traction that the Laplacian form leaves out of the
+// element's wall forces, on wall face F of the element when that wall moves:
+// SILE(., N) -= the integral over the face of H_N mu (grad u)^T n, on the
+// face rule of order NGAUSS (all its points), n turned away from the
+// element's centre whatever the row's handedness.
+template <void (*KERNEL)(HexPoint&)>
+void add_turning_forces(const WallShearHex& a, HexPoint& H, const std::int32_t* row, int f, int sel,
+                        double fixed) {
+  std::int32_t nodes[4];
+  for (int k = 0; k < 4; ++k) nodes[k] = row[HEX_WALL_FACE[f][k] - 1];
+  const WallRule& rule = a.RULE != nullptr ? *a.RULE : WallRule::none();
+  if (!rule.moves(nodes, 4)) return;
+  const int ng = a.NGAUSS < 1 ? 1 : (a.NGAUSS > HEX_GAUSS_MAX_ORDER ? HEX_GAUSS_MAX_ORDER : a.NGAUSS);
+  const double* p = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[ng - 1];
+  const double* wt = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[ng - 1];
+  const int NN = std::min<int>(a.NDIM, 8);
+  double centre[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < NN; ++i)
+    for (int k = 0; k < 3; ++k) centre[k] += a.X[i + MAX_HEX_NODES * k] / NN;
+  H.KFIX = sel;
+  for (int j = 0; j < ng; ++j)
+    for (int k = 0; k < ng; ++k) {
+      if (sel == 1) { H.R = fixed; H.S = p[j]; H.T = p[k]; }
+      else if (sel == 2) { H.R = p[j]; H.S = fixed; H.T = p[k]; }
+      else { H.R = p[j]; H.S = p[k]; H.T = fixed; }
+      KERNEL(H);
+      double x[3] = {0.0, 0.0, 0.0};
+      for (int i = 0; i < a.NDIM; ++i)
+        for (int c = 0; c < 3; ++c) x[c] += H.H[i] * a.X[i + MAX_HEX_NODES * c];
+      double out = 0.0;
+      for (int c = 0; c < 3; ++c) out += (x[c] - centre[c]) * H.NF[c];
+      const double n[3] = {out < 0.0 ? -H.NF[0] : H.NF[0], out < 0.0 ? -H.NF[1] : H.NF[1],
+                           out < 0.0 ? -H.NF[2] : H.NF[2]};
+      double t[3];
+      transposed_traction(velocity_gradient(H).G, n, 3, t);
+      const double dA = wt[j] * wt[k] * H.AREA * a.MU;
+      for (int i = 0; i < a.NDIM; ++i) {
+        const std::int32_t N = a.NEL[static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1) + i];
+        if (N < 1 || H.H[i] == 0.0) continue;
+        double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
+        for (int c = 0; c < 3; ++c) sile[c] -= H.H[i] * dA * t[c];
+      }
+    }
+}
+
 template <void (*KERNEL)(HexPoint&)>
 void wall_shear(const WallShearHex& a, HexPoint& H) {
   const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
@@ -48,10 +102,13 @@ void wall_shear(const WallShearHex& a, HexPoint& H) {
         KERNEL(H);
         const std::int32_t count = a.INDEL[N - 1];
         if (count == 0) continue;
+        double tau[3] = {H.TAU[0], H.TAU[1], H.TAU[2]};
+        add_turning_shear(velocity_gradient(H).G, H.NF, 3, tau);
         double* s = a.SHEAR + 3 * static_cast<std::int64_t>(N - 1);
         const double c = static_cast<double>(count);
-        for (int q = 0; q < 3; ++q) s[q] -= H.TAU[q] * a.MU / c;
+        for (int q = 0; q < 3; ++q) s[q] -= tau[q] * a.MU / c;
       }
+    if (a.SILE != nullptr) add_turning_forces<KERNEL>(a, H, row, f, sel, fixed);
   }
   H.KFIX = 0;
 }
@@ -59,6 +116,20 @@ void wall_shear(const WallShearHex& a, HexPoint& H) {
 }  // namespace
 
 void WSSHEX(const WallShearHex& a, HexPoint& H) { wall_shear<FUNHEX>(a, H); }
+
+void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H) {
+  if (a.SILE == nullptr) return;
+  const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
+  const unsigned faces = hex_wall_faces(row, a.IDKOD, a.RULE != nullptr ? *a.RULE : WallRule::none());
+  H.X = a.X;
+  H.U = a.U;
+  H.MU = a.MU;
+  H.NNOD = a.NDIM;
+  H.IEL = a.IEL;
+  for (int f = 0; f < 6; ++f)
+    if (faces & (1u << f)) add_turning_forces<FUNHEX>(a, H, row, f, f / 2 + 1, f % 2 == 0 ? 1.0 : -1.0);
+  H.KFIX = 0;
+}
 
 void WSSH21(const WallShearHex& a, HexPoint& H) {
   H.NPF = 8;

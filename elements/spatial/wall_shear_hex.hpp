@@ -3,8 +3,11 @@
 //
 // On every wall face of the element (wall_faces.hpp: all four corners wall
 // nodes by their codes as read) the kernel FUNHEX gives, at the face points
-// of the order-NGAUSS rule, tau = (n . grad) v_t, the derivative along the
-// outward unit normal n of the tangential part of the velocity. The m-th
+// of the order-NGAUSS rule, (n . grad) v_t, the derivative along the outward
+// unit normal n of the tangential part of the velocity; with the tangential
+// part of (grad u)^T n added (add_turning_shear, wall_faces.hpp: zero on a
+// wall at rest, u_t / R on a turning cylinder) that makes tau, the shear
+// rate of the fluid, the tangential part of (grad u + grad u^T) n. The m-th
 // face point (free coordinates (p_j, p_k), j outer, k inner) belongs to the
 // m-th corner of the face in HEX_WALL_FACE order: with NGAUSS = 2 that is the
 // point nearest the corner. Each corner N receives
@@ -43,10 +46,19 @@ struct WallShearHex {
   std::int32_t IEL = 0;               // element number (its row of NEL)
   double* SHEAR = nullptr;            // (3, NP)
   const std::int32_t* INDEL = nullptr;  // (NP) wall faces per node
+  // (3, NP) the loop's wall forces, or null: when given, every wall face
+  // that moves (WallRule::moves) adds the part of the fluid's traction the
+  // loop's Laplacian-form reactions leave out, SILE -= int H mu (grad u)^T n.
+  double* SILE = nullptr;
 };
 
 // H is the caller's kernel work point (its outputs are overwritten).
 void WSSHEX(const WallShearHex& a, HexPoint& H);
+
+// The wall-force part alone: SILE -= int H mu (grad u)^T n over every wall
+// face of element IEL that moves (nothing when SILE is null), for a caller
+// that forms its own reactions of the element (TOTFOR).
+void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H);
 
 // WSSH21: the same for a cell row of the cell loops (a prism in the 8-node
 // layout), through FUNH21 with eight pressure functions: the kernel takes

@@ -144,6 +144,12 @@ bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const s
     TAU[1] += dn * t[3 * i + 1];
     TAU[2] += dn * t[3 * i + 2];
   }
+  // The shear rate of the fluid: the tangential part of (grad u)^T n too.
+  double G[3][3] = {};
+  for (int a = 0; a < 3; ++a)
+    for (int i = 0; i < NDIM; ++i)
+      for (int b = 0; b < 3; ++b) G[a][b] += V[a * NDIM + i] * out.G[i][b];
+  add_turning_shear(G, n, 3, TAU);
   return true;
 }
 

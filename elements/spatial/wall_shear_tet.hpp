@@ -5,11 +5,13 @@
 // divided by that count, so that after an element loop every wall node holds
 // the mean over its wall faces of the wall shear stress
 //
-//   tau_w = -mu (n . grad) v_t
+//   tau_w = -mu [(n . grad) v_t + ((grad u)^T n)_t]
 //
 // with n the outward unit normal of the face and v_t = sum_i H_i t_i the
 // element's velocity field with each node's velocity reduced to its part
-// tangential to the face (PERPAX). The gradient is that of the element's own
+// tangential to the face (PERPAX): the tangential part of the fluid's
+// viscous traction mu (grad u + grad u^T) n (add_turning_shear,
+// wall_faces.hpp; the second term is zero on a wall at rest). The gradient is that of the element's own
 // shape functions (FUNTE4, FUNT10, FUNT11) at the face point, so a 10-node
 // cell gives the exact shear of a quadratic profile. For plane Poiseuille
 // flow u(y) along x over the wall y = 0 this is mu du/dy, pointing along the
@@ -83,7 +85,7 @@ bool outward_normal(const std::int32_t* NODF, const double* CCORD, const double*
 
 // The face evaluation: the element kernel of NDIM (4, 10 or 11 nodes; others
 // stop the run) at the point (R, S, T) (corner 1 at the origin) into `out`,
-// and TAU = (n . grad) v_t with n the unit normal of the face of the global
+// and TAU = (n . grad) v_t + ((grad u)^T n)_t with n the unit normal of the face of the global
 // nodes NODF(1..3), from CCORD, turned away from the element's corners in X.
 // IPRES = 1 asks the 4-node kernel for one constant pressure function
 // (HP(1) = 1). Returns false, with TAU = 0, for a face of zero area.
@@ -115,8 +117,8 @@ void WSSTET(IView2 NEL, std::int32_t NDIM, const std::uint8_t* WFACE, const doub
 // WSSPNT: one face point, in the argument order of the original list less its
 // unread words. out.H, out.G (the derivative array), out.HP and out.DET from
 // the element kernel at (R, S, T) (for 4 nodes H = (1-R-S-T, R, S, T), HP(1) =
-// 1 when IPRES = 1, DET = det J x 0.1666666716337204); TAU = (n . grad) v_t of
-// the face NODF, without viscosity and without adding to SHEAR. Returns false
+// 1 when IPRES = 1, DET = det J x 0.1666666716337204); TAU = (n . grad) v_t
+// + ((grad u)^T n)_t of the face NODF, without viscosity and without adding to SHEAR. Returns false
 // for a face of zero area (TAU = 0).
 bool WSSPNT(double R, double S, double T, const double* X, const double* V, std::int32_t NDIM,
             double TAU[3], const std::int32_t* NODF, TetOut& out, std::int32_t IPRES,

@@ -1328,5 +1328,298 @@ TEST(AcceptedCombinations, DISABLED_RowsOfFaultsBeingMended) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// A wall that turns: circular Couette flow between the cylinders r = 1 and
+// r = 2, and the rigid rotation of the whole gap. The wall shear is the
+// fluid's, the tangential part of mu (grad u + grad u^T) n, and the wall
+// forces are its traction: on a turning wall both carry mu u_t / R, which the
+// normal derivative of the tangential velocity leaves out.
+
+constexpr double RING_PI = 3.14159265358979323846;
+
+// The plane ring 1 <= r <= 2 of `around` x `across` 9-node elements, the
+// mid-side nodes on the circles. Wall w (0 inner, 1 outer) turns at the
+// angular speed omega[w] (u = -omega y, v = omega x); one pressure is fixed.
+struct Ring {
+  int around = 32, across = 4;
+  double mu = 0.1, dens = 1.0;
+  double omega[2] = {1.0, 0.0};
+  int mi() const { return 2 * across + 1; }        // radial grid points
+  int mj() const { return 2 * around; }            // angular grid points (closed)
+  int node(int i, int j) const { return (j % mj()) * mi() + i + 1; }
+  int np() const { return mi() * mj(); }
+  double r(int i) const { return 1.0 + static_cast<double>(i) / (mi() - 1); }
+  double th(int j) const { return 2.0 * RING_PI * j / mj(); }
+
+  std::string text() const {
+    std::string d;
+    char b[256];
+    auto card = [&](const char* fmt, auto... a) {
+      std::snprintf(b, sizeof b, fmt, a...);
+      d += b;
+      d += '\n';
+    };
+    card("CIRCULAR COUETTE FLOW");
+    card("%5d", 2);
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, 1, 1, 1, 1, 0, 0, 1);
+    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d", 0, 0, 0, 30, "", 1e-9, 1, 1, 0, 0, 0);
+    card("%5d%5d", 1, 0);
+    card("%5d%10.3E", 1, 1.0);
+    for (int j = 0; j < mj(); ++j)
+      for (int i = 0; i < mi(); ++i) {
+        const bool wall = i == 0 || i == mi() - 1;
+        const bool corner = i % 2 == 0 && j % 2 == 0;
+        const int p = !corner || (i == 0 && j == 0) ? 1 : 0;
+        card("%d %d %d 1 %d 1 %.17g %.17g 0", node(i, j), wall, wall, p, r(i) * std::cos(th(j)),
+             r(i) * std::sin(th(j)));
+      }
+    card("%5d%10d%5d%5d", 2, around * across, 0, 0);
+    card("%5d%5d%5d%10.3E", 1, 1, 9, 0.0);
+    int e = 0;
+    for (int ej = 0; ej < around; ++ej)
+      for (int ei = 0; ei < across; ++ei) {
+        const int i0 = 2 * ei, j0 = 2 * ej, i1 = i0 + 2, j1 = j0 + 2;
+        card("%10d%10d%10d%10d%10d%10d", ++e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), 1);
+        card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
+             node(i0 + 1, j0 + 1));
+      }
+    card("%10.4f%5d", dens, 0);
+    card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", 0.0, 0.0, 0.0, mu, 0.0, 0.0);
+    std::vector<std::string> pv;
+    for (int j = 0; j < mj(); ++j)
+      for (int w = 0; w < 2; ++w) {
+        const int i = w == 0 ? 0 : mi() - 1;
+        const double x = r(i) * std::cos(th(j)), y = r(i) * std::sin(th(j));
+        const double c[2] = {-omega[w] * y, omega[w] * x};
+        for (int k = 0; k < 2; ++k)
+          if (c[k] != 0.0) {
+            std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j), k + 1, c[k]);
+            pv.push_back(b);
+          }
+      }
+    card("%5d%10d%5d", static_cast<int>(pv.size()), 0, 0);
+    for (const auto& l : pv) d += l + "\n";
+    card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
+    test::time_function_cards(d, {{0.0, 1.0}, {1.0e6, 1.0}}, {});
+    card("STOP");
+    return d;
+  }
+  // u_theta = A r + B / r of the walls' speeds.
+  double A() const { return (omega[1] * 4.0 - omega[0]) / 3.0; }
+  double B() const { return (omega[0] - omega[1]) * 4.0 / 3.0; }
+};
+
+// Per wall (0 inner, 1 outer): the mean over its corner nodes of the
+// tangential (e_theta) wall shear, its largest departure from the exact
+// value, and the torque of the wall forces of all its nodes.
+struct RingWalls {
+  double tau[2] = {0.0, 0.0}, worst[2] = {0.0, 0.0}, torque[2] = {0.0, 0.0};
+};
+
+RingWalls ring_walls(const Ring& g, const Outcome& o) {
+  RingWalls w;
+  for (int k = 0; k < 2; ++k) {
+    const int i = k == 0 ? 0 : g.mi() - 1;
+    // The fluid's stress on the wall along e_theta: -+ 2 mu B / r^2.
+    const double exact = (k == 0 ? -2.0 : 2.0) * g.mu * g.B() / (g.r(i) * g.r(i));
+    int count = 0;
+    for (int j = 0; j < g.mj(); ++j) {
+      const int n = g.node(i, j) - 1;
+      const double c = std::cos(g.th(j)), s = std::sin(g.th(j));
+      if (j % 2 == 0 && static_cast<std::size_t>(n) < o.tau.size()) {
+        const double t = -s * o.tau[n][0] + c * o.tau[n][1];
+        w.tau[k] += t, ++count;
+        w.worst[k] = std::max(w.worst[k], std::fabs(t - exact));
+      }
+      if (static_cast<std::size_t>(n) < o.force.size()) {
+        const double x = g.r(i) * c, y = g.r(i) * s;
+        w.torque[k] += x * o.force[n][1] - y * o.force[n][0];
+      }
+    }
+    if (count > 0) w.tau[k] /= count;
+  }
+  return w;
+}
+
+// Inner and outer wall turning, on 16 x 2 and 32 x 4 elements: the mean
+// wall shear of both walls, extrapolated from the two meshes, within 0.8 %
+// of 2 mu B / r^2 (a fault of 2 % fails; the inner wall's mean is 5.9 % and
+// 1.8 % off on the two meshes, 0.4 % extrapolated), the finer mesh's nodes
+// within 3 %; the velocity u_theta = A r + B / r; the torques of the wall
+// forces equal and opposite, 4 pi mu B, within 0.2 % on the finer mesh
+// (0.05 % on the coarser). The normal derivative of the tangential velocity
+// alone gave 0.1654 for 0.2667 on the inner wall, and the inner torque
+// missed 2 pi mu omega R^2.
+TEST(AcceptedCombinations, TurningWallsOfCircularCouetteFlowCarryTheFluidsShearAndTorque) {
+  for (int turning = 0; turning < 2; ++turning) {
+    double mean[2][2] = {}, torque[2][2] = {};
+    for (int m = 0; m < 2; ++m) {
+      Ring g;
+      g.around = m == 0 ? 16 : 32, g.across = m == 0 ? 2 : 4;
+      g.omega[0] = turning == 0 ? 1.0 : 0.0;
+      g.omega[1] = turning == 0 ? 0.0 : 0.5;  // surface speed 1
+      SCOPED_TRACE(std::to_string(g.around) + " x " + std::to_string(g.across) + (turning ? " outer" : " inner") +
+                   " wall turning");
+      const Outcome o = solve(g.text(), g.np(), true);
+      ASSERT_EQ(o.status, 0) << test::tail(o.console);
+      ASSERT_EQ(o.tau.size(), static_cast<std::size_t>(g.np()));
+      ASSERT_EQ(o.force.size(), static_cast<std::size_t>(g.np()));
+      for (int j = 0; j < g.mj(); ++j)
+        for (int i = 0; i < g.mi(); ++i) {
+          const int n = g.node(i, j) - 1;
+          const double c = std::cos(g.th(j)), s = std::sin(g.th(j));
+          const double ut = -s * o.u[n][0] + c * o.u[n][1];
+          EXPECT_NEAR(ut, g.A() * g.r(i) + g.B() / g.r(i), 2e-3) << "node " << n + 1;
+        }
+      const RingWalls w = ring_walls(g, o);
+      for (int k = 0; k < 2; ++k) {
+        mean[k][m] = w.tau[k];
+        torque[k][m] = w.torque[k];
+        const double exact = 2.0 * g.mu * std::fabs(g.B()) / (k == 0 ? 1.0 : 4.0);
+        if (m == 1) EXPECT_LE(w.worst[k], 0.03 * exact) << "wall " << k;
+      }
+      const double T = 4.0 * RING_PI * g.mu * g.B();
+      if (m == 1) {
+        EXPECT_NEAR(w.torque[0], -T, 2e-3 * std::fabs(T));
+        EXPECT_NEAR(w.torque[1], T, 2e-3 * std::fabs(T));
+      }
+    }
+    const double B = turning == 0 ? 4.0 / 3.0 : -2.0 / 3.0, mu = 0.1;
+    for (int k = 0; k < 2; ++k) {
+      const double exact = (k == 0 ? -2.0 : 0.5) * mu * B;
+      // Second order in the mean: the error falls by 4 from mesh to mesh.
+      const double extrapolated = mean[k][1] + (mean[k][1] - mean[k][0]) / 3.0;
+      EXPECT_NEAR(extrapolated, exact, 8e-3 * std::fabs(exact))
+          << (turning ? "outer" : "inner") << " wall turning, wall " << k << ": " << mean[k][0] << ", "
+          << mean[k][1];
+      EXPECT_NEAR(mean[k][1], exact, 0.02 * std::fabs(exact));
+    }
+  }
+}
+
+// The rigid rotation of the whole gap (both walls turning at omega = 1,
+// Stokes flow): the velocity is linear, every kind holds it, and the fluid
+// has no stress at all: wall shear and wall forces 0 at every node, on the
+// coarse ring of 4 elements around too, whose turning walls stay walls.
+TEST(AcceptedCombinations, RigidRotationHasNoWallShearAndNoWallForce) {
+  for (const int around : {4, 16}) {
+    Ring g;
+    g.around = around, g.across = 2;
+    g.dens = 0.0, g.mu = 1.0;
+    g.omega[0] = g.omega[1] = 1.0;
+    SCOPED_TRACE(around);
+    const Outcome o = solve(g.text(), g.np(), true);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    ASSERT_EQ(o.tau.size(), static_cast<std::size_t>(g.np()));
+    ASSERT_EQ(o.force.size(), static_cast<std::size_t>(g.np()));
+    // The forces of the Laplacian form alone are mu dU/dn ds, 0.4 at a wall
+    // node of the 16 x 2 ring; the wall shear alone mu (n . grad) v_t = 1.
+    for (int n = 0; n < g.np(); ++n) {
+      EXPECT_NEAR(test::node_value(n + 1, 1), -o.x[n][1], 1e-7);
+      EXPECT_NEAR(test::node_value(n + 1, 2), o.x[n][0], 1e-7);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR(o.tau[n][k], 0.0, 1e-6) << "node " << n + 1;
+        EXPECT_NEAR(o.force[n][k], 0.0, 1e-6) << "node " << n + 1;
+      }
+    }
+  }
+  // The coarse ring with its inner wall turning: the wall rule takes the
+  // turning wall for a wall (the chord of a quarter circle leans 45 degrees
+  // off the corner's velocity), and its shear drags against the motion.
+  Ring g;
+  g.around = 4, g.across = 2;
+  const Outcome o = solve(g.text(), g.np(), true);
+  ASSERT_EQ(o.status, 0) << test::tail(o.console);
+  const RingWalls w = ring_walls(g, o);
+  EXPECT_LT(w.tau[0], -0.5 * g.mu * g.B());
+}
+
+// The annulus of 8-node hexahedra between the same cylinders, one layer of
+// height 0.25 with slip planes at its ends (w = 0), penalty form: the rigid
+// rotation has no wall shear; with the inner wall turning, the shear of the
+// inner wall, extrapolated from 24 x 3 and 48 x 6 bricks, tends to
+// 2 mu B = 8/3 against the motion.
+TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) {
+  auto annulus = [](int around, int across, double w_in, double w_out, double dens) {
+    test::HexaDeck d;
+    d.nodes = 8;
+    d.dens = dens, d.visc = 1.0;
+    d.ipenal = 1, d.penalt = 1e6;
+    d.nprint = 1, d.ibound = 1;
+    const double Lz = 0.25;
+    auto id = [&](int i, int j, int k) { return k * (across + 1) * around + (j % around) * (across + 1) + i + 1; };
+    d.own_nodes.resize(static_cast<std::size_t>(2 * (across + 1) * around));
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < around; ++j)
+        for (int i = 0; i <= across; ++i) {
+          const double r = 1.0 + static_cast<double>(i) / across, t = 2.0 * RING_PI * j / around;
+          d.own_nodes[id(i, j, k) - 1] = {r * std::cos(t), r * std::sin(t), k * Lz};
+        }
+    for (int j = 0; j < around; ++j)
+      for (int i = 0; i < across; ++i)
+        d.own_rows.push_back({id(i + 1, j + 1, 1), id(i, j + 1, 1), id(i, j, 1), id(i + 1, j, 1),
+                              id(i + 1, j + 1, 0), id(i, j + 1, 0), id(i, j, 0), id(i + 1, j, 0), 1});
+    auto radius = [](double x, double y) { return std::sqrt(x * x + y * y); };
+    d.fixed = [=](double x, double y, double z, int q) {
+      const double r = radius(x, y);
+      const bool wall = std::fabs(r - 1.0) < 1e-9 || std::fabs(r - 2.0) < 1e-9;
+      return wall || (q == 3 && (z < 1e-12 || z > Lz - 1e-12));
+    };
+    d.value = [=](double x, double y, double, int q) {
+      const double r = radius(x, y);
+      const double om = std::fabs(r - 1.0) < 1e-9 ? w_in : std::fabs(r - 2.0) < 1e-9 ? w_out : 0.0;
+      return q == 1 ? -om * y : q == 2 ? om * x : 0.0;
+    };
+    return d;
+  };
+  {
+    const test::HexaDeck d = annulus(24, 3, 1.0, 1.0, 0.0);
+    const Outcome o = solve(d.text(), static_cast<int>(d.own_nodes.size()), false);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    ASSERT_EQ(o.tau.size(), d.own_nodes.size());
+    for (std::size_t n = 0; n < o.tau.size(); ++n)
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(o.tau[n][k], 0.0, 1e-6) << "node " << n + 1;
+  }
+  {
+    // The moving-mesh loop (IALE = 2) forms wall forces too: none either
+    // (its Laplacian-form reactions alone leave up to 0.065 at a node).
+    test::HexaDeck d = annulus(24, 3, 1.0, 1.0, 0.0);
+    d.iale = 2;
+    const Outcome o = solve(d.text(), static_cast<int>(d.own_nodes.size()), false);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+    const double* SILE = reals(ic.LSILE);
+    for (std::size_t n = 0; n < o.tau.size(); ++n)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(o.tau[n][k], 0.0, 1e-6) << "node " << n + 1;
+        EXPECT_NEAR(SILE[3 * n + k], 0.0, 1e-6) << "node " << n + 1;
+      }
+  }
+  double mean[2] = {};
+  for (int m = 0; m < 2; ++m) {
+    const int around = 24 << m, across = 3 << m;
+    const test::HexaDeck d = annulus(around, across, 1.0, 0.0, 1.0);
+    const Outcome o = solve(d.text(), static_cast<int>(d.own_nodes.size()), false);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    ASSERT_EQ(o.tau.size(), d.own_nodes.size());
+    int count = 0;
+    for (std::size_t n = 0; n < o.tau.size(); ++n) {
+      const auto& x = d.own_nodes[n];
+      if (std::fabs(std::hypot(x[0], x[1]) - 1.0) > 1e-9) continue;
+      mean[m] += -x[1] * o.tau[n][0] + x[0] * o.tau[n][1];
+      ++count;
+    }
+    mean[m] /= count;
+  }
+  // The bricks' wall shear converges at first order (-2.310, -2.470 and
+  // -2.562 on 24 x 3, 48 x 6 and 96 x 12): the error about halves, and the
+  // extrapolation from the two meshes lies within 1.5 % (1.4 %). The normal
+  // derivative of the tangential velocity alone tends to 5/3.
+  const double exact = -8.0 / 3.0;
+  const double extrapolated = 2.0 * mean[1] - mean[0];
+  EXPECT_NEAR(extrapolated, exact, 0.015 * std::fabs(exact)) << mean[0] << ", " << mean[1];
+  EXPECT_NEAR(mean[1], exact, 0.08 * std::fabs(exact));
+}
+
 }  // namespace
 }  // namespace golt

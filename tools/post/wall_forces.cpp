@@ -21,6 +21,7 @@
 #include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "elements/spatial/wall_faces.hpp"
+#include "elements/spatial/wall_shear_hex.hpp"
 #include "tools/post/post_arguments.hpp"
 #include "tools/post/tube_faces.hpp"
 
@@ -406,6 +407,22 @@ void TOTFOR(SpatialLoopList& a) {
         a.SILE(k + 1, N) += s1[L.vel(k, i)];
         a.FSHEAR(k + 1, N) += s1[L.vel(k, i)];
       }
+    }
+    // Walls that move: the part of the fluid's traction the reaction of the
+    // Laplacian form leaves out, in both totals.
+    WallShearHex turning;
+    turning.NEL = row;
+    turning.IEL = 1;
+    turning.NDIM = NN;
+    turning.IDKOD = a.IDKOD;
+    turning.RULE = &rule;
+    turning.X = X;
+    turning.U = U;
+    turning.MU = a.AMI;
+    turning.NGAUSS = G;
+    for (double* total : {&a.SILE(1, 1), &a.FSHEAR(1, 1)}) {
+      turning.SILE = total;
+      hex_turning_wall_forces(turning, h);
     }
   }
   // The friction: the part of each wall node's reaction along its wall.

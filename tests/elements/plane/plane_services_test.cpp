@@ -182,7 +182,9 @@ TEST(Pres2d, PressureIsMinusLambdaTimesTheDivergenceAtTheReducedPoints) {
 }
 
 // One unit-square element whose four corners are all wall corners, with
-// u = y: mu du/dn is -mu on the bottom and +mu on the top, 0 on the sides.
+// u = y: the fluid's shear on the walls is mu (du/dy + dv/dx) = mu, along
+// x on the bottom (+) and the top (-), along y on the sides x = 0 (+) and
+// x = 1 (-), where the wall's velocity, normal to it, changes along it.
 TEST(Wss2d, EverySideRuleGivesTheMeanOverTheSide) {
   struct Case { int N; int ngauss; double penalt; };
   const double mu = 0.7;
@@ -209,7 +211,8 @@ TEST(Wss2d, EverySideRuleGivesTheMeanOverTheSide) {
     EXPECT_NEAR(p.SHEAR[3 * (e[3] - 1)], mu, 1e-6) << c.N << " " << c.penalt;
     EXPECT_NEAR(p.SHEAR[3 * (e[0] - 1)], -mu, 1e-6) << c.N << " " << c.penalt;  // top
     EXPECT_NEAR(p.SHEAR[3 * (e[1] - 1)], -mu, 1e-6) << c.N << " " << c.penalt;
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(p.SHEAR[3 * (e[k] - 1) + 1], 0.0, 1e-9);
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(p.SHEAR[3 * (e[k] - 1) + 1], p.x(e[k]) > 0.5 ? -mu : mu, 1e-6) << c.N << " " << c.penalt;
     for (int k = 4; k < c.N; ++k) EXPECT_EQ(p.SHEAR[3 * (e[k] - 1)], 0.0);  // mid-side, centre
   }
   // An element without a wall side leaves SHEAR alone.

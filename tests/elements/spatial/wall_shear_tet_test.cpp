@@ -100,7 +100,8 @@ TEST(WallShearTet, ExactShearOfCouetteAndPoiseuilleOnEveryKindAndOrientation) {
   // Walls y = 0 and y = 1 of the unit box; mu = 2. Couette u = y: tau_w =
   // mu at y = 0 and -mu at y = 1 (along x). Poiseuille u = 4 y (1 - y): mu du/dy
   // in the direction of the flow, 4 mu at both walls. A velocity normal to the
-  // walls (v = y (1 - y)) has no tangential part: no shear.
+  // walls (v = y (1 - y)) has no tangential part: no shear. A rigid rotation
+  // moves the walls but shears nothing: no shear either.
   const double mu = 2.0;
   struct Case {
     const char* what;
@@ -111,12 +112,20 @@ TEST(WallShearTet, ExactShearOfCouetteAndPoiseuilleOnEveryKindAndOrientation) {
   const Field couette = [](const Vec& x) { return Vec{x[1], 0.0, 0.0}; };
   const Field poiseuille = [](const Vec& x) { return Vec{4 * x[1] * (1 - x[1]), 0.0, 0.0}; };
   const Field normal = [](const Vec& x) { return Vec{0.0, x[1] * (1 - x[1]), 0.0}; };
+  // The box turning as one rigid body about the axis through (0.5, -0.3, 0)
+  // along (1, 2, 3): its walls move, and the fluid has no stress at all.
+  const Field rigid = [](const Vec& x) {
+    const double w[3] = {0.5, 1.0, 1.5}, r[3] = {x[0] - 0.5, x[1] + 0.3, x[2]};
+    return Vec{w[1] * r[2] - w[2] * r[1], w[2] * r[0] - w[0] * r[2], w[0] * r[1] - w[1] * r[0]};
+  };
   const Case cases[] = {
       {"4-node Couette", 4, couette, mu, -mu},
       {"10-node Couette", 10, couette, mu, -mu},
       {"10-node Poiseuille", 10, poiseuille, 4 * mu, 4 * mu},
       {"11-node Poiseuille", 11, poiseuille, 4 * mu, 4 * mu},
       {"10-node flow normal to the walls", 10, normal, 0.0, 0.0},
+      {"4-node rigid rotation", 4, rigid, 0.0, 0.0},
+      {"10-node rigid rotation", 10, rigid, 0.0, 0.0},
   };
   for (const Case& c : cases)
     for (bool turned : {false, true}) {
@@ -245,17 +254,17 @@ TEST(WallShearTet, FacePointsAndOneFacePointRoutine) {
 
   // WSSPNT on one tetrahedron with a slanted face: u = (z, 0, 0) linear, face
   // (2, 3, 4) through (1,0,0), (0,1,0), (0,0,1) with outward normal
-  // (1,1,1)/sqrt 3. TAU = (n . grad) v_t with v_t = u - (u . n) n, whatever
-  // the order of the face's nodes.
+  // (1,1,1)/sqrt 3. TAU is the fluid's shear rate, the tangential part of
+  // (grad u + grad u^T) n, whatever the order of the face's nodes.
   const double cord[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
   double X[TET_MAXNOD * 3] = {}, V[4 * 4] = {};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 3; ++k) X[i + TET_MAXNOD * k] = cord[3 * i + k];
   for (int i = 0; i < 4; ++i) V[i] = cord[3 * i + 2];
   const double r3 = 1 / std::sqrt(3.0);
-  // grad v_t = (I - n n^T) grad u, grad u = e_x e_z^T: (n . grad) v_t =
-  // (I - n n^T) e_x (e_z . n) = (e_x - n r3) r3.
-  const double want[3] = {(1 - r3 * r3) * r3, -r3 * r3 * r3, -r3 * r3 * r3};
+  // grad u = e_x e_z^T: (grad u + grad u^T) n = r3 (e_x + e_z), whose
+  // tangential part is r3 (e_x + e_z) - 2 r3^2 n.
+  const double want[3] = {r3 - 2 * r3 * r3 * r3, -2 * r3 * r3 * r3, r3 - 2 * r3 * r3 * r3};
   for (const auto& nodf : {std::array<std::int32_t, 3>{2, 3, 4}, std::array<std::int32_t, 3>{4, 3, 2}}) {
     TetOut out;
     double TAU[3];
