@@ -103,6 +103,7 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   d.records_take_traction = entry.traction_records;
   d.boundary_pressure = entry.boundary_pressure;
   d.coupled = ANCTRL.METOD != 2 && ANCTRL.METOD != 4;
+  d.pressures_hold_continuity = ANCTRL.METOD != 2;
   d.IOUT = IIZLAZ;
   if (loop != ElementLoop::None) check_free_pressures(d);
   if (loop != ElementLoop::None) check_pressure_records(d, faces);
@@ -186,6 +187,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                           : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
                                           : "";
   RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient, IREST != 0);
+  warn_print_interval(B.NPRINT, ints(LNTABF), NPER, IIZLAZ);
 
   // 9. Nodes, with the first equation numbering.
   std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
@@ -421,6 +423,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   RDZAD(NZAD, reals(LZADVR), NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, zad_lines);
   check_prescribed_codes(NZAD, NUMZAD, IView2(ints(LIDKOD), 6, NP), zad_lines);
   check_prescribed_temperatures(NZAD, NUMZAD, B.INDFL, zad_lines);
+  check_prescribed_twice(NZAD, reals(LZADVR), NUMZAD, zad_lines);
   double UO = 0, VO = 0, WO = 0, T0 = 0;
   RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
   std::int32_t NTABFT = 0, MAXTFT = 0;

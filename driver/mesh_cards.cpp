@@ -581,6 +581,32 @@ void check_prescribed_codes(IView2 NZAD, std::int32_t NUMZAD, IView2 IDKOD, cons
   }
 }
 
+void check_prescribed_twice(IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& LINES) {
+  static constexpr const char* NAMES[6] = {"the x velocity", "the y velocity", "the z velocity",
+                                           "the pressure", "the temperature", "the potential"};
+  // The cards by node and degree of freedom, in deck order within each.
+  std::vector<std::int32_t> order(static_cast<std::size_t>(std::max(NUMZAD, 0)));
+  for (std::int32_t i = 0; i < NUMZAD; ++i) order[static_cast<std::size_t>(i)] = i + 1;
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return std::pair(NZAD(1, a), NZAD(2, a)) < std::pair(NZAD(1, b), NZAD(2, b));
+  });
+  for (std::size_t j = 1; j < order.size(); ++j) {
+    const std::int32_t a = order[j - 1], b = order[j];
+    if (NZAD(1, a) != NZAD(1, b) || NZAD(2, a) != NZAD(2, b)) continue;
+    const double va = ZADVR[a - 1], vb = ZADVR[b - 1];
+    if (va == vb && (NZAD(3, a) == NZAD(3, b) || va == 0.0)) continue;
+    const std::int32_t dof = NZAD(2, b);
+    fio::deck_error(LINES[static_cast<std::size_t>(b - 1)], "PRESCRIBED-VALUE-CARD",
+                    "field VALUE: node " + std::to_string(NZAD(1, b)) + ", degree of freedom " + std::to_string(dof) +
+                        " (" + NAMES[dof - 1] + ") is prescribed " + real_text(vb) + " (time function " +
+                        std::to_string(NZAD(3, b)) + ") here and " + real_text(va) + " (time function " +
+                        std::to_string(NZAD(3, a)) + ") on the PRESCRIBED-VALUE-CARD of deck line " +
+                        std::to_string(LINES[static_cast<std::size_t>(a - 1)]) +
+                        ": a degree of freedom takes one value, and the step would keep this card's alone; "
+                        "give it one card, with the value meant");
+  }
+}
+
 void check_prescribed_temperatures(IView2 NZAD, std::int32_t NUMZAD, std::int32_t INDFL,
                                    const std::vector<long>& LINES) {
   if (INDFL != 1) return;
