@@ -30,6 +30,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/explicit_step.hpp"
+#include "driver/flux_check.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
 #include "driver/platform/format.hpp"
@@ -473,6 +474,18 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
                         NTABFT, ints(LNGPSI), NUMST, {mat.GX, mat.GY, mat.GZ});
+  // A closed flow whose prescribed velocities carry a net flux.
+  {
+    ClosedFluxDeck flux;
+    flux.NETIP = NETIP, flux.NDIM = NP2DMX, flux.NP = NP, flux.INDAX = INDAX;
+    flux.CORD = reals(LCORD), flux.IDKOD = ints(LIDKOD);
+    flux.NUMZAD = NUMZAD, flux.NZAD = NZAD.p, flux.ZADVR = reals(LZADVR), flux.ZAD_LINES = &zad_lines;
+    flux.TABF = reals(LTABF), flux.ITFMAX = ints(LITFMA), flux.NTABFT = NTABFT;
+    flux.NUMST = NUMST, flux.NGPSIL = ints(LNGPSI);
+    flux.DT = reals(LVREME), flux.NKORP = ints(LNTABF), flux.NPER = NPER;
+    flux.mesh_motion = WALMOT.MODMOT != 0 || ANCTRL.IALE == 2;
+    check_closed_flux(flux, faces);
+  }
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
   // Nodes that no element holds, once the elements are known to be sound
   // (a collapsed or repeated element leaves nodes without one).
