@@ -140,6 +140,34 @@ TEST(ClosedFlux, APrescribedNetFluxThroughAClosedFixedBoundaryIsRefusedWithTheFl
   EXPECT_NE(axisymmetric.console.find("the flux weighted by the radius x"), std::string::npos);
   EXPECT_EQ(run_deck(ring(1, 0.5)).status, 0);
   EXPECT_TRUE(refused_with(run_deck(ring(0, 0.5)), NET_FLUX));
+  // The piston in micrometres: the same share of its scale.
+  PlaneDeck micro = closed_box(1e-3, 0.0);
+  micro.place = [](double x, double y) { return std::pair{1e-6 * x, 1e-6 * y}; };
+  EXPECT_TRUE(refused_with(run_deck(micro.text()), "(22.92 % of its scale")) << run_deck(micro.text()).console;
+
+  // A box of 10-node tetrahedra whose x = 0 face pushes in, every wall
+  // fixed; the same box with its lid y = 1 sliding along x is sound.
+  auto box = [](bool piston) {
+    SpatialDeck d;
+    d.kind = 10, d.nx = d.ny = d.nz = 2;
+    d.ipenal = 0, d.penalt = 0.0, d.material = 0, d.irest = 0;
+    d.fixed = [](double x, double y, double z, int dof) {
+      const bool wall = near(x, 0) || near(x, 1) || near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1);
+      if (dof <= 3) return wall;
+      return dof == 4 && near(x, 0) && near(y, 0) && near(z, 0);
+    };
+    d.value = [piston](double x, double y, double z, int dof) {
+      const bool inner = !near(y, 0) && !near(y, 1) && !near(z, 0) && !near(z, 1);
+      if (piston) return dof == 1 && near(x, 0) && inner ? 1.0 : 0.0;
+      return dof == 1 && near(y, 1) && !near(x, 0) && !near(x, 1) && !near(z, 0) && !near(z, 1) ? 1.0 : 0.0;
+    };
+    return run_deck(d.text());
+  };
+  const DeckOutcome spatial = box(true);
+  EXPECT_TRUE(refused_with(spatial, "the boundary's area 6")) << spatial.console;
+  const DeckOutcome lid = box(false);
+  EXPECT_EQ(lid.status, 0) << lid.console;
+  EXPECT_EQ(lid.console.find(NET_FLUX), std::string::npos);
 }
 
 TEST(ClosedFlux, SoundClosedAndOpenFlowsStayQuiet) {
