@@ -316,7 +316,7 @@ TEST(PrintInterval, LongerThanTheRunIsWarnedOfAtInput) {
   // A negative count lowers the step numbers after it: 3 - 2 + 3 reaches
   // step 4 (NPRINT = 4 prints it), never 5.
   EXPECT_TRUE(on_neither(deck(4, {{3, 0.1}, {-2, 0.1}, {3, 0.1}}), WARNED));
-  EXPECT_TRUE(on_both(deck(5, {{3, 0.1}, {-2, 0.1}, {3, 0.1}}), WARNED));
+  EXPECT_TRUE(on_both(deck(5, {{3, 0.1}, {-2, 0.1}, {3, 0.1}}), "REACHES NO STEP NUMBER OF THE RUN"));
 }
 
 // A profile-fed 10-node duct whose outlet carries traction records, with
