@@ -68,6 +68,25 @@ void write_value_blocks(std::int32_t IOUT, std::string_view heading, int hyphens
   fio::write_fmt(IOUT, f, values);
 }
 
+void refuse_counted_card(const CountedCards& cards, const fio::CardImage& card, std::int64_t C,
+                         long previous_line, bool READS_AS_NEXT, const std::string& PROBLEM) {
+  if (C < 1 || !READS_AS_NEXT) fio::deck_error_message(PROBLEM);
+  // The card's own error, after its line and card name.
+  std::string why = PROBLEM;
+  const std::string head = ", " + std::string(cards.CARD) + ", ";
+  if (const std::size_t at = why.find(head); at != std::string::npos) why = why.substr(at + head.size());
+  fio::deck_error(card.line, cards.CARD,
+                  std::string(cards.CARD) + " " + std::to_string(C) + " of " + std::string(cards.COUNT) + " = " +
+                      std::to_string(cards.N) + " is missing: " + std::string(cards.COUNT) + " = " +
+                      std::to_string(cards.N) + " on the " + std::string(cards.COUNT_CARD) + " asks for " +
+                      std::to_string(cards.N) + " " + std::string(cards.CARD) + "s, but " +
+                      (C > 1 ? "the " + std::string(cards.ITEMS) + " end at deck line " + std::to_string(previous_line)
+                             : "the deck holds none of them") +
+                      "; the next card is " + std::string(cards.NEXT) + " (it does not read as " + std::string(std::string_view("AEIOU").find(cards.CARD[0]) != std::string_view::npos ? "an " : "a ") + std::string(cards.CARD) + ": " + why +
+                      "); set " + std::string(cards.COUNT) + " to the number of " + std::string(cards.CARD) + "s the deck holds (" +
+                      std::to_string(C - 1) + "), or add the missing cards");
+}
+
 void check_range(const fio::CardImage& card, std::string_view card_name, std::string_view field,
                  std::int64_t value, std::int64_t lo, std::int64_t hi) {
   if (value < lo || value > hi)
@@ -366,7 +385,29 @@ void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUN
     RDCARD(card, IUNIT, CARD);
     std::int32_t nk = 0;
     double dt = 0.0;
-    fio::read_fixed(card, CARD, "(I5,D10.3)", {fio::In(nk, "NKORP"), fio::In(dt, "DT")});
+    std::string problem =
+        fio::read_or_message([&] { fio::read_fixed(card, CARD, "(I5,D10.3)", {fio::In(nk, "NKORP"), fio::In(dt, "DT")}); });
+    // The cards after the periods begin with the NODE-CARDs: node, five
+    // codes of 0 or 1, three coordinates in free layout, which no
+    // TIME-STEP-CARD holds, although some read in its columns.
+    if (I > 1 || !problem.empty()) {
+      const bool node_card = fio::read_or_message([&] {
+                               std::int32_t n = 0, c[5] = {};
+                               double x = 0, y = 0, z = 0;
+                               fio::read_free(card, "NODE-CARD",
+                                              {fio::In(n, "N"), fio::In(c[0], "1"), fio::In(c[1], "2"),
+                                               fio::In(c[2], "3"), fio::In(c[3], "4"), fio::In(c[4], "5"),
+                                               fio::In(x, "X"), fio::In(y, "Y"), fio::In(z, "Z")});
+                               check_min(card, "NODE-CARD", "N", n, 1);
+                               for (std::int32_t v : c) check_range(card, "NODE-CARD", "CODE", v, 0, 1);
+                             }).empty();
+      if (problem.empty() && node_card)
+        problem = "*** INPUT ERROR in deck line " + std::to_string(card.line) + ", " + std::string(CARD) +
+                  ", field NKORP: the card holds the nine values of a NODE-CARD";
+      if (!problem.empty())
+        refuse_counted_card({CARD, "time-step cards", "NPER", "BASIC-DATA-1", "a NODE-CARD", NPER}, card, I,
+                            last.line, node_card, problem);
+    }
     if (ISRPS == 1) {
       fio::write_fmt(IOUT, "(6X,'PERIOD NUMBER..... NPER=',I5/)", {I});
       fio::write_fmt(IOUT,

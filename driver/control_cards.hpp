@@ -83,6 +83,20 @@ void write_value_blocks(std::int32_t IOUT, std::string_view heading, int hyphens
                         std::initializer_list<EchoBlock> blocks,
                         std::initializer_list<fio::Item> values);
 
+// Cards that a count announces: card C of the N cards of kind CARD (the
+// ITEMS, "node cards") that COUNT = N on COUNT_CARD asks for did not read,
+// PROBLEM its deck error (fio::read_or_message). Where the card reads as
+// NEXT, the kind of card that follows those cards in the deck
+// (READS_AS_NEXT), the count promises more cards than the deck holds: the
+// refusal names the count, where its cards end and the card that came
+// instead. Otherwise the card's own error stops the run.
+struct CountedCards {
+  std::string_view CARD, ITEMS, COUNT, COUNT_CARD, NEXT;
+  std::int64_t N = 0;
+};
+[[noreturn]] void refuse_counted_card(const CountedCards& cards, const fio::CardImage& card, std::int64_t C,
+                                      long previous_line, bool READS_AS_NEXT, const std::string& PROBLEM);
+
 // Range checks of card values: stop with a deck error naming the field.
 void check_range(const fio::CardImage& card, std::string_view card_name, std::string_view field,
                  std::int64_t value, std::int64_t lo, std::int64_t hi);

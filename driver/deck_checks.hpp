@@ -177,4 +177,12 @@ void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, s
 // warning says so.
 void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT);
 
+// A printing interval NPRINT (BASIC-DATA-1) that no step number of the run
+// reaches: the step numbers run through the periods (NKORP(NPER) steps
+// each, a negative count lowering the numbers after it), a step is printed
+// when its number is a multiple of NPRINT (every step for NPRINT = 0), and
+// the result files are written at printed steps only. Warned of at input
+// (console and listing) when the run has steps but none is printed.
+void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT);
+
 }  // namespace golt

@@ -30,6 +30,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/explicit_step.hpp"
+#include "driver/flux_check.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
 #include "driver/platform/format.hpp"
@@ -104,6 +105,7 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   d.records_take_traction = entry.traction_records;
   d.boundary_pressure = entry.boundary_pressure;
   d.coupled = ANCTRL.METOD != 2 && ANCTRL.METOD != 4;
+  d.pressures_hold_continuity = ANCTRL.METOD != 2;
   d.IOUT = IIZLAZ;
   if (loop != ElementLoop::None) check_free_pressures(d);
   if (loop != ElementLoop::None) check_pressure_records(d, faces);
@@ -187,6 +189,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                           : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
                                           : "";
   RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient, IREST != 0);
+  warn_print_interval(B.NPRINT, ints(LNTABF), NPER, IIZLAZ);
 
   // 9. Nodes, with the first equation numbering.
   std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
@@ -422,6 +425,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   RDZAD(NZAD, reals(LZADVR), NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, zad_lines);
   check_prescribed_codes(NZAD, NUMZAD, IView2(ints(LIDKOD), 6, NP), zad_lines);
   check_prescribed_temperatures(NZAD, NUMZAD, B.INDFL, zad_lines);
+  check_prescribed_twice(NZAD, reals(LZADVR), NUMZAD, zad_lines);
   double UO = 0, VO = 0, WO = 0, T0 = 0;
   RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
   std::int32_t NTABFT = 0, MAXTFT = 0;
@@ -471,6 +475,18 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
                         element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
                         NTABFT, ints(LNGPSI), NUMST, {mat.GX, mat.GY, mat.GZ});
+  // A closed flow whose prescribed velocities carry a net flux.
+  {
+    ClosedFluxDeck flux;
+    flux.NETIP = NETIP, flux.NDIM = NP2DMX, flux.NP = NP, flux.INDAX = INDAX;
+    flux.CORD = reals(LCORD), flux.IDKOD = ints(LIDKOD);
+    flux.NUMZAD = NUMZAD, flux.NZAD = NZAD.p, flux.ZADVR = reals(LZADVR), flux.ZAD_LINES = &zad_lines;
+    flux.TABF = reals(LTABF), flux.ITFMAX = ints(LITFMA), flux.NTABFT = NTABFT;
+    flux.NUMST = NUMST, flux.NGPSIL = ints(LNGPSI);
+    flux.DT = reals(LVREME), flux.NKORP = ints(LNTABF), flux.NPER = NPER;
+    flux.mesh_motion = WALMOT.MODMOT != 0 || ANCTRL.IALE == 2;
+    check_closed_flux(flux, faces);
+  }
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
   // Nodes that no element holds, once the elements are known to be sound
   // (a collapsed or repeated element leaves nodes without one).

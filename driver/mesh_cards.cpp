@@ -39,6 +39,81 @@ const char* const NODE_FIELDS[] = {"NODE 1", "NODE 2", "NODE 3", "NODE 4", "NODE
                                    "NODE 13", "NODE 14", "NODE 15", "NODE 16", "NODE 17", "NODE 18",
                                    "NODE 19", "NODE 20", "NODE 21"};
 
+// A second card of node N (LINE_OF: the deck line of each node's card so
+// far) is refused naming the first.
+void check_node_given_once(const fio::CardImage& card, std::int32_t N, std::int32_t NP,
+                           const std::vector<long>& line_of) {
+  if (line_of[static_cast<std::size_t>(N)] == 0) return;
+  std::int32_t missing = 0;   // the lowest node without a card so far
+  for (std::int32_t n = 1; n <= NP && missing == 0; ++n)
+    if (line_of[static_cast<std::size_t>(n)] == 0) missing = n;
+  fio::deck_error(card, "NODE-CARD", "N",
+                  "node " + std::to_string(N) + " already has its card at deck line " +
+                      std::to_string(line_of[static_cast<std::size_t>(N)]) + "; each node 1.." + std::to_string(NP) +
+                      " needs exactly one card (the lowest node without one so far is " + std::to_string(missing) +
+                      ")");
+}
+
+// Whether a card reads as the card that follows each count's cards: the
+// GROUP-CARD (NETIP 2 or 3, NET 1 or more), the DENSITY-CARD (its two
+// fields, INDAMI 0 or 1, nothing past them), the INITIAL-VALUE-CARD (five
+// reals, nothing past them), the STOP-CARD.
+bool reads_as_group_card(const fio::CardImage& card) {
+  return fio::read_or_message([&] {
+           std::int32_t netip = 0, net = 0;
+           fio::read_fixed(card, "GROUP-CARD", "(I5,I10)", {In(netip, "NETIP"), In(net, "NET")});
+           check_range(card, "GROUP-CARD", "NETIP", netip, 2, 3);
+           check_min(card, "GROUP-CARD", "NET", net, 1);
+         }).empty();
+}
+bool blank_past(const fio::CardImage& card, std::size_t column) {
+  return card.text.find_first_not_of(' ', column) == std::string::npos;
+}
+bool reads_as_density_card(const fio::CardImage& card) {
+  return blank_past(card, 15) && fio::read_or_message([&] {
+                                   double dens = 0;
+                                   std::int32_t indami = 0;
+                                   fio::read_fixed(card, "DENSITY-CARD", "(F10.2,I5)",
+                                                   {In(dens, "DENS"), In(indami, "INDAMI")});
+                                   check_range(card, "DENSITY-CARD", "INDAMI", indami, 0, 1);
+                                 }).empty();
+}
+bool reads_as_initial_value_card(const fio::CardImage& card) {
+  return blank_past(card, 50) && fio::read_or_message([&] {
+                                   double v[5];
+                                   fio::read_fixed(card, "INITIAL-VALUE-CARD", "(5F10.3)",
+                                                   {In(v[0], "Uo"), In(v[1], "Vo"), In(v[2], "Wo"), In(v[3], "P"),
+                                                    In(v[4], "T")});
+                                 }).empty();
+}
+
+// Element card I (I > 1) did not read (PROBLEM) where the card reads as
+// the continuation card of a plane 9-node element (five node numbers
+// 1..NP in fields 1-5 of 13I5, nothing past them) in a group of NP2DMX = 4:
+// the element cards hold more node numbers than NP2DMX allows.
+void refuse_continuation_as_element(const fio::CardImage& card, std::int32_t I, std::int32_t NETIP,
+                                    std::int32_t NP2DMX, std::int32_t NP, long previous_line,
+                                    const std::string& PROBLEM) {
+  if (I <= 1 || NETIP != 2 || NP2DMX != 4 || !blank_past(card, 25)) return;
+  const bool nodes = fio::read_or_message([&] {
+                       std::int32_t g[5] = {};
+                       fio::read_fixed(card, "ELEMENT-CARD (continuation)", "(5I5)",
+                                       {In(g[0], "NODE 5"), In(g[1], "NODE 6"), In(g[2], "NODE 7"),
+                                        In(g[3], "NODE 8"), In(g[4], "NODE 9")});
+                       for (std::int32_t n : g) check_range(card, "ELEMENT-CARD", "NODE", n, 1, NP);
+                     }).empty();
+  if (!nodes) return;
+  std::string why = PROBLEM;
+  if (const std::size_t at = why.find(", ELEMENT-CARD, "); at != std::string::npos) why = why.substr(at + 16);
+  fio::deck_error(card, "ELEMENT-CARD", "ELEMENT",
+                  "the card after the card of element " + std::to_string(I - 1) + " (deck line " +
+                      std::to_string(previous_line) +
+                      ") holds five node numbers in columns 1-25, the continuation card of a 9-node element "
+                      "(nodes 5-9): the element cards hold more node numbers than NP2DMX = 4 on the "
+                      "GROUP-MATERIAL-CARD allows; set NP2DMX = 9 (as an element card: " +
+                      why + ")");
+}
+
 }  // namespace
 
 // ---- nodes ------------------------------------------------------------------
@@ -53,24 +128,22 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
   // again; either gives a silently wrong problem.
   std::vector<long> line_of(static_cast<std::size_t>(NP) + 1, 0);
   fio::CardImage card;
+  long previous_line = 0;
   for (std::int32_t c = 1; c <= NP; ++c) {
+    previous_line = card.line;
     RDCARD(card, IUNIT, CARD);
     std::int32_t N = 0, code[5] = {};
     double X = 0, Y = 0, Z = 0;
-    fio::read_free(card, CARD,
-                   {In(N, "N"), In(code[0], "CODE 1"), In(code[1], "CODE 2"), In(code[2], "CODE 3"),
-                    In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")});
-    require(card, CARD, "N", N, 1, NP);
-    if (line_of[N] != 0) {
-      std::int32_t missing = 0;   // the lowest node without a card so far
-      for (std::int32_t n = 1; n <= NP && missing == 0; ++n)
-        if (line_of[n] == 0) missing = n;
-      fio::deck_error(card, CARD, "N",
-                      "node " + std::to_string(N) + " already has its card at deck line " +
-                          std::to_string(line_of[N]) + "; each node 1.." + std::to_string(NP) +
-                          " needs exactly one card (the lowest node without one so far is " +
-                          std::to_string(missing) + ")");
-    }
+    const std::string problem = fio::read_or_message([&] {
+      fio::read_free(card, CARD,
+                     {In(N, "N"), In(code[0], "CODE 1"), In(code[1], "CODE 2"), In(code[2], "CODE 3"),
+                      In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")});
+      require(card, CARD, "N", N, 1, NP);
+      check_node_given_once(card, N, NP, line_of);
+    });
+    if (!problem.empty())
+      refuse_counted_card({CARD, "node cards", "NP", "BASIC-DATA-1", "a GROUP-CARD", NP}, card, c, previous_line,
+                          reads_as_group_card(card), problem);
     line_of[N] = card.line;
     for (int k = 1; k <= 5; ++k) ID(k, N) = code[k - 1];
     CORD(1, N) = X;
@@ -298,19 +371,28 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
   std::vector<char> given(static_cast<std::size_t>(NET) + 1, 0);
   if (LINES) LINES->assign(static_cast<std::size_t>(NET) + 1, 0);
   std::int32_t f[13];
+  long previous_line = 0;   // the last card of the element before
   for (std::int32_t I = 1; I <= NET; ++I) {
     fio::CardImage card;
     RDCARD(card, IUNIT, CARD);
     for (auto& v : f) v = 0;
-    fio::read_fixed(card, CARD, "(13I10)",
-                    {In(f[0], "ELEMENT"), In(f[1], "FIELD 2"), In(f[2], "FIELD 3"), In(f[3], "FIELD 4"),
-                     In(f[4], "FIELD 5"), In(f[5], "FIELD 6"), In(f[6], "FIELD 7"), In(f[7], "FIELD 8"),
-                     In(f[8], "FIELD 9"), In(f[9], "FIELD 10"), In(f[10], "FIELD 11"),
-                     In(f[11], "FIELD 12"), In(f[12], "FIELD 13")});
+    const std::string problem = fio::read_or_message([&] {
+      fio::read_fixed(card, CARD, "(13I10)",
+                      {In(f[0], "ELEMENT"), In(f[1], "FIELD 2"), In(f[2], "FIELD 3"), In(f[3], "FIELD 4"),
+                       In(f[4], "FIELD 5"), In(f[5], "FIELD 6"), In(f[6], "FIELD 7"), In(f[7], "FIELD 8"),
+                       In(f[8], "FIELD 9"), In(f[9], "FIELD 10"), In(f[10], "FIELD 11"),
+                       In(f[11], "FIELD 12"), In(f[12], "FIELD 13")});
+      require(card, CARD, "ELEMENT", f[0], 1, NET);
+      if (given[static_cast<std::size_t>(f[0])])
+        fio::deck_error(card, CARD, "ELEMENT", "element " + std::to_string(f[0]) + " is given twice");
+    });
+    if (!problem.empty()) {
+      refuse_continuation_as_element(card, I, NETIP, NP2DMX, NP, previous_line, problem);
+      refuse_counted_card({CARD, "element cards", "NET", "GROUP-CARD", "a DENSITY-CARD", NET}, card, I,
+                          previous_line, reads_as_density_card(card), problem);
+    }
+    previous_line = card.line;
     const std::int32_t E = f[0];
-    require(card, CARD, "ELEMENT", E, 1, NET);
-    if (given[static_cast<std::size_t>(E)])
-      fio::deck_error(card, CARD, "ELEMENT", "element " + std::to_string(E) + " is given twice");
     given[static_cast<std::size_t>(E)] = 1;
     if (LINES) (*LINES)[static_cast<std::size_t>(E)] = card.line;
     const fio::CardImage first = card;
@@ -346,6 +428,7 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
     for (int w = 1; w <= first_words; ++w) NEL(w, E) = f[w];
     if (continuation) {
       RDCARD(card, IUNIT, CONT);
+      previous_line = card.line;
       std::int32_t g[13] = {};
       if (NETIP == 2) {
         fio::read_fixed(card, CONT, "(13I5)",
@@ -593,10 +676,17 @@ void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, 
     RDCARD(card, IUNIT, CARD);
     std::int32_t node = 0, dof = 0, tf = 0;
     double value = 0;
-    fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")});
-    require(card, CARD, "NODE", node, 1, NP);
-    require(card, CARD, "DOF", dof, 1, 6);
-    check_min(card, CARD, "TIME FUNCTION", tf, 1);
+    const std::string problem = fio::read_or_message([&] {
+      fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")});
+      require(card, CARD, "NODE", node, 1, NP);
+      require(card, CARD, "DOF", dof, 1, 6);
+      check_min(card, CARD, "TIME FUNCTION", tf, 1);
+    });
+    if (!problem.empty())
+      refuse_counted_card({CARD, "prescribed-value cards", "NUMZAD", "BOUNDARY-COUNT-CARD", "an INITIAL-VALUE-CARD",
+                           NUMZAD},
+                          card, i, i > 1 ? LINES[static_cast<std::size_t>(i - 2)] : 0,
+                          reads_as_initial_value_card(card), problem);
     NZAD(1, i) = node;
     NZAD(2, i) = dof;
     NZAD(3, i) = tf;
@@ -623,6 +713,32 @@ void check_prescribed_codes(IView2 NZAD, std::int32_t NUMZAD, IView2 IDKOD, cons
                         " (free) on its NODE-CARD, and a prescribed value acts on a fixed degree of "
                         "freedom only (it would be dropped): set code " + std::to_string(dof) +
                         " = 1 on the node's card, or remove this card");
+  }
+}
+
+void check_prescribed_twice(IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& LINES) {
+  static constexpr const char* NAMES[6] = {"the x velocity", "the y velocity", "the z velocity",
+                                           "the pressure", "the temperature", "the potential"};
+  // The cards by node and degree of freedom, in deck order within each.
+  std::vector<std::int32_t> order(static_cast<std::size_t>(std::max(NUMZAD, 0)));
+  for (std::int32_t i = 0; i < NUMZAD; ++i) order[static_cast<std::size_t>(i)] = i + 1;
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return std::pair(NZAD(1, a), NZAD(2, a)) < std::pair(NZAD(1, b), NZAD(2, b));
+  });
+  for (std::size_t j = 1; j < order.size(); ++j) {
+    const std::int32_t a = order[j - 1], b = order[j];
+    if (NZAD(1, a) != NZAD(1, b) || NZAD(2, a) != NZAD(2, b)) continue;
+    const double va = ZADVR[a - 1], vb = ZADVR[b - 1];
+    if (va == vb && (NZAD(3, a) == NZAD(3, b) || va == 0.0)) continue;
+    const std::int32_t dof = NZAD(2, b);
+    fio::deck_error(LINES[static_cast<std::size_t>(b - 1)], "PRESCRIBED-VALUE-CARD",
+                    "field VALUE: node " + std::to_string(NZAD(1, b)) + ", degree of freedom " + std::to_string(dof) +
+                        " (" + NAMES[dof - 1] + ") is prescribed " + real_text(vb) + " (time function " +
+                        std::to_string(NZAD(3, b)) + ") here and " + real_text(va) + " (time function " +
+                        std::to_string(NZAD(3, a)) + ") on the PRESCRIBED-VALUE-CARD of deck line " +
+                        std::to_string(LINES[static_cast<std::size_t>(a - 1)]) +
+                        ": a degree of freedom takes one value, and the step would keep this card's alone; "
+                        "give it one card, with the value meant");
   }
 }
 
@@ -780,10 +896,18 @@ void read_traction_cards(IView2 NGPSIL, std::int32_t NUMST, std::int32_t NETIP, 
     RDCARD(card, IUNIT, CARD);
     lines[static_cast<std::size_t>(i - 1)] = card.line;
     std::int32_t f[8] = {};
-    fio::read_fixed(card, CARD, "(8I10)",
-                    {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2"), In(f[3], "FIELD 4"),
-                     In(f[4], "FIELD 5"), In(f[5], "FIELD 6"), In(f[6], "FIELD 7"), In(f[7], "FIELD 8")});
-    require(card, CARD, "ELEMENT", f[0], 1, NET);
+    const std::string problem = fio::read_or_message([&] {
+      fio::read_fixed(card, CARD, "(8I10)",
+                      {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2"), In(f[3], "FIELD 4"),
+                       In(f[4], "FIELD 5"), In(f[5], "FIELD 6"), In(f[6], "FIELD 7"), In(f[7], "FIELD 8")});
+      require(card, CARD, "ELEMENT", f[0], 1, NET);
+    });
+    if (!problem.empty()) {
+      const std::string head = card.text.substr(0, 4);
+      refuse_counted_card({CARD, "surface-traction cards", "NUMST", "BOUNDARY-COUNT-CARD", "the STOP-CARD", NUMST},
+                          card, i, i > 1 ? lines[static_cast<std::size_t>(i - 2)] : 0,
+                          head == "STOP" || head == "stop" || head == "Stop", problem);
+    }
     // Plane: the two corners of a side. Spatial: the corners of a face, the
     // fourth 0 for a triangular face (a tetrahedron's).
     const int nodes = NETIP == 2 ? 2 : 3;

@@ -85,6 +85,12 @@ void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, 
 void check_prescribed_codes(IView2 NZAD, std::int32_t NUMZAD, IView2 IDKOD, const std::vector<long>& LINES);
 void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t NTABFT,
                                 const std::vector<long>& LINES);
+// One degree of freedom on two PRESCRIBED-VALUE-CARDs that ask for different
+// values at some time (another value, or another time function for a value
+// not 0) is refused at the later card, naming both: the step would take the
+// later card's alone. A repeat that asks for the same (the same value and
+// time function, or 0 on both) is taken without a word.
+void check_prescribed_twice(IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& LINES);
 // A flow-only deck (INDFL = 1) has no temperatures: its forced code 5 counts
 // as fixed, but a prescribed temperature there would be kept on a degree of
 // freedom without an equation, so it is refused at its card.

@@ -312,6 +312,7 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
   // face imposes no condition at all.
   std::vector<char> on_record(static_cast<std::size_t>(d.NP) + 1, 0);
   std::int32_t unset_record_node = 0;
+  std::int32_t record_open_node = 0;   // a node with a free normal velocity on a record face
   if (!recorded.empty() && !carries.empty())
     for_each_boundary_face(d, faces, [&](const FaceHolder* h, const std::int32_t* r, const std::int32_t* nodes,
                                          int nn, const double* normal) {
@@ -320,8 +321,11 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
       bool loads_flow = false;
       for (int i = 0; i < nn; ++i)
         for (int k = 1; k <= dims; ++k)
-          loads_flow = loads_flow || (valid(nodes[i]) && code(d, nodes[i], k) == 0 &&
-                                      std::fabs(normal[k - 1]) > NORMAL_SHARE && (traction & (1u << (k - 1))));
+          if (valid(nodes[i]) && code(d, nodes[i], k) == 0 && std::fabs(normal[k - 1]) > NORMAL_SHARE &&
+              (traction & (1u << (k - 1)))) {
+            loads_flow = true;
+            if (record_open_node == 0) record_open_node = nodes[i];
+          }
       std::int32_t places[MAX_ROW_CORNERS + 3];
       const bool element_place = row_pressure_nodes(d.NETIP, d.NDIM, r, d.NP, places) == 1 && valid(places[0]);
       const int count = element_place ? 1 : nn;
@@ -375,7 +379,7 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
                       "a pressure at node " + std::to_string(n) + ", which carries no pressure of " + kind_name(d) +
                           " (" + role_of(d, n) + "): the value is never used; prescribe it at the corner nodes");
     });
-  if (!d.coupled) return;
+  if (!d.coupled && !d.pressures_hold_continuity) return;
   // The open boundary, for fixed pressures, takes in the closed faces in
   // its plane that touch it: the corner triangle of an open end whose
   // corners all lie on the walls holds a corner node on no open face.
@@ -427,15 +431,30 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
   }
 
   // A fixed pressure off the open faces, where one sets the level.
-  if (fixed == 0 || open_node == 0) return;
-  warn_console_and_listing(
-      d.IOUT, {" *** WARNING: THE PRESSURE FIXED AT NODE " + std::to_string(first_fixed) + " (CODE 4 = 1)" +
-                   (fixed > 1 ? " AND AT " + std::to_string(fixed - 1) + " MORE NODES" : "") +
-                   " OVER-CONSTRAINS THE FLOW:",
-               "     AN OPEN BOUNDARY (A FREE NORMAL VELOCITY, AS AT NODE " + std::to_string(open_node) +
-                   ") ALREADY SETS THE PRESSURE LEVEL,",
-               "     AND A FIXED PRESSURE OFF IT TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES",
-               "     MASS THERE: FREE IT (CODE 4 = 0)"});
+  if (!d.coupled || fixed == 0) return;
+  const std::string head = " *** WARNING: THE PRESSURE FIXED AT NODE " + std::to_string(first_fixed) + " (CODE 4 = 1)" +
+                           (fixed > 1 ? " AND AT " + std::to_string(fixed - 1) + " MORE NODES" : "") +
+                           " OVER-CONSTRAINS THE FLOW:";
+  if (open_node != 0) {
+    warn_console_and_listing(
+        d.IOUT, {head,
+                 "     AN OPEN BOUNDARY (A FREE NORMAL VELOCITY, AS AT NODE " + std::to_string(open_node) +
+                     ") ALREADY SETS THE PRESSURE LEVEL,",
+                 "     AND A FIXED PRESSURE OFF IT TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES",
+                 "     MASS THERE: FREE IT (CODE 4 = 0)"});
+  } else if (record_open_node != 0) {
+    // The open faces all carry records: a pressure fixed off them takes
+    // the place of a continuity equation all the same (a duct fed by its
+    // profile with four inlet corners fixed lost 42-52 % of its flow); the
+    // pressures of the record faces are their condition.
+    warn_console_and_listing(
+        d.IOUT, {head,
+                 "     THE FLOW LEAVES THROUGH FACES UNDER SURFACE-TRACTION-CARDS (A FREE NORMAL VELOCITY, AS AT NODE " +
+                     std::to_string(record_open_node) + "),",
+                 "     AND A FIXED PRESSURE OFF THEM TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES",
+                 "     MASS THERE: FREE IT (CODE 4 = 0); PRESCRIBE PRESSURES AT THE CORNER NODES OF THE RECORD FACES",
+                 "     ONLY (THE END PRESSURES)"});
+  }
 }
 
 }  // namespace golt

@@ -40,6 +40,11 @@ struct PressureDeck {
   // equations, nor the segregated passes, METOD = 4, which may hold a given
   // pressure field fixed).
   bool coupled = true;
+  // The pressures hold continuity in the mixed form (every method but the
+  // explicit-implicit step: the segregated passes too, whose pressure pass
+  // with every pressure fixed has no equation left), so that every pressure
+  // fixed with a free velocity is refused as in the coupled form.
+  bool pressures_hold_continuity = true;
   std::int32_t IOUT = 0;   // the listing, for warnings (0: the console only)
 };
 
@@ -78,7 +83,8 @@ void check_free_pressures(const PressureDeck& d);
 // - in the mixed form, every method, a nonzero value at a node that
 //   carries no pressure (a mid-side or centre node of 9-node
 //   quadrilaterals, an edge node of 10-node tetrahedra) is never used;
-// - the coupled mixed form with a free velocity and every pressure fixed,
+// - the mixed form with a free velocity and every pressure fixed, in the
+//   coupled methods and the segregated passes (pressures_hold_continuity),
 //   some of them off the open faces and the record faces, has no
 //   continuity equation left (refused at the first such NODE-CARD; fixing
 //   every pressure on the open ends of a mesh one cell long is the natural

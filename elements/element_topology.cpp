@@ -427,6 +427,79 @@ bool holds(const std::int32_t* row, std::int32_t NDIM, std::int32_t n) {
 
 }  // namespace
 
+// ---- flux through a face ------------------------------------------------------
+
+namespace {
+
+// Gauss points of [-1, 1] (3, exact to degree 5), and the 7 points of the
+// triangle (area coordinates, weights of a unit sum; exact to degree 5).
+constexpr double GAUSS3_X[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
+constexpr double GAUSS3_W[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+constexpr double TRI7_L[7][3] = {{1.0 / 3, 1.0 / 3, 1.0 / 3},
+                                 {0.059715871789770, 0.470142064105115, 0.470142064105115},
+                                 {0.470142064105115, 0.059715871789770, 0.470142064105115},
+                                 {0.470142064105115, 0.470142064105115, 0.059715871789770},
+                                 {0.797426985353087, 0.101286507323456, 0.101286507323456},
+                                 {0.101286507323456, 0.797426985353087, 0.101286507323456},
+                                 {0.101286507323456, 0.101286507323456, 0.797426985353087}};
+constexpr double TRI7_W[7] = {0.225,          0.132394152788506, 0.132394152788506, 0.132394152788506,
+                              0.125939180544827, 0.125939180544827, 0.125939180544827};
+
+// Shape functions of a face of M corners (2, 3, 4; the mid-side nodes after
+// them, node M + i between corners i and i + 1, when QUAD) at (a, b): their
+// values H and derivatives DA, DB.
+void face_shape(int M, bool QUAD, double a, double b, double* H, double* DA, double* DB) {
+  if (M == 2) {
+    if (QUAD) {
+      H[0] = a * (a - 1) / 2, H[1] = a * (a + 1) / 2, H[2] = 1 - a * a;
+      DA[0] = a - 0.5, DA[1] = a + 0.5, DA[2] = -2 * a;
+    } else {
+      H[0] = (1 - a) / 2, H[1] = (1 + a) / 2;
+      DA[0] = -0.5, DA[1] = 0.5;
+    }
+    return;
+  }
+  if (M == 3) {   // a, b the area coordinates of corners 2 and 3
+    const double L[3] = {1 - a - b, a, b}, dLa[3] = {-1, 1, 0}, dLb[3] = {-1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+      H[i] = QUAD ? L[i] * (2 * L[i] - 1) : L[i];
+      const double g = QUAD ? 4 * L[i] - 1 : 1.0;
+      DA[i] = g * dLa[i], DB[i] = g * dLb[i];
+    }
+    for (int i = 0; QUAD && i < 3; ++i) {
+      const int j = (i + 1) % 3;
+      H[3 + i] = 4 * L[i] * L[j];
+      DA[3 + i] = 4 * (dLa[i] * L[j] + L[i] * dLa[j]);
+      DB[3 + i] = 4 * (dLb[i] * L[j] + L[i] * dLb[j]);
+    }
+    return;
+  }
+  static constexpr double SA[4] = {-1, 1, 1, -1}, SB[4] = {-1, -1, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    const double pa = 1 + SA[i] * a, pb = 1 + SB[i] * b;
+    if (QUAD) {
+      const double g = SA[i] * a + SB[i] * b - 1;
+      H[i] = pa * pb * g / 4;
+      DA[i] = SA[i] * pb * (g + pa) / 4;
+      DB[i] = SB[i] * pa * (g + pb) / 4;
+    } else {
+      H[i] = pa * pb / 4, DA[i] = SA[i] * pb / 4, DB[i] = SB[i] * pa / 4;
+    }
+  }
+  for (int i = 0; QUAD && i < 4; ++i) {   // mid-side node between corners i and i + 1
+    const int j = (i + 1) % 4;
+    if (SA[i] == SA[j]) {   // a side at a = SA[i]: the function (1 + SA a)(1 - b^2)/2
+      H[4 + i] = (1 + SA[i] * a) * (1 - b * b) / 2;
+      DA[4 + i] = SA[i] * (1 - b * b) / 2, DB[4 + i] = -(1 + SA[i] * a) * b;
+    } else {
+      H[4 + i] = (1 - a * a) * (1 + SB[i] * b) / 2;
+      DA[4 + i] = -a * (1 + SB[i] * b), DB[4 + i] = SB[i] * (1 - a * a) / 2;
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const {
   std::vector<FaceContact> contacts;
   std::vector<BoundaryFace> bf;
@@ -564,6 +637,80 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
                                         : x.b.face < y.b.face;
   });
   return contacts;
+}
+
+int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
+                          bool AXISYMMETRIC, std::int32_t* NODES, double* W, double& AREA) {
+  AREA = 0.0;
+  Shape s;
+  if (!shape_of(NETIP, NDIM, ROW, s) || f < 0 || f >= s.nfaces) return 0;
+  std::int32_t c[4];
+  const int M = face_corners(s, f, c);
+  if (M < least_corners(s) || M > 4) return 0;
+  // The mid-side node of each side of the face (corner i to i + 1).
+  std::int32_t mid[4] = {0, 0, 0, 0};
+  const int sides = M == 2 ? 1 : M;
+  for (int k = 0; k < s.nedges; ++k) {
+    const std::int32_t a = s.C[s.edges[k][0]], b = s.C[s.edges[k][1]];
+    for (int i = 0; i < sides; ++i) {
+      const std::int32_t p = c[i], q = c[(i + 1) % M];
+      if ((a == p && b == q) || (a == q && b == p)) mid[i] = s.row[s.first_edge + k - 1];
+    }
+  }
+  bool quad = true;
+  for (int i = 0; i < sides; ++i) quad = quad && mid[i] >= 1;
+  const int n = M + (quad ? sides : 0);
+  for (int i = 0; i < M; ++i) NODES[i] = c[i];
+  for (int i = 0; quad && i < sides; ++i) NODES[M + i] = mid[i];
+  auto X = [&](int i, int k) { return CORD[3 * (static_cast<std::int64_t>(NODES[i]) - 1) + k]; };
+  for (int i = 0; i < 3 * n; ++i) W[i] = 0.0;
+  // Which way is out: from the element's corners' centre to the face's.
+  double out[3] = {0.0, 0.0, 0.0}, total[3] = {0.0, 0.0, 0.0};
+  {
+    std::int32_t rc[MAX_ROW_CORNERS];
+    const int nc = row_corners(NETIP, NDIM, ROW, rc);
+    for (int k = 0; k < 3; ++k) {
+      double ce = 0.0, cf = 0.0;
+      for (int i = 0; i < nc; ++i) ce += CORD[3 * (static_cast<std::int64_t>(rc[i]) - 1) + k] / nc;
+      for (int i = 0; i < M; ++i) cf += X(i, k) / M;
+      out[k] = cf - ce;
+    }
+  }
+  double H[8], DA[8], DB[8];
+  auto point = [&](double a, double b, double w) {
+    face_shape(M, quad, a, b, H, DA, DB);
+    double xa[3] = {0, 0, 0}, xb[3] = {0, 0, 0}, r = 0.0;
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) {
+        xa[k] += DA[i] * X(i, k);
+        if (M > 2) xb[k] += DB[i] * X(i, k);
+      }
+    for (int i = 0; AXISYMMETRIC && i < n; ++i) r += H[i] * X(i, 0);
+    double nv[3];
+    if (M == 2) {
+      nv[0] = xa[1], nv[1] = -xa[0], nv[2] = 0.0;
+    } else {
+      nv[0] = xa[1] * xb[2] - xa[2] * xb[1];
+      nv[1] = xa[2] * xb[0] - xa[0] * xb[2];
+      nv[2] = xa[0] * xb[1] - xa[1] * xb[0];
+    }
+    const double wr = w * (AXISYMMETRIC ? r : 1.0);
+    AREA += wr * std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+    for (int k = 0; k < 3; ++k) total[k] += w * nv[k];
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) W[3 * i + k] += wr * H[i] * nv[k];
+  };
+  if (M == 2) {
+    for (int q = 0; q < 3; ++q) point(GAUSS3_X[q], 0.0, GAUSS3_W[q]);
+  } else if (M == 3) {
+    for (int q = 0; q < 7; ++q) point(TRI7_L[q][1], TRI7_L[q][2], TRI7_W[q] / 2);
+  } else {
+    for (int qa = 0; qa < 3; ++qa)
+      for (int qb = 0; qb < 3; ++qb) point(GAUSS3_X[qa], GAUSS3_X[qb], GAUSS3_W[qa] * GAUSS3_W[qb]);
+  }
+  if (total[0] * out[0] + total[1] * out[1] + total[2] * out[2] < 0.0)
+    for (int i = 0; i < 3 * n; ++i) W[i] = -W[i];
+  return AREA > 0.0 ? n : 0;
 }
 
 }  // namespace golt

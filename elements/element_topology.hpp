@@ -72,6 +72,20 @@ int row_pressure_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t
 bool face_geometry(const double* CORD, const std::int32_t* corners, int count, double N[3], double CENTRE[3],
                    double& SIZE);
 
+// The flux weights of face f of a row (0-based), out of the element: for
+// each node on the face (as row_face_nodes gives them, NODES) and each
+// component k, W[3 * i + k] = the integral over the face of N_i n_k dA, so
+// that the outward flux of a nodal field u is the sum of W[3 i + k] u_k of
+// node i; AREA the integral of dA. The face is mapped by its own nodes, the
+// corners and, where every side of it has one, the mid-side or edge nodes
+// (isoparametric), and the rules are exact for such maps: a uniform rotation
+// on a curved side has no flux to rounding. A plane side's dA is its arc
+// length, times the radius x where AXISYMMETRIC. Returns the number of
+// nodes, 0 for a face without area or a kind without topology. CORD is
+// CORD(3, NP), 1-based nodes.
+int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
+                          bool AXISYMMETRIC, std::int32_t* NODES, double* W, double& AREA);
+
 // A face of the table and one element that holds it: KEY its corners in
 // ascending order after as many leading zeros as it has fewer than four.
 struct FaceHolder {

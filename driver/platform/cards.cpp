@@ -538,17 +538,45 @@ void read_free(const CardImage& card, std::string_view card_name, std::initializ
                    " values");
 }
 
-void deck_error(const CardImage& card, std::string_view card_name, std::string_view field,
-                std::string_view problem) {
-  std::string msg = "*** INPUT ERROR in deck line " + std::to_string(card.line) + ", " +
-                    std::string(card_name) + ", field " + std::string(field) + ": " + std::string(problem);
+namespace {
+
+// Inside read_or_message a deck error comes back as its message.
+thread_local int guarded_reads = 0;
+struct GuardedReadError {
+  std::string message;
+};
+
+[[noreturn]] void stop_with(std::string msg) {
+  if (guarded_reads > 0) throw GuardedReadError{std::move(msg)};
   fatal(msg, EXIT_INPUT);
 }
 
-void deck_error(long line, std::string_view card_name, std::string_view problem) {
-  std::string msg = "*** INPUT ERROR in deck line " + std::to_string(line) + ", " + std::string(card_name) +
-                    ": " + std::string(problem);
-  fatal(msg, EXIT_INPUT);
+}  // namespace
+
+void deck_error(const CardImage& card, std::string_view card_name, std::string_view field,
+                std::string_view problem) {
+  stop_with("*** INPUT ERROR in deck line " + std::to_string(card.line) + ", " + std::string(card_name) +
+            ", field " + std::string(field) + ": " + std::string(problem));
 }
+
+void deck_error(long line, std::string_view card_name, std::string_view problem) {
+  stop_with("*** INPUT ERROR in deck line " + std::to_string(line) + ", " + std::string(card_name) + ": " +
+            std::string(problem));
+}
+
+std::string read_or_message(const std::function<void()>& read) {
+  struct Guard {
+    Guard() { ++guarded_reads; }
+    ~Guard() { --guarded_reads; }
+  } guard;
+  try {
+    read();
+  } catch (GuardedReadError& e) {
+    return std::move(e.message);
+  }
+  return {};
+}
+
+void deck_error_message(std::string_view message) { fatal(message, EXIT_INPUT); }
 
 }  // namespace golt::fio

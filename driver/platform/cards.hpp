@@ -12,6 +12,7 @@
 // the run stops with EXIT_INPUT.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -62,6 +63,13 @@ void read_free(const CardImage& card, std::string_view card_name,
 // Return false when the text is not a number of that kind.
 bool parse_int_field(std::string_view text, std::int32_t& value);
 bool parse_real_field(std::string_view text, int implied_decimals, double& value);
+
+// Runs READ, the reading of one card; a deck error inside it comes back as
+// its message instead of stopping the run (empty: READ raised none), so
+// that the caller can say more about the card before it stops with
+// deck_error_message. Nothing is written meanwhile.
+std::string read_or_message(const std::function<void()>& read);
+[[noreturn]] void deck_error_message(std::string_view message);
 
 // Stops the run with a message naming the deck line, the card and the field.
 [[noreturn]] void deck_error(const CardImage& card, std::string_view card_name,

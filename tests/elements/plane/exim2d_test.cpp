@@ -105,7 +105,7 @@ PlaneDeck gravity_channel(int steps, double dt) {
   d.dens = 1.0;
   d.visc = 0.1;
   d.gx = 1.0;
-  d.nprint = 99999;
+  d.nprint = steps;   // the last step only
   d.periods = {{steps, dt}};
   const double W = d.W, H = d.H;
   d.fixed = [W, H](double x, double y, int k) {

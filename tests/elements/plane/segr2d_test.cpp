@@ -148,8 +148,11 @@ TEST(Segr2dPass, ZPassFormsNothingAndTheYPassOnlyFreeV) {
   EXPECT_LT(pass_error(p, 2, [](double, double) { return 0.0; }), 1e-9);
 }
 
-// Whole decks: the same channel, pressure prescribed at every corner (the
-// fixed pressures of the other nodes carry no value: none is used there).
+// Whole decks: the same channel, pressure prescribed at every corner but
+// the outlet's lower one, whose pressure (0 in the exact field) its pass
+// keeps (the fixed pressures of the other nodes carry no value: none is
+// used there). Every pressure fixed is refused at input, as in the coupled
+// form.
 test::PlaneDeck channel_deck(int steps, int nprint) {
   test::PlaneDeck d;
   d.title = "SEGREGATED POISEUILLE";
@@ -165,7 +168,7 @@ test::PlaneDeck channel_deck(int steps, int nprint) {
   d.periods = {{steps, 1.0}};
   d.fixed = [](double x, double y, int k) {
     if (k == 1) return x == 0.0 || y == 0.0 || y == 1.0;
-    return k == 2 || k == 4;
+    return k == 2 || (k == 4 && !(x == L && y == 0.0));
   };
   d.value = [](double x, double y, int k) {
     if (k == 1 && x == 0.0) return u_exact(y);
