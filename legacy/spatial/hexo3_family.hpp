@@ -12,7 +12,12 @@
 // - The face points of an element's face records (a record that names no
 //   face of its element is skipped).
 // - The velocity-pressure coupling blocks G_l(i, q) = -int HP_q dN_i/dx_l
-//   and their matrix and residual terms.
+//   and their matrix and residual terms. The pressure gradient is
+//   integrated by parts in the momentum rows, the divergence is not: the
+//   continuity rows are -int HP_q div u, with no flux through the boundary,
+//   so a face whose pressures and normal velocities are free stays open (a
+//   channel with open ends keeps its Poiseuille flow; TETR3O's rows
+//   -int u . grad psi would close it, tetr3o.hpp).
 // - The whole element loop of the coupled members (HEXO31, HEXO33, HEXA3O),
 //   which differ only in the choices of `Coupled`.
 #pragma once

@@ -1,15 +1,19 @@
 // HEXA3O in a caller of its own (hexo_rig.hpp): a channel driven by a
-// constant face pressure at its inlet over two steps, and the mixed form
+// constant face pressure at its inlet over two steps, the mixed form
 // with one element pressure reproducing Couette flow (with HEXO31 and
-// HEXO33 beside it).
+// HEXO33 beside it), and channels whose ends are open with free pressures
+// in every form of the coupled members, beside HEXA3D.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
+#include "elements/spatial/hexa3d.hpp"
 #include "legacy/spatial/hexa3o.hpp"
 #include "legacy/spatial/hexo31.hpp"
 #include "legacy/spatial/hexo33.hpp"
@@ -117,6 +121,95 @@ TEST(Hexa3o, MixedFormWithOneElementPressureReproducesCouette) {
         }
     for (int n : pressure) EXPECT_NEAR(rig.g(2, 4, n), 0.0, 1e-9);
   }
+}
+
+// Plane Poiseuille flow along y between the walls z = 0 and 1 (the sides
+// x slipping), its ends open with no pressure prescribed anywhere: driven
+// by the body force (rho g = 2 on v, FB2; HEXA3D takes the same along y in
+// FB3), or fed the profile at y = 0 with the outlet y = 1 open. The exact
+// answer v = 2 z (1 - z), u = w = 0, with p = 0, or p = 2 (1 - y), is
+// nodal on 8-node bricks (the bilinear field is exact at the nodes of a
+// one-dimensional profile) and in the space of 21-node ones; the element
+// pressures, constant functions, take the exact pressure at the centroid.
+// The coupled members' continuity rows are -int HP div u, not integrated by
+// parts, so an open end stays open (TETR3O's rows close it,
+// tetr3o_test.cpp): the mixed forms (9-node HEXA3O, HEXO31 and HEXO33) and
+// the penalty forms (8-node HEXA3O, HEXA3D) give the exact answer, the
+// penalty forms to the order of 1/PENALT. The fed channel leaves out the
+// 21-node bricks: one constant pressure cannot carry the linear pressure
+// across their quadratic test functions, and v errs by 0.14 (of 0.5) on
+// 2 cells along the flow and 0.04 on 4, the same with the outlet profile
+// prescribed too (the element's own error, not the open end's).
+TEST(Hexa3o, OpenEndsWithFreePressuresGiveThePoiseuilleAnswer) {
+  struct Case {
+    const char* what;
+    ElementLoopFn loop;
+    int nodes;
+    bool ninth;   // 9-node rows: the pressure at node 9
+    int word;     // the word after the nodes (HexoRig): 0 the material, -1 the first node
+    bool mixed;   // one free pressure per element (else the penalty form)
+    bool y_force; // the body force along y in FB3 (HEXA3D), else in FB2
+  } cases[] = {
+      {"HEXA3O, 9-node rows", HEXA3O, 8, true, 0, true, false},
+      {"HEXO31, 8 nodes", HEXO31, 8, false, -1, true, false},
+      {"HEXO31, 21 nodes", HEXO31, 21, false, -1, true, false},
+      {"HEXO33, 8 nodes", HEXO33, 8, false, -1, true, false},
+      {"HEXA3O, 8 nodes, penalty", HEXA3O, 8, false, 0, false, false},
+      {"HEXA3D, 8 nodes, penalty", HEXA3D, 8, false, 0, false, true},
+  };
+  const double A = 2.0, mu = 0.5, G = 2.0 * mu * A;  // v = A z (1 - z), -dp/dy = G
+  for (const bool fed : {false, true})
+    for (const Case& c : cases) {
+      if (fed && c.nodes == 21) continue;
+      SCOPED_TRACE(std::string(c.what) + (fed ? ", fed the profile" : ", driven by the body force"));
+      HexaDeck d;
+      d.nodes = c.nodes;
+      d.nx = 1, d.ny = 2, d.nz = c.nodes == 21 ? 2 : 4;
+      d.Lx = 0.5, d.Ly = 1.0, d.Lz = 1.0;
+      d.dens = 1.0, d.visc = mu;
+      d.penalt = c.mixed ? 0.0 : 1.0e6;
+      d.free_pressure = [](double, double, double) { return true; };
+      d.fixed = [fed](double x, double y, double z, int q) {
+        const bool wall = z < 1e-12 || z > 1.0 - 1e-12;
+        const bool side = x < 1e-12 || x > 0.5 - 1e-12;
+        const bool inlet = fed && y < 1e-12;
+        return q == 5 || (q <= 3 && (wall || inlet || (q == 1 && side)));
+      };
+      d.value = [A, fed](double, double y, double z, int q) {
+        return fed && q == 2 && y < 1e-12 ? A * z * (1.0 - z) : 0.0;
+      };
+      HexoRig rig(d, c.word, c.ninth);
+      INDFLB.INDFL = 1;
+      if (!fed) (c.y_force ? rig.rc.FB3 : rig.rc.FB2) = 2.0 * mu * A;
+      // The element pressures: node 9 or the first node of every row, by
+      // element; none in the penalty form.
+      std::vector<int> pressure;
+      if (c.mixed)
+        for (int e = 1; e <= rig.NET; ++e) pressure.push_back(rig.NEL[(rig.NDIM + 1) * (e - 1) + (c.ninth ? 8 : 0)]);
+      std::set<int> has(pressure.begin(), pressure.end());
+      ASSERT_EQ(has.size(), pressure.size());
+      rig.number([&](int n, int q) { return q == 4 ? has.count(n) > 0 : rig.free(n, q); });
+      ASSERT_GT(rig.iterate(c.loop), 0);
+      double ev = 0.0, ew = 0.0;
+      for (int k = 0; k < d.gz_n(); ++k)
+        for (int j = 0; j < d.gy_n(); ++j)
+          for (int i = 0; i < d.gx_n(); ++i) {
+            if (!d.used(i, j, k)) continue;
+            const int n = d.node(i, j, k);
+            ev = std::max(ev, std::fabs(rig.g(2, 2, n) - A * d.z(k) * (1.0 - d.z(k))));
+            ew = std::max({ew, std::fabs(rig.g(2, 1, n)), std::fabs(rig.g(2, 3, n))});
+          }
+      // The Gauss tables are single-precision values widened.
+      const double tol = c.mixed ? 1e-7 : 1e-5;
+      EXPECT_LT(ev, tol);
+      EXPECT_LT(ew, tol);
+      for (int e = 1; e <= static_cast<int>(pressure.size()); ++e) {
+        const std::int32_t* r = &rig.NEL[(rig.NDIM + 1) * (e - 1)];
+        double yc = 0.0;
+        for (int a = 0; a < 8; ++a) yc += rig.x(r[a], 1) / 8.0;
+        EXPECT_NEAR(rig.g(2, 4, pressure[e - 1]), fed ? G * (1.0 - yc) : 0.0, 1e-7) << "element " << e;
+      }
+    }
 }
 
 }  // namespace

@@ -177,5 +177,44 @@ TEST(Tetr3o, OpenFacesWithFreePressuresStopTheMixedForm) {
   EXPECT_NE(old.console.find("HOLD U . N = 0 THERE"), std::string::npos) << test::tail(old.console);
 }
 
+// The same channel fed the profile u = 4 y (1 - y) at x = 0, the outlet
+// x = 2 open with its pressures free: TETR3D gives the profile all along with
+// p = 8 (2 - x); TETR3O's rows would close the outlet against the inflow
+// (it stopped with status 1, blaming a high Reynolds number), so it stops
+// naming the outlet's 8 faces.
+TEST(Tetr3o, AnOpenOutletWithFreePressuresStopsTheMixedForm) {
+  SpatialDeck d;
+  d.kind = 10;
+  d.nx = 2, d.ny = 4, d.nz = 1;
+  d.Lx = 2.0, d.Ly = 1.0, d.Lz = 0.5;
+  d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+  d.visc = 1.0;
+  d.dens = 1.0;
+  d.indspa = 1;
+  d.fixed = [](double x, double y, double, int dof) {
+    if (near(y, 0) || near(y, 1.0) || near(x, 0)) return dof <= 3;
+    return dof == 3;
+  };
+  d.value = [](double x, double y, double, int dof) { return dof == 1 && near(x, 0) ? 4.0 * y * (1.0 - y) : 0.0; };
+  const test::LoopRun ref = test::run_spatial(d, TETR3D, true);
+  ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
+  const auto xyz = d.coordinates();
+  double eu = 0.0, ev = 0.0, ep = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    const double x = xyz[n - 1][0], y = xyz[n - 1][1];
+    eu = std::max(eu, std::fabs(ref.at(n, 1) - 4.0 * y * (1.0 - y)));
+    ev = std::max({ev, std::fabs(ref.at(n, 2)), std::fabs(ref.at(n, 3))});
+    if (d.pressure_node(n)) ep = std::max(ep, std::fabs(ref.at(n, 4) - 8.0 * (2.0 - x)));
+  }
+  EXPECT_LT(eu, 1e-6);
+  EXPECT_LT(ev, 1e-6);
+  EXPECT_LT(ep, 1e-5);
+  const test::LoopRun old = test::run_spatial(d, TETR3O, true);
+  EXPECT_EQ(old.status, 2) << test::tail(old.console);
+  EXPECT_NE(old.console.find("TETR3O: 8 BOUNDARY FACES HAVE A FREE PRESSURE (CODE 4 = 0) AT A CORNER"),
+            std::string::npos)
+      << test::tail(old.console);
+}
+
 }  // namespace
 }  // namespace golt
