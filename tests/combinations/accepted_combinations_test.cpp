@@ -199,14 +199,6 @@ double startup_u(double c, double t) {
 
 Exact exact_of(const Row& r) {
   Exact e;
-  if (r.field == Field::Startup) {
-    const double t = STARTUP_STEPS * STARTUP_DT, h = 1.0 / STARTUP_LAYERS;
-    e.u = [t](double, double c) { return startup_u(c, t); };
-    e.p = [](double, double) { return 0.0; };
-    e.tau = MU * startup_u(h, t) / h;
-    e.g = 8 * MU;
-    return e;
-  }
   switch (r.field) {
     case Field::Couette:
     case Field::Oblique:
@@ -248,6 +240,14 @@ Exact exact_of(const Row& r) {
       else e.p = [](double, double c) { return 1.0 - c; };
       e.g = 1.0;
       break;
+    case Field::Startup: {
+      const double t = STARTUP_STEPS * STARTUP_DT, h = 1.0 / STARTUP_LAYERS;
+      e.u = [t](double, double c) { return startup_u(c, t); };
+      e.p = [](double, double) { return 0.0; };
+      e.tau = MU * startup_u(h, t) / h;
+      e.g = 8 * MU;
+      break;
+    }
   }
   return e;
 }
