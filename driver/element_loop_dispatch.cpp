@@ -31,7 +31,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
   static std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> t = [] {
     std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)> e{};
     e[static_cast<std::size_t>(ElementLoop::ELEM2D)] = {ELEM2D, true, false};
-    e[static_cast<std::size_t>(ElementLoop::EXIM2D)] = {EXIM2D, false, true};
+    e[static_cast<std::size_t>(ElementLoop::EXIM2D)] = {EXIM2D, false, true, exim2d_wall_shear};
     e[static_cast<std::size_t>(ElementLoop::SEGR2D)] = {SEGR2D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL2D)] = {ELAL2D, false, false};
     e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false, tet_wall_shear, false, true};

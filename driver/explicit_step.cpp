@@ -54,6 +54,17 @@ constexpr double REVERSAL_SIGNIFICANCE = 1e-3;
 // fraction of its peak after that least change (a rise that falls back is
 // a transient of the flow, not the growth that ends in the stop).
 constexpr double GROWTH_FALLBACK = 0.5;
+// The run's end: a run that ends while its step grows has no stop to come
+// that would name the files the growth spoiled. It grows when the change
+// of its velocities over a step has grown END_GROWTH-fold from that least
+// change, when its largest entry is END_SIGNIFICANCE of the flow's speed
+// or more (rounding near a steady state is far below), and when it is more
+// than END_DRIVE times the largest change of the drive over those steps
+// (a flow that follows the rise of its prescribed values changes with
+// them, by about as much).
+constexpr double END_GROWTH = 5.0;
+constexpr double END_SIGNIFICANCE = 1e-4;
+constexpr double END_DRIVE = 10.0;
 
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
@@ -533,6 +544,12 @@ struct BlowUpWatch {
   // (GROWTH_FALLBACK), that change, and the largest change since.
   std::int32_t low_step = 0;
   double low_time = 0.0, low = HUGE_VAL, peak_since_low = 0.0;
+  // The largest change of the drive over a step since that least change:
+  // of the fixed velocities (prescribed values, walls the motion moves),
+  // and of the prescribed pressures as the speed they drive (a pressure
+  // times `speed_per_pressure`).
+  double drive_since_low = 0.0;
+  double speed_per_pressure = 0.0;
 };
 BlowUpWatch watch;
 
@@ -550,10 +567,10 @@ void take_mesh(const StepContext& s, const ExplicitMesh& m, const Fluid& f) {
     const std::int32_t* row = m.NEL + static_cast<std::int64_t>((plane ? 4 : 8) + 1) * e;
     h = std::min(h, plane ? shortest_edge(m, row, QUAD_EDGES) : shortest_edge(m, row, HEX_EDGES));
   }
-  watch.pressure_drive = P > 0.0 ? (h > 0.0 && h < HUGE_VAL && f.rho < HUGE_VAL && d < HUGE_VAL
-                                         ? P / (f.rho * h) * watch.held_per_g
-                                         : HUGE_VAL)
-                                  : 0.0;
+  watch.speed_per_pressure = h > 0.0 && h < HUGE_VAL && f.rho < HUGE_VAL && d < HUGE_VAL
+                                 ? watch.held_per_g / (f.rho * h)
+                                 : HUGE_VAL;
+  watch.pressure_drive = P > 0.0 ? P * watch.speed_per_pressure : 0.0;
 }
 
 // The cause of an unstable step the deck has, and what works.
@@ -690,20 +707,28 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
   }
 }
 
-void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
+void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, bool last) {
   const ICONTR& ic = *s.ic;
   const std::int64_t NP = ic.NPT;
   const ExplicitMesh m = explicit_mesh(s);
   const bool first = ic.KKORAK <= 1 || watch.change.size() != static_cast<std::size_t>(3 * NP);
   double before = 0.0, after = 0.0, fixed = 0.0;
+  // The change of the drive over the step: of the fixed velocities, and
+  // of the prescribed pressures.
+  double fixed_change = 0.0, pressure_change = 0.0;
   for (std::int64_t n = 1; n <= NP; ++n) {
     double b = 0.0, a = 0.0;
     for (int k = 1; k <= 3; ++k) {
       const double u0 = gnode_at(s.GNODE, 1, k, n), u1 = gnode_at(s.GNODE, 2, k, n);
       b += u0 * u0;
       a += u1 * u1;
-      if (s.IDKOD[6 * (n - 1) + (k - 1)] != 0) fixed = std::max(fixed, std::fabs(u1));
+      if (s.IDKOD[6 * (n - 1) + (k - 1)] != 0) {
+        fixed = std::max(fixed, std::fabs(u1));
+        fixed_change = std::max(fixed_change, std::fabs(u1 - u0));
+      }
     }
+    if (s.IDKOD[6 * (n - 1) + 3] != 0)
+      pressure_change = std::max(pressure_change, std::fabs(gnode_at(s.GNODE, 2, 4, n) - gnode_at(s.GNODE, 1, 4, n)));
     before = std::max(before, std::sqrt(b));
     after = std::max(after, std::sqrt(a));
   }
@@ -742,7 +767,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
 
   // The second difference of the free velocities over the step against
   // the last one.
-  double dd = 0.0, pd = 0.0, peak = 0.0, cc = 0.0;
+  double dd = 0.0, pd = 0.0, peak = 0.0, cc = 0.0, largest_change = 0.0;
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 3; ++k) {
       if (s.IDKOD[6 * (n - 1) + (k - 1)] != 0) continue;
@@ -750,6 +775,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
       const double c = gnode_at(s.GNODE, 2, k, n) - gnode_at(s.GNODE, 1, k, n);
       const double d = c - watch.change[i];
       cc += c * c;
+      largest_change = std::max(largest_change, std::fabs(c));
       dd += d * d;
       pd += d * watch.second[i];
       peak = std::max(peak, std::fabs(d));
@@ -761,12 +787,16 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
   // Where the growth began: the least change of a step, unless the change
   // has since fallen back well below its peak.
   const double change = std::sqrt(cc);
+  const double drive =
+      std::max(fixed_change, pressure_change > 0.0 ? pressure_change * watch.speed_per_pressure : 0.0);
   if (change <= watch.low || change < GROWTH_FALLBACK * watch.peak_since_low) {
     watch.low = watch.peak_since_low = change;
     watch.low_step = ic.KKORAK;
     watch.low_time = s.rc->VVREME;
+    watch.drive_since_low = 0.0;
   }
   watch.peak_since_low = std::max(watch.peak_since_low, change);
+  watch.drive_since_low = std::max(watch.drive_since_low, drive);
 
   const bool reversed =
       watch.steps >= 3 && pd < -REVERSAL_COSINE * norm * watch.second_norm && norm > watch.second_norm;
@@ -785,19 +815,28 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
   const bool reversing = watch.reversals >= REVERSAL_STEPS && norm >= REVERSAL_GROWTH * watch.reversal_start &&
                          peak >= REVERSAL_SIGNIFICANCE * std::max(scale, after);
   const bool beyond = reach < HUGE_VAL && reach > 0.0 && after > REACH_MARGIN * reach;
+  // The run ends while its step grows: no later stop would name the files
+  // that the growth has spoiled.
+  const bool growing_at_end = last && watch.low_step < ic.KKORAK && change >= END_GROWTH * watch.low &&
+                              largest_change >= END_SIGNIFICANCE * std::max(scale, after) &&
+                              largest_change > END_DRIVE * watch.drive_since_low;
   if (!(scale > 0.0)) {
     // Nothing prescribed or driving: the first flow sets the scale.
     watch.scale = after;
-    if (!reversing && !beyond) return;
+    if (!reversing && !beyond && !growing_at_end) return;
   }
   const bool grew = scale > 0.0 && (after > STEP_GROWTH * std::max(before, scale) || after > RUN_GROWTH * scale);
-  if (!reversing && !beyond && !grew) return;
+  if (!reversing && !beyond && !grew && !growing_at_end) return;
 
   const double DT = s.DT[s.IPER - 1];
   const ExplicitLimit L = explicit_step_limit(m);
   const std::string K = std::to_string(ic.KKORAK);
+  const bool stopped = reversing || beyond || grew;
   std::string why = "*** THE EXPLICIT-IMPLICIT STEP (METOD=2) " +
-                    std::string(reversing ? "IS UNSTABLE" : "HAS BLOWN UP") + " IN STEP " + K + ": ";
+                    std::string(reversing  ? "IS UNSTABLE IN STEP " + K
+                                : stopped ? "HAS BLOWN UP IN STEP " + K
+                                          : "IS STILL GROWING IN STEP " + K + ", THE LAST OF THE RUN") +
+                    ": ";
   if (reversing)
     why += "THE CHANGE OF ITS VELOCITIES FROM STEP TO STEP HAS REVERSED ITS SIGN AND GROWN IN EACH OF THE LAST " +
            std::to_string(watch.reversals) + " STEPS, FROM " + e_text(watch.reversal_start, 4) + " TO " +
@@ -806,9 +845,18 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale) {
     why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
            ", BEYOND ANY SPEED THE FLOW CAN REACH (" + e_text(reach, 4) +
            ": ITS PRESCRIBED SPEEDS, ITS INITIAL STATE, THE SPEED ITS BODY FORCE AND PRESSURES DRIVE)";
-  else
+  else if (grew)
     why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
            " (THE FLOW'S SCALE IS " + e_text(scale, 4) + ")";
+  else
+    why += "THE LARGEST CHANGE OF A VELOCITY OVER THE STEP IS " + e_text(largest_change, 4) +
+           " (THE LARGEST VELOCITY IS " + e_text(after, 4) + "), " +
+           (watch.drive_since_low > 0.0
+                ? "MORE THAN " + std::to_string(static_cast<int>(END_DRIVE)) +
+                      " TIMES THE LARGEST CHANGE OF ITS DRIVE OVER A STEP SINCE THE GROWTH BEGAN (" +
+                      e_text(watch.drive_since_low, 4) +
+                      ": THE PRESCRIBED VELOCITIES, AND THE SPEED THE PRESCRIBED PRESSURES DRIVE)"
+                : std::string("WHILE ITS DRIVE STAYS THE SAME"));
   why += cause_of(s, m, DT, L, std::max(watch.reach, driven));
   // The steps written before the stop may hold the growth already (a
   // growth from rounding takes hundreds of steps to pass what the flow can

@@ -103,7 +103,16 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
 // growth began from, whose results on (written before the stop) may hold
 // it: the step before the reversals, or that of the least change of the
 // free velocities over a step before the stop.
-void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale);
+// In the run's LAST step it stops the run as well when the step is still
+// growing: the change of the free velocities over a step has grown
+// END_GROWTH-fold since that least change, its largest entry is
+// END_SIGNIFICANCE of the flow's speed or more, and it is more than
+// END_DRIVE times the largest change of the drive over a step since then
+// (the fixed velocities, and the speed the prescribed pressures drive),
+// so that neither rounding near a steady state nor a flow following the
+// rise of its prescribed values counts. A run shorter than the stop's step
+// would otherwise end with status 0 on results the growth has spoiled.
+void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, bool last);
 
 // The cell Reynolds number above which the step is unstable where fluid
 // enters through an open boundary (a free velocity with the pressure

@@ -344,7 +344,7 @@ void ITERDR(StepContext& s) {
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
     }
     stop_if_not_finite(s, it, !entry.solves_itself);
-    if (ANCTRL.METOD == 2) stop_if_explicit_step_blew_up(s, scales.of(1));
+    if (ANCTRL.METOD == 2) stop_if_explicit_step_blew_up(s, scales.of(1), last_step_of_run(s));
 
     write_progress(s, it, ANCTRL.METOD == 4);
     // SIGINT or SIGTERM: the step is left unfinished here, between iterations.

@@ -18,6 +18,8 @@
 #include "elements/loop/records.hpp"
 #include "elements/plane/plane_element.hpp"
 #include "elements/plane/plane_flow.hpp"
+#include "elements/plane/wss2d.hpp"
+#include "elements/spatial/wall_faces.hpp"
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
 
@@ -334,6 +336,35 @@ void EXIM2D(StepContext& s, IterationState& it) {
       }
     }
     fio::write_free(fio::CONSOLE_OUT, {"ISTEP= ", ISTEP});
+  }
+}
+
+void exim2d_wall_shear(StepContext& s, IterationState& it) {
+  const ICONTR& ic = *s.ic;
+  const int N = ic.NDIM;
+  const std::int64_t NP = ic.NPT;
+  if (N != 4 || s.SHEAR == nullptr || s.INDEL == nullptr || s.IDKOD == nullptr || ic.NET < 1) return;
+  // WSS2D takes a corner for a wall corner when its velocities have no
+  // equation; the step numbers none of them, so their codes tell: a fixed
+  // velocity stands for one without an equation.
+  static std::vector<std::int32_t> walls;
+  walls.assign(static_cast<std::size_t>(6 * NP), 1);
+  for (std::int64_t n = 0; n < NP; ++n)
+    for (int k = 0; k < 2; ++k) walls[6 * n + k] = s.IDKOD[6 * n + k] != 0 ? 0 : 1;
+  CLEAR(s.SHEAR, 3 * NP);
+  static plane::ElementValues ev;
+  Quad2dPoint q;
+  plane::prepare_point(q, ev, N, s, it);
+  const WallRule& rule = WallRule::of_step(s);
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t m = plane::element_material(s, e, N, "EXIM2D");
+    q.AMI = MATPRP.AMIMAT[m - 1];
+    q.GUSM = MATPRP.DENS[m - 1];
+    q.AKT = MATPRP.CONDUC[m - 1];
+    q.IEL = e;
+    plane::gather_element(s, e, N, false, true, ev);
+    WSS2D(loop::element_row(s.NEL, N, e), walls.data(), q, s.SHEAR, s.INDEL, it.NGAUSS, rule);
+    q.KSIDE = 0;
   }
 }
 

@@ -41,6 +41,11 @@ std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES,
 // for them).
 void EXIM2D(StepContext& s, IterationState& it);
 
+// The wall shear of the step's end (SHEAR, as ELEM2D's WSS2D forms it),
+// once the step is done: the wall corners are those whose two velocity
+// components are fixed.
+void exim2d_wall_shear(StepContext& s, IterationState& it);
+
 // GNODE(2,k,n) = GNODE(KOFF,k,n) + R(k,n)/M(n) for every node n = 1..NP and
 // velocity k = 1..3 that IFLAG(LDF, NP) marks free (R is (3,NP); the flags
 // of add_nodal). A component without an equation keeps GNODE(2,k,n), the

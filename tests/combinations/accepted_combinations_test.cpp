@@ -44,7 +44,7 @@ using Vec = std::array<double, 3>;
 constexpr double PI = 3.14159265358979323846;
 
 enum class Kind { Q4, Q9, AX4, AX9, HEX8, PRISM, TET4, TET5, TET10, TET11 };
-enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Box, Chamber };
+enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Box, Chamber, Startup };
 enum class Route { Skyline, Symmetric, Sparse };
 
 const char* kind_name(Kind k) {
@@ -73,6 +73,7 @@ const char* field_name(Field f) {
     case Field::Layer: return "sheared layer under the wall motion";
     case Field::Box: return "constant-vorticity box whose lid the wall motion moves";
     case Field::Chamber: return "Stokes stagnation flow in the pulsating chamber";
+    case Field::Startup: return "start-up from rest of Poiseuille flow by the body force";
   }
   return "?";
 }
@@ -190,6 +191,21 @@ struct Exact {
   double g = 0.0;         // body force along the flow (Body) or against c (Rest)
 };
 
+// The start-up from rest of the body-force channel (the explicit step's
+// rows): u(c, t) of the series solution, at t = STARTUP_STEPS STARTUP_DT
+// (nu t / H^2 = 0.1, where examples/startup.dat ends: the centre line at
+// 0.6154 of its steady speed 1), on STARTUP_LAYERS layers across. Linear
+// kinds give the wall shear of their wall layer, MU u(h, t) / h.
+constexpr int STARTUP_STEPS = 250, STARTUP_LAYERS = 16;
+constexpr double STARTUP_DT = 0.0008;
+double startup_u(double c, double t) {
+  const double g = 8 * MU, nu = MU;
+  double u = g * c * (1 - c) / (2 * nu);
+  for (int n = 1; n < 400; n += 2)
+    u -= 4 * g / (nu * PI * PI * PI * n * n * n) * std::sin(n * PI * c) * std::exp(-n * n * PI * PI * nu * t);
+  return u;
+}
+
 Exact exact_of(const Row& r) {
   Exact e;
   switch (r.field) {
@@ -233,6 +249,14 @@ Exact exact_of(const Row& r) {
       else e.p = [](double, double c) { return 1.0 - c; };
       e.g = 1.0;
       break;
+    case Field::Startup: {
+      const double t = STARTUP_STEPS * STARTUP_DT, h = 1.0 / STARTUP_LAYERS;
+      e.u = [t](double, double c) { return startup_u(c, t); };
+      e.p = [](double, double) { return 0.0; };
+      e.tau = MU * startup_u(h, t) / h;
+      e.g = 8 * MU;
+      break;
+    }
   }
   return e;
 }
@@ -371,6 +395,24 @@ void switches(Deck& d, const Row& r) {
 }
 
 test::PlaneDeck plane_deck(const Row& r) {
+  // The explicit step's flows: the start-up is the body-force channel, on
+  // layers thin enough for the series, from rest; the steady flows run
+  // some ten viscous times H^2 / nu to their steady state.
+  if (r.metod == 2 && r.field != Field::Rest) {
+    Row as = r;
+    if (r.field == Field::Startup) as.field = Field::Body;
+    as.metod = 1;  // (the deck's other cards as for the coupled rows)
+    test::PlaneDeck d = plane_deck(as);
+    switches(d, r);
+    // The pressure 0 on the whole of an open end, its wall corners too.
+    d.fixed = [f = d.fixed, W = d.W, body = as.field == Field::Body](double x, double y, int k) {
+      if (k == 4) return on(x, W) || (body && on(x, 0.0));
+      return f(x, y, k);
+    };
+    d.periods = {{200, 0.02}};
+    if (r.field == Field::Startup) d.nx = 2, d.ny = STARTUP_LAYERS, d.periods = {{STARTUP_STEPS, STARTUP_DT}};
+    return d;
+  }
   test::PlaneDeck d;
   switches(d, r);
   d.nodes = r.kind == Kind::Q4 || r.kind == Kind::AX4 ? 4 : 9;
@@ -607,11 +649,26 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
     return d.text();
   }
   test::HexaDeck d;
-  spatial_flow(d, r);
+  if (r.field == Field::Startup) {
+    Row as = r;
+    as.field = Field::Body;
+    spatial_flow(d, as);
+  } else {
+    spatial_flow(d, r);
+  }
   // The cell loop's passes take the penalty of the examples.
   if (r.kind == Kind::PRISM && r.penalty) d.penalt = 1e4;
   d.Lx = L;
   d.nx = 4 * static_cast<int>(L), d.ny = 2, d.nz = 4;
+  // The explicit step's flows, as on the plane (plane_deck).
+  if (r.metod == 2 && r.field != Field::Rest) {
+    d.fixed = [f = d.fixed, L, body = r.field != Field::Couette](double x, double y, double z, int k) {
+      if (k == 4) return on(x, L) || (body && on(x, 0.0));
+      return f(x, y, z, k);
+    };
+    d.periods = {{400, 0.01}};
+    if (r.field == Field::Startup) d.nx = 2, d.ny = 1, d.nz = STARTUP_LAYERS, d.periods = {{STARTUP_STEPS, STARTUP_DT}};
+  }
   if (r.metod == 2) d.free_pressure = [&d](double x, double y, double z) {
     return !d.fixed(x, y, z, 4);
   };
@@ -1184,6 +1241,19 @@ std::vector<Row> table() {
       dense({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Chamber}, PEN, 1e-3, 2),
       dense(warned({K::HEX8, PENALTY, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), PEN, 1e-3, 2),
       dense(warned({K::TET10, MIXED, 1, 0, SKY, TRANSIENT, F::Chamber}, "THE MESH MOVES (MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0"), 1e-3, 1e-3, 2),
+
+      // The explicit-implicit step (METOD 2) with real flow, from rest:
+      // the start-up against its series (first order in DT: 4.7e-4 off at
+      // DT nu / h^2 = 0.1, its wall shear 7.4e-4 off that of its wall
+      // layer), Couette flow and Poiseuille flow from the body force run to
+      // their steady states, which the kinds hold at the nodes. (The plane
+      // step had formed no wall shear: ShearStress was 0 on every wall.)
+      share(tol({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Startup}, 1e-3), 1e-3),
+      {K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Couette},
+      wall_layer({K::Q4, MIXED, 2, 1, SKY, TRANSIENT, F::Body}),
+      share(tol({K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Startup}, 1e-3), 1e-3),
+      {K::HEX8, MIXED, 2, 1, SPA, TRANSIENT, F::Couette},
+      wall_layer({K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Body}),
   };
 }
 

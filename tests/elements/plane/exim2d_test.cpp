@@ -723,5 +723,115 @@ TEST(Exim2dDecks, WallsTheMotionMovesTakeItsVelocity) {
   EXPECT_LT(off[1], 0.85 * off[0]);
 }
 
+
+
+// examples/startup.dat with STEPS steps of DT, printed every NPRINT, and
+// the FLUID-CARD's GX and AMI when given (gx > 0).
+std::string startup_deck(int steps, double dt, int nprint, double gx = 0.0, double ami = 0.0) {
+  std::string text;
+  for (const std::string& line : test::lines_of(test::read_file(test::source_path("examples/startup.dat")))) {
+    char b[120];
+    std::string l = line;
+    if (l.rfind("        51    1    1    0    1  125", 0) == 0) {
+      std::snprintf(b, sizeof b, "%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", 51, 1, 1, 0, 1, nprint, 1, 0, 0, 1);
+      l = b;
+    } else if (l == "  250     0.004") {
+      std::snprintf(b, sizeof b, "%5d%10.4f", steps, dt);
+      l = b;
+    } else if (gx > 0.0 && l.rfind("       1.0       0.0       0.0       0.1", 0) == 0) {
+      std::snprintf(b, sizeof b, "%10.4f%10.4f%10.4f%10.4f%10.4f%10.4f", gx, 0.0, 0.0, ami, 0.0, 0.0);
+      l = b;
+    }
+    text += l + "\n";
+  }
+  return text;
+}
+
+// A run that ends while its step grows ends as the stop does, with status 1,
+// naming the step the growth began from: startup.dat at Re 100 (GX 0.08,
+// AMI 0.01), whose open inflow grows from rounding from step 1101 on and
+// is stopped in step 1262, run for 1240 steps only, had ended with status 0,
+// its last step's u 1.0901 against the steady 0.992 and v 0.0294 where 0 is
+// exact. Sound runs stay quiet wherever they end: the start-up at DT 0.004,
+// at 0.018 to its steady state (its change falls to rounding) and at 0.0197
+// (just within its stable step, 0.019723); a channel fed by a pulsating
+// inflow profile, whose change over a step rises tenfold and more from its
+// least with the drive, cut short at such a rise (at a rise of the change
+// from the drive's turning point, and at the start of a drive rising from
+// 0). (The Re 40 and profile-fed Re 100 channels, and the dilating boxes,
+// run to their ends in the tests above.)
+TEST(Exim2dDecks, ARunThatEndsWhileItsStepGrowsEndsWithStatus1) {
+  test::TempDir dir;
+  test::write_file(dir / "golt.dat", startup_deck(1240, 0.04, 50, 0.08, 0.01));
+  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+  EXPECT_EQ(r.status, 1) << test::tail(r.out);
+  EXPECT_NE(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2) IS STILL GROWING IN STEP 1240, THE LAST OF THE RUN"),
+            std::string::npos)
+      << test::tail(r.out);
+  EXPECT_NE(r.out.find("WHILE ITS DRIVE STAYS THE SAME"), std::string::npos);
+  EXPECT_NE(r.out.find("FLUID ENTERS THROUGH AN OPEN BOUNDARY"), std::string::npos);
+  EXPECT_NE(r.out.find("THE RESULTS OF STEP 1240 ARE NOT WRITTEN"), std::string::npos);
+  EXPECT_NE(test::read_file(dir / "golt.lst").find("IS STILL GROWING IN STEP 1240"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir / "GOLT1240.vtk"));
+  // The step it names lies between the last sound file and the first one
+  // the growth spoiled (u above the steady 0.992 of the centre line), as
+  // the stop's does when the run goes on to it.
+  const std::string since = "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ";
+  const int from = static_cast<int>(figure_after(r.out, since));
+  EXPECT_NE(r.out.find("THE RESULTS WRITTEN FROM STEP " + std::to_string(from) + " ON MAY ALREADY HOLD THE GROWTH"),
+            std::string::npos)
+      << test::tail(r.out);
+  int spoiled = 0, sound = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("GOLT", 0) != 0 || e.path().extension() != ".vtk") continue;
+    double u = 0.0;
+    for (const auto& v : test::read_vtk_velocities(e.path()).velocity) u = std::max(u, v[0]);
+    const int step = std::stoi(name.substr(4, 4));
+    if (u > 0.995) spoiled = spoiled ? std::min(spoiled, step) : step;
+    else sound = std::max(sound, step);
+  }
+  ASSERT_GT(spoiled, 0);
+  EXPECT_LT(sound, spoiled);
+  EXPECT_LT(from, spoiled);
+  EXPECT_GT(from, sound - 150);
+
+  // The sound runs.
+  const double pi = std::acos(-1.0);
+  auto pulsating = [pi](int steps, bool from_rest) {
+    PlaneDeck d = gravity_channel(steps, 0.04);
+    d.W = 0.25;
+    d.visc = 0.01;
+    d.gx = 0.0;
+    d.fixed = [](double x, double y, int k) {
+      if (k == 1 || k == 2) return y == 0.0 || y == 1.0 || x == 0.0;
+      return k == 4 && x == 0.25;
+    };
+    d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 4 * y * (1 - y) : 0.0; };
+    // Period 4: 40 points a period.
+    d.tf.clear();
+    for (int i = 0; i <= 40 * 4; ++i) {
+      const double t = 0.1 * i, phase = 2 * pi * t / 4;
+      d.tf.push_back({t, from_rest ? 1 - std::cos(phase) : 1 + 0.5 * std::sin(phase)});
+    }
+    return d.text();
+  };
+  const std::pair<const char*, std::string> sound_runs[] = {
+      {"startup.dat", startup_deck(250, 0.004, 125)},
+      {"startup.dat at DT 0.018 to its steady state", startup_deck(2000, 0.018, 2000)},
+      {"startup.dat at DT 0.0197", startup_deck(1000, 0.0197, 1000)},
+      {"a pulsating inflow, cut at a rise of its change", pulsating(252, false)},
+      {"an inflow rising from rest, cut in its rise", pulsating(27, true)},
+  };
+  for (const auto& [what, deck] : sound_runs) {
+    SCOPED_TRACE(what);
+    test::TempDir sound_dir;
+    test::write_file(sound_dir / "golt.dat", deck);
+    const test::RunResult q = test::run_golt(sound_dir.path(), "\n\n\n");
+    EXPECT_EQ(q.status, 0) << test::tail(q.out);
+    EXPECT_EQ(q.out.find("***"), std::string::npos) << test::tail(q.out);
+  }
+}
+
 }  // namespace
 }  // namespace golt

@@ -363,6 +363,7 @@ TEST_F(Exim3dDeck, PipeExampleIsStoppedBeforeItWritesABlownUpStep) {
 // step grows from rounding, whatever DT, and is stopped naming the open
 // inflow; at Re 40 (cell Reynolds number 5) it runs to its end.
 TEST_F(Exim3dDeck, OpenInflowAboveItsCellReynoldsNumberIsNamed) {
+  double stop_from = -1.0;  // the step the stop names at Re 100
   for (const double Re : {100.0, 40.0}) {
     SCOPED_TRACE(Re);
     HexaDeck d = channel(8, 0.08, 1000);
@@ -384,8 +385,26 @@ TEST_F(Exim3dDeck, OpenInflowAboveItsCellReynoldsNumberIsNamed) {
     // The step the growth began from, before the stop's.
     const double from = figure_after(r.out, "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ");
     EXPECT_GT(from, 0.0) << test::tail(r.out);
+    stop_from = from;
     EXPECT_LT(from, figure_after(r.out, "HAS BLOWN UP IN STEP "));
   }
+  // Cut short before the stop (step 930), the Re 100 run ends as the stop
+  // does, naming the same step (it had ended with status 0).
+  HexaDeck d = channel(8, 0.08, 900);
+  d.nx = 4;
+  d.visc = 0.01;
+  d.gx = 0.08;
+  test::TempDir dir;
+  test::write_file(dir / "golt.dat", d.text());
+  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 120);
+  EXPECT_EQ(r.status, 1) << test::tail(r.out);
+  EXPECT_NE(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2) IS STILL GROWING IN STEP 900, THE LAST OF THE RUN"),
+            std::string::npos)
+      << test::tail(r.out);
+  EXPECT_NE(r.out.find("FLUID ENTERS THROUGH AN OPEN BOUNDARY"), std::string::npos);
+  const double from = figure_after(r.out, "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ");
+  EXPECT_EQ(from, stop_from) << test::tail(r.out);
+  EXPECT_NE(r.out.find("THE RESULTS OF STEP 900 ARE NOT WRITTEN"), std::string::npos);
 }
 
 TEST_F(Exim3dDeck, DecksTheMethodCannotSolveAreRefused) {
