@@ -426,8 +426,14 @@ struct OpenBoundary {
   std::int64_t free_pressure = 0, inflow = 0;
   std::int64_t free_pressure_node = 0, inflow_node = 0;
   double cell = 0.0;
+  // Nodes of open sides whose velocities are all fixed (where a wall meets
+  // the open boundary) and whose pressure is free.
+  std::int64_t fixed_free_pressure = 0, fixed_free_pressure_node = 0;
 };
-OpenBoundary open_boundary(const StepContext& s, const ExplicitMesh& m, double speed_cap, double nu) {
+// The open sides of the mesh (a side of one element with the velocity
+// across it free at one of its nodes). GNODE, the node records, gives the
+// inflow through them; without it (at input) only the pressures are judged.
+OpenBoundary open_boundary(const ExplicitMesh& m, double* GNODE, double speed_cap, double nu) {
   OpenBoundary r;
   const bool plane = m.NETIP == 2;
   const int N = plane ? 4 : 8;
@@ -495,16 +501,30 @@ OpenBoundary open_boundary(const StepContext& s, const ExplicitMesh& m, double s
     int across = 0;
     for (int k = 1; k < 3; ++k)
       if (std::fabs(v[k]) > std::fabs(v[across])) across = k;
+    bool open = false;
+    for (const std::int32_t n : key) open = open || (n > 0 && m.IDKOD[6 * (n - 1) + across] == 0);
+    if (!open) continue;
     for (const std::int32_t n : key) {
-      if (n <= 0 || seen[n - 1] || s.IDKOD[6 * (n - 1) + across] != 0) continue;
-      if (s.IDKOD[6 * (n - 1) + 3] == 0) {
+      if (n <= 0 || seen[n - 1]) continue;
+      const std::int32_t* code = m.IDKOD + 6 * (n - 1);
+      if (code[across] != 0) {
+        bool fixed = true;
+        for (int k = 0; k < (plane ? 2 : 3); ++k) fixed = fixed && code[k] != 0;
+        if (fixed && code[3] == 0) {
+          seen[n - 1] = 1;
+          if (r.fixed_free_pressure++ == 0) r.fixed_free_pressure_node = n;
+        }
+        continue;
+      }
+      if (code[3] == 0) {
         seen[n - 1] = 1;
         if (r.free_pressure++ == 0) r.free_pressure_node = n;
         continue;
       }
+      if (GNODE == nullptr) continue;
       double un = 0.0, speed = 0.0;
       for (int k = 1; k <= 3; ++k) {
-        const double u = gnode_at(s.GNODE, 1, k, n);
+        const double u = gnode_at(GNODE, 1, k, n);
         un += u * v[k - 1] / size;
         speed += u * u;
       }
@@ -587,7 +607,7 @@ std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, con
                     "), YET THE STEP IS UNSTABLE: ";
   const Fluid f = fluid_of(s);
   const OpenBoundary open =
-      open_boundary(s, m, reach > 0.0 ? reach : HUGE_VAL, f.nu < HUGE_VAL ? f.nu : HUGE_VAL);
+      open_boundary(m, s.GNODE, reach > 0.0 ? reach : HUGE_VAL, f.nu < HUGE_VAL ? f.nu : HUGE_VAL);
   if (open.free_pressure > 0)
     return why + "NODE " + std::to_string(open.free_pressure_node) + " (AND " +
            std::to_string(open.free_pressure - 1) +
@@ -667,6 +687,24 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
   bool over = false;
   for (std::int32_t p = 0; p < NPER; ++p) over = over || NKORP[p] > 0;
   if (!over) return;
+  // The pressure equation of the step takes the pressure of an open
+  // boundary as given: where a wall meets it, a node whose velocities are
+  // fixed but whose pressure is free leaves the open boundary's condition
+  // out there, and the flow near it comes out wrong (a channel driven by
+  // its body force: u 3.8 % and p 7.5 % of its range off, with no sign of
+  // instability).
+  // (Free pressures where the velocity is free too make the step unstable,
+  // and its stop names them: that comes first.)
+  const OpenBoundary open = open_boundary(m, nullptr, HUGE_VAL, HUGE_VAL);
+  if (open.fixed_free_pressure > 0 && open.free_pressure == 0)
+    warn_console_and_listing(
+        m.LISTING,
+        {" *** WARNING: NODE " + std::to_string(open.fixed_free_pressure_node) + " (AND " +
+             std::to_string(open.fixed_free_pressure - 1) +
+             " MORE) LIES ON AN OPEN BOUNDARY WITH ITS VELOCITIES FIXED (WHERE A WALL MEETS IT) AND ITS PRESSURE FREE:",
+         "     THE EXPLICIT-IMPLICIT STEP (METOD=2) TAKES THE PRESSURE OF AN OPEN BOUNDARY AS PRESCRIBED, AND A FREE",
+         "     ONE THERE GIVES A WRONG FLOW NEAR IT: PRESCRIBE THE PRESSURE OF EVERY NODE OF THE OPEN BOUNDARY, ITS",
+         "     WALL CORNERS TOO (CODE 4 = 1)"});
   ExplicitLimit L = explicit_step_limit(m);
   // A mesh the wall motion moves: the estimate of its smallest state.
   const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER);

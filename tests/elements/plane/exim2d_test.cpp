@@ -833,5 +833,32 @@ TEST(Exim2dDecks, ARunThatEndsWhileItsStepGrowsEndsWithStatus1) {
   }
 }
 
+// The step's pressure equation takes the pressure of an open boundary as
+// prescribed: startup.dat with the pressures of the open ends' wall corners
+// (nodes 1, 3, 49, 51) left free ran to status 0 with no word, its flow
+// off near them. The input warns, naming a node; the deck as shipped, whose
+// open ends hold every pressure, stays quiet (the sound runs above).
+TEST(Exim2dDecks, AFreePressureWhereAWallMeetsTheOpenBoundaryIsWarnedOf) {
+  std::string deck = startup_deck(250, 0.004, 125);
+  for (const char* corner : {"1 1 1 1 1 0 0.0 0.0 0.0", "3 1 1 1 1 0 0.25 0.0 0.0", "49 1 1 1 1 0 0.0 1.0 0.0",
+                             "51 1 1 1 1 0 0.25 1.0 0.0"}) {
+    std::string freed = corner;
+    freed[freed.find(" 1 0 ") + 1] = '0';
+    const std::size_t at = deck.find(std::string("\n") + corner + "\n");
+    ASSERT_NE(at, std::string::npos) << corner;
+    deck.replace(at + 1, freed.size(), freed);
+  }
+  test::TempDir dir;
+  test::write_file(dir / "golt.dat", deck);
+  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+  EXPECT_EQ(r.status, 0) << test::tail(r.out);
+  EXPECT_NE(r.out.find("*** WARNING: NODE 1 (AND 3 MORE) LIES ON AN OPEN BOUNDARY WITH ITS VELOCITIES FIXED"),
+            std::string::npos)
+      << r.out.substr(0, 3000);
+  EXPECT_NE(r.out.find("PRESCRIBE THE PRESSURE OF EVERY NODE OF THE OPEN BOUNDARY"), std::string::npos);
+  EXPECT_NE(test::read_file(dir / "golt.lst").find("LIES ON AN OPEN BOUNDARY WITH ITS VELOCITIES FIXED"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace golt
