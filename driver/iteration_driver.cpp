@@ -409,7 +409,7 @@ void ITERDR(StepContext& s) {
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
     if (coupled_check(s, it, scales, level_node != 0, failed)) {
-      if (ic.NETIP == 2 && rc.PENALT > 1.0) warn_of_pressure_mode(s);
+      if (rc.PENALT > 1.0) warn_of_pressure_mode(s);
       ENDANA(ic.IIZLAZ);
     }
     const std::string why = "THE PASS TEST HOLDS, BUT " + failed;

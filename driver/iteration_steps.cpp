@@ -22,6 +22,7 @@
 #include "driver/utilities.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "elements/spatial/excitation.hpp"
+#include "elements/spatial/penalty_pressure_hex.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_symmetric.hpp"
@@ -411,30 +412,37 @@ constexpr double PRESSURE_MODE_SHARE = 0.1;
 }  // namespace
 
 // Warns, at the first step of a run that shows it, when the recovered
-// penalty pressures of a plane group carry the alternating mode at a size
-// not small against their smooth part, or against the viscous pressure
-// scale mu U / L of the flow where the pressure is nearly 0. The mode comes
-// where the velocities the walls prescribe leave no room for a pressure the
-// element holds (a lid's corners, where the wall velocity jumps): it
-// pollutes the element pressures, the nodal pressures at the domain corners
-// (held by one element each) and the velocities near the jump.
+// penalty pressures of a plane group or of an 8-node spatial one carry the
+// alternating mode at a size not small against their smooth part, or
+// against the viscous pressure scale mu U / L of the flow where the
+// pressure is nearly 0. The mode comes where the velocities the walls
+// prescribe leave no room for a pressure the element holds (a lid's corners
+// or edges, where the wall velocity jumps): it pollutes the element
+// pressures, the nodal pressures where the domain's boundary bends (the
+// plane domain's corners, held by one element each; the edges and corners
+// of a box of hexahedra, held by two and one) and the velocities near the
+// jump.
 void warn_of_pressure_mode(const StepContext& s) {
   static bool warned = false;
   const ICONTR& ic = *s.ic;
   if (ic.KKORAK <= 1) warned = false;
   if (warned) return;
-  const PressureMode m = plane_pressure_mode(s);
+  const bool spatial = ic.NETIP == 3;
+  const int dim = spatial ? 3 : 2;
+  const PressureMode m = spatial ? spatial_pressure_mode(s) : plane_pressure_mode(s);
   if (m.patches == 0 || !(m.mode > 0.0)) return;
-  double speed = 0.0, lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+  double speed = 0.0, lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (std::int64_t n = 0; n < ic.NPT; ++n) {
     const double* g = s.GNODE + 12 * n;
-    speed = std::max(speed, std::hypot(g[1], g[3]));
-    for (int k = 0; k < 2; ++k) {
+    speed = std::max(speed, std::sqrt(g[1] * g[1] + g[3] * g[3] + (spatial ? g[5] * g[5] : 0.0)));
+    for (int k = 0; k < dim; ++k) {
       lo[k] = std::min(lo[k], s.CCORD[3 * n + k]);
       hi[k] = std::max(hi[k], s.CCORD[3 * n + k]);
     }
   }
-  const double length = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+  double length2 = 0.0;
+  for (int k = 0; k < dim; ++k) length2 += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+  const double length = std::sqrt(length2);
   const double viscous = length > 0.0 ? std::fabs(s.rc->AMI) * speed / length : 0.0;
   if (!(m.mode > PRESSURE_MODE_SHARE * std::max(m.smooth, viscous))) return;
   warned = true;
@@ -446,15 +454,21 @@ void warn_of_pressure_mode(const StepContext& s) {
   std::string where;
   for (int k = 0; k < 3 && m.largest[k] != 0; ++k)
     where += (k == 0 ? "" : ", ") + std::to_string(m.largest[k]) + " (" + e_text(m.largest_size[k]) + ")";
-  warn_console_and_listing(
-      ic.IIZLAZ,
-      {" *** WARNING: THE PENALTY PRESSURES OF STEP " + std::to_string(ic.KKORAK) +
-           " CARRY AN ALTERNATING (CHECKERBOARD) MODE OF SIZE " + e_text(m.mode) + " (ROOT MEAN SQUARE) AGAINST " +
-           e_text(std::max(m.smooth, viscous)) + " OF THEIR SMOOTH PART,",
-       "     LARGEST IN ELEMENTS " + where + ": THE VELOCITIES THE WALLS PRESCRIBE EXCITE A PRESSURE MODE",
-       "     THE PENALTY ELEMENT LEAVES FREE. THE ELEMENT PRESSURES AND THE NODAL PRESSURES AT THE DOMAIN",
-       "     CORNERS ARE NOT USABLE, AND THE VELOCITIES NEAR A JUMP OF THE WALL VELOCITY (A LID'S CORNERS)",
-       "     ARE OFF; THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE"});
+  std::vector<std::string> lines{
+      " *** WARNING: THE PENALTY PRESSURES OF STEP " + std::to_string(ic.KKORAK) +
+          " CARRY AN ALTERNATING (CHECKERBOARD) MODE OF SIZE " + e_text(m.mode) + " (ROOT MEAN SQUARE) AGAINST " +
+          e_text(std::max(m.smooth, viscous)) + " OF THEIR SMOOTH PART,",
+      "     LARGEST IN ELEMENTS " + where + ": THE VELOCITIES THE WALLS PRESCRIBE EXCITE A PRESSURE MODE",
+      "     THE PENALTY ELEMENT LEAVES FREE. THE ELEMENT PRESSURES AND THE NODAL PRESSURES AT THE DOMAIN"};
+  if (spatial) {
+    lines.emplace_back("     EDGES AND CORNERS ARE NOT USABLE, AND THE VELOCITIES NEAR A JUMP OF THE WALL VELOCITY (A LID'S EDGES)");
+    lines.emplace_back("     ARE OFF; 8-NODE HEXAHEDRA HAVE NO MIXED FORM UNDER METOD = 1: FOR PRESSURES USE 10-NODE TETRAHEDRA");
+    lines.emplace_back("     IN THE MIXED FORM (IPENAL = 0), WHICH HAVE NO SUCH MODE");
+  } else {
+    lines.emplace_back("     CORNERS ARE NOT USABLE, AND THE VELOCITIES NEAR A JUMP OF THE WALL VELOCITY (A LID'S CORNERS)");
+    lines.emplace_back("     ARE OFF; THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE");
+  }
+  warn_console_and_listing(ic.IIZLAZ, lines);
 }
 
 void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery) {
@@ -473,7 +487,10 @@ void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery
       // judged once the coupled check has confirmed it.
       if (ANCTRL.METOD != 4) warn_of_pressure_mode(s);
     }
-    if (ic.NETIP == 3 && services.spatial_penalty_pressure) services.spatial_penalty_pressure(s, it);
+    if (ic.NETIP == 3 && services.spatial_penalty_pressure) {
+      services.spatial_penalty_pressure(s, it);
+      if (ANCTRL.METOD != 4) warn_of_pressure_mode(s);
+    }
   }
   write_step_pressures(s, it);
 }

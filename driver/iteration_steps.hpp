@@ -101,9 +101,10 @@ std::string kinds_not_converged(StepContext& s, const IterationState& it,
 // nodal pressures.
 void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery = true);
 
-// After the recovery of the plane penalty pressures of a converged state:
-// warns, once a run, when they carry the alternating mode the penalty
-// element leaves free at a size not small against their smooth part.
+// After the recovery of the penalty pressures of a converged state (plane
+// groups, 8-node spatial ones): warns, once a run, when they carry the
+// alternating mode the penalty element leaves free at a size not small
+// against their smooth part.
 void warn_of_pressure_mode(const StepContext& s);
 
 }  // namespace golt

@@ -1,11 +1,8 @@
 // PRES2D: penalty pressures at the reduced points of plane elements.
 #include "elements/plane/pres2d.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
@@ -104,113 +101,30 @@ void plane_recovered_pressure(const double* prit, const double* X, const double*
   }
 }
 
-namespace {
-
-// Of four values at four places, the part orthogonal to every linear field
-// a + b x + c y, as the size of the pattern it makes at the places: the
-// vector n orthogonal to the columns 1, x, y (the cofactors of the 4 x 3
-// matrix) gives |n . p| / sum |n_k|, which is a for the checkerboard
-// +-a on a parallelogram of places. 0 when the places do not span the plane.
-double four_point_mode(const double* x, const double* y, const double* p) {
-  const double xc = (x[0] + x[1] + x[2] + x[3]) / 4.0, yc = (y[0] + y[1] + y[2] + y[3]) / 4.0;
-  double size = 0.0;
-  for (int k = 0; k < 4; ++k) size = std::max({size, std::fabs(x[k] - xc), std::fabs(y[k] - yc)});
-  if (!(size > 0.0)) return 0.0;
-  double X[4], Y[4];
-  for (int k = 0; k < 4; ++k) X[k] = (x[k] - xc) / size, Y[k] = (y[k] - yc) / size;
-  double n[4], norm = 0.0, dot = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    int r[3], m = 0;
-    for (int j = 0; j < 4; ++j)
-      if (j != k) r[m++] = j;
-    // det [1 X Y] of the rows r, with the cofactor's sign.
-    const double det = (X[r[1]] * Y[r[2]] - X[r[2]] * Y[r[1]]) - (X[r[0]] * Y[r[2]] - X[r[2]] * Y[r[0]]) +
-                       (X[r[0]] * Y[r[1]] - X[r[1]] * Y[r[0]]);
-    n[k] = (k % 2 == 0 ? 1.0 : -1.0) * det;
-    norm += std::fabs(n[k]);
-    dot += n[k] * p[k];
-  }
-  return norm > 1e-12 ? std::fabs(dot) / norm : 0.0;
-}
-
-}  // namespace
-
 PressureMode plane_pressure_mode(const StepContext& s) {
   const ICONTR& ic = *s.ic;
   const int N = ic.NDIM;
-  PressureMode out;
-  if ((N != 4 && N != 9) || !s.PRIT || !s.CCORD || ic.NET <= 0) return out;
-  const std::int64_t row = N + 1;
-  auto node_of = [&](std::int32_t e, int a) { return s.NEL[row * (e - 1) + a]; };
-  auto coord = [&](std::int32_t n, int k) { return s.CCORD[3 * static_cast<std::int64_t>(n - 1) + k]; };
-  std::vector<double> size_at(static_cast<std::size_t>(ic.NET) + 1, 0.0);  // the mode's size, by element
-  double mode2 = 0.0, smooth2 = 0.0;
-  if (N == 9) {
-    const QuadRefPoint* pts = quad_rule_points(9, 2);
-    for (std::int32_t e = 1; e <= ic.NET; ++e) {
-      double x[4], y[4];
-      for (int k = 0; k < 4; ++k) {
-        x[k] = y[k] = 0.0;
-        for (int a = 0; a < 9; ++a) {
-          x[k] += pts[k].H[a] * coord(node_of(e, a), 0);
-          y[k] += pts[k].H[a] * coord(node_of(e, a), 1);
-        }
-      }
-      const double* p = s.PRIT + static_cast<std::int64_t>(ic.IDPRIT) * (e - 1);
-      const double m = four_point_mode(x, y, p);
-      const double mean = (p[0] + p[1] + p[2] + p[3]) / 4.0;
-      mode2 += m * m;
-      smooth2 += mean * mean;
-      ++out.patches;
-      size_at[static_cast<std::size_t>(e)] = m;
-    }
-  } else {
-    // The elements about each node, from the corner words.
-    const std::int64_t NP = ic.NPT;
-    std::vector<std::int32_t> start(static_cast<std::size_t>(NP) + 2, 0), at;
-    for (std::int32_t e = 1; e <= ic.NET; ++e)
-      for (int a = 0; a < 4; ++a) ++start[static_cast<std::size_t>(node_of(e, a)) + 1];
-    for (std::int64_t n = 1; n <= NP + 1; ++n) start[static_cast<std::size_t>(n)] += start[static_cast<std::size_t>(n - 1)];
-    at.assign(static_cast<std::size_t>(start[static_cast<std::size_t>(NP) + 1]), 0);
-    std::vector<std::int32_t> fill(start.begin(), start.end());
-    for (std::int32_t e = 1; e <= ic.NET; ++e)
-      for (int a = 0; a < 4; ++a) at[static_cast<std::size_t>(fill[static_cast<std::size_t>(node_of(e, a))]++)] = e;
-    for (std::int64_t n = 1; n <= NP; ++n) {
-      const std::int32_t b = start[static_cast<std::size_t>(n)], c = start[static_cast<std::size_t>(n) + 1];
-      if (c - b != 4) continue;
-      double x[4], y[4], p[4];
-      for (int k = 0; k < 4; ++k) {
-        const std::int32_t e = at[static_cast<std::size_t>(b + k)];
-        x[k] = y[k] = 0.0;
-        for (int a = 0; a < 4; ++a) x[k] += coord(node_of(e, a), 0) / 4.0, y[k] += coord(node_of(e, a), 1) / 4.0;
-        p[k] = s.PRIT[static_cast<std::int64_t>(ic.IDPRIT) * (e - 1)];
-      }
-      // (The vector orthogonal to 1, x, y does not depend on the order of
-      // the four.)
-      const double m = four_point_mode(x, y, p);
-      const double mean = (p[0] + p[1] + p[2] + p[3]) / 4.0;
-      mode2 += m * m;
-      smooth2 += mean * mean;
-      ++out.patches;
-      for (int k = 0; k < 4; ++k) {
-        double& z = size_at[static_cast<std::size_t>(at[static_cast<std::size_t>(b + k)])];
-        z = std::max(z, m);
-      }
-    }
+  if ((N != 4 && N != 9) || !s.PRIT || !s.CCORD || ic.NET <= 0) return {};
+  PressureModeTally tally(ic.NET);
+  if (N == 4) {
+    node_patch_modes(s, 4, 2, nullptr, tally);
+    return tally.result();
   }
-  if (out.patches == 0) return out;
-  out.mode = std::sqrt(mode2 / out.patches);
-  out.smooth = std::sqrt(smooth2 / out.patches);
+  // Within each 9-node element, its four values at the Gauss points.
+  const QuadRefPoint* pts = quad_rule_points(9, 2);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
-    const double z = size_at[static_cast<std::size_t>(e)];
-    for (int k = 0; k < 3; ++k) {
-      if (out.largest[k] != 0 && !(z > out.largest_size[k])) continue;
-      for (int j = 2; j > k; --j) out.largest[j] = out.largest[j - 1], out.largest_size[j] = out.largest_size[j - 1];
-      out.largest[k] = e, out.largest_size[k] = z;
-      break;
-    }
+    const std::int32_t* row = s.NEL + static_cast<std::int64_t>(N + 1) * (e - 1);
+    double places[8];
+    for (int k = 0; k < 4; ++k)
+      for (int i = 0; i < 2; ++i) {
+        double x = 0.0;
+        for (int a = 0; a < 9; ++a) x += pts[k].H[a] * s.CCORD[3 * static_cast<std::int64_t>(row[a] - 1) + i];
+        places[2 * k + i] = x;
+      }
+    const double* p = s.PRIT + static_cast<std::int64_t>(ic.IDPRIT) * (e - 1);
+    tally.add(linear_misfit(places, 2, 4, p), (p[0] + p[1] + p[2] + p[3]) / 4.0, &e, 1);
   }
-  return out;
+  return tally.result();
 }
 
 }  // namespace golt

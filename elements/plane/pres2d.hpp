@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "driver/iteration_driver.hpp"
+#include "elements/pressure_mode.hpp"
 
 namespace golt {
 
@@ -41,21 +42,12 @@ constexpr int plane_recovery_points(int N) { return N == 4 ? 1 : 4; }
 // the first value at every node.
 void plane_recovered_pressure(const double* prit, const double* X, const double* Y, int N, double* p);
 
-// The alternating mode of the recovered pressures, the one the penalty
-// element's velocities leave undetermined: on 9-node elements the part r s
-// of each element's four values that no linear field explains (the pattern
-// +, -, -, + at the points), on 4-node elements the part of the four values
-// about an inner node shared by four elements that no linear field over
-// their centres explains (a checkerboard from element to element). `mode`
-// and `smooth` are root mean squares over those patches of the mode's size
-// at the points and of the patch's mean pressure; `largest` the elements
-// where the mode is largest (0 when fewer), with its size there.
-struct PressureMode {
-  double mode = 0.0, smooth = 0.0;
-  std::int32_t patches = 0;
-  std::int32_t largest[3] = {0, 0, 0};
-  double largest_size[3] = {0.0, 0.0, 0.0};
-};
+// The alternating mode of the recovered pressures (pressure_mode.hpp): on
+// 9-node elements the part of each element's four values that no linear
+// field explains (the pattern +, -, -, + at the points), on 4-node elements
+// the part of the four values about an inner node shared by four elements
+// that no linear field over their centres explains (a checkerboard from
+// element to element).
 PressureMode plane_pressure_mode(const StepContext& s);
 
 }  // namespace golt

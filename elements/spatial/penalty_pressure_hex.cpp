@@ -113,4 +113,12 @@ void PRES3D_step(StepContext& s, IterationState& /*it*/) {
          s.rc->AMI, LANGUG.ISRPS);
 }
 
+PressureMode spatial_pressure_mode(const StepContext& s) {
+  if (s.ic->NDIM != 8) return {};
+  PressureModeTally tally(s.ic->NET);
+  node_patch_modes(
+      s, 8, 3, [](const std::int32_t* row) { return cell_kind(row) == CellKind::Hexahedron; }, tally);
+  return tally.result();
+}
+
 }  // namespace golt

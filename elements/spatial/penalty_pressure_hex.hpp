@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "driver/iteration_driver.hpp"
+#include "elements/pressure_mode.hpp"
 
 namespace golt {
 
@@ -29,5 +30,12 @@ double linear_tet_divergence(const double (&X)[4][3], const double (&V)[4][3], d
 
 // The driver's call after a converged penalty step of an 8-node group.
 void PRES3D_step(StepContext& s, IterationState& it);
+
+// The alternating mode of the recovered pressures of an 8-node group
+// (pressure_mode.hpp): the part of the constant pressures of the eight
+// hexahedra about each inner node that no linear field over their centres
+// explains (the checkerboard from element to element, and the ones of the
+// element layers). Nodes held by a prism or tetrahedron row take no part.
+PressureMode spatial_pressure_mode(const StepContext& s);
 
 }  // namespace golt

@@ -1267,10 +1267,15 @@ std::vector<Row> table() {
 //     at x^2, its wall x = 1 moves normal to itself);
 //   axisymmetric 9-node on radii 1..2: u_r = r, u_z = -2 z, p = 0;
 //   4-node: the stagnation flow u = x, v = -y, p = 0;
-// and the box at rest under GY = -1 (density 1), p = 1/2 - y.
+// and the box at rest under GY = -1 (density 1), p = 1/2 - y;
+//   8-node hexahedra: u = x + y z, v = x z - y, w = -2 x y, p = 0 (every
+//     term of it trilinear, its Laplacian 0).
 // The lid-driven cavity (lid u = 1, its corner nodes on the side walls) and
 // the cavity whose lid slides at 16 x^2 (1 - x)^2 excite the pressure mode
-// the penalty element leaves free: the run warns of it, naming elements.
+// the penalty element leaves free: the run warns of it, naming elements;
+// so does the lid-driven cube of hexahedra (lid z = 1 at u = 1, its edge
+// nodes on the side walls), in the hexahedron loop and in the moving-mesh
+// one (IALE = 2 on a mesh at rest).
 
 enum class ClosedFlow { Stokes, Rest, Cavity, SmoothLid };
 
@@ -1279,10 +1284,12 @@ struct ClosedRow {
   ClosedFlow flow;
   int n;  // elements a side
   double penalt = 1e8;
+  int iale = 0;
 };
 
-Vec closed_stokes(Kind k, ClosedFlow f, double x, double y) {
+Vec closed_stokes(Kind k, ClosedFlow f, double x, double y, double z = 0.0) {
   if (f == ClosedFlow::Rest) return {0.0, 0.0, 0.0};
+  if (k == Kind::HEX8) return {x + y * z, x * z - y, -2 * x * y};
   if (k == Kind::Q9) return {x * x, -2 * x * y, 0.0};
   if (k == Kind::AX9) return {x, -2 * y, 0.0};
   return {x, -y, 0.0};
@@ -1292,63 +1299,110 @@ double closed_stokes_pressure(Kind k, ClosedFlow f, double x, double y) {
   return k == Kind::Q9 ? 2 * MU * (x - 0.5) : 0.0;
 }
 
+const char* const CLOSED_MODE =
+    " *** WARNING: THE PENALTY PRESSURES OF STEP 1 CARRY AN ALTERNATING (CHECKERBOARD) MODE";
+
+// The warning of the mode in TEXT names an element of 1..NET and says
+// what is not usable and what to use instead (ADVICE).
+void expect_mode_warning(const std::string& text, int net, const char* advice) {
+  const std::size_t at = text.find(CLOSED_MODE);
+  ASSERT_NE(at, std::string::npos) << test::tail(text);
+  const std::string said = text.substr(at, 800);
+  const std::size_t elements = said.find("LARGEST IN ELEMENTS ");
+  ASSERT_NE(elements, std::string::npos) << said;
+  const long e = std::strtol(said.c_str() + elements + 20, nullptr, 10);
+  EXPECT_TRUE(e >= 1 && e <= net) << said;
+  EXPECT_NE(said.find("NOT USABLE"), std::string::npos) << said;
+  EXPECT_NE(said.find(advice), std::string::npos) << said;
+}
+
+// The deck of a closed plane row: a square of n elements a side.
+test::PlaneDeck closed_plane(const ClosedRow& r) {
+  const bool stokes = r.flow == ClosedFlow::Stokes || r.flow == ClosedFlow::Rest;
+  test::PlaneDeck d;
+  d.nodes = r.kind == Kind::Q4 ? 4 : 9;
+  d.nx = d.ny = r.n;
+  d.indax = axisymmetric(r.kind) ? 1 : 0;
+  d.ipenal = 1, d.penalt = r.penalt;
+  d.dens = r.flow == ClosedFlow::Rest ? 1.0 : 0.0, d.visc = MU;
+  if (r.flow == ClosedFlow::Rest) d.gy = -1.0;
+  d.epstr = 1e-6, d.ibound = 1, d.nprint = 0;
+  const double shift = axisymmetric(r.kind) ? 1.0 : 0.0;  // the radius of the grid's x = 0
+  if (shift != 0.0) d.place = [shift](double x, double y) { return std::pair{x + shift, y}; };
+  d.fixed = [](double x, double y, int k) { return k <= 2 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1)); };
+  const ClosedFlow flow = r.flow;
+  const Kind kind = r.kind;
+  d.value = [=](double x, double y, int k) {
+    if (k > 2) return 0.0;
+    if (stokes) return closed_stokes(kind, flow, x + shift, y)[k - 1];
+    if (k != 1 || !on(y, 1) || on(x, 0) || on(x, 1)) return 0.0;
+    return flow == ClosedFlow::Cavity ? 1.0 : 16 * x * x * (1 - x) * (1 - x);
+  };
+  return d;
+}
+
+// The deck of a closed row of 8-node hexahedra: a cube of n bricks a side,
+// every boundary velocity prescribed.
+test::HexaDeck closed_hexahedra(const ClosedRow& r) {
+  test::HexaDeck d;
+  d.nx = d.ny = d.nz = r.n;
+  d.iale = r.iale, d.penalt = r.penalt;
+  d.dens = 0.0, d.visc = MU, d.epstr = 1e-6, d.ibound = 1, d.nprint = 0;
+  d.fixed = [](double x, double y, double z, int k) {
+    return k <= 3 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1));
+  };
+  const bool stokes = r.flow == ClosedFlow::Stokes;
+  d.value = [=](double x, double y, double z, int k) {
+    if (k > 3) return 0.0;
+    if (stokes) return closed_stokes(Kind::HEX8, r.flow, x, y, z)[k - 1];
+    return k == 1 && on(z, 1) && !(on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1)) ? 1.0 : 0.0;
+  };
+  return d;
+}
+
 TEST(AcceptedCombinations, ClosedFlowsDrivenInThePenaltyForm) {
-  const char* const MODE = " *** WARNING: THE PENALTY PRESSURES OF STEP 1 CARRY AN ALTERNATING (CHECKERBOARD) MODE";
   const ClosedRow rows[] = {
       {Kind::Q9, ClosedFlow::Stokes, 4},      {Kind::AX9, ClosedFlow::Stokes, 4},
       {Kind::Q4, ClosedFlow::Stokes, 8},      {Kind::Q9, ClosedFlow::Rest, 4, 1e6},
       {Kind::Q9, ClosedFlow::Cavity, 8, 1e6},
       {Kind::Q4, ClosedFlow::Cavity, 16, 1e6}, {Kind::Q9, ClosedFlow::SmoothLid, 8, 1e6},
+      {Kind::HEX8, ClosedFlow::Stokes, 4, 1e6}, {Kind::HEX8, ClosedFlow::Cavity, 6, 1e6},
+      {Kind::HEX8, ClosedFlow::Cavity, 4, 1e6, 2},
   };
   for (const ClosedRow& r : rows) {
     const bool stokes = r.flow == ClosedFlow::Stokes || r.flow == ClosedFlow::Rest;
-    SCOPED_TRACE(std::string(kind_name(r.kind)) + (r.flow == ClosedFlow::Rest ? ", box at rest"
-                                                   : stokes                   ? ", Stokes field"
-                                                   : r.flow == ClosedFlow::Cavity
-                                                                                  ? ", lid-driven cavity"
-                                                                                  : ", smooth lid"));
-    test::PlaneDeck d;
-    d.nodes = r.kind == Kind::Q4 ? 4 : 9;
-    d.nx = d.ny = r.n;
-    d.indax = axisymmetric(r.kind) ? 1 : 0;
-    d.ipenal = 1, d.penalt = r.penalt;
-    d.dens = r.flow == ClosedFlow::Rest ? 1.0 : 0.0, d.visc = MU;
-    if (r.flow == ClosedFlow::Rest) d.gy = -1.0;
-    d.epstr = 1e-6, d.ibound = 1, d.nprint = 0;
-    const double shift = axisymmetric(r.kind) ? 1.0 : 0.0;  // the radius of the grid's x = 0
-    if (shift != 0.0) d.place = [shift](double x, double y) { return std::pair{x + shift, y}; };
-    d.fixed = [](double x, double y, int k) { return k <= 2 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1)); };
-    const ClosedFlow flow = r.flow;
-    const Kind kind = r.kind;
-    d.value = [=](double x, double y, int k) {
-      if (k > 2) return 0.0;
-      if (stokes) return closed_stokes(kind, flow, x + shift, y)[k - 1];
-      if (k != 1 || !on(y, 1) || on(x, 0) || on(x, 1)) return 0.0;
-      return flow == ClosedFlow::Cavity ? 1.0 : 16 * x * x * (1 - x) * (1 - x);
-    };
-    const Outcome o = solve(d.text(), d.np(), false);
+    SCOPED_TRACE(std::string(kind_name(r.kind)) + (r.iale == 2 ? ", IALE 2" : "") +
+                 (r.flow == ClosedFlow::Rest ? ", box at rest"
+                  : stokes                   ? ", Stokes field"
+                  : r.flow == ClosedFlow::Cavity
+                      ? ", lid-driven cavity"
+                      : ", smooth lid"));
+    const bool hexahedra = r.kind == Kind::HEX8;
+    std::string text;
+    int np = 0, net = r.n * r.n;
+    if (hexahedra) {
+      const test::HexaDeck d = closed_hexahedra(r);
+      text = d.text(), np = d.np(), net = d.net();
+    } else {
+      const test::PlaneDeck d = closed_plane(r);
+      text = d.text(), np = d.np();
+    }
+    const Outcome o = solve(text, np, false);
     ASSERT_EQ(o.status, 0) << test::tail(o.console);
     if (!stokes) {
-      for (const std::string* text : {&o.console, &o.listing}) {
-        const std::size_t at = text->find(MODE);
-        ASSERT_NE(at, std::string::npos) << test::tail(*text);
-        const std::string said = text->substr(at, 700);
-        const std::size_t elements = said.find("LARGEST IN ELEMENTS ");
-        ASSERT_NE(elements, std::string::npos) << said;
-        const long e = std::strtol(said.c_str() + elements + 20, nullptr, 10);
-        EXPECT_TRUE(e >= 1 && e <= r.n * r.n) << said;
-        EXPECT_NE(said.find("NOT USABLE"), std::string::npos) << said;
-        EXPECT_NE(said.find("IPENAL = 0"), std::string::npos) << said;
+      for (const std::string* said : {&o.console, &o.listing}) {
+        expect_mode_warning(*said, net, hexahedra ? "10-NODE TETRAHEDRA" : "IPENAL = 0");
+        if (hexahedra) EXPECT_NE(said->find("EDGES AND CORNERS ARE NOT USABLE"), std::string::npos);
       }
       continue;
     }
     EXPECT_EQ(o.console.find("*** WARNING"), std::string::npos) << test::tail(o.console);
     EXPECT_EQ(o.listing.find("*** WARNING"), std::string::npos);
-    ASSERT_EQ(o.x.size(), static_cast<std::size_t>(d.np()));
+    ASSERT_EQ(o.x.size(), static_cast<std::size_t>(np));
     double du = 0.0, dp = 0.0;
     for (std::size_t n = 0; n < o.x.size(); ++n) {
-      const Vec want = closed_stokes(r.kind, r.flow, o.x[n][0], o.x[n][1]);
-      for (int k = 0; k < 2; ++k) du = std::max(du, std::fabs(o.u[n][k] - want[k]));
+      const Vec want = closed_stokes(r.kind, r.flow, o.x[n][0], o.x[n][1], o.x[n][2]);
+      for (int k = 0; k < (hexahedra ? 3 : 2); ++k) du = std::max(du, std::fabs(o.u[n][k] - want[k]));
       dp = std::max(dp, std::fabs(o.p[n] - closed_stokes_pressure(r.kind, r.flow, o.x[n][0], o.x[n][1])));
     }
     EXPECT_LE(du, 1e-6) << "largest velocity error (speed 1 to 2)";

@@ -154,6 +154,9 @@ TEST_F(SpatialExample, SquareDuctOfTenNodeTetrahedraGivesTheSeriesFlowRate) {
 // nodal velocities near the parabola.
 TEST_F(SpatialExample, PipeOfHexahedraGivesThePoiseuilleFlowRate) {
   ASSERT_EQ(solve("pipe"), 0) << test::tail(console);
+  // An open flow in the penalty form: its pressures carry no alternating
+  // mode, and the run says nothing of one.
+  EXPECT_EQ(console.find("*** WARNING"), std::string::npos) << test::tail(console);
   const double R = 0.5, G = 0.1, mu = 0.02, pi = std::acos(-1.0);
   const test::PipeMesh p = test::pipe_mesh(R, 1.0, 8, 6, 2);
   ASSERT_EQ(nodes(), static_cast<int>(p.nodes.size()));
