@@ -52,6 +52,25 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
           EXIT_INPUT);
   const std::int32_t ND = ic.NDES;
   const bool pressure_pass = PASS == 0 && pass.METOD == 4;
+  // The passes solve for values on the degrees of freedom with an equation;
+  // the others (prescribed, or left out of the pass by the caller) keep the
+  // values they hold, lifted to the right-hand side.
+  const bool lifts = PASS == 1 || PASS == 2 || pressure_pass;
+  // The pressure pass is a Laplacian with no condition from an open face:
+  // with every corner pressure an unknown it fixes p only up to a constant.
+  if (pressure_pass) {
+    bool held = false;
+    for (std::int32_t e = 1; e <= ic.NET && !held; ++e) {
+      const std::int32_t* row = loop::element_row(s.NEL, n, e);
+      for (int q = 0; q < 8 && !held; ++q) held = s.ID[6 * static_cast<std::int64_t>(row[q] - 1) + 3] == 0;
+    }
+    if (!held && ic.NET > 0)
+      fatal(" HEXO32: PASS 0 WITH NO PRESSURE PRESCRIBED: EVERY CORNER PRESSURE HAS AN EQUATION, AND THE "
+            "PRESSURE PASS, A LAPLACIAN THAT TAKES NO CONDITION FROM AN OPEN FACE, THEN FIXES THE PRESSURE ONLY UP "
+            "TO A CONSTANT (A SINGULAR SYSTEM); PRESCRIBE THE PRESSURE AT ONE CORNER NODE AT LEAST (THE CORNERS OF "
+            "AN OPEN END), LEAVING IT OUT OF THE PASS'S EQUATIONS",
+            EXIT_INPUT);
+  }
   const double lambda = rc.PENALT;
   const bool penalty = lambda > 0.0;
   const bool mixed = lambda < 1.0;
@@ -168,6 +187,12 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
           s.GNODE[1 + 2 * (x + 6 * static_cast<std::int64_t>(row[I] - 1))] += d;
         }
 
+    if (lifts)
+      for (int c = 0; c < ord; ++c) {
+        if (w.LM[c] != 0 || UC[c] == 0.0) continue;
+        for (int r = 0; r < ord; ++r)
+          if (w.LM[r] != 0) FE[r] -= S(r, c) * UC[c];
+      }
     route.add(S.S, FE, w.LM, ND, ord);
   }
   it.element_counter = ic.NET + 1;

@@ -57,7 +57,15 @@
 // + DT F, the penalty term as DT ALFA P in the matrix (on the new values),
 // in every pass but the correction (PASS = 2), which moves u by the
 // pressure increment alone. The prescribed values are written once per
-// call. No heat and no wall shear.
+// call. Passes 1, 0 (METOD = 4) and 2 solve for the values of the degrees
+// of freedom with an equation; the others (prescribed, or left out of the
+// pass) keep the values they hold, which the element lifts to the right-hand
+// side through every block of the row (an inflow profile, a fixed nonzero
+// pressure). The pressure pass takes no condition from an open face, so it
+// stops (EXIT_INPUT) when every corner pressure has an equation: its
+// Laplacian would fix p only up to a constant, a singular system; the caller
+// prescribes one corner pressure at least (an open end's corners) and
+// leaves it out of the pass. No heat and no wall shear.
 #pragma once
 #include <cstdint>
 

@@ -150,6 +150,16 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
       // the pass returned v = 0.016 at the centre, where the answer is 1).
       {"HEXO32 predictor, steady", pass32(1), steady, {"HEXO32: PASS 1", STEADY_PASS}},
       {"HEXO32 correction, steady", pass32(2), steady, {"HEXO32: PASS 2", STEADY_PASS}},
+      // HEXO32's pressure pass with every corner pressure an unknown: a
+      // Laplacian with no pressure given, singular (the values had come back
+      // 1e15 after one step of a channel, NaN later, with no report).
+      {"HEXO32 pressure pass, no pressure prescribed", pass32(0),
+       [](HexoRig& r) {
+         r.rc.PENALT = 0.0;
+         r.next_step(0.1);
+         r.number([](int, int q) { return q == 4; });
+       },
+       {"HEXO32: PASS 0 WITH NO PRESSURE PRESCRIBED", "SINGULAR", "PRESCRIBE THE PRESSURE AT ONE CORNER NODE"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

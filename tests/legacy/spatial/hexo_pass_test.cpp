@@ -96,17 +96,70 @@ TEST(Hexo32, OneProjectionLowersTheDiscreteDivergence) {
   EXPECT_LT(after, 0.5 * before) << "before " << before << ", after " << after;
 }
 
+// Plane Poiseuille flow along y between the walls z = 0 and 1 (the sides x
+// slipping), fed the profile v = 2 z (1 - z) at y = 0, the outlet y = 1
+// open with its pressures fixed at 0 (rho = 1, mu = 0.5): from rest, the
+// cycle 1, 0, 2 of every step, each pass solved on its own equations and
+// written back, settles on the exact v and on p = 2 (1 - y) at the corners
+// (8-node bricks are nodally exact on the one-dimensional profile, 21-node
+// ones hold it). The passes lift the values they leave out (the inflow
+// profile): without that the predictor's mass rows had carried M v_inlet as
+// a force of order 1 / DT, and the cycle settled on v = 0.643 mid-channel
+// with an inlet pressure of -16 at DT 0.01 (-191 at 0.001).
+TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
+  const double A = 2.0, mu = 0.5;
+  for (const int nodes : {8, 21}) {
+    SCOPED_TRACE(std::to_string(nodes) + " nodes");
+    HexaDeck d;
+    d.nodes = nodes;
+    d.nx = 1, d.ny = 2, d.nz = nodes == 21 ? 2 : 4;
+    d.Lx = 0.5, d.Ly = 1.0, d.Lz = 1.0;
+    d.dens = 1.0, d.visc = mu;
+    d.penalt = 0.0;
+    d.free_pressure = [](double, double y, double) { return y < 1.0 - 1e-12; };
+    d.fixed = [](double x, double y, double z, int q) {
+      const bool wall = z < 1e-12 || z > 1.0 - 1e-12;
+      const bool side = x < 1e-12 || x > 0.5 - 1e-12;
+      return q == 5 || (q <= 3 && (wall || y < 1e-12 || (q == 1 && side)));
+    };
+    d.value = [A](double, double y, double z, int q) { return q == 2 && y < 1e-12 ? A * z * (1.0 - z) : 0.0; };
+    HexoRig rig(d);
+    INDFLB.INDFL = 1;
+    std::vector<bool> corner(rig.NP + 1, false);
+    for (int e = 1; e <= rig.NET; ++e)
+      for (int i = 0; i < 8; ++i) corner[rig.NEL[(rig.NDIM + 1) * (e - 1) + i]] = true;
+    for (int k = 0; k < 400; ++k) {
+      rig.next_step(0.01);
+      for (int pass : {1, 0, 2}) {
+        if (pass == 0) rig.number([&](int n, int q) { return q == 4 && corner[n] && rig.free(n, 4); });
+        else rig.number([&](int n, int q) { return q <= 3 && rig.free(n, q); });
+        rig.assemble([pass](StepContext& s, IterationState& it) { HEXO32(s, it, {pass, 4}); });
+        rig.solve();
+        UPDOLD(rig.GNODE.data(), rig.R.data(), rig.ID.data(), rig.NP);
+      }
+    }
+    // The 8-node cycle is still closing in after 400 steps (by 4e-5 in v).
+    const double tol_v = nodes == 8 ? 1e-3 : 1e-6, tol_p = nodes == 8 ? 0.05 : 1e-5;
+    for (int n = 1; n <= rig.NP; ++n) {
+      const double y = rig.x(n, 1), z = rig.x(n, 2);
+      EXPECT_NEAR(rig.g(2, 2, n), A * z * (1.0 - z), tol_v) << "node " << n;
+      EXPECT_NEAR(rig.g(2, 1, n), 0.0, tol_v) << "node " << n;
+      EXPECT_NEAR(rig.g(2, 3, n), 0.0, tol_v) << "node " << n;
+      if (corner[n]) EXPECT_NEAR(rig.g(2, 4, n), 2.0 * mu * A * (1.0 - y), tol_p) << "node " << n;
+    }
+  }
+}
+
 // A uniform velocity and pressure, every velocity free, stay as they are
-// through every pass. The passes solve for values and lift no prescribed
-// value, so passes 1 and 0 take the pressure at rest (in pass 1 a uniform
-// pressure pushes on the free boundary; in pass 0 the one fixed pressure
-// would not be lifted); pass 2 keeps any uniform pressure, and pass 5 with
-// uniform fifth values leaves the inner nodes alone.
+// through every pass. Pass 1 takes the pressure at rest (a uniform pressure
+// pushes on the free boundary); passes 0 and 2 keep any uniform pressure
+// (pass 0 lifts its one fixed pressure), and pass 5 with uniform fifth
+// values leaves the inner nodes alone.
 TEST(Hexo32, AUniformStateIsAFixedPointOfEveryPass) {
   const double u0[3] = {1.0, 0.5, -0.25};
   for (int pass : {1, 0, 2, 5}) {
     SCOPED_TRACE("PASS " + std::to_string(pass));
-    const double p0 = pass == 1 || pass == 0 ? 0.0 : 2.0;
+    const double p0 = pass == 1 ? 0.0 : 2.0;
     HexaDeck d = box(3);
     HexoRig rig(d);
     INDFLB.INDFL = 1;
