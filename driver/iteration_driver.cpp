@@ -47,6 +47,7 @@
 #include "driver/iteration_driver.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,7 +102,8 @@ bool last_step_of_run(const StepContext& s) {
 // velocities converged on their scale and the pressure not (a closed box
 // at rest: 3 % of its head). True when the change passes the coupled test
 // of the pressure kind: at most EPSTR times the larger of the recovered
-// pressure and REFERENCE per entry, in root mean square over the table.
+// pressure and REFERENCE per entry, in root mean square over the table, or
+// within the rounding a state of velocities VELOCITY carries into it.
 // The node records then hold the coupled state and the table its pressure;
 // `restore` puts back the passes' state.
 struct PenaltyPressureCheck {
@@ -114,7 +116,9 @@ struct PenaltyPressureCheck {
     std::copy(prit.begin(), prit.end(), s.PRIT);
   }
 };
-bool penalty_pressure_holds(StepContext& s, IterationState& it, double REFERENCE, PenaltyPressureCheck& c) {
+constexpr double PENALTY_PRESSURE_ROUNDING = 100.0;
+bool penalty_pressure_holds(StepContext& s, IterationState& it, double VELOCITY, double REFERENCE,
+                            PenaltyPressureCheck& c) {
   const ICONTR& ic = *s.ic;
   const FamilyServices& services = family_services();
   const ElementLoopFn recover = ic.NETIP == 2 ? services.plane_penalty_pressure
@@ -139,7 +143,23 @@ bool penalty_pressure_holds(StepContext& s, IterationState& it, double REFERENCE
   }
   c.change = std::sqrt(d);
   c.state = std::max(std::sqrt(p), REFERENCE * std::sqrt(static_cast<double>(entries)));
-  return c.change <= s.rc->EPSTR * c.state;
+  // The floor: the rounding of the velocities as stored, eps U, which the
+  // recovery multiplies by PENALT / h (h the elements' size, from the
+  // mesh's extent and their number, which overstates the size of cut
+  // cells), with a margin of 100 (measured: 29 times that on two rows of
+  // prism cells at PENALT 1E4, whose tetrahedra are smaller than h).
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (std::int64_t n = 0; n < NP; ++n)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], s.CCORD[3 * n + k]);
+      hi[k] = std::max(hi[k], s.CCORD[3 * n + k]);
+    }
+  const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  const double h = extent / std::pow(static_cast<double>(ic.NET), ic.NETIP == 2 ? 0.5 : 1.0 / 3.0);
+  const double floor = h > 0.0 ? PENALTY_PRESSURE_ROUNDING * DBL_EPSILON * s.rc->PENALT * VELOCITY / h *
+                                     std::sqrt(static_cast<double>(entries))
+                               : 0.0;
+  return c.change <= std::max(s.rc->EPSTR * c.state, floor);
 }
 
 // One coupled iteration from the state the segregated passes reached,
@@ -199,7 +219,7 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   const std::string kinds = kinds_not_converged(s, it, scales, least);
   const double velocity = std::max(velocity_reference(s.TT1, s.ID, NP, 6), least);
   PenaltyPressureCheck penalty;
-  const bool pressure_holds = penalty_pressure_holds(s, it, now.pressure_of_velocity(velocity), penalty);
+  const bool pressure_holds = penalty_pressure_holds(s, it, velocity, now.pressure_of_velocity(velocity), penalty);
   if (kinds.empty() && pressure_holds) {
     penalty.restore(s);
     return true;

@@ -948,7 +948,7 @@ Row dense(Row r, double velocity_tol, double pressure_share, int refine = 1) {
   r.refine = refine;
   return r;
 }
-Row fault(Row r, const char* why) {
+[[maybe_unused]] Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
 }
