@@ -38,9 +38,17 @@
 // with the non-convergence message and status 1. On a closed flow whose
 // level one prescribed pressure fixes, the pressure pass takes that node
 // too and is shifted back to its level (segregated_level.hpp), and the
-// check judges the velocities against what the pressure range drives.
+// check judges the velocities against what the pressure range drives. In
+// the penalty form the check judges the recovered pressure, PENALT div u,
+// as well: the velocity passes meet their test with velocities below their
+// floor whose divergence, times PENALT, is still off (a closed box at rest
+// under gravity); where only that pressure fails, the passes go on from
+// the coupled state.
 #include "driver/iteration_driver.hpp"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -85,9 +93,80 @@ bool last_step_of_run(const StepContext& s) {
   return s.ic->KKORAK == k;
 }
 
+// The penalty form's pressure, -PENALT div u, recovered from the state the
+// coupled iteration reached (TT1 in the coupled numbering) against the one
+// recovered from the passes' state (the element table PRIT as the step
+// left it). A change of the velocities far below their own floor moves that
+// pressure by PENALT times as much: the passes, one velocity component at a
+// time against the penalty term that couples them, stall with the
+// velocities converged on their scale and the pressure not (a closed box
+// at rest: 3 % of its head). True when the change passes the coupled test
+// of the pressure kind: at most EPSTR times the larger of the recovered
+// pressure and REFERENCE per entry, in root mean square over the table, or
+// within the rounding a state of velocities VELOCITY carries into it.
+// The node records then hold the coupled state and the table its pressure;
+// `restore` puts back the passes' state.
+struct PenaltyPressureCheck {
+  std::vector<double> gnode, prit;
+  bool judged = false;
+  double change = 0.0, state = 0.0;
+  void restore(StepContext& s) const {
+    if (!judged) return;
+    std::copy(gnode.begin(), gnode.end(), s.GNODE);
+    std::copy(prit.begin(), prit.end(), s.PRIT);
+  }
+};
+constexpr double PENALTY_PRESSURE_ROUNDING = 100.0;
+bool penalty_pressure_holds(StepContext& s, IterationState& it, double VELOCITY, double REFERENCE,
+                            PenaltyPressureCheck& c) {
+  const ICONTR& ic = *s.ic;
+  const FamilyServices& services = family_services();
+  const ElementLoopFn recover = ic.NETIP == 2 ? services.plane_penalty_pressure
+                                : ic.NETIP == 3 ? services.spatial_penalty_pressure
+                                                : nullptr;
+  c.judged = false;
+  if (!(s.rc->PENALT > 1.0) || !recover || s.PRIT == nullptr || ic.NET < 1 || ic.IDPRIT < 1) return true;
+  const std::int64_t NP = ic.NPT, entries = static_cast<std::int64_t>(ic.NET) * ic.IDPRIT;
+  c.gnode.assign(s.GNODE, s.GNODE + 12 * NP);
+  c.prit.assign(s.PRIT, s.PRIT + entries);
+  c.judged = true;
+  for (std::int64_t n = 1; n <= NP; ++n)
+    for (int k = 1; k <= 5; ++k) {
+      const std::int32_t e = s.ID[6 * (n - 1) + (k - 1)];
+      if (e != 0) gnode_at(s.GNODE, 2, k, n) = s.TT1[e - 1];
+    }
+  recover(s, it);
+  double d = 0.0, p = 0.0;
+  for (std::int64_t i = 0; i < entries; ++i) {
+    d += (s.PRIT[i] - c.prit[i]) * (s.PRIT[i] - c.prit[i]);
+    p += s.PRIT[i] * s.PRIT[i];
+  }
+  c.change = std::sqrt(d);
+  c.state = std::max(std::sqrt(p), REFERENCE * std::sqrt(static_cast<double>(entries)));
+  // The floor: the rounding of the velocities as stored, eps U, which the
+  // recovery multiplies by PENALT / h (h the elements' size, from the
+  // mesh's extent and their number, which overstates the size of cut
+  // cells), with a margin of 100 (measured: 29 times that on two rows of
+  // prism cells at PENALT 1E4, whose tetrahedra are smaller than h).
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (std::int64_t n = 0; n < NP; ++n)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], s.CCORD[3 * n + k]);
+      hi[k] = std::max(hi[k], s.CCORD[3 * n + k]);
+    }
+  const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  const double h = extent / std::pow(static_cast<double>(ic.NET), ic.NETIP == 2 ? 0.5 : 1.0 / 3.0);
+  const double floor = h > 0.0 ? PENALTY_PRESSURE_ROUNDING * DBL_EPSILON * s.rc->PENALT * VELOCITY / h *
+                                     std::sqrt(static_cast<double>(entries))
+                               : 0.0;
+  return c.change <= std::max(s.rc->EPSTR * c.state, floor);
+}
+
 // One coupled iteration from the state the segregated passes reached,
-// without touching the node records: true when every kind passes the
-// coupled test. The coupled numbering takes degrees of freedom 1-5 from the
+// without touching the node codes: true when every kind passes the
+// coupled test, in the penalty form its pressure too. The node records
+// keep the passes' state, but where only the penalty pressure fails they
+// take the coupled state, from which the next step's passes start. The coupled numbering takes degrees of freedom 1-5 from the
 // codes as read, pressures last for the mixed form on the skyline solvers
 // when that profile fits the matrix segments, otherwise node by node.
 // `failed` says why the state is not accepted.
@@ -136,9 +215,22 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   // judged against what its pressure range would drive as well.
   ConvergenceScales now = scales;
   now.add_state(s.GNODE, NP);
-  const std::string kinds = kinds_not_converged(s, it, scales, closed ? now.velocity_of_pressure_range() : 0.0);
-  if (kinds.empty()) return true;
-  failed = "ONE COUPLED ITERATION STILL CHANGES THE " + kinds + " BY MORE THAN EPSTR";
+  const double least = closed ? now.velocity_of_pressure_range() : 0.0;
+  const std::string kinds = kinds_not_converged(s, it, scales, least);
+  const double velocity = std::max(velocity_reference(s.TT1, s.ID, NP, 6), least);
+  PenaltyPressureCheck penalty;
+  const bool pressure_holds = penalty_pressure_holds(s, it, velocity, now.pressure_of_velocity(velocity), penalty);
+  if (kinds.empty() && pressure_holds) {
+    penalty.restore(s);
+    return true;
+  }
+  // Velocities that pass with a penalty pressure that does not: the passes
+  // have come as near as their velocity test sees, and the coupled state
+  // (its velocities and the pressure they carry) is where the next step's
+  // passes start from.
+  if (!kinds.empty()) penalty.restore(s);
+  failed = "ONE COUPLED ITERATION STILL CHANGES THE " +
+           (kinds.empty() ? std::string("PENALTY PRESSURE (PENALT DIV U)") : kinds) + " BY MORE THAN EPSTR";
   return false;
 }
 

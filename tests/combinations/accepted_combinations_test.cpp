@@ -1005,7 +1005,7 @@ Row dense(Row r, double velocity_tol, double pressure_share, int refine = 1) {
   r.refine = refine;
   return r;
 }
-Row fault(Row r, const char* why) {
+[[maybe_unused]] Row fault(Row r, const char* why) {
   r.fault = why;
   return r;
 }
@@ -1079,15 +1079,12 @@ std::vector<Row> table() {
       tol(penalt({K::Q4, PENALTY, 1, 1, SPA, TRANSIENT, F::Box}, 1e4), 1e-5),
       wall_layer(tol({K::Q4, PENALTY, 1, 2, SKY, STEADY, F::Body}, PEN)),
       stalls({K::Q4, PENALTY, 4, 0, SKY, STEADY, F::Couette}),  // u off by 0.17 at PENALT 1E8
-      // A box at rest: its velocity they hold, its pressure, PENALT div u,
-      // not. The floor's elements carry 0.3633 for 0.375 whatever EPSTR
-      // (1E-6 to 1E-9), the floor's force is -0.3662 for -0.375, and at
-      // PENALT 1E10 the pressure is 0.125 of the head off, with status 0:
-      // the coupled iteration that confirms the passes' state compares the
-      // velocities, whose change is below their floor, and no pressure of
-      // the penalty form, and the files hold the passes' state.
-      fault(share(tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-5), 1e-2),
-            "plane segregated passes in the penalty form: the coupled check sees no penalty pressure"),
+      // A box at rest: the passes' velocities meet their test below their
+      // floor while their pressure, PENALT div u, is 3 % of the head off;
+      // the coupled check judges that pressure too and the passes go on
+      // from the coupled state, to the head within 1e-8 (it had confirmed
+      // the floor's force -0.3662 for -0.375 with status 0).
+      tol(no_shear({K::Q4, PENALTY, 4, 0, SKY, TRANSIENT, F::Rest}), 1e-6),
       no_shear({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}),
       no_shear({K::Q4, MIXED, 2, 1, SKY, TRANSIENT, F::Rest}),
       refused({K::Q4, MIXED, 2, 2, SKY, TRANSIENT, F::Rest}, "the explicit-implicit step has no moving-mesh loop"),

@@ -488,5 +488,50 @@ TEST(Segr2dDeck, AClosedBoxAtRestKeepsItsHeldPressureLevel) {
   }
 }
 
+// A closed box of 4-node elements at rest under gravity in the penalty
+// form: its pressure, -PENALT div u, is the head 1 - y about the mean. The
+// passes meet their velocity test with velocities of order 1e-10 on the
+// scale 1 the head drives, where PENALT times them is the pressure: their
+// state has the right velocities and the wrong pressure, and the coupled
+// check now judges that pressure too. (Its velocity test alone confirmed
+// the passes' state: status 0, the pressure gradient 3 % low at PENALT
+// 1E8, 12.5 % at 1E10.) A penalty too soft for the velocity floor to hide
+// the coupling (1E4) stalls and says why.
+TEST(Segr2dDeck, AClosedBoxAtRestInThePenaltyFormReachesItsHead) {
+  for (const double penalt : {1e4, 1e8, 1e10}) {
+    SCOPED_TRACE("PENALT " + std::to_string(penalt));
+    test::PlaneDeck d;
+    d.nodes = 4;
+    d.nx = d.ny = 4;
+    d.visc = 0.5;
+    d.gy = -1.0;
+    d.ipenal = 1;
+    d.penalt = penalt;
+    d.metod = 4;
+    d.nstac = 0;
+    d.nprint = 0;
+    d.epstr = 1e-6;
+    d.relaxw = 0.5;
+    d.periods = {{60, 1.0}};
+    d.fixed = [](double x, double y, int k) { return k <= 2 && (x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0); };
+    const DeckRun r = run_deck(d);
+    if (penalt < 1e6) {
+      EXPECT_EQ(r.status, 1) << test::tail(r.console);
+      EXPECT_NE(r.console.find(PENALTY_STALL), std::string::npos) << test::tail(r.console);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    // Inner nodes: the mean of their elements' centre values, 1 - y about
+    // the level the mean sets.
+    double dp = 0.0;
+    const double level = test::node_value(d.node(2, 2), 4) - 0.5;
+    for (int j = 1; j < d.my() - 1; ++j)
+      for (int i = 1; i < d.mx() - 1; ++i)
+        dp = std::max(dp, std::fabs(test::node_value(d.node(i, j), 4) - level - (1.0 - d.y(j))));
+    EXPECT_LT(dp, 1e-5);
+    EXPECT_LT(std::fabs(level + 0.5), 1e-5);  // the mean of the head is 0
+  }
+}
+
 }  // namespace
 }  // namespace golt

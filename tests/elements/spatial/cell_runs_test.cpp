@@ -124,7 +124,10 @@ TEST_F(CellRun, CouetteFlowIsAFixedPointOfThePassesWithItsWallShear) {
   const double U = 1.5;
   d.value = [&d, U](double, double, double z, int q) { return q == 1 ? U * z / d.Lz : 0.0; };
   on_every_route(d, [&](const Solved& s) {
-    EXPECT_EQ(test::occurrences(s.console, CHECKED), 1);
+    // At EPSTR 1E-10 the first check finds the penalty pressure of the
+    // passes 2e-7 of its scale off (the velocities pass); the next step
+    // starts from the coupled state, and its check confirms it (5e-12).
+    EXPECT_EQ(test::occurrences(s.console, CHECKED), 2);
     for (int k = 0; k <= d.nz; ++k)
       for (int j = 0; j <= d.ny; ++j)
         for (int i = 0; i <= d.nx; ++i) {
@@ -264,9 +267,11 @@ TEST_F(CellRun, TransientRunGoesThroughItsStepsAndEndsSteady) {
   d.nprint = 1;
   const Solved early = solve(d);
   ASSERT_EQ(early.status, 0) << test::tail(early.console);
-  // One check, or two when the first finds the start-up still moving.
+  // One check, or more when the first finds the start-up still moving or
+  // the penalty pressure not yet reached (then the next step starts from
+  // the coupled state).
   EXPECT_GE(test::occurrences(early.console, CHECKED), 1);
-  EXPECT_LE(test::occurrences(early.console, CHECKED), 2);
+  EXPECT_LE(test::occurrences(early.console, CHECKED), 3);
   // The start-up takes its time (steady to EPSTR from step 27 on, with
   // DT = 0.1 and H^2 rho / mu = 1): the run ends between.
   EXPECT_NE(early.console.find(step_line(10)), std::string::npos);
