@@ -1537,7 +1537,7 @@ TEST(AcceptedCombinations, RigidRotationHasNoWallShearAndNoWallForce) {
 // The annulus of 8-node hexahedra between the same cylinders, one layer of
 // height 0.25 with slip planes at its ends (w = 0), penalty form: the rigid
 // rotation has no wall shear; with the inner wall turning, the shear of the
-// inner wall, extrapolated from 24 x 3 and 48 x 6 bricks, tends to
+// inner wall, extrapolated from 48 x 6 and 96 x 12 bricks, tends to
 // 2 mu B = 8/3 against the motion.
 TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) {
   auto annulus = [](int around, int across, double w_in, double w_out, double dens) {
@@ -1547,7 +1547,13 @@ TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) 
     d.ipenal = 1, d.penalt = 1e6;
     d.nprint = 1, d.ibound = 1;
     const double Lz = 0.25;
-    auto id = [&](int i, int j, int k) { return k * (across + 1) * around + (j % around) * (across + 1) + i + 1; };
+    // The angles numbered to and fro (0, N-1, 1, N-2, ...) keep the closed
+    // ring's profile narrow: neighbours lie two slots apart.
+    auto id = [&](int i, int j, int k) {
+      j %= around;
+      const int slot = 2 * j < around ? 2 * j : 2 * (around - j) - 1;
+      return 2 * (slot * (across + 1) + i) + k + 1;
+    };
     d.own_nodes.resize(static_cast<std::size_t>(2 * (across + 1) * around));
     for (int k = 0; k < 2; ++k)
       for (int j = 0; j < around; ++j)
@@ -1597,7 +1603,7 @@ TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) 
   }
   double mean[2] = {};
   for (int m = 0; m < 2; ++m) {
-    const int around = 24 << m, across = 3 << m;
+    const int around = 48 << m, across = 6 << m;
     const test::HexaDeck d = annulus(around, across, 1.0, 0.0, 1.0);
     const Outcome o = solve(d.text(), static_cast<int>(d.own_nodes.size()), false);
     ASSERT_EQ(o.status, 0) << test::tail(o.console);
@@ -1613,11 +1619,12 @@ TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) 
   }
   // The bricks' wall shear converges at first order (-2.310, -2.470 and
   // -2.562 on 24 x 3, 48 x 6 and 96 x 12): the error about halves, and the
-  // extrapolation from the two meshes lies within 1.5 % (1.4 %). The normal
-  // derivative of the tangential velocity alone tends to 5/3.
+  // extrapolation from 48 x 6 and 96 x 12 lies within 1 % (0.5 %), so a
+  // fault of 2 % either way fails. The normal derivative of the tangential
+  // velocity alone tends to 5/3.
   const double exact = -8.0 / 3.0;
   const double extrapolated = 2.0 * mean[1] - mean[0];
-  EXPECT_NEAR(extrapolated, exact, 0.015 * std::fabs(exact)) << mean[0] << ", " << mean[1];
+  EXPECT_NEAR(extrapolated, exact, 0.01 * std::fabs(exact)) << mean[0] << ", " << mean[1];
   EXPECT_NEAR(mean[1], exact, 0.08 * std::fabs(exact));
 }
 
