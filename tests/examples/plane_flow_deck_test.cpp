@@ -93,12 +93,13 @@ TEST(PlaneFlowDecks, PoiseuilleFourNodePenaltyWithinATenthOfAPercent) {
   EXPECT_LT(err, 1e-3);  // the centreline velocity is 1
 }
 
-TEST(PlaneFlowDecks, ConductionGivesTheLinearProfile) {
-  test::TempDir dir;
+// Heat only (INDFL = 2) in the plate 0 < x < 2, 0 < y < 1 of 3 x 2
+// elements: T = 4 at x = 0, 10 at x = 2, conductivity 3.
+PlaneDeck conduction(int nodes) {
   PlaneDeck d;
   d.title = "CONDUCTION";
   d.indfl = 2;
-  d.nodes = 9;
+  d.nodes = nodes;
   d.nx = 3;
   d.ny = 2;
   d.W = 2.0;
@@ -106,6 +107,12 @@ TEST(PlaneFlowDecks, ConductionGivesTheLinearProfile) {
   const double W = d.W;
   d.fixed = [W](double x, double, int k) { return k == 5 && (x == 0.0 || x == W); };
   d.value = [W](double x, double, int k) { return k == 5 && x == W ? 10.0 : (k == 5 ? 4.0 : 0.0); };
+  return d;
+}
+
+TEST(PlaneFlowDecks, ConductionGivesTheLinearProfile) {
+  test::TempDir dir;
+  const PlaneDeck d = conduction(9);
   const Solved r = solve(dir, d);
   ASSERT_EQ(r.status, 0);
   for (int j = 0; j < d.my(); ++j)
@@ -142,18 +149,10 @@ TEST(PlaneFlowDecks, HeatOnlyRunUnderGravityHasNoWallForces) {
   for (const int indax : {0, 1}) {
     SCOPED_TRACE(indax ? "axisymmetric" : "plane");
     test::TempDir dir;
-    PlaneDeck d;
-    d.title = "CONDUCTION UNDER GRAVITY";
-    d.indfl = 2;
-    d.nodes = indax ? 4 : 9;
+    PlaneDeck d = conduction(indax ? 4 : 9);
     d.indax = indax;
-    d.nx = 4;
-    d.ny = 2;
     d.gy = -9.81;
     d.ibound = 0;
-    const double W = d.W;
-    d.fixed = [W](double x, double, int k) { return k == 5 && (x == 0.0 || x == W); };
-    d.value = [W](double x, double, int k) { return k == 5 && x == W ? 10.0 : (k == 5 ? 4.0 : 0.0); };
     const Solved r = solve(dir, d);
     ASSERT_EQ(r.status, 0);
     const std::vector<double> f = universal_dataset((dir / "GOLT0001.UNV").string(), " WALL FORCES AT NODES");

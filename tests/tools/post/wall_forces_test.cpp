@@ -314,6 +314,18 @@ struct Totfor {
     a.TABF = tabf;
     a.TIME = 1.0;
   }
+  // Prescribed-value records NZAD (node, degree of freedom, function 1)
+  // with values ZADVR, function 1 the constant 1.
+  void records(std::vector<std::int32_t>& nzad, std::vector<double>& zadvr) {
+    tabf = {0.0, 1.0, 1.0e6, 1.0};
+    itfmax = {2};
+    a.NTABFT = 1;
+    a.TABF = tabf;
+    a.ITFMAX = itfmax;
+    a.NUMZAD = static_cast<std::int32_t>(zadvr.size());
+    a.NZAD = IView2(nzad.data(), 3, a.NUMZAD);
+    a.ZADVR = zadvr;
+  }
   Totals run() {
     EXPECT_TRUE(post_test::open_new(40, "totals.txt"));
     TOTFOR(a);
@@ -473,14 +485,7 @@ TEST_F(WallForces, TotforCouettePlatesCarryTheirForceWithTheirRecords) {
           zadvr.push_back(q == 1 ? U * z : 0.0);
         }
     }
-    f.tabf = {0.0, 1.0, 1.0e6, 1.0};
-    f.itfmax = {2};
-    f.a.NTABFT = 1;
-    f.a.TABF = f.tabf;
-    f.a.ITFMAX = f.itfmax;
-    f.a.NUMZAD = static_cast<std::int32_t>(zadvr.size());
-    f.a.NZAD = IView2(nzad.data(), 3, f.a.NUMZAD);
-    f.a.ZADVR = zadvr;
+    f.records(nzad, zadvr);
     const Totals t = f.run();
     double plate[2][2] = {};  // [rest, moving][force, shear] along x
     for (int N = 1; N <= f.m.np(); ++N) {
@@ -653,14 +658,7 @@ TEST_F(WallForces, TotforTurningWallsOfAnAnnulusCarryTheFluidsTraction) {
         }
       }
     }
-    f.tabf = {0.0, 1.0, 1.0e6, 1.0};
-    f.itfmax = {2};
-    f.a.NTABFT = 1;
-    f.a.TABF = f.tabf;
-    f.a.ITFMAX = f.itfmax;
-    f.a.NUMZAD = static_cast<std::int32_t>(zadvr.size());
-    f.a.NZAD = IView2(nzad.data(), 3, f.a.NUMZAD);
-    f.a.ZADVR = zadvr;
+    f.records(nzad, zadvr);
     const Totals t = f.run();
     double torque[2] = {};  // inner, outer
     for (int N = 1; N <= f.m.np(); ++N) {
