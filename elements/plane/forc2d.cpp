@@ -32,7 +32,9 @@ void FORC2D(StepContext& s, IterationState& it) {
   if (N != 4 && N != 9) return;
   plane::check_plane_element("FORC2D", N, ND, it.NGAUSS);
   it.element_counter = 1;
-  if (ic.NET < 1) return;
+  // A heat-only run (INDFL = 2) solves no flow and has no wall forces: the
+  // body force alone would put rho g on every node.
+  if (ic.NET < 1 || INDFLB.INDFL == 2) return;
 
   const plane::PlaneRun run = plane::PlaneRun::of(s, it);
   const std::int32_t NGAUSS = run.NGAUSS;

@@ -1658,7 +1658,7 @@ TEST(AcceptedCombinations, RigidRotationHasNoWallShearAndNoWallForce) {
 // The annulus of 8-node hexahedra between the same cylinders, one layer of
 // height 0.25 with slip planes at its ends (w = 0), penalty form: the rigid
 // rotation has no wall shear; with the inner wall turning, the shear of the
-// inner wall, extrapolated from 24 x 3 and 48 x 6 bricks, tends to
+// inner wall, extrapolated from 48 x 6 and 96 x 12 bricks, tends to
 // 2 mu B = 8/3 against the motion.
 TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) {
   auto annulus = [](int around, int across, double w_in, double w_out, double dens) {
@@ -1668,7 +1668,13 @@ TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) 
     d.ipenal = 1, d.penalt = 1e6;
     d.nprint = 1, d.ibound = 1;
     const double Lz = 0.25;
-    auto id = [&](int i, int j, int k) { return k * (across + 1) * around + (j % around) * (across + 1) + i + 1; };
+    // The angles numbered to and fro (0, N-1, 1, N-2, ...) keep the closed
+    // ring's profile narrow: neighbours lie two slots apart.
+    auto id = [&](int i, int j, int k) {
+      j %= around;
+      const int slot = 2 * j < around ? 2 * j : 2 * (around - j) - 1;
+      return 2 * (slot * (across + 1) + i) + k + 1;
+    };
     d.own_nodes.resize(static_cast<std::size_t>(2 * (across + 1) * around));
     for (int k = 0; k < 2; ++k)
       for (int j = 0; j < around; ++j)
@@ -1718,7 +1724,7 @@ TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) 
   }
   double mean[2] = {};
   for (int m = 0; m < 2; ++m) {
-    const int around = 24 << m, across = 3 << m;
+    const int around = 48 << m, across = 6 << m;
     const test::HexaDeck d = annulus(around, across, 1.0, 0.0, 1.0);
     const Outcome o = solve(d.text(), static_cast<int>(d.own_nodes.size()), false);
     ASSERT_EQ(o.status, 0) << test::tail(o.console);
@@ -1734,12 +1740,79 @@ TEST(AcceptedCombinations, TurningWallsOfAHexahedralAnnulusCarryTheFluidsShear) 
   }
   // The bricks' wall shear converges at first order (-2.310, -2.470 and
   // -2.562 on 24 x 3, 48 x 6 and 96 x 12): the error about halves, and the
-  // extrapolation from the two meshes lies within 1.5 % (1.4 %). The normal
-  // derivative of the tangential velocity alone tends to 5/3.
+  // extrapolation from 48 x 6 and 96 x 12 lies within 1 % (0.5 %), so a
+  // fault of 2 % either way fails. The normal derivative of the tangential
+  // velocity alone tends to 5/3.
   const double exact = -8.0 / 3.0;
   const double extrapolated = 2.0 * mean[1] - mean[0];
-  EXPECT_NEAR(extrapolated, exact, 0.015 * std::fabs(exact)) << mean[0] << ", " << mean[1];
+  EXPECT_NEAR(extrapolated, exact, 0.01 * std::fabs(exact)) << mean[0] << ", " << mean[1];
   EXPECT_NEAR(mean[1], exact, 0.08 * std::fabs(exact));
+}
+
+// The half annulus 1 < r < 2, 0 < theta < pi, of 10-node tetrahedra (a
+// box grid mapped onto it, the mid-side nodes on the circles), one layer of
+// height 0.25 with slip planes at its ends, mixed form, Stokes flow, mu = 1:
+// the inner wall turns (surface speed 1), the outer is at rest, and the cut
+// planes theta = 0 and pi take circular Couette flow's profile, so that the
+// exact flow is u_theta = A r + B / r throughout. The inner wall's shear
+// (the mean over its nodes off the cut planes) on 2 x 12 and 3 x 18 cells
+// (radially x around; -2.529 and -2.599, -2.274 on 1 x 6) converges at
+// second order to 2 mu B = 8/3 against the motion: extrapolated within 1 %
+// (0.45 %), so a fault of 2 % either way fails. The normal derivative of the
+// tangential velocity alone gave -1.61 and -1.66.
+TEST(AcceptedCombinations, TurningWallOfATetrahedralHalfAnnulusCarriesTheFluidsShear) {
+  const double pi = RING_PI, A = -1.0 / 3.0, B = 4.0 / 3.0, Lz = 0.25;
+  auto place = [pi](const std::array<double, 3>& c) {
+    const double r = 1.0 + c[0], t = pi * c[1];
+    return std::array<double, 3>{r * std::cos(t), r * std::sin(t), c[2]};
+  };
+  double mean[2] = {};
+  for (int m = 0; m < 2; ++m) {
+    test::SpatialDeck d;
+    d.kind = 10;
+    d.nx = m + 2, d.ny = 6 * (m + 2), d.nz = 1;
+    d.Lz = Lz;
+    d.ipenal = 0, d.penalt = 0.0;
+    d.dens = 0.0, d.visc = 1.0;
+    d.nprint = 1, d.ibound = 1;
+    d.material = 0;
+    d.place = place;
+    d.fixed = [=](double x, double y, double z, int k) {
+      const bool edge = test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0);
+      if (k <= 2) return edge;
+      if (k == 3) return edge || test::near(z, 0.0) || test::near(z, Lz);
+      return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+    };
+    d.value = [=](double x, double y, double, int k) {
+      const double r = 1.0 + x, t = pi * y;
+      const double ut = test::near(x, 1.0) ? 0.0 : test::near(x, 0.0) ? 1.0 : A * r + B / r;
+      return k == 1 ? -ut * std::sin(t) : k == 2 ? ut * std::cos(t) : 0.0;
+    };
+    SCOPED_TRACE(std::to_string(d.nx) + " x " + std::to_string(d.ny));
+    const Outcome o = solve(d.text(), d.np(), false);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    ASSERT_EQ(o.tau.size(), static_cast<std::size_t>(d.np()));
+    int count = 0;
+    double worst_u = 0.0;
+    for (int k = 0; k < d.gz_points(); ++k)
+      for (int j = 0; j < d.gy_points(); ++j)
+        for (int i = 0; i < d.gx_points(); ++i) {
+          const int n = d.node(i, j, k) - 1;
+          const std::array<double, 3> x = place(d.xyz(i, j, k));
+          const double r = std::hypot(x[0], x[1]);
+          worst_u = std::max(worst_u, std::fabs((-x[1] * o.u[n][0] + x[0] * o.u[n][1]) / r - (A * r + B / r)));
+          if (i != 0 || j == 0 || j == d.gy_points() - 1) continue;
+          mean[m] += -x[1] * o.tau[n][0] + x[0] * o.tau[n][1];
+          ++count;
+        }
+    mean[m] /= count;
+    EXPECT_LT(worst_u, 5e-3);
+  }
+  // Second order: the error falls as h^2 from h/2 to h/3.
+  const double exact = -8.0 / 3.0;
+  const double extrapolated = mean[1] + 0.8 * (mean[1] - mean[0]);
+  EXPECT_NEAR(extrapolated, exact, 0.01 * std::fabs(exact)) << mean[0] << ", " << mean[1];
+  EXPECT_NEAR(mean[1], exact, 0.04 * std::fabs(exact)) << mean[0] << ", " << mean[1];
 }
 
 }  // namespace

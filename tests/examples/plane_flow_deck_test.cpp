@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,12 +93,13 @@ TEST(PlaneFlowDecks, PoiseuilleFourNodePenaltyWithinATenthOfAPercent) {
   EXPECT_LT(err, 1e-3);  // the centreline velocity is 1
 }
 
-TEST(PlaneFlowDecks, ConductionGivesTheLinearProfile) {
-  test::TempDir dir;
+// Heat only (INDFL = 2) in the plate 0 < x < 2, 0 < y < 1 of 3 x 2
+// elements: T = 4 at x = 0, 10 at x = 2, conductivity 3.
+PlaneDeck conduction(int nodes) {
   PlaneDeck d;
   d.title = "CONDUCTION";
   d.indfl = 2;
-  d.nodes = 9;
+  d.nodes = nodes;
   d.nx = 3;
   d.ny = 2;
   d.W = 2.0;
@@ -105,11 +107,58 @@ TEST(PlaneFlowDecks, ConductionGivesTheLinearProfile) {
   const double W = d.W;
   d.fixed = [W](double x, double, int k) { return k == 5 && (x == 0.0 || x == W); };
   d.value = [W](double x, double, int k) { return k == 5 && x == W ? 10.0 : (k == 5 ? 4.0 : 0.0); };
+  return d;
+}
+
+TEST(PlaneFlowDecks, ConductionGivesTheLinearProfile) {
+  test::TempDir dir;
+  const PlaneDeck d = conduction(9);
   const Solved r = solve(dir, d);
   ASSERT_EQ(r.status, 0);
   for (int j = 0; j < d.my(); ++j)
     for (int i = 0; i < d.mx(); ++i)
       EXPECT_NEAR(value_at(d.node(i, j), 5), 4.0 + 3.0 * d.x(i), 1e-10);
+}
+
+// The values of the universal file's dataset of the given title (the lines
+// after its seven header lines, up to its delimiter), node numbers left out.
+std::vector<double> universal_dataset(const std::string& file, const std::string& title) {
+  const std::string text = test::read_file(file);
+  std::vector<double> out;
+  const std::size_t at = text.find(title);
+  if (at == std::string::npos) return out;
+  std::istringstream in(text.substr(at));
+  std::string line;
+  for (int k = 0; k < 7 && std::getline(in, line); ++k) {
+  }
+  bool values = false;  // node lines and value lines alternate
+  while (std::getline(in, line) && line != "    -1") {
+    if (values) {
+      std::istringstream v(line);
+      for (double x; v >> x;) out.push_back(x);
+    }
+    values = !values;
+  }
+  return out;
+}
+
+// A heat-only run under gravity (GY, IBOUND = 0, plane and axisymmetric)
+// solves no flow: the universal file's wall forces are 0 at every node,
+// where the body force alone put rho g times the node's area on each.
+TEST(PlaneFlowDecks, HeatOnlyRunUnderGravityHasNoWallForces) {
+  for (const int indax : {0, 1}) {
+    SCOPED_TRACE(indax ? "axisymmetric" : "plane");
+    test::TempDir dir;
+    PlaneDeck d = conduction(indax ? 4 : 9);
+    d.indax = indax;
+    d.gy = -9.81;
+    d.ibound = 0;
+    const Solved r = solve(dir, d);
+    ASSERT_EQ(r.status, 0);
+    const std::vector<double> f = universal_dataset((dir / "GOLT0001.UNV").string(), " WALL FORCES AT NODES");
+    ASSERT_EQ(f.size(), 3u * static_cast<std::size_t>(d.np()));
+    for (std::size_t k = 0; k < f.size(); ++k) EXPECT_EQ(f[k], 0.0) << "node " << k / 3 + 1;
+  }
 }
 
 TEST(PlaneFlowDecks, MixedFormWithoutPressuresLastIsWarnedOf) {

@@ -314,6 +314,18 @@ struct Totfor {
     a.TABF = tabf;
     a.TIME = 1.0;
   }
+  // Prescribed-value records NZAD (node, degree of freedom, function 1)
+  // with values ZADVR, function 1 the constant 1.
+  void records(std::vector<std::int32_t>& nzad, std::vector<double>& zadvr) {
+    tabf = {0.0, 1.0, 1.0e6, 1.0};
+    itfmax = {2};
+    a.NTABFT = 1;
+    a.TABF = tabf;
+    a.ITFMAX = itfmax;
+    a.NUMZAD = static_cast<std::int32_t>(zadvr.size());
+    a.NZAD = IView2(nzad.data(), 3, a.NUMZAD);
+    a.ZADVR = zadvr;
+  }
   Totals run() {
     EXPECT_TRUE(post_test::open_new(40, "totals.txt"));
     TOTFOR(a);
@@ -473,14 +485,7 @@ TEST_F(WallForces, TotforCouettePlatesCarryTheirForceWithTheirRecords) {
           zadvr.push_back(q == 1 ? U * z : 0.0);
         }
     }
-    f.tabf = {0.0, 1.0, 1.0e6, 1.0};
-    f.itfmax = {2};
-    f.a.NTABFT = 1;
-    f.a.TABF = f.tabf;
-    f.a.ITFMAX = f.itfmax;
-    f.a.NUMZAD = static_cast<std::int32_t>(zadvr.size());
-    f.a.NZAD = IView2(nzad.data(), 3, f.a.NUMZAD);
-    f.a.ZADVR = zadvr;
+    f.records(nzad, zadvr);
     const Totals t = f.run();
     double plate[2][2] = {};  // [rest, moving][force, shear] along x
     for (int N = 1; N <= f.m.np(); ++N) {
@@ -599,6 +604,81 @@ TEST_F(WallForces, TotforWithoutElementsPrintsTheIncomingSums) {
   }
   EXPECT_EQ(f.m.sile, before);
   for (double v : f.fshear) EXPECT_EQ(v, 0.0);
+}
+
+// The annulus 1 < r < 2 of AROUND x ACROSS quadrilaterals (r outward, the
+// angle counterclockwise, the ring closed).
+post_test::Section annulus_section(int around, int across) {
+  post_test::Section s;
+  const double pi = 3.14159265358979323846;
+  for (int j = 0; j < around; ++j)
+    for (int i = 0; i <= across; ++i) {
+      const double r = 1.0 + static_cast<double>(i) / across, t = 2.0 * pi * j / around;
+      s.xy.push_back({r * std::cos(t), r * std::sin(t)});
+    }
+  auto n = [&](int i, int j) { return (j % around) * (across + 1) + i; };
+  for (int j = 0; j < around; ++j)
+    for (int i = 0; i < across; ++i) s.quads.push_back({n(i, j), n(i + 1, j), n(i + 1, j + 1), n(i, j + 1)});
+  return s;
+}
+
+// A layer of height 0.25 of the annulus of 48 x 4 bricks (mu = 1, Stokes
+// flow), both cylinders walls whose velocities come as prescribed-value
+// records, the nodes holding u_theta = A r + B / r: the forces are the
+// fluid's traction, mu (grad u + grad u^T) n, on the turning walls too.
+// - Rigid rotation (A = 1, B = 0) has no stress: 0 at every node and in
+//   every total, where the Laplacian form's reaction alone leaves 2 mu Omega
+//   along the motion on each wall.
+// - Circular Couette flow, inner cylinder turning (Omega = 1): the torques
+//   of the two walls balance, 4 pi mu B times the height, B = 4/3, within
+//   1 % (-4.2055 and +4.1893 for 4.1888 on the nodal exact field); the
+//   Laplacian form alone gave the turning wall 2 pi mu Omega R^2 times the
+//   height less.
+TEST_F(WallForces, TotforTurningWallsOfAnAnnulusCarryTheFluidsTraction) {
+  const double H = 0.25, mu = 1.0;
+  auto radius = [](const double* x) { return std::hypot(x[0], x[1]); };
+  auto wall = [&](const double* x) { return std::fabs(radius(x) - 1.0) < 1e-9 || std::fabs(radius(x) - 2.0) < 1e-9; };
+  for (const bool rigid : {true, false}) {
+    SCOPED_TRACE(rigid ? "rigid rotation" : "inner cylinder turning");
+    const double A = rigid ? 1.0 : -1.0 / 3.0, B = rigid ? 0.0 : 4.0 / 3.0;
+    Totfor f(post_test::extrude(annulus_section(48, 4), 1, H), wall);
+    f.a.GUSM = 0.0;
+    f.a.AMI = mu;
+    std::vector<std::int32_t> nzad;
+    std::vector<double> zadvr;
+    for (int N = 1; N <= f.m.np(); ++N) {
+      const double* x = f.m.x(N);
+      const double r = radius(x), ut = A * r + B / r;
+      const double v[3] = {-ut * x[1] / r, ut * x[0] / r, 0.0};
+      for (int q = 1; q <= 3; ++q) {
+        current(f.m, q, N) = v[q - 1];
+        if (wall(x)) {
+          nzad.insert(nzad.end(), {N, q, 1});
+          zadvr.push_back(v[q - 1]);
+        }
+      }
+    }
+    f.records(nzad, zadvr);
+    const Totals t = f.run();
+    double torque[2] = {};  // inner, outer
+    for (int N = 1; N <= f.m.np(); ++N) {
+      const double* x = f.m.x(N);
+      const double* F = &f.m.sile[3 * (N - 1)];
+      if (rigid)
+        for (int k = 0; k < 3; ++k) {
+          EXPECT_NEAR(F[k], 0.0, 1e-12) << "node " << N;
+          EXPECT_NEAR(f.fshear[3 * (N - 1) + k], 0.0, 1e-12) << "node " << N;
+        }
+      if (wall(x)) torque[radius(x) > 1.5] += x[0] * F[1] - x[1] * F[0];
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(t.F[k], 0.0, 1e-9) << k;
+      if (rigid) EXPECT_NEAR(t.S[k], 0.0, 1e-9) << k;
+    }
+    const double T = 4.0 * 3.14159265358979323846 * mu * B * H;
+    EXPECT_NEAR(torque[0], -T, 0.01 * T + 1e-12);
+    EXPECT_NEAR(torque[1], T, 0.01 * T + 1e-12);
+  }
 }
 
 TEST_F(WallForces, QuadarIsTheTwoTriangleArea) {
