@@ -189,13 +189,17 @@ struct Exact {
   std::function<double(double a, double c)> p;
   double tau = 0.0;       // wall shear on the wall c = 0
   double g = 0.0;         // body force along the flow (Body) or against c (Rest)
+  double tau_h = 0.0;     // the linear kinds' wall shear, where it is not tau
 };
 
 // The start-up from rest of the body-force channel (the explicit step's
 // rows): u(c, t) of the series solution, at t = STARTUP_STEPS STARTUP_DT
 // (nu t / H^2 = 0.1, where examples/startup.dat ends: the centre line at
 // 0.6154 of its steady speed 1), on STARTUP_LAYERS layers across. Linear
-// kinds give the wall shear of their wall layer, MU u(h, t) / h.
+// kinds give as ShearStress the shear of their wall layer, MU u(h, t) / h;
+// the wall forces are the fluid's wall shear MU du/dc(0, t) of the series,
+// 9.5 % above it at h = 1/16 (the layer's reaction holds its body force and
+// inertia as well).
 constexpr int STARTUP_STEPS = 250, STARTUP_LAYERS = 16;
 constexpr double STARTUP_DT = 0.0008;
 double startup_u(double c, double t) {
@@ -204,6 +208,14 @@ double startup_u(double c, double t) {
   for (int n = 1; n < 400; n += 2)
     u -= 4 * g / (nu * PI * PI * PI * n * n * n) * std::sin(n * PI * c) * std::exp(-n * n * PI * PI * nu * t);
   return u;
+}
+// The wall shear MU du/dc at c = 0.
+double startup_wall_shear(double t) {
+  const double g = 8 * MU, nu = MU;
+  double dudc = g / (2 * nu);
+  for (int n = 1; n < 400; n += 2)
+    dudc -= 4 * g / (nu * PI * PI * n * n) * std::exp(-n * n * PI * PI * nu * t);
+  return MU * dudc;
 }
 
 Exact exact_of(const Row& r) {
@@ -253,7 +265,8 @@ Exact exact_of(const Row& r) {
       const double t = STARTUP_STEPS * STARTUP_DT, h = 1.0 / STARTUP_LAYERS;
       e.u = [t](double, double c) { return startup_u(c, t); };
       e.p = [](double, double) { return 0.0; };
-      e.tau = MU * startup_u(h, t) / h;
+      e.tau = startup_wall_shear(t);
+      e.tau_h = MU * startup_u(h, t) / h;
       e.g = 8 * MU;
       break;
     }
@@ -793,6 +806,7 @@ void check_row(const Row& r) {
   // Wall shear on the walls away from the ends (the plates of a channel,
   // the pipe wall, the box's floor and lid).
   if (r.shear) {
+    const double tau_kind = r.tau_h > 0 ? r.tau_h : e.tau_h > 0 ? e.tau_h : e.tau;
     double dt = 0.0;
     int count = 0;
     for (int n = 0; n < np; ++n) {
@@ -801,11 +815,11 @@ void check_row(const Row& r) {
       if (!(on(g.c, 0) || (!ax && on(g.c, 1))) || on(g.a, 0) || on(g.a, end)) continue;
       if (r.field == Field::Rest && !pl && (on(g.s, 0) || on(g.s, 1))) continue;
       ++count;
-      dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - (r.tau_h > 0 ? r.tau_h : e.tau)));
+      dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - tau_kind));
     }
     EXPECT_GT(count, 0);
-    EXPECT_LE(dt, share * std::max(e.tau, MU)) << "largest wall-shear error (exact " << e.tau << ", "
-                                                    << r.tau_h << " the kind's)";
+    EXPECT_LE(dt, share * std::max(e.tau_h > 0 ? e.tau_h : e.tau, MU))
+        << "largest wall-shear error (exact " << e.tau << ", " << tau_kind << " the kind's)";
   }
 
   // FORC2D: the wall c = 0 carries tau over its length, the box's floor the
