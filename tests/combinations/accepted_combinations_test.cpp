@@ -411,7 +411,7 @@ test::PlaneDeck plane_deck(const Row& r) {
   // The explicit step's flows: the start-up is the body-force channel, on
   // layers thin enough for the series, from rest; the steady flows run
   // some ten viscous times H^2 / nu to their steady state.
-  if (r.metod == 2 && r.field != Field::Rest) {
+  if ((r.metod == 2 && r.field != Field::Rest) || r.field == Field::Startup) {
     Row as = r;
     if (r.field == Field::Startup) as.field = Field::Body;
     as.metod = 1;  // (the deck's other cards as for the coupled rows)
@@ -853,6 +853,16 @@ void check_row(const Row& r) {
     if (r.field != Field::Inlet && r.field != Field::Box) {
       EXPECT_NEAR(dot(sum, across), want_across, share * scale) << "wall force across the flow";
     }
+    // A node inside the flow carries no force: the reaction holds the time
+    // term of the state the step reached.
+    double free = 0.0;
+    for (int n = 0; n < np; ++n) {
+      const Node& g = nodes[n];
+      if (on(g.c, 0) || on(g.c, 1) || on(g.a, 0) || on(g.a, end)) continue;
+      const double ring = ax ? 4 * PI * PI * o.x[n][0] : 1.0;
+      free = std::max({free, ring * std::fabs(o.force[n][0]), ring * std::fabs(o.force[n][1])});
+    }
+    EXPECT_LE(free, share * scale) << "largest force at a free node";
   }
 
   // ELAL3D: the whole wall z = 0 carries the fluid's force on it, the ends
@@ -1259,8 +1269,9 @@ std::vector<Row> table() {
       // The explicit-implicit step (METOD 2) with real flow, from rest:
       // the start-up against its series (first order in DT: 4.7e-4 off at
       // DT nu / h^2 = 0.1, its wall shear 7.4e-4 off that of its wall
-      // layer), Couette flow and Poiseuille flow from the body force run to
-      // their steady states, which the kinds hold at the nodes. (The plane
+      // layer, its wall forces 5.2e-4 off the series' wall shear), Couette
+      // flow and Poiseuille flow from the body force run to their steady
+      // states, which the kinds hold at the nodes. (The plane
       // step had formed no wall shear: ShearStress was 0 on every wall.)
       share(tol({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Startup}, 1e-3), 1e-3),
       {K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Couette},
@@ -1268,6 +1279,13 @@ std::vector<Row> table() {
       share(tol({K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Startup}, 1e-3), 1e-3),
       {K::HEX8, MIXED, 2, 1, SPA, TRANSIENT, F::Couette},
       wall_layer({K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Body}),
+      // The start-up under the coupled iterations (backward Euler, its
+      // consistent mass): the wall forces, with the time term of a flow
+      // that still accelerates, are the series' wall shear (5.3e-4 off;
+      // METOD 2 5.2e-4), every free node 0 (1e-9; METOD 2 2.9e-4, its
+      // lumped mass and explicit viscous term against the reaction's
+      // consistent, implicit one).
+      share(tol(penalt({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Startup}, 1e8), 1e-3), 1e-3),
   };
 }
 
