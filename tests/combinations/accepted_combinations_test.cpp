@@ -189,13 +189,17 @@ struct Exact {
   std::function<double(double a, double c)> p;
   double tau = 0.0;       // wall shear on the wall c = 0
   double g = 0.0;         // body force along the flow (Body) or against c (Rest)
+  double tau_h = 0.0;     // the linear kinds' wall shear, where it is not tau
 };
 
 // The start-up from rest of the body-force channel (the explicit step's
 // rows): u(c, t) of the series solution, at t = STARTUP_STEPS STARTUP_DT
 // (nu t / H^2 = 0.1, where examples/startup.dat ends: the centre line at
 // 0.6154 of its steady speed 1), on STARTUP_LAYERS layers across. Linear
-// kinds give the wall shear of their wall layer, MU u(h, t) / h.
+// kinds give as ShearStress the shear of their wall layer, MU u(h, t) / h;
+// the wall forces are the fluid's wall shear MU du/dc(0, t) of the series,
+// 9.5 % above it at h = 1/16 (the layer's reaction holds its body force and
+// inertia as well).
 constexpr int STARTUP_STEPS = 250, STARTUP_LAYERS = 16;
 constexpr double STARTUP_DT = 0.0008;
 double startup_u(double c, double t) {
@@ -204,6 +208,14 @@ double startup_u(double c, double t) {
   for (int n = 1; n < 400; n += 2)
     u -= 4 * g / (nu * PI * PI * PI * n * n * n) * std::sin(n * PI * c) * std::exp(-n * n * PI * PI * nu * t);
   return u;
+}
+// The wall shear MU du/dc at c = 0.
+double startup_wall_shear(double t) {
+  const double g = 8 * MU, nu = MU;
+  double dudc = g / (2 * nu);
+  for (int n = 1; n < 400; n += 2)
+    dudc -= 4 * g / (nu * PI * PI * n * n) * std::exp(-n * n * PI * PI * nu * t);
+  return MU * dudc;
 }
 
 Exact exact_of(const Row& r) {
@@ -253,7 +265,8 @@ Exact exact_of(const Row& r) {
       const double t = STARTUP_STEPS * STARTUP_DT, h = 1.0 / STARTUP_LAYERS;
       e.u = [t](double, double c) { return startup_u(c, t); };
       e.p = [](double, double) { return 0.0; };
-      e.tau = MU * startup_u(h, t) / h;
+      e.tau = startup_wall_shear(t);
+      e.tau_h = MU * startup_u(h, t) / h;
       e.g = 8 * MU;
       break;
     }
@@ -398,7 +411,7 @@ test::PlaneDeck plane_deck(const Row& r) {
   // The explicit step's flows: the start-up is the body-force channel, on
   // layers thin enough for the series, from rest; the steady flows run
   // some ten viscous times H^2 / nu to their steady state.
-  if (r.metod == 2 && r.field != Field::Rest) {
+  if ((r.metod == 2 && r.field != Field::Rest) || r.field == Field::Startup) {
     Row as = r;
     if (r.field == Field::Startup) as.field = Field::Body;
     as.metod = 1;  // (the deck's other cards as for the coupled rows)
@@ -793,6 +806,7 @@ void check_row(const Row& r) {
   // Wall shear on the walls away from the ends (the plates of a channel,
   // the pipe wall, the box's floor and lid).
   if (r.shear) {
+    const double tau_kind = r.tau_h > 0 ? r.tau_h : e.tau_h > 0 ? e.tau_h : e.tau;
     double dt = 0.0;
     int count = 0;
     for (int n = 0; n < np; ++n) {
@@ -801,11 +815,11 @@ void check_row(const Row& r) {
       if (!(on(g.c, 0) || (!ax && on(g.c, 1))) || on(g.a, 0) || on(g.a, end)) continue;
       if (r.field == Field::Rest && !pl && (on(g.s, 0) || on(g.s, 1))) continue;
       ++count;
-      dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - (r.tau_h > 0 ? r.tau_h : e.tau)));
+      dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - tau_kind));
     }
     EXPECT_GT(count, 0);
-    EXPECT_LE(dt, share * std::max(e.tau, MU)) << "largest wall-shear error (exact " << e.tau << ", "
-                                                    << r.tau_h << " the kind's)";
+    EXPECT_LE(dt, share * std::max(e.tau_h > 0 ? e.tau_h : e.tau, MU))
+        << "largest wall-shear error (exact " << e.tau << ", " << tau_kind << " the kind's)";
   }
 
   // FORC2D: the wall c = 0 carries tau over its length, the box's floor the
@@ -839,6 +853,16 @@ void check_row(const Row& r) {
     if (r.field != Field::Inlet && r.field != Field::Box) {
       EXPECT_NEAR(dot(sum, across), want_across, share * scale) << "wall force across the flow";
     }
+    // A node inside the flow carries no force: the reaction holds the time
+    // term of the state the step reached.
+    double free = 0.0;
+    for (int n = 0; n < np; ++n) {
+      const Node& g = nodes[n];
+      if (on(g.c, 0) || on(g.c, 1) || on(g.a, 0) || on(g.a, end)) continue;
+      const double ring = ax ? 4 * PI * PI * o.x[n][0] : 1.0;
+      free = std::max({free, ring * std::fabs(o.force[n][0]), ring * std::fabs(o.force[n][1])});
+    }
+    EXPECT_LE(free, share * scale) << "largest force at a free node";
   }
 
   // ELAL3D: the whole wall z = 0 carries the fluid's force on it, the ends
@@ -1242,8 +1266,9 @@ std::vector<Row> table() {
       // The explicit-implicit step (METOD 2) with real flow, from rest:
       // the start-up against its series (first order in DT: 4.7e-4 off at
       // DT nu / h^2 = 0.1, its wall shear 7.4e-4 off that of its wall
-      // layer), Couette flow and Poiseuille flow from the body force run to
-      // their steady states, which the kinds hold at the nodes. (The plane
+      // layer, its wall forces 5.2e-4 off the series' wall shear), Couette
+      // flow and Poiseuille flow from the body force run to their steady
+      // states, which the kinds hold at the nodes. (The plane
       // step had formed no wall shear: ShearStress was 0 on every wall.)
       share(tol({K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Startup}, 1e-3), 1e-3),
       {K::Q4, MIXED, 2, 0, SKY, TRANSIENT, F::Couette},
@@ -1251,6 +1276,13 @@ std::vector<Row> table() {
       share(tol({K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Startup}, 1e-3), 1e-3),
       {K::HEX8, MIXED, 2, 1, SPA, TRANSIENT, F::Couette},
       wall_layer({K::HEX8, MIXED, 2, 0, SKY, TRANSIENT, F::Body}),
+      // The start-up under the coupled iterations (backward Euler, its
+      // consistent mass): the wall forces, with the time term of a flow
+      // that still accelerates, are the series' wall shear (5.3e-4 off;
+      // METOD 2 5.2e-4), every free node 0 (1e-9; METOD 2 2.9e-4, its
+      // lumped mass and explicit viscous term against the reaction's
+      // consistent, implicit one).
+      share(tol(penalt({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Startup}, 1e8), 1e-3), 1e-3),
   };
 }
 
