@@ -989,11 +989,14 @@ std::vector<Row> table() {
   // within 0.006 and 0.01 of the wall layer's. Such figures hide a fault of
   // a few per cent: the pipe rows run on 4 cells in place of each (16 x 32),
   // where u is within 3.1e-3, the pressure 2.5e-3 of its scale, the wall
-  // shear and force 3.4e-4 and 5.6e-4 of the wall layer's; the 5-node inlet
-  // row on 16 cells across, u within 3.4e-3 and the wall shear 2.6e-3 of
-  // the wall layer's, its pressure, of first order (0.10, 0.051 and 0.024
-  // of its scale on 4, 8 and 16 cells across), within 0.024. A fault of
-  // 1 % in u, the wall shear or the wall force fails them.
+  // shear and force 3.4e-4 and 5.6e-4 of the wall layer's; the 5-node rows
+  // on 16 cells across (sparse: the centroid nodes, numbered after the
+  // grid, give the skyline a profile that takes 80 s to solve), u within
+  // 3.4e-3 (inlet) and 3.0e-3 (body force), the wall shear 2.6e-3 and
+  // 9.4e-4 of the wall layer's, the pressure of the inlet row, of first
+  // order (0.10, 0.051 and 0.024 of its scale on 4, 8 and 16 cells
+  // across), within 0.024, that of the body force 0.0096. A fault of 1 %
+  // in u, the wall shear, the wall force or the viscosity fails them.
   const double PEN = 1e-6;
   // Prism cells take PENALT 1E4 and stop at EPSTR 1E-6: their velocity
   // carries the compressibility 1e-5 of a box at rest, their pressure
@@ -1148,7 +1151,7 @@ std::vector<Row> table() {
       warned({K::TET5, MIXED, 1, 1, SPA, STEADY, F::Oblique}, STILL_TETRAHEDRA),
       refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
-      share(wall_layer(tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2)), 5e-2),
+      shear_share(share(wall_layer(tol(refined({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Body}, 4), 3.5e-3)), 0.012), 2e-3),
       {K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
       refused({K::TET5, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET5, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
