@@ -118,9 +118,13 @@ struct Row {
   // are held to (0: ten times `tol`), for kinds whose discretisation error
   // differs between them.
   double share = 0.0;
+  // The wall shear's share where it converges faster than the pressure
+  // (0: `share`).
+  double shear_share = 0.0;
   // The moving-mesh rows (constant-vorticity box, chamber) at density 1,
   // whose quadratic pressure no kind holds: checked by their convergence as
   // the step is halved (`refine` steps of DT / refine in place of each).
+  // Other rows: `refine` cells in place of each (refined()).
   bool dense = false;
   int refine = 1;
 };
@@ -447,6 +451,7 @@ test::PlaneDeck plane_deck(const Row& r) {
     (ax ? d.H : d.W) = 1.0;
     (ax ? d.ny : d.nx) = first_order ? 4 : 2;
   }
+  d.nx *= r.refine, d.ny *= r.refine;  // (the moving box below takes its own mesh)
   const Exact e = exact_of(r);
   const double W = d.W, H = d.H;
   const Field f = r.field;
@@ -657,6 +662,10 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
     d.nz = d.quadratic() ? 2 : 4;
     // A closed box needs inner velocities for its pressures to be set.
     if (r.field == Field::Rest || r.field == Field::Chamber) d.nx = d.ny = d.nz = 2;
+    // `refine` cells in place of each: across a channel only, whose flow
+    // varies across it only; every way in the box at rest.
+    if (r.field == Field::Rest) d.nx *= r.refine, d.ny *= r.refine;
+    if (r.field != Field::Chamber) d.nz *= r.refine;
     d.material = r.penalty ? 1 : 0;
     for (const auto& c : d.coordinates()) nodes.push_back({c[0], c[2], c[1]});
     return d.text();
@@ -818,7 +827,8 @@ void check_row(const Row& r) {
       dt = std::max(dt, std::fabs(std::sqrt(dot(o.tau[n], o.tau[n])) - tau_kind));
     }
     EXPECT_GT(count, 0);
-    EXPECT_LE(dt, share * std::max(e.tau_h > 0 ? e.tau_h : e.tau, MU))
+    const double shear_share = r.shear_share > 0 ? r.shear_share : share;
+    EXPECT_LE(dt, shear_share * std::max(e.tau_h > 0 ? e.tau_h : e.tau, MU))
         << "largest wall-shear error (exact " << e.tau << ", " << tau_kind << " the kind's)";
   }
 
@@ -1008,12 +1018,23 @@ Row penalt(Row r, double p) {
   return r;
 }
 Row wall_layer(Row r) {
-  r.tau_h = 4 * MU * (1 - 0.25);
+  r.tau_h = 4 * MU * (1 - 0.25 / r.refine);
   return r;
 }
 // The pipe's: MU (v(R - h) - v(R)) / h = MU (2 - h), 0.875 for 1.
 Row pipe_wall_layer(Row r) {
-  r.tau_h = MU * (2 - 0.25);
+  r.tau_h = MU * (2 - 0.25 / r.refine);
+  return r;
+}
+// A row on a finer mesh: `n` cells in place of each (tetrahedra in a
+// channel: across it only), where the coarse mesh's discretisation error
+// would hide a fault of a few per cent.
+Row refined(Row r, int n) {
+  r.refine = n;
+  return r;
+}
+Row shear_share(Row r, double s) {
+  r.shear_share = s;
   return r;
 }
 Row share(Row r, double s) {
@@ -1046,7 +1067,17 @@ std::vector<Row> table() {
   // and 0.04 of its scale off and the wall shear that of their wall layer
   // within 0.024; the 4-node pipe 2.4e-2 (inlet) and 3.5e-2 (body force),
   // its pressure within 0.013 of its scale, its wall shear and force
-  // within 0.006 and 0.01 of the wall layer's.
+  // within 0.006 and 0.01 of the wall layer's. Such figures hide a fault of
+  // a few per cent: the pipe rows run on 4 cells in place of each (16 x 32),
+  // where u is within 3.1e-3, the pressure 2.5e-3 of its scale, the wall
+  // shear and force 3.4e-4 and 5.6e-4 of the wall layer's; the 5-node rows
+  // on 16 cells across (sparse: the centroid nodes, numbered after the
+  // grid, give the skyline a profile that takes 80 s to solve), u within
+  // 3.4e-3 (inlet) and 3.0e-3 (body force), the wall shear 2.6e-3 and
+  // 9.4e-4 of the wall layer's, the pressure of the inlet row, of first
+  // order (0.10, 0.051 and 0.024 of its scale on 4, 8 and 16 cells
+  // across), within 0.024, that of the body force 0.0096. A fault of 1 %
+  // in u, the wall shear, the wall force or the viscosity fails them.
   const double PEN = 1e-6;
   // Prism cells take PENALT 1E4 and stop at EPSTR 1E-6: their velocity
   // carries the compressibility 1e-5 of a box at rest, their pressure
@@ -1130,15 +1161,15 @@ std::vector<Row> table() {
       // test fails at step 60), as in plane groups.
       stalls({K::AX9, PENALTY, 4, 0, SKY, STEADY, F::Inlet}),
       stalls({K::AX4, PENALTY, 4, 0, SPA, STEADY, F::Inlet}),
-      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, 3e-2)), 2e-2),
+      share(pipe_wall_layer(tol(refined({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Inlet}, 4), 4e-3)), 3e-3),
       refused({K::AX4, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
       refused({K::AX9, PENALTY, 1, 0, SYM, STEADY, F::Inlet}, AXISYMMETRIC_SYM),
-      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Body}, 4e-2)), 1e-2),
+      share(pipe_wall_layer(tol(refined({K::AX4, PENALTY, 1, 0, SKY, STEADY, F::Body}, 4), 4e-3)), 3e-3),
       tol({K::AX4, PENALTY, 1, 0, SPA, TRANSIENT, F::Rest}, PEN),
-      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 4e-2)), 1e-2),
+      share(pipe_wall_layer(tol(refined({K::AX4, PENALTY, 1, 2, SKY, STEADY, F::Body}, 4), 4e-3)), 3e-3),
       refused({K::AX4, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "INDAX"),
       refused({K::AX4, MIXED, 1, 0, SKY, STEADY, F::Inlet}, "4-NODE ELEMENTS WITH CORNER PRESSURES (PENALT < 1) GIVE A SINGULAR SYSTEM"),
-      share(pipe_wall_layer(tol({K::AX4, PENALTY, 1, 1, SPA, STEADY, F::Body}, 4e-2)), 1e-2),
+      share(pipe_wall_layer(tol(refined({K::AX4, PENALTY, 1, 1, SPA, STEADY, F::Body}, 4), 4e-3)), 3e-3),
 
       // 8-node hexahedra: HEXA3D (penalty, METOD 1, IALE 0 and 1), ELAL3D
       // (IALE 2), EXIM3D (mixed, METOD 2).
@@ -1192,13 +1223,13 @@ std::vector<Row> table() {
 
       // 5-node tetrahedra: the mixed form, METOD 1.
       {K::TET5, MIXED, 1, 0, SKY, STEADY, F::Couette},
-      share(wall_layer(tol({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Inlet}, 6e-2)), 0.12),
+      shear_share(share(wall_layer(tol(refined({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Inlet}, 4), 4e-3)), 0.03), 4e-3),
       {K::TET5, MIXED, 1, 0, SYM, STEADY, F::Couette},
       {K::TET5, MIXED, 1, 0, SKY, TRANSIENT, F::Rest},
       warned({K::TET5, MIXED, 1, 1, SPA, STEADY, F::Oblique}, STILL_TETRAHEDRA),
       refused({K::TET5, PENALTY, 1, 0, SKY, STEADY, F::Couette}, "NO ELEMENT LOOP SOLVES THIS COMBINATION"),
       refused({K::TET5, MIXED, 4, 0, SKY, STEADY, F::Couette}, "5-NODE"),
-      share(wall_layer(tol({K::TET5, MIXED, 1, 0, SKY, STEADY, F::Body}, 6e-2)), 5e-2),
+      shear_share(share(wall_layer(tol(refined({K::TET5, MIXED, 1, 0, SPA, STEADY, F::Body}, 4), 3.5e-3)), 0.012), 2e-3),
       {K::TET5, MIXED, 1, 0, SKY, STEADY, F::ObliqueSplit},
       refused({K::TET5, MIXED, 1, 2, SKY, STEADY, F::Couette}, "IALE=2"),
       refused({K::TET5, MIXED, 2, 0, SKY, TRANSIENT, F::Rest}, "METOD=2"),
@@ -1230,9 +1261,12 @@ std::vector<Row> table() {
       // 1.6e-3, 8.6e-4 and 5.7e-4, its wall shear 2.8e-3, 1.3e-3 and
       // 9.4e-4. Their pressures (not checked: warned of) fell the same way,
       // 2.0, 1.0 and 0.67 of 8, 0.25, 0.13 and 0.084 of the head 1. The
-      // rows hold the coarsest mesh's figures.
+      // Poiseuille row runs on 8 bricks across (2 along), where u is within
+      // 4.1e-3 and the wall shear 0.019: a fault of 1 % in u fails it, and
+      // one that raises the wall shear by 1 %. The box at rest holds the
+      // coarsest mesh's figures (its exact velocity and wall shear are 0).
       warned(tol({K::TET11, PENALTY, 1, 0, SKY, STEADY, F::Couette}, PEN), PENALTY_TET11),
-      no_pressure(share(warned(tol({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 0.035), PENALTY_TET11), 0.022)),
+      no_pressure(share(warned(tol(refined({K::TET11, PENALTY, 1, 0, SPA, STEADY, F::Inlet}, 4), 4.5e-3), PENALTY_TET11), 0.011)),
       warned(tol({K::TET11, PENALTY, 1, 0, SYM, TRANSIENT, F::Couette}, PEN), PENALTY_TET11),
       no_pressure(share(warned(tol({K::TET11, PENALTY, 1, 0, SKY, TRANSIENT, F::Rest}, 1.8e-3), PENALTY_TET11), 6e-3)),
       refused({K::TET11, MIXED, 1, 0, SKY, STEADY, F::Couette}, "11-NODE TETRAHEDRA HAVE NO MIXED FORM"),
