@@ -296,7 +296,7 @@ TEST_F(SolvedExample, PenaltyCavityWarnsOfItsPressureModeWhereTheChannelStaysQui
     EXPECT_GE(first, 1) << said;
     EXPECT_LE(first, 256) << said;
     for (const char* part : {"THE ELEMENT PRESSURES AND THE NODAL PRESSURES AT THE DOMAIN", "CORNERS ARE NOT USABLE",
-                             "THE VELOCITIES NEAR A JUMP OF THE WALL VELOCITY (A LID'S CORNERS)",
+                             "THE VELOCITIES ARE OFF, MOST NEAR A JUMP OF THE WALL VELOCITY",
                              "THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE"})
       EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
   }
