@@ -571,7 +571,27 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
     };
     look(na, ka, c.b.element);
     look(nb, kb, c.a.element);
-    if (!(c.pattern ? free : open) || ++refused > ELEMENT_CHECK_LISTED) continue;
+    // A node of one face on the other, at none of its nodes: with a node
+    // shared as well, the faces are joined in part and hang on each other
+    // (a node hanging on a side), a fault whatever is free there, the
+    // temperature too. Faces that share no node (a baffle of doubled nodes,
+    // a thin wall with staggered nodes) may be an adiabatic wall: only a
+    // free velocity through them opens a slit.
+    auto twin_of = [&](std::int32_t node, const std::int32_t* nodes, int k) {
+      for (int j = 0; j < k; ++j) {
+        double d = 0.0;
+        for (int x = 0; x < 3; ++x) d += (xyz(node, x) - xyz(nodes[j], x)) * (xyz(node, x) - xyz(nodes[j], x));
+        if (std::sqrt(d) <= 1e-3 * size) return nodes[j];
+      }
+      return std::int32_t{0};
+    };
+    bool shared = false, hanging = false;
+    for (int i = 0; i < ka && !shared; ++i) shared = std::find(nb, nb + kb, na[i]) != nb + kb;
+    for (int i = 0; i < c.on_count && shared && !hanging; ++i)
+      hanging = i < c.on_a ? twin_of(c.on[static_cast<std::size_t>(i)], nb, kb) == 0
+                           : twin_of(c.on[static_cast<std::size_t>(i)], na, ka) == 0;
+    const bool fault = c.pattern ? free : (open || (shared && hanging && free));
+    if (!fault || ++refused > ELEMENT_CHECK_LISTED) continue;
     auto listed = [](const std::int32_t* nodes, int k) {
       std::string s;
       for (int i = 0; i < k; ++i) s += " " + std::to_string(nodes[i]);
@@ -603,21 +623,21 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
       const std::int32_t other = of_a ? c.b.element : c.a.element;
       const std::int32_t* nodes = of_a ? nb : na;
       const int k = of_a ? kb : ka;
-      std::int32_t twin = 0;
-      for (int j = 0; j < k && twin == 0; ++j) {
-        double d = 0.0;
-        for (int x = 0; x < 3; ++x) d += (xyz(node, x) - xyz(nodes[j], x)) * (xyz(node, x) - xyz(nodes[j], x));
-        if (std::sqrt(d) <= 1e-3 * size) twin = nodes[j];
-      }
+      const std::int32_t twin = twin_of(node, nodes, k);
       msg += "; node " + std::to_string(node) +
              (twin ? " lies at node " + std::to_string(twin) + " of element " + std::to_string(other) +
                          " but is another node"
                    : " lies on the " + std::string(side) + " of element " + std::to_string(other) +
                          " but is no node of it");
     }
-    msg += ". The velocity is free there, so the slit acts as an open boundary inside the domain: give the "
-           "elements on either side the same nodes along it (one node at each point, a side or face split where "
-           "its neighbours are), or fix the velocities there if a wall is meant";
+    msg += open ? ". The velocity is free there, so the slit acts as an open boundary inside the domain: give the "
+                  "elements on either side the same nodes along it (one node at each point, a side or face split "
+                  "where its neighbours are), or fix the velocities there if a wall is meant"
+                : ". A field is free there (a velocity along it or the temperature), and the field of the one element does not continue into the "
+                  "other along the part they do not share, so it jumps across the " +
+                      std::string(side) +
+                  ": give the elements on either side the same nodes along it (one node at each point, a " + side +
+                  " split where its neighbours are)";
     report(msg);
   }
   if (refused == 0) return;
