@@ -598,7 +598,7 @@ void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::in
     }
   }
   if (steps == 0) return;
-  const std::string what = every > steps ? "EXCEEDS THE " + std::to_string(steps) + " STEPS OF THE RUN:"
+  const std::string what = every > steps ? "EXCEEDS THE " + std::to_string(steps) + (steps == 1 ? " STEP" : " STEPS") + " OF THE RUN:"
                                          : "REACHES NO STEP NUMBER OF THE RUN (A NEGATIVE NKORP LOWERS THE NUMBERS AFTER IT):";
   warn(IOUT, {" *** WARNING: NPRINT=" + std::to_string(NPRINT) + " (THE PRINTING INTERVAL OF BASIC-DATA-1) " + what,
               "     NO STEP IS PRINTED, SO NO RESULT FILE WILL BE WRITTEN; SET NPRINT TO AT MOST " +

@@ -209,57 +209,120 @@ std::string tet_quadratic_fault(const std::int32_t* nodes, const double* XYZ, in
          number(pts[at][0]) + ", " + number(pts[at][1]) + ", " + number(pts[at][2]) + ")";
 }
 
-// 8-node spatial rows (cell_rows.hpp): a tetrahedron row as the 4-node
-// tetrahedron; a prism row by the volumes of the three tetrahedra it is cut
-// into (the cut hands each over positive, so only a zero volume is a
-// fault); a hexahedron by the determinant of its trilinear map at the eight
-// corners and the eight points of its 2 x 2 x 2 rule.
-std::string cell8_fault(const std::int32_t* nodes, const double* XYZ, int /*n*/) {
-  const CellKind kind = cell_kind(nodes);
-  if (kind == CellKind::Tetrahedron) return tet4_fault(nodes, XYZ, 4);
+// Two opposite faces of a hexahedron whose corners pair off across the
+// element as a half turn of one face against the other would: every corner
+// of face A, seen from A's centre, points away from its partner on face B
+// seen from B's centre. Nodes 5-8 written two corners round (1 2 3 4 7 8 5 6)
+// fold the map through the element's middle, where det J reads 0 or barely
+// above it, so the sampled determinant alone can miss it. The three pairs
+// of opposite faces, as row words, partners in the same places.
+constexpr int HEX_FACE_PAIRS[3][2][4] = {
+    {{1, 2, 3, 4}, {5, 6, 7, 8}}, {{1, 4, 8, 5}, {2, 3, 7, 6}}, {{1, 2, 6, 5}, {4, 3, 7, 8}}};
+
+// The first pair of faces turned half round against each other, -1 if none.
+int hex_turned_pair(const double* XYZ) {
+  for (int p = 0; p < 3; ++p) {
+    double mid[2][3] = {};
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 4; ++k)
+        for (int d = 0; d < 3; ++d) mid[f][d] += 0.25 * XYZ[3 * (HEX_FACE_PAIRS[p][f][k] - 1) + d];
+    bool turned = true;
+    for (int k = 0; k < 4 && turned; ++k) {
+      double dot = 0.0;
+      for (int d = 0; d < 3; ++d)
+        dot += (XYZ[3 * (HEX_FACE_PAIRS[p][0][k] - 1) + d] - mid[0][d]) *
+               (XYZ[3 * (HEX_FACE_PAIRS[p][1][k] - 1) + d] - mid[1][d]);
+      turned = dot < 0.0;
+    }
+    if (turned) return p;
+  }
+  return -1;
+}
+
+// The hexahedron of n = 8 or 21 nodes: its corners must not pair off half
+// a turn round, and det J of the trilinear map of the corners (and, for 21
+// nodes, of the element's own map) must stay above zero at the 27 points of
+// the 3 x 3 x 3 lattice of corners, edge, face and body centres and at the
+// eight points of the 2 x 2 x 2 rule.
+std::string hex_fault(const std::int32_t* nodes, const double* XYZ, int n) {
+  const int turned = hex_turned_pair(XYZ);
+  if (turned >= 0) {
+    std::string a, b;
+    for (int k = 0; k < 4; ++k) {
+      a += (k ? " " : "") + std::to_string(nodes[HEX_FACE_PAIRS[turned][0][k] - 1]);
+      b += (k ? " " : "") + std::to_string(nodes[HEX_FACE_PAIRS[turned][1][k] - 1]);
+    }
+    return "mis-numbered hexahedron: face " + b + " is numbered from the corner opposite the one facing face " +
+           a + "'s first corner (half a turn round), so the element folds through its middle: list the "
+           "corners of the one face in the same turn and from the same corner as the other";
+  }
   const double size = squared_size(XYZ, 8, 3);
   const double tol = ZERO * size * std::sqrt(size);
-  if (kind == CellKind::Prism) {
-    for (const auto& t : PRISM_TETRAHEDRA) {
-      double c[4][3];
-      for (int k = 0; k < 4; ++k)
-        for (int d = 0; d < 3; ++d) c[k][d] = XYZ[3 * (t[k] - 1) + d];
-      double a[3], b[3], e[3];
-      for (int d = 0; d < 3; ++d) {
-        a[d] = c[1][d] - c[0][d];
-        b[d] = c[2][d] - c[0][d];
-        e[d] = c[3][d] - c[0][d];
-      }
-      const double det = a[0] * (b[1] * e[2] - b[2] * e[1]) - a[1] * (b[0] * e[2] - b[2] * e[0]) +
-                         a[2] * (b[0] * e[1] - b[1] * e[0]);
-      if (std::fabs(det) <= tol) return "collapsed: a prism with zero volume between its two triangles";
-    }
-    return {};
-  }
-  static constexpr double CORNER[8][3] = {{1, 1, 1},   {-1, 1, 1},  {-1, -1, 1},  {1, -1, 1},
-                                          {1, 1, -1},  {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
-  double worst = 0.0;
+  double worst = 0.0, wr = 0.0, ws = 0.0, wt = 0.0;
   bool first = true;
-  auto probe = [&](double r, double s, double t) {
+  auto probe = [&](int nnod, double r, double s, double t) {
     double H[MAX_HEX_NODES], W[8], dH[3 * MAX_HEX_NODES];
-    hexkernel::shape(r, s, t, 8, H, W, dH);
+    hexkernel::shape(r, s, t, nnod, H, W, dH);
     double J[3][3] = {};
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < nnod; ++i)
       for (int a = 0; a < 3; ++a)
         for (int d = 0; d < 3; ++d) J[a][d] += dH[3 * i + a] * XYZ[3 * i + d];
     const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
                        J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
                        J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
-    if (first || det < worst) worst = det, first = false;
+    if (first || det < worst) worst = det, wr = r, ws = s, wt = t, first = false;
   };
-  const double g = hex_gauss_point(2, 2);
-  for (const auto& c : CORNER) {
-    probe(c[0], c[1], c[2]);
-    probe(g * c[0], g * c[1], g * c[2]);
+  auto sample = [&](int nnod) {
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j)
+        for (int k = -1; k <= 1; ++k) probe(nnod, i, j, k);
+    const double g = hex_gauss_point(2, 2);
+    for (int i = -1; i <= 1; i += 2)
+      for (int j = -1; j <= 1; j += 2)
+        for (int k = -1; k <= 1; k += 2) probe(nnod, g * i, g * j, g * k);
+  };
+  sample(8);
+  if (worst <= tol)
+    return "inverted or collapsed hexahedron: det J = " + number(worst) + " at (r, s, t) = (" + number(wr) +
+           ", " + number(ws) + ", " + number(wt) +
+           ") (nodes 1-4 run counter-clockwise seen from above, at t = 1 over nodes 5-8)";
+  if (n == 8) return {};
+  first = true;
+  sample(n);
+  if (worst <= tol)
+    return "an edge or centre node is out of place: det J = " + number(worst) + " at (r, s, t) = (" +
+           number(wr) + ", " + number(ws) + ", " + number(wt) + ")";
+  return {};
+}
+
+// 8-node spatial rows (cell_rows.hpp): a tetrahedron row as the 4-node
+// tetrahedron; a prism row by the volumes of the three tetrahedra it is cut
+// into (the cut hands each over positive, so one sign for all three is
+// sound, either sign: a zero volume, or volumes of both signs, which a
+// triangle numbered from another corner than its partner gives, is a
+// fault); a hexahedron as hex_fault.
+std::string cell8_fault(const std::int32_t* nodes, const double* XYZ, int n) {
+  const CellKind kind = cell_kind(nodes);
+  if (kind == CellKind::Tetrahedron) return tet4_fault(nodes, XYZ, 4);
+  if (kind != CellKind::Prism) return hex_fault(nodes, XYZ, n);
+  const double size = squared_size(XYZ, 8, 3);
+  const double tol = ZERO * size * std::sqrt(size);
+  int positive = 0, negative = 0;
+  for (const auto& t : PRISM_TETRAHEDRA) {
+    double c[4][3];
+    for (int k = 0; k < 4; ++k)
+      for (int d = 0; d < 3; ++d) c[k][d] = XYZ[3 * (t[k] - 1) + d];
+    const double det = tet_volume6(c[0], c[1], c[2], c[3]);
+    if (std::fabs(det) <= tol) return "collapsed: a prism with zero volume between its two triangles";
+    ++(det > 0.0 ? positive : negative);
   }
-  if (worst > tol) return {};
-  return "inverted or collapsed hexahedron: det J = " + number(worst) +
-         " (nodes 1-4 run counter-clockwise seen from above, at t = 1 over nodes 5-8)";
+  if (positive > 0 && negative > 0)
+    return "mis-numbered prism: its triangles " + std::to_string(nodes[0]) + " " + std::to_string(nodes[1]) +
+           " " + std::to_string(nodes[2]) + " and " + std::to_string(nodes[4]) + " " + std::to_string(nodes[5]) +
+           " " + std::to_string(nodes[6]) +
+           " are not numbered in the same turn from partner corners (word 5 opposite word 1, 6 opposite 2, "
+           "7 opposite 3), so the prism folds";
+  return {};
 }
 
 // One row per element kind that this build solves.
@@ -276,6 +339,7 @@ constexpr ElementKind KINDS[] = {
     {3, 8, cell8_fault},
     {3, 10, tet_quadratic_fault},
     {3, 11, tet_quadratic_fault},
+    {3, 21, hex_fault},
 };
 
 const ElementKind* kind_of(std::int32_t NETIP, std::int32_t NDIM) {
@@ -507,7 +571,27 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
     };
     look(na, ka, c.b.element);
     look(nb, kb, c.a.element);
-    if (!(c.pattern ? free : open) || ++refused > ELEMENT_CHECK_LISTED) continue;
+    // A node of one face on the other, at none of its nodes: with a node
+    // shared as well, the faces are joined in part and hang on each other
+    // (a node hanging on a side), a fault whatever is free there, the
+    // temperature too. Faces that share no node (a baffle of doubled nodes,
+    // a thin wall with staggered nodes) may be an adiabatic wall: only a
+    // free velocity through them opens a slit.
+    auto twin_of = [&](std::int32_t node, const std::int32_t* nodes, int k) {
+      for (int j = 0; j < k; ++j) {
+        double d = 0.0;
+        for (int x = 0; x < 3; ++x) d += (xyz(node, x) - xyz(nodes[j], x)) * (xyz(node, x) - xyz(nodes[j], x));
+        if (std::sqrt(d) <= 1e-3 * size) return nodes[j];
+      }
+      return std::int32_t{0};
+    };
+    bool shared = false, hanging = false;
+    for (int i = 0; i < ka && !shared; ++i) shared = std::find(nb, nb + kb, na[i]) != nb + kb;
+    for (int i = 0; i < c.on_count && shared && !hanging; ++i)
+      hanging = i < c.on_a ? twin_of(c.on[static_cast<std::size_t>(i)], nb, kb) == 0
+                           : twin_of(c.on[static_cast<std::size_t>(i)], na, ka) == 0;
+    const bool fault = c.pattern ? free : (open || (shared && hanging && free));
+    if (!fault || ++refused > ELEMENT_CHECK_LISTED) continue;
     auto listed = [](const std::int32_t* nodes, int k) {
       std::string s;
       for (int i = 0; i < k; ++i) s += " " + std::to_string(nodes[i]);
@@ -539,21 +623,21 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
       const std::int32_t other = of_a ? c.b.element : c.a.element;
       const std::int32_t* nodes = of_a ? nb : na;
       const int k = of_a ? kb : ka;
-      std::int32_t twin = 0;
-      for (int j = 0; j < k && twin == 0; ++j) {
-        double d = 0.0;
-        for (int x = 0; x < 3; ++x) d += (xyz(node, x) - xyz(nodes[j], x)) * (xyz(node, x) - xyz(nodes[j], x));
-        if (std::sqrt(d) <= 1e-3 * size) twin = nodes[j];
-      }
+      const std::int32_t twin = twin_of(node, nodes, k);
       msg += "; node " + std::to_string(node) +
              (twin ? " lies at node " + std::to_string(twin) + " of element " + std::to_string(other) +
                          " but is another node"
                    : " lies on the " + std::string(side) + " of element " + std::to_string(other) +
                          " but is no node of it");
     }
-    msg += ". The velocity is free there, so the slit acts as an open boundary inside the domain: give the "
-           "elements on either side the same nodes along it (one node at each point, a side or face split where "
-           "its neighbours are), or fix the velocities there if a wall is meant";
+    msg += open ? ". The velocity is free there, so the slit acts as an open boundary inside the domain: give the "
+                  "elements on either side the same nodes along it (one node at each point, a side or face split "
+                  "where its neighbours are), or fix the velocities there if a wall is meant"
+                : ". A field is free there (a velocity along it or the temperature), and the field of the one element does not continue into the "
+                  "other along the part they do not share, so it jumps across the " +
+                      std::string(side) +
+                  ": give the elements on either side the same nodes along it (one node at each point, a " + side +
+                  " split where its neighbours are)";
     report(msg);
   }
   if (refused == 0) return;

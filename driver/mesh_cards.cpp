@@ -114,6 +114,27 @@ void refuse_continuation_as_element(const fio::CardImage& card, std::int32_t I, 
                       why + ")");
 }
 
+// The hint for a continuation card (of a plane group of NP2DMX = 9) that
+// did not read, where it reads as the first card of another element (an
+// element number 1..NET not given yet, four corners 1..NP, a material,
+// nothing past them): the element cards hold four node numbers, fewer than
+// NP2DMX allows. Empty otherwise.
+std::string element_card_as_continuation(const fio::CardImage& card, std::int32_t E, std::int32_t NET,
+                                         std::int32_t NP, const std::vector<char>& given) {
+  std::int32_t f[6] = {};
+  const bool element = blank_past(card, 60) && fio::read_or_message([&] {
+                         fio::read_fixed(card, "ELEMENT-CARD", "(6I10)",
+                                         {In(f[0], "ELEMENT"), In(f[1], "FIELD 2"), In(f[2], "FIELD 3"),
+                                          In(f[3], "FIELD 4"), In(f[4], "FIELD 5"), In(f[5], "FIELD 6")});
+                         check_range(card, "ELEMENT-CARD", "ELEMENT", f[0], 1, NET);
+                         for (int k = 1; k <= 4; ++k) check_range(card, "ELEMENT-CARD", "NODE", f[k], 1, NP);
+                       }).empty();
+  if (!element || f[0] == E || given[static_cast<std::size_t>(f[0])]) return {};
+  return "; the card reads as the card of element " + std::to_string(f[0]) + " with four corner nodes, so the element "
+         "cards hold fewer node numbers than NP2DMX = 9 on the GROUP-MATERIAL-CARD says (a 4-node element has no "
+         "continuation card): set NP2DMX = 4";
+}
+
 }  // namespace
 
 // ---- nodes ------------------------------------------------------------------
@@ -442,7 +463,8 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
             fio::deck_error(card, CONT, "FIELD " + std::to_string(k + 1),
                             "value " + std::to_string(g[k]) +
                                 ": the continuation card of a 9-node element takes nodes 5-9 in fields "
-                                "1-5 (columns 1-25) only");
+                                "1-5 (columns 1-25) only" +
+                                element_card_as_continuation(card, E, NET, NP, given));
         for (int w = 5; w <= 9; ++w) NEL(w, E) = g[w - 5];
         // The material stands after the corner nodes on the first card; it
         // belongs in the row's last word, which no continuation field fills.

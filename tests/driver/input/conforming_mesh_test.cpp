@@ -41,7 +41,7 @@ struct Rect {
   double x0, x1, y0, y1;
 };
 std::string plane_deck(const std::vector<Rect>& rects, double scale, bool (*fixed_at)(double, double) = nullptr,
-                       double double_at_x = -1.0, int irest = 1) {
+                       double double_at_x = -1.0, int irest = 1, bool heat = false) {
   std::map<std::array<long, 3>, int> number;
   std::vector<std::array<double, 2>> xy;
   std::vector<bool> corner;
@@ -62,7 +62,7 @@ std::string plane_deck(const std::vector<Rect>& rects, double scale, bool (*fixe
   }
   char b[160];
   std::string d = "PLANE MESH\n    2\n";
-  std::snprintf(b, sizeof b, "%10zu    1    1    1    1    1    1    0    0    1\n", xy.size());
+  std::snprintf(b, sizeof b, "%10zu    1    1    1    1    1    %d    0    0    1\n", xy.size(), heat ? 2 : 1);
   d += b;
   d += "    1    0    0   30       0.0  0.000001    1    1    0    0    0\n";
   d += "    " + std::to_string(irest) + "    0\n    1       1.0\n";
@@ -70,11 +70,16 @@ std::string plane_deck(const std::vector<Rect>& rects, double scale, bool (*fixe
   for (std::size_t n = 0; n < xy.size(); ++n) {
     const double x = xy[n][0], y = xy[n][1];
     const bool inlet = std::fabs(x) < 1e-9, wall = std::fabs(y) < 1e-9 || std::fabs(y - 1.0) < 1e-9;
-    const int f = inlet || wall || (fixed_at && fixed_at(x, y)) ? 1 : 0;
-    std::snprintf(b, sizeof b, "%zu %d %d 1 %d 0 %.12g %.12g 0.0\n", n + 1, f, f, corner[n] ? 0 : 1, x * scale,
-                  y * scale);
+    const int f = heat || inlet || wall || (fixed_at && fixed_at(x, y)) ? 1 : 0;
+    // Heat only: the temperature fixed at both ends (x = 0 and the far end).
+    const bool ends = inlet || (heat && fixed_at && fixed_at(x, y));
+    std::snprintf(b, sizeof b, "%zu %d %d 1 %d %d %.12g %.12g 0.0\n", n + 1, f, f, heat || !corner[n] ? 1 : 0,
+                  heat && !ends ? 0 : (heat ? 1 : 0), x * scale, y * scale);
     d += b;
-    if (inlet && !wall) {
+    if (heat && inlet) {
+      std::snprintf(b, sizeof b, "%zu 5 1 %.12g\n", n + 1, 100.0 * y * y * y);
+      values.push_back(b);
+    } else if (!heat && inlet && !wall) {
       std::snprintf(b, sizeof b, "%zu 1 1 %.12g\n", n + 1, 4.0 * y * (1.0 - y) * scale);
       values.push_back(b);
     }
@@ -88,7 +93,9 @@ std::string plane_deck(const std::vector<Rect>& rects, double scale, bool (*fixe
     d += b;
   }
   // Stokes flow (DENS 0), viscosity 1: the same flow in every unit.
-  d += "       0.0    0\n       0.0       0.0       0.0       1.0       0.0       0.0\n";
+  d += "       0.0    0\n";
+  if (heat) d += "       1.0\n       1.0\n";
+  d += "       0.0       0.0       0.0       1.0       0.0       0.0\n";
   d += std::to_string(values.size()) + "         0    0\n";
   for (const std::string& v : values) d += v;
   d += "       0.0       0.0       0.0       0.0       0.0\n    1    2\n    1    2\n       0.0       1.0\n"
@@ -126,6 +133,27 @@ TEST(ConformingMesh, AHangingNodeOnANineNodeSideIsRefusedNamingItsElementsAndNod
   // wall at x = 1 (every velocity there fixed: two walls, not a slit).
   for (const double scale : {1.0, 1e-6, 1e3}) expect_quiet("split mesh", run_deck(plane_deck(SPLIT, scale)));
   expect_quiet("hanging mesh with a wall at x = 1", run_deck(plane_deck(HANGING, 1.0, on_x1, -1.0, 0)));
+}
+
+// Heat only (every velocity fixed, T = 100 y^3 on x = 0, 0 at x = 1.5): the
+// hanging node is a fault all the same, since the temperature of element 1
+// does not continue into elements 2 and 3 along x = 1 (it jumped there by
+// 1.7 with status 0); blocks meshed apart and joined by doubled nodes (an
+// adiabatic baffle, no node shared) stay quiet, the doubled nodes warned.
+bool at_end(double x, double) { return std::fabs(x - 1.5) < 1e-9 || std::fabs(x - 2.0) < 1e-9; }
+TEST(ConformingMesh, AHangingNodeIsRefusedWhereOnlyTheTemperatureIsFreeAndAnAdiabaticBaffleIsNot) {
+  for (const double scale : {1.0, 1e-6, 1e3}) {
+    const DeckOutcome r = run_deck(plane_deck(HANGING, scale, at_end, -1.0, 1, true));
+    EXPECT_EQ(r.status, 2) << scale << "\n" << r.console;
+    EXPECT_TRUE(says(r, "node 13 lies on the side of element 1 but is no node of it")) << r.console;
+    EXPECT_TRUE(says(r, "(a velocity along it or the temperature)")) << r.console;
+    EXPECT_TRUE(says(r, "2 sides " + std::string(SLIT))) << r.console;
+    expect_quiet("split mesh, heat only", run_deck(plane_deck(SPLIT, scale, at_end, -1.0, 1, true)));
+  }
+  const std::vector<Rect> blocks = {{0, 1, 0, 0.5}, {0, 1, 0.5, 1}, {1, 2, 0, 0.5}, {1, 2, 0.5, 1}};
+  const DeckOutcome baffle = run_deck(plane_deck(blocks, 1.0, at_end, 1.0, 1, true));
+  expect_quiet("adiabatic baffle", baffle);
+  EXPECT_TRUE(says(baffle, "NODES LIE AT THE POINT OF ANOTHER NODE")) << baffle.console;
 }
 
 // Two blocks meshed apart and joined without merging: the nodes on x = 1

@@ -98,6 +98,22 @@ TEST(CountCards, ACountBeyondTheDeckNamesTheCountAndWhereItsCardsEnd) {
   }
 }
 
+// NP2DMX = 9 on 4-node cards: element 2's card is read as element 1's
+// continuation card; the refusal says so and how to mend it.
+TEST(CountCards, NineNodesPerElementOnFourNodeCardsSaysSetFourNodes) {
+  PlaneDeck d = lid_driven_cavity(4, 2);
+  d.irest = 0;
+  std::vector<std::string> l = lines_of(d.text());
+  const std::size_t group = line_starting(l, "    2         4");
+  ASSERT_LT(group + 1, l.size());
+  l[group + 1].replace(10, 5, "    9");
+  expect_refused(l, "ELEMENT-CARD (continuation), field FIELD 6");
+  expect_refused(l, "; the card reads as the card of element 2 with four corner nodes, so the element cards hold "
+                    "fewer node numbers than NP2DMX = 9 on the GROUP-MATERIAL-CARD says (a 4-node element has no "
+                    "continuation card): set NP2DMX = 4");
+  EXPECT_EQ(run_deck(d.text()).status, 0);
+}
+
 // A malformed card inside a count is that card's fault: its own message.
 TEST(CountCards, AMalformedCardInsideACountKeepsItsOwnMessage) {
   const std::vector<std::string> base = cavity_lines();

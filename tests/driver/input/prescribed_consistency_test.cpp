@@ -319,6 +319,18 @@ TEST(PrintInterval, LongerThanTheRunIsWarnedOfAtInput) {
   EXPECT_TRUE(on_both(deck(5, {{3, 0.1}, {-2, 0.1}, {3, 0.1}}), "REACHES NO STEP NUMBER OF THE RUN"));
 }
 
+// A run of one step: the warning counts it as one step.
+TEST(PrintInterval, LongerThanARunOfOneStepSaysOneStep) {
+  PlaneDeck d = lid_driven_cavity(4, 2);
+  d.irest = 0, d.nstac = 0;
+  d.nprint = 2;
+  d.periods = {{1, 0.01}};
+  const DeckOutcome r = run_deck(d.text());
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(on_both(r, "(THE PRINTING INTERVAL OF BASIC-DATA-1) EXCEEDS THE 1 STEP OF THE RUN:")) << r.console;
+  EXPECT_TRUE(on_both(r, "SET NPRINT TO AT MOST 1 (0 PRINTS EVERY STEP)")) << r.console;
+}
+
 // A profile-fed 10-node duct whose outlet carries traction records, with
 // the four inlet corner pressures fixed: it lost 42-52 % of its flow with
 // no warning (the same deck with an open outlet is warned). The driven duct
