@@ -302,6 +302,10 @@ constexpr double PLANE_PASSES_CONVERGE_TO_PENALT = 1.0e2;
             "TERM THAT COUPLES THE COMPONENTS, WHICH STALLS THEM AT A STIFF PENALT (MEASURED: 1E2 CONVERGES, 1E3 "
             "AND ABOVE STALL): SOLVE WITH METOD=1, OR WITH 9-NODE ELEMENTS IN THE MIXED FORM (PENALT BLANK, "
             "IPENAL=0)";
+  // A step is one round of passes, so a run of few steps stops here long
+  // before the state is steady, whatever its tolerances.
+  text += "; EACH STEP IS ONE ROUND OF PASSES: GIVE THE RUN MORE STEPS (A STEADY RUN STOPS AT THE FIRST PRINTED "
+          "STEP THAT IS STEADY), OR SOLVE WITH METOD=1";
   fatal(text);
 }
 

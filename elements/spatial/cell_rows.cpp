@@ -111,7 +111,8 @@ std::string cell_group_error(std::int32_t NETIP, std::int32_t METOD, std::int32_
              " HAS NO PRESSURE EQUATIONS; " +
              (explicit_penalty ? "SOLVE THE MIXED FORM (IPENAL=0, PENALT=0) WITH METOD=2, OR FIX EVERY PRESSURE "
                                  "(CODE 4 = 1, OR IPENAL=1) AND SOLVE WITH METOD=1"
-                               : "FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)");
+                               : "FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1), OR LEAVE PENALT BLANK OR AT MOST 1 "
+                                 "FOR THE MIXED FORM");
   return {};
 }
 

@@ -27,7 +27,8 @@ std::string tetrahedral_input_error(const TetraInput& in) {
   for (std::int32_t n = 1; n <= in.NP && penalty && flow; ++n)
     if (in.ID[6 * static_cast<std::int64_t>(n - 1) + 3] != 0)
       return std::string("THE PENALTY FORM (PENALT=") + lam + ") HAS NO PRESSURE UNKNOWNS, BUT NODE " +
-             std::to_string(n) + " HAS A FREE PRESSURE (CODE 4 = 0): SET IPENAL=1";
+             std::to_string(n) + " HAS A FREE PRESSURE (CODE 4 = 0): SET IPENAL=1, OR LEAVE PENALT BLANK OR AT MOST 1 "
+             "FOR THE MIXED FORM";
   if (in.INDSYM == 1 && flow)
     for (std::int32_t r = 0; r < in.NUMST; ++r) {
       const std::int32_t* rec = in.NGPSIL + 8 * static_cast<std::int64_t>(r);

@@ -294,7 +294,7 @@ std::string itrold_combination_error(const ItroldCase& c) {
   return {};
 }
 
-void ITROLD(StepContext& s, ItroldArrays& a) {
+void ITROLD(StepContext& s, ItroldArrays a) {
   const std::string why = itrold_combination_error(case_of(s, a));
   if (!why.empty()) fatal("*** ITROLD: " + why, EXIT_INPUT);
   ICONTR& ic = *s.ic;

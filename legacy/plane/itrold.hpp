@@ -73,7 +73,9 @@ struct ItroldArrays {
   std::int32_t IFIRST = 1;  // 1 on the first call of a step, 0 on its repeat
 };
 
-void ITROLD(StepContext& s, ItroldArrays& a);
+// Taken by value (four pointers and a flag), so that the arrays can be
+// handed in place, as in the call shown above.
+void ITROLD(StepContext& s, ItroldArrays a);
 
 // The problem words that decide whether ITROLD can run a problem.
 struct ItroldCase {

@@ -50,7 +50,9 @@
 // abscissae that do not ascend strictly; a one-point stretch or shear curve
 // at abscissa 0 (its secant slope divides by zero); fibre ratios of a level
 // that do not increase, sheet ratios that do not decrease; with the
-// hysteretic shear model (ISHRTYPE = 1), a loading shear curve that ends at
+// hysteretic shear model (ISHRTYPE = 1), a loading shear curve of one point
+// whose stress is not zero (the first-loading rescale cannot keep a single
+// stress: give the curve two or more points), and a loading shear curve that ends at
 // its stress at zero shear (within 1.0E-6 of their size, that stress not
 // zero), refused on its last SHEAR-POINT-CARD, field STRESS: its first
 // loading rescale y(N) / (y(N) - SHZERO) has no value. A spatial problem

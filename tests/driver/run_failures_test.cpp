@@ -79,6 +79,13 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
                      {"NOT YET STEADY",
                       "*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 16): "
                       "THE PASS TEST HOLDS, BUT ONE COUPLED ITERATION STILL CHANGES THE X VELOCITY"}});
+    // One step is one round of passes: the stop says to give more steps.
+    d.nprint = 0;
+    d.periods = {{1, 1.0}};
+    cases.push_back({"one step of segregated passes", d.text(), 1,
+                     {"*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 1): ",
+                      "EACH STEP IS ONE ROUND OF PASSES: GIVE THE RUN MORE STEPS (A STEADY RUN STOPS AT THE FIRST "
+                      "PRINTED STEP THAT IS STEADY), OR SOLVE WITH METOD=1"}});
     d.epstr = 1e-8;
     d.relaxw = 1.5;
     cases.push_back({"a relaxation weight outside (0, 1)", d.text(), 2, {"RELAXW=1.5"}});
@@ -151,7 +158,8 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
       d.penalt = 1e6;
       cases.push_back({"plane penalty form with free pressures", d.text(), 2,
                        {"HAS A FREE PRESSURE (CODE 4 = 0): THE PENALTY FORM OF THE PLANE LOOPS HAS NO PRESSURE "
-                        "EQUATIONS; FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1)"}});
+                        "EQUATIONS; FIX EVERY PRESSURE (CODE 4 = 1, OR IPENAL=1), OR LEAVE PENALT BLANK OR AT MOST 1 "
+                        "FOR THE MIXED FORM"}});
     }
   }
   {

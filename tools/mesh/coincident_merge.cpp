@@ -30,8 +30,9 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
 
   // The tolerance follows each element's own size, and a merge that would
   // collapse an element stops before the file is opened.
-  std::vector<double> tol(static_cast<std::size_t>(NP));
-  node_tolerances(CORD, NP, NEL, NDIM, NDIM, NET, TOLERANCE, tol);
+  std::vector<double> size(static_cast<std::size_t>(NP)), tol(static_cast<std::size_t>(NP));
+  node_sizes(CORD, NP, NEL, NDIM, NDIM, NET, size);
+  tolerances_of_sizes(size, TOLERANCE, tol);
   const std::int32_t remaining = merge_coincident(CORD, NP, tol, NEW);
   refuse_joined_nodes(R, NEL, NDIM, NET, NEW, tol);
   open_tool_file(R, UNIT, "MERGE.DAT");
@@ -42,13 +43,18 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   for (std::int32_t e = 1; e <= NET; ++e)
     for (std::int32_t k = 1; k <= NDIM; ++k) NEL(k, e) = number(NEL(k, e));
 
-  // Every node is written with all five codes fixed.
-  fio::write_free(UNIT, {"C NODES"});
+  // Every node is written with all five codes fixed, in F15.7 unless that
+  // would move a node by more than a small share of its elements' shortest
+  // edge or join two nodes (small cells, or far from the origin): then in
+  // full precision, which the deck's free-layout node cards read as well.
+  std::vector<std::int32_t> kept;
   for (std::int32_t n = 1; n <= NP; ++n)
-    if (NEW[static_cast<std::size_t>(n - 1)] > 0)
-      fio::write_fmt(UNIT, "(I10,5I5,3(1X,F15.7))",
-                     {NEW[static_cast<std::size_t>(n - 1)], 1, 1, 1, 1, 1, CORD(1, n), CORD(2, n),
-                      CORD(3, n)});
+    if (NEW[static_cast<std::size_t>(n - 1)] > 0) kept.push_back(n);
+  const std::string layout = node_card_layout(R, CORD, kept, size, "F15.7");
+  fio::write_free(UNIT, {"C NODES"});
+  for (const std::int32_t n : kept)
+    fio::write_fmt(UNIT, layout,
+                   {NEW[static_cast<std::size_t>(n - 1)], 1, 1, 1, 1, 1, CORD(1, n), CORD(2, n), CORD(3, n)});
   NP = remaining;
 
   fio::write_free(UNIT, {"C ELEMENTS"});

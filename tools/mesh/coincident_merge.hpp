@@ -20,7 +20,12 @@
 // (values and order kept): node cards (I10,5I5,3(1X,F15.7)) and prescribed
 // values (I10,2I5,1X,F15.7), from I5 numbers and F10.7 reals, which join the
 // number before them when negative or of two digits and turn to asterisks
-// from 100; element cards (10I10), from 10I5.
+// from 100; element cards (10I10), from 10I5. Where F15.7 would move a node
+// by more than 1e-3 of its elements' shortest edge or write two nodes at one
+// place (cells of a micrometre, off the 1e-7 grid), the node cards carry the
+// coordinates in 1PE24.16 instead, which the deck's free-layout node cards
+// read back exactly, and one console line says so (node_card_layout in
+// hex_refine.hpp).
 #pragma once
 #include <cstdint>
 #include <span>

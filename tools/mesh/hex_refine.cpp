@@ -2,6 +2,8 @@
 #include "tools/mesh/hex_refine.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "driver/control_cards.hpp"
+#include "driver/platform/format.hpp"
+#include "driver/platform/units.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {
@@ -335,25 +339,75 @@ double record_size(const RView2& XYZ, const IView2& REC, std::int32_t corners, s
   return best;
 }
 
-void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
-                     std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL) {
+void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                std::int32_t corners, std::int32_t NET, std::span<double> SIZE) {
   constexpr double INF = std::numeric_limits<double>::infinity();
   const std::size_t n = static_cast<std::size_t>(std::max(N, 0));
-  for (std::size_t j = 0; j < n; ++j) TOL[j] = INF;
-  double smallest = T;
+  for (std::size_t j = 0; j < n; ++j) SIZE[j] = INF;
+  std::vector<bool> held(n, false);
+  double smallest = INF;
   for (std::int32_t e = 1; e <= NET; ++e) {
+    // A record whose nodes all lie at one place has no size of its own (INF).
     const double L = record_size(XYZ, REC, corners, e);
-    // A record whose nodes all lie at one place has no size of its own.
-    const double t = std::isfinite(L) ? std::min(T, RELATIVE_MERGE_TOLERANCE * L) : T;
-    smallest = std::min(smallest, t);
+    smallest = std::min(smallest, L);
     for (std::int32_t k = 1; k <= entries; ++k) {
-      double& v = TOL[static_cast<std::size_t>(REC(k, e) - 1)];
-      v = std::min(v, t);
+      const std::size_t j = static_cast<std::size_t>(REC(k, e) - 1);
+      SIZE[j] = std::min(SIZE[j], L);
+      held[j] = true;
     }
   }
-  // A node of no record takes the smallest tolerance of the mesh.
+  // A node of no record takes the smallest size of the mesh.
   for (std::size_t j = 0; j < n; ++j)
-    if (TOL[j] == INF) TOL[j] = smallest;
+    if (!held[j]) SIZE[j] = smallest;
+}
+
+void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                     std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL) {
+  node_sizes(XYZ, N, REC, entries, corners, NET, TOL);
+  tolerances_of_sizes(TOL.first(static_cast<std::size_t>(std::max(N, 0))), T, TOL);
+}
+
+void tolerances_of_sizes(std::span<const double> SIZE, double T, std::span<double> TOL) {
+  for (std::size_t j = 0; j < SIZE.size(); ++j)
+    TOL[j] = std::isfinite(SIZE[j]) ? std::min(T, RELATIVE_MERGE_TOLERANCE * SIZE[j]) : T;
+}
+
+bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> nodes,
+                              std::span<const double> SIZE, std::string_view field) {
+  const std::string layout = "(3(1X," + std::string(field) + "))";
+  std::vector<std::array<double, 3>> written;
+  written.reserve(nodes.size());
+  for (const std::int32_t n : nodes) {
+    const std::vector<std::string> line =
+        fio::format_lines(layout, {XYZ(1, n), XYZ(2, n), XYZ(3, n)});
+    std::array<double, 3> w{};
+    const char* p = line.empty() ? "" : line.front().c_str();
+    for (int k = 0; k < 3; ++k) {
+      char* end = nullptr;
+      w[k] = std::strtod(p, &end);
+      // A field the reader cannot take back (asterisks) holds nothing.
+      if (end == p) return false;
+      p = end;
+      const double moved = std::fabs(w[k] - XYZ(k + 1, n));
+      const double size = SIZE[static_cast<std::size_t>(n - 1)];
+      if (!(moved <= WRITTEN_SHARE * size) && moved > 0.0) return false;
+    }
+    written.push_back(w);
+  }
+  // Two kept nodes are distinct nodes: the file must keep them apart.
+  std::sort(written.begin(), written.end());
+  return std::adjacent_find(written.begin(), written.end()) == written.end();
+}
+
+std::string node_card_layout(std::string_view routine, const RView2& XYZ, std::span<const std::int32_t> nodes,
+                             std::span<const double> SIZE, std::string_view field) {
+  const bool holds = written_coordinates_hold(XYZ, nodes, SIZE, field);
+  if (!holds)
+    fio::write_free(fio::CONSOLE_OUT,
+                    {" " + std::string(routine) + ": THE NODE CARDS ARE WRITTEN IN " + FULL_PRECISION_FIELD +
+                     ": IN " + std::string(field) + " THE COORDINATES WOULD MOVE A NODE BY MORE THAN " +
+                     real_text(WRITTEN_SHARE) + " OF ITS SHORTEST EDGE, OR JOIN TWO NODES"});
+  return "(I10,5I5,3(1X," + std::string(holds ? field : std::string_view(FULL_PRECISION_FIELD)) + "))";
 }
 
 bool joined_places(const std::int32_t* nodes, int count, std::span<const std::int32_t> NEWNUM, int& a, int& b) {

@@ -124,8 +124,33 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
 // tolerance of all. Cells of edge 0.025 and more (T = 2.5e-5) or 1 and more
 // (T = 0.001) keep T.
 inline constexpr double RELATIVE_MERGE_TOLERANCE = 1.0e-3;
+// SIZE(n): the smallest size L (as above) of the records that hold node n
+// among their first ENTRIES; a node of no record takes the smallest size of
+// all, and a node of records without size none (infinity).
+void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                std::int32_t corners, std::int32_t NET, std::span<double> SIZE);
+// TOL(n) = min(T, RELATIVE_MERGE_TOLERANCE * SIZE(n)), T where SIZE(n) is
+// infinite (TOL may be SIZE).
+void tolerances_of_sizes(std::span<const double> SIZE, double T, std::span<double> TOL);
 void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
                      std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL);
+
+// Whether the coordinates of NODES written in the Fortran edit descriptor
+// FIELD (e.g. "1PE10.3", three to a card) still place every node within
+// WRITTEN_SHARE of its size SIZE(n) and keep every two of them apart. A
+// writer whose cards fail it writes them in FULL_PRECISION_FIELD (17
+// significant digits, which read back to the same double): a fixed layout
+// meant for cells of ordinary size would move, or join, the nodes of small
+// cells far from the origin.
+inline constexpr double WRITTEN_SHARE = 1.0e-3;
+inline constexpr const char* FULL_PRECISION_FIELD = "1PE24.16";
+bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> nodes,
+                              std::span<const double> SIZE, std::string_view field);
+// The layout "(I10,5I5,3(1X,FIELD))" of the node cards (number, five codes,
+// x, y, z) of NODES, or with FULL_PRECISION_FIELD where FIELD fails
+// written_coordinates_hold, which one console line of ROUTINE then says.
+std::string node_card_layout(std::string_view routine, const RView2& XYZ, std::span<const std::int32_t> nodes,
+                             std::span<const double> SIZE, std::string_view field);
 
 // Merges that would collapse an element. joined_places finds the first
 // places a < b (0-based) of NODES[0..COUNT) whose differently numbered nodes

@@ -8,6 +8,7 @@
 //   node layout A      I10,5I5,3(1X,F10.4)   (from I5,5I5,3F10.4)
 //   node layouts B, C  I10,5I5,3(1X,1PE10.3) (B was I5,5I5,3(1PE10.3))
 //   node layout D      I10,5I5,3(1X,1PE13.5)
+//   (B, C, D in 1PE24.16 where they would move or join nodes: node_block)
 //   prescribed values  3I5,F10.4 for the inlet pressures (nodes 1-116);
 //                      I10,2I5,F10.4 where the node can be any node (the
 //                      pressures of MERG07, the velocities of MERG12).
@@ -41,8 +42,8 @@ constexpr std::int32_t INLET_NODES = 2 * SECTION;
 constexpr std::int32_t FACE_HEXAHEDRA = 100;   // hexahedra of the inlet and outlet layers
 
 constexpr const char* NODE_A = "(I10,5I5,3(1X,F10.4))";
-constexpr const char* NODE_C = "(I10,5I5,3(1X,1PE10.3))";
-constexpr const char* NODE_D = "(I10,5I5,3(1X,1PE13.5))";
+constexpr const char* FIELD_C = "1PE10.3";
+constexpr const char* FIELD_D = "1PE13.5";
 constexpr const char* INLET_PRESSURE = "(3I5,F10.4)";
 constexpr const char* PRESCRIBED = "(I10,2I5,F10.4)";
 constexpr const char* FACE3 = "(4I10)";
@@ -387,7 +388,16 @@ void refuse_collapsing_merge(const char* routine, int conv, const MergeArgs& a, 
     }
 }
 
-void node_block(const MergeArgs& a, std::int32_t N, const char* layout) {
+// The node cards in FIELD, or in full precision where FIELD would move a
+// node by more than a small share of its hexahedra's shortest edge or join
+// two written nodes (small cells far from the origin); the deck reads node
+// cards in free layout, so either reads back.
+void node_block(const char* routine, const MergeArgs& a, std::int32_t N, const char* field,
+                std::span<const double> size) {
+  std::vector<std::int32_t> kept;
+  for (std::int32_t n = 1; n <= N; ++n)
+    if (a.NEWNUM[static_cast<std::size_t>(n - 1)] > 0) kept.push_back(n);
+  const std::string layout = node_card_layout(routine, a.XYZ, kept, size, field);
   label("C NODES");
   for (std::int32_t i = 1; i <= N; ++i) {
     const std::int32_t n = a.NODORD[static_cast<std::size_t>(i - 1)];
@@ -431,15 +441,16 @@ void refining(int conv, MergeArgs& a) {
   const std::int32_t N = a.NP;
   // The tolerance follows each hexahedron's shortest edge, and a merge that
   // would collapse a hexahedron stops before the file is opened.
-  std::vector<double> tol(static_cast<std::size_t>(N));
-  node_tolerances(a.XYZ, N, a.KELEM, 8 + kind.G, 8, a.NET, kind.T, tol);
+  std::vector<double> size(static_cast<std::size_t>(N)), tol(static_cast<std::size_t>(N));
+  node_sizes(a.XYZ, N, a.KELEM, 8 + kind.G, 8, a.NET, size);
+  tolerances_of_sizes(size, kind.T, tol);
   merge_coincident(a.XYZ, N, tol, a.NEWNUM);
   refuse_collapsing_merge(routine, conv, a, tol);
   open_tool_file(routine, UNIT, FILE_NAME);
   renumber_records(a.KELEM, 8 + kind.G, a.NET, a.NEWNUM);
   order_by_height(a.XYZ, N, a.NODORD);
 
-  node_block(a, N, conv == 9 || conv == 11 ? NODE_D : NODE_C);
+  node_block(routine, a, N, conv == 9 || conv == 11 ? FIELD_D : FIELD_C, size);
   element_cards(a, conv);
   // MERG11 stops with its two blocks written and the file left open.
   if (conv == 11) end_tool_run(UNIT, true);

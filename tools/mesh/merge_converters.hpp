@@ -9,6 +9,12 @@
 // in ascending third coordinate, the elements and their boundary blocks (the
 // core is hex_refine.hpp). Each writes its fragment, closes the file (MERG11
 // leaves it open, flushed) and ends the run with stop_run(EXIT_NORMAL).
+// Their node cards keep 1PE10.3 (1PE13.5 for MERG09, MERG11) unless that
+// would move a node by more than 1e-3 of its hexahedra's shortest edge or
+// write two nodes at one place (small cells away from the origin: a box of
+// 10 um cells at x = 0.1 m): then the whole block is written in 1PE24.16,
+// which the deck's free-layout node cards read back exactly, and one console
+// line says so (node_card_layout in hex_refine.hpp).
 //
 // What a caller supplies, in MergeArgs: the mesh as the input reader holds it
 // (CORD(3, NP), NEL(>= NDIM, NET) with the corners in entries 1-8 of each

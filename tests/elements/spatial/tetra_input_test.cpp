@@ -48,7 +48,8 @@ TEST(TetrahedralInput, RefusedDecksNameWhatIsWrong) {
          d = small(10, false);
          d.ipenal = 0;
        },
-       "HAS NO PRESSURE UNKNOWNS"},
+       "HAS A FREE PRESSURE (CODE 4 = 0): SET IPENAL=1, OR LEAVE PENALT BLANK OR AT MOST 1 FOR THE MIXED "
+       "FORM"},
       {"a free pressure on the bubble node of 5-node cells",
        [](SpatialDeck& d) {
          d = small(5, true);

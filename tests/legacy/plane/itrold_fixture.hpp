@@ -39,8 +39,8 @@ struct OldDriverCaller {
       c.IEQPRS.assign(s.ic->NET, 0);
     }
     if (c.before_step) c.before_step(s);
-    ItroldArrays a{{c.PDIAG.data(), c.IEQPRS.data(), c.PRITIS.data(), c.BGRAD.data()}, *s.repeat};
-    ITROLD(s, a);
+    // The call as the header shows it, the arrays handed in place.
+    ITROLD(s, {{c.PDIAG.data(), c.IEQPRS.data(), c.PRITIS.data(), c.BGRAD.data()}, *s.repeat});
     c.PRIT.assign(s.PRIT, s.PRIT + static_cast<std::int64_t>(s.ic->NET) * s.ic->IDPRIT);
   }
 };

@@ -153,5 +153,43 @@ TEST(CoincidentMerge, SmallCellsKeepTheirNodesAndCollapsingMergesAreRefused) {
   }
 }
 
+// Boxes of 1 um cells at x = 100 m: F15.7 writes x to 1e-7, which holds the
+// nodes of a box whose corners lie on that grid, but moves those of a box
+// placed off it by up to a twentieth of a cell; these cards now read back to
+// the nodes themselves. A box of unit cells, and the one on the grid, keep
+// F15.7.
+TEST(CoincidentMerge, NodeCardsOfSmallCellsFarFromTheOriginReadBack) {
+  test::TempDir dir;
+  struct Case {
+    double h, x0;
+    bool wide;
+  };
+  for (const Case k : {Case{1.0, 0.0, false}, Case{1e-6, 100.0, false}, Case{1e-6, 100.00000025, true}}) {
+    const double h = k.h, x0 = k.x0;
+    const bool wide = k.wide;
+    SCOPED_TRACE("h = " + std::to_string(h) + ", x0 = " + std::to_string(x0));
+    HexMesh m = test::box_mesh(3, 2, 2, x0, 0.0, 0.0, h, h, h);
+    const HexMesh input = m;
+    std::vector<std::int32_t> NEW(static_cast<std::size_t>(m.NP));
+    std::int32_t NP = m.NP;
+    std::vector<std::int32_t> z(3);
+    std::vector<double> zv;
+    const test::ToolRun run = test::run_tool(
+        [&] { WRMRG0(m.CORD(), m.NEL(), 8, NP, m.NET, 0, 0, NEW, 0, IView2(z.data(), 3, 0), zv, 0); }, "MERGE.DAT");
+    const std::vector<test::Block> blocks = test::fragment_blocks(run.file);
+    const std::vector<std::string>& lines = test::block(blocks, "C NODES").lines;
+    const auto cards = test::node_cards(lines);
+    ASSERT_EQ(static_cast<std::int32_t>(cards.size()), 4 * 3 * 3);
+    EXPECT_EQ(NP, 4 * 3 * 3);
+    EXPECT_EQ(run.console.find("WRMRG0: THE NODE CARDS ARE WRITTEN IN 1PE24.16") != std::string::npos, wide)
+        << run.console;
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), wide ? 35u + 3 * 25 : 35u + 3 * 16) << line;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+      for (int q = 0; q < 3; ++q)
+        if (wide) EXPECT_EQ(cards[i].xyz[q], input.cord[3 * i + q]) << "node " << cards[i].number;
+        else EXPECT_NEAR(cards[i].xyz[q], input.cord[3 * i + q], 1e-3 * h) << "node " << cards[i].number;
+  }
+}
+
 }  // namespace
 }  // namespace golt

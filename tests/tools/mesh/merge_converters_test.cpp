@@ -35,6 +35,7 @@ struct Converted {
   std::string text;
   std::vector<Block> blocks;
   std::string console;
+  std::map<std::int32_t, std::array<double, 3>> kept;  // the kept nodes by their new numbers
 };
 
 Converted convert(int conv, HexMesh& m) {
@@ -46,6 +47,9 @@ Converted convert(int conv, HexMesh& m) {
   c.text = run.file;
   c.blocks = test::fragment_blocks(c.text);
   c.console = run.console;
+  if (conv >= 6)
+    for (std::size_t n = 0; n < w.newnum.size(); ++n)
+      if (w.newnum[n] > 0) c.kept[w.newnum[n]] = {w.xyz[3 * n], w.xyz[3 * n + 1], w.xyz[3 * n + 2]};
   return c;
 }
 
@@ -827,6 +831,58 @@ TEST(MergeConverters, Merg01RowsAreNamedAsTetrahedraAndTheAdviceSolves) {
     for (std::size_t n = 1; n <= xyz.size(); ++n) {
       EXPECT_NEAR(test::node_value(static_cast<int>(n), 1), xyz[n - 1][2], 1e-7) << "node " << n;
       EXPECT_NEAR(test::node_value(static_cast<int>(n), 2), 0.0, 1e-7) << "node " << n;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golt
+
+namespace golt {
+namespace {
+
+// Small cells away from the origin: a box of 10 um cells, and one of 0.5 mm
+// cells (a 5 mm box), at x = 0.1 m. In 1PE10.3 (1PE13.5 for MERG09, MERG11)
+// the node cards of the 10 um box held hundreds of repeated coordinate
+// triples and those of the 0.5 mm box moved nodes by a fifth of a half-cell,
+// with status 0 and no word. Read back, the file now holds as many distinct
+// nodes as the box at the origin, each where the converter placed it; a box
+// of unit cells at the origin keeps its layout (the same file as before).
+TEST(MergeConverters, NodeCardsOfSmallCellsFarFromTheOriginReadBack) {
+  test::TempDir dir;
+  for (int conv = 6; conv <= 12; ++conv) {
+    SCOPED_TRACE("MERG" + std::to_string(conv));
+    HexMesh unit = test::box_mesh(10, 10, 3);
+    const Converted u = convert(conv, unit);
+    ASSERT_EQ(u.status, EXIT_NORMAL) << u.console;
+    const std::vector<std::string>& unit_lines = test::block(u.blocks, "C NODES").lines;
+    // The layout of old: I10, 5I5 and three coordinates of 1X plus 10 (13)
+    // columns, and no line about it.
+    const std::size_t width = 35 + 3 * (conv == 9 || conv == 11 ? 14 : 11);
+    for (const std::string& line : unit_lines) ASSERT_EQ(line.size(), width) << line;
+    EXPECT_EQ(u.console.find("THE NODE CARDS ARE WRITTEN IN"), std::string::npos) << u.console;
+
+    for (double h : {1e-5, 5e-4}) {
+      SCOPED_TRACE("h = " + std::to_string(h));
+      HexMesh m = test::box_mesh(10, 10, 3, 0.1, 0, 0, h, h, h);
+      const Converted c = convert(conv, m);
+      ASSERT_EQ(c.status, EXIT_NORMAL) << c.console;
+      const bool wide = c.console.find("THE NODE CARDS ARE WRITTEN IN 1PE24.16") != std::string::npos;
+      // (1PE13.5 holds the 0.5 mm box.)
+      if (conv != 9 && conv != 11) EXPECT_TRUE(wide) << c.console;
+      const auto cards = test::node_cards(test::block(c.blocks, "C NODES").lines);
+      ASSERT_EQ(cards.size(), unit_lines.size());
+      ASSERT_EQ(c.kept.size(), cards.size());
+      std::vector<std::array<double, 3>> distinct;
+      for (const NodeCard& card : cards) {
+        distinct.push_back(card.xyz);
+        const std::array<double, 3>& x = c.kept.at(card.number);
+        for (int q = 0; q < 3; ++q)
+          if (wide) ASSERT_EQ(card.xyz[q], x[q]) << "node " << card.number;
+          else ASSERT_NEAR(card.xyz[q], x[q], 1e-3 * h) << "node " << card.number;
+      }
+      std::sort(distinct.begin(), distinct.end());
+      EXPECT_EQ(std::adjacent_find(distinct.begin(), distinct.end()), distinct.end());
     }
   }
 }
