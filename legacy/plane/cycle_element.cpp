@@ -150,10 +150,17 @@ void build_adjacency(const StepContext& s) {
 void check_room(const StepContext& s, const char* system, std::int64_t neq, std::int64_t nwk) {
   const ICONTR& ic = *s.ic;
   if (neq <= ic.NEQF && nwk <= ic.NWKF) return;
-  fatal(std::string("*** ITROLD: THE ") + system + " NEEDS " + std::to_string(neq) +
-        " EQUATIONS AND " + std::to_string(nwk) + " MATRIX TERMS, BUT THE STEP'S MATRIX SEGMENTS HOLD " +
-        std::to_string(ic.NEQF) + " EQUATIONS AND " + std::to_string(ic.NWKF) +
-        " TERMS");
+  // The node and element systems of the cycle are solved in the step's
+  // matrix segments, which the run lays out for the coupled equations: a
+  // mesh with more nodes (or elements) than coupled equations, or a
+  // profile longer than theirs, has no room for them.
+  const std::string needs = nwk > 0 ? std::to_string(neq) + " EQUATIONS AND " + std::to_string(nwk) + " MATRIX TERMS"
+                                    : std::to_string(neq) + " EQUATIONS";
+  fatal(std::string("*** ITROLD: THE ") + system + " NEEDS " + needs +
+        ", BUT THE STEP'S MATRIX SEGMENTS, LAID OUT FOR THE COUPLED EQUATIONS, HOLD " + std::to_string(ic.NEQF) +
+        " EQUATIONS AND " + std::to_string(ic.NWKF) +
+        " TERMS: THE CYCLE'S NODE AND ELEMENT SYSTEMS (ONE EQUATION PER NODE, PER ELEMENT) MUST FIT IN THEM, SO A "
+        "MESH WITH MORE NODES OR ELEMENTS THAN COUPLED EQUATIONS CANNOT RUN IT");
 }
 
 void check_four_nodes(const StepContext& s, const char* who) {

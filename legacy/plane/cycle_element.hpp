@@ -84,7 +84,11 @@ void build_adjacency(const StepContext& s);
 
 // The room of the pass systems: the step's matrix segments hold NEQF
 // equations (R, and NEQF + 1 diagonal addresses in MAXA) and NWKF terms in
-// each of AU and AL. A system that does not fit stops the run, naming it.
+// each of AU and AL, laid out for the coupled equations. The node system
+// (NP equations) and the element-pressure system (NET) must fit there, so a
+// mesh with more nodes or elements than coupled equations (a 4 x 4 channel
+// of 4-node cells: 25 nodes, 24 coupled equations) cannot run the cycle. A
+// system that does not fit stops the run, naming it and this cause.
 void check_room(const StepContext& s, const char* system, std::int64_t neq, std::int64_t nwk);
 
 // Stops the run unless the step's elements are 4-node quadrilaterals.
