@@ -1500,10 +1500,29 @@ TEST(AcceptedCombinations, SymmetricSkylineTakesPlaneHeatAndRefusesAxisymmetricG
   }
 }
 
-TEST(AcceptedCombinations, EveryRowSolvesItsExactAnswer) {
+// One test per element kind, so that the rows run side by side and each
+// kind's rows stay well within a test's time under the sanitizers.
+class EveryRowSolvesItsExactAnswer : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(EveryRowSolvesItsExactAnswer, OfItsKind) {
+  int rows = 0;
   for (const Row& r : table())
-    if (!r.fault) check_row(r);
+    if (!r.fault && r.kind == GetParam()) {
+      check_row(r);
+      ++rows;
+    }
+  EXPECT_GT(rows, 0) << kind_name(GetParam());
 }
+
+std::string kind_label(const ::testing::TestParamInfo<Kind>& info) {
+  static const char* const names[] = {"Q4", "Q9", "AX4", "AX9", "HEX8", "PRISM", "TET4", "TET5", "TET10", "TET11"};
+  return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(AcceptedCombinations, EveryRowSolvesItsExactAnswer,
+                         ::testing::Values(Kind::Q4, Kind::Q9, Kind::AX4, Kind::AX9, Kind::HEX8, Kind::PRISM,
+                                           Kind::TET4, Kind::TET5, Kind::TET10, Kind::TET11),
+                         kind_label);
 
 // The rows of faults being mended: run them with
 // --gtest_also_run_disabled_tests; each fails until its mend lands.
