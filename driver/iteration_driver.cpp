@@ -379,6 +379,7 @@ void ITERDR(StepContext& s) {
   if (FSIFIL.NPAIR > 0 && K > 1) interface_motion_step(s);
 
   it.IPASS = 1;
+  it.continuity_sum = 0.0;
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
   advance_step_models(s, DT);
 
@@ -427,6 +428,7 @@ void ITERDR(StepContext& s) {
     if (entry.run) entry.run(s, it);
 
     if (!entry.solves_itself) {
+      if (ANCTRL.METOD == 4 && it.IPCODE == 0 && level_node != 0) take_net_flux_at_level(s.R, s.ID, level_node, it.continuity_sum);
       solve_system(s, it, reuse_factors);
       renumbered = false;
       if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);

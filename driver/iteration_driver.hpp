@@ -86,6 +86,11 @@ struct IterationState {
   std::int32_t element_counter = 0;  // written by the loops
   double side_pressure = 0.0;        // written by the plane kernel in side mode
   std::int32_t upwind = 0;           // no loop applies the upwind weighting
+  // The sum of the continuity residuals G^T U over the numbered pressures of
+  // a segregated pressure pass, written by its loop: the discrete net flux
+  // through the walls, which the level node's equation takes (see
+  // segregated_level.hpp).
+  double continuity_sum = 0.0;
 };
 
 void ITERDR(StepContext& s);

@@ -67,6 +67,12 @@ void number_level_node(std::int32_t* ID, std::int32_t node, std::int32_t& NEQ) {
   if (e == 0) e = ++NEQ;
 }
 
+void take_net_flux_at_level(double* R, const std::int32_t* ID, std::int32_t node, double SUM) {
+  if (node < 1) return;
+  const std::int32_t at = ID[6 * static_cast<std::int64_t>(node - 1) + 3];
+  if (at != 0) R[at - 1] -= SUM;
+}
+
 void shift_to_level(double* X, const std::int32_t* ID, std::int32_t NP, std::int32_t node, double PLEVEL) {
   if (node < 1) return;
   const std::int32_t at = ID[6 * static_cast<std::int64_t>(node - 1) + 3];

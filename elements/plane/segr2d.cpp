@@ -105,6 +105,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
   plane::prepare_point(q, ev, N, s, it);
 
   double rho = rc.GUSM, mu = rc.AMI;
+  double continuity_sum = 0.0;  // G^T U over the numbered pressures, pressure pass
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
     const std::int32_t mat = plane::element_material(s, e, N, "SEGR2D");
@@ -274,6 +275,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
         // included. A state that satisfies continuity keeps its pressure.
         double fp = 0.0;
         for (int j = 0; j < N; ++j) fp += Dx[j * 4 + k] * uc[j] + Dy[j * 4 + k] * vc[j];
+        if (ev.LM[plane::row_p(N, k)] != 0) continuity_sum += fp;
         for (int l = 0; l < 4; ++l)
           if (ev.LM[plane::row_p(N, l)] != 0) fp += S(plane::row_p(N, k), plane::row_p(N, l)) * pc[l];
         F[plane::row_p(N, k)] = fp;
@@ -282,6 +284,7 @@ void SEGR2D(StepContext& s, IterationState& it) {
     // 13. Assembly.
     route.add(S.S, F, ev.LM, ND);
   }
+  it.continuity_sum = continuity_sum;
   it.element_counter = ic.NET + 1;
 }
 

@@ -78,6 +78,7 @@ struct Element {
   std::int32_t LM[NVEC];
   std::int32_t node[MAXN];
   double D[3][MAXN];  // row sums
+  double continuity_sum = 0.0;  // G^T U over the numbered pressures, pressure pass
   tetra::Body body;
 
   // Row sums of the momentum blocks (the relaxation diagonal).
@@ -131,6 +132,7 @@ struct Element {
         double fp = 0.0;
         for (int c = 0; c < 3; ++c)
           for (int j = 0; j < n; ++j) fp += body.G(c)[ix(j, k)] * UC[L.vel(c, j)];
+        if (LM[L.p(k)] != 0) continuity_sum += fp;
         for (int l = 0; l < np; ++l)
           if (LM[L.p(l)] != 0) fp += S(L.p(k), L.p(l)) * UC[L.p(l)];
         F[L.p(k)] = fp;
@@ -247,6 +249,7 @@ void SEGR3D(StepContext& s, IterationState& it) {
   static Element el;
   const loop::ElementMatrix S{s.SKE, ic.NDES};
   prepare(f, el, S);
+  el.continuity_sum = 0.0;
   static loop::ElementRecords records;
   records.build(s);
   const std::int32_t order = el.L.order();
@@ -267,6 +270,7 @@ void SEGR3D(StepContext& s, IterationState& it) {
       WSSTET(NEL, N, wface.data(), el.X, el.UC, f.mu, s.SHEAR, s.INDEL, e, s.CCORD);
     route.add(S.S, el.F, el.LM, ic.NDES, order);
   }
+  it.continuity_sum = el.continuity_sum;
   it.element_counter = NET + 1;
 }
 

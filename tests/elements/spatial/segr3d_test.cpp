@@ -768,6 +768,53 @@ TEST(Segr3dRun, AClosedHalfAnnulusWithATurningWallReachesTheCoupledState) {
   EXPECT_LT(dp, 2e-3 * (p_hi - p_lo));
 }
 
+TEST(Segr3dRun, AClosedFullAnnulusWithATurningWallEndsAtTheCoupledState) {
+  // The closed annulus 1 < r < 2 of 2 x 16 x 1 bricks of 10-node cells,
+  // Stokes flow (rho 0, mu 0.1), the inner wall turning (u_theta = 1), the
+  // outer one at rest, the ends slip, the pressure held at one inner corner.
+  // The prescribed wall velocities are tangent at the nodes but not along
+  // the curved faces, so the walls carry a small net flux that the coupled
+  // solve puts at the node holding the level. The passes spread it over all
+  // the nodes instead and froze 5.9E-7 off the coupled velocities and
+  // 3.7E-6 off its pressures (range 3E-3): the run ended with status 1 at
+  // its last step. They now end at the coupled state of METOD 1.
+  const std::string deck = test::read_file(test::source_path("tests/elements/spatial/decks/closed_annulus_tet10.dat"));
+  const int NP = 480;
+  auto run = [&](const std::string& text) {
+    test::TempDir dir;
+    test::write_file(dir / "run.dat", text);
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process("run.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << test::tail(console);
+    std::vector<double> v;
+    for (int n = 1; n <= NP; ++n)
+      for (int k = 1; k <= 4; ++k) v.push_back(test::node_value(n, k));
+    return v;
+  };
+  const std::vector<double> seg = run(deck);
+  // METOD 1 on the same deck: one step, the coupled iterations.
+  std::string coupled = deck;
+  auto swap = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = coupled.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    coupled.replace(at, from.size(), to);
+  };
+  swap("  0.000001    4    1", "  0.000001    1    1");
+  swap("\n  120       1.0\n", "\n    1       1.0\n");
+  const std::vector<double> ref = run(coupled);
+  ASSERT_EQ(seg.size(), ref.size());
+  double du = 0.0, dp = 0.0, p_range = 0.0;
+  for (int n = 0; n < NP; ++n) {
+    for (int k = 0; k < 3; ++k) du = std::max(du, std::fabs(seg[4 * n + k] - ref[4 * n + k]));
+    dp = std::max(dp, std::fabs(seg[4 * n + 3] - ref[4 * n + 3]));
+    p_range = std::max(p_range, std::fabs(ref[4 * n + 3]));
+  }
+  EXPECT_GT(p_range, 1e-3);
+  EXPECT_LT(du, 5e-8);  // on the wall speed 1
+  EXPECT_LT(dp, 5e-7);
+}
+
 TEST_P(Segr3dPass, ClosedBoxUnderGravityStaysAtRestWithTheHydrostaticPressure) {
   // 10-node cells, every boundary velocity 0, one pressure fixed; rho = 2,
   // g = -3 along x (the fluid card's GX) or along z (the material's GZ):
