@@ -39,7 +39,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::SEGR3D)] = {SEGR3D, true, false, nullptr, false, true};
     e[static_cast<std::size_t>(ElementLoop::WEDG3D)] = {WEDG3D, true, false};
     e[static_cast<std::size_t>(ElementLoop::WEDS3D)] = {WEDS3D, true, false};
-    e[static_cast<std::size_t>(ElementLoop::ELAL3D)] = {ELAL3D, true, false};
+    e[static_cast<std::size_t>(ElementLoop::ELAL3D)] = {ELAL3D, true, false, nullptr, false, false, elal3d_forces};
     e[static_cast<std::size_t>(ElementLoop::EXIM3D)] = {EXIM3D, true, true, hex_wall_shear};
     return e;
   }();

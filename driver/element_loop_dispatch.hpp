@@ -45,6 +45,10 @@ struct ElementLoopEntry {
   // (traction_records: the tetrahedral loops).
   bool boundary_pressure = false;
   bool traction_records = false;
+  // Forms the nodal forces (SILE) of the converged state, after convergence
+  // and before the pressure recovery, for loops whose reactions are those of
+  // their momentum rows (nullptr: none, or formed elsewhere).
+  ElementLoopFn forces = nullptr;
 };
 
 const ElementLoopEntry& element_loop_entry(ElementLoop loop);

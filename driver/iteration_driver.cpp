@@ -26,7 +26,8 @@
 // the problem's own scales (ConvergenceScales), taken at the start of the
 // step and from the first solve.
 //
-// After convergence: plane nodal forces, penalty pressures, the element and
+// After convergence: the nodal forces (the loop's own, or the plane ones),
+// penalty pressures, the element and
 // nodal pressures, the wall shear of loops that leave it to the accepted
 // state, the nodal tables and, at printed steps, the result files.
 //
@@ -492,6 +493,7 @@ void ITERDR(StepContext& s) {
     if (!finished) continue;
 
     // --- after convergence ------------------------------------------------
+    if (entry.forces) entry.forces(s, it);
     after_convergence(s, it);
 
     break;

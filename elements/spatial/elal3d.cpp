@@ -61,8 +61,14 @@ std::string elal3d_input_error(std::int32_t NDIM, double PENALT, std::int32_t IN
   return {};
 }
 
-void ELAL3D(StepContext& s, IterationState& it) {
-  if (DEBUGF.IDEBUG > 0) debug_name("ELAL3D");
+namespace {
+
+// One pass over the elements. An iteration's pass (forces false) assembles
+// the element matrices and negative residuals and adds the wall shear; the
+// pass after convergence (forces true) forms the same residuals at the
+// converged state and writes them to SILE as the nodal forces, with nothing
+// assembled.
+void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   spatial::require_hex_rows("ELAL3D", ic);
@@ -78,8 +84,10 @@ void ELAL3D(StepContext& s, IterationState& it) {
   const IView2 NELV(s.NEL, NN + 1, ic.NET);
   WALLHX(NELV, s.INDEL, ic.NET, ic.NPT, NN, IDKOD, WallRule::of_step(s));
 
+  // The forces of a heat-only run are none.
+  if (forces && INDFLB.INDFL == 2) return;
   const loop::AssemblyRoute route(s, it);
-  route.begin();
+  if (!forces) route.begin();
   if (ic.NET < 1) return;
 
   const double lambda = rc.PENALT;
@@ -116,7 +124,7 @@ void ELAL3D(StepContext& s, IterationState& it) {
   S.clear();
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
   // The wall forces of moving walls take the rest of the fluid's traction.
-  wall.SILE = s.SILE;
+  wall.SILE = forces ? s.SILE : nullptr;
 
   spatial::DomainPoint p;
   p.H = h.H;
@@ -187,27 +195,32 @@ void ELAL3D(StepContext& s, IterationState& it) {
       });
 
     // 5, 6. Element matrix and vector.
-    spatial::write_flow_matrix(S, L, b, terms);
+    if (!forces) spatial::write_flow_matrix(S, L, b, terms);
     std::fill_n(FE, L.order(), 0.0);
     spatial::add_flow_residual(FE, L, b, terms, UC, UO);
     for (int a = 0; a < 3; ++a)
       for (int I = 0; I < NN; ++I) FE[L.vel(a, I)] += mb.T[a][I] - mb.ale[I + a * NN];
 
-    // 7. Wall shear.
     wall.IEL = e;
-    WSSHEX(wall, h);
+    if (!forces) {
+      // 7. Wall shear; 8. assembly.
+      WSSHEX(wall, h);
+      route.add(S.S, FE, w.LM, ND, L.order());
+      continue;
+    }
 
-    // 8. Assembly.
-    route.add(S.S, FE, w.LM, ND, L.order());
-
-    // 9. Nodal forces: the reaction of the momentum rows at the current
+    // 9. Nodal forces: the reaction of the momentum rows at the converged
     // state, the loads (body force, buoyancy, face loads) less the internal
-    // forces (viscous, convective, penalty, inertia, moving-mesh
-    // correction): the element's negative residual. Summed over an element
-    // patch it is zero at a free node of a converged state and, at a wall
-    // node, the force the fluid exerts on the wall there. A heat-only run
-    // solves no flow and has none.
-    if (INDFLB.INDFL == 2) continue;
+    // forces (viscous, convective relative to the mesh, penalty, inertia,
+    // moving-mesh correction): the element's negative residual, with the
+    // rest of the fluid's traction on walls that move. Summed over an
+    // element patch it is zero at a free node and, at a wall node, the
+    // force the fluid exerts on the wall there. The residual an iteration
+    // assembles is that of the state before its increment: in the penalty
+    // form a velocity change of the order of the convergence tolerance
+    // carries a pressure change of order one, so those residuals are no
+    // forces.
+    hex_turning_wall_forces(wall, h);
     for (int I = 0; I < NN; ++I) {
       double* sile = s.SILE + 3 * (static_cast<std::int64_t>(w.node[I]) - 1);
       for (int a = 0; a < 3; ++a) sile[a] += FE[L.vel(a, I)];
@@ -216,6 +229,19 @@ void ELAL3D(StepContext& s, IterationState& it) {
   rc.AKT = cond;
   rc.CC = heat;
   it.element_counter = ic.NET + 1;
+}
+
+}  // namespace
+
+void ELAL3D(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("ELAL3D");
+  elal3d_pass(s, it, false);
+}
+
+void elal3d_forces(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("ELAL3D");
+  std::fill_n(s.SILE, 3 * static_cast<std::int64_t>(s.ic->NPT), 0.0);
+  elal3d_pass(s, it, true);
 }
 
 }  // namespace golt

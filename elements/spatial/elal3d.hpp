@@ -17,8 +17,9 @@
 // steady step) and without pressure nodes (the penalty form has no nodal
 // pressures) and subtracted from the momentum rows: the convection of the blocks, formed with the
 // fluid velocity, is thereby taken relative to the mesh. WALLHX recounts the
-// wall faces at every call, WSSHEX adds the wall shear stress, and SILE
-// receives the element's reaction at the current state: its loads (body
+// wall faces at every call and WSSHEX adds the wall shear stress. After
+// convergence elal3d_forces puts into SILE the element's reaction at the
+// converged state: its loads (body
 // force, buoyancy, face loads) less its internal forces (inertia and the
 // moving-mesh correction included), so that a wall node holds the force of
 // the fluid on the wall and a free node of a converged state zero. Assembly through the
@@ -44,5 +45,10 @@ std::string elal3d_input_error(std::int32_t NDIM, double PENALT, std::int32_t IN
                                std::int64_t PRESSURE_EQUATIONS);
 
 void ELAL3D(StepContext& s, IterationState& it);
+
+// The nodal forces of the converged state: SILE cleared, then every
+// element's reaction as ELAL3D forms its residual, with nothing assembled
+// (the dispatch entry's forces, run after convergence).
+void elal3d_forces(StepContext& s, IterationState& it);
 
 }  // namespace golt

@@ -383,6 +383,11 @@ void ITROLD(StepContext& s, ItroldArrays a) {
 
   // --- post-solution and output -------------------------------------------------
   if (ic.NETIP == 3 && ic.NDIM == 8) wall_force_totals(s, it, loop);
+  // The loop's own nodal forces, of the state the step reached (ELAL3D).
+  if (!loop.cycle && loop.loop != ElementLoop::None) {
+    const ElementLoopEntry& e = element_loop_entry(loop.loop);
+    if (e.forces) e.forces(s, it);
+  }
   // The cycle's pressures are its own: no penalty recovery over them.
   after_convergence(s, it, !cycle);
   write_step_tables(s);

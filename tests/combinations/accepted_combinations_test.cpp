@@ -334,11 +334,11 @@ void forces_and_capture(StepContext& s, IterationState& it) {
   last_sile.assign(s.SILE, s.SILE + 2 * s.ic->NPT);
 }
 
-// ELAL3D's nodal forces as its last call leaves them (the spatial loop
-// that forms them; every other spatial loop leaves SILE at 0).
+// ELAL3D's nodal forces as its pass after convergence leaves them (the
+// spatial loop that forms them; every other spatial loop leaves SILE at 0).
 std::vector<double> last_spatial_sile;
 void elal3d_and_capture(StepContext& s, IterationState& it) {
-  ELAL3D(s, it);
+  elal3d_forces(s, it);
   last_spatial_sile.assign(s.SILE, s.SILE + 3 * s.ic->NPT);
 }
 
@@ -352,7 +352,7 @@ Outcome solve(const std::string& text, int np, bool plane_forces) {
   last_sile.clear();
   const ElementLoopEntry saved_elal3d = element_loop_entry(ElementLoop::ELAL3D);
   ElementLoopEntry capturing = saved_elal3d;
-  capturing.run = elal3d_and_capture;
+  capturing.forces = elal3d_and_capture;
   override_element_loop(ElementLoop::ELAL3D, capturing);
   last_spatial_sile.clear();
   testing::internal::CaptureStdout();

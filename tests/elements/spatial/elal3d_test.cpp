@@ -52,7 +52,10 @@ class Elal3dDeck : public ::testing::Test {
     saved_hexa_ = element_loop_entry(ElementLoop::HEXA3D);
     saved_elal_ = element_loop_entry(ElementLoop::ELAL3D);
     override_element_loop(ElementLoop::HEXA3D, {capturing<HEXA3D>, true, false});
-    override_element_loop(ElementLoop::ELAL3D, {capturing<ELAL3D>, true, false});
+    ElementLoopEntry elal = saved_elal_;
+    elal.run = capturing<ELAL3D>;
+    elal.forces = capturing<elal3d_forces>;
+    override_element_loop(ElementLoop::ELAL3D, elal);
     cap = Capture{};
   }
   void TearDown() override {
@@ -188,6 +191,101 @@ TEST_F(Elal3dDeck, WallForcesAreTheReactionOfTheLoads) {
     EXPECT_NEAR(f.bottom, c.bottom, 1e-6);
     EXPECT_NEAR(f.top, c.top, 1e-6);
     EXPECT_LT(f.free, 1e-6);
+  }
+}
+
+// An annulus 1 < r < 2 of 4 x 64 x 1 bricks, 0.25 high, between slip planes
+// z = 0 and z = 0.25 (w = 0), its cylinders turning at surface speeds wi and
+// wo (u = -s y / r, v = s x / r), MU 0.1, rho 1, PENALT 1E6, steady, IALE =
+// 2 on a mesh at rest.
+HexaDeck turning_annulus(double wi, double wo) {
+  const int nr = 4, nt = 64;
+  const double H = 0.25, pi = std::acos(-1.0);
+  HexaDeck d;
+  auto id = [&](int i, int j, int k) { return (k * nt + j % nt) * (nr + 1) + i + 1; };
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 0; j < nt; ++j)
+      for (int i = 0; i <= nr; ++i) {
+        const double r = 1.0 + static_cast<double>(i) / nr, t = 2 * pi * j / nt;
+        d.own_nodes.push_back({r * std::cos(t), r * std::sin(t), H * k});
+      }
+  for (int j = 0; j < nt; ++j)
+    for (int i = 0; i < nr; ++i)
+      d.own_rows.push_back({id(i, j, 1), id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1), id(i, j, 0),
+                            id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), 1});
+  d.iale = 2;
+  d.visc = 0.1;
+  d.dens = 1.0;
+  d.penalt = 1e6;
+  // The user's tolerance: the step converges at iteration 1, whose
+  // increment is of the order of the tolerance.
+  d.epstr = 1e-6;
+  auto wall = [](double x, double y) { const double r = std::hypot(x, y); return r < 1 + 1e-9 || r > 2 - 1e-9; };
+  d.fixed = [=](double x, double y, double z, int q) {
+    return (q <= 3 && wall(x, y)) || (q == 3 && (z < 1e-12 || z > H - 1e-12));
+  };
+  d.value = [=](double x, double y, double, int q) {
+    if (q > 2 || !wall(x, y)) return 0.0;
+    const double r = std::hypot(x, y), sp = r < 1.5 ? wi : wo;
+    return q == 1 ? -sp * y / r : sp * x / r;
+  };
+  return d;
+}
+
+// What the nodal forces of the annulus hold: per cylinder (0 inner, 1
+// outer) the sum of the radial forces and the torque about the axis, and
+// the largest force at a free velocity component.
+struct AnnulusForces {
+  double radial[2] = {}, torque[2] = {}, free = 0.0;
+};
+AnnulusForces annulus_forces(const HexaDeck& d) {
+  AnnulusForces f;
+  for (std::size_t n = 0; n < d.own_nodes.size(); ++n) {
+    const auto& x = d.own_nodes[n];
+    const double* F = &cap.sile.at(3 * n);
+    const double r = std::hypot(x[0], x[1]);
+    for (int a = 0; a < 3; ++a)
+      if (!d.fixed(x[0], x[1], x[2], a + 1)) f.free = std::max(f.free, std::fabs(F[a]));
+    if (r > 1 + 1e-9 && r < 2 - 1e-9) continue;
+    const int c = r < 1.5 ? 0 : 1;
+    f.radial[c] += (F[0] * x[0] + F[1] * x[1]) / r;
+    f.torque[c] += x[0] * F[1] - x[1] * F[0];
+  }
+  return f;
+}
+
+// Flows of the annulus at rho = 1, where the convection matters: the nodal
+// forces are those of the converged state. A rigid rotation (both cylinders
+// at angular speed 1) has no stress but its pressure rho w^2 r^2 / 2 + c:
+// no force at a free node (the iterations' residual, of the state before
+// their last increment, left rho w^2 r dV on every one), and the cylinders
+// carry that pressure, so that the mean radial traction of the outer one
+// and that of the inner one, inward, add up to p(2) - p(1) = 3/2. Circular
+// Couette flow (the inner cylinder at speed 1, the outer at rest): no force
+// at a free node, and the torques balance and are the exact 4 pi mu B H
+// with u = A r + B / r, B = 4/3, on the inner one against the motion.
+TEST_F(Elal3dDeck, WallForcesOfATurningAnnulusAreThoseOfTheConvergedState) {
+  const double pi = std::acos(-1.0), H = 0.25;
+  const double area[2] = {2 * pi * 1 * H, 2 * pi * 2 * H};
+  {
+    SCOPED_TRACE("rigid rotation");
+    const HexaDeck d = turning_annulus(1.0, 2.0);
+    ASSERT_EQ(solve(d), 0);
+    const AnnulusForces f = annulus_forces(d);
+    EXPECT_LT(f.free, 1e-8);
+    EXPECT_NEAR(f.radial[1] / area[1] + f.radial[0] / area[0], 1.5, 0.005 * 1.5);
+    for (int c = 0; c < 2; ++c) EXPECT_NEAR(f.torque[c], 0.0, 1e-6);
+  }
+  {
+    SCOPED_TRACE("circular Couette flow");
+    const HexaDeck d = turning_annulus(1.0, 0.0);
+    ASSERT_EQ(solve(d), 0);
+    const AnnulusForces f = annulus_forces(d);
+    EXPECT_LT(f.free, 1e-8);
+    const double exact = 4 * pi * 0.1 * (4.0 / 3.0) * H;
+    EXPECT_NEAR(f.torque[0] + f.torque[1], 0.0, 1e-3 * exact);
+    EXPECT_NEAR(f.torque[1], exact, 0.005 * exact);
+    EXPECT_NEAR(-f.torque[0], exact, 0.005 * exact);
   }
 }
 
