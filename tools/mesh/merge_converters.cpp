@@ -8,7 +8,8 @@
 //   node layout A      I10,5I5,3(1X,F10.4)   (from I5,5I5,3F10.4)
 //   node layouts B, C  I10,5I5,3(1X,1PE10.3) (B was I5,5I5,3(1PE10.3))
 //   node layout D      I10,5I5,3(1X,1PE13.5)
-//   (B, C, D in 1PE24.16 where they would move or join nodes: node_block)
+//   (A, B, C, D in 1PE24.16 where they would move or join nodes:
+//   node_card_layout)
 //   prescribed values  3I5,F10.4 for the inlet pressures (nodes 1-116);
 //                      I10,2I5,F10.4 where the node can be any node (the
 //                      pressures of MERG07, the velocities of MERG12).
@@ -41,7 +42,7 @@ constexpr std::int32_t SECTION = 116;          // nodes of a cross-section
 constexpr std::int32_t INLET_NODES = 2 * SECTION;
 constexpr std::int32_t FACE_HEXAHEDRA = 100;   // hexahedra of the inlet and outlet layers
 
-constexpr const char* NODE_A = "(I10,5I5,3(1X,F10.4))";
+constexpr const char* FIELD_A = "F10.4";
 constexpr const char* FIELD_C = "1PE10.3";
 constexpr const char* FIELD_D = "1PE13.5";
 constexpr const char* INLET_PRESSURE = "(3I5,F10.4)";
@@ -228,23 +229,43 @@ void four_node_pieces(const MergeArgs& a, const int (*split)[4], int pieces) {
 void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[4], int pieces) {
   check_hexahedra(routine, a);
   check_corners(routine, a);
-  checked_node_count(routine, static_cast<std::int64_t>(a.NP) + static_cast<std::int64_t>(pieces) * a.NET);
+  const std::int32_t N =
+      checked_node_count(routine, static_cast<std::int64_t>(a.NP) + static_cast<std::int64_t>(pieces) * a.NET);
   report_unmatched_faces(routine, a, split, pieces);
-  open_tool_file(routine, UNIT, FILE_NAME);
   // The added node is the cell's fifth node, which the deck's 5-node cell
   // takes as its velocity bubble: at the centroid of the corners, with free
   // velocities and a fixed pressure (no pressure function belongs to it), as
   // the centroids of MERG09 and MERG10. (Written at the origin with the
-  // codes 1 1 1 0 1, it was refused by every solving deck.)
-  label("c nodes");
+  // codes 1 1 1 0 1, it was refused by every solving deck.) The input nodes
+  // and the centroids side by side, with the pieces as records (corners,
+  // then the centroid), give each centroid the shortest edge of its piece.
+  const std::int32_t M = N - a.NP;
+  std::vector<double> xyz(3 * static_cast<std::size_t>(N));
+  std::vector<std::int32_t> rec(5 * static_cast<std::size_t>(M));
+  const RView2 XYZ(xyz.data(), 3, N);
+  const IView2 REC(rec.data(), 5, M);
+  for (std::int32_t n = 1; n <= a.NP; ++n)
+    for (int q = 1; q <= 3; ++q) XYZ(q, n) = a.CORD(q, n);
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < pieces; ++s) {
+      const std::int32_t e = pieces * (i - 1) + s + 1;
       double g[3] = {0.0, 0.0, 0.0};
-      for (int k = 0; k < 4; ++k)
+      for (int k = 0; k < 4; ++k) {
+        REC(k + 1, e) = a.NEL(split[s][k], i);
         for (int q = 0; q < 3; ++q) g[q] += a.CORD(q + 1, a.NEL(split[s][k], i));
-      fio::write_fmt(UNIT, NODE_A,
-                     {a.NP + pieces * (i - 1) + s + 1, 0, 0, 0, 1, 1, 0.25 * g[0], 0.25 * g[1], 0.25 * g[2]});
+      }
+      REC(5, e) = a.NP + e;
+      for (int q = 0; q < 3; ++q) XYZ(q + 1, a.NP + e) = 0.25 * g[q];
     }
+  std::vector<double> size(static_cast<std::size_t>(N));
+  node_sizes(XYZ, N, REC, 5, 4, M, size);
+  std::vector<std::int32_t> added(static_cast<std::size_t>(M));
+  for (std::int32_t e = 1; e <= M; ++e) added[static_cast<std::size_t>(e - 1)] = a.NP + e;
+  const std::string layout = node_card_layout(routine, XYZ, added, size, FIELD_A);
+  open_tool_file(routine, UNIT, FILE_NAME);
+  label("c nodes");
+  for (const std::int32_t n : added)
+    fio::write_fmt(UNIT, layout, {n, 0, 0, 0, 1, 1, XYZ(1, n), XYZ(2, n), XYZ(3, n)});
   label("c tethra41 elements");
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < pieces; ++s) {

@@ -14,7 +14,11 @@
 // write two nodes at one place (small cells away from the origin: a box of
 // 10 um cells at x = 0.1 m): then the whole block is written in 1PE24.16,
 // which the deck's free-layout node cards read back exactly, and one console
-// line says so (node_card_layout in hex_refine.hpp).
+// line says so (node_card_layout in hex_refine.hpp). The centroid cards of
+// MERG03 and MERG04 keep F10.4 under the same rule, each centroid measured
+// against the shortest edge of its piece (F10.4 wrote the 1,800 centroids of
+// a box of 10 um cells at x = 0.1 m at 4 places, up to 4.75 cells from
+// their own, and has no room for 100000 and more).
 //
 // What a caller supplies, in MergeArgs: the mesh as the input reader holds it
 // (CORD(3, NP), NEL(>= NDIM, NET) with the corners in entries 1-8 of each

@@ -889,3 +889,59 @@ TEST(MergeConverters, NodeCardsOfSmallCellsFarFromTheOriginReadBack) {
 
 }  // namespace
 }  // namespace golt
+
+namespace golt {
+namespace {
+
+// The added centroid nodes of MERG03 and MERG04 on a 10 x 10 x 3 box: in
+// F10.4 the centroids of 10 um and 0.5 mm cells at x = 0.1 m moved by up to
+// 5e-5 (4.75 cells of 10 um, whose 1,800 centroids of MERG03 came out at 4
+// places; a tenth of a 0.5 mm cell), and
+// unit cells at x = 1e5 (beyond the ten columns) came out as asterisks, with status 0 and no word.
+// Each card now holds its piece's centroid to 1e-3 of the cell, every one
+// apart; unit cells at the origin keep F10.4 and say nothing.
+TEST(MergeConverters, CentroidCardsOfMERG03AndMERG04HoldTheirNodes) {
+  test::TempDir dir;
+  struct Case {
+    double x0, h;
+    bool wide;  // written in 1PE24.16, said on the console
+  } cases[] = {{0.0, 1.0, false}, {0.1, 1e-5, true}, {0.1, 5e-4, true}, {1e5, 1.0, true}};
+  for (int conv : {3, 4}) {
+    const int pieces = conv == 3 ? 6 : 5;
+    const int (*split)[4] = conv == 3 ? SIX_SPLIT_A : FIVE_SPLIT;
+    for (const Case& k : cases) {
+      SCOPED_TRACE("MERG0" + std::to_string(conv) + ", x0 = " + std::to_string(k.x0) + ", h = " + std::to_string(k.h));
+      HexMesh m = test::box_mesh(10, 10, 3, k.x0, 0, 0, k.h, k.h, k.h);
+      const HexMesh input = m;
+      const Converted c = convert(conv, m);
+      ASSERT_EQ(c.status, EXIT_NORMAL) << c.console;
+      EXPECT_EQ(c.console.find("MERG0" + std::to_string(conv) + ": THE NODE CARDS ARE WRITTEN IN 1PE24.16: IN F10.4") !=
+                    std::string::npos,
+                k.wide)
+          << c.console;
+      const std::vector<std::string>& lines = test::block(c.blocks, "c nodes").lines;
+      if (!k.wide)
+        for (const std::string& line : lines) ASSERT_EQ(line.size(), 35u + 3u * 11u) << line;
+      const auto cards = test::node_cards(lines);
+      ASSERT_EQ(cards.size(), static_cast<std::size_t>(pieces * input.NET));
+      std::vector<std::array<double, 3>> distinct;
+      for (std::int32_t i = 0; i < input.NET; ++i)
+        for (int s = 0; s < pieces; ++s) {
+          const NodeCard& card = cards[static_cast<std::size_t>(pieces * i + s)];
+          ASSERT_EQ(card.number, input.NP + pieces * i + s + 1);
+          for (int q = 0; q < 3; ++q) {
+            double g = 0.0;
+            for (int j = 0; j < 4; ++j)
+              g += input.cord[3 * static_cast<std::size_t>(input.nel[9 * i + split[s][j] - 1] - 1) + q];
+            ASSERT_NEAR(card.xyz[q], 0.25 * g, 1e-3 * k.h) << "node " << card.number;
+          }
+          distinct.push_back(card.xyz);
+        }
+      std::sort(distinct.begin(), distinct.end());
+      EXPECT_EQ(std::adjacent_find(distinct.begin(), distinct.end()), distinct.end());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golt
