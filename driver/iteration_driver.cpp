@@ -387,7 +387,15 @@ void ITERDR(StepContext& s) {
   // A closed flow whose level one prescribed pressure fixes: its pressure
   // passes take that node too and are shifted back to its level
   // (segregated_level.hpp).
-  const std::int32_t level_node = ANCTRL.METOD == 4 ? closed_flow_level_node(s) : 0;
+  // The mesh and the codes hold for the run, so the search (a face index
+  // of the whole mesh) is made at its first step only.
+  static struct {
+    const std::int32_t* NEL = nullptr;
+    std::int32_t NET = 0, NP = 0, node = 0;
+  } level;
+  if (K <= 1 || level.NEL != s.NEL || level.NET != ic.NET || level.NP != NP)
+    level = {s.NEL, ic.NET, NP, ANCTRL.METOD == 4 ? closed_flow_level_node(s) : 0};
+  const std::int32_t level_node = level.node;
   const auto number_this_pass = [&] {
     number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
     if (it.IPCODE == 0) number_level_node(s.ID, level_node, it.NEQ);
