@@ -12,7 +12,7 @@
 // checks the velocity, the pressure where the form has one, the wall shear
 // (the VTK ShearStress) and, in plane groups, FORC2D's wall force (ELAL3D's
 // in the spatial moving-mesh loop); a sound row ends with status 0 and no
-// warning. The moving-mesh rows at density 1 are checked by their
+// warning. The moving-mesh rows at density RHO are checked by their
 // convergence as the step is halved.
 // Rows refused by design assert status 2 and the message.
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ struct Row {
   // The wall shear's share where it converges faster than the pressure
   // (0: `share`).
   double shear_share = 0.0;
-  // The moving-mesh rows (constant-vorticity box, chamber) at density 1,
+  // The moving-mesh rows (constant-vorticity box, chamber) at density RHO,
   // whose quadratic pressure no kind holds: checked by their convergence as
   // the step is halved (`refine` steps of DT / refine in place of each).
   // Other rows: `refine` cells in place of each (refined()).
@@ -144,6 +144,11 @@ std::string describe(const Row& r) {
 // rows write the mesh turned by 45 degrees in the x-y (x-z) plane.
 
 constexpr double MU = 0.5;          // viscosity of every row
+// Density of every row that has one: apart from 1 and from MU, so that a
+// density dropped from rho g or rho du/dt, or nu = MU / RHO taken for MU,
+// fails the rows. The decks give the body acceleration g = G / RHO of the
+// force per unit volume G the exact answers hold.
+constexpr double RHO = 0.8;
 constexpr double LENGTH = 2.0;      // along the flow
 constexpr double LAYER_START = 1000.0, LAYER_DT = 0.05;  // wall-motion rows: the steps
 constexpr double VOLCHG = 0.1, DMOT = 1.0;  // and their motion (TPERM 1)
@@ -206,19 +211,21 @@ struct Exact {
 // inertia as well).
 constexpr int STARTUP_STEPS = 250, STARTUP_LAYERS = 16;
 constexpr double STARTUP_DT = 0.0008;
+// rho du/dt = MU d2u/dc2 + G, G = 8 MU: u = G c (1 - c) / (2 MU) less the
+// odd sine modes, each decaying at n^2 pi^2 nu, nu = MU / RHO.
 double startup_u(double c, double t) {
-  const double g = 8 * MU, nu = MU;
-  double u = g * c * (1 - c) / (2 * nu);
+  const double g = 8 * MU, nu = MU / RHO;
+  double u = g * c * (1 - c) / (2 * MU);
   for (int n = 1; n < 400; n += 2)
-    u -= 4 * g / (nu * PI * PI * PI * n * n * n) * std::sin(n * PI * c) * std::exp(-n * n * PI * PI * nu * t);
+    u -= 4 * g / (MU * PI * PI * PI * n * n * n) * std::sin(n * PI * c) * std::exp(-n * n * PI * PI * nu * t);
   return u;
 }
 // The wall shear MU du/dc at c = 0.
 double startup_wall_shear(double t) {
-  const double g = 8 * MU, nu = MU;
-  double dudc = g / (2 * nu);
+  const double g = 8 * MU, nu = MU / RHO;
+  double dudc = g / (2 * MU);
   for (int n = 1; n < 400; n += 2)
-    dudc -= 4 * g / (nu * PI * PI * n * n) * std::exp(-n * n * PI * PI * nu * t);
+    dudc -= 4 * g / (MU * PI * PI * n * n) * std::exp(-n * n * PI * PI * nu * t);
   return MU * dudc;
 }
 
@@ -392,7 +399,7 @@ void switches(Deck& d, const Row& r) {
   d.nprint = 0;
   d.visc = MU;
   // The symmetric skyline solves Stokes flow (no convection: density 0).
-  d.dens = r.route == Route::Symmetric ? 0.0 : 1.0;
+  d.dens = r.route == Route::Symmetric ? 0.0 : RHO;
   d.ipenal = r.penalty ? 1 : 0;
   d.penalt = r.penalty ? r.penalt : 0.0;
   d.epstr = 1e-8;
@@ -494,12 +501,12 @@ test::PlaneDeck plane_deck(const Row& r) {
     d.more_tf = {{{0.0, 1.0}, {1.0e6, 1.0}}, {{0.0, 1.0}, {1.0e6, 1.0}}};
     d.tf_of = [](double, double, int k) { return k == 1 ? 2 : 3; };
   }
-  if (f == Field::Body) (ax ? d.gy : d.gx) = e.g;
-  if (f == Field::Rest) d.gy = -e.g;
+  if (f == Field::Body) (ax ? d.gy : d.gx) = e.g / RHO;
+  if (f == Field::Rest) d.gy = -e.g / RHO;
   if (f == Field::Box) {
     d.W = d.H = 1.0;
     d.nx = d.ny = first_order ? 8 : 4;
-    d.dens = r.dense ? 1.0 : 0.0;
+    d.dens = r.dense ? RHO : 0.0;
     const int steps = 4 * r.refine;
     const double dt = BOX_DT / r.refine;
     d.periods = {{steps, dt}};
@@ -580,7 +587,7 @@ void spatial_flow(Deck& d, const Row& r) {
   const Field f = r.field;
   const double L = f == Field::Rest || f == Field::Chamber ? 1.0 : LENGTH;
   if (f == Field::Chamber) {
-    d.dens = r.dense ? 1.0 : 0.0;
+    d.dens = r.dense ? RHO : 0.0;
     d.modmot = 4, d.tperm = 1.0, d.volchg = VOLCHG;
     const int steps = 4 * r.refine;
     const double dt = CHAMBER_DT / r.refine;
@@ -635,8 +642,8 @@ void spatial_flow(Deck& d, const Row& r) {
     d.more_tf = {{{0.0, 1.0}, {1.0e6, 1.0}}, {{0.0, 1.0}, {1.0e6, 1.0}}};
     d.tf_of = [](double, double, double, int k) { return k == 1 ? 2 : 3; };
   }
-  if (f == Field::Body) d.gx = e.g;
-  if (f == Field::Rest) d.gz = -e.g;
+  if (f == Field::Body) d.gx = e.g / RHO;
+  if (f == Field::Rest) d.gz = -e.g / RHO;
 }
 
 // The deck text of a row, with the mesh's nodes in its own frame.
@@ -897,7 +904,7 @@ void check_row(const Row& r) {
   }
 }
 
-// The moving-mesh rows at density 1. Both linear fields solve the
+// The moving-mesh rows at density RHO. Both linear fields solve the
 // Navier-Stokes equations there, the chamber's u = a (-2x, y, z) being
 // irrotational and the box's acceleration a gradient (a = s'/s), so that
 // the velocity stays the Stokes rows' and the pressure is quadratic:
@@ -945,15 +952,15 @@ DenseRun dense_run(const Row& r, int refine) {
                         (plane(r.kind) || (!on(g.s, 0) && !on(g.s, 1)));
     if (!inside) continue;
     const double X = o.x[n][0], Y = o.x[n][1], Z = o.x[n][2];
-    const double p = chamber ? -(a1 * (-X * X + (Y * Y + Z * Z) / 2) + a * a * (4 * X * X + Y * Y + Z * Z) / 2)
-                             : -(a1 * (Y * Y - X * X) / 2 + a * a * (X * X + Y * Y) / 2);
+    const double p = chamber ? -RHO * (a1 * (-X * X + (Y * Y + Z * Z) / 2) + a * a * (4 * X * X + Y * Y + Z * Z) / 2)
+                             : -RHO * (a1 * (Y * Y - X * X) / 2 + a * a * (X * X + Y * Y) / 2);
     d.dp.push_back(o.p[n] - p);
   }
   return d;
 }
 
 void check_dense_row(const Row& r) {
-  SCOPED_TRACE(describe(r) + ", density 1");
+  SCOPED_TRACE(describe(r) + ", at density");
   const DenseRun coarse = dense_run(r, r.refine), fine = dense_run(r, 2 * r.refine);
   ASSERT_EQ(coarse.dp.size(), fine.dp.size());
   ASSERT_FALSE(fine.dp.empty());
@@ -1041,7 +1048,7 @@ Row share(Row r, double s) {
   r.share = s;
   return r;
 }
-// A moving-mesh row at density 1: its velocity bound, the share of MU its
+// A moving-mesh row at density RHO: its velocity bound, the share of MU its
 // extrapolated pressure is held to, the steps per step of the Stokes row.
 Row dense(Row r, double velocity_tol, double pressure_share, int refine = 1) {
   r.dense = true;
@@ -1281,7 +1288,7 @@ std::vector<Row> table() {
       // V: a transient run whose last steps hold the steady state.
       wall_layer(tol({K::HEX8, PENALTY, 1, 2, SPA, TRANSIENT, F::Body}, PEN)),
 
-      // Moving meshes with density 1 (check_dense_row). The extrapolated
+      // Moving meshes at density RHO (check_dense_row). The extrapolated
       // pressure came within 2.6e-3 (9-node box), 1.4e-3 (4-node box) and
       // 1.7e-4 (hexahedra in the chamber, on steps of DT / 2 and DT / 4) of
       // the exact one; IALE 0 missed it by 2.7e-2, 2.7e-2, 3.7e-3 and, on
@@ -1330,7 +1337,7 @@ std::vector<Row> table() {
 //     at x^2, its wall x = 1 moves normal to itself);
 //   axisymmetric 9-node on radii 1..2: u_r = r, u_z = -2 z, p = 0;
 //   4-node: the stagnation flow u = x, v = -y, p = 0;
-// and the box at rest under GY = -1 (density 1), p = 1/2 - y;
+// and the box at rest under RHO GY = -1, p = 1/2 - y;
 //   8-node hexahedra: u = x + y z, v = x z - y, w = -2 x y, p = 0 (every
 //     term of it trilinear, its Laplacian 0).
 // The lid-driven cavity (lid u = 1, its corner nodes on the side walls) and
@@ -1387,8 +1394,8 @@ test::PlaneDeck closed_plane(const ClosedRow& r) {
   d.nx = d.ny = r.n;
   d.indax = axisymmetric(r.kind) ? 1 : 0;
   d.ipenal = 1, d.penalt = r.penalt;
-  d.dens = r.flow == ClosedFlow::Rest ? 1.0 : 0.0, d.visc = MU;
-  if (r.flow == ClosedFlow::Rest) d.gy = -1.0;
+  d.dens = r.flow == ClosedFlow::Rest ? RHO : 0.0, d.visc = MU;
+  if (r.flow == ClosedFlow::Rest) d.gy = -1.0 / RHO;
   d.epstr = 1e-6, d.ibound = 1, d.nprint = 0;
   const double shift = axisymmetric(r.kind) ? 1.0 : 0.0;  // the radius of the grid's x = 0
   if (shift != 0.0) d.place = [shift](double x, double y) { return std::pair{x + shift, y}; };
@@ -1543,15 +1550,23 @@ TEST(AcceptedCombinations, DISABLED_RowsOfFaultsBeingMended) {
 
 constexpr double RING_PI = 3.14159265358979323846;
 
-// The plane ring 1 <= r <= 2 of `around` x `across` 9-node elements, the
-// mid-side nodes on the circles. Wall w (0 inner, 1 outer) turns at the
-// angular speed omega[w] (u = -omega y, v = omega x); one pressure is fixed.
+// The plane ring 1 <= r <= 2 of `around` x `across` 9-node (or 4-node)
+// elements, the nodes on the circles. Wall w (0 inner, 1 outer) turns at
+// the angular speed omega[w] (u = -omega y, v = omega x); one pressure is
+// fixed (none in the penalty form). The route: the coupled loop, the
+// moving-mesh loop on the mesh at rest (IALE = 2), or the explicit step
+// (METOD = 2) run from rest for `steps` steps of `dt`.
 struct Ring {
   int around = 32, across = 4;
   double mu = 0.1, dens = 1.0;
   double omega[2] = {1.0, 0.0};
-  int mi() const { return 2 * across + 1; }        // radial grid points
-  int mj() const { return 2 * around; }            // angular grid points (closed)
+  int nodes = 9;
+  bool penalty = false;
+  int iale = 0, metod = 1, steps = 1;
+  double dt = 1.0;
+  int step() const { return nodes == 9 ? 2 : 1; }  // grid points an element side
+  int mi() const { return step() * across + 1; }   // radial grid points
+  int mj() const { return step() * around; }       // angular grid points (closed)
   int node(int i, int j) const { return (j % mj()) * mi() + i + 1; }
   int np() const { return mi() * mj(); }
   double r(int i) const { return 1.0 + static_cast<double>(i) / (mi() - 1); }
@@ -1567,27 +1582,30 @@ struct Ring {
     };
     card("CIRCULAR COUETTE FLOW");
     card("%5d", 2);
-    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, 1, 1, 1, 1, 0, 0, 1);
-    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d", 0, 0, 0, 30, "", 1e-9, 1, 1, 0, 0, 0);
+    const int steady = metod == 2 ? 0 : 1;
+    card("%10d%5d%5d%5d%5d%5d%5d%5d%5d%5d", np(), 1, 1, steady, 1, steps, 1, penalty ? 1 : 0, iale, 1);
+    card("%5d%5d%5d%5d%10s%10.3E%5d%5d%5d%5d%5d", 0, 0, 0, 30, "", 1e-9, metod, 1, 0, 0, 0);
     card("%5d%5d", 1, 0);
-    card("%5d%10.3E", 1, 1.0);
+    card("%5d%10.3E", steps, dt);
+    const int h = step();
     for (int j = 0; j < mj(); ++j)
       for (int i = 0; i < mi(); ++i) {
         const bool wall = i == 0 || i == mi() - 1;
-        const bool corner = i % 2 == 0 && j % 2 == 0;
+        const bool corner = i % h == 0 && j % h == 0;
         const int p = !corner || (i == 0 && j == 0) ? 1 : 0;
         card("%d %d %d 1 %d 1 %.17g %.17g 0", node(i, j), wall, wall, p, r(i) * std::cos(th(j)),
              r(i) * std::sin(th(j)));
       }
     card("%5d%10d%5d%5d", 2, around * across, 0, 0);
-    card("%5d%5d%5d%10.3E", 1, 1, 9, 0.0);
+    card("%5d%5d%5d%10.3E", 1, 1, nodes, penalty ? 1e8 : 0.0);
     int e = 0;
     for (int ej = 0; ej < around; ++ej)
       for (int ei = 0; ei < across; ++ei) {
-        const int i0 = 2 * ei, j0 = 2 * ej, i1 = i0 + 2, j1 = j0 + 2;
+        const int i0 = h * ei, j0 = h * ej, i1 = i0 + h, j1 = j0 + h;
         card("%10d%10d%10d%10d%10d%10d", ++e, node(i1, j1), node(i0, j1), node(i0, j0), node(i1, j0), 1);
-        card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
-             node(i0 + 1, j0 + 1));
+        if (nodes == 9)
+          card("%5d%5d%5d%5d%5d", node(i0 + 1, j1), node(i0, j0 + 1), node(i0 + 1, j0), node(i1, j0 + 1),
+               node(i0 + 1, j0 + 1));
       }
     card("%10.4f%5d", dens, 0);
     card("%10.3E%10.3E%10.3E%10.3E%10.3E%10.3E", 0.0, 0.0, 0.0, mu, 0.0, 0.0);
@@ -1632,7 +1650,7 @@ RingWalls ring_walls(const Ring& g, const Outcome& o) {
     for (int j = 0; j < g.mj(); ++j) {
       const int n = g.node(i, j) - 1;
       const double c = std::cos(g.th(j)), s = std::sin(g.th(j));
-      if (j % 2 == 0 && static_cast<std::size_t>(n) < o.tau.size()) {
+      if (j % g.step() == 0 && static_cast<std::size_t>(n) < o.tau.size()) {
         const double t = -s * o.tau[n][0] + c * o.tau[n][1];
         w.tau[k] += t, ++count;
         w.worst[k] = std::max(w.worst[k], std::fabs(t - exact));
@@ -1699,6 +1717,87 @@ TEST(AcceptedCombinations, TurningWallsOfCircularCouetteFlowCarryTheFluidsShearA
           << (turning ? "outer" : "inner") << " wall turning, wall " << k << ": " << mean[k][0] << ", "
           << mean[k][1];
       EXPECT_NEAR(mean[k][1], exact, 0.02 * std::fabs(exact));
+    }
+  }
+}
+
+// The turning inner wall (Omega = 1) on the other plane routes: the
+// penalty form of 4-node elements, the moving-mesh loop (IALE = 2, the mesh
+// at rest) on 9-node mixed and 4-node penalty elements, and the explicit
+// step on 4-node mixed elements, run from rest to t = 20 (some twenty
+// viscous times d^2 / nu of the gap). Judged by convergence as the 9-node
+// rows above: the mean wall shear of both walls, extrapolated from two
+// meshes (to second order on 9-node elements, to first order on 4-node
+// ones, whose wall shear is that of the wall layer), against -+ 2 mu B /
+// r^2; the torques of the wall forces of the finer mesh against 4 pi mu B.
+// The explicit step's steady state carries an error of the order of DT:
+// each mesh is run at DT 0.05 and 0.025 and the two extrapolated to DT 0,
+// which gives the coupled route's answer of that mesh (to 1e-4 in the
+// shear). Measured: 4-node penalty 2.6e-3 of the inner wall's shear
+// (0.9 % after extrapolation), torques 7.7e-4 / 5e-6; 9-node moving-mesh
+// loop as the coupled loop (0.4 %, torques 1e-5); explicit step 2.6 %
+// extrapolated from 16 x 2 and 32 x 4, torques 2.6e-3 / 2.5e-4. Without the
+// turning term a wall's shear and torque are a third off.
+TEST(AcceptedCombinations, TurningWallsOnThePenaltyMovingMeshAndExplicitRoutes) {
+  struct Route {
+    const char* name;
+    int nodes;
+    bool penalty;
+    int iale, metod, coarse;  // the coarser mesh: coarse x 16 around, coarse x 2 across
+    double shear_tol, torque_tol;
+  };
+  for (const Route& rt : {Route{"4-node penalty form", 4, true, 0, 1, 2, 0.015, 2e-3},
+                          Route{"9-node moving-mesh loop", 9, false, 2, 1, 1, 8e-3, 2e-3},
+                          Route{"4-node penalty moving-mesh loop", 4, true, 2, 1, 2, 0.015, 2e-3},
+                          Route{"4-node explicit step", 4, false, 0, 2, 1, 0.04, 5e-3}}) {
+    SCOPED_TRACE(rt.name);
+    double mean[2][2] = {}, torque[2] = {};
+    for (int m = 0; m < 2; ++m) {
+      Ring g;
+      g.nodes = rt.nodes, g.penalty = rt.penalty, g.iale = rt.iale, g.metod = rt.metod, g.dens = RHO;
+      g.around = 16 * rt.coarse << m, g.across = 2 * rt.coarse << m;
+      // One steady step, or the explicit step's two runs (DT and DT / 2).
+      const int runs = rt.metod == 2 ? 2 : 1;
+      std::vector<double> ut(static_cast<std::size_t>(g.np()), 0.0);
+      RingWalls w;
+      for (int k = 0; k < runs; ++k) {
+        if (rt.metod == 2) g.dt = 0.05 / (1 << k), g.steps = 400 << k;
+        const Outcome o = solve(g.text(), g.np(), true);
+        ASSERT_EQ(o.status, 0) << test::tail(o.console);
+        ASSERT_EQ(o.tau.size(), static_cast<std::size_t>(g.np()));
+        ASSERT_EQ(o.force.size(), static_cast<std::size_t>(g.np()));
+        // Richardson's weights in DT: 2 of the finer, -1 of the coarser.
+        const double weight = runs == 1 ? 1.0 : k == 0 ? -1.0 : 2.0;
+        for (int j = 0; j < g.mj(); ++j)
+          for (int i = 0; i < g.mi(); ++i) {
+            const int n = g.node(i, j) - 1;
+            const double c = std::cos(g.th(j)), s = std::sin(g.th(j));
+            ut[static_cast<std::size_t>(n)] += weight * (-s * o.u[n][0] + c * o.u[n][1]);
+          }
+        const RingWalls one = ring_walls(g, o);
+        for (int q = 0; q < 2; ++q) w.tau[q] += weight * one.tau[q], w.torque[q] += weight * one.torque[q];
+      }
+      if (m == 1) {
+        for (int j = 0; j < g.mj(); ++j)
+          for (int i = 0; i < g.mi(); ++i)
+            EXPECT_NEAR(ut[static_cast<std::size_t>(g.node(i, j) - 1)], g.A() * g.r(i) + g.B() / g.r(i), 2e-3)
+                << "node " << g.node(i, j);
+        const double T = 4.0 * RING_PI * g.mu * g.B();
+        EXPECT_NEAR(w.torque[0], -T, rt.torque_tol * T) << "inner torque";
+        EXPECT_NEAR(w.torque[1], T, rt.torque_tol * T) << "outer torque";
+        torque[0] = w.torque[0], torque[1] = w.torque[1];
+      }
+      for (int q = 0; q < 2; ++q) mean[q][m] = w.tau[q];
+    }
+    const double B = 4.0 / 3.0, mu = 0.1;
+    // The error of the mean falls by 4 (9-node) or by 2 (4-node) a mesh.
+    const double ratio = rt.nodes == 9 ? 4.0 : 2.0;
+    for (int q = 0; q < 2; ++q) {
+      const double exact = (q == 0 ? -2.0 : 0.5) * mu * B;
+      const double extrapolated = mean[q][1] + (mean[q][1] - mean[q][0]) / (ratio - 1.0);
+      EXPECT_NEAR(extrapolated, exact, rt.shear_tol * std::fabs(exact))
+          << "wall " << q << ": " << mean[q][0] << ", " << mean[q][1] << "; torques " << torque[0] << ", "
+          << torque[1];
     }
   }
 }
