@@ -361,15 +361,42 @@ void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32
     if (!held[j]) SIZE[j] = smallest;
 }
 
-void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
-                     std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL) {
-  node_sizes(XYZ, N, REC, entries, corners, NET, TOL);
-  tolerances_of_sizes(TOL.first(static_cast<std::size_t>(std::max(N, 0))), T, TOL);
+// Whether T, in place of the smaller tolerance TSMALL, would join two
+// differently numbered nodes among the first ENTRIES of record e: two nodes
+// at least TSMALL apart in some coordinate (which TSMALL keeps apart) but
+// less than T apart in every one.
+bool joins_within_record(const RView2& XYZ, const IView2& REC, std::int32_t entries, std::int32_t e,
+                         double TSMALL, double T) {
+  for (std::int32_t a = 1; a <= entries; ++a)
+    for (std::int32_t b = a + 1; b <= entries; ++b) {
+      const std::int32_t p = REC(a, e), q = REC(b, e);
+      if (p == q) continue;
+      double apart = 0.0;
+      for (int k = 1; k <= 3; ++k) apart = std::max(apart, std::fabs(XYZ(k, p) - XYZ(k, q)));
+      if (apart >= TSMALL && apart < T) return true;
+    }
+  return false;
 }
 
-void tolerances_of_sizes(std::span<const double> SIZE, double T, std::span<double> TOL) {
-  for (std::size_t j = 0; j < SIZE.size(); ++j)
-    TOL[j] = std::isfinite(SIZE[j]) ? std::min(T, RELATIVE_MERGE_TOLERANCE * SIZE[j]) : T;
+void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                     std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL) {
+  const std::size_t n = static_cast<std::size_t>(std::max(N, 0));
+  for (std::size_t j = 0; j < n; ++j) TOL[j] = std::numeric_limits<double>::infinity();
+  std::vector<bool> held(n, false);
+  double smallest = T;
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const double L = record_size(XYZ, REC, corners, e);
+    double t = std::isfinite(L) ? std::min(T, RELATIVE_MERGE_TOLERANCE * L) : T;
+    if (t < T && !joins_within_record(XYZ, REC, entries, e, t, T)) t = T;
+    smallest = std::min(smallest, t);
+    for (std::int32_t k = 1; k <= entries; ++k) {
+      const std::size_t j = static_cast<std::size_t>(REC(k, e) - 1);
+      TOL[j] = std::min(TOL[j], t);
+      held[j] = true;
+    }
+  }
+  for (std::size_t j = 0; j < n; ++j)
+    if (!held[j]) TOL[j] = smallest;
 }
 
 bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> nodes,

@@ -25,8 +25,9 @@
 // generate_nodes adds G nodes in every hexahedron, each at a provisional
 // number of its own; merge_coincident merges
 // nodes within a per-coordinate box tolerance (the lowest-numbered node of a
-// group is kept), the tolerance taken relative to each hexahedron's shortest
-// edge (node_tolerances) and a merge that would join two nodes of one
+// group is kept), the tolerance that of the converter unless it would join
+// two nodes of one hexahedron, then relative to its shortest edge
+// (node_tolerances), and a merge that would join two nodes of one
 // written element refused (refuse_joined); renumber_records carries the merge into the records, and
 // order_by_height gives the order of the node cards (ascending third
 // coordinate, ties in the order of the exchange sort). Both give exactly the
@@ -115,25 +116,26 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
 std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
                               std::span<std::int32_t> NEWNUM);
 
-// The merge tolerance of a record is min(T, RELATIVE_MERGE_TOLERANCE * L), L
-// the shortest distance between two differently numbered nodes among its
-// first CORNERS entries (for a hexahedron its shortest edge), so that a fixed
-// tolerance written for cells of ordinary size cannot swallow cells of 10 um
-// in metres. TOL(n) of node n is the smallest tolerance of the records that
-// hold it among their first ENTRIES; a node of no record takes the smallest
-// tolerance of all. Cells of edge 0.025 and more (T = 2.5e-5) or 1 and more
-// (T = 0.001) keep T.
+// The merge tolerance of a record is T, the tolerance its converter was
+// written with, wherever T joins no two nodes of the record (two of its
+// first ENTRIES nodes that lie apart, less than T from each other in every
+// coordinate); otherwise min(T, RELATIVE_MERGE_TOLERANCE * L), L the shortest
+// distance between two differently numbered nodes among its first CORNERS
+// entries (for a hexahedron its shortest edge), so that a fixed tolerance
+// written for cells of ordinary size cannot swallow cells of 10 um in metres
+// and still joins the near-coincident nodes of cells of 0.01 or 0.1. TOL(n)
+// of node n is the smallest tolerance of the records that hold it among
+// their first ENTRIES; a node of no record takes the smallest tolerance of
+// all (T without records).
 inline constexpr double RELATIVE_MERGE_TOLERANCE = 1.0e-3;
-// SIZE(n): the smallest size L (as above) of the records that hold node n
-// among their first ENTRIES; a node of no record takes the smallest size of
-// all, and a node of records without size none (infinity).
-void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
-                std::int32_t corners, std::int32_t NET, std::span<double> SIZE);
-// TOL(n) = min(T, RELATIVE_MERGE_TOLERANCE * SIZE(n)), T where SIZE(n) is
-// infinite (TOL may be SIZE).
-void tolerances_of_sizes(std::span<const double> SIZE, double T, std::span<double> TOL);
 void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
                      std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL);
+// SIZE(n): the smallest size L (as above) of the records that hold node n
+// among their first ENTRIES; a node of no record takes the smallest size of
+// all, and a node of records without size none (infinity). The writers
+// measure what their fields move against it.
+void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                std::int32_t corners, std::int32_t NET, std::span<double> SIZE);
 
 // Whether the coordinates of NODES written in the Fortran edit descriptor
 // FIELD (e.g. "1PE10.3", three to a card) still place every node within

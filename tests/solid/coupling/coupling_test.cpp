@@ -496,12 +496,15 @@ TEST_F(CouplingTest, NearlyIncompressibleHeldBars) {
   }
 }
 
-// A slender strip of an ordinary solid (PNU = 0.3), 1 x 2000 in 2 x 4000
-// cells, held at one end and pulled at the other: its bending pivot lies
-// within the elimination's rounding bound, which grows with NEQ. The stop
-// names a weakly held or ill-conditioned solid, not a near incompressibility
-// it does not have.
+// A slender strip, 1 x 2000 in 2 x 4000 square cells, held at one end and
+// pulled at the other: its bending pivot lies within the elimination's
+// rounding bound, which grows with NEQ, at PNU = 0.3 and at 0.49 alike (the
+// shear share of the diagonal, 0.57 and 0.04, lies 1e8 times above that
+// rounding). The stop names a weakly held or ill-conditioned solid, not a
+// near incompressibility (at 0.49 it had).
 TEST_F(CouplingTest, SlenderStripStopsAsWeaklyHeldNotAsNearlyIncompressible) {
+ for (const double nu : {0.3, 0.49}) {
+  SCOPED_TRACE(nu);
   fio::close_unit(SOLID_OUT_UNIT);
   // Along y, so that the node numbers (x first) keep the profile narrow.
   PlaneSolid s = rectangle(4, 2, 4000, 1.0, 2000.0);
@@ -511,12 +514,14 @@ TEST_F(CouplingTest, SlenderStripStopsAsWeaklyHeldNotAsNearlyIncompressible) {
   for (int n = 1; n <= s.nps(); ++n)
     if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
   write_file("SOLID.DAT", s.solid_dat());
-  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c, 1000.0, 0.3); });
+  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c, 1000.0, nu); });
   EXPECT_EQ(stop.status, EXIT_FATAL);
   EXPECT_NE(stop.console.find("lies within the rounding of the elimination"), std::string::npos) << stop.console;
   EXPECT_NE(stop.console.find("the solid is weakly held or ill-conditioned"), std::string::npos) << stop.console;
-  EXPECT_EQ(stop.console.find("nearly incompressible (its"), std::string::npos) << stop.console;
+  EXPECT_NE(stop.console.find("so the material is not the cause"), std::string::npos) << stop.console;
+  EXPECT_EQ(stop.console.find("nearly incompressible"), std::string::npos) << stop.console;
   EXPECT_EQ(stop.console.find("give PNU further from 0.5"), std::string::npos) << stop.console;
+ }
 }
 
 // A component without stiffness (the third, free by its code 0) takes its
