@@ -212,9 +212,10 @@ void SOLP2D(SOLP2DArgs& a) {
             " equations): the solid is weakly held or ill-conditioned (a slender solid held at one end "
             "resists bending by a tiny part of its elements' stiffness; with PNU = " + exact_real_text(a.PNU) +
             " its shear stiffness, " + real_text(shear_share) +
-            " of the diagonal, lies far above that rounding, so the material is not the cause), and the "
-            "motion of this equation cannot be told from a rigid one; hold the solid at more places, or mesh "
-            "it with fewer equations along its length");
+            " of the diagonal, lies far above that rounding, so it is not nearly incompressible, though a PNU "
+            "nearer 0.5 raises the diagonal against the bending), and the motion of this equation cannot be "
+            "told from a rigid one; hold the solid at more places, or mesh it with fewer equations along its "
+            "length");
     fatal(" SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " + real_text(pivot) +
           " against its diagonal " + real_text(d) +
           " lies within the rounding of the elimination: with PNU = " + exact_real_text(a.PNU) +

@@ -475,8 +475,10 @@ void report_fixed_field(std::string_view routine, std::string_view file, const R
   fio::write_free(fio::CONSOLE_OUT,
                   {" " + std::string(routine) + ": \"" + std::string(file) + "\" KEEPS ITS LAYOUT " +
                    std::string(field) + ", WHICH MOVES A NODE BY UP TO " + real_text(m.share) +
-                   " OF ITS SHORTEST EDGE (OR OF ITS DISTANCE TO THE NEAREST NODE) AND WRITES " + std::to_string(m.joined) + " OF ITS " +
-                   std::to_string(nodes.size()) + " NODES AT THE PLACE OF ANOTHER"});
+                   " OF ITS SHORTEST EDGE (OR OF ITS DISTANCE TO THE NEAREST NODE)" +
+                   (m.joined > 0 ? " AND WRITES " + std::to_string(m.joined) + " OF ITS " +
+                                       std::to_string(nodes.size()) + " NODES AT THE PLACE OF ANOTHER"
+                                 : std::string())});
 }
 
 WrittenNodes::WrittenNodes(const RView2& CORD, const IView2* NEL, std::int32_t NDIM, std::int32_t NP,

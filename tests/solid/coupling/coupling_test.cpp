@@ -518,10 +518,25 @@ TEST_F(CouplingTest, SlenderStripStopsAsWeaklyHeldNotAsNearlyIncompressible) {
   EXPECT_EQ(stop.status, EXIT_FATAL);
   EXPECT_NE(stop.console.find("lies within the rounding of the elimination"), std::string::npos) << stop.console;
   EXPECT_NE(stop.console.find("the solid is weakly held or ill-conditioned"), std::string::npos) << stop.console;
-  EXPECT_NE(stop.console.find("so the material is not the cause"), std::string::npos) << stop.console;
-  EXPECT_EQ(stop.console.find("nearly incompressible"), std::string::npos) << stop.console;
+  EXPECT_NE(stop.console.find("so it is not nearly incompressible"), std::string::npos) << stop.console;
+  EXPECT_EQ(stop.console.find("the solid is nearly incompressible"), std::string::npos) << stop.console;
   EXPECT_EQ(stop.console.find("give PNU further from 0.5"), std::string::npos) << stop.console;
  }
+  // The way the stop gives: fewer equations along the strip. In 2 x 250
+  // cells at PNU = 0.49 it solves, its middle pulled by half the end's 0.01.
+  fio::close_unit(SOLID_OUT_UNIT);
+  PlaneSolid s = rectangle(4, 2, 250, 1.0, 2000.0);
+  for (int n = 1; n <= s.nps(); ++n)
+    if (s.y(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+  Cp2Call c;
+  for (int n = 1; n <= s.nps(); ++n)
+    if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
+  write_file("SOLID.DAT", s.solid_dat());
+  const PlaneSolid before = s;
+  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c, 1000.0, 0.49); });
+  ASSERT_EQ(stop.status, -1) << stop.console;
+  for (int n = 1; n <= s.nps(); ++n)
+    if (before.y(n) == 1000.0) EXPECT_NEAR(s.y(n) - before.y(n), 0.005, 1e-4) << n;
 }
 
 // A component without stiffness (the third, free by its code 0) takes its
