@@ -38,10 +38,17 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
     // as a prism, its top triangle is one point, so that every loop refuses
     // it, the cell loop as a prism of zero volume.
     WORD = 5;
+    // Such rows come from cutting hexahedra into five tetrahedra each, whose
+    // pieces do not match across a face two translated hexahedra share: as
+    // tetrahedron rows a b c d 0 0 0 0 they are refused as non-conforming on
+    // any mesh with inner faces, so the advice is the hexahedra themselves.
     return "this row a b c c d d d d (word 4 = word 3, words 5-8 one node) is a tetrahedron written as a "
-           "collapsed hexahedron, which no loop takes (as a prism its top triangle is one point); write "
-           "it as the tetrahedron row a b c d 0 0 0 0 (words 5-8 zero), which the cell loop WEDS3D "
-           "(METOD=4, penalty form) takes, or as a 4-node tetrahedron (NP2DMX=4)";
+           "collapsed hexahedron, which no loop takes (as a prism its top triangle is one point); if it was "
+           "cut from a hexahedral mesh, solve the hexahedra it was cut from as 8-node rows (the hexahedron "
+           "loop: METOD=1, penalty form): the tetrahedra of such a cut do not match across the faces inside "
+           "the mesh, and as rows a b c d 0 0 0 0 (words 5-8 zero, the cell loop WEDS3D, METOD=4) they are "
+           "refused as non-conforming; a tetrahedral mesh whose cells match across their faces is taken in "
+           "those rows or as 4-node tetrahedra (NP2DMX=4)";
   }
   if (T == CellTable::Cells8 && !tet && !(ROW[3] == ROW[2] && ROW[7] == ROW[6])) {
     WORD = ROW[3] != ROW[2] ? 4 : 8;

@@ -19,6 +19,7 @@
 #include "solid/coupling/plane_solid_loop.hpp"
 #include "solid/model/solid_solve.hpp"
 #include "solvers/skyline_profile.hpp"
+#include "tools/mesh/hex_refine.hpp"
 
 namespace golt {
 
@@ -202,6 +203,11 @@ void SOLRES(double* XSOL, const double* U, const std::int32_t* IDSOL, std::int32
       if (id[k] > 0) x[k] += U[id[k] - 1];
     fio::write_fmt(IUNIT, "(I5,3(D13.5))", {N, x[0], x[1], x[2]});
   }
+  // Other programs read the table in its layout: it stays, and the console
+  // says when D13.5 moves a node by more than 1e-3 of its distance to the
+  // nearest node or writes two at one place.
+  const WrittenNodes moved(RView2(XSOL, 3, NPS), nullptr, 0, NPS, 0);
+  report_fixed_field("SOLRES", "SOLID.OUT", moved.W, moved.nodes, moved.size, "D13.5");
 }
 
 void SOLCPL(SOLCPLArgs& a) {

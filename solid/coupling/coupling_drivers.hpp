@@ -37,6 +37,10 @@
 // first call of a run replaces an older file; a later call in the same run
 // (the same working directory) appends its table to the open unit. The
 // unit is flushed at the end of every call and, like unit 31, stays open.
+// Other programs read the table in its layout, which stays: where D13.5
+// moves a node by more than 1e-3 of its distance to the nearest node or
+// writes two at one place (an edge at x = 101.0001 of cells of 0.05 written
+// as 101.00), one console line of SOLRES says how far and how many.
 // MEMORY writes its messages to this unit.
 //
 // Steps of both drivers after their prescribed records: INDFOR of INPFOR

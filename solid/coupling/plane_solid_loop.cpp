@@ -31,12 +31,15 @@ constexpr double PIVOT_FLOOR = 1.0e-10;
 // the rigid motions of unsupported strips show): a pivot below it has no
 // digits left.
 constexpr double ROUNDING_PER_EQUATION = 64.0 * 2.220446049250313e-16;
-// A solid is nearly incompressible, for the message of a pivot within that
-// rounding, when its normal stiffness is 50 or more times its shear modulus
-// (PNU from about 0.49 on); below that the pivot is that of a weakly held or
-// ill-conditioned solid (a slender strip whose bending stiffness is a tiny
-// part of its elements').
-constexpr double NEARLY_INCOMPRESSIBLE_RATIO = 50.0;
+// A pivot within that rounding comes from the near incompressibility when
+// the shear share 2 G / c of the diagonal itself lies within this factor of
+// the rounding: a motion that only shear resists then keeps fewer than four
+// digits (PNU = 0.4999999999 on 8-node bars of 8 cells: a factor of 170).
+// Where the shear share stands far above it (PNU = 0.49: 0.04 of the
+// diagonal, 1e8 times the rounding of a 1 x 2000 strip), shear holds the
+// solid and the pivot is that of a weakly held or ill-conditioned solid (a
+// slender strip whose bending stiffness is a tiny part of its elements').
+constexpr double SHEAR_WITHIN_ROUNDING = 1.0e4;
 
 [[noreturn]] void refuse(const char* routine, const std::string& what) {
   fatal(std::string(" ") + routine + ": " + what, EXIT_INPUT);
@@ -202,14 +205,17 @@ void SOLP2D(SOLP2DArgs& a) {
       fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
             " has no stiffness to resist a rigid motion of the solid: its pivot is " + real_text(pivot) +
             " against its diagonal " + real_text(d) + "; give " + supports);
-    if (c / g < NEARLY_INCOMPRESSIBLE_RATIO)
+    if (shear_share > SHEAR_WITHIN_ROUNDING * rounding)
       fatal(" SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " + real_text(pivot) +
             " against its diagonal " + real_text(d) + " lies within the rounding of the elimination (" +
             real_text(rounding) + " of the diagonal for its " + std::to_string(a.NEQ) +
-            " equations): the solid is weakly held or ill-conditioned (with PNU = " + exact_real_text(a.PNU) +
-            " it is not nearly incompressible: a slender solid held at one end resists bending by a tiny "
-            "part of its elements' stiffness), and the motion of this equation cannot be told from a rigid "
-            "one; hold the solid at more places, or mesh it with fewer equations along its length");
+            " equations): the solid is weakly held or ill-conditioned (a slender solid held at one end "
+            "resists bending by a tiny part of its elements' stiffness; with PNU = " + exact_real_text(a.PNU) +
+            " its shear stiffness, " + real_text(shear_share) +
+            " of the diagonal, lies far above that rounding, so it is not nearly incompressible, though a PNU "
+            "nearer 0.5 raises the diagonal against the bending), and the motion of this equation cannot be "
+            "told from a rigid one; hold the solid at more places, or mesh it with fewer equations along its "
+            "length");
     fatal(" SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " + real_text(pivot) +
           " against its diagonal " + real_text(d) +
           " lies within the rounding of the elimination: with PNU = " + exact_real_text(a.PNU) +

@@ -36,12 +36,15 @@
 // solid ...; give the solid supports that hold it ..."; above that but
 // within the rounding of the elimination (64 ulps per equation of its
 // diagonal, so that the bound grows with NEQ), a message that names the
-// cause: for a nearly incompressible solid (c / G of 50 or more, PNU from
-// about 0.49) the near incompressibility (PNU and the ratio c / G) as well as
-// the supports; for any other, a weakly held or ill-conditioned solid (a
-// slender strip held at one end: a 1 x 2000 strip of 2 x 4000 4-node cells
-// at PNU = 0.3 pulled at its end reaches it) and the way (more supports, or
-// fewer equations along it). So a solid with PNU close to 0.5 held at its edges
+// cause: where the shear share 2 G / c of the diagonal itself lies within
+// 1e4 of that rounding (PNU within about 1e-9 of 0.5 on small meshes), the
+// near incompressibility (PNU and the ratio c / G) as well as the supports;
+// for any other, a weakly held or ill-conditioned solid (a slender strip
+// held at one end: a 1 x 2000 strip of 2 x 4000 square 4-node cells pulled
+// at its end reaches it at PNU = 0.3 and 0.49 alike, its pivot 2.7e-10 and
+// 1.1e-10 of the diagonal) and the way (more supports, or fewer equations
+// along it: the strip solves in 2 x 2000 cells at PNU = 0.3, in 2 x 250 at
+// 0.49, where the larger diagonal takes more of the bending's digits). So a solid with PNU close to 0.5 held at its edges
 // solves (PNU = 0.4999999999 on a strip), where a floor against the whole
 // diagonal, which grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)), took its
 // locking for a rigid motion. Static element arrays, one vector of the NEQ

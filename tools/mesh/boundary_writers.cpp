@@ -8,6 +8,7 @@
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {
@@ -16,8 +17,8 @@ namespace {
 
 constexpr int UNIT = 100;
 const std::string OGRANIC = "OGRANIC.DAT";
-constexpr const char* CARD7 = "(I10,5I5,3(1X,F15.7),I5)";
-constexpr const char* CARD5 = "(I10,5I5,3(1X,F15.5),I5)";
+constexpr const char* F7 = "F15.7";
+constexpr const char* F5 = "F15.5";
 
 // The counts of the interior nodes of brick and quadrilateral meshes.
 constexpr std::int32_t BRICK_INTERIOR = 8;
@@ -71,17 +72,31 @@ void node_card(const char* layout, std::int32_t n, const std::int32_t (&code)[5]
                   scale[1] * CORD(2, n), scale[2] * CORD(3, n), mark});
 }
 
+// The layout of the node cards (I10,5I5,3(1X,FIELD),I5) (without the last
+// I5 for OGRAN4, TAIL false): FIELD unless it would move a written node (the
+// coordinates times SCALE) by more than 1e-3 of its elements' shortest edge
+// (NEL null: of the distance to its nearest node) or join two, then
+// 1PE24.16 and a console line (written_field).
+std::string card_layout(const char* routine, const RView2& CORD, const IView2* NEL, std::int32_t NDIM,
+                        std::int32_t NP, std::int32_t NET, const double (&scale)[3], const char* field,
+                        bool tail = true) {
+  const WrittenNodes c(CORD, NEL, NDIM, NP, NET, scale);
+  return "(I10,5I5,3(1X," + std::string(written_field(routine, "NODE CARDS", c.W, c.nodes, c.size, field)) +
+         (tail ? "),I5)" : "))");
+}
+
 // The count-based writers: the codes of node n from its count.
 template <class Codes>
 void write_by_counts(const char* routine, const RView2& CORD, const IView2& NEL, std::int32_t NDIM,
-                     std::int32_t NP, std::int32_t NET, std::span<std::int32_t> MARK, const char* layout,
+                     std::int32_t NP, std::int32_t NET, std::span<std::int32_t> MARK, const char* field,
                      const double (&scale)[3], Codes codes) {
   membership_counts(NEL, NDIM, NP, NET, MARK);
+  const std::string layout = card_layout(routine, CORD, &NEL, NDIM, NP, NET, scale, field);
   open_tool_file(routine, UNIT, OGRANIC);
   for (std::int32_t n = 1; n <= NP; ++n) {
     std::int32_t code[5];
     codes(n, at(MARK, n), code);
-    node_card(layout, n, code, CORD, scale, at(MARK, n));
+    node_card(layout.c_str(), n, code, CORD, scale, at(MARK, n));
   }
   fio::close_unit(UNIT);
 }
@@ -101,7 +116,7 @@ void OGRAN1(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   std::vector<char> driven(static_cast<std::size_t>(NP) + 1, 0);
   for (std::int32_t j = 1; j <= NUMZAD; ++j)
     if (ZADVR[static_cast<std::size_t>(j - 1)] > 1.0) driven[static_cast<std::size_t>(NZAD(1, j))] = 1;
-  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, CARD7, AS_IS,
+  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, F7, AS_IS,
                   [&](std::int32_t n, std::int32_t count, std::int32_t (&code)[5]) {
                     const std::int32_t c = count != BRICK_INTERIOR && !driven[static_cast<std::size_t>(n)];
                     code[0] = code[1] = code[2] = c;
@@ -146,9 +161,10 @@ void OGRAN2(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
       if (!found)
         for (int k : FACES[f]) at(MARK, NEL(k, i)) = 1;
     }
+  const std::string layout = card_layout(R, CORD, &NEL, 8, NP, NET, AS_IS, F7);
   for (std::int32_t n = 1; n <= NP; ++n) {
     const std::int32_t m = at(MARK, n) == 1 ? 1 : 0;
-    node_card(CARD7, n, {m, m, m, 1, 1}, CORD, AS_IS, at(MARK, n));
+    node_card(layout.c_str(), n, {m, m, m, 1, 1}, CORD, AS_IS, at(MARK, n));
   }
   fio::close_unit(UNIT);
 }
@@ -159,7 +175,7 @@ void OGRAN3(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   // The temperature is fixed on the last 1,594 nodes (the outlet of its mesh).
   static constexpr std::int32_t OUTLET_NODES = 1594;
   check_mesh(R, CORD, NEL, NDIM, NP, NET, MARK);
-  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, CARD5, {1.0, 10.0, 1.0},
+  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, F5, {1.0, 10.0, 1.0},
                   [&](std::int32_t n, std::int32_t count, std::int32_t (&code)[5]) {
                     const std::int32_t c = count < BRICK_INTERIOR;
                     code[0] = code[1] = code[2] = c;
@@ -181,9 +197,10 @@ void OGRAN4(const RView2& CORD, const IView2& /*UNUSED2*/, std::int32_t /*UNUSED
   for (std::int32_t n = 1; n <= NP; ++n) at(MARK, n) = 0;
   for (std::int32_t j = 1; j <= NUMZAD; ++j)
     if (NZAD(2, j) == 5) at(MARK, NZAD(1, j)) = 1;
+  // No element table: each node measured against its nearest node.
+  const std::string layout = card_layout(R, CORD, nullptr, 0, NP, 0, AS_IS, F7, false);
   for (std::int32_t n = 1; n <= NP; ++n)
-    fio::write_fmt(UNIT, "(I10,5I5,3(1X,F15.7))",
-                   {n, 0, 0, 0, 1, at(MARK, n), CORD(1, n), CORD(2, n), CORD(3, n)});
+    fio::write_fmt(UNIT, layout, {n, 0, 0, 0, 1, at(MARK, n), CORD(1, n), CORD(2, n), CORD(3, n)});
   end_tool_run(UNIT);
 }
 
@@ -191,7 +208,7 @@ void OGRAN5(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
             std::span<std::int32_t> MARK) {
   static constexpr const char* R = "OGRAN5";
   check_mesh(R, CORD, NEL, NDIM, NP, NET, MARK);
-  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, CARD7, {3.0, 3.0, 3.0},
+  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, F7, {3.0, 3.0, 3.0},
                   [&](std::int32_t, std::int32_t count, std::int32_t (&code)[5]) {
                     const std::int32_t c = count < BRICK_INTERIOR;
                     code[0] = code[1] = code[2] = c;
@@ -204,7 +221,7 @@ void OGRAN6(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
             std::span<std::int32_t> MARK) {
   static constexpr const char* R = "OGRAN6";
   check_mesh(R, CORD, NEL, NDIM, NP, NET, MARK);
-  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, CARD5, AS_IS,
+  write_by_counts(R, CORD, NEL, NDIM, NP, NET, MARK, F5, AS_IS,
                   [&](std::int32_t, std::int32_t count, std::int32_t (&code)[5]) {
                     const std::int32_t c = count < QUAD_INTERIOR;
                     code[0] = code[1] = c;
@@ -244,9 +261,14 @@ void WRFLUX(const RView2& CORD, const IView2& /*UNUSED2*/, std::int32_t /*UNUSED
   static constexpr const char* R = "WRFLUX";
   require_count(R, "the number of nodes NP", NP, 0, "it cannot be negative");
   require_view(R, "CORD", CORD, 3, NP);
+  // The file is a bare list of coordinates, no deck card: its layout stays,
+  // and the console says when E13.5 moves or joins the nodes it lists (each
+  // against the distance to its nearest node, as scaled).
+  static constexpr double SCALE[3] = {300.0, 300.0, 600.0};
+  const WrittenNodes c(CORD, nullptr, 0, NP, 0, SCALE);
   open_tool_file(R, UNIT, "FLUX.DAT");
-  for (std::int32_t n = 1; n <= NP; ++n)
-    fio::write_fmt(UNIT, "(3(E13.5,1X))", {300.0 * CORD(1, n), 300.0 * CORD(2, n), 600.0 * CORD(3, n)});
+  report_fixed_field(R, "FLUX.DAT", c.W, c.nodes, c.size, "E13.5");
+  for (std::int32_t n = 1; n <= NP; ++n) fio::write_fmt(UNIT, "(3(E13.5,1X))", {c.W(1, n), c.W(2, n), c.W(3, n)});
   end_tool_run(UNIT);
 }
 

@@ -31,7 +31,16 @@
 // (values, order and decimals kept): node cards (I10,5I5,3(1X,F15.d),I5) with
 // d = 7 (OGRAN1, 2, 4, 5) or 5 (OGRAN3, 6), from 6I5,3F10.d,I5, whose
 // coordinates join the code before them when negative or of two digits and
-// turn to asterisks from 100; WR3DDT's faces (5I10), from 6I5.
+// turn to asterisks from 100; WR3DDT's faces (5I10), from 6I5. Where F15.d
+// would move a written node (the coordinates as scaled) by more than 1e-3 of
+// its elements' shortest edge (OGRAN4, without elements: of its distance to
+// the nearest node) or write two nodes at one place (cells of 12 um at
+// x = 0.1: F15.5 moved them by 0.38 cells), the node cards carry 1PE24.16,
+// which the deck's free-layout node cards read back exactly, and one console
+// line says so (written_field in hex_refine.hpp); ordinary meshes keep their
+// files. FLUX.DAT is a bare list of coordinates, no deck card: it keeps
+// 3(E13.5,1X), and one console line says when that moves a node by more than
+// 1e-3 of its distance to the nearest node or writes two at one place.
 #pragma once
 #include <cstdint>
 #include <span>

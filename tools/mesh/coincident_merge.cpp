@@ -28,11 +28,13 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   require_records(R, NZAD, NUMZAD, NP);
   require_span(R, "ZADVR", ZADVR, NUMZAD);
 
-  // The tolerance follows each element's own size, and a merge that would
-  // collapse an element stops before the file is opened.
+  // The tolerance is 0.001 unless that would join two nodes of an element
+  // (cells below a millimetre or so), then it follows the element's own
+  // size; a merge that would collapse an element stops before the file is
+  // opened.
   std::vector<double> size(static_cast<std::size_t>(NP)), tol(static_cast<std::size_t>(NP));
   node_sizes(CORD, NP, NEL, NDIM, NDIM, NET, size);
-  tolerances_of_sizes(size, TOLERANCE, tol);
+  node_tolerances(CORD, NP, NEL, NDIM, NDIM, NET, TOLERANCE, tol);
   const std::int32_t remaining = merge_coincident(CORD, NP, tol, NEW);
   refuse_joined_nodes(R, NEL, NDIM, NET, NEW, tol);
   open_tool_file(R, UNIT, "MERGE.DAT");

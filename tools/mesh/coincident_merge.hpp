@@ -1,7 +1,7 @@
 // WRMRG0: merges the nodes of a mesh held in memory that lie at one place
-// (within 0.001 in each coordinate, or 1e-3 of an element's shortest distance
-// between two of its nodes where that is less: node_tolerances in
-// hex_refine.hpp), renumbers the remaining nodes, rewrites
+// (within 0.001 in each coordinate; in an element where 0.001 would join two
+// of its own nodes, 1e-3 of its shortest distance between two of its nodes
+// where that is less: node_tolerances in hex_refine.hpp), renumbers the remaining nodes, rewrites
 // the element table with the new numbers and writes nodes, elements and
 // prescribed values as a deck fragment to "MERGE.DAT" on unit 34, which it
 // closes before it returns (it does not end the run).

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {
@@ -19,6 +22,17 @@ const std::string INPUT_FILE = "INPUT.DAT";
 constexpr int MIRROR_UNIT = 777;
 
 constexpr const char* NODE_CARD = "(I10,5I5,3E13.5)";
+constexpr const char* WIDE_NODE_CARD = "(I10,5I5,3(1X,1PE24.16))";
+
+// NODE_CARD where E13.5 holds the written nodes (within 1e-3 of their
+// shortest edge, none joined), else WIDE_NODE_CARD with its console line.
+const char* node_card_of(const char* routine, const RView2& W, std::span<const std::int32_t> nodes,
+                         std::span<const double> size) {
+  return written_field(routine, "NODE CARDS", W, nodes, size, "E13.5") == "E13.5" ? NODE_CARD : WIDE_NODE_CARD;
+}
+const char* node_card_of(const char* routine, const WrittenNodes& c) {
+  return node_card_of(routine, c.W, c.nodes, c.size);
+}
 
 // WRINPD's target mesh: 101 cross-sections of 116 nodes, a pressure node for
 // each of at most 10,000 elements, 100 after each of the first 100 sections.
@@ -70,17 +84,19 @@ void WRINPD(const RView2& CORD, std::int32_t NP, const IView2& ID, const IView2&
   check_rows(R, NDIM, 8, NEL, NET, NP, CORD);
   require_view(R, "ID", ID, 3, NP);
 
+  const WrittenNodes written(CORD, &NEL, 8, NP, NET);
   open_tool_file(R, INPUT_UNIT, INPUT_FILE);
+  const char* layout = node_card_of(R, written);
   fio::write_free(IUNIT, {"CVOROVI"});
   std::int32_t generated = NP;
   for (std::int32_t k = 1; k <= SECTIONS; ++k) {
     for (std::int32_t n = SECTION * (k - 1) + 1; n <= SECTION * k; ++n)
-      fio::write_fmt(IUNIT, NODE_CARD,
+      fio::write_fmt(IUNIT, layout,
                      {n, fixed_code(ID(1, n)), fixed_code(ID(2, n)), fixed_code(ID(3, n)), 1, 1,
                       CORD(1, n), CORD(2, n), CORD(3, n)});
     if (k == SECTIONS) break;
     for (std::int32_t m = 1; m <= PRESSURE_NODES_A_SECTION; ++m)
-      fio::write_fmt(IUNIT, NODE_CARD, {++generated, 1, 1, 1, 0, 1, 0.0, 0.0, 0.0});
+      fio::write_fmt(IUNIT, layout, {++generated, 1, 1, 1, 0, 1, 0.0, 0.0, 0.0});
   }
   fio::write_free(IUNIT, {"ELEMENTS"});
   for (std::int32_t i = 1; i <= NET; ++i)
@@ -100,16 +116,23 @@ void WRDECK(const RView2& CORD, std::int32_t NP, const IView2& /*ID*/, const IVi
   fio::write_free(IUNIT, {"elements"});
   for (std::int32_t e = 1; e <= NET; ++e)
     fio::write_fmt(IUNIT, "(7I10)", {e, NEL(1, e), NEL(2, e), NEL(3, e), NEL(4, e), NP + e});
-  fio::write_free(IUNIT, {"nodes"});
+  // The centres, each measured against its own element's shortest edge.
+  const std::size_t net = static_cast<std::size_t>(NET);
+  std::vector<double> centre(3 * net), size(net);
+  std::vector<std::int32_t> nodes(net);
+  const RView2 C(centre.data(), 3, NET);
   for (std::int32_t e = 1; e <= NET; ++e) {
-    double c[3];
     for (int d = 1; d <= 3; ++d) {
       double s = 0.0;
       for (int k = 1; k <= 4; ++k) s += CORD(d, NEL(k, e));
-      c[d - 1] = 0.25 * s;
+      C(d, e) = 0.25 * s;
     }
-    fio::write_fmt(IUNIT, NODE_CARD, {NP + e, 0, 0, 0, 1, 1, c[0], c[1], c[2]});
+    nodes[static_cast<std::size_t>(e - 1)] = e;
+    size[static_cast<std::size_t>(e - 1)] = record_size(CORD, NEL, 4, e);
   }
+  const char* layout = node_card_of(R, C, nodes, size);
+  fio::write_free(IUNIT, {"nodes"});
+  for (std::int32_t e = 1; e <= NET; ++e) fio::write_fmt(IUNIT, layout, {NP + e, 0, 0, 0, 1, 1, C(1, e), C(2, e), C(3, e)});
   end_tool_run(IUNIT, true);
 }
 
@@ -121,10 +144,13 @@ void WRU777(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   check_sum_fits(R, NP, NP, "the mirrored nodes NP + 1 ... 2 NP");
   check_sum_fits(R, NET, NET, "the mirrored elements NET + 1 ... 2 NET");
 
+  WrittenNodes mirror(CORD, &NEL, 8, NP, NET);
+  for (std::int32_t n = 1; n <= NP; ++n) mirror.W(2, n) = 0.0 - CORD(2, n);
+  const char* layout = node_card_of(R, mirror) == NODE_CARD ? "(I10,5I5,3(E13.5))" : WIDE_NODE_CARD;
   for (std::int32_t n = 1; n <= NP; ++n)
-    fio::write_fmt(MIRROR_UNIT, "(I10,5I5,3(E13.5))",
+    fio::write_fmt(MIRROR_UNIT, layout,
                    {NP + n, fixed_code(ID(1, n)), fixed_code(ID(2, n)), fixed_code(ID(3, n)), 1, 1,
-                    CORD(1, n), 0.0 - CORD(2, n), CORD(3, n)});
+                    mirror.W(1, n), mirror.W(2, n), mirror.W(3, n)});
   // The mirror turns a hexahedron inside out; taking the face 5-6-7-8 first
   // turns it back.
   for (std::int32_t e = 1; e <= NET; ++e)
@@ -141,12 +167,17 @@ void WRINP2(const RView2& CORD, std::int32_t NP, const IView2& ID) {
   require_view(R, "ID", ID, 5, NP);
 
   auto on_plane = [&](std::int32_t n) { return std::fabs(CORD(1, n) - PLANE_X) < PLANE_TOLERANCE; };
+  // No element table: each node is measured against its nearest node.
+  const WrittenNodes written(CORD, nullptr, 0, NP, 0);
   open_tool_file(R, INPUT_UNIT, INPUT_FILE);
+  const std::string layout = "(I10,5(3X,I2),3(1X," +
+                             std::string(written_field(R, "NODE CARDS", written.W, written.nodes, written.size,
+                                                       "1PE10.3")) +
+                             "),2I2)";
   for (std::int32_t n = 1; n <= NP; ++n) {
     std::int32_t c1 = fixed_code(ID(1, n)), c2 = fixed_code(ID(2, n)), c5 = fixed_code(ID(5, n));
     if (on_plane(n)) c1 = c2 = c5 = 1;
-    fio::write_fmt(INPUT_UNIT, "(I10,5(3X,I2),3(1X,1PE10.3),2I2)",
-                   {n, c1, c2, 1, 1, c5, CORD(1, n), CORD(2, n), CORD(3, n)});
+    fio::write_fmt(INPUT_UNIT, layout, {n, c1, c2, 1, 1, c5, CORD(1, n), CORD(2, n), CORD(3, n)});
   }
   fio::write_free(INPUT_UNIT, {"C NNODE, INDPR, ITIMF, VALUE"});
   const double value = static_cast<double>(1.0f);

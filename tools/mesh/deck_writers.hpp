@@ -31,6 +31,16 @@
 // a blank between them; WRINP3's records (6I10), from 6(I5). WRU777 writes
 // the corners of a mirrored hexahedron 5-8 before 1-4, so that it keeps the
 // orientation (and the sign of its volume) of the original.
+//
+// The node cards keep their field (E13.5 of WRINPD, WRDECK, WRU777; 1PE10.3
+// of WRINP2) unless it would move a written node by more than 1e-3 of its
+// elements' shortest edge (a WRDECK centre: of its element's; WRINP2, without
+// elements: of its distance to the nearest node) or write two nodes at one
+// place (cells of 1.2 at x = 1e5: E13.5 moved them by 3-4 cells and joined
+// thousands); then every card of the block carries 1PE24.16, which the deck's
+// free-layout node cards read back exactly, as (I10,5I5,3(1X,1PE24.16)) (WRINP2
+// (I10,5(3X,I2),3(1X,1PE24.16),2I2)), and one console line says so
+// (written_field in hex_refine.hpp). Ordinary meshes keep their files.
 #pragma once
 #include <cstdint>
 

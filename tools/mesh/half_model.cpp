@@ -2,11 +2,14 @@
 #include "tools/mesh/half_model.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {
@@ -16,8 +19,14 @@ void OGRAN7(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
             std::int32_t NUMZAD) {
   static constexpr const char* R = "OGRAN7";
   static constexpr int UNIT = 100;
+  // Within KEEP of the plane a node is kept, within ON_PLANE its w is fixed;
+  // each at most a share of the node's shortest edge (1e-3 and 1e-2 of it),
+  // so that in cells of micrometres the layers next to the plane are not
+  // taken for the plane (cells of 0.01 and more keep the constants).
   static constexpr double KEEP = 0.00001;
   static constexpr double ON_PLANE = 0.0001;
+  static constexpr double KEEP_SHARE = 1.0e-3;
+  static constexpr double ON_PLANE_SHARE = 1.0e-2;
   static constexpr std::int32_t CORNERS = 8;
   enum : std::int32_t { DROPPED = 0, KEPT = 1, PULLED = 2 };
 
@@ -33,9 +42,15 @@ void OGRAN7(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   require_span(R, "ZADVR", ZADVR, NUMZAD);
 
   for (std::int32_t n = 1; n <= NP; ++n) W(1, n) = W(2, n) = DROPPED;
+  // The shortest edge of each node's bricks, from the mesh as it was given.
+  WrittenNodes cells(CORD, &NEL, CORNERS, NP, NET);
+  auto near_plane = [&](std::int32_t n, double limit, double share) {
+    const double size = cells.size[static_cast<std::size_t>(n - 1)];
+    return std::fabs(CORD(3, n)) < std::min(limit, share * size);
+  };
   open_tool_file(R, UNIT, "OGRANIC.DAT");
   for (std::int32_t n = 1; n <= NP; ++n)
-    if (std::fabs(CORD(3, n)) < KEEP || CORD(3, n) > 0.0) W(1, n) = KEPT;
+    if (near_plane(n, KEEP, KEEP_SHARE) || CORD(3, n) > 0.0) W(1, n) = KEPT;
 
   // Pull the dropped nodes of partly cut elements onto the plane.
   for (std::int32_t e = 1; e <= NET; ++e) {
@@ -55,18 +70,25 @@ void OGRAN7(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
     }
   }
 
-  std::int32_t* C = HALFCD.C;
-  std::int32_t nodes = 0;
+  // The node cards keep F15.7 unless it would move a written node by more
+  // than 1e-3 of its shortest edge or join two (written_field).
+  std::vector<std::int32_t> kept_nodes;
   for (std::int32_t n = 1; n <= NP; ++n) {
     if (W(1, n) == DROPPED) continue;
+    kept_nodes.push_back(n);
+    for (int d = 1; d <= 3; ++d) cells.W(d, n) = CORD(d, n);
+  }
+  const std::string layout = node_card_layout(R, cells.W, kept_nodes, cells.size, "F15.7");
+  std::int32_t* C = HALFCD.C;
+  std::int32_t nodes = 0;
+  for (const std::int32_t n : kept_nodes) {
     W(2, n) = ++nodes;
     for (int k = 1; k <= 5; ++k) {
       if (ID(k, n) == 0) C[k - 1] = 1;
       else if (ID(k, n) > 0) C[k - 1] = 0;
     }
-    if (std::fabs(CORD(3, n)) < ON_PLANE) C[2] = 1;
-    fio::write_fmt(UNIT, "(I10,5I5,3(1X,F15.7))",
-                   {nodes, C[0], C[1], C[2], C[3], C[4], CORD(1, n), CORD(2, n), CORD(3, n)});
+    if (near_plane(n, ON_PLANE, ON_PLANE_SHARE)) C[2] = 1;
+    fio::write_fmt(UNIT, layout, {nodes, C[0], C[1], C[2], C[3], C[4], CORD(1, n), CORD(2, n), CORD(3, n)});
   }
   fio::write_free(UNIT, {"C NODES", nodes});
 

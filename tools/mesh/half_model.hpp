@@ -1,6 +1,7 @@
 // OGRAN7: the half-model cut writer. It cuts a brick mesh held in memory at
 // the plane z = 0, keeps the half with z >= 0 (nodes within 0.00001 of the
-// plane included), pulls the dropped nodes of partly cut elements (five to
+// plane included, or within 1e-3 of the node's shortest edge where that is
+// less), pulls the dropped nodes of partly cut elements (five to
 // seven nodes kept) onto the plane, renumbers the kept nodes and writes
 // them, the elements kept whole and their prescribed values to
 // "OGRANIC.DAT" on unit 100, which it closes before it returns. The velocity
@@ -16,7 +17,10 @@
 // where positive, and repeating the code of the node written before it where
 // negative (the code vector HALFCD carries on from node to node and from
 // call to call; 0 at program start); code 3 is fixed within 0.0001 of the
-// plane.
+// plane, or within 1e-2 of the node's shortest edge where that is less (cells
+// of 0.01 and more keep both constants; in cells of 12 um the fixed 1e-4 had
+// fixed w on the layer above the plane, in cells of 1.2 um the fixed 1e-5 had
+// kept the layer below it).
 //
 // What a caller supplies: CORD(3, NP), NEL(>= NDIM, NET) with NDIM >= 8,
 // ID(>= 5, NP) equation numbers, W(2, NP) work (out: W(1, n) the node's state,
@@ -29,7 +33,10 @@
 // (values, order and labels kept): node cards (I10,5I5,3(1X,F15.7)), element
 // cards (10I10) and prescribed values (I10,2I5,1X,F15.7), from 6I5,3F10.7,I5,
 // 10I5 and 3I5,F10.7. Each block is followed by its label and count ("C
-// NODES", "C ELEMENTS", "C PRESCRIBED VELOCITY ") in free layout.
+// NODES", "C ELEMENTS", "C PRESCRIBED VELOCITY ") in free layout. The node
+// cards carry 1PE24.16 where F15.7 would move a node by more than 1e-3 of its
+// shortest edge or join two, with one console line (written_field in
+// hex_refine.hpp).
 #pragma once
 #include <cstdint>
 #include <span>

@@ -339,75 +339,185 @@ double record_size(const RView2& XYZ, const IView2& REC, std::int32_t corners, s
   return best;
 }
 
-void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
-                std::int32_t corners, std::int32_t NET, std::span<double> SIZE) {
-  constexpr double INF = std::numeric_limits<double>::infinity();
+namespace {
+
+// OUT(n) = the least VALUE(e) of the records e that hold node n among their
+// first ENTRIES; a node of no record takes the least of all (NONE without
+// records).
+template <class Value>
+void least_of_records(std::int32_t N, const IView2& REC, std::int32_t entries, std::int32_t NET, double none,
+                      Value value, std::span<double> OUT) {
   const std::size_t n = static_cast<std::size_t>(std::max(N, 0));
-  for (std::size_t j = 0; j < n; ++j) SIZE[j] = INF;
+  for (std::size_t j = 0; j < n; ++j) OUT[j] = std::numeric_limits<double>::infinity();
   std::vector<bool> held(n, false);
-  double smallest = INF;
+  double smallest = none;
   for (std::int32_t e = 1; e <= NET; ++e) {
-    // A record whose nodes all lie at one place has no size of its own (INF).
-    const double L = record_size(XYZ, REC, corners, e);
-    smallest = std::min(smallest, L);
+    const double v = value(e);
+    smallest = std::min(smallest, v);
     for (std::int32_t k = 1; k <= entries; ++k) {
       const std::size_t j = static_cast<std::size_t>(REC(k, e) - 1);
-      SIZE[j] = std::min(SIZE[j], L);
+      OUT[j] = std::min(OUT[j], v);
       held[j] = true;
     }
   }
-  // A node of no record takes the smallest size of the mesh.
   for (std::size_t j = 0; j < n; ++j)
-    if (!held[j]) SIZE[j] = smallest;
+    if (!held[j]) OUT[j] = smallest;
+}
+
+}  // namespace
+
+void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                std::int32_t corners, std::int32_t NET, std::span<double> SIZE) {
+  // A record whose nodes all lie at one place has no size of its own (INF).
+  least_of_records(N, REC, entries, NET, std::numeric_limits<double>::infinity(),
+                   [&](std::int32_t e) { return record_size(XYZ, REC, corners, e); }, SIZE);
+}
+
+// Whether T, in place of the smaller tolerance TSMALL, would join two
+// differently numbered nodes among the first ENTRIES of record e: two nodes
+// at least TSMALL apart in some coordinate (which TSMALL keeps apart) but
+// less than T apart in every one.
+bool joins_within_record(const RView2& XYZ, const IView2& REC, std::int32_t entries, std::int32_t e,
+                         double TSMALL, double T) {
+  for (std::int32_t a = 1; a <= entries; ++a)
+    for (std::int32_t b = a + 1; b <= entries; ++b) {
+      const std::int32_t p = REC(a, e), q = REC(b, e);
+      if (p == q) continue;
+      double apart = 0.0;
+      for (int k = 1; k <= 3; ++k) apart = std::max(apart, std::fabs(XYZ(k, p) - XYZ(k, q)));
+      if (apart >= TSMALL && apart < T) return true;
+    }
+  return false;
 }
 
 void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
                      std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL) {
-  node_sizes(XYZ, N, REC, entries, corners, NET, TOL);
-  tolerances_of_sizes(TOL.first(static_cast<std::size_t>(std::max(N, 0))), T, TOL);
+  least_of_records(N, REC, entries, NET, T,
+                   [&](std::int32_t e) {
+                     const double L = record_size(XYZ, REC, corners, e);
+                     const double t = std::isfinite(L) ? std::min(T, RELATIVE_MERGE_TOLERANCE * L) : T;
+                     return t < T && !joins_within_record(XYZ, REC, entries, e, t, T) ? T : t;
+                   },
+                   TOL);
 }
 
-void tolerances_of_sizes(std::span<const double> SIZE, double T, std::span<double> TOL) {
-  for (std::size_t j = 0; j < SIZE.size(); ++j)
-    TOL[j] = std::isfinite(SIZE[j]) ? std::min(T, RELATIVE_MERGE_TOLERANCE * SIZE[j]) : T;
-}
-
-bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> nodes,
-                              std::span<const double> SIZE, std::string_view field) {
+WrittenMoves written_moves(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<const double> SIZE,
+                           std::string_view field, bool distinct) {
   const std::string layout = "(3(1X," + std::string(field) + "))";
+  WrittenMoves m;
   std::vector<std::array<double, 3>> written;
   written.reserve(nodes.size());
   for (const std::int32_t n : nodes) {
-    const std::vector<std::string> line =
-        fio::format_lines(layout, {XYZ(1, n), XYZ(2, n), XYZ(3, n)});
+    std::vector<std::string> line = fio::format_lines(layout, {XYZ(1, n), XYZ(2, n), XYZ(3, n)});
+    // A D exponent (D13.5) reads as an E one.
+    if (!line.empty())
+      for (char& ch : line.front())
+        if (ch == 'D') ch = 'E';
     std::array<double, 3> w{};
     const char* p = line.empty() ? "" : line.front().c_str();
     for (int k = 0; k < 3; ++k) {
       char* end = nullptr;
       w[k] = std::strtod(p, &end);
       // A field the reader cannot take back (asterisks) holds nothing.
-      if (end == p) return false;
+      if (end == p) {
+        m.unreadable = true;
+        return m;
+      }
       p = end;
       const double moved = std::fabs(w[k] - XYZ(k + 1, n));
       const double size = SIZE[static_cast<std::size_t>(n - 1)];
-      if (!(moved <= WRITTEN_SHARE * size) && moved > 0.0) return false;
+      if (moved > 0.0) m.share = std::max(m.share, size > 0.0 ? moved / size : std::numeric_limits<double>::infinity());
     }
     written.push_back(w);
   }
-  // Two kept nodes are distinct nodes: the file must keep them apart.
+  if (!distinct) return m;
+  // Two written nodes are distinct nodes: the file must keep them apart.
   std::sort(written.begin(), written.end());
-  return std::adjacent_find(written.begin(), written.end()) == written.end();
+  for (std::size_t a = 0; a < written.size();) {
+    std::size_t b = a + 1;
+    while (b < written.size() && written[b] == written[a]) ++b;
+    if (b - a > 1) m.joined += static_cast<std::int64_t>(b - a);
+    a = b;
+  }
+  return m;
+}
+
+bool WrittenMoves::holds() const { return !unreadable && !(share > WRITTEN_SHARE) && joined == 0; }
+
+bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> nodes,
+                              std::span<const double> SIZE, std::string_view field) {
+  return written_moves(XYZ, nodes, SIZE, field).holds();
+}
+
+std::string_view written_field(std::string_view routine, std::string_view what, const RView2& XYZ,
+                               std::span<const std::int32_t> nodes, std::span<const double> SIZE,
+                               std::string_view field, bool distinct) {
+  if (written_moves(XYZ, nodes, SIZE, field, distinct).holds()) return field;
+  fio::write_free(fio::CONSOLE_OUT,
+                  {" " + std::string(routine) + ": THE " + std::string(what) + " ARE WRITTEN IN " +
+                   FULL_PRECISION_FIELD + ": IN " + std::string(field) +
+                   (distinct ? " THE COORDINATES WOULD MOVE A NODE BY MORE THAN " + real_text(WRITTEN_SHARE) +
+                                   " OF ITS SHORTEST EDGE, OR JOIN TWO NODES"
+                             : " THE VALUES WOULD MOVE BY MORE THAN " + real_text(WRITTEN_SHARE) +
+                                   " OF THE LARGEST OF THEM")});
+  return FULL_PRECISION_FIELD;
 }
 
 std::string node_card_layout(std::string_view routine, const RView2& XYZ, std::span<const std::int32_t> nodes,
                              std::span<const double> SIZE, std::string_view field) {
-  const bool holds = written_coordinates_hold(XYZ, nodes, SIZE, field);
-  if (!holds)
-    fio::write_free(fio::CONSOLE_OUT,
-                    {" " + std::string(routine) + ": THE NODE CARDS ARE WRITTEN IN " + FULL_PRECISION_FIELD +
-                     ": IN " + std::string(field) + " THE COORDINATES WOULD MOVE A NODE BY MORE THAN " +
-                     real_text(WRITTEN_SHARE) + " OF ITS SHORTEST EDGE, OR JOIN TWO NODES"});
-  return "(I10,5I5,3(1X," + std::string(holds ? field : std::string_view(FULL_PRECISION_FIELD)) + "))";
+  return "(I10,5I5,3(1X," + std::string(written_field(routine, "NODE CARDS", XYZ, nodes, SIZE, field)) + "))";
+}
+
+void report_fixed_field(std::string_view routine, std::string_view file, const RView2& XYZ,
+                        std::span<const std::int32_t> nodes, std::span<const double> SIZE, std::string_view field) {
+  const WrittenMoves m = written_moves(XYZ, nodes, SIZE, field);
+  if (m.holds() || m.unreadable) return;
+  fio::write_free(fio::CONSOLE_OUT,
+                  {" " + std::string(routine) + ": \"" + std::string(file) + "\" KEEPS ITS LAYOUT " +
+                   std::string(field) + ", WHICH MOVES A NODE BY UP TO " + real_text(m.share) +
+                   " OF ITS SHORTEST EDGE (OR OF ITS DISTANCE TO THE NEAREST NODE)" +
+                   (m.joined > 0 ? " AND WRITES " + std::to_string(m.joined) + " OF ITS " +
+                                       std::to_string(nodes.size()) + " NODES AT THE PLACE OF ANOTHER"
+                                 : std::string())});
+}
+
+WrittenNodes::WrittenNodes(const RView2& CORD, const IView2* NEL, std::int32_t NDIM, std::int32_t NP,
+                           std::int32_t NET, const double (&scale)[3])
+    : w(3 * static_cast<std::size_t>(std::max(NP, 0))), size(static_cast<std::size_t>(std::max(NP, 0))),
+      nodes(static_cast<std::size_t>(std::max(NP, 0))), W(w.data(), 3, NP) {
+  for (std::int32_t j = 1; j <= NP; ++j) {
+    nodes[static_cast<std::size_t>(j - 1)] = j;
+    for (int d = 1; d <= 3; ++d) W(d, j) = scale[d - 1] * CORD(d, j);
+  }
+  if (NEL)
+    node_sizes(W, NP, *NEL, NDIM, NDIM, NET, size);
+  else
+    nearest_spacing(W, nodes, size);
+}
+
+void nearest_spacing(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<double> SIZE) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  std::vector<std::int32_t> order(nodes.begin(), nodes.end());
+  std::sort(order.begin(), order.end(), [&](std::int32_t p, std::int32_t q) { return XYZ(1, p) < XYZ(1, q); });
+  std::vector<double> best(order.size(), INF);
+  auto distance = [&](std::int32_t p, std::int32_t q) {
+    double d2 = 0.0;
+    for (int k = 1; k <= 3; ++k) d2 += (XYZ(k, p) - XYZ(k, q)) * (XYZ(k, p) - XYZ(k, q));
+    return std::sqrt(d2);
+  };
+  // Each node looks along x in both directions as far as its nearest
+  // neighbour so far lies.
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t j = i + 1; j < order.size() && XYZ(1, order[j]) - XYZ(1, order[i]) < best[i]; ++j) {
+      const double d = distance(order[i], order[j]);
+      if (d > 0.0 && d < best[i]) best[i] = d;
+    }
+    for (std::size_t j = i; j-- > 0 && XYZ(1, order[i]) - XYZ(1, order[j]) < best[i];) {
+      const double d = distance(order[i], order[j]);
+      if (d > 0.0 && d < best[i]) best[i] = d;
+    }
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) SIZE[static_cast<std::size_t>(order[i] - 1)] = best[i];
 }
 
 bool joined_places(const std::int32_t* nodes, int count, std::span<const std::int32_t> NEWNUM, int& a, int& b) {

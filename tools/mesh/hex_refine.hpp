@@ -25,8 +25,9 @@
 // generate_nodes adds G nodes in every hexahedron, each at a provisional
 // number of its own; merge_coincident merges
 // nodes within a per-coordinate box tolerance (the lowest-numbered node of a
-// group is kept), the tolerance taken relative to each hexahedron's shortest
-// edge (node_tolerances) and a merge that would join two nodes of one
+// group is kept), the tolerance that of the converter unless it would join
+// two nodes of one hexahedron, then relative to its shortest edge
+// (node_tolerances), and a merge that would join two nodes of one
 // written element refused (refuse_joined); renumber_records carries the merge into the records, and
 // order_by_height gives the order of the node cards (ascending third
 // coordinate, ties in the order of the exchange sort). Both give exactly the
@@ -37,6 +38,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/work_array.hpp"
 
@@ -115,42 +117,81 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
 std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
                               std::span<std::int32_t> NEWNUM);
 
-// The merge tolerance of a record is min(T, RELATIVE_MERGE_TOLERANCE * L), L
-// the shortest distance between two differently numbered nodes among its
-// first CORNERS entries (for a hexahedron its shortest edge), so that a fixed
-// tolerance written for cells of ordinary size cannot swallow cells of 10 um
-// in metres. TOL(n) of node n is the smallest tolerance of the records that
-// hold it among their first ENTRIES; a node of no record takes the smallest
-// tolerance of all. Cells of edge 0.025 and more (T = 2.5e-5) or 1 and more
-// (T = 0.001) keep T.
+// The merge tolerance of a record is T, the tolerance its converter was
+// written with, wherever T joins no two nodes of the record (two of its
+// first ENTRIES nodes that lie apart, less than T from each other in every
+// coordinate); otherwise min(T, RELATIVE_MERGE_TOLERANCE * L), L the shortest
+// distance between two differently numbered nodes among its first CORNERS
+// entries (for a hexahedron its shortest edge), so that a fixed tolerance
+// written for cells of ordinary size cannot swallow cells of 10 um in metres
+// and still joins the near-coincident nodes of cells of 0.01 or 0.1. TOL(n)
+// of node n is the smallest tolerance of the records that hold it among
+// their first ENTRIES; a node of no record takes the smallest tolerance of
+// all (T without records).
 inline constexpr double RELATIVE_MERGE_TOLERANCE = 1.0e-3;
-// SIZE(n): the smallest size L (as above) of the records that hold node n
-// among their first ENTRIES; a node of no record takes the smallest size of
-// all, and a node of records without size none (infinity).
-void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
-                std::int32_t corners, std::int32_t NET, std::span<double> SIZE);
-// TOL(n) = min(T, RELATIVE_MERGE_TOLERANCE * SIZE(n)), T where SIZE(n) is
-// infinite (TOL may be SIZE).
-void tolerances_of_sizes(std::span<const double> SIZE, double T, std::span<double> TOL);
 void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
                      std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL);
+// The size L of record e (as above; infinity when its nodes lie at one
+// place).
+double record_size(const RView2& XYZ, const IView2& REC, std::int32_t corners, std::int32_t e);
+// SIZE(n): the smallest size L (as above) of the records that hold node n
+// among their first ENTRIES; a node of no record takes the smallest size of
+// all, and a node of records without size none (infinity). The writers
+// measure what their fields move against it.
+void node_sizes(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                std::int32_t corners, std::int32_t NET, std::span<double> SIZE);
 
-// Whether the coordinates of NODES written in the Fortran edit descriptor
-// FIELD (e.g. "1PE10.3", three to a card) still place every node within
-// WRITTEN_SHARE of its size SIZE(n) and keep every two of them apart. A
-// writer whose cards fail it writes them in FULL_PRECISION_FIELD (17
-// significant digits, which read back to the same double): a fixed layout
+// What writing the coordinates of NODES in the Fortran edit descriptor FIELD
+// (e.g. "1PE10.3", three to a card) does to them: the largest move of a
+// coordinate as a share of the node's size SIZE(n), the number of nodes
+// written at the place of another (DISTINCT: values of distinct nodes; not
+// counted otherwise), and whether a field turned to asterisks.
+struct WrittenMoves {
+  double share = 0.0;
+  std::int64_t joined = 0;
+  bool unreadable = false;
+  // Every node within WRITTEN_SHARE of its size, none joined, all readable.
+  bool holds() const;
+};
+WrittenMoves written_moves(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<const double> SIZE,
+                           std::string_view field, bool distinct = true);
+// A writer whose cards this program's deck reads in free layout keeps FIELD
+// where written_moves holds, and otherwise writes FULL_PRECISION_FIELD (17
+// significant digits, which read back to the same double) and says so in
+// one console line of ROUTINE (WHAT: "NODE CARDS", ...): a fixed layout
 // meant for cells of ordinary size would move, or join, the nodes of small
-// cells far from the origin.
+// cells far from the origin. For values (DISTINCT false) SIZE is the
+// measure they are held to (1e-3 of the largest of them).
 inline constexpr double WRITTEN_SHARE = 1.0e-3;
 inline constexpr const char* FULL_PRECISION_FIELD = "1PE24.16";
 bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> nodes,
                               std::span<const double> SIZE, std::string_view field);
+std::string_view written_field(std::string_view routine, std::string_view what, const RView2& XYZ,
+                               std::span<const std::int32_t> nodes, std::span<const double> SIZE,
+                               std::string_view field, bool distinct = true);
 // The layout "(I10,5I5,3(1X,FIELD))" of the node cards (number, five codes,
-// x, y, z) of NODES, or with FULL_PRECISION_FIELD where FIELD fails
-// written_coordinates_hold, which one console line of ROUTINE then says.
+// x, y, z) of NODES, FIELD as written_field gives it.
 std::string node_card_layout(std::string_view routine, const RView2& XYZ, std::span<const std::int32_t> nodes,
                              std::span<const double> SIZE, std::string_view field);
+// A writer whose layout another program reads keeps FIELD, and where that
+// moves a node by more than WRITTEN_SHARE of its size or joins two nodes,
+// says on the console (one line of ROUTINE naming FILE) how far and how many.
+void report_fixed_field(std::string_view routine, std::string_view file, const RView2& XYZ,
+                        std::span<const std::int32_t> nodes, std::span<const double> SIZE, std::string_view field);
+// The coordinates of nodes 1..NP as a writer writes them (times SCALE) and
+// their sizes: the shortest edge of their records among the first NDIM
+// entries of NEL, or without NEL the distance to the nearest node.
+struct WrittenNodes {
+  std::vector<double> w, size;
+  std::vector<std::int32_t> nodes;
+  RView2 W;
+  WrittenNodes(const RView2& CORD, const IView2* NEL, std::int32_t NDIM, std::int32_t NP, std::int32_t NET,
+               const double (&scale)[3] = {1.0, 1.0, 1.0});
+};
+// SIZE(n) of the writers without an element table: the distance from each of
+// NODES to the nearest other of them (at a place of its own; infinity for
+// one alone).
+void nearest_spacing(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<double> SIZE);
 
 // Merges that would collapse an element. joined_places finds the first
 // places a < b (0-based) of NODES[0..COUNT) whose differently numbered nodes

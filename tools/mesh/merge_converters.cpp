@@ -460,11 +460,12 @@ void refining(int conv, MergeArgs& a) {
   inlet_outlet_codes(a.NP, a.ID, a.KOD);
   generate_nodes(kind, a.NP, a.NET, a.KOD, a.XYZ, a.KELEM);
   const std::int32_t N = a.NP;
-  // The tolerance follows each hexahedron's shortest edge, and a merge that
-  // would collapse a hexahedron stops before the file is opened.
+  // The converter's tolerance, or one that follows the hexahedron's shortest
+  // edge where that would join two of its nodes; a merge that would
+  // collapse a hexahedron stops before the file is opened.
   std::vector<double> size(static_cast<std::size_t>(N)), tol(static_cast<std::size_t>(N));
   node_sizes(a.XYZ, N, a.KELEM, 8 + kind.G, 8, a.NET, size);
-  tolerances_of_sizes(size, kind.T, tol);
+  node_tolerances(a.XYZ, N, a.KELEM, 8 + kind.G, 8, a.NET, kind.T, tol);
   merge_coincident(a.XYZ, N, tol, a.NEWNUM);
   refuse_collapsing_merge(routine, conv, a, tol);
   open_tool_file(routine, UNIT, FILE_NAME);

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "output/result_files.hpp"
+#include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {
@@ -52,6 +54,25 @@ void WRSTRE(std::int32_t NP, std::int32_t NET, const RView3& GNODE, const IView2
   auto on_plane = [&](std::int32_t n) { return CORD(3, n) == 0.0; };
   auto number = [&](std::int32_t n) -> std::int32_t& { return NEW[static_cast<std::size_t>(n - 1)]; };
 
+  // The coordinates keep F15.4 and the velocities F15.7 unless that would
+  // move a node by more than 1e-3 of its bricks' shortest edge or join two,
+  // or a velocity by more than 1e-3 of the largest written (written_field).
+  WrittenNodes written(CORD, &NEL, NDIM, NP, NET);
+  std::vector<std::int32_t> plane;
+  std::vector<double> uv(3 * static_cast<std::size_t>(NP), 0.0);
+  const RView2 UV(uv.data(), 3, NP);
+  double largest = 0.0;
+  for (std::int32_t n = 1; n <= NP; ++n) {
+    if (!on_plane(n)) continue;
+    plane.push_back(n);
+    UV(1, n) = GNODE(2, 1, n);
+    UV(2, n) = GNODE(2, 2, n);
+    largest = std::max({largest, std::fabs(UV(1, n)), std::fabs(UV(2, n))});
+  }
+  const std::string node_layout = node_card_layout(R, written.W, plane, written.size, "F15.4");
+  const std::vector<double> speed(static_cast<std::size_t>(NP), largest);
+  const std::string value_layout =
+      "(I10,2I5,1X," + std::string(written_field(R, "PRESCRIBED VELOCITIES", UV, plane, speed, "F15.7", false)) + ")";
   std::int32_t kept = 0;
   for (std::int32_t n = 1; n <= NP; ++n) {
     if (!on_plane(n)) {
@@ -59,7 +80,7 @@ void WRSTRE(std::int32_t NP, std::int32_t NET, const RView3& GNODE, const IView2
       continue;
     }
     number(n) = ++kept;
-    fio::write_fmt(unit, "(I10,5I5,3(1X,F15.4))", {kept, 1, 1, 1, 1, 1, CORD(1, n), CORD(2, n), CORD(3, n)});
+    fio::write_fmt(unit, node_layout, {kept, 1, 1, 1, 1, 1, CORD(1, n), CORD(2, n), CORD(3, n)});
   }
 
   fio::write_free(unit, {"C ELEMENTS"});
@@ -87,8 +108,8 @@ void WRSTRE(std::int32_t NP, std::int32_t NET, const RView3& GNODE, const IView2
   std::int32_t values = 0;
   for (std::int32_t n = 1; n <= NP; ++n) {
     if (number(n) == 0) continue;
-    fio::write_fmt(unit, "(I10,2I5,1X,F15.7)", {number(n), 1, 1, GNODE(2, 1, n)});
-    fio::write_fmt(unit, "(I10,2I5,1X,F15.7)", {number(n), 2, 1, GNODE(2, 2, n)});
+    fio::write_fmt(unit, value_layout, {number(n), 1, 1, GNODE(2, 1, n)});
+    fio::write_fmt(unit, value_layout, {number(n), 2, 1, GNODE(2, 2, n)});
     values += 2;
   }
   fio::write_free(unit, {"TOTAL VELOCITIES", values});

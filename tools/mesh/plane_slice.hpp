@@ -25,7 +25,11 @@
 // order, decimals and labels kept): node cards (I10,5I5,3(1X,F15.4)) from
 // 6I5,3F10.4; element cards (6I10) with material 1 after the four nodes (the
 // deck's plane element card needs one) from 5I5; prescribed values
-// (I10,2I5,1X,F15.7) from 3I5,F10.7.
+// (I10,2I5,1X,F15.7) from 3I5,F10.7. The node cards carry 1PE24.16 where
+// F15.4 would move a node by more than 1e-3 of its bricks' shortest edge or
+// join two (cells of 12 um at x = 0.1: 117 of 121 joined), the prescribed
+// velocities where F15.7 would move one by more than 1e-3 of the largest
+// written; each with one console line (written_field in hex_refine.hpp).
 #pragma once
 #include <cstdint>
 #include <span>

@@ -7,6 +7,7 @@
 
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {
@@ -81,7 +82,15 @@ void SHELLG(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
                            " does not fit its card: its number needs at most five digits");
     }
 
+  // The shell program reads F10.7: the layout stays, and the console says
+  // when it moves a wall node by more than 1e-3 of its shortest edge or
+  // joins two.
+  const WrittenNodes cells(CORD, &NEL, NDIM, NP, NET);
+  std::vector<std::int32_t> walls;
+  for (std::int32_t n = 1; n <= NP; ++n)
+    if (wall[static_cast<std::size_t>(n)]) walls.push_back(n);
   open_tool_file(R, UNIT, "SHELL.DAT");
+  report_fixed_field(R, "SHELL.DAT", cells.W, walls, cells.size, "F10.7");
   fio::write_free(UNIT, {"C NODES"});
   for (const std::string& l : nodes) fio::write_record(UNIT, l);
   fio::write_free(UNIT, {"C TOTAL NODES ", static_cast<std::int64_t>(nodes.size())});

@@ -16,7 +16,11 @@
 // table that does not fit, a node number outside 1..NP in NEL, or a value
 // that does not fit its field (the coordinates' F10.7 holds -9.9999999 to
 // 99.9999999, node numbers five digits) is refused before the file is
-// opened, instead of being written as asterisks.
+// opened, instead of being written as asterisks. Where F10.7 moves a wall
+// node by more than 1e-3 of its elements' shortest edge or writes two at one
+// place (cells of 12 um at x = 0.1), the file keeps its layout and one
+// console line says how far and how many (report_fixed_field in
+// hex_refine.hpp).
 #pragma once
 #include <cstdint>
 

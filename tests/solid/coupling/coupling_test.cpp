@@ -496,27 +496,45 @@ TEST_F(CouplingTest, NearlyIncompressibleHeldBars) {
   }
 }
 
-// A slender strip of an ordinary solid (PNU = 0.3), 1 x 2000 in 2 x 4000
-// cells, held at one end and pulled at the other: its bending pivot lies
-// within the elimination's rounding bound, which grows with NEQ. The stop
-// names a weakly held or ill-conditioned solid, not a near incompressibility
-// it does not have.
+// A slender strip, 1 x 2000 in 2 x 4000 square cells, held at one end and
+// pulled at the other: its bending pivot lies within the elimination's
+// rounding bound, which grows with NEQ, at PNU = 0.3 and at 0.49 alike (the
+// shear share of the diagonal, 0.57 and 0.04, lies 1e8 times above that
+// rounding). The stop names a weakly held or ill-conditioned solid, not a
+// near incompressibility (at 0.49 it had).
 TEST_F(CouplingTest, SlenderStripStopsAsWeaklyHeldNotAsNearlyIncompressible) {
-  fio::close_unit(SOLID_OUT_UNIT);
-  // Along y, so that the node numbers (x first) keep the profile narrow.
-  PlaneSolid s = rectangle(4, 2, 4000, 1.0, 2000.0);
+  // The strip in 2 x NY cells, along y so that the node numbers (x first)
+  // keep the profile narrow; S holds the moved coordinates after the run.
+  auto pull = [&](int ny, double nu, PlaneSolid& s) {
+    fio::close_unit(SOLID_OUT_UNIT);
+    s = rectangle(4, 2, ny, 1.0, 2000.0);
+    for (int n = 1; n <= s.nps(); ++n)
+      if (s.y(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+    Cp2Call c;
+    for (int n = 1; n <= s.nps(); ++n)
+      if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
+    write_file("SOLID.DAT", s.solid_dat());
+    return solid::stop_of([&] { run_cp2(s, c, 1000.0, nu); });
+  };
+  for (const double nu : {0.3, 0.49}) {
+    SCOPED_TRACE(nu);
+    PlaneSolid s;
+    const solid::Stop stop = pull(4000, nu, s);
+    EXPECT_EQ(stop.status, EXIT_FATAL);
+    for (const char* t : {"lies within the rounding of the elimination", "the solid is weakly held or ill-conditioned",
+                          "so it is not nearly incompressible"})
+      EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+    for (const char* t : {"the solid is nearly incompressible", "give PNU further from 0.5"})
+      EXPECT_EQ(stop.console.find(t), std::string::npos) << stop.console;
+  }
+  // The way the stop gives: fewer equations along the strip. In 2 x 250
+  // cells at PNU = 0.49 it solves, its middle pulled by half the end's 0.01.
+  PlaneSolid s;
+  const solid::Stop stop = pull(250, 0.49, s);
+  ASSERT_EQ(stop.status, -1) << stop.console;
+  const PlaneSolid before = rectangle(4, 2, 250, 1.0, 2000.0);
   for (int n = 1; n <= s.nps(); ++n)
-    if (s.y(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
-  Cp2Call c;
-  for (int n = 1; n <= s.nps(); ++n)
-    if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
-  write_file("SOLID.DAT", s.solid_dat());
-  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c, 1000.0, 0.3); });
-  EXPECT_EQ(stop.status, EXIT_FATAL);
-  EXPECT_NE(stop.console.find("lies within the rounding of the elimination"), std::string::npos) << stop.console;
-  EXPECT_NE(stop.console.find("the solid is weakly held or ill-conditioned"), std::string::npos) << stop.console;
-  EXPECT_EQ(stop.console.find("nearly incompressible (its"), std::string::npos) << stop.console;
-  EXPECT_EQ(stop.console.find("give PNU further from 0.5"), std::string::npos) << stop.console;
+    if (before.y(n) == 1000.0) EXPECT_NEAR(s.y(n) - before.y(n), 0.005, 1e-4) << n;
 }
 
 // A component without stiffness (the third, free by its code 0) takes its

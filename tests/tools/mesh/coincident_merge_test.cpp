@@ -104,9 +104,12 @@ TEST(CoincidentMerge, ToleranceAndAMeshWithoutCoincidentNodes) {
     double dx;
     std::int32_t remaining;
   } cases[] = {{0.0005, 8}, {0.001, 9}, {5.0, 9}};
+  // The tolerance 0.001 holds on cells of any size it joins no two nodes of:
+  // unit cells, and cells of 0.1 and 0.01.
+  for (const double h : {1.0, 0.1, 0.01})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dx);
-    HexMesh m = test::box_mesh(1, 1, 1);
+    SCOPED_TRACE("h = " + std::to_string(h) + ", dx = " + std::to_string(c.dx));
+    HexMesh m = test::box_mesh(1, 1, 1, 0, 0, 0, h, h, h);
     m.add_node(c.dx, 0.0, 0.0);  // beside node 1
     Merged r = merge(m, {}, {});
     EXPECT_EQ(r.NP, c.remaining);
@@ -118,6 +121,30 @@ TEST(CoincidentMerge, ToleranceAndAMeshWithoutCoincidentNodes) {
   }
 }
 
+// Two 4 x 4 x 4 blocks meshed apart side by side, the second block's nodes on
+// the common plane moved in x: within 0.001 they are one mesh of 225 nodes
+// (the tolerance scaled to the cells, 1e-4 at h = 0.1, had kept all 250 at a
+// move of 2e-4), at 0.001 and beyond two. Cells of 1e-4, which 0.001 would
+// collapse, merge only their coincident copies.
+TEST(CoincidentMerge, BlocksJoinWithinTheToleranceOnCellsOfAnySize) {
+  test::TempDir dir;
+  struct Case {
+    double h, dx;
+    std::int32_t remaining;
+  } cases[] = {{0.1, 0.0, 225},   {0.1, 5e-5, 225},  {0.1, 2e-4, 225},  {0.1, 9.9e-4, 225},
+               {0.1, 1.5e-3, 250}, {1.0, 2e-4, 225}, {0.01, 2e-4, 225}, {1e-4, 0.0, 225},
+               {1e-4, 2e-8, 225}, {1e-4, 2e-7, 250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("h = " + std::to_string(c.h) + ", dx = " + std::to_string(c.dx));
+    const HexMesh a = test::box_mesh(4, 4, 4, 0, 0, 0, c.h, c.h, c.h);
+    const HexMesh b = test::box_mesh(4, 4, 4, 4 * c.h, 0, 0, c.h, c.h, c.h);
+    static double plane = 0.0;
+    plane = 4 * c.h;
+    HexMesh m = test::side_by_side(a, b, [](double& x, double&, double&, double s) { if (x == plane) x += s; }, c.dx);
+    Merged r = merge(m, {}, {});
+    EXPECT_EQ(r.NP, c.remaining);
+  }
+}
 
 // A 5 mm box in metres (cells of 0.5 mm): nothing coincides, and every node
 // stays (the fixed 0.001 had merged 484 nodes into 72, element 1 keeping 4

@@ -263,6 +263,34 @@ TEST(RefiningCore, MergeIsAStrictPerCoordinateBoxAndKeepsTheLowestNode) {
   }
 }
 
+// The same strict box on cells of 0.01, with each node's tolerance from
+// node_tolerances: two hexahedra meshed apart, the second's face on the
+// plane x = 0 moved by D. Just under T the four face nodes merge (12 nodes
+// remain), at exactly T and beyond they stay (16); the tolerance scaled to
+// the cells (1e-5) had kept them apart at 0.99 T. Cells of 10 um keep the
+// scaled tolerance: D = 5 um, which T would join, stays apart there.
+TEST(RefiningCore, MergeIsAStrictBoxOnCellsOfAnySize) {
+  const double T = 2.5e-5;
+  struct Case {
+    double h, d;
+    std::int32_t kept;
+  } cases[] = {{0.01, 0.99 * T, 12}, {0.01, T, 16}, {0.01, 1.01 * T, 16}, {1e-5, 0.0, 12}, {1e-5, 5e-6, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("h = " + std::to_string(c.h) + ", D = " + std::to_string(c.d));
+    std::vector<double> xyz;
+    for (const auto& xs : {std::array<double, 2>{-c.h, 0.0}, std::array<double, 2>{c.d, c.d + c.h}})
+      for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+          for (int i = 0; i < 2; ++i) xyz.insert(xyz.end(), {xs[i], c.h * j, c.h * k});
+    std::vector<std::int32_t> rec = {1, 2, 4, 3, 5, 6, 8, 7, 9, 10, 12, 11, 13, 14, 16, 15};
+    std::vector<double> tol(16);
+    std::vector<std::int32_t> newnum(16);
+    const RView2 XYZ(xyz.data(), 3, 16);
+    node_tolerances(XYZ, 16, IView2(rec.data(), 8, 2), 8, 8, 2, T, tol);
+    EXPECT_EQ(merge_coincident(XYZ, 16, tol, newnum), c.kept);
+  }
+}
+
 // The merge and the card order as the procedure states them, pair by pair.
 std::vector<std::int32_t> merge_by_pairs(const std::vector<double>& xyz, double T) {
   const std::size_t n = xyz.size() / 3;

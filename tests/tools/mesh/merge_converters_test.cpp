@@ -578,6 +578,36 @@ TEST(MergeConverters, SmallCellsKeepTheirNodes) {
   }
 }
 
+// Two blocks meshed apart, 10 x 10 x 2 cells of 0.01 and 10 x 10 x 1 on top,
+// the upper block's lowest nodes moved up within the converter's tolerance
+// (2.5e-5, MERG07 1.5e-5): one mesh, as many node cards as the 10 x 10 x 3
+// box (the tolerance scaled to the cells, 1e-5, had written 1978 for 1879
+// ... and kept the seam open); moved by twice the tolerance, two meshes.
+TEST(MergeConverters, BlocksJoinWithinTheToleranceOnCellsOfAnySize) {
+  test::TempDir dir;
+  for (int conv : {6, 7, 12}) {
+    for (const double h : {1.0, 0.01}) {
+      HexMesh whole = test::box_mesh(10, 10, 3, 0, 0, 0, h, h, h);
+      const std::int32_t glued =
+          static_cast<std::int32_t>(test::node_cards(test::block(convert(conv, whole).blocks, "C NODES").lines).size());
+      const double T = conv == 7 ? 1.5e-5 : 2.5e-5;
+      for (const double shift : {0.0, 0.8 * T, 2.0 * T}) {
+        SCOPED_TRACE("MERG" + std::to_string(conv) + ", h = " + std::to_string(h) + ", shift " + std::to_string(shift));
+        static double plane = 0.0;
+        plane = 2 * h;
+        HexMesh m = test::side_by_side(test::box_mesh(10, 10, 2, 0, 0, 0, h, h, h),
+                                       test::box_mesh(10, 10, 1, 0, 0, 2 * h, h, h, h),
+                                       [](double&, double&, double& z, double s) { if (z == plane) z += s; }, shift);
+        const Converted c = convert(conv, m);
+        ASSERT_EQ(c.status, EXIT_NORMAL) << c.console;
+        const auto cards = test::node_cards(test::block(c.blocks, "C NODES").lines);
+        if (shift < T) EXPECT_EQ(static_cast<std::int32_t>(cards.size()), glued);
+        else EXPECT_GT(static_cast<std::int32_t>(cards.size()), glued);
+      }
+    }
+  }
+}
+
 // A merge that would join two nodes of one hexahedron stops before the file
 // is written, naming the element, the nodes and the tolerance: two corners
 // of hexahedron 1 at one point. (Two corners 1e-9 apart are that
@@ -776,61 +806,83 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
 
 
 // MERG01's rows a b c c d d d d under the cell loop (METOD = 4, penalty
-// form), which the old message advised: refused as the tetrahedra they are
-// (they had been refused as prisms of zero volume); written as the
-// tetrahedron rows a b c d 0 0 0 0 the message names, they solve Couette
-// flow exactly.
+// form): refused as the tetrahedra they are. Written as tetrahedron rows
+// a b c d 0 0 0 0 they solve Couette flow exactly on a box one cell deep,
+// but on a box with inner nodes their pieces do not match across the faces
+// the hexahedra share, and the input refuses them as non-conforming (the old
+// advice led there); the hexahedra they were cut from, as 8-node rows under
+// the hexahedron loop (METOD = 1, penalty form), which the message now
+// advises, solve it on both boxes.
 TEST(MergeConverters, Merg01RowsAreNamedAsTetrahedraAndTheAdviceSolves) {
   test::TempDir dir;
-  HexMesh m = deck_handed(test::box_mesh(10, 10, 1));
-  const HexMesh input = m;
-  Converted c = convert(1, m);
-  ASSERT_EQ(c.status, EXIT_NORMAL);
-  const std::vector<NodeCard> cards = test::node_cards(test::deck_node_cards(input));
-  std::vector<std::array<double, 3>> xyz(cards.size());
-  for (const NodeCard& n : cards) xyz[static_cast<std::size_t>(n.number - 1)] = n.xyz;
-  auto on_box = [](const std::array<double, 3>& p) {
-    return p[0] == 0.0 || p[0] == 10.0 || p[1] == 0.0 || p[1] == 10.0 || p[2] == 0.0 || p[2] == 1.0;
+  enum Rows { COLLAPSED, TETRAHEDRA, HEXAHEDRA };
+  struct Box {
+    int nx, ny, nz;
   };
-  const std::vector<std::string>& rows = test::block(c.blocks, "c tethra4 elements").lines;
-  for (bool rewritten : {false, true}) {
-    SCOPED_TRACE(rewritten ? "rows a b c d 0 0 0 0" : "rows a b c c d d d d");
-    test::SpatialCards s;
-    s.ipenal = 1;
-    s.penalt = 1.0e6;
-    s.metod = 4;
-    s.value = [](double, double, double z, int q) { return q == 1 ? z : 0.0; };
-    std::string d;
-    s.head_cards(d, xyz, [&](int n, int q) {
-      return q == 4 || q == 5 || on_box(xyz[static_cast<std::size_t>(n - 1)]);
-    });
-    s.group_cards(d, static_cast<int>(rows.size()), 8);
-    for (const auto& r : test::int_records(rows)) {
-      char line[128];
-      if (rewritten)
-        std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", r[0], r[1], r[2], r[3], r[5], 0,
-                      0, 0, 0, 1);
-      else
-        std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", r[0], r[1], r[2], r[3], r[4],
-                      r[5], r[6], r[7], r[8], 1);
-      d += std::string(line) + "\n";
-    }
-    s.tail_cards(d, xyz, [&](int n, int q) { return q <= 3 && on_box(xyz[static_cast<std::size_t>(n - 1)]); });
-    test::write_file("couette.dat", d);
-    const int status = test::run_deck_in_process("couette.dat");
-    const std::string listing = test::read_text("couette.lst");
-    fio::close_all();
-    if (!rewritten) {
-      EXPECT_EQ(status, EXIT_INPUT) << test::tail(listing, 300);
-      EXPECT_NE(listing.find("is a tetrahedron written as a collapsed hexahedron"), std::string::npos)
-          << test::tail(listing, 300);
-      EXPECT_EQ(listing.find("zero volume"), std::string::npos) << test::tail(listing, 300);
-      continue;
-    }
-    ASSERT_EQ(status, EXIT_NORMAL) << test::tail(listing, 300);
-    for (std::size_t n = 1; n <= xyz.size(); ++n) {
-      EXPECT_NEAR(test::node_value(static_cast<int>(n), 1), xyz[n - 1][2], 1e-7) << "node " << n;
-      EXPECT_NEAR(test::node_value(static_cast<int>(n), 2), 0.0, 1e-7) << "node " << n;
+  for (const Box b : {Box{10, 10, 1}, Box{3, 3, 3}}) {
+    HexMesh m = deck_handed(test::box_mesh(b.nx, b.ny, b.nz));
+    const HexMesh input = m;
+    Converted c = convert(1, m);
+    ASSERT_EQ(c.status, EXIT_NORMAL);
+    const std::vector<NodeCard> cards = test::node_cards(test::deck_node_cards(input));
+    std::vector<std::array<double, 3>> xyz(cards.size());
+    for (const NodeCard& n : cards) xyz[static_cast<std::size_t>(n.number - 1)] = n.xyz;
+    auto on_box = [&](const std::array<double, 3>& p) {
+      return p[0] == 0.0 || p[0] == b.nx || p[1] == 0.0 || p[1] == b.ny || p[2] == 0.0 || p[2] == b.nz;
+    };
+    const std::vector<std::string>& rows = test::block(c.blocks, "c tethra4 elements").lines;
+    for (const Rows kind : {COLLAPSED, TETRAHEDRA, HEXAHEDRA}) {
+      SCOPED_TRACE(std::to_string(b.nz) + " cells deep, " +
+                   (kind == COLLAPSED    ? "rows a b c c d d d d"
+                    : kind == TETRAHEDRA ? "rows a b c d 0 0 0 0"
+                                         : "the hexahedra"));
+      test::SpatialCards s;
+      s.ipenal = 1;
+      s.penalt = 1.0e6;
+      s.metod = kind == HEXAHEDRA ? 1 : 4;
+      s.value = [&](double, double, double z, int q) { return q == 1 ? z / b.nz : 0.0; };
+      std::string d;
+      s.head_cards(d, xyz, [&](int n, int q) {
+        return q == 4 || q == 5 || on_box(xyz[static_cast<std::size_t>(n - 1)]);
+      });
+      if (kind == HEXAHEDRA) {
+        s.group_cards(d, input.NET, 8);
+        for (const std::string& l : test::deck_element_cards(input)) d += l + "\n";
+      } else {
+        s.group_cards(d, static_cast<int>(rows.size()), 8);
+        for (const auto& r : test::int_records(rows)) {
+          char line[128];
+          if (kind == TETRAHEDRA)
+            std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", r[0], r[1], r[2], r[3], r[5],
+                          0, 0, 0, 0, 1);
+          else
+            std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d%10d%10d%10d%10d", r[0], r[1], r[2], r[3],
+                          r[4], r[5], r[6], r[7], r[8], 1);
+          d += std::string(line) + "\n";
+        }
+      }
+      s.tail_cards(d, xyz, [&](int n, int q) { return q <= 3 && on_box(xyz[static_cast<std::size_t>(n - 1)]); });
+      test::write_file("couette.dat", d);
+      const int status = test::run_deck_in_process("couette.dat");
+      const std::string listing = test::read_text("couette.lst");
+      fio::close_all();
+      if (kind == COLLAPSED) {
+        EXPECT_EQ(status, EXIT_INPUT) << test::tail(listing, 300);
+        for (const char* t : {"is a tetrahedron written as a collapsed hexahedron",
+                              "solve the hexahedra it was cut from as 8-node rows"})
+          EXPECT_NE(listing.find(t), std::string::npos) << test::tail(listing, 300);
+        EXPECT_EQ(listing.find("zero volume"), std::string::npos) << test::tail(listing, 300);
+        continue;
+      }
+      if (kind == TETRAHEDRA && b.nz > 1) {
+        EXPECT_EQ(status, EXIT_INPUT) << test::tail(listing, 300);
+        continue;
+      }
+      ASSERT_EQ(status, EXIT_NORMAL) << test::tail(listing, 300);
+      for (std::size_t n = 1; n <= xyz.size(); ++n) {
+        EXPECT_NEAR(test::node_value(static_cast<int>(n), 1), xyz[n - 1][2] / b.nz, 1e-7) << "node " << n;
+        EXPECT_NEAR(test::node_value(static_cast<int>(n), 2), 0.0, 1e-7) << "node " << n;
+      }
     }
   }
 }

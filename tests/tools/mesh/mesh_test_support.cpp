@@ -90,6 +90,23 @@ HexMesh box_mesh(int nx, int ny, int nz, double x0, double y0, double z0, double
   return m;
 }
 
+HexMesh side_by_side(const HexMesh& a, const HexMesh& b, void (*move)(double&, double&, double&, double),
+                     double shift) {
+  HexMesh m = a;
+  const std::int32_t offset = a.NP;
+  for (std::int32_t n = 0; n < b.NP; ++n) {
+    double x = b.cord[3 * n], y = b.cord[3 * n + 1], z = b.cord[3 * n + 2];
+    if (move) move(x, y, z, shift);
+    m.add_node(x, y, z);
+  }
+  for (std::int32_t e = 0; e < b.NET; ++e) {
+    std::array<std::int32_t, 8> c;
+    for (int k = 0; k < 8; ++k) c[k] = b.nel[9 * e + k] + offset;
+    m.add_hexahedron(c);
+  }
+  return m;
+}
+
 double tet_volume(const double* a, const double* b, const double* c, const double* d) {
   double e[3][3];
   for (int q = 0; q < 3; ++q) {

@@ -91,6 +91,11 @@ struct MergeWork {
 // ...).
 HexMesh box_mesh(int nx, int ny, int nz, double x0 = 0, double y0 = 0, double z0 = 0, double hx = 1,
                  double hy = 1, double hz = 1);
+// Two boxes meshed apart: B's nodes and hexahedra appended after A's, B's
+// nodes numbered on from A's, none shared (the copies on a common face are
+// B's own nodes). MOVE(x, y, z) may shift B's nodes before they are added.
+HexMesh side_by_side(const HexMesh& a, const HexMesh& b,
+                     void (*move)(double& x, double& y, double& z, double shift) = nullptr, double shift = 0.0);
 
 // Signed volume of a tetrahedron (positive when a, b, c run counter-clockwise
 // seen from d, the orientation the deck accepts) and of a
