@@ -901,6 +901,37 @@ void check_row(const Row& r) {
     EXPECT_NEAR(dot(sum, across), inlet_edge, share * want) << "wall force across the flow";
     EXPECT_LE(free, share * want) << "largest force at a free node";
   }
+
+  // ELAL3D in the chamber: u = s' (-2 x0, y0, z0) on the cube of side s as
+  // the mesh stands, the velocity gradient s' / s diag(-2, 1, 1); the
+  // velocity crosses its faces
+  // x = 0 and x = s relative to the mesh. The fluid's traction on each face:
+  // -+4 MU s' s on x = 0, s, +-2 MU s' s on the others, 0 in all (the
+  // Laplacian form's reaction alone put half of it on the crossed faces,
+  // 0.0953 for 0.1889 on x = s), within 1 %: every face carries 0.445 %
+  // more than that, with the velocities and the positions exact (the
+  // Laplacian form's part is 0.9 % above its half; the added part exact).
+  if (!pl && !o.force.empty() && r.field == Field::Chamber) {
+    double side = 0.0;
+    for (const Vec& x : o.x) side = std::max(side, x[0]);
+    const double unit = 2 * MU * chamber_rate(4 * CHAMBER_DT) * side;
+    Vec total{0, 0, 0};
+    double faces[3][2] = {};
+    for (int n = 0; n < np; ++n) {
+      const double at[3] = {nodes[n].a, nodes[n].s, nodes[n].c};
+      for (int k = 0; k < 3; ++k) {
+        total[k] += o.force[n][k];
+        for (int w = 0; w < 2; ++w)
+          if (on(at[k], w)) faces[k][w] += o.force[n][k];
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      const double want = (k == 0 ? 2.0 : -1.0) * unit;
+      EXPECT_NEAR(faces[k][1], want, 0.01 * std::fabs(want)) << "face " << k << " = s";
+      EXPECT_NEAR(faces[k][0], -want, 0.01 * std::fabs(want)) << "face " << k << " = 0";
+      EXPECT_NEAR(total[k], 0.0, share * std::fabs(unit)) << "total " << k;
+    }
+  }
 }
 
 // The moving-mesh rows at density 1. Both linear fields solve the
