@@ -15,8 +15,8 @@
 // reaction lacks mu (grad u)^T n of the fluid's traction: on every side
 // whose velocities are prescribed and not all zero (a wall that moves, a
 // side the prescribed velocity crosses) it is added (add_turning_wall_forces).
-// Each element uses its own
-// material. The pressure coupling is integrated with the full rule here.
+// Each element uses its own material. The pressure coupling is integrated
+// with the full rule here.
 // The iteration driver calls it once per step after convergence for every
 // plane problem; it assembles nothing.
 #pragma once

@@ -45,9 +45,9 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
 // mu u_t / R on a turning cylinder; mu du_n/dn where the prescribed
 // velocity crosses the side, as at an inlet), on the Gauss rule of order
 // ORDER (D FORC2D's divisor; about the axis the loops' measure holds no
-// radius, and neither does this integral). These are the wall sides of WSS2D and the sides a prescribed
-// velocity crosses (which WSS2D leaves out). `q` as for WSS2D, its side
-// mode restored.
+// radius, and neither does this integral). These are the wall sides of
+// WSS2D and the sides a prescribed velocity crosses (which WSS2D leaves
+// out). `q` as for WSS2D, its side mode restored.
 void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
                              std::int32_t order, double D, const WallRule& RULE);
 
