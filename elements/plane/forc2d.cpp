@@ -99,7 +99,8 @@ void FORC2D(StepContext& s, IterationState& it) {
     plane::write_flow_matrix(S, N, b, terms);
     plane::subtract_nodal_forces(s.SILE, S, N, b.M, ev.UC, ev.UO, terms.time, D, ev.node);
     plane::add_nodal_loads(s.SILE, b, N, ev.UC, terms.GX, terms.GY, terms.BETA, D, ev.node);
-    // Walls that move: the rest of the fluid's traction.
+    // Sides whose velocities are prescribed (walls that move, sides the
+    // prescribed velocity crosses): the rest of the fluid's traction.
     add_turning_wall_forces(loop::element_row(s.NEL, N, e), s.ID, q, s.SILE, NGAUSS, D, wall_rule);
   }
   it.element_counter = ic.NET + 1;

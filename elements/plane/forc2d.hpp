@@ -11,8 +11,12 @@
 // so that SILE holds the force the fluid exerts on each node (the reaction
 // at prescribed nodes, zero at free ones in a converged state; the loads
 // must enter, or a body-driven flow's wall nodes would lack their share of
-// the load and its free nodes would carry it). Each element uses its own
-// material. The pressure coupling is integrated with the full rule here.
+// the load and its free nodes would carry it). The Laplacian form's
+// reaction lacks mu (grad u)^T n of the fluid's traction: on every side
+// whose velocities are prescribed and not all zero (a wall that moves, a
+// side the prescribed velocity crosses) it is added (add_turning_wall_forces).
+// Each element uses its own material. The pressure coupling is integrated
+// with the full rule here.
 // The iteration driver calls it once per step after convergence for every
 // plane problem; it assembles nothing.
 #pragma once

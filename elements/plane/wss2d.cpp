@@ -28,10 +28,12 @@ namespace {
 struct Side { int a, b; bool along_s; double fixed; };
 constexpr Side SIDES[4] = {{0, 3, true, 1.0}, {1, 2, true, -1.0}, {0, 1, false, 1.0}, {2, 3, false, -1.0}};
 
-// The element's wall sides (both corners without velocity equations, no
-// prescribed flow through the side by RULE); false when it has none.
-bool wall_sides(const std::int32_t* NEL_row, const std::int32_t* ID, std::int32_t NNOD, const WallRule& RULE,
-                bool (&on)[4]) {
+// The element's sides whose corners both have no velocity equations: its
+// wall sides when `walls` (no prescribed flow through the side by RULE),
+// else every such side, those a prescribed velocity crosses too; false when
+// it has none.
+bool prescribed_sides(const std::int32_t* NEL_row, const std::int32_t* ID, std::int32_t NNOD, const WallRule& RULE,
+                      bool walls, bool (&on)[4]) {
   bool wall[4];
   for (int k = 0; k < 4; ++k) {
     const std::int64_t n = NEL_row[k];
@@ -39,7 +41,8 @@ bool wall_sides(const std::int32_t* NEL_row, const std::int32_t* ID, std::int32_
   }
   bool any = false;
   for (int k = 0; k < 4; ++k) {
-    on[k] = wall[SIDES[k].a] && wall[SIDES[k].b] && !plane_side_flows(NEL_row, NNOD, SIDES[k].a, SIDES[k].b, RULE);
+    on[k] = wall[SIDES[k].a] && wall[SIDES[k].b] &&
+            !(walls && plane_side_flows(NEL_row, NNOD, SIDES[k].a, SIDES[k].b, RULE));
     any = any || on[k];
   }
   return any;
@@ -60,7 +63,7 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
   const std::int32_t order = q.PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
   if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return;
   bool on[4];
-  if (!wall_sides(NEL_row, ID, q.NNOD, RULE, on)) return;
+  if (!prescribed_sides(NEL_row, ID, q.NNOD, RULE, true, on)) return;
 
   q.KSIDE = 1;
   for (int i = 1; i <= order; ++i) {
@@ -90,8 +93,11 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
 void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
                              std::int32_t order, double D, const WallRule& RULE) {
   if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return;
+  // Every side whose velocities are prescribed: the wall's reaction there is
+  // the fluid's traction, on a wall and where the prescribed velocity
+  // crosses the side alike.
   bool on[4];
-  if (!wall_sides(NEL_row, ID, q.NNOD, RULE, on)) return;
+  if (!prescribed_sides(NEL_row, ID, q.NNOD, RULE, false, on)) return;
   const int N = q.NNOD;
   const int KSIDE = q.KSIDE;
   q.KSIDE = 1;
@@ -108,12 +114,13 @@ void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID
       q.R = sd.along_s ? sd.fixed : t;
       q.S = sd.along_s ? t : sd.fixed;
       FUNQ2D(q);
-      double R = 1.0;
-      RADFAC(q.INDAX, R, q.X, q.H, N);
       const double n[3] = {q.NX, q.NY, 0.0};
       double tr[3];
       transposed_traction(velocity_gradient(q).G, n, 2, tr);
-      const double c = plane_gauss_weight(order, i) * q.DL * R * q.AMI / D;
+      // The length element alone, as the loops' integrals take it: about
+      // the axis too their measure holds no radius (the equations divided
+      // by it), and the reaction they leave is mu (grad u) n ds.
+      const double c = plane_gauss_weight(order, i) * q.DL * q.AMI / D;
       for (int j = 0; j < N; ++j) {
         double* sile = SILE + 2 * (static_cast<std::int64_t>(NEL_row[j]) - 1);
         sile[0] -= c * q.H[j] * tr[0];

@@ -37,13 +37,17 @@ class WallRule;
 void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
            const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE);
 
-// The wall forces of the element's wall sides that move (WallRule::moves):
-// SILE(1..2, a) -= the integral along the side of H_a mu (grad u)^T n R / D,
-// the part of the fluid's traction that the Laplacian-form reactions of
-// FORC2D leave out (zero on a wall at rest; mu u_t / R on a turning
-// cylinder), on the Gauss rule of order ORDER (R the radius in an
-// axisymmetric problem, else 1; D FORC2D's divisor). The wall sides are
-// those of WSS2D. `q` as for WSS2D, its side mode restored.
+// The wall forces of the element's sides whose velocities are prescribed
+// (both corners without velocity equations) and not all zero
+// (WallRule::moves): SILE(1..2, a) -= the integral along the side of H_a mu
+// (grad u)^T n / D, the part of the fluid's traction that the
+// Laplacian-form reactions of FORC2D leave out (zero on a wall at rest;
+// mu u_t / R on a turning cylinder; mu du_n/dn where the prescribed
+// velocity crosses the side, as at an inlet), on the Gauss rule of order
+// ORDER (D FORC2D's divisor; about the axis the loops' measure holds no
+// radius, and neither does this integral). These are the wall sides of
+// WSS2D and the sides a prescribed velocity crosses (which WSS2D leaves
+// out). `q` as for WSS2D, its side mode restored.
 void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
                              std::int32_t order, double D, const WallRule& RULE);
 

@@ -21,8 +21,11 @@
 // convergence elal3d_forces puts into SILE the element's reaction at the
 // converged state: its loads (body
 // force, buoyancy, face loads) less its internal forces (inertia and the
-// moving-mesh correction included), so that a wall node holds the force of
-// the fluid on the wall and a free node of a converged state zero. Assembly through the
+// moving-mesh correction included), with mu (grad u)^T n on the faces whose
+// velocities are prescribed (the rest of the fluid's traction, which the
+// Laplacian form leaves out), so that a wall node holds the force of the
+// fluid on the wall, a node where the prescribed velocity crosses a face the
+// fluid's traction there, and a free node of a converged state zero. Assembly through the
 // shared route: unsymmetric skyline pair, right-hand side alone (INDFAC = 1
 // after iteration 0) or the Sparse Assembler; the symmetric skyline is
 // refused at input.

@@ -25,10 +25,12 @@ Gradient velocity_gradient(const HexPoint& H) {
 }
 
 // The part of the fluid's traction that the Laplacian form leaves out of the
-// element's wall forces, on wall face F of the element when that wall moves:
+// element's wall forces, on face F of the element (its corners' velocities
+// all prescribed) when its prescribed velocities are not all zero:
 // SILE(., N) -= the integral over the face of H_N mu (grad u)^T n, on the
 // face rule of order NGAUSS (all its points), n turned away from the
-// element's centre whatever the row's handedness.
+// element's centre whatever the row's handedness. With WALL_NODES_ONLY the
+// nodes whose INDEL is 0 take none.
 template <void (*KERNEL)(HexPoint&)>
 void add_turning_forces(const WallShearHex& a, HexPoint& H, const std::int32_t* row, int f, int sel,
                         double fixed) {
@@ -62,7 +64,7 @@ void add_turning_forces(const WallShearHex& a, HexPoint& H, const std::int32_t* 
       const double dA = wt[j] * wt[k] * H.AREA * a.MU;
       for (int i = 0; i < a.NDIM; ++i) {
         const std::int32_t N = a.NEL[static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1) + i];
-        if (N < 1 || H.H[i] == 0.0) continue;
+        if (N < 1 || H.H[i] == 0.0 || (a.WALL_NODES_ONLY && a.INDEL[N - 1] == 0)) continue;
         double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
         for (int c = 0; c < 3; ++c) sile[c] -= H.H[i] * dA * t[c];
       }
@@ -108,7 +110,6 @@ void wall_shear(const WallShearHex& a, HexPoint& H) {
         const double c = static_cast<double>(count);
         for (int q = 0; q < 3; ++q) s[q] -= tau[q] * a.MU / c;
       }
-    if (a.SILE != nullptr) add_turning_forces<KERNEL>(a, H, row, f, sel, fixed);
   }
   H.KFIX = 0;
 }
@@ -120,7 +121,11 @@ void WSSHEX(const WallShearHex& a, HexPoint& H) { wall_shear<FUNHEX>(a, H); }
 void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H) {
   if (a.SILE == nullptr) return;
   const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
-  const unsigned faces = hex_wall_faces(row, a.IDKOD, a.RULE != nullptr ? *a.RULE : WallRule::none());
+  // Every face whose corners' velocities are all prescribed: the wall faces
+  // and the faces a prescribed velocity crosses alike (the default rule
+  // keeps both), for the reaction there is the fluid's traction.
+  const unsigned faces = hex_wall_faces(row, a.IDKOD, WallRule::none());
+  if (faces == 0) return;
   H.X = a.X;
   H.U = a.U;
   H.MU = a.MU;

@@ -46,18 +46,23 @@ struct WallShearHex {
   std::int32_t IEL = 0;               // element number (its row of NEL)
   double* SHEAR = nullptr;            // (3, NP)
   const std::int32_t* INDEL = nullptr;  // (NP) wall faces per node
-  // (3, NP) the loop's wall forces, or null: when given, every wall face
-  // that moves (WallRule::moves) adds the part of the fluid's traction the
-  // loop's Laplacian-form reactions leave out, SILE -= int H mu (grad u)^T n.
+  // (3, NP) the loop's wall forces (hex_turning_wall_forces).
   double* SILE = nullptr;
+  // hex_turning_wall_forces: the nodes whose INDEL is 0 take none (TOTFOR,
+  // whose nodes off the walls take no force).
+  bool WALL_NODES_ONLY = false;
 };
 
 // H is the caller's kernel work point (its outputs are overwritten).
 void WSSHEX(const WallShearHex& a, HexPoint& H);
 
-// The wall-force part alone: SILE -= int H mu (grad u)^T n over every wall
-// face of element IEL that moves (nothing when SILE is null), for a caller
-// that forms its own reactions of the element (TOTFOR).
+// The part of the fluid's traction that the Laplacian-form reactions of a
+// loop leave out: SILE -= int H mu (grad u)^T n over every face of element
+// IEL whose corners' velocities are all prescribed (by IDKOD) and not all
+// zero (RULE's WallRule::moves) - walls and faces a prescribed velocity
+// crosses alike, whatever the wall rule makes of them (nothing when SILE is
+// null). For the callers that form the element's reactions (ELAL3D's
+// forces pass, TOTFOR).
 void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H);
 
 // WSSH21: the same for a cell row of the cell loops (a prism in the 8-node

@@ -180,7 +180,7 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
     for (auto& b : GP) std::fill_n(b, NN, 0.0);
     std::fill_n(LP, NN, 0.0);
   }
-  for (auto* set : {&FB, &FS})
+  for (auto* set : {&FB, &FS, &FT})
     for (auto& b : *set) std::fill_n(b, MAXN, 0.0);
   volume = 0.0;
 
@@ -284,13 +284,14 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
   in_.V = UC;
 }
 
-bool Blocks::face(const std::int32_t* rec, const std::int32_t* row, const double* CORD) {
+template <class F>
+bool Blocks::face_points(const std::int32_t* nodes, const std::int32_t* row, const double* CORD, F&& f) {
   const int n = o.n;
   // The element's corners on the face, and the corner off it.
   int on[3];
   int found = 0, off = -1;
   for (int i = 0; i < 4; ++i) {
-    const bool hit = row[i] == rec[1] || row[i] == rec[2] || row[i] == rec[3];
+    const bool hit = row[i] == nodes[0] || row[i] == nodes[1] || row[i] == nodes[2];
     if (!hit) off = i;
     else if (found < 3) on[found] = i;
     if (hit) ++found;
@@ -306,7 +307,11 @@ bool Blocks::face(const std::int32_t* rec, const std::int32_t* row, const double
     d[c] = at(row[off], c) - at(row[on[0]], c);
   }
   const double nv[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-  if (nv[0] * d[0] + nv[1] * d[1] + nv[2] * d[2] > 0.0) std::swap(on[1], on[2]);
+  const bool inward = nv[0] * d[0] + nv[1] * d[1] + nv[2] * d[2] > 0.0;
+  if (inward) std::swap(on[1], on[2]);
+  const double len = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+  const double s = len > 0.0 ? (inward ? -1.0 : 1.0) / len : 0.0;
+  const double normal[3] = {nv[0] * s, nv[1] * s, nv[2] * s};  // outward, unit
   const std::int32_t nodf[3] = {row[on[0]], row[on[1]], row[on[2]]};
 
   // The 8- and 10-node face kernels return -t and put corner 4 at the origin.
@@ -335,17 +340,37 @@ bool Blocks::face(const std::int32_t* rec, const std::int32_t* row, const double
       in_.T = L[3];
     }
     kernel(in_, out_);
-    const double A = area / 3.0;
+    f(area / 3.0, sign, normal);
+  }
+  in_.NODF = nullptr;
+  in_.CORD = nullptr;
+  return true;
+}
+
+bool Blocks::face(const std::int32_t* rec, const std::int32_t* row, const double* CORD) {
+  const int n = o.n;
+  return face_points(rec + 1, row, CORD, [&](double A, double sign, const double*) {
     for (int I = 0; I < n; ++I) {
       const double h = out_.H[I] * A * sign;
       FS[0][I] += out_.TX * h;
       FS[1][I] += out_.TY * h;
       FS[2][I] += out_.TZ * h;
     }
-  }
-  in_.NODF = nullptr;
-  in_.CORD = nullptr;
-  return true;
+  });
+}
+
+bool Blocks::transposed_face(const std::int32_t* nodes, const std::int32_t* row, const double* CORD) {
+  const int n = o.n;
+  return face_points(nodes, row, CORD, [&](double A, double, const double* nrm) {
+    // (grad u)^T n: component i is sum_j du_j/dx_i n_j.
+    const double t[3] = {out_.dudx * nrm[0] + out_.dvdx * nrm[1] + out_.dwdx * nrm[2],
+                         out_.dudy * nrm[0] + out_.dvdy * nrm[1] + out_.dwdy * nrm[2],
+                         out_.dudz * nrm[0] + out_.dvdz * nrm[1] + out_.dwdz * nrm[2]};
+    for (int I = 0; I < n; ++I) {
+      const double h = out_.H[I] * A * o.mu;
+      for (int c = 0; c < 3; ++c) FT[c][I] += t[c] * h;
+    }
+  });
 }
 
 }  // namespace golt::older_tet

@@ -28,7 +28,9 @@
 //                LP   grad psi_K . grad psi_L         on request (gradient)
 //   faces        the traction t = -p n + mu (grad v) n of the current values
 //                at the three points of each loaded face, with n the outward
-//                normal whatever the order of the record's nodes, into FS.
+//                normal whatever the order of the record's nodes, into FS;
+//                mu (grad v)^T n at the same points of a face on request
+//                (transposed_face), into FT.
 //
 // Every volume integral is taken with |det J|: a cell whose corners run the
 // other way round (mirrored) gives the same blocks, and so the same forces
@@ -115,6 +117,12 @@ class Blocks {
   // whose corners are row[0..3]: false when the record does not name three
   // of them (nothing added). CORD(3, NP) the current coordinates.
   bool face(const std::int32_t* rec, const std::int32_t* row, const double* CORD);
+  // The part of the fluid's traction that the reaction of the Laplacian
+  // form leaves out, mu (grad u)^T n of the current values, on the face of
+  // the three corners NODES (global numbers) of the element, at the same
+  // three points, n the outward normal, into FT: false when they are not
+  // three of its corners (nothing added).
+  bool transposed_face(const std::int32_t* nodes, const std::int32_t* row, const double* CORD);
 
   Options o;
   double CNV[MAXN * MAXN], VSC[MAXN * MAXN], CND[MAXN * MAXN], AMS[MAXN * MAXN];
@@ -122,10 +130,17 @@ class Blocks {
   double GR[3][MAXN * MAXN], DV[3][MAXN * MAXN];
   double GP[3][MAXN * MAXN], LP[MAXN * MAXN];
   double DG[MAXN];
-  double FB[3][MAXN], FS[3][MAXN];
+  double FB[3][MAXN], FS[3][MAXN], FT[3][MAXN];
   double volume = 0.0;  // of the element, from the first rule
 
  private:
+  // The three points of the face of corners NODES (global numbers) on the
+  // element of corners ROW[0..3]: the kernel's outputs at each, then
+  // F(A, sign, n): the point's share of the face's area, the sign of the
+  // kernel's traction (-1 where it returns -t) and the outward unit normal.
+  template <class F>
+  bool face_points(const std::int32_t* nodes, const std::int32_t* row, const double* CORD, F&& f);
+
   std::int32_t e_ = 0;
   const double* X_ = nullptr;
   const double* UC_ = nullptr;

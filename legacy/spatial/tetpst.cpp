@@ -22,6 +22,36 @@ constexpr int NVEC = 92;
 inline double& val(double* V, int slot, int k, std::int64_t node) {
   return V[(slot - 1) + 2 * ((k - 1) + 11 * (node - 1))];
 }
+
+// The corners (0-based words of the row) of the four faces.
+constexpr int TET_FACE[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+
+// Whether face F of the element of row ROW (N nodes) has its velocities
+// prescribed (its corners' three codes in IDKOD all non-zero) and not all
+// zero at the nodes in its plane (corners, edge and face nodes).
+bool prescribed_moving_face(const TetpstArgs& a, const std::int32_t* row, int n, int f) {
+  auto code = [&](std::int64_t N, int c) { return a.IDKOD[6 * (N - 1) + c]; };
+  for (const int k : TET_FACE[f])
+    for (int c = 0; c < 3; ++c)
+      if (code(row[k], c) == 0) return false;
+  auto x = [&](std::int64_t N, int c) { return a.CCORD[3 * (N - 1) + c]; };
+  const std::int64_t A = row[TET_FACE[f][0]], B = row[TET_FACE[f][1]], C = row[TET_FACE[f][2]];
+  double u[3], v[3];
+  for (int c = 0; c < 3; ++c) u[c] = x(B, c) - x(A, c), v[c] = x(C, c) - x(A, c);
+  const double nv[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  const double len = std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+  if (!(len > 0.0)) return false;
+  for (int i = 0; i < n; ++i) {
+    const std::int64_t N = row[i];
+    double off = 0.0;
+    for (int c = 0; c < 3; ++c) off += (x(N, c) - x(A, c)) * nv[c];
+    // In the face's plane, to rounding against the face's size.
+    if (std::fabs(off) > 1e-9 * len * std::sqrt(len)) continue;
+    for (int c = 1; c <= 3; ++c)
+      if (val(a.VAL, 2, c, N) != 0.0) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void TETPST(const TetpstArgs& a) {
@@ -112,6 +142,15 @@ void TETPST(const TetpstArgs& a) {
               EXIT_INPUT);
     });
 
+    // The rest of the fluid's traction where the velocities are prescribed
+    // (walls that move, faces the prescribed velocity crosses).
+    if (a.IDKOD != nullptr && n != 11)
+      for (int f = 0; f < 4; ++f)
+        if (prescribed_moving_face(a, row, n, f)) {
+          const std::int32_t nodes[3] = {row[TET_FACE[f][0]], row[TET_FACE[f][1]], row[TET_FACE[f][2]]};
+          B.transposed_face(nodes, row, a.CCORD);
+        }
+
     std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     for (int I = 0; I < n; ++I)
       for (int J = 0; J < n; ++J) {
@@ -161,7 +200,7 @@ void TETPST(const TetpstArgs& a) {
     for (int I = 0; I < n; ++I) {
       const std::int64_t N = row[I];
       for (int c = 0; c < 3; ++c) {
-        double f = -B.FB[c][I] - B.FS[c][I];
+        double f = -B.FB[c][I] - B.FS[c][I] + B.FT[c][I];
         for (int J = 0; J < n; ++J) {
           const int ij = ix(I, J);
           f += (B.CNV[ij] + B.VSC[ij]) * U[c * n + J] + rate * B.AMS[ij] * (U[c * n + J] - UO[c * n + J]) +

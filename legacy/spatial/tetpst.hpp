@@ -23,7 +23,12 @@
 // METOD = 1 only, so that pass code 5 leaves the node values unchanged
 // under METOD = 4). Summed over the nodes of a wall it
 // is the force the wall exerts on the fluid (the fluid's force on the wall
-// with the sign changed): Couette flow +mu U A / H on the moving plate, a
+// with the sign changed), its traction mu (grad u + grad u^T) n - p n: the
+// reaction of the Laplacian form holds mu (grad u) n - p n, and on every
+// face whose corners have all their velocities fixed by IDKOD and whose
+// nodes' current velocities are not all zero (a wall that moves, a face a
+// prescribed velocity crosses) mu (grad u)^T n is added, on the face's
+// three points (not on 11-node cells, which have no face kernel): Couette flow +mu U A / H on the moving plate, a
 // channel driven by GX -rho GX V / 2 on each of its walls; a free node of a
 // solved state carries none. The integrals take |det J|: a cell whose
 // corners run the other way round from the kernel's order (its mirror
@@ -76,6 +81,10 @@ struct TetpstArgs {
   double GZ = 0.0;                   // body acceleration along z (GZ of the deck)
   const std::int32_t* NGPSIL = nullptr;  // (8, MAXSIL) face records: element, three corners, ...
   std::int32_t MAXSIL = 0;
+  // (6, NP) the codes as read (non-zero: fixed or prescribed), or null: a
+  // face whose three corners have all their velocities fixed takes the
+  // rest of the fluid's traction (see above); without codes no face does.
+  const std::int32_t* IDKOD = nullptr;
 };
 
 void TETPST(const TetpstArgs& a);

@@ -885,10 +885,15 @@ void check_row(const Row& r) {
   // ELAL3D: the whole wall z = 0 carries the fluid's force on it, the ends
   // included (open, or an inlet whose traction has no part along x): rho g
   // V / 2 of a body-driven channel, MU U A / H of Couette flow, on any
-  // number of layers; no force across it, none at a free node.
+  // number of layers; none at a free node. Across it, none but the share of
+  // its edge on Couette flow's inlet: the fluid's shear stress MU U / H
+  // across that section (sigma_xz) on the edge nodes' functions there, the
+  // first layer's h / 2 (over the span 1) on 8-node bricks.
   if (!pl && !o.force.empty() && (r.field == Field::Body || r.field == Field::Couette)) {
     Vec sum{0, 0, 0};
-    double free = 0.0;
+    double free = 0.0, h = 1.0;
+    for (int n = 0; n < np; ++n)
+      if (nodes[n].c > 1e-12) h = std::min(h, nodes[n].c);
     for (int n = 0; n < np; ++n) {
       if (on(nodes[n].c, 0)) {
         for (int k = 0; k < 3; ++k) sum[k] += o.force[n][k];
@@ -899,8 +904,40 @@ void check_row(const Row& r) {
     const double area = LENGTH * 1.0;
     const double want = r.field == Field::Body ? e.g * area * 1.0 / 2 : e.tau * area;
     EXPECT_NEAR(dot(sum, along), want, share * want) << "wall force along the flow";
-    EXPECT_NEAR(dot(sum, across), 0.0, share * want) << "wall force across the flow";
+    const double inlet_edge = r.field == Field::Couette ? e.tau * h / 2 : 0.0;
+    EXPECT_NEAR(dot(sum, across), inlet_edge, share * want) << "wall force across the flow";
     EXPECT_LE(free, share * want) << "largest force at a free node";
+  }
+
+  // ELAL3D in the chamber: u = s' (-2 x0, y0, z0) on the cube of side s as
+  // the mesh stands, the velocity gradient s' / s diag(-2, 1, 1); the
+  // velocity crosses its faces
+  // x = 0 and x = s relative to the mesh. The fluid's traction on each face:
+  // -+4 MU s' s on x = 0, s, +-2 MU s' s on the others, 0 in all (the
+  // Laplacian form's reaction alone put half of it on the crossed faces,
+  // 0.0953 for 0.1889 on x = s), within 1 %: every face carries 0.445 %
+  // more than that, with the velocities and the positions exact (the
+  // Laplacian form's part is 0.9 % above its half; the added part exact).
+  if (!pl && !o.force.empty() && r.field == Field::Chamber) {
+    double side = 0.0;
+    for (const Vec& x : o.x) side = std::max(side, x[0]);
+    const double unit = 2 * MU * chamber_rate(4 * CHAMBER_DT) * side;
+    Vec total{0, 0, 0};
+    double faces[3][2] = {};
+    for (int n = 0; n < np; ++n) {
+      const double at[3] = {nodes[n].a, nodes[n].s, nodes[n].c};
+      for (int k = 0; k < 3; ++k) {
+        total[k] += o.force[n][k];
+        for (int w = 0; w < 2; ++w)
+          if (on(at[k], w)) faces[k][w] += o.force[n][k];
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      const double want = (k == 0 ? 2.0 : -1.0) * unit;
+      EXPECT_NEAR(faces[k][1], want, 0.01 * std::fabs(want)) << "face " << k << " = s";
+      EXPECT_NEAR(faces[k][0], -want, 0.01 * std::fabs(want)) << "face " << k << " = 0";
+      EXPECT_NEAR(total[k], 0.0, share * std::fabs(unit)) << "total " << k;
+    }
   }
 }
 
@@ -1997,6 +2034,132 @@ TEST(AcceptedCombinations, TurningWallOfATetrahedralHalfAnnulusCarriesTheFluidsS
   const double extrapolated = mean[1] + 0.8 * (mean[1] - mean[0]);
   EXPECT_NEAR(extrapolated, exact, 0.01 * std::fabs(exact)) << mean[0] << ", " << mean[1];
   EXPECT_NEAR(mean[1], exact, 0.04 * std::fabs(exact)) << mean[0] << ", " << mean[1];
+}
+
+// ---------------------------------------------------------------------------
+// Faces a prescribed velocity crosses: the extensional Stokes box, every
+// boundary node given the exact field (mu 0.3, rho 0, p = 0), so that the
+// element holds it exactly and the wall forces are the consistent loads of
+// the fluid's traction -sigma n, sigma = mu (grad u + grad u^T): on each face
+// the force 2 mu du_n/dn times its area against its outward normal, and 0 in
+// all. The reaction of the Laplacian form holds mu du_n/dn only; the rest,
+// mu (grad u)^T n, was added on the faces the velocity slides along alone,
+// so that the faces it crosses carried half their force (mu 1: +1 for +2 on
+// x = 1 of the square, +2 for +4 on the cube's, the totals (-1, 1) and
+// (-2, 1, 1) for 0).
+
+struct FaceForce {
+  const char* what;
+  int axis;      // the coordinate the face holds (0 x or r, 1 y or z, 2 z)
+  double at;     // its value there
+  double exact;  // the force along that axis on the whole face
+};
+
+// The face sums of F along each face's own axis (WEIGHT: 4 pi^2 r of an
+// axisymmetric node, 1 else), the total of the components FROM..DIMS - 1
+// and the largest force at a free node, against EXACT.
+template <class Position, class Weight, class Free>
+void expect_face_forces(const Outcome& o, const std::vector<FaceForce>& exact, int from, int dims, Position&& x,
+                        Weight&& weight, Free&& free_node, double scale) {
+  ASSERT_EQ(o.status, 0) << test::tail(o.console);
+  ASSERT_FALSE(o.force.empty());
+  Vec total{0.0, 0.0, 0.0};
+  double free = 0.0;
+  for (const FaceForce& f : exact) {
+    double sum = 0.0;
+    for (std::size_t n = 0; n < o.force.size(); ++n)
+      if (std::fabs(x(n)[f.axis] - f.at) < 1e-9) sum += weight(n) * o.force[n][f.axis];
+    EXPECT_NEAR(sum, f.exact, 1e-6 * scale) << f.what;
+  }
+  for (std::size_t n = 0; n < o.force.size(); ++n) {
+    for (int k = from; k < dims; ++k) total[k] += weight(n) * o.force[n][k];
+    if (free_node(n))
+      for (int k = 0; k < dims; ++k) free = std::max(free, std::fabs(weight(n) * o.force[n][k]));
+  }
+  for (int k = from; k < dims; ++k) EXPECT_NEAR(total[k], 0.0, 1e-6 * scale) << "total, component " << k;
+  EXPECT_LT(free, 1e-6 * scale) << "largest force at a free node";
+}
+
+// The plane square and the axisymmetric ring 1 < r < 2, 0 < z < 1 of 4 x 4
+// elements: u = -x, v = y in the plane; u_r = -r/2, u_z = z about the axis
+// (divergence-free there: du_r/dr + u_r/r + du_z/dz = 0, and every
+// component's vector Laplacian 0), sigma_rr = -mu, sigma_zz = 2 mu. The ring's
+// faces carry 2 pi r mu (r = 1, 2) and 6 pi mu (z = 0, 1, the annulus of
+// area 3 pi), the sums taken over the nodes' rings, 4 pi^2 r F.
+TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction) {
+  constexpr double mu = 0.3, PI2 = 2.0 * 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    int nodes;
+    bool penalty, axi;
+    int iale;
+  };
+  const Case cases[] = {{"9-node mixed", 9, false, false, 0},
+                        {"4-node penalty", 4, true, false, 0},
+                        {"9-node mixed, ELAL2D", 9, false, false, 2},
+                        {"9-node mixed, axisymmetric", 9, false, true, 0},
+                        {"4-node penalty, axisymmetric", 4, true, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PlaneDeck d;
+    d.nodes = c.nodes;
+    d.nx = d.ny = 4;
+    d.dens = 0.0, d.visc = mu;
+    d.ibound = 1, d.nprint = 0;
+    d.iale = c.iale;
+    d.indax = c.axi ? 1 : 0;
+    d.ipenal = c.penalty ? 1 : 0;
+    d.penalt = c.penalty ? 1e6 : 0.0;
+    const double r0 = c.axi ? 1.0 : 0.0;
+    d.place = [r0](double x, double y) { return std::pair{x + r0, y}; };
+    auto boundary = [](double x, double y) { return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0; };
+    d.fixed = [&](double x, double y, int k) { return k <= 2 ? boundary(x, y) : k == 4 && x == 0.0 && y == 0.0; };
+    const bool axi = c.axi;
+    d.value = [axi, r0](double x, double y, int k) {
+      if (axi) return k == 1 ? -(x + r0) / 2 : k == 2 ? y : 0.0;
+      return k == 1 ? -x : k == 2 ? y : 0.0;
+    };
+    const Outcome o = solve(d.text(), d.np(), true);
+    std::vector<FaceForce> exact;
+    if (axi)
+      exact = {{"r = 1", 0, 1.0, -PI2 * mu}, {"r = 2", 0, 2.0, 2.0 * PI2 * mu},
+               {"z = 0", 1, 0.0, 3.0 * PI2 / 2 * 2 * mu}, {"z = 1", 1, 1.0, -3.0 * PI2 / 2 * 2 * mu}};
+    else
+      exact = {{"x = 0", 0, 0.0, -2 * mu}, {"x = 1", 0, 1.0, 2 * mu}, {"y = 0", 1, 0.0, 2 * mu},
+               {"y = 1", 1, 1.0, -2 * mu}};
+    // The radial total of the rings is no balance (the hoop stress holds
+    // it): about the axis the axial total alone must vanish.
+    auto x = [&](std::size_t n) { return o.x[n]; };
+    auto weight = [&](std::size_t n) { return axi ? PI2 * PI2 * o.x[n][0] : 1.0; };
+    auto free_node = [&](std::size_t n) { return !boundary(o.x[n][0] - r0, o.x[n][1]); };
+    expect_face_forces(o, exact, axi ? 1 : 0, 2, x, weight, free_node, mu);
+  }
+}
+
+// The unit cube of 4^3 8-node hexahedra under ELAL3D (IALE = 2 on a mesh at
+// rest, penalty form), u = (-2x, y, z): sigma = mu diag(-4, 2, 2), the faces
+// x = 0, 1 carrying -+4 mu, the others +-2 mu.
+TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTractionInHexahedra) {
+  constexpr double mu = 0.3;
+  test::HexaDeck d;
+  d.nx = d.ny = d.nz = 4;
+  d.iale = 2;
+  d.dens = 0.0, d.visc = mu;
+  d.ibound = 1, d.nprint = 0;
+  d.epstr = 1e-10;
+  auto boundary = [](double x, double y, double z) {
+    return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+  };
+  d.fixed = [&](double x, double y, double z, int q) { return q <= 3 && boundary(x, y, z); };
+  d.value = [](double x, double y, double z, int q) { return q == 1 ? -2 * x : q == 2 ? y : q == 3 ? z : 0.0; };
+  const Outcome o = solve(d.text(), d.np(), false);
+  const std::vector<FaceForce> exact = {{"x = 0", 0, 0.0, -4 * mu}, {"x = 1", 0, 1.0, 4 * mu},
+                                        {"y = 0", 1, 0.0, 2 * mu},  {"y = 1", 1, 1.0, -2 * mu},
+                                        {"z = 0", 2, 0.0, 2 * mu},  {"z = 1", 2, 1.0, -2 * mu}};
+  auto x = [&](std::size_t n) { return o.x[n]; };
+  auto one = [](std::size_t) { return 1.0; };
+  auto free_node = [&](std::size_t n) { return !boundary(o.x[n][0], o.x[n][1], o.x[n][2]); };
+  expect_face_forces(o, exact, 0, 3, x, one, free_node, mu);
 }
 
 }  // namespace

@@ -408,8 +408,10 @@ void TOTFOR(SpatialLoopList& a) {
         a.FSHEAR(k + 1, N) += s1[L.vel(k, i)];
       }
     }
-    // Walls that move: the part of the fluid's traction the reaction of the
-    // Laplacian form leaves out, in both totals.
+    // The part of the fluid's traction the reaction of the Laplacian form
+    // leaves out, on every face whose velocities are prescribed (walls that
+    // move, faces a prescribed velocity crosses), in both totals, at the
+    // wall nodes that take the element's rows.
     WallShearHex turning;
     turning.NEL = row;
     turning.IEL = 1;
@@ -420,6 +422,8 @@ void TOTFOR(SpatialLoopList& a) {
     turning.U = U;
     turning.MU = a.AMI;
     turning.NGAUSS = G;
+    turning.INDEL = a.INDEL.data();
+    turning.WALL_NODES_ONLY = true;
     for (double* total : {&a.SILE(1, 1), &a.FSHEAR(1, 1)}) {
       turning.SILE = total;
       hex_turning_wall_forces(turning, h);

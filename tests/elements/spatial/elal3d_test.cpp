@@ -259,8 +259,10 @@ AnnulusForces annulus_forces(const HexaDeck& d) {
 // at angular speed 1) has no stress but its pressure rho w^2 r^2 / 2 + c:
 // no force at a free node (the iterations' residual, of the state before
 // their last increment, left rho w^2 r dV on every one), and the cylinders
-// carry that pressure, so that the mean radial traction of the outer one
-// and that of the inner one, inward, add up to p(2) - p(1) = 3/2. Circular
+// carry that pressure, so that the mean outward radial tractions of the
+// outer one and of the inner one add up to p(2) - p(1) = 3/2 (both point
+// outward: the penalty pressure has mean 0, -0.75 at the inner one, where
+// the fluid pulls the wall outward; 1.1895 and 2.3411 in all). Circular
 // Couette flow (the inner cylinder at speed 1, the outer at rest): no force
 // at a free node, and the torques balance and are the exact 4 pi mu B H
 // with u = A r + B / r, B = 4/3, on the inner one against the motion.

@@ -336,6 +336,65 @@ TEST(Tetpst, FiveNodeStatesKeepTheBubbleRegularisationAtTheBubbles) {
   }
 }
 
+// The extensional Stokes cube, u = (-2x, y, z) at every node (mu 0.3, rho 0,
+// p = 0), which 4- and 10-node cells hold exactly, every boundary node's
+// velocity fixed (IDKOD): the forces the walls exert on the fluid, its
+// traction sigma n (sigma = mu diag(-4, 2, 2)), on every face, those the
+// velocity crosses too: +4 mu on x = 0, -4 mu on x = 1, -+2 mu on y, z = 0
+// and 1, none inside, 0 in all. The reaction of the Laplacian form alone
+// holds half of each (mu du_n/dn), and so without the codes.
+TEST(Tetpst, FacesWithPrescribedVelocitiesCarryTheFluidsTraction) {
+  const double mu = 0.3;
+  for (const int kind : {4, 10}) {
+    SCOPED_TRACE(kind);
+    SpatialDeck d;
+    d.kind = kind;
+    d.visc = mu;
+    d.dens = 0.0;
+    d.penalt = 0.0;
+    const auto xyz = d.coordinates();
+    const int np = d.np();
+    std::vector<double> table(2 * 11 * static_cast<std::size_t>(np), 0.0);
+    std::vector<std::int32_t> idkod(6 * static_cast<std::size_t>(np), 0);
+    auto boundary = [&](int N) {
+      for (int c = 0; c < 3; ++c)
+        if (near(xyz[N - 1][c], 0.0) || near(xyz[N - 1][c], 1.0)) return true;
+      return false;
+    };
+    for (int N = 1; N <= np; ++N) {
+      const auto& x = xyz[N - 1];
+      const double u[3] = {-2 * x[0], x[1], x[2]};
+      for (int c = 0; c < 3; ++c) {
+        for (int slot = 0; slot < 2; ++slot) table[slot + 2 * (c + 11 * (N - 1))] = u[c];
+        if (boundary(N)) idkod[6 * (N - 1) + c] = 1;
+      }
+    }
+    for (const bool codes : {true, false}) {
+      SCOPED_TRACE(codes ? "with the codes" : "without the codes");
+      const std::vector<double> sile =
+          nodal_forces(d, table, 1, [&](TetpstArgs& a) { a.IDKOD = codes ? idkod.data() : nullptr; });
+      const double share = codes ? 1.0 : 0.5;
+      const double sigma[3] = {-4 * mu, 2 * mu, 2 * mu};
+      double total[3] = {}, inside = 0.0;
+      for (int k = 0; k < 3; ++k)
+        for (const double side : {0.0, 1.0}) {
+          double sum = 0.0;
+          for (int N = 1; N <= np; ++N)
+            if (near(xyz[N - 1][k], side)) sum += sile[3 * (N - 1) + k];
+          EXPECT_NEAR(sum, share * sigma[k] * (side == 0.0 ? -1.0 : 1.0), 1e-6 * mu) << "face " << k << " = " << side;
+        }
+      for (int N = 1; N <= np; ++N)
+        for (int c = 0; c < 3; ++c) {
+          total[c] += sile[3 * (N - 1) + c];
+          if (!boundary(N)) inside = std::max(inside, std::fabs(sile[3 * (N - 1) + c]));
+        }
+      for (int c = 0; c < 3; ++c)
+        if (codes) EXPECT_NEAR(total[c], 0.0, 1e-6 * mu) << c;
+      EXPECT_LT(inside, 1e-6 * mu);
+    }
+  }
+}
+
 TEST(Tetpst, RefusesWhatItCannotForm) {
   struct Case {
     int ndim, ndes, netip, nstac;

@@ -681,6 +681,72 @@ TEST_F(WallForces, TotforTurningWallsOfAnAnnulusCarryTheFluidsTraction) {
   }
 }
 
+// The extensional Stokes cube, 4^3 bricks, u = (-2x, y, z) at every node
+// (mu 0.3, rho 0, p = 0), every boundary node a wall node given its
+// velocity by records: the consistent nodal force of the fluid's traction
+// -sigma n (sigma = mu diag(-4, 2, 2)) is h^2 / 4 of it from each boundary
+// square at the node. The faces x = 1, y = 1, z = 1 are crossed by the
+// prescribed velocity (no walls: their nodes take no force); a wall node on
+// their edges takes its share of them too, the part mu (grad u)^T n
+// included, which the Laplacian form leaves out (its edge share of x = 1
+// was 0.5 of 4 mu h^2 / 4 along x).
+TEST_F(WallForces, TotforWallNodesOnTheEdgesOfFacesThePrescribedVelocityCrossesTakeTheirTraction) {
+  const int n = 4;
+  const double h = 1.0 / n, mu = 0.3;
+  auto boundary = [](const double* x) {
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(x[k]) < 1e-12 || std::fabs(x[k] - 1.0) < 1e-12) return true;
+    return false;
+  };
+  Totfor f(post_test::extrude(post_test::grid(n, n, 1.0, 1.0), n, h), boundary);
+  f.a.GUSM = 0.0;
+  f.a.AMI = mu;
+  std::vector<std::int32_t> nzad;
+  std::vector<double> zadvr;
+  std::vector<double> exact(3 * f.m.np(), 0.0);
+  for (int N = 1; N <= f.m.np(); ++N) {
+    const double* x = f.m.x(N);
+    const double v[3] = {-2 * x[0], x[1], x[2]};
+    for (int q = 1; q <= 3; ++q) {
+      current(f.m, q, N) = v[q - 1];
+      if (boundary(x) && v[q - 1] != 0.0) {
+        nzad.insert(nzad.end(), {N, q, 1});
+        zadvr.push_back(v[q - 1]);
+      }
+    }
+    // The boundary squares at N: on a face x_k = 0 or 1 the node has up to
+    // four, one for each free coordinate's side that stays in the cube.
+    const double sigma[3] = {-4 * mu, 2 * mu, 2 * mu};
+    for (int k = 0; k < 3; ++k)
+      for (const double side : {0.0, 1.0}) {
+        if (std::fabs(x[k] - side) > 1e-12) continue;
+        int squares = 1;
+        for (int j = 0; j < 3; ++j)
+          if (j != k) squares *= (x[j] > 1e-12 && x[j] < 1 - 1e-12) ? 2 : 1;
+        const double normal = side == 0.0 ? -1.0 : 1.0;
+        exact[3 * (N - 1) + k] += -sigma[k] * normal * squares * h * h / 4;
+      }
+  }
+  f.records(nzad, zadvr);
+  const Totals t = f.run();
+  double want[3] = {};
+  int wall = 0, off = 0;
+  for (int N = 1; N <= f.m.np(); ++N) {
+    const bool on_wall = f.indel[N - 1] != 0;
+    wall += on_wall, off += boundary(f.m.x(N)) && !on_wall;
+    for (int k = 0; k < 3; ++k) {
+      const double w = on_wall ? exact[3 * (N - 1) + k] : 0.0;
+      want[k] += w;
+      EXPECT_NEAR(f.m.sile[3 * (N - 1) + k], w, 1e-6 * mu) << "node " << N << ", component " << k;
+    }
+  }
+  // Walls x = 0, y = 0, z = 0 (the velocity slides along them); the other
+  // faces' nodes off them take nothing.
+  EXPECT_EQ(wall, 3 * 25 - 3 * 5 + 1);
+  EXPECT_EQ(off, 98 - wall);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.F[k], want[k], 1e-6 * mu) << k;
+}
+
 TEST_F(WallForces, QuadarIsTheTwoTriangleArea) {
   Mesh m;
   for (auto c : {std::array<double, 2>{0, 0}, {2, 0}, {2, 2}, {0, 1}}) m.add_node(c[0], c[1], 0.0);
