@@ -211,6 +211,33 @@ TEST(ConformingMesh, AHexahedronFaceNumberedFromAnotherCornerIsRefused) {
   expect_quiet("the box", run_deck(box().text()));
 }
 
+// Two blocks of the 8-node box H meshed apart at its grid plane i = SEAM:
+// the grid's nodes, then a second node at each point of the plane, SHIFT
+// along x, for the bricks beyond it.
+void split_bricks(HexaDeck& h, int seam, double shift) {
+  const auto num = h.numbering();
+  h.own_nodes.resize(num.size());
+  std::map<int, int> twin;
+  for (const auto& [g, n] : num) {
+    h.own_nodes[static_cast<std::size_t>(n - 1)] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
+    if (std::get<0>(g) == seam) twin[n] = 0;
+  }
+  for (auto& [n, t] : twin) {
+    h.own_nodes.push_back(h.own_nodes[static_cast<std::size_t>(n - 1)]);
+    h.own_nodes.back()[0] += shift;
+    t = static_cast<int>(h.own_nodes.size());
+  }
+  const double plane = h.x(seam);
+  h.own_rows = h.rows();
+  for (auto& row : h.own_rows) {
+    double xc = 0.0;
+    for (int w = 0; w < 8; ++w) xc += h.own_nodes[static_cast<std::size_t>(row[w] - 1)][0] / 8;
+    if (xc > plane)
+      for (int w = 0; w < 8; ++w)
+        if (twin.count(row[w])) row[w] = twin[row[w]];
+  }
+}
+
 // Two bricks of 8-node cells along x joined at x = 0.5 without merging: the
 // flow crosses nothing there.
 TEST(ConformingMesh, TwoBlocksOfBricksJoinedWithoutMergingAreRefusedUnlessTheSeamIsAWall) {
@@ -222,27 +249,7 @@ TEST(ConformingMesh, TwoBlocksOfBricksJoinedWithoutMergingAreRefusedUnlessTheSea
     h.fixed = [wall](double x, double y, double z, int dof) {
       return dof <= 3 && (near(y, 0.0) || near(y, 1.0) || near(z, 0.0) || near(z, 1.0) || (wall && near(x, 0.5)));
     };
-    // The grid's nodes, then a second node at each point of x = 0.5 for the
-    // bricks beyond it.
-    const auto num = h.numbering();
-    h.own_nodes.resize(num.size());
-    std::map<int, int> twin;
-    for (const auto& [g, n] : num) {
-      h.own_nodes[static_cast<std::size_t>(n - 1)] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
-      if (std::get<0>(g) == 1) twin[n] = 0;
-    }
-    for (auto& [n, t] : twin) {
-      h.own_nodes.push_back(h.own_nodes[static_cast<std::size_t>(n - 1)]);
-      t = static_cast<int>(h.own_nodes.size());
-    }
-    h.own_rows = h.rows();
-    for (auto& row : h.own_rows) {
-      double xc = 0.0;
-      for (int w = 0; w < 8; ++w) xc += h.own_nodes[static_cast<std::size_t>(row[w] - 1)][0] / 8;
-      if (xc > 0.5)
-        for (int w = 0; w < 8; ++w)
-          if (twin.count(row[w])) row[w] = twin[row[w]];
-    }
+    split_bricks(h, 1, 0.0);
     return h.text();
   };
   const DeckOutcome slit = run_deck(blocks(false));
@@ -282,7 +289,8 @@ TEST(ConformingMesh, TetrahedraWhoseFacesCutASquareTheOtherWayAreRefused) {
 // a hole, pipes of 4- and 10-node tetrahedra, graded bricks, in metres and
 // in micrometres and kilometres, all quiet; two half annuli of 10-node cells
 // meshed apart, whose seam is a slit with its velocities free (refused) and
-// a baffle with them fixed (warned of, accepted).
+// a baffle with them fixed (warned of, accepted); the same seam left open
+// by a gap (refused) and made a slip baffle there (quiet).
 TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedUnlessItIsAWall) {
   TempDir dir;
   auto deck = [&dir](const std::string& kind, const char* scale) {
@@ -308,6 +316,17 @@ TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedU
   const DeckOutcome baffle = run_deck(deck("t10baf", "1"));
   expect_quiet("the baffle of the half annuli", baffle);
   EXPECT_TRUE(says(baffle, "NODES LIE AT THE POINT OF ANOTHER NODE")) << baffle.console;
+  // The lower half moved 0.005 away (2.5 % of the seam's faces): the seam
+  // is left open, in any units; with v fixed on both sides, a slip baffle.
+  for (const char* scale : {"1", "1e-6"}) {
+    const DeckOutcome gap = run_deck(deck("t10gap", scale));
+    EXPECT_EQ(gap.status, 2) << gap.console;
+    EXPECT_TRUE(says(gap, "face each other across a gap of ")) << gap.console;
+    EXPECT_TRUE(says(gap, "faces face a face of another element across a gap, each open")) << gap.console;
+    const DeckOutcome slip = run_deck(deck("t10slip", scale));
+    expect_quiet(std::string("the slip baffle of the half annuli at scale ") + scale, slip);
+    EXPECT_EQ(slip.console.find("*** WARNING"), std::string::npos) << slip.console;
+  }
 }
 
 // ---- seams left open by a gap -------------------------------------------------
@@ -472,26 +491,7 @@ TEST(GappedSeam, ASeamOfBricksLeftOpenByAGapIsRefusedUnlessItsNormalVelocityIsFi
       const double Y = y / scale;
       return dof == 1 && near(x / scale, 0.0) ? 1.5 * 4 * Y * (0.4 - Y) / 0.16 * scale : 0.0;
     };
-    const auto num = h.numbering();
-    h.own_nodes.resize(num.size());
-    std::map<int, int> twin;
-    for (const auto& [g, n] : num) {
-      h.own_nodes[static_cast<std::size_t>(n - 1)] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
-      if (std::get<0>(g) == 4) twin[n] = 0;
-    }
-    for (auto& [n, t] : twin) {
-      h.own_nodes.push_back(h.own_nodes[static_cast<std::size_t>(n - 1)]);
-      h.own_nodes.back()[0] += gap * scale;
-      t = static_cast<int>(h.own_nodes.size());
-    }
-    h.own_rows = h.rows();
-    for (auto& row : h.own_rows) {
-      double xc = 0.0;
-      for (int w = 0; w < 8; ++w) xc += h.own_nodes[static_cast<std::size_t>(row[w] - 1)][0] / 8;
-      if (xc > 0.4 * scale)
-        for (int w = 0; w < 8; ++w)
-          if (twin.count(row[w])) row[w] = twin[row[w]];
-    }
+    split_bricks(h, 4, gap * scale);
     return h.text();
   };
   for (const double scale : {1.0, 1e-6, 1e3}) {
