@@ -252,16 +252,16 @@ constexpr double FACING = -0.9;
 // GAP_WIDTH of the smaller one's size, are the two sides of one seam that a
 // gap separates (blocks meshed apart, coordinates rounded), where the pieces
 // facing across it cover more than GAP_SHARE of the smaller face (less is
-// two blocks that meet corner to corner). A tenth: a gap that thin between
-// two faces is no space of a sound mesh, which leaves out between boundary
-// faces only what it means to leave out: a solid (its faces walls or slip
-// walls, the velocity through them fixed) or a space open to the boundary
-// pressure, a hole or pocket whose faces face each other across at least
-// about a fifth of their size however coarsely it is meshed (a pocket of
-// aspect 5 on one side a face; a square hole of one side a face: 1). Below
-// a tenth the flow through a face of size s would have to leave the gap
-// sideways faster than 5 times its speed through the face (s / 2g), so
-// that the gap cannot hold the boundary pressure either.
+// two blocks that meet corner to corner). A tenth, since no sound mesh puts
+// two open faces that close: between its boundary faces a sound mesh leaves
+// out a solid, whose faces are walls or slip walls (the velocity through
+// them fixed, which the check leaves alone), or a space open to the
+// boundary pressure, a hole or a pocket, whose faces face each other across
+// a fifth of their size or more however coarsely it is meshed (a 5:1
+// pocket with one face on each long side: 0.2; a square hole with one face
+// a side: 1). Nor could a gap below a tenth hold the boundary pressure: the
+// flow through a face of size s would leave it sideways more than 5 times
+// as fast (s / 2g).
 constexpr double GAP_WIDTH = 0.1;
 constexpr double GAP_SHARE = 0.1;
 
