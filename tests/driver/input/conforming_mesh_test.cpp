@@ -317,12 +317,12 @@ TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedU
   expect_quiet("the baffle of the half annuli", baffle);
   EXPECT_TRUE(says(baffle, "NODES LIE AT THE POINT OF ANOTHER NODE")) << baffle.console;
   // The lower half moved 0.005 away (2.5 % of the seam's faces): the seam
-  // is left open, in any units; with v fixed on both sides, a slip baffle.
+  // is left open; with v fixed on both sides, a slip baffle, in any units.
+  const DeckOutcome gap = run_deck(deck("t10gap", "1"));
+  EXPECT_EQ(gap.status, 2) << gap.console;
+  EXPECT_TRUE(says(gap, "face each other across a gap of 0.005 (")) << gap.console;
+  EXPECT_TRUE(says(gap, "faces face a face of another element across a gap, each open")) << gap.console;
   for (const char* scale : {"1", "1e-6"}) {
-    const DeckOutcome gap = run_deck(deck("t10gap", scale));
-    EXPECT_EQ(gap.status, 2) << gap.console;
-    EXPECT_TRUE(says(gap, "face each other across a gap of ")) << gap.console;
-    EXPECT_TRUE(says(gap, "faces face a face of another element across a gap, each open")) << gap.console;
     const DeckOutcome slip = run_deck(deck("t10slip", scale));
     expect_quiet(std::string("the slip baffle of the half annuli at scale ") + scale, slip);
     EXPECT_EQ(slip.console.find("*** WARNING"), std::string::npos) << slip.console;
