@@ -1,8 +1,9 @@
 // The face index of a structured box of 8-node hexahedra (n bricks a side):
 // building it (every face found and sorted) against the geometric search of
 // its boundary faces for faces that meet on part of their extent, on a sound
-// box and on one whose mid-plane x = 1/2 has its nodes doubled (n^2 faces
-// meeting there). The search looks only at boundary faces (6 n^2), so it
+// box, on one whose mid-plane x = 1/2 has its nodes doubled (n^2 faces
+// meeting there), and on one whose doubled nodes are moved 2 % of a brick
+// along x (n^2 faces facing each other across the gap). The search looks only at boundary faces (6 n^2), so it
 // should cost a small share of the build (6 n^3 faces).
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,8 @@ struct Box {
   std::int32_t net = 0;
 };
 
-Box box(int n, bool doubled) {
+Box box(int n, int mode) {
+  const bool doubled = mode != 0;
   Box b;
   const int m = n + 1;
   auto id = [m](int i, int j, int k) { return 1 + i + m * (j + m * k); };
@@ -34,7 +36,8 @@ Box box(int n, bool doubled) {
     for (int k = 0; k < m; ++k)
       for (int j = 0; j < m; ++j) {
         const std::int32_t p = id(mid, j, k);
-        b.cord.insert(b.cord.end(), {b.cord[3 * (p - 1)], b.cord[3 * (p - 1) + 1], b.cord[3 * (p - 1) + 2]});
+        b.cord.insert(b.cord.end(), {b.cord[3 * (p - 1)] + (mode == 2 ? 0.02 / n : 0.0), b.cord[3 * (p - 1) + 1],
+                                     b.cord[3 * (p - 1) + 2]});
         copy[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(b.cord.size() / 3);
       }
   static constexpr int C[8][3] = {{1, 1, 1}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
@@ -53,7 +56,7 @@ Box box(int n, bool doubled) {
 }
 
 void BM_FaceIndexBuild(benchmark::State& state) {
-  const Box b = box(static_cast<int>(state.range(0)), false);
+  const Box b = box(static_cast<int>(state.range(0)), 0);
   for (auto _ : state) {
     golt::FaceIndex f;
     f.build(3, 8, b.net, b.nel.data());
@@ -63,7 +66,7 @@ void BM_FaceIndexBuild(benchmark::State& state) {
 BENCHMARK(BM_FaceIndexBuild)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
 void BM_BoundaryContacts(benchmark::State& state) {
-  const Box b = box(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const Box b = box(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   golt::FaceIndex f;
   f.build(3, 8, b.net, b.nel.data());
   std::size_t found = 0;
@@ -74,6 +77,6 @@ void BM_BoundaryContacts(benchmark::State& state) {
   }
   state.counters["contacts"] = static_cast<double>(found);
 }
-BENCHMARK(BM_BoundaryContacts)->Args({40, 0})->Args({80, 0})->Args({80, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundaryContacts)->Args({40, 0})->Args({80, 0})->Args({80, 1})->Args({80, 2})->Unit(benchmark::kMillisecond);
 
 }  // namespace

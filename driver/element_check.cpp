@@ -548,7 +548,7 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
   auto xyz = [&](std::int32_t n, int d) { return CORD[3 * (static_cast<std::int64_t>(n) - 1) + d]; };
   const char* side = NETIP == 2 ? "side" : "face";
   const std::string sides = NETIP == 2 ? "sides" : "faces";
-  std::int64_t refused = 0;
+  std::int64_t refused = 0, gapped = 0;
   for (const FaceContact& c : contacts) {
     std::int32_t na[MAX_FACE_NODES], nb[MAX_FACE_NODES], corners[4];
     const int ka = row_face_nodes(NETIP, NDIM, faces.row(c.a.element), c.a.face, na);
@@ -557,9 +557,11 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
     double n[3], centre[3], size = 0.0;
     if (!face_geometry(CORD, corners, m, n, centre, size)) continue;
     // Where the two elements are joined (a node of both) the flow crosses;
-    // the other nodes of the two faces decide.
-    bool open = false, free = false;
+    // the other nodes of the two faces decide. OPEN_A, OPEN_B: the flow can
+    // go through a's face, b's face.
+    bool free = false;
     auto look = [&](const std::int32_t* nodes, int k, std::int32_t other) {
+      bool open = false;
       for (int i = 0; i < k; ++i) {
         if (holds(other, nodes[i])) continue;
         double through = 0.0;
@@ -568,9 +570,31 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
         open = open || through > OPEN_SHARE;
         free = free || code(nodes[i], 5) == 0;
       }
+      return open;
     };
-    look(na, ka, c.b.element);
-    look(nb, kb, c.a.element);
+    const bool open_a = look(na, ka, c.b.element), open_b = look(nb, kb, c.a.element);
+    const bool open = open_a || open_b;
+    auto listed = [](const std::int32_t* nodes, int k) {
+      std::string s;
+      for (int i = 0; i < k; ++i) s += " " + std::to_string(nodes[i]);
+      return s;
+    };
+    if (c.gap > 0.0) {
+      // Across a gap: a fault where the flow can go through both faces (the
+      // two sides of a seam, each left an open boundary); a face whose
+      // normal velocity is fixed (a wall, a slip baffle, an inlet) closes it.
+      if (!(open_a && open_b) || ++gapped > ELEMENT_CHECK_LISTED) continue;
+      const std::string what = NETIP == 2 ? "side's length" : "face's size";
+      report(element_head(c.a.element, faces.row(c.a.element), NDIM, LINES) + ": its " + side + " of nodes" +
+             listed(na, ka) + " and the " + side + " of nodes" + listed(nb, kb) + " of " +
+             element_named(c.b.element, LINES) + " face each other across a gap of " + number(c.gap) + " (" +
+             number(c.gap / c.smaller) + " of the smaller " + what + " " + number(c.smaller) +
+             "), with the velocity through both free: the two elements are not joined, so each " + side +
+             " acts as an open boundary and no flow crosses the seam between them; merge the nodes of the two " +
+             sides + " (give the elements on either side the same nodes along the seam), or fix the velocity "
+             "through them if a wall or a slip baffle is meant");
+      continue;
+    }
     // A node of one face on the other, at none of its nodes: with a node
     // shared as well, the faces are joined in part and hang on each other
     // (a node hanging on a side), a fault whatever is free there, the
@@ -592,11 +616,6 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
                            : twin_of(c.on[static_cast<std::size_t>(i)], na, ka) == 0;
     const bool fault = c.pattern ? free : (open || (shared && hanging && free));
     if (!fault || ++refused > ELEMENT_CHECK_LISTED) continue;
-    auto listed = [](const std::int32_t* nodes, int k) {
-      std::string s;
-      for (int i = 0; i < k; ++i) s += " " + std::to_string(nodes[i]);
-      return s;
-    };
     std::int32_t cb[4];
     const int mb = row_face_corners(NETIP, NDIM, faces.row(c.b.element), c.b.face, cb);
     std::string msg = element_head(c.a.element, faces.row(c.a.element), NDIM, LINES);
@@ -640,12 +659,21 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
                   " split where its neighbours are)";
     report(msg);
   }
-  if (refused == 0) return;
-  std::string summary = "*** INPUT ERROR: " + std::to_string(refused) + " " + (refused == 1 ? side : sides) +
-                        (refused == 1 ? " meets" : " meet") +
-                        " another element on part of its extent only (the mesh does not conform)";
-  if (refused > ELEMENT_CHECK_LISTED)
-    summary += " (the first " + std::to_string(ELEMENT_CHECK_LISTED) + " are listed above)";
+  if (refused == 0 && gapped == 0) return;
+  auto counted = [&](std::int64_t count, const std::string& what) {
+    std::string s = std::to_string(count) + " " + (count == 1 ? side : sides) + what;
+    if (count > ELEMENT_CHECK_LISTED)
+      s += " (the first " + std::to_string(ELEMENT_CHECK_LISTED) + " are listed above)";
+    return s;
+  };
+  std::string summary = "*** INPUT ERROR: ";
+  if (refused > 0)
+    summary += counted(refused, std::string(refused == 1 ? " meets" : " meet") +
+                                    " another element on part of its extent only (the mesh does not conform)");
+  if (refused > 0 && gapped > 0) summary += "; ";
+  if (gapped > 0)
+    summary += counted(gapped, std::string(gapped == 1 ? " faces" : " face") + " a " + side +
+                                   " of another element across a gap, each open (a seam left open)");
   fatal(summary + "; the mesh is refused before any step", EXIT_INPUT);
 }
 

@@ -59,7 +59,13 @@ void check_element_overlaps(const FaceIndex& FACES, std::int32_t NET, const doub
 // temperature is free), each is named with its elements and nodes and the
 // run stops (EXIT_INPUT). Faces whose velocities are fixed are walls (a
 // baffle of doubled nodes, a thin wall meshed apart on its two sides) and
-// pass. IDKOD(6, NP) the codes of the nodes after the forced codes.
+// pass. Two boundary faces that face each other across a narrow gap
+// outside both elements (at most a tenth of the smaller face's size; the
+// two sides of a seam that blocks meshed apart or rounded coordinates left
+// open) are refused the same way, with the gap, where the velocity through
+// both is free: each would be an open boundary and no flow would cross the
+// seam. A face whose normal velocity is fixed closes it (a wall, a slip
+// baffle). IDKOD(6, NP) the codes of the nodes after the forced codes.
 void check_conforming_faces(const FaceIndex& FACES, const double* CORD, const std::int32_t* IDKOD,
                             const std::vector<long>* LINES);
 

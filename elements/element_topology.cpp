@@ -247,6 +247,24 @@ constexpr double CONTACT_DISTANCE = 1e-3;
 constexpr double CONTACT_SHARE = 1e-3;
 constexpr double FACING = -0.9;
 
+// Faces that face each other farther apart than CONTACT_DISTANCE, each in
+// front of the other (the gap outside both elements), across at most
+// GAP_WIDTH of the smaller one's size, are the two sides of one seam that a
+// gap separates (blocks meshed apart, coordinates rounded), where the pieces
+// facing across it cover more than GAP_SHARE of the smaller face (less is
+// two blocks that meet corner to corner). A tenth, since no sound mesh puts
+// two open faces that close: between its boundary faces a sound mesh leaves
+// out a solid, whose faces are walls or slip walls (the velocity through
+// them fixed, which the check leaves alone), or a space open to the
+// boundary pressure, a hole or a pocket, whose faces face each other across
+// a fifth of their size or more however coarsely it is meshed (a 5:1
+// pocket with one face on each long side: 0.2; a square hole with one face
+// a side: 1). Nor could a gap below a tenth hold the boundary pressure: the
+// flow through a face of size s would leave it sideways more than 5 times
+// as fast (s / 2g).
+constexpr double GAP_WIDTH = 0.1;
+constexpr double GAP_SHARE = 0.1;
+
 // A face on the boundary of the mesh, cut into pieces through its mid-side
 // nodes: segments of a plane side, triangles of a face, each ordered so that
 // its normal points out of the element.
@@ -512,7 +530,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
   if (bf.size() < 2) return contacts;
 
   // Each face in the cells of its own grid that its box (widened by the
-  // distance) meets: at most two a side, since a cell is above its size.
+  // widest gap) meets: at most three a side, since a cell is above its size.
   struct Entry {
     std::int64_t level, i, j, k;
     std::int32_t face;
@@ -521,7 +539,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
     }
   };
   auto cells = [&](const BoundaryFace& b, int level, std::int64_t (&from)[3], std::int64_t (&to)[3]) {
-    const double cell = std::ldexp(1.0, level), widen = CONTACT_DISTANCE * b.size;
+    const double cell = std::ldexp(1.0, level), widen = GAP_WIDTH * b.size;
     for (int c = 0; c < 3; ++c) {
       from[c] = static_cast<std::int64_t>(std::floor((b.lo[c] - widen) / cell));
       to[c] = static_cast<std::int64_t>(std::floor((b.hi[c] + widen) / cell));
@@ -569,9 +587,10 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
       // A quadrilateral face against triangles is a join of the 8-node
       // cell tables, whose loop cuts prisms and hexahedra into tetrahedra.
       if (F.h.element == G.h.element || F.ncorners != G.ncorners) continue;
-      const double tol = CONTACT_DISTANCE * std::min(F.size, G.size);
+      const double smaller = std::min(F.size, G.size);
+      const double tol = CONTACT_DISTANCE * smaller, width = GAP_WIDTH * smaller;
       bool apart = false;
-      for (int c = 0; c < 3; ++c) apart = apart || F.lo[c] > G.hi[c] + tol || G.lo[c] > F.hi[c] + tol;
+      for (int c = 0; c < 3; ++c) apart = apart || F.lo[c] > G.hi[c] + width || G.lo[c] > F.hi[c] + width;
       if (apart) continue;
       FaceContact contact;
       const bool first = F.h.element < G.h.element;
@@ -583,21 +602,37 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
       for (int i = 0; i < A.ncorners; ++i)
         for (int j = 0; j < B.ncorners; ++j) shared += A.corners[i] == B.corners[j];
       contact.pattern = A.piece_size == 3 && shared >= 3;
-      // The cover of the pieces of B by those of A that face them.
-      double cover = 0.0;
+      // The cover of the pieces of B by those of A that face them: on one
+      // line or plane (COVER), or each in front of the other across a gap
+      // (GAP_COVER, the widest distance of a piece's corners from the other
+      // piece's line or plane GAP).
+      double cover = 0.0, gap_cover = 0.0, gap = 0.0;
       for (int p = 0; p < A.npieces && !contact.pattern; ++p) {
         const Frame fa = frame_of(CORD, A.piece[p], A.piece_size);
         for (int q = 0; q < B.npieces; ++q) {
           const Frame fb = frame_of(CORD, B.piece[q], B.piece_size);
           if (dot(fa.n, fb.n) > FACING) continue;
+          // The distances of each piece's corners from the other's line or
+          // plane, out of its element: the widest, and their sums.
+          double widest = 0.0, front_b = 0.0, front_a = 0.0;
+          for (int k = 0; k < B.piece_size; ++k) {
+            const double d = dot(sub(at(CORD, B.piece[q][k]), fa.o), fa.n);
+            front_b += d, widest = std::max(widest, std::fabs(d));
+          }
+          for (int k = 0; k < A.piece_size; ++k) {
+            const double d = dot(sub(at(CORD, A.piece[p][k]), fb.o), fb.n);
+            front_a += d;
+          }
           bool plane = true;
           for (int k = 0; k < B.piece_size && plane; ++k)
             plane = std::fabs(dot(sub(at(CORD, B.piece[q][k]), fa.o), fa.n)) <= tol;
-          if (!plane) continue;
+          const bool gapped = !plane && widest <= width && front_b > 0.0 && front_a > 0.0;
+          if (!plane && !gapped) continue;
+          double piece_cover = 0.0;
           if (A.piece_size == 2) {
             const double u0 = dot(sub(at(CORD, B.piece[q][0]), fa.o), fa.e1);
             const double u1 = dot(sub(at(CORD, B.piece[q][1]), fa.o), fa.e1);
-            cover += std::max(0.0, std::min(fa.length, std::max(u0, u1)) - std::max(0.0, std::min(u0, u1)));
+            piece_cover = std::max(0.0, std::min(fa.length, std::max(u0, u1)) - std::max(0.0, std::min(u0, u1)));
           } else {
             // B's triangle, turned counter-clockwise in A's frame (it faces
             // the other way).
@@ -606,12 +641,27 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
               const Vec r = sub(at(CORD, B.piece[q][k]), fa.o);
               polygon.push_back({dot(r, fa.e1), dot(r, fa.e2)});
             }
-            cover += clipped_area(polygon, fa.T, scratch);
+            piece_cover = clipped_area(polygon, fa.T, scratch);
+          }
+          if (plane) {
+            cover += piece_cover;
+          } else if (piece_cover > 0.0) {
+            gap_cover += piece_cover;
+            gap = std::max(gap, widest);
           }
         }
       }
       contact.share = cover / std::min(A.measure, B.measure);
-      if (!contact.pattern && !(contact.share > CONTACT_SHARE)) continue;
+      if (!contact.pattern && !(contact.share > CONTACT_SHARE)) {
+        // Not on one surface: faces across a gap, or none.
+        const double share = gap_cover / std::min(A.measure, B.measure);
+        if (!(share > GAP_SHARE)) continue;
+        contact.share = share;
+        contact.gap = gap;
+        contact.smaller = smaller;
+        contacts.push_back(contact);
+        continue;
+      }
       // The nodes of each face that lie on the other and are no node of its
       // element.
       auto lying = [&](const BoundaryFace& X, const BoundaryFace& Y) {

@@ -99,11 +99,15 @@ struct FaceHolder {
 // surface, facing each other, so that each element ends where the other
 // goes on and neither is joined to the other there (a slit inside the
 // domain), or they share three corners but not their pattern (a face turned
-// or numbered from another corner: the two elements leave a gap).
+// or numbered from another corner: the two elements leave a gap). Or they
+// face each other across a narrow gap outside both elements (GAP above 0):
+// the two sides of a seam that the gap keeps apart.
 struct FaceContact {
   FaceHolder a, b;           // a's element below b's
   bool pattern = false;      // three corners shared, faces that do not match
   double share = 0.0;        // the share of the smaller face the two cover together
+  double gap = 0.0;          // across a gap: its widest width over the faces' pieces, else 0
+  double smaller = 0.0;      // across a gap: the smaller face's size (the largest extent of its box)
   // Nodes of either face that lie on the other but are no node of its
   // element: a's on b first (ON_A of them), then b's on a.
   int on_a = 0, on_count = 0;
@@ -145,8 +149,12 @@ class FaceIndex {
   // pieces of theirs lie on one line or plane (within 1e-3 of the smaller
   // face's size, so that a graded mesh is judged at the scale of each face)
   // with opposite normals and cover each other over more than 1e-3 of the
-  // smaller one. A spatial hash of the faces by their size (cells of twice
-  // a face's size, one grid per size) keeps it near one pass over them.
+  // smaller one. Faces that face each other in the same way but apart, each
+  // in front of the other, across at most a tenth of the smaller face's
+  // size, and cover each other (in projection) over more than a tenth of
+  // it, are given with their gap (no nodes lie on the other face then). A
+  // spatial hash of the faces by their size (cells of up to twice a face's
+  // size, one grid per size) keeps it near one pass over them.
   std::vector<FaceContact> boundary_contacts(const double* CORD) const;
 
  private:

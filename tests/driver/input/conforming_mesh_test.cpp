@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
 
@@ -41,7 +42,8 @@ struct Rect {
   double x0, x1, y0, y1;
 };
 std::string plane_deck(const std::vector<Rect>& rects, double scale, bool (*fixed_at)(double, double) = nullptr,
-                       double double_at_x = -1.0, int irest = 1, bool heat = false) {
+                       double double_at_x = -1.0, int irest = 1, bool heat = false, double ami = 1.0,
+                       bool (*slip_at)(double, double) = nullptr) {
   std::map<std::array<long, 3>, int> number;
   std::vector<std::array<double, 2>> xy;
   std::vector<bool> corner;
@@ -71,9 +73,11 @@ std::string plane_deck(const std::vector<Rect>& rects, double scale, bool (*fixe
     const double x = xy[n][0], y = xy[n][1];
     const bool inlet = std::fabs(x) < 1e-9, wall = std::fabs(y) < 1e-9 || std::fabs(y - 1.0) < 1e-9;
     const int f = heat || inlet || wall || (fixed_at && fixed_at(x, y)) ? 1 : 0;
+    // SLIP_AT: u fixed (at 0), v free (a slip wall across x).
+    const int fu = f || (slip_at && slip_at(x, y)) ? 1 : 0;
     // Heat only: the temperature fixed at both ends (x = 0 and the far end).
     const bool ends = inlet || (heat && fixed_at && fixed_at(x, y));
-    std::snprintf(b, sizeof b, "%zu %d %d 1 %d %d %.12g %.12g 0.0\n", n + 1, f, f, heat || !corner[n] ? 1 : 0,
+    std::snprintf(b, sizeof b, "%zu %d %d 1 %d %d %.12g %.12g 0.0\n", n + 1, fu, f, heat || !corner[n] ? 1 : 0,
                   heat && !ends ? 0 : (heat ? 1 : 0), x * scale, y * scale);
     d += b;
     if (heat && inlet) {
@@ -92,10 +96,11 @@ std::string plane_deck(const std::vector<Rect>& rects, double scale, bool (*fixe
                   r[5], r[6], r[7], r[8]);
     d += b;
   }
-  // Stokes flow (DENS 0), viscosity 1: the same flow in every unit.
+  // Stokes flow (DENS 0), viscosity AMI: the same flow in every unit.
   d += "       0.0    0\n";
   if (heat) d += "       1.0\n       1.0\n";
-  d += "       0.0       0.0       0.0       1.0       0.0       0.0\n";
+  std::snprintf(b, sizeof b, "       0.0       0.0       0.0%10.4f       0.0       0.0\n", ami);
+  d += b;
   d += std::to_string(values.size()) + "         0    0\n";
   for (const std::string& v : values) d += v;
   d += "       0.0       0.0       0.0       0.0       0.0\n    1    2\n    1    2\n       0.0       1.0\n"
@@ -206,6 +211,33 @@ TEST(ConformingMesh, AHexahedronFaceNumberedFromAnotherCornerIsRefused) {
   expect_quiet("the box", run_deck(box().text()));
 }
 
+// Two blocks of the 8-node box H meshed apart at its grid plane i = SEAM:
+// the grid's nodes, then a second node at each point of the plane, SHIFT
+// along x, for the bricks beyond it.
+void split_bricks(HexaDeck& h, int seam, double shift) {
+  const auto num = h.numbering();
+  h.own_nodes.resize(num.size());
+  std::map<int, int> twin;
+  for (const auto& [g, n] : num) {
+    h.own_nodes[static_cast<std::size_t>(n - 1)] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
+    if (std::get<0>(g) == seam) twin[n] = 0;
+  }
+  for (auto& [n, t] : twin) {
+    h.own_nodes.push_back(h.own_nodes[static_cast<std::size_t>(n - 1)]);
+    h.own_nodes.back()[0] += shift;
+    t = static_cast<int>(h.own_nodes.size());
+  }
+  const double plane = h.x(seam);
+  h.own_rows = h.rows();
+  for (auto& row : h.own_rows) {
+    double xc = 0.0;
+    for (int w = 0; w < 8; ++w) xc += h.own_nodes[static_cast<std::size_t>(row[w] - 1)][0] / 8;
+    if (xc > plane)
+      for (int w = 0; w < 8; ++w)
+        if (twin.count(row[w])) row[w] = twin[row[w]];
+  }
+}
+
 // Two bricks of 8-node cells along x joined at x = 0.5 without merging: the
 // flow crosses nothing there.
 TEST(ConformingMesh, TwoBlocksOfBricksJoinedWithoutMergingAreRefusedUnlessTheSeamIsAWall) {
@@ -217,27 +249,7 @@ TEST(ConformingMesh, TwoBlocksOfBricksJoinedWithoutMergingAreRefusedUnlessTheSea
     h.fixed = [wall](double x, double y, double z, int dof) {
       return dof <= 3 && (near(y, 0.0) || near(y, 1.0) || near(z, 0.0) || near(z, 1.0) || (wall && near(x, 0.5)));
     };
-    // The grid's nodes, then a second node at each point of x = 0.5 for the
-    // bricks beyond it.
-    const auto num = h.numbering();
-    h.own_nodes.resize(num.size());
-    std::map<int, int> twin;
-    for (const auto& [g, n] : num) {
-      h.own_nodes[static_cast<std::size_t>(n - 1)] = {h.x(std::get<0>(g)), h.y(std::get<1>(g)), h.z(std::get<2>(g))};
-      if (std::get<0>(g) == 1) twin[n] = 0;
-    }
-    for (auto& [n, t] : twin) {
-      h.own_nodes.push_back(h.own_nodes[static_cast<std::size_t>(n - 1)]);
-      t = static_cast<int>(h.own_nodes.size());
-    }
-    h.own_rows = h.rows();
-    for (auto& row : h.own_rows) {
-      double xc = 0.0;
-      for (int w = 0; w < 8; ++w) xc += h.own_nodes[static_cast<std::size_t>(row[w] - 1)][0] / 8;
-      if (xc > 0.5)
-        for (int w = 0; w < 8; ++w)
-          if (twin.count(row[w])) row[w] = twin[row[w]];
-    }
+    split_bricks(h, 1, 0.0);
     return h.text();
   };
   const DeckOutcome slit = run_deck(blocks(false));
@@ -277,7 +289,8 @@ TEST(ConformingMesh, TetrahedraWhoseFacesCutASquareTheOtherWayAreRefused) {
 // a hole, pipes of 4- and 10-node tetrahedra, graded bricks, in metres and
 // in micrometres and kilometres, all quiet; two half annuli of 10-node cells
 // meshed apart, whose seam is a slit with its velocities free (refused) and
-// a baffle with them fixed (warned of, accepted).
+// a baffle with them fixed (warned of, accepted); the same seam left open
+// by a gap (refused) and made a slip baffle there (quiet).
 TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedUnlessItIsAWall) {
   TempDir dir;
   auto deck = [&dir](const std::string& kind, const char* scale) {
@@ -303,6 +316,192 @@ TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedU
   const DeckOutcome baffle = run_deck(deck("t10baf", "1"));
   expect_quiet("the baffle of the half annuli", baffle);
   EXPECT_TRUE(says(baffle, "NODES LIE AT THE POINT OF ANOTHER NODE")) << baffle.console;
+  // The lower half moved 0.005 away (2.5 % of the seam's faces): the seam
+  // is left open; with v fixed on both sides, a slip baffle, in any units.
+  const DeckOutcome gap = run_deck(deck("t10gap", "1"));
+  EXPECT_EQ(gap.status, 2) << gap.console;
+  EXPECT_TRUE(says(gap, "face each other across a gap of 0.005 (")) << gap.console;
+  EXPECT_TRUE(says(gap, "faces face a face of another element across a gap, each open")) << gap.console;
+  for (const char* scale : {"1", "1e-6"}) {
+    const DeckOutcome slip = run_deck(deck("t10slip", scale));
+    expect_quiet(std::string("the slip baffle of the half annuli at scale ") + scale, slip);
+    EXPECT_EQ(slip.console.find("*** WARNING"), std::string::npos) << slip.console;
+  }
+}
+
+// ---- seams left open by a gap -------------------------------------------------
+
+constexpr const char* GAP = "face each other across a gap of ";
+constexpr const char* GAPPED = "a side of another element across a gap, each open (a seam left open)";
+
+// The channel 0 < x < 2, 0 < y < 1 of two blocks of 4 x 2 nine-node
+// elements, block two's nodes of x = 1 at x = 1 + GAP (0: the blocks share
+// them). ROWS the element rows' edges in y.
+std::vector<Rect> two_blocks(double gap, const std::vector<double>& rows = {0.0, 0.5, 1.0}) {
+  std::vector<Rect> r;
+  for (int i = 0; i < 8; ++i)
+    for (std::size_t j = 0; j + 1 < rows.size(); ++j)
+      r.push_back({i == 4 ? 1.0 + gap : 0.25 * i, 0.25 * (i + 1), rows[j], rows[j + 1]});
+  return r;
+}
+
+// The node of the deck at (x, y) (its NODE-CARD), 0 when none.
+int node_at(const std::string& deck, double x, double y) {
+  std::size_t at = 0;
+  while ((at = deck.find('\n', at)) != std::string::npos) {
+    ++at;
+    int n = 0, c[5];
+    double X = 0, Y = 0, Z = 0;
+    char end = 0;
+    if (std::sscanf(deck.c_str() + at, "%d %d %d %d %d %d %lf %lf %lf%c", &n, &c[0], &c[1], &c[2], &c[3], &c[4], &X,
+                    &Y, &Z, &end) == 10 &&
+        end == '\n' && std::fabs(X - x) < 1e-9 && std::fabs(Y - y) < 1e-9)
+      return n;
+  }
+  return 0;
+}
+
+bool on_seam(double x, double) { return std::fabs(x - 1.0) < 1e-9 || std::fabs(x - 1.01) < 1e-9; }
+
+// Plane Poiseuille flow at mu = 0.1: merged, u = 4 y (1 - y) to 1e-7 and
+// p = 8 mu (2 - x) (0.2 at (1.75, 0.5)); block two moved 1e-3 and 1e-2 of
+// a unit along (2e-3 and 2 % of its sides) ran to u = 0 there with status
+// 0. Within 1e-3 of the side the seam is the conformity check's; beyond,
+// up to a tenth, it is refused with its width; every unit alike.
+TEST(GappedSeam, APlaneSeamLeftOpenByAGapIsRefusedWithItsWidthAndTheMergedChannelIsExact) {
+  {
+    TempDir dir;
+    const std::string deck = plane_deck(two_blocks(0.0), 1.0, nullptr, -1.0, 1, false, 0.1);
+    write_file(dir / "merged.dat", deck);
+    ASSERT_EQ(run_deck_in_process("merged.dat"), 0);
+    const int n = node_at(deck, 1.75, 0.5), m = node_at(deck, 1.0, 0.5);
+    ASSERT_GT(n, 0);
+    // (The plane loops' Gauss points are single-precision values: 1e-8.)
+    EXPECT_NEAR(node_value(n, 1), 1.0, 1e-7);
+    EXPECT_NEAR(node_value(m, 1), 1.0, 1e-7);
+    EXPECT_NEAR(node_value(n, 4), 8 * 0.1 * 0.25, 1e-7);
+  }
+  for (const double scale : {1.0, 1e-6, 1e3}) {
+    expect_quiet("merged", run_deck(plane_deck(two_blocks(0.0), scale, nullptr, -1.0, 0, false, 0.1)));
+    const DeckOutcome touching = run_deck(plane_deck(two_blocks(4e-4), scale, nullptr, -1.0, 0, false, 0.1));
+    EXPECT_EQ(touching.status, 2) << scale << "\n" << touching.console;
+    EXPECT_TRUE(says(touching, "2 sides " + std::string(SLIT))) << touching.console;
+    // At 1e-3 of the side, the border of the two rules: one of them.
+    const DeckOutcome border = run_deck(plane_deck(two_blocks(5e-4), scale, nullptr, -1.0, 0, false, 0.1));
+    EXPECT_EQ(border.status, 2) << scale << "\n" << border.console;
+    EXPECT_TRUE(says(border, REFUSED)) << border.console;
+    struct Case {
+      double gap;
+      const char* share;
+    };
+    for (const Case& c : {Case{1e-3, "(0.002 of the smaller side's length "}, Case{1e-2, "(0.02 of the smaller "},
+                          Case{0.045, "(0.09 of the smaller side's length "}}) {
+      const DeckOutcome r = run_deck(plane_deck(two_blocks(c.gap), scale, nullptr, -1.0, 0, false, 0.1));
+      const std::string what = std::to_string(c.gap) + " at scale " + std::to_string(scale) + "\n" + r.console;
+      EXPECT_EQ(r.status, 2) << what;
+      EXPECT_TRUE(says(r, GAP)) << what;
+      EXPECT_TRUE(says(r, c.share)) << what;
+      EXPECT_TRUE(says(r, "merge the nodes of the two sides")) << what;
+      EXPECT_TRUE(says(r, "2 sides face " + std::string(GAPPED) + "; " + REFUSED)) << what;
+      EXPECT_EQ(r.console.find(SLIT), std::string::npos) << what;
+    }
+  }
+  // Both elements and both sides named, block one's first.
+  const std::string deck = plane_deck(two_blocks(1e-2), 1.0, nullptr, -1.0, 0, false, 0.1);
+  const DeckOutcome r = run_deck(deck);
+  const std::string a = std::to_string(node_at(deck, 1.0, 0.0)), b = std::to_string(node_at(deck, 1.01, 0.5));
+  EXPECT_NE(r.console.find("ELEMENT-CARD, element 7 (nodes"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("of element 9 (deck line"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("across a gap of 0.01 (0.02 of the smaller side's length 0.5), with the velocity through "
+                           "both free"),
+            std::string::npos)
+      << r.console;
+}
+
+// The seam closed: velocities fixed on both sides (two walls), or the
+// normal velocity alone (a slip baffle); a staggered seam (block two in
+// three rows) the same; open, the staggered seam is refused too.
+TEST(GappedSeam, WallsAndSlipBafflesAcrossTheGapStayQuietStaggeredOrNot) {
+  // Block two in three rows: its nodes on the seam between block one's.
+  std::vector<Rect> staggered;
+  for (const Rect& r : two_blocks(1e-2))
+    if (r.x1 <= 1.0) staggered.push_back(r);
+  for (const Rect& r : two_blocks(1e-2, {0.0, 1.0 / 3, 2.0 / 3, 1.0}))
+    if (r.x0 > 1.0) staggered.push_back(r);
+  for (const double scale : {1.0, 1e-6, 1e3}) {
+    for (const auto& mesh : {two_blocks(1e-2), staggered}) {
+      expect_quiet("walls", run_deck(plane_deck(mesh, scale, on_seam, -1.0, 0)));
+      expect_quiet("slip baffle", run_deck(plane_deck(mesh, scale, nullptr, -1.0, 0, false, 1.0, on_seam)));
+    }
+    const DeckOutcome open = run_deck(plane_deck(staggered, scale, nullptr, -1.0, 0));
+    EXPECT_EQ(open.status, 2) << open.console;
+    EXPECT_TRUE(says(open, GAP)) << open.console;
+  }
+}
+
+// Sound meshes next to the rule: two channels side by side, 0 < y < 1 and
+// 1.01 < y < 2, a thin plate between them (walls, or slip walls with v
+// fixed) and their outlets side by side at x = 2; a channel graded to rows
+// 1e-4 thick at its walls; a channel round an open pocket of aspect 5 (1 x
+// 0.2, its faces free, one element a side: they face each other across a
+// fifth of their length).
+bool plate(double, double y) { return std::fabs(y - 1.01) < 1e-9 || std::fabs(y - 2.0) < 1e-9; }
+TEST(GappedSeam, ChannelsSideBySideGradedLayersAndAnOpenPocketStayQuiet) {
+  std::vector<Rect> pair;
+  for (int i = 0; i < 4; ++i)
+    for (const double y0 : {0.0, 1.01}) pair.push_back({0.5 * i, 0.5 * (i + 1), y0, y0 + (y0 == 0.0 ? 1.0 : 0.99)});
+  std::vector<Rect> graded;
+  const std::vector<double> ys = {0.0, 1e-4, 0.5, 1.0 - 1e-4, 1.0};
+  for (int i = 0; i < 4; ++i)
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) graded.push_back({0.5 * i, 0.5 * (i + 1), ys[j], ys[j + 1]});
+  std::vector<Rect> pocket;
+  const double xs[] = {0.0, 0.5, 1.5, 2.0}, yp[] = {0.0, 0.4, 0.6, 1.0};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (i != 1 || j != 1) pocket.push_back({xs[i], xs[i + 1], yp[j], yp[j + 1]});
+  for (const double scale : {1.0, 1e-6, 1e3}) {
+    expect_quiet("channels side by side, walls", run_deck(plane_deck(pair, scale, plate, -1.0, 0)));
+    expect_quiet("graded channel", run_deck(plane_deck(graded, scale, nullptr, -1.0, 0)));
+    expect_quiet("open pocket", run_deck(plane_deck(pocket, scale, nullptr, -1.0, 0)));
+  }
+  // The graded channel with a seam: its 0.5-high sides reach the rule, its
+  // 1e-4-high ones (at a tenth of their own size) do not.
+  const DeckOutcome seam = run_deck(plane_deck(two_blocks(1e-2, ys), 1.0, nullptr, -1.0, 0));
+  EXPECT_EQ(seam.status, 2) << seam.console;
+  EXPECT_TRUE(says(seam, "2 sides face " + std::string(GAPPED))) << seam.console;
+}
+
+// Two blocks of 4 x 4 x 4 bricks of h = 0.1 in the penalty form, the nodes
+// of the second on x = 0.4 moved by 2e-4 (2e-3 of a face): refused with the
+// gap, in every unit; shared, with walls or a slip baffle (u fixed) on both
+// sides of the gap: quiet.
+TEST(GappedSeam, ASeamOfBricksLeftOpenByAGapIsRefusedUnlessItsNormalVelocityIsFixed) {
+  auto blocks = [](double gap, double scale, int closed) {
+    HexaDeck h;
+    h.nx = 8, h.ny = h.nz = 4;
+    h.Lx = 0.8 * scale, h.Ly = h.Lz = 0.4 * scale;
+    h.irest = 0;
+    h.visc = 0.1;
+    auto seam = [scale](double x) { return near(x / scale, 0.4) || std::fabs(x / scale - 0.4002) < 1e-9; };
+    h.fixed = [=](double x, double y, double z, int dof) {
+      const bool wall = near(y / scale, 0.0) || near(y / scale, 0.4) || near(z / scale, 0.0) || near(z / scale, 0.4);
+      return (dof <= 3 && (wall || near(x / scale, 0.0) || (closed == 1 && seam(x)))) || (dof == 1 && closed == 2 && seam(x));
+    };
+    h.value = [=](double x, double y, double, int dof) {
+      const double Y = y / scale;
+      return dof == 1 && near(x / scale, 0.0) ? 1.5 * 4 * Y * (0.4 - Y) / 0.16 * scale : 0.0;
+    };
+    split_bricks(h, 4, gap * scale);
+    return h.text();
+  };
+  for (const double scale : {1.0, 1e-6, 1e3}) {
+    const DeckOutcome r = run_deck(blocks(2e-4, scale, 0));
+    EXPECT_EQ(r.status, 2) << scale << "\n" << r.console;
+    EXPECT_TRUE(says(r, "(0.002 of the smaller face's size ")) << scale << "\n" << r.console;
+    EXPECT_TRUE(says(r, "16 faces face a face of another element across a gap, each open")) << r.console;
+    expect_quiet("walls across the gap", run_deck(blocks(2e-4, scale, 1)));
+    expect_quiet("slip baffle across the gap", run_deck(blocks(2e-4, scale, 2)));
+  }
 }
 
 }  // namespace
