@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "elements/kernels/tet_rules.hpp"
 #include "elements/spatial/cell_rows.hpp"
 
 namespace golt {
@@ -449,19 +450,10 @@ bool holds(const std::int32_t* row, std::int32_t NDIM, std::int32_t n) {
 
 namespace {
 
-// Gauss points of [-1, 1] (3, exact to degree 5), and the 7 points of the
-// triangle (area coordinates, weights of a unit sum; exact to degree 5).
+// Gauss points of [-1, 1] (3, exact to degree 5); the triangle's 7 points
+// are TRI7_L, TRI7_W (tet_rules.hpp).
 constexpr double GAUSS3_X[3] = {-0.7745966692414834, 0.0, 0.7745966692414834};
 constexpr double GAUSS3_W[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
-constexpr double TRI7_L[7][3] = {{1.0 / 3, 1.0 / 3, 1.0 / 3},
-                                 {0.059715871789770, 0.470142064105115, 0.470142064105115},
-                                 {0.470142064105115, 0.059715871789770, 0.470142064105115},
-                                 {0.470142064105115, 0.470142064105115, 0.059715871789770},
-                                 {0.797426985353087, 0.101286507323456, 0.101286507323456},
-                                 {0.101286507323456, 0.797426985353087, 0.101286507323456},
-                                 {0.101286507323456, 0.101286507323456, 0.797426985353087}};
-constexpr double TRI7_W[7] = {0.225,          0.132394152788506, 0.132394152788506, 0.132394152788506,
-                              0.125939180544827, 0.125939180544827, 0.125939180544827};
 
 // Shape functions of a face of M corners (2, 3, 4; the mid-side nodes after
 // them, node M + i between corners i and i + 1, when QUAD) at (a, b): their

@@ -239,6 +239,16 @@ void evaluate(HexPoint& h, Variant v) {
   } else {
     for (int i = 0; i < 3 * n; ++i) h.GD[i] = 0.0;
   }
+  if (h.CORNER_GRADIENTS) {
+    // The trilinear corner functions' parent derivatives through the same
+    // inverse (zero with a singular Jacobian).
+    for (int a = 0; a < 8; ++a) {
+      const double f0 = 1.0 + NODE[a][0] * h.R, f1 = 1.0 + NODE[a][1] * h.S, f2 = 1.0 + NODE[a][2] * h.T;
+      const double d[3] = {NODE[a][0] * f1 * f2 / 8.0, f0 * NODE[a][1] * f2 / 8.0, f0 * f1 * NODE[a][2] / 8.0};
+      for (int k = 0; k < 3; ++k)
+        h.GP[3 * a + k] = h.DET != 0.0 ? inv[k] * d[0] + inv[3 + k] * d[1] + inv[6 + k] * d[2] : 0.0;
+    }
+  }
 
   if (h.UPW == 1) {
     const double speed = std::sqrt(h.U1 * h.U1 + h.U2 * h.U2 + h.U3 * h.U3);

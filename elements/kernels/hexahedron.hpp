@@ -40,6 +40,7 @@ struct HexPoint {
   std::int32_t UPW = 0;                  // [32] 1 applies the upwind weighting
   const std::int32_t* NEL = nullptr;     // [33] element table (NNOD + 1, *) (FUNHEX only)
   std::int32_t NPF = 8;                  // [39] pressure functions, 1 or 8 (FUNH21 only)
+  bool CORNER_GRADIENTS = false;         // also form GP, the gradients of the corner functions
 
   // Outputs.
   double DET = 0.0;                      // [4] Jacobian determinant
@@ -57,6 +58,11 @@ struct HexPoint {
   double DTDX = 0.0, DTDY = 0.0, DTDZ = 0.0;  // [35-37]
   double DTDN = 0.0;                     // [38] face: n . grad T
   double NF[3] = {};                     // face: the unit outward normal
+  // On request (CORNER_GRADIENTS): GP[3(a-1) + k-1] = dG_a/dx_k of the
+  // eight trilinear corner functions G_a (HP without upwinding), through
+  // the element's own map; for NNOD = 8 the first 24 entries of GD. (With
+  // more nodes the shape functions H of the corners are not G_a.)
+  double GP[3 * 8] = {};
 
   double gd(int k, int i) const { return GD[3 * (i - 1) + (k - 1)]; }
 };

@@ -35,6 +35,17 @@ void TETG11_EXACT(double& R, double& S, double& T, double& W, std::int32_t K);
 // 3-point rule of degree 2 over the triangle; (A, B) are the first and second
 // coordinates. W = 1/3 on every call; K outside 1..3 writes W only.
 void TRIG3(double& A, double& B, double& W, std::int32_t K);
+// 7-point rule of degree 5 over the triangle: the area coordinates of point
+// q and its weight (the weights sum to 1).
+inline constexpr double TRI7_L[7][3] = {{1.0 / 3, 1.0 / 3, 1.0 / 3},
+                                        {0.059715871789770, 0.470142064105115, 0.470142064105115},
+                                        {0.470142064105115, 0.059715871789770, 0.470142064105115},
+                                        {0.470142064105115, 0.470142064105115, 0.059715871789770},
+                                        {0.797426985353087, 0.101286507323456, 0.101286507323456},
+                                        {0.101286507323456, 0.797426985353087, 0.101286507323456},
+                                        {0.101286507323456, 0.101286507323456, 0.797426985353087}};
+inline constexpr double TRI7_W[7] = {0.225,          0.132394152788506, 0.132394152788506, 0.132394152788506,
+                                     0.125939180544827, 0.125939180544827, 0.125939180544827};
 
 // Places point K of the triangle rule on the face of element NBREL that holds
 // the three global nodes NODF(1..3), in any order. NEL is the element table

@@ -43,7 +43,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
     fatal(" ELAL2O: THE OLDER MOVING-MESH LOOP ASSEMBLES THE UNSYMMETRIC SKYLINE PAIR ONLY: "
           "SET INDSYM=0 AND INDSPA=0",
           EXIT_INPUT);
-  if (!s.VMESH || !s.CORDO || !s.LALEA || !s.LALEB)
+  if (!s.VMESH || !s.CORDO || !s.LALEA)
     fatal(" ELAL2O: THE MOVING-MESH SEGMENTS OF THE STEP ARE MISSING");
   it.element_counter = 1;
   if (ic.NET < 1) return;
@@ -132,7 +132,12 @@ void ELAL2O(StepContext& s, IterationState& it) {
       Quad2dPoint& q = qc;
       FUNQ2D(q, pt);
       const double w = q.DET * pt.WR * pt.WS;
-      GPAL2D(V, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.LALEB, c.U, q.H, NPR, 2, m.rho, w, q.HB,
+      // The convection is relative to the mesh already (RELV2D below): the
+      // point terms get the mesh velocity as their second array too, so
+      // that their -B (VMESH - second array) takes nothing out again,
+      // whatever LALEB the caller holds (the drivers hold 0 there, which
+      // made the convection relative twice).
+      GPAL2D(V, q.HX, q.HY, s.NEL, N, s.GNODE, s.VMESH, s.VMESH, c.U, q.H, NPR, 2, m.rho, w, q.HB,
              e, DT, UOO, o.U, m.mu);
       double u = 0.0, v = 0.0;
       RELV2D(c.U, c.W, u, v, N, q.H);

@@ -5,7 +5,8 @@
 // Per element it integrates the blocks of older_loop.hpp on the current
 // level (current values and coordinates CCORD, convection relative to the
 // mesh velocity VMESH, the moving-mesh point terms of GPAL2D with the
-// element's viscosity on their velocity-gradient terms, the body force
+// element's viscosity on their velocity-gradient terms and VMESH as their
+// second array, the body force
 // rho g (1 - BETA (T - TETAO)) of every plane loop and the viscous side
 // fluxes mu du/dn of the side records). Time integration is one
 // backward-Euler step, as in ELAL2D:
@@ -23,6 +24,15 @@
 // to SILE. Every side point writes "NBREL= " e "TAU= " 0 on the listing. The
 // symmetric skyline, the sparse path and DT = 0 in a transient call are
 // refused.
+//
+// The mesh velocity leaves the convection once, in the convecting velocity
+// itself (RELV2D). GPAL2D's term -B (VMESH - second array), which turns
+// ELAL2D's convection with the fluid's velocity into the relative one when
+// the second array is 0 (the drivers' LALEB), is 0 here: LALEB is not read,
+// so whatever a caller holds there the convection is relative once. (With
+// the drivers' LALEB = 0 it had been relative twice: the constant-vorticity
+// box's pressure missed by 0.0273 at density 1, as far as a loop that
+// ignores the mesh velocity misses it.)
 #pragma once
 
 #include "driver/iteration_driver.hpp"

@@ -2,9 +2,12 @@
 #include "legacy/spatial/hexo31.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "driver/common_records.hpp"
+#include "driver/matrix_inverse.hpp"
 #include "driver/platform/stop.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
@@ -14,6 +17,71 @@
 #include "legacy/spatial/hexo3_family.hpp"
 
 namespace golt {
+
+namespace {
+
+// The fastest rate of the explicit viscous term of one element: the largest
+// eigenvalue of M^-1 K of its blocks (n x n, M the mass, K the viscous
+// block), by power iteration from a vector of alternating signs (the most
+// oscillating modes are the fastest), as its Rayleigh quotient, which
+// approaches it from below. 0 for a singular mass.
+double explicit_viscous_rate(const double* M, const double* K, int n) {
+  static double Minv[hexo::MAXN * hexo::MAXN], x[hexo::MAXN], y[hexo::MAXN];
+  static std::int32_t pr[hexo::MAXN], pc[hexo::MAXN];
+  std::copy_n(M, n * n, Minv);  // symmetric: its own transpose
+  double D = 0.0;
+  MINV(Minv, n, D, pr, pc);
+  if (D == 0.0) return 0.0;
+  for (int i = 0; i < n; ++i) x[i] = (i % 2 == 0 ? 1.0 : -1.0) * (1.0 + 0.01 * i);
+  double rate = 0.0;
+  for (int k = 0; k < 40; ++k) {
+    double xKx = 0.0, xMx = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double kx = 0.0, mx = 0.0;
+      for (int j = 0; j < n; ++j) {
+        kx += K[i * n + j] * x[j];
+        mx += M[i * n + j] * x[j];
+      }
+      y[i] = kx;
+      xKx += x[i] * kx;
+      xMx += x[i] * mx;
+    }
+    if (!(xMx > 0.0)) return 0.0;
+    rate = xKx / xMx;
+    double big = 0.0;
+    for (int i = 0; i < n; ++i) {
+      double v = 0.0;
+      for (int j = 0; j < n; ++j) v += Minv[i * n + j] * y[j];
+      x[i] = v;
+      big = std::max(big, std::fabs(v));
+    }
+    if (!(big > 0.0)) return rate;
+    for (int i = 0; i < n; ++i) x[i] /= big;
+  }
+  return rate;
+}
+
+// The stop of a call that meets values no longer finite at element e: the
+// velocity predictor (pass 1) takes viscosity and convection explicitly,
+// stable only while DT stays below about 2 / rate, rate the largest
+// eigenvalue of M^-1 K; the element's own blocks bound it from above.
+[[noreturn]] void refuse_unstable(std::int32_t e, const double* M, const double* K, int n, double DT, double mu,
+                                  double rho) {
+  const double rate = explicit_viscous_rate(M, K, n);
+  char b[64];
+  std::snprintf(b, sizeof b, "%.3E", rate > 0.0 ? 2.0 / rate : 0.0);
+  const std::string limit = b;
+  std::snprintf(b, sizeof b, "%.3E", DT);
+  fatal(" HEXO32: THE VALUES OF ELEMENT " + std::to_string(e) +
+        " ARE NO LONGER FINITE: THE VELOCITY PREDICTOR (PASS 1) TAKES VISCOSITY AND CONVECTION EXPLICITLY, "
+        "STABLE ONLY FOR DT BELOW ABOUT 2 / THE LARGEST EIGENVALUE OF M^-1 K (MASS M, VISCOUS BLOCK K), "
+        "WHICH THIS ELEMENT PUTS AT " + limit + " (DT = " + std::string(b) +
+        ", MU / RHO = " + std::to_string(rho != 0.0 ? mu / rho : 0.0) +
+        "); TAKE A SMALLER STEP (IT SCALES WITH THE SQUARE OF THE ELEMENT SIZE, SOME FIVE TIMES SMALLER ON "
+        "21-NODE BRICKS THAN ON 8-NODE ONES)");
+}
+
+}  // namespace
 
 void HEXO31(StepContext& s, IterationState& it) {
   hexo::Coupled c;
@@ -94,6 +162,7 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
   const double* const UO = w.UO;
   double* const FE = w.FE;
   HexPoint& h = w.h;
+  h.CORNER_GRADIENTS = true;  // the pressure Laplacian PP
   auto& ft = w.ft;
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
@@ -125,10 +194,14 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
       }
       p.dV = wt * h.DET;
       spatial::add_domain_point(b, n, p);
+      // The Laplacian of the pressure functions, the trilinear corner
+      // functions HP (on 21-node bricks not the corners' shape functions,
+      // whose Laplacian outweighed G^T M^-1 G up to threefold: the
+      // projection then amplified the divergence from step to step).
       for (int a = 0; a < MAXP; ++a)
         for (int c = 0; c < MAXP; ++c)
-          PP[a * MAXP + c] += p.dV * (h.GD[3 * a] * h.GD[3 * c] + h.GD[3 * a + 1] * h.GD[3 * c + 1] +
-                                      h.GD[3 * a + 2] * h.GD[3 * c + 2]);
+          PP[a * MAXP + c] += p.dV * (h.GP[3 * a] * h.GP[3 * c] + h.GP[3 * a + 1] * h.GP[3 * c + 1] +
+                                      h.GP[3 * a + 2] * h.GP[3 * c + 2]);
       if (mixed) cp.add_point(n, 8, h.GD, h.HP, p.dV, 1.0);
     });
     if (penalty)
@@ -138,6 +211,12 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
       });
     for (auto& f : ft) std::fill_n(f, n, 0.0);
     if (INDFLB.INDFL == 1) add_face_tractions(w.faces, e, s.NEL, n, nr, h, FUNH21, ft, n);
+
+    // Values that are no longer finite: the explicit predictor has gone
+    // unstable (the mass and viscous blocks do not depend on them).
+    bool finite = true;
+    for (int c = 0; c < L.order() && finite; ++c) finite = std::isfinite(UC[c]) && std::isfinite(UO[c]);
+    if (!finite) refuse_unstable(e, b.M, b.K, n, DT, rc.AMI, rho);
 
     // The pass system.
     const int ord = L.order();

@@ -43,7 +43,9 @@
 // HEXO32 builds the system of one pass of a fractional-step scheme, with
 // the eight corner pressures (trilinear, places 3n + 1..3n + 8) and with
 // M the mass, K the viscous block, C(uo) the convection with the
-// previous-step velocity, G(i, q) = int dN_i/dx HP_q, PP the corner Laplacian:
+// previous-step velocity, G(i, q) = int dN_i/dx HP_q, PP the Laplacian of
+// the trilinear pressure functions HP (not of the corners' shape functions,
+// which on 21-node bricks differ from HP):
 //   PASS = 1: (M + DT P) u* = M uo - DT (K + C(uo)) uo + DT G po + DT F
 //   PASS = 0: PP p = PP po - (rho / DT) G^T u                    (METOD = 4)
 //   PASS = 2: M u = M u* + DT G (p - po)                         (velocities)
@@ -66,6 +68,20 @@
 // Laplacian would fix p only up to a constant, a singular system; the caller
 // prescribes one corner pressure at least (an open end's corners) and
 // leaves it out of the pass. No heat and no wall shear.
+// Where the passes hold: PP against G^T M^-1 G keeps the projection from
+// amplifying the divergence (their ratio stays below 1: 0.94 on 4 x 4
+// 21-node bricks, 0.86 on 8-node ones), and the predictor, explicit in
+// viscosity and convection, is stable for DT below about 2 / the largest
+// eigenvalue of M^-1 K: mu DT / (rho h^2) below about 0.02 on 21-node
+// bricks and 0.12 on 8-node ones, h the brick's shortest edge (measured on a
+// fed channel of 1 x n x n bricks 0.5 long: 21-node 4 x 4 held at DT 2e-3
+// and grew at 3e-3, 6 x 6 held at 1e-3 and grew at 1.5e-3, 2 x 2 held at
+// 1e-2; the element's own estimate 2 / lambda(M^-1 K), which the stop
+// names, lies at the limit or below it, by up to 2.5 times on 2 x 2
+// bricks), and convection adds its own limit at high cell Reynolds
+// numbers. Above it the cycle grows from step to step; a call
+// that meets values no longer finite stops (status 1), naming the limit
+// its element puts, instead of handing NaN on.
 #pragma once
 #include <cstdint>
 

@@ -284,6 +284,57 @@ void Blocks::domain(std::int32_t e, const double* X, const double* UC) {
   in_.V = UC;
 }
 
+void Blocks::normal_flux(int off, double* FLUX) {
+  const int n = o.n;
+  // The linear corner function of the off corner at each node of the
+  // element's reference cell: the functions H reproduce it, so that
+  // sum_I c_I grad H_I is its gradient, which with the volume factor gives
+  // the face's area vector (-6 DET grad lambda_off per unit of the face's
+  // parameter triangle).
+  double c[MAXN] = {};
+  c[off] = 1.0;
+  if (n == 5) c[4] = 0.25;
+  if (n == 8) {
+    // Face bubbles 5 (corners 1-2-3), 6 (1-2-4), 7 (1-3-4), 8 (2-3-4).
+    static constexpr int faces[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
+    for (int f = 0; f < 4; ++f)
+      for (int q : faces[f])
+        if (q == off) c[4 + f] = 1.0 / 3.0;
+  }
+  if (n == 10 || n == 11) {
+    static constexpr int edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+    for (int k = 0; k < 6; ++k)
+      if (edges[k][0] == off || edges[k][1] == off) c[4 + k] = 0.5;
+    if (n == 11) c[10] = 0.25;
+  }
+  int on[3], m = 0;
+  for (int i = 0; i < 4; ++i)
+    if (i != off) on[m++] = i;
+  const bool corner4 = n == 8 || n == 10 || n == 11;
+  const Kernel kernel = domain_kernel(n);
+  in_.X = X_;
+  in_.V = UC_;
+  in_.NBREL = e_;
+  in_.NNOD = n;
+  in_.LDV = 0;
+  for (int q = 0; q < 7; ++q) {
+    double L[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int p = 0; p < 3; ++p) L[on[p]] = TRI7_L[q][p];
+    if (corner4) {
+      in_.R = L[0], in_.S = L[1], in_.T = L[2];
+    } else {
+      in_.R = L[1], in_.S = L[2], in_.T = L[3];
+    }
+    kernel(in_, out_);
+    double grad[3] = {0.0, 0.0, 0.0};
+    for (int I = 0; I < n; ++I)
+      for (int k = 0; k < 3; ++k) grad[k] += c[I] * out_.G[I][k];
+    const double scale = -6.0 * std::fabs(out_.DET) * TRI7_W[q] * 0.5;
+    const double un = scale * (out_.u * grad[0] + out_.v * grad[1] + out_.w * grad[2]);
+    for (int K = 0; K < 4; ++K) FLUX[K] += L[K] * un;
+  }
+}
+
 template <class F>
 bool Blocks::face_points(const std::int32_t* nodes, const std::int32_t* row, const double* CORD, F&& f) {
   const int n = o.n;

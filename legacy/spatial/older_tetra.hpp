@@ -123,6 +123,14 @@ class Blocks {
   // three points, n the outward normal, into FT: false when they are not
   // three of its corners (nothing added).
   bool transposed_face(const std::int32_t* nodes, const std::int32_t* row, const double* CORD);
+  // The flux of the current values through the element's face opposite its
+  // corner `off` (0-based, row order), weighted by the linear corner
+  // functions of the coupling DV: FLUX[K] += int psi_K u . n dA, n the
+  // outward normal, on the 7-point rule of the face, mapped by the element's
+  // own functions (a curved face of 10-node cells included) and its volume
+  // factor, so that -int u . grad psi_K + FLUX[K] is int psi_K div u to the
+  // rules' rounding. After domain() of the element.
+  void normal_flux(int off, double* FLUX);
 
   Options o;
   double CNV[MAXN * MAXN], VSC[MAXN * MAXN], CND[MAXN * MAXN], AMS[MAXN * MAXN];

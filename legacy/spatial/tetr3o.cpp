@@ -35,14 +35,27 @@ std::string elem(std::int32_t e) { return std::to_string(e); }
 // given on one plane).
 constexpr double NORMAL_SHARE = 1e-6;
 
+// A boundary face of the mixed form whose corner pressures are not all
+// given: its element and the element's corner off it (0-based).
+struct FluxFace {
+  std::int32_t element;
+  int off;
+};
+
 // The mixed form's continuity rows are -int u . grad psi_K, which equals
-// int psi_K div u less the flux of u through the boundary weighted by
-// psi_K: wherever a corner pressure of a boundary face is free, its row
-// holds u . n = 0 there weakly. A face with a free corner pressure and a
-// velocity component along its normal free at one of its nodes (an open end,
-// an outlet) would be closed: the flow through it comes out zero with a
-// normal end. Stops naming the first such faces (codes as read, IDKOD).
-void refuse_closed_open_faces(const StepContext& s) {
+// int psi_K div u less the flux int psi_K u . n through the boundary:
+// wherever a corner pressure of a boundary face is free, the rows would hold
+// u . n = 0 there. A face whose velocity along its normal is prescribed at
+// every node (an inlet, a wall, a wall moving along its normal, a symmetry
+// plane) has a known flux: its elements take it into their rows (FluxFace,
+// Blocks::normal_flux), so that the rows are int psi_K div u, as TETR3D's.
+// A face with a free corner pressure and a velocity component along its
+// normal free at one of its nodes (an open end, an outlet) would be closed:
+// the flow through it would come out zero with a normal end. Stops naming
+// the first such faces (codes as read, IDKOD). Fills `flux` with the faces
+// of known flux, in element order.
+void boundary_faces(const StepContext& s, std::vector<FluxFace>& flux) {
+  flux.clear();
   const ICONTR& ic = *s.ic;
   if (s.IDKOD == nullptr || ic.NET < 1) return;
   // The faces by the corners; 8-node cells (whose face bubbles no face
@@ -51,7 +64,8 @@ void refuse_closed_open_faces(const StepContext& s) {
   static std::vector<std::int32_t> corner_rows;
   const std::int32_t* table = s.NEL;
   std::int32_t kind = ic.NDIM;
-  if (kind == 8) {
+  const bool face_bubbles = kind == 8;
+  if (face_bubbles) {
     corner_rows.resize(5 * static_cast<std::size_t>(ic.NET));
     for (std::int32_t e = 1; e <= ic.NET; ++e) {
       const std::int32_t* r = loop::element_row(s.NEL, 8, e);
@@ -70,35 +84,46 @@ void refuse_closed_open_faces(const StepContext& s) {
   faces.for_each_face([&](const FaceHolder* h, std::size_t holders) {
     if (holders != 1) return;
     const std::int32_t* r = faces.row(h->element);
-    std::int32_t nodes[MAX_FACE_NODES], corners[4];
-    const int nn = row_face_nodes(3, kind, r, h->face, nodes);
+    std::int32_t nodes[MAX_FACE_NODES + 1], corners[4];
+    int nn = row_face_nodes(3, kind, r, h->face, nodes);
     const int nc = row_face_corners(3, kind, r, h->face, corners);
     double N[3], centre[3], size = 0.0;
-    if (nc < 3 || X == nullptr || !face_geometry(X, corners, nc, N, centre, size)) return;
+    if (nc != 3 || X == nullptr || !face_geometry(X, corners, nc, N, centre, size)) return;
     // The pressures live at the corners unless the word after the nodes
     // names one node for the whole element.
     const std::int32_t Q = r[kind];
     if (Q >= 1 && Q <= ic.NPT) return;
     bool free_pressure = false;
     for (int i = 0; i < nc; ++i) free_pressure = free_pressure || code(corners[i], 4) == 0;
+    if (!free_pressure) return;
+    int off = 0;
+    while (off < 3 && (r[off] == corners[0] || r[off] == corners[1] || r[off] == corners[2])) ++off;
+    // The face bubble of an 8-node cell: 5 (corners 1-2-3), 6 (1-2-4),
+    // 7 (1-3-4), 8 (2-3-4), the one opposite corner `off` being 8 - off.
+    if (face_bubbles) nodes[nn++] = loop::element_row(s.NEL, 8, h->element)[7 - off];
     bool free_normal = false;
     for (int i = 0; i < nn && !free_normal; ++i)
       for (int k = 1; k <= 3; ++k)
         if (code(nodes[i], k) == 0 && std::fabs(N[k - 1]) > NORMAL_SHARE) free_normal = true;
-    if (!free_pressure || !free_normal) return;
+    if (!free_normal) {
+      flux.push_back({h->element, off});
+      return;
+    }
     if (++count <= 3) {
       named += (named.empty() ? "" : "; ") + std::string("ELEMENT ") + elem(h->element) + ", CORNERS";
       for (int i = 0; i < nc; ++i) named += " " + std::to_string(corners[i]);
     }
   });
+  std::sort(flux.begin(), flux.end(), [](const FluxFace& a, const FluxFace& b) { return a.element < b.element; });
   if (count == 0) return;
   fatal(" TETR3O: " + std::to_string(count) + " BOUNDARY FACE" + (count > 1 ? "S HAVE" : " HAS") +
             " A FREE PRESSURE (CODE 4 = 0) AT A CORNER AND A FREE VELOCITY ALONG ITS NORMAL (" + named +
             (count > 3 ? "; ..." : "") +
             "): THE CONTINUITY ROWS OF THIS MIXED FORM, -INT U . GRAD PSI, HOLD U . N = 0 THERE, SO THE FLOW "
             "THROUGH SUCH A FACE WOULD COME OUT ZERO. PRESCRIBE THE PRESSURE AT EVERY CORNER OF AN OPEN FACE "
-            "(ITS WALL CORNERS INCLUDED) OR ITS VELOCITY, OR SOLVE WITH TETR3D, WHOSE CONTINUITY ROWS "
-            "INT PSI DIV U LEAVE AN OPEN FACE OPEN",
+            "(ITS WALL CORNERS INCLUDED), OR ITS VELOCITY ALONG THE NORMAL AT EVERY NODE OF IT (THE ROWS THEN "
+            "TAKE ITS FLUX; WITH NO FACE LEFT OPEN, FIX ONE PRESSURE), OR SOLVE WITH TETR3D, WHOSE CONTINUITY "
+            "ROWS INT PSI DIV U LEAVE AN OPEN FACE OPEN",
         EXIT_INPUT);
 }
 
@@ -143,7 +168,11 @@ void TETR3O(StepContext& s, IterationState& it) {
           EXIT_INPUT);
 
   loop::refuse_zero_step("TETR3O", s);
-  if (mixed && INDFLB.INDFL != 2) refuse_closed_open_faces(s);
+  // The faces of prescribed flux; a stop on the open ones.
+  static std::vector<FluxFace> flux_faces;
+  flux_faces.clear();
+  if (mixed && INDFLB.INDFL != 2) boundary_faces(s, flux_faces);
+  std::size_t next_flux = 0;
 
   // 1. Prescribed values at the current time, and the records by node for
   // the element's prescribed values of the segregated passes.
@@ -305,13 +334,19 @@ void TETR3O(StepContext& s, IterationState& it) {
             for (int K = 0; K < NPRES; ++K) v -= B.DV[a][ix(I, K)] * UC[rp + K];
           FE[a * n + I] += v;
         }
-      if (mixed)
+      if (mixed) {
         for (int K = 0; K < NPRES; ++K) {
           double v = 0.0;
           for (int J = 0; J < n; ++J)
             for (int a = 0; a < 3; ++a) v -= B.DV[a][ix(J, K)] * UC[a * n + J];
           FE[rp + K] = v;
         }
+        // The prescribed flux of the element's boundary faces: the rows
+        // become int psi_K div u.
+        while (next_flux < flux_faces.size() && flux_faces[next_flux].element < e) ++next_flux;
+        for (; next_flux < flux_faces.size() && flux_faces[next_flux].element == e; ++next_flux)
+          B.normal_flux(flux_faces[next_flux].off, FE + rp);
+      }
     } else {
       // Segregated passes: the prescribed values through each component's
       // block, then the terms of the pass code.

@@ -55,18 +55,22 @@
 //
 // The continuity rows of the mixed form are -int u . grad psi_K (the
 // pressure coupling DV transposed), which is int psi_K div u less the flux
-// int psi_K u . n through the boundary: wherever a corner pressure of a
-// boundary face is free, they hold u . n = 0 on that face weakly, where
-// TETR3D's rows int psi div u leave an open face open. A channel whose ends
-// are open with free pressures would come out at rest with a normal end (its
-// pressure balancing the body force at an arbitrary level), so a call in the
-// mixed form with flow stops (status 2) when a boundary face has a free
-// pressure at a corner and a velocity component along its normal free at one
-// of its nodes (codes as read, IDKOD), naming the first faces. Faces whose
-// velocities are prescribed (walls, inlets), whose free components lie in
-// their plane (symmetry planes), or whose corner pressures are all
-// prescribed (an open end with its pressure given at every corner, its wall
-// corners included) pass.
+// int psi_K u . n through the boundary. A boundary face with a free corner
+// pressure whose velocity along its normal is prescribed at every node (an
+// inlet, a wall at rest or moving along its normal, a symmetry plane) adds
+// that known flux to its element's rows (older_tet::Blocks::normal_flux, on
+// the current values, which hold the prescribed ones there), so that the
+// rows are TETR3D's int psi div u: an inflow enters and a pulsating
+// chamber's walls move the fluid. A face with a free corner pressure and a
+// velocity component along its normal free at one of its nodes (codes as
+// read, IDKOD) has no known flux: the rows would hold u . n = 0 there (a
+// channel with an open end would come out at rest), so a call in the mixed
+// form with flow stops (status 2) naming the first such faces. Such an open
+// face solves with its pressure given at every corner (its wall corners
+// included), or with its normal velocity given at every node (then, with no
+// face left open, one pressure fixed), or under TETR3D. Faces whose corner
+// pressures are all given, and elements whose pressure slots all take the
+// node of the word after the nodes, take no flux.
 //
 // Refused with a message: NDIM outside 4, 5, 8, 10, 11; NDES below the
 // element's order; the mixed form on 4-node cells (PENALT < 1, with flow;

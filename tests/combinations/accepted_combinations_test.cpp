@@ -32,6 +32,8 @@
 #include "driver/platform/units.hpp"
 #include "elements/plane/forc2d.hpp"
 #include "elements/spatial/elal3d.hpp"
+#include "legacy/plane/elal2o.hpp"
+#include "legacy/spatial/tetr3o.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
@@ -81,6 +83,12 @@ bool plane(Kind k) { return k == Kind::Q4 || k == Kind::Q9 || k == Kind::AX4 || 
 bool axisymmetric(Kind k) { return k == Kind::AX4 || k == Kind::AX9; }
 bool tetrahedra(Kind k) { return k == Kind::TET4 || k == Kind::TET5 || k == Kind::TET10 || k == Kind::TET11; }
 
+// Density of every row that has one: apart from 1 and from MU, so that a
+// density dropped from rho g or rho du/dt, or nu = MU / RHO taken for MU,
+// fails the rows. The decks give the body acceleration g = G / RHO of the
+// force per unit volume G the exact answers hold.
+constexpr double RHO = 0.8;
+
 // One row of the table. `tol` bounds the velocity error at the nodes against
 // the flow's speed 1 (round-off where the kind holds the answer exactly; the
 // discretisation error of first-order kinds otherwise, as measured), and
@@ -127,6 +135,7 @@ struct Row {
   // Other rows: `refine` cells in place of each (refined()).
   bool dense = false;
   int refine = 1;
+  double rho = RHO;  // the density of a dense row
 };
 
 std::string describe(const Row& r) {
@@ -144,11 +153,6 @@ std::string describe(const Row& r) {
 // rows write the mesh turned by 45 degrees in the x-y (x-z) plane.
 
 constexpr double MU = 0.5;          // viscosity of every row
-// Density of every row that has one: apart from 1 and from MU, so that a
-// density dropped from rho g or rho du/dt, or nu = MU / RHO taken for MU,
-// fails the rows. The decks give the body acceleration g = G / RHO of the
-// force per unit volume G the exact answers hold.
-constexpr double RHO = 0.8;
 constexpr double LENGTH = 2.0;      // along the flow
 constexpr double LAYER_START = 1000.0, LAYER_DT = 0.05;  // wall-motion rows: the steps
 constexpr double VOLCHG = 0.1, DMOT = 1.0;  // and their motion (TPERM 1)
@@ -506,7 +510,7 @@ test::PlaneDeck plane_deck(const Row& r) {
   if (f == Field::Box) {
     d.W = d.H = 1.0;
     d.nx = d.ny = first_order ? 8 : 4;
-    d.dens = r.dense ? RHO : 0.0;
+    d.dens = r.dense ? r.rho : 0.0;
     const int steps = 4 * r.refine;
     const double dt = BOX_DT / r.refine;
     d.periods = {{steps, dt}};
@@ -587,7 +591,7 @@ void spatial_flow(Deck& d, const Row& r) {
   const Field f = r.field;
   const double L = f == Field::Rest || f == Field::Chamber ? 1.0 : LENGTH;
   if (f == Field::Chamber) {
-    d.dens = r.dense ? RHO : 0.0;
+    d.dens = r.dense ? r.rho : 0.0;
     d.modmot = 4, d.tperm = 1.0, d.volchg = VOLCHG;
     const int steps = 4 * r.refine;
     const double dt = CHAMBER_DT / r.refine;
@@ -989,15 +993,15 @@ DenseRun dense_run(const Row& r, int refine) {
                         (plane(r.kind) || (!on(g.s, 0) && !on(g.s, 1)));
     if (!inside) continue;
     const double X = o.x[n][0], Y = o.x[n][1], Z = o.x[n][2];
-    const double p = chamber ? -RHO * (a1 * (-X * X + (Y * Y + Z * Z) / 2) + a * a * (4 * X * X + Y * Y + Z * Z) / 2)
-                             : -RHO * (a1 * (Y * Y - X * X) / 2 + a * a * (X * X + Y * Y) / 2);
+    const double p = -r.rho * (chamber ? a1 * (-X * X + (Y * Y + Z * Z) / 2) + a * a * (4 * X * X + Y * Y + Z * Z) / 2
+                                       : a1 * (Y * Y - X * X) / 2 + a * a * (X * X + Y * Y) / 2);
     d.dp.push_back(o.p[n] - p);
   }
   return d;
 }
 
 void check_dense_row(const Row& r) {
-  SCOPED_TRACE(describe(r) + ", at density");
+  SCOPED_TRACE(describe(r) + ", density " + std::to_string(r.rho));
   const DenseRun coarse = dense_run(r, r.refine), fine = dense_run(r, 2 * r.refine);
   ASSERT_EQ(coarse.dp.size(), fine.dp.size());
   ASSERT_FALSE(fine.dp.empty());
@@ -1011,9 +1015,9 @@ void check_dense_row(const Row& r) {
   double dp = 0.0;
   for (double v : q) dp = std::max(dp, std::fabs(v - level));
   if (r.iale == 0) {
-    EXPECT_GT(dp, 4 * r.share * MU) << "IALE 0 convects as on a mesh at rest: it must miss the pressure";
+    EXPECT_GT(dp, 4 * r.share * MU * r.rho) << "IALE 0 convects as on a mesh at rest: it must miss the pressure";
   } else {
-    EXPECT_LE(dp, r.share * MU) << "largest error of the extrapolated pressure";
+    EXPECT_LE(dp, r.share * MU * r.rho) << "largest error of the extrapolated pressure";
   }
 }
 
@@ -1362,6 +1366,52 @@ std::vector<Row> table() {
       // consistent, implicit one).
       share(tol(penalt({K::Q4, PENALTY, 1, 0, SKY, TRANSIENT, F::Startup}, 1e8), 1e-3), 1e-3),
   };
+}
+
+// ---------------------------------------------------------------------------
+// The older loops in the slots of the main ones, as a caller puts them there
+// (override_element_loop), on the table's moving rows, each held to its
+// row's tolerances: TETR3O in TETR3D's slot on the pulsating chamber, whose
+// walls move along their normals (its continuity rows had held u . n = 0
+// on them: du 0.71, dp 31 on a scale of 0.5), and ELAL2O in ELAL2D's on
+// the constant-vorticity box under IALE 2, at density 1 and 0.5 (it took
+// the mesh velocity out of the convection twice: the extrapolated pressure
+// missed by 0.0273 on 9- and on 4-node cells at density 1, where ELAL2D
+// gives 0.0023 and 0.0012). ELAL2O's SHEAR holds its temperature-row
+// products, no wall shear: its rows leave that check out. (At density 2
+// ELAL2D itself misses the dense rows' bounds, du 0.021 and dp 0.026 on
+// 9-node cells, as ELAL2O does now: the bounds were drawn at density 1.)
+TEST(AcceptedCombinations, OlderLoopsInTheSlotsOfTheMainOnesSolveTheMovingRows) {
+  struct Slot {
+    ElementLoop slot;
+    ElementLoopFn loop;
+    Field field;
+    int iale;
+  };
+  const Slot slots[] = {{ElementLoop::TETR3D, TETR3O, Field::Chamber, 0},
+                        {ElementLoop::ELAL2D, ELAL2O, Field::Box, 2}};
+  for (const Slot& sl : slots) {
+    const ElementLoopEntry saved = element_loop_entry(sl.slot);
+    ElementLoopEntry older = saved;
+    older.run = sl.loop;
+    override_element_loop(sl.slot, older);
+    int rows = 0;
+    for (Row r : table()) {
+      if (r.fault || r.refused || r.field != sl.field || r.iale != sl.iale) continue;
+      if (sl.slot == ElementLoop::TETR3D && !tetrahedra(r.kind)) continue;
+      SCOPED_TRACE(std::string("older loop in the slot of ") + element_loop_name(sl.slot));
+      for (double rho : r.dense && sl.slot == ElementLoop::ELAL2D ? std::vector<double>{1.0, 0.5}
+                                                                   : std::vector<double>{1.0}) {
+        SCOPED_TRACE(testing::Message() << "density " << rho);
+        r.rho = rho;
+        if (sl.slot == ElementLoop::ELAL2D) r.shear = false;
+        check_row(r);
+        ++rows;
+      }
+    }
+    override_element_loop(sl.slot, saved);
+    EXPECT_GE(rows, 2) << element_loop_name(sl.slot);
+  }
 }
 
 // ---------------------------------------------------------------------------

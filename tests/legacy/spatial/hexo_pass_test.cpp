@@ -17,6 +17,7 @@
 #include "legacy/spatial/hexo33.hpp"
 #include "legacy/spatial/updold.hpp"
 #include "hexo_rig.hpp"
+#include "support/stop_capture.hpp"
 
 namespace golt {
 namespace {
@@ -98,21 +99,15 @@ TEST(Hexo32, OneProjectionLowersTheDiscreteDivergence) {
 
 // Plane Poiseuille flow along y between the walls z = 0 and 1 (the sides x
 // slipping), fed the profile v = 2 z (1 - z) at y = 0, the outlet y = 1
-// open with its pressures fixed at 0 (rho = 1, mu = 0.5): from rest, the
-// cycle 1, 0, 2 of every step, each pass solved on its own equations and
-// written back, settles on the exact v and on p = 2 (1 - y) at the corners
-// (8-node bricks are nodally exact on the one-dimensional profile, 21-node
-// ones hold it). The passes lift the values they leave out (the inflow
-// profile): without that the predictor's mass rows had carried M v_inlet as
-// a force of order 1 / DT, and the cycle settled on v = 0.643 mid-channel
-// with an inlet pressure of -16 at DT 0.01 (-191 at 0.001).
-TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
-  const double A = 2.0, mu = 0.5;
-  for (const int nodes : {8, 21}) {
-    SCOPED_TRACE(std::to_string(nodes) + " nodes");
-    HexaDeck d;
+// open with its pressures fixed at 0 (rho = 1, mu = 0.5), on 1 x ny x nz
+// bricks.
+struct FedChannel {
+  HexaDeck d;
+  std::vector<bool> corner;
+  static constexpr double A = 2.0, mu = 0.5;
+  FedChannel(int nodes, int ny, int nz) {
     d.nodes = nodes;
-    d.nx = 1, d.ny = 2, d.nz = nodes == 21 ? 2 : 4;
+    d.nx = 1, d.ny = ny, d.nz = nz;
     d.Lx = 0.5, d.Ly = 1.0, d.Lz = 1.0;
     d.dens = 1.0, d.visc = mu;
     d.penalt = 0.0;
@@ -122,14 +117,23 @@ TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
       const bool side = x < 1e-12 || x > 0.5 - 1e-12;
       return q == 5 || (q <= 3 && (wall || y < 1e-12 || (q == 1 && side)));
     };
-    d.value = [A](double, double y, double z, int q) { return q == 2 && y < 1e-12 ? A * z * (1.0 - z) : 0.0; };
-    HexoRig rig(d);
+    d.value = [](double, double y, double z, int q) { return q == 2 && y < 1e-12 ? A * z * (1.0 - z) : 0.0; };
+  }
+  // The cycle 1, 0, 2 of every step, each pass solved on its own equations
+  // and written back, `steps` steps of DT from rest (from the exact
+  // velocity with the pressure 0 when `developed`).
+  void run(HexoRig& rig, int steps, double DT, bool developed = false) {
     INDFLB.INDFL = 1;
-    std::vector<bool> corner(rig.NP + 1, false);
+    if (developed)
+      for (int n = 1; n <= rig.NP; ++n) {
+        const double z = rig.x(n, 2);
+        rig.g(1, 2, n) = rig.g(2, 2, n) = A * z * (1.0 - z);
+      }
+    corner.assign(rig.NP + 1, false);
     for (int e = 1; e <= rig.NET; ++e)
       for (int i = 0; i < 8; ++i) corner[rig.NEL[(rig.NDIM + 1) * (e - 1) + i]] = true;
-    for (int k = 0; k < 400; ++k) {
-      rig.next_step(0.01);
+    for (int k = 0; k < steps; ++k) {
+      rig.next_step(DT);
       for (int pass : {1, 0, 2}) {
         if (pass == 0) rig.number([&](int n, int q) { return q == 4 && corner[n] && rig.free(n, 4); });
         else rig.number([&](int n, int q) { return q <= 3 && rig.free(n, q); });
@@ -138,16 +142,64 @@ TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
         UPDOLD(rig.GNODE.data(), rig.R.data(), rig.ID.data(), rig.NP);
       }
     }
-    // The 8-node cycle is still closing in after 400 steps (by 4e-5 in v).
-    const double tol_v = nodes == 8 ? 1e-3 : 1e-6, tol_p = nodes == 8 ? 0.05 : 1e-5;
+  }
+};
+
+// From rest, the cycle settles on the exact v and on p = 2 (1 - y) at the
+// corners (8-node bricks are nodally exact on the one-dimensional profile,
+// 21-node ones hold it). The passes lift the values they leave out (the
+// inflow profile): without that the predictor's mass rows had carried
+// M v_inlet as a force of order 1 / DT, and the cycle settled on v = 0.643
+// mid-channel with an inlet pressure of -16 at DT 0.01 (-191 at 0.001). The
+// pressure pass of 21-node bricks had taken the Laplacian of the corners'
+// shape functions for that of the trilinear pressure functions: it
+// outweighed G^T M^-1 G up to 2.4 times on 4 x 4 bricks (3.1 on 6 x 6; the
+// mended one 0.94 and 0.96, 8-node bricks 0.86 and 0.93), so that the
+// projection amplified the divergence from step to step at any DT: the
+// 4 x 4 channel went to NaN from step 8 at DT 0.005, 0.001 and 0.0002.
+// It holds now below the explicit predictor's own limit (2.0e-3 on 4 x 4
+// bricks; see Hexo32.AnUnstablePredictorStopsNamingItsStep).
+TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
+  struct Case {
+    int nodes, ny, nz, steps;
+    double DT, tol_v, tol_p;
+    bool developed;  // from the exact velocity, the pressure 0
+  } cases[] = {
+      // The 8-node cycle is still closing in after 400 steps (by 4e-5 in v).
+      {8, 2, 4, 400, 0.01, 1e-3, 0.05, false},
+      {21, 2, 2, 400, 0.01, 1e-6, 1e-5, false},
+      {21, 4, 4, 100, 0.002, 1e-6, 1e-5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nodes << " nodes, " << c.ny << " x " << c.nz << ", DT " << c.DT);
+    FedChannel ch(c.nodes, c.ny, c.nz);
+    HexoRig rig(ch.d);
+    ch.run(rig, c.steps, c.DT, c.developed);
+    const double A = FedChannel::A, mu = FedChannel::mu;
     for (int n = 1; n <= rig.NP; ++n) {
       const double y = rig.x(n, 1), z = rig.x(n, 2);
-      EXPECT_NEAR(rig.g(2, 2, n), A * z * (1.0 - z), tol_v) << "node " << n;
-      EXPECT_NEAR(rig.g(2, 1, n), 0.0, tol_v) << "node " << n;
-      EXPECT_NEAR(rig.g(2, 3, n), 0.0, tol_v) << "node " << n;
-      if (corner[n]) EXPECT_NEAR(rig.g(2, 4, n), 2.0 * mu * A * (1.0 - y), tol_p) << "node " << n;
+      EXPECT_NEAR(rig.g(2, 2, n), A * z * (1.0 - z), c.tol_v) << "node " << n;
+      EXPECT_NEAR(rig.g(2, 1, n), 0.0, c.tol_v) << "node " << n;
+      EXPECT_NEAR(rig.g(2, 3, n), 0.0, c.tol_v) << "node " << n;
+      if (ch.corner[n]) EXPECT_NEAR(rig.g(2, 4, n), 2.0 * mu * A * (1.0 - y), c.tol_p) << "node " << n;
     }
   }
+}
+
+// Above the limit of the explicit predictor, mu DT / rho h^2 of about 0.02
+// on 21-node bricks (0.12 on 8-node ones), the cycle grows from step to
+// step: the first call that meets values no longer finite stops, naming the
+// cause and the step its element puts as the limit (2.7e-3 on 4 x 4
+// bricks, where 3e-3 grew and 2e-3 held), instead of handing NaN on.
+TEST(Hexo32, AnUnstablePredictorStopsNamingItsStep) {
+  FedChannel ch(21, 4, 4);
+  HexoRig rig(ch.d);
+  const std::string out = test::stop_text([&] { ch.run(rig, 2000, 0.01); });
+  EXPECT_NE(out.find("ARE NO LONGER FINITE: THE VELOCITY PREDICTOR (PASS 1) TAKES VISCOSITY AND CONVECTION "
+                     "EXPLICITLY"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("WHICH THIS ELEMENT PUTS AT 2.694E-03 (DT = 1.000E-02"), std::string::npos) << out;
 }
 
 // A uniform velocity and pressure, every velocity free, stay as they are

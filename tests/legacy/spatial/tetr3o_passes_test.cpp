@@ -231,6 +231,42 @@ TEST(Tetr3oPasses, CyclesOfPassesReachTheCoupledAnswer) {
   EXPECT_LT(ep, 1e-7);
 }
 
+// The channel fed the profile u = A y (h - y) at x = 0, its inlet pressures
+// free, the outlet's 0: the coupled rows take the inlet's prescribed flux
+// (they had absorbed the inflow in the first cells) and give u the profile,
+// p = 2 mu A (L - x); that answer is a fixed point of the cycle of the
+// passes, whose corrector is int psi div u (a cycle from it moves nothing).
+TEST(Tetr3oPasses, FedChannelsCoupledAnswerIsAFixedPointOfTheCycle) {
+  const double A = 1.5, mu = 0.5, h = 1.0, L = 2.0;
+  Poiseuille t(0.0, 0.0, mu, h, L);
+  // The inlet's pressures free (their records dropped), its u prescribed.
+  std::vector<std::int32_t> nzad;
+  std::vector<double> zadvr;
+  for (std::size_t r = 0; r < t.ZADVR.size(); ++r)
+    if (!(t.NZAD[3 * r + 1] == 4 && BoxRig::near(t.x(t.NZAD[3 * r], 0), 0.0))) {
+      nzad.insert(nzad.end(), t.NZAD.begin() + 3 * r, t.NZAD.begin() + 3 * r + 3);
+      zadvr.push_back(t.ZADVR[r]);
+    }
+  t.NZAD = nzad, t.ZADVR = zadvr;
+  for (int n = 1; n <= t.NP; ++n)
+    if (BoxRig::near(t.x(n, 0), 0.0)) {
+      const double Y = t.x(n, 1);
+      t.fix(n, 1, true, A * Y * (h - Y));
+      if (t.d.pressure_node(n)) t.IDKOD[6 * (n - 1) + 3] = 0;
+    }
+  t.wire();
+  ASSERT_GT(t.coupled(), 0);
+  double eu = 0.0, ep = 0.0;
+  for (int n = 1; n <= t.NP; ++n) {
+    const double X = t.x(n, 0), Y = t.x(n, 1);
+    eu = std::max({eu, std::fabs(t.g(2, 1, n) - A * Y * (h - Y)), std::fabs(t.g(2, 2, n)), std::fabs(t.g(2, 3, n))});
+    if (t.d.pressure_node(n)) ep = std::max(ep, std::fabs(t.g(2, 4, n) - 2 * mu * A * (L - X)));
+  }
+  EXPECT_LT(eu, 1e-8);
+  EXPECT_LT(ep, 1e-6);
+  EXPECT_LT(t.cycle(), 1e-8);
+}
+
 // The velocity passes solve for values: started from the coupled answer
 // they leave it in place, steady or in a step of DT = 0.1 from it, with the
 // mixed form alone or with a penalty term beside it (on a flow with a

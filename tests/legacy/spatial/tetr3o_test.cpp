@@ -218,3 +218,104 @@ TEST(Tetr3o, AnOpenOutletWithFreePressuresStopsTheMixedForm) {
 
 }  // namespace
 }  // namespace golt
+
+namespace golt {
+namespace {
+
+using test::near;
+using test::SpatialDeck;
+
+// Faces whose normal velocity is prescribed: an inlet, a wall that moves
+// along its normal, a box whose boundary velocity is given all round. The
+// continuity rows -int u . grad psi take the prescribed flux int psi u . n
+// of such faces, so that they are int psi div u, as TETR3D's: the flow
+// through an inlet enters (it was absorbed in the first layer of cells:
+// the centre line's u 1.000, 0.162, -0.043, 0 at x = 0, 0.25, 0.5, 0.75,
+// max |u - exact| 1.56 on 10-node cells, 2.26 on 5-node cells, 3.93 in the
+// box, each with status 0).
+struct InflowCase {
+  const char* name;
+  int kind;
+  int nx, ny;
+  // The outlet x = 2: 0 its pressure at every corner, v and w 0; 1 the
+  // same with v free (the open-outlet deck mended by its pressures); 2 its
+  // profile prescribed and one pressure fixed (mended by its velocity);
+  // 3 the box [0, 2] x [0, 1] x [0, 0.5] with u = 1 prescribed all round.
+  int outlet;
+  double tol_u, tol_p;  // against the exact field
+  double tol_ref = 1e-6;  // against TETR3D
+};
+
+SpatialDeck inflow_deck(const InflowCase& c, double mu) {
+  SpatialDeck d;
+  d.kind = c.kind;
+  d.nx = c.nx, d.ny = c.ny, d.nz = 1;
+  d.Lx = 2.0, d.Ly = 1.0, d.Lz = 0.5;
+  d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+  d.visc = mu;
+  d.dens = 2.0;
+  d.indspa = 1;
+  const int outlet = c.outlet;
+  d.fixed = [outlet](double x, double y, double z, int dof) {
+    const bool end = near(x, 0) || near(x, 2.0);
+    if (outlet == 3) {
+      if (dof <= 3) return end || near(y, 0) || near(y, 1.0) || near(z, 0) || near(z, 0.5);
+      return dof == 4 && near(x, 0) && near(y, 0) && near(z, 0);
+    }
+    if (dof == 4) {
+      if (outlet == 2) return near(x, 2.0) && near(y, 0) && near(z, 0);
+      return near(x, 2.0);
+    }
+    if (dof > 3) return false;
+    if (near(y, 0) || near(y, 1.0) || near(x, 0)) return true;
+    if (dof == 3) return near(z, 0) || near(z, 0.5) || near(x, 2.0);
+    if (dof == 2) return near(x, 2.0) && outlet != 1;
+    return near(x, 2.0) && outlet == 2;
+  };
+  d.value = [outlet](double x, double y, double, int dof) {
+    if (outlet == 3) return dof == 1 ? 1.0 : 0.0;
+    return dof == 1 && (near(x, 0) || (outlet == 2 && near(x, 2.0))) ? 4.0 * y * (1.0 - y) : 0.0;
+  };
+  return d;
+}
+
+TEST(Tetr3o, PrescribedNormalFluxEntersTheContinuityRows) {
+  const double mu = 0.5;
+  const InflowCase cases[] = {
+      {"10-node cells, outlet pressures", 10, 4, 4, 0, 1e-7, 1e-6},
+      {"10-node cells, open outlet mended by its pressures", 10, 2, 4, 1, 1e-7, 1e-6},
+      {"10-node cells, open outlet mended by its velocity", 10, 2, 4, 2, 1e-7, 1e-6},
+      {"10-node cells, u = 1 all round", 10, 2, 2, 3, 1e-8, 1e-7},
+      {"5-node cells, outlet pressures", 5, 4, 4, 0, 0.08, 0.15, 5e-3},
+      {"5-node cells, u = 1 all round", 5, 2, 2, 3, 1e-8, 1e-7},
+  };
+  for (const InflowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SpatialDeck d = inflow_deck(c, mu);
+    const bool box = c.outlet == 3;
+    // u = 4 y (1 - y), p = 8 mu (2 - x) up to the level of the fixed pressure
+    // (p(2, 0, 0) = 0); u = 1, p = 0 in the box.
+    const auto xyz = d.coordinates();
+    auto exact_u = [&](int n) { return box ? 1.0 : 4.0 * xyz[n - 1][1] * (1.0 - xyz[n - 1][1]); };
+    auto exact_p = [&](int n) { return box ? 0.0 : 8.0 * mu * (2.0 - xyz[n - 1][0]); };
+    const test::LoopRun ref = test::run_spatial(d, TETR3D, true);
+    const test::LoopRun old = test::run_spatial(d, TETR3O, true);
+    ASSERT_EQ(ref.status, 0) << test::tail(ref.console);
+    ASSERT_EQ(old.status, 0) << test::tail(old.console);
+    double eu = 0.0, ev = 0.0, ep = 0.0, dref = 0.0;
+    for (int n = 1; n <= d.np(); ++n) {
+      eu = std::max(eu, std::fabs(old.at(n, 1) - exact_u(n)));
+      ev = std::max({ev, std::fabs(old.at(n, 2)), std::fabs(old.at(n, 3))});
+      if (d.pressure_node(n)) ep = std::max(ep, std::fabs(old.at(n, 4) - exact_p(n)));
+      for (int k = 1; k <= 4; ++k) dref = std::max(dref, std::fabs(old.at(n, k) - ref.at(n, k)));
+    }
+    EXPECT_LT(eu, c.tol_u);
+    EXPECT_LT(ev, c.tol_u);
+    EXPECT_LT(ep, c.tol_p * 8.0 * mu * 2.0);
+    // TETR3D's continuity rows, and so its answer.
+    EXPECT_LT(dref, c.tol_ref) << "against TETR3D";
+  }
+}
+
+}  // namespace
+}  // namespace golt
