@@ -69,12 +69,14 @@ constexpr double END_DRIVE = 10.0;
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
 // their penalty terms; one block for hexahedra), N x N each; the lumped
-// nodal mass; the shortest element edge.
+// nodal mass; the shortest element edge and the smallest kinematic
+// viscosity of the elements.
 struct ElementOperators {
   int N = 0, blocks = 0;
   std::vector<double> K;
   std::vector<double> mass;
   double h = HUGE_VAL;
+  double nu = HUGE_VAL;
 };
 
 // The shortest of the edges (corner pairs) of an element row.
@@ -141,6 +143,7 @@ void plane_operators(const ExplicitMesh& m, ElementOperators& op) {
     }
     for (int i = 0; i < N; ++i) op.mass[row[i] - 1] += 0.25 * area;
     op.h = std::min(op.h, shortest_edge(m, row, QUAD_EDGES));
+    op.nu = std::min(op.nu, std::max(mu, 0.0) / rho);
   }
 }
 
@@ -151,6 +154,7 @@ void hexahedron_operators(const ExplicitMesh& m, ElementOperators& op) {
   op.K.assign(static_cast<std::size_t>(N * N) * m.NET, 0.0);
   const double rho = m.GUSM, mu = m.AMI;
   if (!(rho > 0.0)) return;
+  op.nu = std::max(mu, 0.0) / rho;
   static spatial::HexElementWork w;
   HexPoint& h = w.h;
   h.X = w.X;
@@ -268,6 +272,13 @@ std::string e_text_below(double x, int digits) {
   const double shown = std::strtod(t.c_str(), nullptr);
   if (!(shown > x) || !(x > 0.0)) return t;
   return e_text(shown - std::pow(10.0, std::floor(std::log10(shown)) - digits), digits);
+}
+
+// The convective limit's form as the messages show it.
+std::string convective_form() {
+  char b[80];
+  std::snprintf(b, sizeof b, "(%.2f + %.0f/RE_H) H/U", CONVECTIVE_COURANT, CONVECTIVE_DIFFUSION);
+  return b;
 }
 
 ExplicitMesh explicit_mesh(const StepContext& s) {
@@ -642,7 +653,11 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   if (lambda > 0.0) r.viscous = 2.0 / lambda;
   r.speed = prescribed_speed(m);
   r.edge = op.h;
-  if (r.speed > 0.0 && op.h < HUGE_VAL) r.convective = op.h / r.speed;
+  r.nu = op.nu;
+  if (r.speed > 0.0 && op.h < HUGE_VAL) {
+    r.cell_reynolds = op.nu > 0.0 && op.nu < HUGE_VAL ? r.speed * op.h / op.nu : HUGE_VAL;
+    r.convective = convective_limit(r.edge, r.speed, op.nu < HUGE_VAL ? op.nu : 0.0);
+  }
   return r;
 }
 
@@ -730,8 +745,11 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
     std::string why = "     (THE VISCOUS LIMIT 2/LAMBDA OF THE LUMPED VISCOUS OPERATOR IS " +
                       (L.viscous < HUGE_VAL ? e_text_below(L.viscous, d) : std::string("NONE"));
     if (L.convective < HUGE_VAL)
-      why += ", THE CONVECTIVE LIMIT H/U OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 4) +
-             " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 4) + " IS " + e_text_below(L.convective, d);
+      why += ", THE CONVECTIVE LIMIT " + convective_form() + " OF THE SHORTEST ELEMENT EDGE H = " +
+             e_text(L.edge, 4) + " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 4) +
+             (L.cell_reynolds < HUGE_VAL ? " AND THE CELL REYNOLDS NUMBER RE_H = U H/NU = " + e_text(L.cell_reynolds, 3)
+                                         : std::string(" WITH NO VISCOSITY")) +
+             " IS " + e_text_below(L.convective, d);
     if (size < 1.0)
       why += ", ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, " + e_text(size, 3) +
              " OF THE DECK'S COORDINATES";
@@ -740,7 +758,9 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
         " *** WARNING: DT = " + e_text(DT[p], d) + " OF PERIOD " + std::to_string(p + 1) +
             " EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS " +
             e_text_below(limit, d),
-        why, std::string(DT[p] > L.viscous ? "     ITS STEPS WILL BLOW UP" : "     ITS STEPS MAY BLOW UP") +
+        why, std::string(DT[p] > L.viscous ? "     ITS STEPS WILL BLOW UP"
+                                           : "     ITS STEPS MAY GROW, OR SETTLE TO ANOTHER STATE THAN THE STEADY "
+                                             "ANSWER OF THE MESH") +
                  ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"});
   }
 }
@@ -887,7 +907,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
     why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
            " (THE FLOW'S SCALE IS " + e_text(scale, 4) + ")";
   else
-    why += "THE LARGEST CHANGE OF A VELOCITY OVER THE STEP IS " + e_text(largest_change, 4) +
+    why += "THE LARGEST CHANGE OF ONE FREE VELOCITY OVER THE STEP IS " + e_text(largest_change, 4) +
            " (THE LARGEST VELOCITY IS " + e_text(after, 4) + "), " +
            (watch.drive_since_low > 0.0
                 ? "MORE THAN " + std::to_string(static_cast<int>(END_DRIVE)) +
@@ -907,7 +927,8 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
            ")";
   } else if (watch.low_step < ic.KKORAK) {
     from = watch.low_step;
-    why += ". THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP " + std::to_string(from) + " (TIME " +
+    why += ". THE NORM OF THE CHANGE OF THE FREE VELOCITIES OVER A STEP (THE ROOT OF THE SUM OF ITS SQUARES OVER "
+           "EVERY NODE) HAS GROWN SINCE STEP " + std::to_string(from) + " (TIME " +
            e_text(watch.low_time, 4) + "), FROM " + e_text(watch.low, 4) + " TO " + e_text(change, 4);
   }
   if (from > 0)
