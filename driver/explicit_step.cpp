@@ -238,6 +238,27 @@ double largest_eigenvalue(const ExplicitMesh& m, const ElementOperators& op, int
 
 // The largest prescribed speed, over every value its time function takes
 // (and, with MODMOT = 1, the chamber's inflow factor that scales it).
+// The least and the largest value of time function KF over the times 0 to
+// UNTIL (the whole table when UNTIL is HUGE_VAL): its values at both ends
+// and at its points between them.
+void time_function_range_until(const ExplicitMesh& m, std::int32_t kf, double until, double& fmin,
+                               double& fmax) {
+  const std::int32_t npt = m.ITFMAX[kf - 1];
+  time_function_range(m.TABF, npt, kf, m.NTABFT, fmin, fmax);
+  if (!(until < HUGE_VAL) || npt < 1) return;
+  std::int32_t cursor = 1;
+  fmin = fmax = time_function_at(m.TABF, m.NTABFT, kf, npt, 0.0, cursor);
+  for (std::int64_t j = 1; j <= npt; ++j) {
+    const double* point = m.TABF + 2 * ((kf - 1) + static_cast<std::int64_t>(m.NTABFT) * (j - 1));
+    if (!(point[0] > 0.0 && point[0] < until)) continue;
+    fmin = std::min(fmin, point[1]);
+    fmax = std::max(fmax, point[1]);
+  }
+  const double f = time_function_at(m.TABF, m.NTABFT, kf, npt, until, cursor);
+  fmin = std::min(fmin, f);
+  fmax = std::max(fmax, f);
+}
+
 double prescribed_speed(const ExplicitMesh& m) {
   const double factor = WALMOT.MODMOT == 1 ? largest_inflow_factor() : 1.0;
   double speed = 0.0;
@@ -245,7 +266,7 @@ double prescribed_speed(const ExplicitMesh& m) {
     const std::int32_t dof = m.NZAD[3 * i + 1], kf = m.NZAD[3 * i + 2];
     if (dof < 1 || dof > 3 || kf < 1 || kf > m.NTABFT) continue;
     double fmin = 0.0, fmax = 0.0;
-    time_function_range(m.TABF, m.ITFMAX[kf - 1], kf, m.NTABFT, fmin, fmax);
+    time_function_range_until(m, kf, m.until, fmin, fmax);
     speed = std::max(speed, std::fabs(m.ZADVR[i]) * std::max(std::fabs(fmin), std::fabs(fmax)));
   }
   return speed * factor;
@@ -720,7 +741,12 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
          "     THE EXPLICIT-IMPLICIT STEP (METOD=2) TAKES THE PRESSURE OF AN OPEN BOUNDARY AS PRESCRIBED, AND A FREE",
          "     ONE THERE GIVES A WRONG FLOW NEAR IT: PRESCRIBE THE PRESSURE OF EVERY NODE OF THE OPEN BOUNDARY, ITS",
          "     WALL CORNERS TOO (CODE 4 = 1)"});
-  ExplicitLimit L = explicit_step_limit(m);
+  // The prescribed speeds the run reaches: over its steps from time 0 (an
+  // inflow that rises beyond the run's end does not decide its step).
+  ExplicitMesh run = m;
+  run.until = 0.0;
+  for (std::int32_t p = 0; p < NPER; ++p) run.until += std::max(NKORP[p], 0) * DT[p];
+  ExplicitLimit L = explicit_step_limit(run);
   // A mesh the wall motion moves: the estimate of its smallest state.
   const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER);
   double size = 1.0;
@@ -729,7 +755,7 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
     for (std::int64_t n = 0; n < m.NP; ++n)
       for (int k = 0; k < 3; ++k)
         moved[3 * n + k] = (moved[3 * n + k] - motion.origin[k]) * motion.scale[k] + motion.origin[k];
-    ExplicitMesh at = m;
+    ExplicitMesh at = run;
     at.CORD = moved.data();
     const ExplicitLimit smallest = explicit_step_limit(at);
     if (smallest.step() < L.step()) {

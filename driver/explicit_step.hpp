@@ -48,6 +48,9 @@ struct ExplicitMesh {
   std::int32_t NTABFT = 0;
   std::int32_t LISTING = 56;            // listing unit of the kernels' messages
   bool transient = true;                // NSTAC = 0: the wall motions move the mesh
+  // The prescribed speeds are taken over the times 0 to `until` (the run's
+  // end at input; HUGE_VAL: every value their time functions take).
+  double until = HUGE_VAL;
 };
 
 // The convective limit of the step (see above): the steady answer of the
