@@ -236,8 +236,6 @@ double largest_eigenvalue(const ExplicitMesh& m, const ElementOperators& op, int
   return rq;
 }
 
-// The largest prescribed speed, over every value its time function takes
-// (and, with MODMOT = 1, the chamber's inflow factor that scales it).
 // The least and the largest value of time function KF over the times 0 to
 // UNTIL (the whole table when UNTIL is HUGE_VAL): its values at both ends
 // and at its points between them.
@@ -259,6 +257,9 @@ void time_function_range_until(const ExplicitMesh& m, std::int32_t kf, double un
   fmax = std::max(fmax, f);
 }
 
+// The largest prescribed speed, over every value its time function takes
+// from time 0 to `until` (and, with MODMOT = 1, the chamber's inflow factor
+// that scales it).
 double prescribed_speed(const ExplicitMesh& m) {
   const double factor = WALMOT.MODMOT == 1 ? largest_inflow_factor() : 1.0;
   double speed = 0.0;
