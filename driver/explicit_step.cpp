@@ -69,12 +69,14 @@ constexpr double END_DRIVE = 10.0;
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
 // their penalty terms; one block for hexahedra), N x N each; the lumped
-// nodal mass; the shortest element edge.
+// nodal mass; the shortest element edge and the smallest kinematic
+// viscosity of the elements.
 struct ElementOperators {
   int N = 0, blocks = 0;
   std::vector<double> K;
   std::vector<double> mass;
   double h = HUGE_VAL;
+  double nu = HUGE_VAL;
 };
 
 // The shortest of the edges (corner pairs) of an element row.
@@ -141,6 +143,7 @@ void plane_operators(const ExplicitMesh& m, ElementOperators& op) {
     }
     for (int i = 0; i < N; ++i) op.mass[row[i] - 1] += 0.25 * area;
     op.h = std::min(op.h, shortest_edge(m, row, QUAD_EDGES));
+    op.nu = std::min(op.nu, std::max(mu, 0.0) / rho);
   }
 }
 
@@ -151,6 +154,7 @@ void hexahedron_operators(const ExplicitMesh& m, ElementOperators& op) {
   op.K.assign(static_cast<std::size_t>(N * N) * m.NET, 0.0);
   const double rho = m.GUSM, mu = m.AMI;
   if (!(rho > 0.0)) return;
+  op.nu = std::max(mu, 0.0) / rho;
   static spatial::HexElementWork w;
   HexPoint& h = w.h;
   h.X = w.X;
@@ -232,8 +236,30 @@ double largest_eigenvalue(const ExplicitMesh& m, const ElementOperators& op, int
   return rq;
 }
 
+// The least and the largest value of time function KF over the times 0 to
+// UNTIL (the whole table when UNTIL is HUGE_VAL): its values at both ends
+// and at its points between them.
+void time_function_range_until(const ExplicitMesh& m, std::int32_t kf, double until, double& fmin,
+                               double& fmax) {
+  const std::int32_t npt = m.ITFMAX[kf - 1];
+  time_function_range(m.TABF, npt, kf, m.NTABFT, fmin, fmax);
+  if (!(until < HUGE_VAL) || npt < 1) return;
+  std::int32_t cursor = 1;
+  fmin = fmax = time_function_at(m.TABF, m.NTABFT, kf, npt, 0.0, cursor);
+  for (std::int64_t j = 1; j <= npt; ++j) {
+    const double* point = m.TABF + 2 * ((kf - 1) + static_cast<std::int64_t>(m.NTABFT) * (j - 1));
+    if (!(point[0] > 0.0 && point[0] < until)) continue;
+    fmin = std::min(fmin, point[1]);
+    fmax = std::max(fmax, point[1]);
+  }
+  const double f = time_function_at(m.TABF, m.NTABFT, kf, npt, until, cursor);
+  fmin = std::min(fmin, f);
+  fmax = std::max(fmax, f);
+}
+
 // The largest prescribed speed, over every value its time function takes
-// (and, with MODMOT = 1, the chamber's inflow factor that scales it).
+// from time 0 to `until` (and, with MODMOT = 1, the chamber's inflow factor
+// that scales it).
 double prescribed_speed(const ExplicitMesh& m) {
   const double factor = WALMOT.MODMOT == 1 ? largest_inflow_factor() : 1.0;
   double speed = 0.0;
@@ -241,7 +267,7 @@ double prescribed_speed(const ExplicitMesh& m) {
     const std::int32_t dof = m.NZAD[3 * i + 1], kf = m.NZAD[3 * i + 2];
     if (dof < 1 || dof > 3 || kf < 1 || kf > m.NTABFT) continue;
     double fmin = 0.0, fmax = 0.0;
-    time_function_range(m.TABF, m.ITFMAX[kf - 1], kf, m.NTABFT, fmin, fmax);
+    time_function_range_until(m, kf, m.until, fmin, fmax);
     speed = std::max(speed, std::fabs(m.ZADVR[i]) * std::max(std::fabs(fmin), std::fabs(fmax)));
   }
   return speed * factor;
@@ -268,6 +294,13 @@ std::string e_text_below(double x, int digits) {
   const double shown = std::strtod(t.c_str(), nullptr);
   if (!(shown > x) || !(x > 0.0)) return t;
   return e_text(shown - std::pow(10.0, std::floor(std::log10(shown)) - digits), digits);
+}
+
+// The convective limit's form as the messages show it.
+std::string convective_form() {
+  char b[80];
+  std::snprintf(b, sizeof b, "(%.2f + %.0f/RE_H) H/U", CONVECTIVE_COURANT, CONVECTIVE_DIFFUSION);
+  return b;
 }
 
 ExplicitMesh explicit_mesh(const StepContext& s) {
@@ -642,7 +675,11 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   if (lambda > 0.0) r.viscous = 2.0 / lambda;
   r.speed = prescribed_speed(m);
   r.edge = op.h;
-  if (r.speed > 0.0 && op.h < HUGE_VAL) r.convective = op.h / r.speed;
+  r.nu = op.nu;
+  if (r.speed > 0.0 && op.h < HUGE_VAL) {
+    r.cell_reynolds = op.nu > 0.0 && op.nu < HUGE_VAL ? r.speed * op.h / op.nu : HUGE_VAL;
+    r.convective = convective_limit(r.edge, r.speed, op.nu < HUGE_VAL ? op.nu : 0.0);
+  }
   return r;
 }
 
@@ -705,7 +742,12 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
          "     THE EXPLICIT-IMPLICIT STEP (METOD=2) TAKES THE PRESSURE OF AN OPEN BOUNDARY AS PRESCRIBED, AND A FREE",
          "     ONE THERE GIVES A WRONG FLOW NEAR IT: PRESCRIBE THE PRESSURE OF EVERY NODE OF THE OPEN BOUNDARY, ITS",
          "     WALL CORNERS TOO (CODE 4 = 1)"});
-  ExplicitLimit L = explicit_step_limit(m);
+  // The prescribed speeds the run reaches: over its steps from time 0 (an
+  // inflow that rises beyond the run's end does not decide its step).
+  ExplicitMesh run = m;
+  run.until = 0.0;
+  for (std::int32_t p = 0; p < NPER; ++p) run.until += std::max(NKORP[p], 0) * DT[p];
+  ExplicitLimit L = explicit_step_limit(run);
   // A mesh the wall motion moves: the estimate of its smallest state.
   const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER);
   double size = 1.0;
@@ -714,7 +756,7 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
     for (std::int64_t n = 0; n < m.NP; ++n)
       for (int k = 0; k < 3; ++k)
         moved[3 * n + k] = (moved[3 * n + k] - motion.origin[k]) * motion.scale[k] + motion.origin[k];
-    ExplicitMesh at = m;
+    ExplicitMesh at = run;
     at.CORD = moved.data();
     const ExplicitLimit smallest = explicit_step_limit(at);
     if (smallest.step() < L.step()) {
@@ -730,8 +772,11 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
     std::string why = "     (THE VISCOUS LIMIT 2/LAMBDA OF THE LUMPED VISCOUS OPERATOR IS " +
                       (L.viscous < HUGE_VAL ? e_text_below(L.viscous, d) : std::string("NONE"));
     if (L.convective < HUGE_VAL)
-      why += ", THE CONVECTIVE LIMIT H/U OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 4) +
-             " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 4) + " IS " + e_text_below(L.convective, d);
+      why += ", THE CONVECTIVE LIMIT " + convective_form() + " OF THE SHORTEST ELEMENT EDGE H = " +
+             e_text(L.edge, 4) + " AT THE LARGEST PRESCRIBED SPEED U = " + e_text(L.speed, 4) +
+             (L.cell_reynolds < HUGE_VAL ? " AND THE CELL REYNOLDS NUMBER RE_H = U H/NU = " + e_text(L.cell_reynolds, 3)
+                                         : std::string(" WITH NO VISCOSITY")) +
+             " IS " + e_text_below(L.convective, d);
     if (size < 1.0)
       why += ", ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, " + e_text(size, 3) +
              " OF THE DECK'S COORDINATES";
@@ -740,7 +785,9 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
         " *** WARNING: DT = " + e_text(DT[p], d) + " OF PERIOD " + std::to_string(p + 1) +
             " EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS " +
             e_text_below(limit, d),
-        why, std::string(DT[p] > L.viscous ? "     ITS STEPS WILL BLOW UP" : "     ITS STEPS MAY BLOW UP") +
+        why, std::string(DT[p] > L.viscous ? "     ITS STEPS WILL BLOW UP"
+                                           : "     ITS STEPS MAY GROW, OR SETTLE TO ANOTHER STATE THAN THE STEADY "
+                                             "ANSWER OF THE MESH") +
                  ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"});
   }
 }
@@ -887,7 +934,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
     why += "THE LARGEST VELOCITY GREW FROM " + e_text(before, 4) + " TO " + e_text(after, 4) +
            " (THE FLOW'S SCALE IS " + e_text(scale, 4) + ")";
   else
-    why += "THE LARGEST CHANGE OF A VELOCITY OVER THE STEP IS " + e_text(largest_change, 4) +
+    why += "THE LARGEST CHANGE OF ONE FREE VELOCITY OVER THE STEP IS " + e_text(largest_change, 4) +
            " (THE LARGEST VELOCITY IS " + e_text(after, 4) + "), " +
            (watch.drive_since_low > 0.0
                 ? "MORE THAN " + std::to_string(static_cast<int>(END_DRIVE)) +
@@ -907,7 +954,8 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
            ")";
   } else if (watch.low_step < ic.KKORAK) {
     from = watch.low_step;
-    why += ". THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP " + std::to_string(from) + " (TIME " +
+    why += ". THE NORM OF THE CHANGE OF THE FREE VELOCITIES OVER A STEP (THE ROOT OF THE SUM OF ITS SQUARES OVER "
+           "EVERY NODE) HAS GROWN SINCE STEP " + std::to_string(from) + " (TIME " +
            e_text(watch.low_time, 4) + "), FROM " + e_text(watch.low, 4) + " TO " + e_text(change, 4);
   }
   if (from > 0)

@@ -8,13 +8,21 @@
 // taken explicitly, so a step is stable only while DT lambda_max <= 2, with
 // lambda_max the largest eigenvalue of ML^-1 K / rho over the free velocity
 // components (power iteration on the element operators, all nodes at once).
-// The convection sub-step is explicit too: the estimate takes its limit as
-// h / U, h the shortest element edge, U the largest prescribed speed (no
-// prescribed speed, no convective limit). The viscous limit is sharp (a DT
-// 3 % below it runs, 3 % above it blows up); the convective one is a
-// measure only (a cavity at Re 1000 runs at 1.6 h / U, a channel with
-// inflow blows up at 0.5 h / U), and the blow-up stop covers what it
-// misses.
+// The convection sub-step is explicit too: above its limit the step grows,
+// or settles with no sign of trouble to another state than the mesh's
+// steady answer (the Re 1000 cavity of 16 x 16 elements 27 % off at
+// 0.8 h / U). The estimate takes it as (0.44 + 4 / Re_h) h / U, h the
+// shortest element edge, U the largest prescribed speed, Re_h = U h / nu
+// with the smallest kinematic viscosity (no prescribed speed, no
+// convective limit), measured on lid-driven cavities from rest (the DT
+// that holds, the first that does not, in units of h / U): 16 x 16 at Re
+// 1000 (Re_h 62.5, estimate 0.50) 0.48 / 0.56, at Re 400 (Re_h 25, 0.60)
+// 0.64 / 0.7, at Re 100 (1.08) no limit below the viscous one (3.15);
+// 32 x 32 at Re 1000 (0.57) 0.67 / 0.96; 8 x 8 at Re 1000 (0.47) 0.5 /
+// 0.56; cubes of 8^3 hexahedra at Re 400 (0.52) and 1000 (0.47) settle on
+// smooth lines up to 1.2 and 0.68. The 16 x 16 cavity at Re 2000 (0.47)
+// grows at 0.24 and holds at 0.12: the end-of-run stop covers it. The
+// viscous limit is sharp (a DT 3 % below it runs, 3 % above it blows up).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -40,13 +48,28 @@ struct ExplicitMesh {
   std::int32_t NTABFT = 0;
   std::int32_t LISTING = 56;            // listing unit of the kernels' messages
   bool transient = true;                // NSTAC = 0: the wall motions move the mesh
+  // The prescribed speeds are taken over the times 0 to `until` (the run's
+  // end at input; HUGE_VAL: every value their time functions take).
+  double until = HUGE_VAL;
 };
+
+// The convective limit of the step (see above): the steady answer of the
+// mesh holds while DT <= (CONVECTIVE_COURANT + CONVECTIVE_DIFFUSION / Re_h)
+// h / U, Re_h = U h / nu the cell Reynolds number, that is
+// CONVECTIVE_COURANT h / U + CONVECTIVE_DIFFUSION nu / U^2.
+inline constexpr double CONVECTIVE_COURANT = 0.44;
+inline constexpr double CONVECTIVE_DIFFUSION = 4.0;
+inline double convective_limit(double h, double U, double nu) {
+  return CONVECTIVE_COURANT * h / U + CONVECTIVE_DIFFUSION * nu / (U * U);
+}
 
 struct ExplicitLimit {
   double viscous = HUGE_VAL;     // 2 / lambda_max(ML^-1 K / rho)
-  double convective = HUGE_VAL;  // h / U
+  double convective = HUGE_VAL;  // convective_limit(h, U, nu)
   double speed = 0.0;            // U, the largest prescribed speed (0: none)
   double edge = HUGE_VAL;        // h, the shortest element edge
+  double nu = HUGE_VAL;          // the smallest kinematic viscosity mu / rho
+  double cell_reynolds = HUGE_VAL;  // U h / nu
   double step() const { return std::fmin(viscous, convective); }
 };
 

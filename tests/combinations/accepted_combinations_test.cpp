@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -1761,6 +1762,91 @@ RingWalls ring_walls(const Ring& g, const Outcome& o) {
 // (0.05 % on the coarser). The normal derivative of the tangential velocity
 // alone gave 0.1654 for 0.2667 on the inner wall, and the inner torque
 // missed 2 pi mu omega R^2.
+// The explicit step (METOD 2) on a convective flow, at density 2 and
+// viscosity 0.005 (Re 400): the lid-driven cavity of 16 x 16 4-node
+// elements in the mixed form (h / U = 0.0625, Re_h = 25), from rest to
+// t = 40 (settled to 2e-4). Measured: DT 0.03, 0.0373 and 0.04 (0.48,
+// 0.6, 0.64 h/U) settle on the least u on x = 0.5 of -0.3707, -0.3675 and
+// -0.3709, DT 0.0448 (0.72 h/U) on -0.3755, 0.05 on -0.3785 and 0.06 on
+// -0.3773, 1.3, 2 and 1.8 % off that of DT 0.03 with no sign of trouble.
+// The largest DT the input takes without a warning gives the mesh's answer
+// (that of DT 0.03, to 5e-3); DTs that would not are warned of (the
+// estimate had been h/U, which took DT 0.05 and 0.06 without a word). The cube of 8 x 8 x 8 hexahedra at the same Re
+// (h / U = 0.125, Re_h = 50) settles on a smooth line of DT up to 1.2 h/U:
+// the input takes 0.5 h/U and warns at 0.56. With the viscosity taken for
+// the kinematic one the estimates would take DT 0.045 on the plane and
+// 0.56 h/U in the cube.
+TEST(AcceptedCombinations, ExplicitStepOnAConvectiveFlowGivesTheMeshsAnswerOrWarns) {
+  const double rho = 2.0, mu = 0.005, h = 1.0 / 16;
+  const char* const estimated = "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS";
+  auto figure_after = [](const std::string& text, const char* key) {
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + std::strlen(key), nullptr);
+  };
+  auto cavity = [&](double dt, double t, int irest) {
+    test::PlaneDeck d = test::lid_driven_cavity(4, 16, 1.0, mu);
+    d.dens = rho;
+    d.metod = 2, d.nstac = 0, d.irest = irest;
+    d.ibound = 1, d.nprint = 0;
+    d.periods = {{static_cast<int>(std::lround(t / dt)), dt}};
+    return d;
+  };
+  // The least u on x = 0.5 of the run, and its largest change of u over
+  // the last step.
+  auto run = [&](double dt, double& least, double& change) {
+    const test::PlaneDeck d = cavity(dt, 40.0, 1);
+    const Outcome o = solve(d.text(), d.np(), true);
+    EXPECT_EQ(o.status, 0) << test::tail(o.console);
+    EXPECT_EQ(o.console.find("*** WARNING"), std::string::npos) << o.console.substr(0, 3000);
+    const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+    const double* G = reals(ic.LGNODE);
+    least = HUGE_VAL, change = 0.0;
+    for (int j = 0; j <= 16; ++j) least = std::min(least, test::node_value(d.node(8, j), 1));
+    for (int n = 1; n <= d.np(); ++n) change = std::max(change, std::fabs(G[1 + 12 * (n - 1)] - G[12 * (n - 1)]));
+  };
+  auto check_only = [&](const std::string& text) {
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", text);
+    return test::run_golt(dir.path(), "\n\n\n");
+  };
+  const test::RunResult trial = check_only(cavity(1.0, 100.0, 0).text());
+  const double limit = figure_after(trial.out, estimated);
+  ASSERT_GT(limit, 0.48 * h) << trial.out.substr(0, 3000);
+  ASSERT_LE(limit, 0.64 * h);
+  double mesh = 0.0, at_limit = 0.0, change = 0.0;
+  run(0.03, mesh, change);
+  run(0.995 * limit, at_limit, change);
+  EXPECT_LT(change, 1e-4 * limit);
+  EXPECT_NEAR(at_limit, mesh, 5e-3);
+  for (const double dt : {0.045, 0.05, 0.06}) {
+    const test::RunResult r = check_only(cavity(dt, 100.0, 0).text());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("*** WARNING: DT = "), std::string::npos) << r.out.substr(0, 3000);
+    EXPECT_NE(r.out.find("SETTLE TO ANOTHER STATE THAN THE STEADY ANSWER OF THE MESH"), std::string::npos);
+  }
+
+  // The cube: its lid z = 1 at u = 1 (its edge nodes on the side walls).
+  for (const double share : {0.5, 0.56}) {
+    SCOPED_TRACE(share);
+    test::HexaDeck d;
+    d.nx = d.ny = d.nz = 8;
+    d.metod = 2, d.nstac = 0, d.ipenal = 0, d.penalt = 0.0, d.irest = 0;
+    d.dens = rho, d.visc = mu;
+    d.periods = {{100, share * 0.125}};
+    d.fixed = [](double x, double y, double z, int q) {
+      return q <= 3 && (on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1));
+    };
+    d.free_pressure = [](double x, double y, double z) { return !(on(x, 0) && on(y, 0) && on(z, 0)); };
+    d.value = [](double x, double y, double z, int q) {
+      return q == 1 && on(z, 1) && !on(x, 0) && !on(x, 1) && !on(y, 0) && !on(y, 1) ? 1.0 : 0.0;
+    };
+    const test::RunResult r = check_only(d.text());
+    EXPECT_EQ(r.status, 0) << test::tail(r.out);
+    if (share < 0.52) EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
+    else EXPECT_NE(r.out.find("*** WARNING: DT = "), std::string::npos) << r.out.substr(0, 3000);
+  }
+}
+
 TEST(AcceptedCombinations, TurningWallsOfCircularCouetteFlowCarryTheFluidsShearAndTorque) {
   for (int turning = 0; turning < 2; ++turning) {
     double mean[2][2] = {}, torque[2][2] = {};

@@ -307,6 +307,42 @@ TEST(Exim2dDecks, StepsAboveTheStableStepAreWarnedOf) {
   }
 }
 
+// The convection sub-step is explicit too. On the lid-driven cavity at Re
+// 1000 (16 x 16 elements, h / U = 0.0625, Re_h = U h / nu = 62.5) run from
+// rest to t = 150, DT 0.02 and 0.03 settle (the least u on x = 0.5 -0.4940,
+// -0.4910), DT 0.035 and 0.04 grow after t = 60-100, DT 0.05 settles 27 %
+// off (-0.361) and 0.06 never settles; the viscous limit is 1.9. The
+// estimate (0.44 + 4 / Re_h) h / U = 0.0315 lies between the DTs that hold
+// and those that do not. Density 2 and viscosity 0.002: a viscosity taken
+// for the kinematic one would give 0.0355 and let DT 0.035 pass.
+TEST(Exim2dDecks, TheConvectiveLimitLiesBetweenTheCavitysSoundAndWrongSteps) {
+  const double h = 1.0 / 16, U = 1.0, nu = 0.001;
+  const double limit = 0.44 * h / U + 4.0 * nu / (U * U);
+  for (const double dt : {0.02, 0.03, 0.035, 0.05, 0.06}) {
+    SCOPED_TRACE(dt);
+    PlaneDeck d = test::lid_driven_cavity(4, 16, U, 2.0 * nu);
+    d.dens = 2.0;
+    d.metod = 2, d.nstac = 0, d.irest = 0;
+    d.periods = {{6000, dt}};
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+    EXPECT_EQ(r.status, 0) << test::tail(r.out);
+    if (dt < limit) {
+      EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
+      continue;
+    }
+    EXPECT_NEAR(figure_after(r.out, "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS"), limit,
+                1e-4 * limit)
+        << r.out.substr(0, 3000);
+    EXPECT_NEAR(figure_after(r.out, "THE CELL REYNOLDS NUMBER RE_H = U H/NU ="), U * h / nu, 0.01);
+    EXPECT_NE(r.out.find("SETTLE TO ANOTHER STATE THAN THE STEADY ANSWER OF THE MESH"), std::string::npos);
+    const double advice = figure_after(r.out, "REDUCE DT BELOW");
+    EXPECT_LE(advice, limit);
+    EXPECT_GT(advice, 0.999 * limit);
+  }
+}
+
 TEST(Exim2dDecks, AStepJustAboveTheStableOneIsToldApartFromIt) {
   // DT within a unit of the estimate's fifth digit: the warning shows the
   // two as different figures (at four decimals both had read alike), and
@@ -556,7 +592,7 @@ TEST(Exim2dDecks, OpenInflowAboveItsReynoldsNumberIsStoppedNamingIt) {
   // stop names the step it grew from, before the first file it spoiled and
   // after every file that is sound, so that the user knows which to
   // distrust.
-  const std::string since = "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ";
+  const std::string since = "(THE ROOT OF THE SUM OF ITS SQUARES OVER EVERY NODE) HAS GROWN SINCE STEP ";
   ASSERT_NE(out.find(since), std::string::npos) << test::tail(out);
   const int from = static_cast<int>(figure_after(out, since));
   EXPECT_NE(out.find("THE RESULTS WRITTEN FROM STEP " + std::to_string(from) + " ON MAY ALREADY HOLD THE GROWTH"),
@@ -664,7 +700,7 @@ TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
   test::TempDir dir;
   test::write_file(dir / "golt.dat", d.text());
   const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
-  EXPECT_NE(r.out.find("THE CONVECTIVE LIMIT H/U"), std::string::npos) << r.out.substr(0, 3000);
+  EXPECT_NE(r.out.find("THE CONVECTIVE LIMIT (0.44 + 4/RE_H) H/U OF THE SHORTEST ELEMENT EDGE"), std::string::npos) << r.out.substr(0, 3000);
   EXPECT_GT(figure_after(r.out, "AT THE LARGEST PRESCRIBED SPEED U ="), 1e5);
 }
 
@@ -771,12 +807,21 @@ TEST(Exim2dDecks, ARunThatEndsWhileItsStepGrowsEndsWithStatus1) {
   EXPECT_NE(r.out.find("WHILE ITS DRIVE STAYS THE SAME"), std::string::npos);
   EXPECT_NE(r.out.find("FLUID ENTERS THROUGH AN OPEN BOUNDARY"), std::string::npos);
   EXPECT_NE(r.out.find("THE RESULTS OF STEP 1240 ARE NOT WRITTEN"), std::string::npos);
+  // Two quantities, each under its own name: the largest change of one
+  // velocity over the last step, and the norm of the change of all of them,
+  // which grew to at least that. (Both had been "the change of the
+  // velocities over a step".)
+  const double largest = figure_after(r.out, "THE LARGEST CHANGE OF ONE FREE VELOCITY OVER THE STEP IS");
+  const std::size_t norm = r.out.find("THE NORM OF THE CHANGE OF THE FREE VELOCITIES OVER A STEP");
+  ASSERT_NE(norm, std::string::npos) << test::tail(r.out);
+  EXPECT_GT(largest, 0.0);
+  EXPECT_GE(figure_after(r.out.substr(norm), " TO "), largest);
   EXPECT_NE(test::read_file(dir / "golt.lst").find("IS STILL GROWING IN STEP 1240"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "GOLT1240.vtk"));
   // The step it names lies between the last sound file and the first one
   // the growth spoiled (u above the steady 0.992 of the centre line), as
   // the stop's does when the run goes on to it.
-  const std::string since = "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ";
+  const std::string since = "(THE ROOT OF THE SUM OF ITS SQUARES OVER EVERY NODE) HAS GROWN SINCE STEP ";
   const int from = static_cast<int>(figure_after(r.out, since));
   EXPECT_NE(r.out.find("THE RESULTS WRITTEN FROM STEP " + std::to_string(from) + " ON MAY ALREADY HOLD THE GROWTH"),
             std::string::npos)

@@ -383,7 +383,7 @@ TEST_F(Exim3dDeck, OpenInflowAboveItsCellReynoldsNumberIsNamed) {
     EXPECT_NE(r.out.find("ABOVE A CELL REYNOLDS NUMBER OF ABOUT 6"), std::string::npos);
     EXPECT_NEAR(figure_after(r.out, "HERE ABOUT"), 12.5, 0.1);
     // The step the growth began from, before the stop's.
-    const double from = figure_after(r.out, "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ");
+    const double from = figure_after(r.out, "(THE ROOT OF THE SUM OF ITS SQUARES OVER EVERY NODE) HAS GROWN SINCE STEP ");
     EXPECT_GT(from, 0.0) << test::tail(r.out);
     stop_from = from;
     EXPECT_LT(from, figure_after(r.out, "HAS BLOWN UP IN STEP "));
@@ -402,7 +402,7 @@ TEST_F(Exim3dDeck, OpenInflowAboveItsCellReynoldsNumberIsNamed) {
             std::string::npos)
       << test::tail(r.out);
   EXPECT_NE(r.out.find("FLUID ENTERS THROUGH AN OPEN BOUNDARY"), std::string::npos);
-  const double from = figure_after(r.out, "THE CHANGE OF THE VELOCITIES OVER A STEP HAS GROWN SINCE STEP ");
+  const double from = figure_after(r.out, "(THE ROOT OF THE SUM OF ITS SQUARES OVER EVERY NODE) HAS GROWN SINCE STEP ");
   EXPECT_EQ(from, stop_from) << test::tail(r.out);
   EXPECT_NE(r.out.find("THE RESULTS OF STEP 900 ARE NOT WRITTEN"), std::string::npos);
 }
