@@ -295,7 +295,17 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
   fio::CardImage count_card;
-  read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card);
+  if (MATPRP.NMATT > 1 && material_cards.size() == static_cast<std::size_t>(MATPRP.NMATT)) {
+    // A deck of fewer blocks than NMATT has had its next cards read as the
+    // last blocks: a count card that does not read then names NMATT too.
+    const std::string problem =
+        fio::read_or_message([&] { read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card); });
+    if (!problem.empty())
+      fio::deck_error_message(problem + material_count_note(MATPRP.NMATT, MATPRP.NMATT,
+                                                            material_cards.back().density, false));
+  } else {
+    read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card);
+  }
   refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMZAD", NUMZAD, 5, 1, "values", "PRESCRIBED-VALUE-CARDs");
   refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMST", NUMST, 8, 5LL * NUMZAD + 2, "records",
                         "SURFACE-TRACTION-CARDs");

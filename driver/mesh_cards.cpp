@@ -682,13 +682,19 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
     block_line = 0;
     const std::string problem = fio::read_or_message([&] { read_block(m); });
     if (problem.empty()) continue;
-    fio::deck_error_message(
-        problem + " (NMATT = " + std::to_string(NMATT) + " on BASIC-DATA-1 asks for " + std::to_string(NMATT) +
-        " material blocks, and this card is read as one of block " + std::to_string(m) +
-        (block_line > 0 ? ", which begins at deck line " + std::to_string(block_line) : std::string()) +
-        ": if the deck holds fewer blocks, set NMATT to their number (" + std::to_string(m - 1) +
-        " before this one), or add the missing blocks)");
+    fio::deck_error_message(problem + material_count_note(NMATT, m, block_line, true));
   }
+}
+
+std::string material_count_note(std::int32_t NMATT, std::int32_t BLOCK, long BLOCK_LINE, bool IN_BLOCK) {
+  const std::string count = " (NMATT = " + std::to_string(NMATT) + " on BASIC-DATA-1 asks for " +
+                            std::to_string(NMATT) + " material blocks, and ";
+  const std::string from =
+      BLOCK_LINE > 0 ? ", which begins at deck line " + std::to_string(BLOCK_LINE) : std::string();
+  return count +
+         (IN_BLOCK ? "this card is read as one of block " + std::to_string(BLOCK) + from
+                   : "the cards before this one were read as them, block " + std::to_string(BLOCK) + from) +
+         ": if the deck holds fewer blocks, set NMATT to their number, or add the missing blocks)";
 }
 
 // ---- boundary counts, prescribed values, initial values ---------------------

@@ -69,6 +69,12 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                          std::int32_t NETIP = 2, bool spatial_law = false,
                          bool flow_equations = false, std::vector<MaterialCards>* CARDS = nullptr);
 
+// The note added to a refusal where NMATT may ask for more material blocks
+// than the deck holds: IN_BLOCK, the card was read as one of block BLOCK
+// (its DENSITY-CARD at deck line BLOCK_LINE, 0 unknown); else the card
+// follows the blocks, the last of them BLOCK.
+std::string material_count_note(std::int32_t NMATT, std::int32_t BLOCK, long BLOCK_LINE, bool IN_BLOCK);
+
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
                           std::int32_t IOUT, std::int32_t ISRPS, fio::CardImage* CARD_READ = nullptr);
