@@ -151,8 +151,10 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
     lines.push_back(" *** WARNING: " + path + " GIVES NO TEMPERATURE TO " + std::to_string(missing) + " OF THE " + np +
                     " NODES (THE FIRST NODE " + std::to_string(first_missing) + "): THEY START AT 0");
   if (left > 0)
-    lines.push_back(" *** WARNING: " + path + " HOLDS " + std::to_string(left) +
-                    " MORE RECORDS AFTER THE TEMPERATURE OF ITS " + np + "-TH NODE (FROM RECORD " +
+    lines.push_back(" *** WARNING: " + path + " HOLDS " + std::to_string(left) + " MORE RECORDS" +
+                    (left >= 2 ? " (" + std::to_string(left / 2) + " MORE NODES' NUMBER AND TEMPERATURE)"
+                               : std::string()) +
+                    " AFTER THE TEMPERATURE OF ITS " + np + "-TH NODE (FROM RECORD " +
                     std::to_string(first_left) + " ON): ONLY NP = " + np +
                     " NODES ARE READ, THE REST IS NOT (A FILE OF ANOTHER MESH?)");
   if (!lines.empty()) warn_console_and_listing(fio::is_open(LISTING_UNIT) ? LISTING_UNIT : 0, lines);
