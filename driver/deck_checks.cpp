@@ -439,12 +439,102 @@ bool flow_index_written(std::int32_t NKORP1, std::int32_t NPRINT) {
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
                             const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL,
-                            std::int32_t NKORP1, std::int32_t NPRINT) {
+                            std::int32_t NKORP1, std::int32_t NPRINT, const FaceIndex* FACES,
+                            const std::int32_t* IDKOD, const double* CORD) {
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
   const bool plane = NETIP == 2;
   auto rec = [&](std::int32_t i) { return NGPSIL + 8 * static_cast<std::int64_t>(i); };
   auto line = [&](std::int32_t i) { return line_at(&LINES, i); };
+  // Why the flow index, which takes its face area from the records, does
+  // not read them either.
+  const bool index_read = flow_index_written(NKORP1, NPRINT);
+  const std::string index_unread =
+      "the flow index, which takes its face area from the records, is not written either (" +
+      (NKORP1 <= 1 ? "the first period has " + std::to_string(std::max(NKORP1, 0)) + (NKORP1 == 1 ? " step" : " steps")
+                   : "NPRINT = " + std::to_string(NPRINT) + " skips step NKORP(1) = " + std::to_string(NKORP1)) +
+      ")";
+  // The nodes of record R's face (side) on its element, as the face index
+  // holds them (the mid-side and edge nodes too); 0 where the index has
+  // no such face of the element (the record readers refuse those).
+  std::int32_t on_face[MAX_FACE_NODES];
+  auto face_nodes = [&](const std::int32_t* r) -> int {
+    if (FACES == nullptr || IDKOD == nullptr || FACES->NETIP() != NETIP) return 0;
+    const int corners = plane ? 2 : (r[4] != 0 ? 4 : 3);
+    const FaceHolder* h = nullptr;
+    const std::size_t count = FACES->holders_of(FaceIndex::key_of(r + 1, corners), h);
+    for (std::size_t k = 0; k < count; ++k)
+      if (h[k].element == r[0]) return row_face_nodes(NETIP, NP2DMX, FACES->row(r[0]), h[k].face, on_face);
+    return 0;
+  };
+  // True when every node of the face has codes FIRST..LAST fixed.
+  auto all_fixed = [&](int nn, int first, int last) {
+    for (int j = 0; j < nn; ++j)
+      for (int k = first; k <= last; ++k)
+        if (IDKOD[6 * static_cast<std::int64_t>(on_face[j] - 1) + (k - 1)] == 0) return false;
+    return nn > 0;
+  };
+  // A record of fixed values at a rim of a loaded surface is kept: one
+  // that shares an edge (plane: a corner) with a record that acts, codes
+  // FIRST..LAST free at a node of its face, in the same plane (line), as
+  // the corner triangles of a duct's end under records whose three corners
+  // all lie on the walls.
+  std::vector<std::pair<std::int32_t, std::int32_t>> by_corner;   // (corner node, record)
+  auto corners_of = [&](const std::int32_t* r) { return plane ? 2 : (r[4] != 0 ? 4 : 3); };
+  auto normal = [&](const std::int32_t* r, double* n) {
+    auto x = [&](std::int32_t node, int c) { return CORD[3 * static_cast<std::int64_t>(node - 1) + c]; };
+    if (plane) {
+      n[0] = x(r[2], 0) - x(r[1], 0), n[1] = x(r[2], 1) - x(r[1], 1), n[2] = 0.0;
+      return;
+    }
+    const int c = corners_of(r);
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+      a[k] = x(r[c == 4 ? 3 : 2], k) - x(r[1], k);
+      b[k] = x(r[c == 4 ? 4 : 3], k) - x(r[c == 4 ? 2 : 1], k);
+    }
+    n[0] = a[1] * b[2] - a[2] * b[1], n[1] = a[2] * b[0] - a[0] * b[2], n[2] = a[0] * b[1] - a[1] * b[0];
+  };
+  auto piece_of_loaded_surface = [&](std::int32_t i, int first, int last) {
+    if (CORD == nullptr) return true;   // not judged without the coordinates
+    if (by_corner.empty()) {
+      for (std::int32_t j = 0; j < NUMST; ++j)
+        for (int w = 1; w <= corners_of(rec(j)); ++w) by_corner.push_back({rec(j)[w], j});
+      std::sort(by_corner.begin(), by_corner.end());
+    }
+    const std::int32_t* r = rec(i);
+    double n0[3];
+    normal(r, n0);
+    const double l0 = std::sqrt(n0[0] * n0[0] + n0[1] * n0[1] + n0[2] * n0[2]);
+    std::vector<std::int32_t> near;
+    for (int w = 1; w <= corners_of(r); ++w)
+      for (auto it = std::lower_bound(by_corner.begin(), by_corner.end(), std::make_pair(r[w], std::int32_t{0}));
+           it != by_corner.end() && it->first == r[w]; ++it)
+        if (it->second != i) near.push_back(it->second);
+    std::sort(near.begin(), near.end());
+    for (std::size_t k = 0; k < near.size();) {
+      std::size_t m = k;
+      while (m < near.size() && near[m] == near[k]) ++m;
+      const std::int32_t j = near[k];
+      const bool touching = static_cast<int>(m - k) >= (plane ? 1 : 2);
+      k = m;
+      if (!touching) continue;
+      const int nn = face_nodes(rec(j));
+      if (nn == 0 || all_fixed(nn, first, last)) continue;
+      double n1[3];
+      normal(rec(j), n1);
+      const double l1 = std::sqrt(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2]);
+      const double dot = n0[0] * n1[0] + n0[1] * n1[1] + n0[2] * n1[2];
+      if (l0 > 0.0 && l1 > 0.0 && std::fabs(dot) >= 0.99 * l0 * l1) return true;
+    }
+    face_nodes(r);   // the face of record I back in on_face
+    return false;
+  };
+  auto listed = [&](int nn) {
+    std::string s;
+    for (int j = 0; j < nn; ++j) s += (j ? " " : "") + std::to_string(on_face[j]);
+    return s;
+  };
 
   // A face (side) loaded twice: the records' faces by their face index keys.
   std::vector<std::pair<std::array<std::int32_t, 4>, std::int32_t>> faces;
@@ -476,21 +566,29 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
       // temperature the record still gives the flow index its face, where
       // that index is written: at step NKORP(1) of a first period of more
       // than one step, when that step is printed.
-      if (!HEAT && !flow_index_written(NKORP1, NPRINT))
+      if (!HEAT && !index_read)
         fio::deck_error(line(i), CARD,
                         "field FIELD 4: value " + std::to_string(r[3]) +
                             ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
                             "time function of the flux), and the deck has no free temperature (" +
                             (INDFL == 1 || INDFL == 20 ? "INDFL = " + std::to_string(INDFL) + ": flow only"
                                                        : std::string("every code 5 is 1")) +
-                            "); the flow index, which takes its face area from the records, is not written "
-                            "either (" +
-                            (NKORP1 <= 1 ? "the first period has " + std::to_string(std::max(NKORP1, 0)) +
-                                               (NKORP1 == 1 ? " step" : " steps")
-                                         : "NPRINT = " + std::to_string(NPRINT) + " skips step NKORP(1) = " +
-                                               std::to_string(NKORP1)) +
-                            "), so the record would do nothing; an open side needs no record (the natural "
+                            "); " + index_unread + ", so the record would do nothing; an open side needs no record (the natural "
                             "condition holds there): remove it, or solve the heat (INDFL = 0, code 5 = 0)");
+      // A flux into a side whose temperatures are all fixed enters no
+      // equation.
+      if (HEAT && !index_read) {
+        const int nn = face_nodes(r);
+        if (all_fixed(nn, 5, 5) && !piece_of_loaded_surface(i, 5, 5))
+          fio::deck_error(line(i), CARD,
+                          "field FIELD 4: value " + std::to_string(r[3]) +
+                              ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
+                              "time function of the flux), and every node of the side (nodes " + listed(nn) +
+                              ") has its temperature fixed (code 5 = 1), so the flux enters no equation; " +
+                              index_unread +
+                              ", so the record would do nothing: remove it, or free the temperatures of the "
+                              "side (code 5 = 0) where a heat flux is to enter");
+      }
       if (r[4] != 0)
         fio::deck_error(line(i), CARD,
                         "field FIELD 5: value " + std::to_string(r[4]) +
@@ -519,11 +617,35 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
                           "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
                               axis + " direction flag: the tetrahedral loops read no direction flags, they load "
                               "the face with the traction of the current state in every direction; write 1 in "
-                              "fields 6-8");
+                              "fields 6-8 (a spatial record is a traction on the velocities of its face, never a "
+                              "heat flux: the spatial groups have no wall heat-flux record, a wall's heat is set "
+                              "by its prescribed temperatures)");
         if (v != 0 && v != 1)
           fio::deck_error(line(i), CARD,
                           "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
                               axis + " direction flag is neither 0 (no traction in that direction) nor 1 (traction)");
+      }
+    }
+    // A traction on a face (side) whose velocities are all fixed enters no
+    // equation; a plane side evaluated without a load (word 4 = 3) is kept.
+    // Of the spatial loops the tetrahedral ones take records (the others
+    // refuse them before the first step).
+    const bool traction = plane ? plane_flags && r[3] != 3 : tets;
+    if (traction && !index_read) {
+      const int nn = face_nodes(r);
+      if (all_fixed(nn, 1, plane ? 2 : 3) && !piece_of_loaded_surface(i, 1, plane ? 2 : 3)) {
+        const char* what = plane ? "side" : "face";
+        fio::deck_error(line(i), CARD,
+                        "field ELEMENT: value " + std::to_string(r[0]) + ": a " + (plane ? "plane" : "spatial") +
+                            " record loads its " + what + " with the traction of the current state, and every "
+                            "node of the " + what + " (nodes " + listed(nn) + ") has its velocities fixed (codes " +
+                            (plane ? "1-2" : "1-3") + " = 1), so the traction enters no equation; " +
+                            index_unread + ", so the record would do nothing" +
+                            (plane ? std::string()
+                                   : std::string(" (a spatial record is a traction, never a heat flux: the spatial "
+                                                 "groups have no wall heat-flux record, a wall's heat is set by its "
+                                                 "prescribed temperatures)")) +
+                            ": remove it, or free the velocities of the " + what + " where a traction is to act");
       }
     }
   }
@@ -569,6 +691,39 @@ void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, s
                   " OR BEYOND",
                   t_end, point(2, kf, n), last);
     warn(IOUT, {text[0], text[1]});
+  }
+}
+
+// ---- body force ---------------------------------------------------------------
+
+void warn_body_force_on_fixed_velocity(const std::int32_t* ID, std::int32_t NP, std::int32_t NETIP, const double* G,
+                                       long FLUID_LINE, std::int32_t IOUT) {
+  const int dims = NETIP == 2 ? 2 : 3;
+  auto free_at = [&](std::int32_t n, int k) { return ID[6 * static_cast<std::int64_t>(n - 1) + (k - 1)] != 0; };
+  bool flow = false;
+  for (std::int32_t n = 1; n <= NP && !flow; ++n)
+    for (int k = 1; k <= dims; ++k) flow = flow || free_at(n, k);
+  if (!flow) return;
+  static constexpr const char* NAME[3] = {"GX", "GY", "GZ"};
+  for (int k = 1; k <= dims; ++k) {
+    if (G[k - 1] == 0.0) continue;
+    bool any_free = false;
+    for (std::int32_t n = 1; n <= NP && !any_free; ++n) any_free = free_at(n, k);
+    if (any_free) continue;
+    const char axis = static_cast<char>('X' + (k - 1));
+    char text[3][240];
+    std::snprintf(text[0], sizeof text[0],
+                  " *** WARNING: THE BODY FORCE %s = %.4E (FLUID-CARD, DECK LINE %ld) ACTS ALONG THE %c VELOCITY,"
+                  " WHICH EVERY NODE HAS FIXED (CODE %d = 1):",
+                  NAME[k - 1], G[k - 1], FLUID_LINE, axis, k);
+    std::snprintf(text[1], sizeof text[1],
+                  "     THE FORCE (AND THE BUOYANCY ALONG IT) ENTERS NO EQUATION AND DRIVES NO FLOW; FREE THE %c VELOCITY"
+                  " (CODE %d = 0)",
+                  axis, k);
+    std::snprintf(text[2], sizeof text[2],
+                  "     WHERE THE FORCE IS TO DRIVE THE FLUID (ITS WALLS AND INLETS KEEP THEIRS FIXED), OR GIVE IT ALONG A"
+                  " FREE VELOCITY");
+    warn(IOUT, {text[0], text[1], text[2]});
   }
 }
 

@@ -151,10 +151,26 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 // has no free temperature (HEAT false) unless the flow index reads it (it
 // takes its face area from the records: flow_index_written of the first
 // period's step count NKORP1 and NPRINT); otherwise it would do nothing.
+// With the face index FACES and the codes IDKOD(6, NP), a record whose face
+// (side) has every velocity fixed (a traction: spatial records, and plane
+// ones of ELAL2D and SEGR2D other than a side evaluated, word 4 = 3), or an
+// ELEM2D record whose side has every temperature fixed, does nothing and is
+// refused the same way, unless the flow index reads it, or it is a piece
+// of a loaded surface: it shares an edge (a corner) with a record that acts
+// and lies in its plane (line), by the coordinates CORD(3, NP).
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
                             const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0,
-                            std::int32_t NKORP1 = 0, std::int32_t NPRINT = 1);
+                            std::int32_t NKORP1 = 0, std::int32_t NPRINT = 1, const FaceIndex* FACES = nullptr,
+                            const std::int32_t* IDKOD = nullptr, const double* CORD = nullptr);
+
+// A body force component (G = GX, GY, GZ of the last FLUID-CARD, at deck
+// line FLUID_LINE) along a velocity that every node has fixed (ID(6, NP) the
+// equation numbers, 0 fixed) in a deck that solves flow: it enters no
+// equation, and the fluid stays at rest along it. Warned of on the console
+// and the listing IOUT. Plane groups: GX and GY.
+void warn_body_force_on_fixed_velocity(const std::int32_t* ID, std::int32_t NP, std::int32_t NETIP, const double* G,
+                                       long FLUID_LINE, std::int32_t IOUT);
 
 // True when the run writes the flow index (vFAI.txt): at step NKORP1 = NKORP(1)
 // of a first period of more than one step, when that step is printed.

@@ -287,10 +287,25 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     check_material_values(input_mesh, lookup, element_loop_name(run_loop), material_cards, flow_equations,
                           free_temperatures);
 
+  if (flow_equations && !material_cards.empty()) {
+    const double G[3] = {mat.GX, mat.GY, mat.GZ};
+    warn_body_force_on_fixed_velocity(ints(LID), NP, NETIP, G, material_cards.back().fluid, IIZLAZ);
+  }
+
   // 14-15. Boundary counts and the prescribed-value segments.
   std::int32_t NUMZAD = 0, NUMST = 0;
   fio::CardImage count_card;
-  read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card);
+  if (MATPRP.NMATT > 1 && material_cards.size() == static_cast<std::size_t>(MATPRP.NMATT)) {
+    // A deck of fewer blocks than NMATT has had its next cards read as the
+    // last blocks: a count card that does not read then names NMATT too.
+    const std::string problem =
+        fio::read_or_message([&] { read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card); });
+    if (!problem.empty())
+      fio::deck_error_message(problem + material_count_note(MATPRP.NMATT, MATPRP.NMATT,
+                                                            material_cards.back().density, false));
+  } else {
+    read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card);
+  }
   refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMZAD", NUMZAD, 5, 1, "values", "PRESCRIBED-VALUE-CARDs");
   refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMST", NUMST, 8, 5LL * NUMZAD + 2, "records",
                         "SURFACE-TRACTION-CARDs");
@@ -439,7 +454,8 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t LTABF = 0, LITFMA = 0;
   reserve(LTABF, 2LL * NTABFT * MAXTFT, 2);
   reserve(LITFMA, NTABFT, 1);
-  RDTFUN(RView3(reals(LTABF), 2, NTABFT, MAXTFT), ints(LITFMA), NTABFT, IULAZ, IIZLAZ, ISRPS);
+  std::vector<long> function_lines;
+  RDTFUN(RView3(reals(LTABF), 2, NTABFT, MAXTFT), ints(LITFMA), NTABFT, IULAZ, IIZLAZ, ISRPS, &function_lines);
 
   // 19. Surface tractions.
   std::int32_t LNGPSI = 0;
@@ -448,13 +464,17 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS, &faces,
                       &traction_lines);
   check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines,
-                         free_temperatures, B.INDFL, NPER >= 1 ? ints(LNTABF)[0] : 0, B.NPRINT);
+                         free_temperatures, B.INDFL, NPER >= 1 ? ints(LNTABF)[0] : 0, B.NPRINT, &faces,
+                         ints(LIDKOD), reals(LCORD));
 
+  const bool record_functions =
+      NETIP == 2 && select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX) == ElementLoop::ELEM2D;
+  // The records' functions are read as a heat flux only where a temperature is free.
+  check_empty_time_functions(ints(LITFMA), NTABFT, function_lines, NZAD, NUMZAD, zad_lines, ints(LNGPSI), NUMST,
+                             traction_lines, record_functions && free_temperatures);
   warn_short_time_functions(reals(LTABF), ints(LITFMA), NTABFT, reals(LVREME), ints(LNTABF), NPER,
                             transient[0] != '\0', NZAD.p, reals(LZADVR), NUMZAD, ints(LNGPSI), NUMST,
-                            NETIP == 2 && select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX) ==
-                                              ElementLoop::ELEM2D,
-                            IIZLAZ);
+                            record_functions, IIZLAZ);
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
@@ -484,7 +504,10 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     flux.TABF = reals(LTABF), flux.ITFMAX = ints(LITFMA), flux.NTABFT = NTABFT;
     flux.NUMST = NUMST, flux.NGPSIL = ints(LNGPSI);
     flux.DT = reals(LVREME), flux.NKORP = ints(LNTABF), flux.NPER = NPER;
-    flux.mesh_motion = WALMOT.MODMOT != 0 || ANCTRL.IALE == 2;
+    // The mesh moves only where a wall motion moves it (MODMOT), or where
+    // the coupling drivers move its interface nodes (their pairs): a mesh
+    // at rest under IALE = 2 is a fixed mesh, and its flux must close too.
+    flux.mesh_motion = WALMOT.MODMOT != 0 || FSIFIL.NPAIR > 0;
     check_closed_flux(flux, faces);
   }
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back

@@ -205,8 +205,15 @@ std::string tet_quadratic_fault(const std::int32_t* nodes, const double* XYZ, in
   }
   (void)nodes;
   if (at < 0) return {};
+  // A mesh from gmsh in either of its node orders, with the last two edge
+  // nodes the other way round, comes here (docs/DECKS.md 7.5).
   return "an edge or centre node is out of place: det J = " + number(worst) + " at (R, S, T) = (" +
-         number(pts[at][0]) + ", " + number(pts[at][1]) + ", " + number(pts[at][2]) + ")";
+         number(pts[at][0]) + ", " + number(pts[at][1]) + ", " + number(pts[at][2]) +
+         "); the edge nodes follow the corners in the order 1-2, 2-3, 3-1, 1-4, 2-4, 3-4 (nodes 5-10): a cell "
+         "from gmsh takes golt's node i from node m[i] of the cell (0-based), m = [0, 2, 1, 3, 6, 5, 4, 7, 9, 8] "
+         "as meshio reads a .msh file (VTK's order), m = [0, 2, 1, 3, 6, 5, 4, 7, 8, 9] from gmsh's own order "
+         "(its Python API), and the two orders differ in the last two edge nodes, which this fault often "
+         "is (docs/DECKS.md, section 7.5)";
 }
 
 // Two opposite faces of a hexahedron whose corners pair off across the

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/deck_checks.hpp"
@@ -105,6 +106,12 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
   double start = 0.0;
   next_free_real("START TIME", start);
   TIMINI = start;
+  // The record of each node's number, to name a node listed twice and the
+  // nodes not listed: the later value wins and a node not listed starts at
+  // 0, as the file is read, but a file of another mesh then runs unseen.
+  std::vector<long> listed_at(static_cast<std::size_t>(NP) + 1, 0);
+  std::int32_t twice = 0, first_twice = 0;
+  long twice_at[2] = {0, 0};
   for (std::int32_t i = 1; i <= NP; ++i) {
     std::int32_t N = 0;
     next("NODE NUMBER");
@@ -112,13 +119,45 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
     if (N < 1 || N > NP)
       file_error(path, record,
                  "NODE NUMBER " + std::to_string(N) + " OUTSIDE 1.." + std::to_string(NP));
+    long& at = listed_at[static_cast<std::size_t>(N)];
+    if (at != 0 && twice++ == 0) first_twice = N, twice_at[0] = at, twice_at[1] = record;
+    at = record;
     double temperature = 0.0;
     next_free_real("TEMPERATURE", temperature);
     double* g = GNODE + 12 * static_cast<std::int64_t>(N - 1);
     g[2 * 4] = temperature;      // GNODE(1,5,N)
     g[2 * 4 + 1] = temperature;  // GNODE(2,5,N)
   }
+  // Records past the NP-th node's temperature are not read.
+  long left = 0, first_left = 0;
+  while (fio::read_record(INITIAL_UNIT, line)) {
+    ++record;
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (left++ == 0) first_left = record;
+  }
   fio::close_unit(INITIAL_UNIT);
+
+  std::vector<std::string> lines;
+  const std::string np = std::to_string(NP);
+  if (twice > 0)
+    lines.push_back(" *** WARNING: " + path + " LISTS NODE " + std::to_string(first_twice) + " TWICE (RECORDS " +
+                    std::to_string(twice_at[0]) + " AND " + std::to_string(twice_at[1]) +
+                    "): THE LATER TEMPERATURE IS TAKEN" +
+                    (twice > 1 ? "; " + std::to_string(twice) + " NODE RECORDS IN ALL REPEAT A NODE" : std::string()));
+  std::int32_t missing = 0, first_missing = 0;
+  for (std::int32_t N = 1; N <= NP; ++N)
+    if (listed_at[static_cast<std::size_t>(N)] == 0 && missing++ == 0) first_missing = N;
+  if (missing > 0)
+    lines.push_back(" *** WARNING: " + path + " GIVES NO TEMPERATURE TO " + std::to_string(missing) + " OF THE " + np +
+                    " NODES (THE FIRST NODE " + std::to_string(first_missing) + "): THEY START AT 0");
+  if (left > 0)
+    lines.push_back(" *** WARNING: " + path + " HOLDS " + std::to_string(left) + " MORE RECORDS" +
+                    (left >= 2 ? " (" + std::to_string(left / 2) + " MORE NODES' NUMBER AND TEMPERATURE)"
+                               : std::string()) +
+                    " AFTER THE TEMPERATURE OF ITS " + np + "-TH NODE (FROM RECORD " +
+                    std::to_string(first_left) + " ON): ONLY NP = " + np +
+                    " NODES ARE READ, THE REST IS NOT (A FILE OF ANOTHER MESH?)");
+  if (!lines.empty()) warn_console_and_listing(fio::is_open(LISTING_UNIT) ? LISTING_UNIT : 0, lines);
   return true;
 }
 

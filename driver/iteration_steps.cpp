@@ -120,8 +120,23 @@ void stop_at_iteration_limit(const StepContext& s) {
   // reason alone: the reminder is then the one way out given, since ramping
   // or refining such a deck cannot help.
   const bool undetermined = pressure_level_is_undetermined();
+  // A transient step starts from the state of the step before: a smaller
+  // step starts nearer its answer, which is the first way out there (a
+  // Rayleigh-Benard run at Ra 5000, Pr 7 stops in step 2 at DT 0.05 and
+  // runs at DT 0.01).
+  std::string smaller_step;
+  if (s.ic->NSTAC == 0 && s.DT != nullptr && s.IPER >= 1) {
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  " IN A TRANSIENT RUN (NSTAC = 0) TAKE A SMALLER DT FIRST (DT = %.4E IN PERIOD %d, ON ITS "
+                  "TIME-STEP-CARD): EACH STEP STARTS FROM THE STATE OF THE STEP BEFORE, AND A SHORTER STEP "
+                  "STARTS NEARER ITS ANSWER",
+                  s.DT[s.IPER - 1], static_cast<int>(s.IPER));
+    smaller_step = text;
+  }
   for (const std::int32_t unit : {s.ic->IIZLAZ, fio::CONSOLE_OUT}) {
     fio::write_fmt(unit, limit, {s.ic->MAXIT});
+    if (!undetermined && !smaller_step.empty()) fio::write_fmt(unit, "(A)", {std::string_view(smaller_step)});
     if (!undetermined) fio::write_fmt(unit, "(A)", {way_out});
   }
   if (undetermined) write_pressure_level_reminder(s.ic->IIZLAZ);
@@ -454,19 +469,44 @@ void warn_of_pressure_mode(const StepContext& s) {
   std::string where;
   for (int k = 0; k < 3 && m.largest[k] != 0; ++k)
     where += (k == 0 ? "" : ", ") + std::to_string(m.largest[k]) + " (" + e_text(m.largest_size[k]) + ")";
+  // The nodes where the boundary bends outward: corner nodes that one
+  // element holds (plane), or one or two (the edges and corners of a box of
+  // hexahedra). A mesh without them (a closed ring) is told of none.
+  std::int64_t bends = 0;
+  {
+    const int corners = spatial ? 8 : 4;
+    const std::int64_t row = ic.NDIM + 1;
+    std::vector<std::int32_t> held(static_cast<std::size_t>(ic.NPT) + 1, 0);
+    for (std::int64_t e = 0; e < ic.NET; ++e) {
+      const std::int32_t* r = s.NEL + row * e;
+      for (int w = 0; w < corners; ++w) {
+        bool seen = false;   // a collapsed row names a node twice
+        for (int v = 0; v < w; ++v) seen = seen || r[v] == r[w];
+        if (!seen && r[w] >= 1 && r[w] <= ic.NPT) ++held[static_cast<std::size_t>(r[w])];
+      }
+    }
+    for (std::int64_t n = 1; n <= ic.NPT; ++n) {
+      const std::int32_t h = held[static_cast<std::size_t>(n)];
+      if (h >= 1 && h <= (spatial ? 2 : 1)) ++bends;
+    }
+  }
   std::vector<std::string> lines{
       " *** WARNING: THE PENALTY PRESSURES OF STEP " + std::to_string(ic.KKORAK) +
           " CARRY AN ALTERNATING (CHECKERBOARD) MODE OF SIZE " + e_text(m.mode) + " (ROOT MEAN SQUARE) AGAINST " +
           e_text(std::max(m.smooth, viscous)) + " OF THEIR SMOOTH PART,",
       "     LARGEST IN ELEMENTS " + where + ": THE VELOCITIES THE WALLS PRESCRIBE EXCITE A PRESSURE MODE",
-      "     THE PENALTY ELEMENT LEAVES FREE. THE ELEMENT PRESSURES AND THE NODAL PRESSURES AT THE DOMAIN"};
+      std::string("     THE PENALTY ELEMENT LEAVES FREE. THE ELEMENT PRESSURES") +
+          (bends > 0 ? " AND THE NODAL PRESSURES WHERE THE BOUNDARY BENDS (" + std::to_string(bends) +
+                           (spatial ? " NODES THAT ONE OR TWO ELEMENTS HOLD" : " CORNER NODES THAT ONE ELEMENT HOLDS") +
+                           ")"
+                     : std::string(" AND THE NODAL PRESSURES")) +
+          " ARE NOT USABLE,",
+      "     AND THE VELOCITIES ARE OFF, MOST WHERE THE WALL VELOCITY JUMPS (WHERE A MOVING WALL MEETS ONE AT REST);"};
   if (spatial) {
-    lines.emplace_back("     EDGES AND CORNERS ARE NOT USABLE, AND THE VELOCITIES ARE OFF, MOST NEAR A JUMP OF THE WALL VELOCITY");
-    lines.emplace_back("     (A LID'S EDGES); 8-NODE HEXAHEDRA HAVE NO MIXED FORM UNDER METOD = 1: FOR PRESSURES USE");
-    lines.emplace_back("     10-NODE TETRAHEDRA IN THE MIXED FORM (IPENAL = 0), WHICH HAVE NO SUCH MODE");
+    lines.emplace_back("     8-NODE HEXAHEDRA HAVE NO MIXED FORM UNDER METOD = 1: FOR PRESSURES USE 10-NODE TETRAHEDRA");
+    lines.emplace_back("     IN THE MIXED FORM (IPENAL = 0), WHICH HAVE NO SUCH MODE");
   } else {
-    lines.emplace_back("     CORNERS ARE NOT USABLE, AND THE VELOCITIES ARE OFF, MOST NEAR A JUMP OF THE WALL VELOCITY (A LID'S");
-    lines.emplace_back("     CORNERS); THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE");
+    lines.emplace_back("     THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE");
   }
   warn_console_and_listing(ic.IIZLAZ, lines);
 }

@@ -538,11 +538,13 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
   };
   fio::CardImage density;
   if (CARDS) CARDS->assign(static_cast<std::size_t>(NMATT > 0 ? NMATT : 0), MaterialCards{});
-  for (std::int32_t m = 1; m <= NMATT; ++m) {
+  long block_line = 0;   // the DENSITY-CARD of the block being read
+  auto read_block = [&](std::int32_t m) {
     MaterialCards here;
     fio::CardImage card;
     RDCARD(card, IUNIT, "DENSITY-CARD");
     here.density = card.line;
+    block_line = card.line;
     double dens = 0;
     std::int32_t indami = 0;
     fio::read_fixed(card, "DENSITY-CARD", "(F10.2,I5)", {In(dens, "DENS"), In(indami, "INDAMI")});
@@ -622,6 +624,19 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
       fio::deck_error(card, "FLUID-CARD", "AMI",
                       "value 0: the deck solves flow (it has free velocities), and a fluid without "
                       "viscosity gives a singular system; give the dynamic viscosity");
+    // The shear-thinning law keeps the viscosity it is given wherever the
+    // shear rate is below 1E-8, the material's AMI at an element's first
+    // point: a fluid at rest (the first iteration from a zero start) would
+    // have none there.
+    if (ami == 0.0 && last.INDAMI == 1 && flow_equations)
+      fio::deck_error(card, "FLUID-CARD", "AMI",
+                      "value 0 of material " + std::to_string(m) +
+                          ": the shear-thinning law (INDAMI = 1 on the DENSITY-CARD, deck line " +
+                          std::to_string(here.density) +
+                          ") takes AMI as the viscosity wherever the shear rate is below 1E-8, as in a fluid "
+                          "at rest (the first iteration from a zero start), so with AMI = 0 the system there is "
+                          "singular; give AMI the viscosity of the fluid at rest (the law sets the viscosity "
+                          "from the shear rate everywhere else)");
     MATPRP.AMIMAT[m - 1] = ami;
     here.fluid = card.line;
     here.GX = gx;
@@ -655,7 +670,31 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                      "//11X,'REFERENTNA TEMPERATURA ................... TETA0 =',D10.2///)",
                      {gx, gy, gz, ami, beta, teta0});
     }
+  };
+  // A block after the first that does not read may be the cards after the
+  // materials read as one: name the count that asks for it, as the other
+  // counted cards do.
+  for (std::int32_t m = 1; m <= NMATT; ++m) {
+    if (m == 1) {
+      read_block(m);
+      continue;
+    }
+    block_line = 0;
+    const std::string problem = fio::read_or_message([&] { read_block(m); });
+    if (problem.empty()) continue;
+    fio::deck_error_message(problem + material_count_note(NMATT, m, block_line, true));
   }
+}
+
+std::string material_count_note(std::int32_t NMATT, std::int32_t BLOCK, long BLOCK_LINE, bool IN_BLOCK) {
+  const std::string count = " (NMATT = " + std::to_string(NMATT) + " on BASIC-DATA-1 asks for " +
+                            std::to_string(NMATT) + " material blocks, and ";
+  const std::string from =
+      BLOCK_LINE > 0 ? ", which begins at deck line " + std::to_string(BLOCK_LINE) : std::string();
+  return count +
+         (IN_BLOCK ? "this card is read as one of block " + std::to_string(BLOCK) + from
+                   : "the cards before this one were read as them, block " + std::to_string(BLOCK) + from) +
+         ": if the deck holds fewer blocks, set NMATT to their number, or add the missing blocks)";
 }
 
 // ---- boundary counts, prescribed values, initial values ---------------------
@@ -788,6 +827,38 @@ void check_prescribed_functions(IView2 NZAD, std::int32_t NUMZAD, std::int32_t N
   }
 }
 
+void check_empty_time_functions(const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                                const std::vector<long>& FUNCTION_LINES, IView2 NZAD, std::int32_t NUMZAD,
+                                const std::vector<long>& ZAD_LINES, const std::int32_t* NGPSIL,
+                                std::int32_t NUMST, const std::vector<long>& ST_LINES, bool RECORD_FUNCTIONS) {
+  auto empty = [&](std::int32_t kf) { return kf >= 1 && kf <= NTABFT && ITFMAX[kf - 1] < 1; };
+  auto refuse = [&](long line, std::string_view card, std::string_view field, std::int32_t kf,
+                    const std::string& what) {
+    const long at = kf - 1 < static_cast<std::int32_t>(FUNCTION_LINES.size())
+                        ? FUNCTION_LINES[static_cast<std::size_t>(kf - 1)]
+                        : 0;
+    fio::deck_error(line, card,
+                    "field " + std::string(field) + ": value " + std::to_string(kf) + ": time function " +
+                        std::to_string(kf) + " has no points (IMAX = 0 on its TIME-FUNCTION-CARD" +
+                        (at > 0 ? ", deck line " + std::to_string(at) : std::string()) + "), so " + what +
+                        " would be taken as 0 at every step; give the function its TIME-POINT-CARDs (t f(t), "
+                        "at least two: a constant load is (0, 1) and (1E6, 1)), or refer to a function that "
+                        "has points");
+  };
+  for (std::int32_t i = 1; i <= NUMZAD; ++i)
+    if (empty(NZAD(3, i)))
+      refuse(ZAD_LINES[static_cast<std::size_t>(i - 1)], "PRESCRIBED-VALUE-CARD", "TIME FUNCTION", NZAD(3, i),
+             "the value of node " + std::to_string(NZAD(1, i)) + ", degree of freedom " +
+                 std::to_string(NZAD(2, i)) + ",");
+  if (!RECORD_FUNCTIONS) return;
+  for (std::int32_t i = 0; i < NUMST; ++i) {
+    const std::int32_t kf = NGPSIL[8 * static_cast<std::int64_t>(i) + 3];
+    if (empty(kf))
+      refuse(i < static_cast<std::int32_t>(ST_LINES.size()) ? ST_LINES[static_cast<std::size_t>(i)] : 0,
+             "SURFACE-TRACTION-CARD", "FIELD 4", kf, "the heat flux into the side of the record");
+  }
+}
+
 void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, std::int32_t IOUT,
             std::int32_t ISRPS) {
   static constexpr std::string_view CARD = "INITIAL-VALUE-CARD";
@@ -845,10 +916,11 @@ void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std:
 }
 
 void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
-            std::int32_t IOUT, std::int32_t ISRPS) {
+            std::int32_t IOUT, std::int32_t ISRPS, std::vector<long>* LINES) {
   static constexpr std::string_view CARD = "TIME-FUNCTION-CARD";
   static constexpr std::string_view POINT = "TIME-POINT-CARD";
   const std::int64_t MAXTFT = TABF.n3;
+  if (LINES) LINES->assign(static_cast<std::size_t>(std::max(NTABFT, 0)), 0);
   for (std::int32_t n = 1; n <= NTABFT; ++n) {
     fio::CardImage card;
     RDCARD(card, IUNIT, CARD);
@@ -868,6 +940,7 @@ void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t
     require(card, CARD, "IFSC", IFSC, 1, NTABFT);
     require(card, CARD, "IMAX", IMAX, 0, MAXTFT);
     ITFMAX[IFSC - 1] = IMAX;
+    if (LINES) (*LINES)[static_cast<std::size_t>(IFSC - 1)] = card.line;
     long previous_line = 0;
     for (std::int32_t j = 1; j <= IMAX; ++j) {
       RDCARD(card, IUNIT, POINT);

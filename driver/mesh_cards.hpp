@@ -69,6 +69,12 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
                          std::int32_t NETIP = 2, bool spatial_law = false,
                          bool flow_equations = false, std::vector<MaterialCards>* CARDS = nullptr);
 
+// The note added to a refusal where NMATT may ask for more material blocks
+// than the deck holds: IN_BLOCK, the card was read as one of block BLOCK
+// (its DENSITY-CARD at deck line BLOCK_LINE, 0 unknown); else the card
+// follows the blocks, the last of them BLOCK.
+std::string material_count_note(std::int32_t NMATT, std::int32_t BLOCK, long BLOCK_LINE, bool IN_BLOCK);
+
 // BOUNDARY-COUNT-CARD: NUMZAD, NUMST and the outlet model (record OUTLET).
 void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t& NUMST,
                           std::int32_t IOUT, std::int32_t ISRPS, fio::CardImage* CARD_READ = nullptr);
@@ -105,7 +111,18 @@ void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std:
             std::int32_t ISRPS, fio::CardImage* CARD_READ = nullptr);
 // The NTABFT time functions into TABF(2,NTABFT,MAXTFT) and ITFMAX(NTABFT).
 void RDTFUN(RView3 TABF, std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,
-            std::int32_t IOUT, std::int32_t ISRPS);
+            std::int32_t IOUT, std::int32_t ISRPS, std::vector<long>* LINES = nullptr);
+// A time function without points (IMAX = 0) that a PRESCRIBED-VALUE-CARD
+// (NZAD(3, NUMZAD), their lines ZAD_LINES) or, where RECORD_FUNCTIONS, a
+// plane record (word 4 of NGPSIL(8, NUMST), the heat flux of ELEM2D; lines
+// ST_LINES) refers to: its value would be 0 at every step. Refused at the
+// first card that refers to it; FUNCTION_LINES are the lines of the
+// TIME-FUNCTION-CARDs by function. An empty function nothing refers to is
+// left alone.
+void check_empty_time_functions(const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                                const std::vector<long>& FUNCTION_LINES, IView2 NZAD, std::int32_t NUMZAD,
+                                const std::vector<long>& ZAD_LINES, const std::int32_t* NGPSIL,
+                                std::int32_t NUMST, const std::vector<long>& ST_LINES, bool RECORD_FUNCTIONS);
 
 class FaceIndex;
 

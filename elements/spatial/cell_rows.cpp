@@ -70,7 +70,11 @@ std::string cell_row_error(const std::int32_t* ROW, std::int32_t NP2DMX, CellTab
            " takes hexahedra only: this row is a prism (word 4 = word 3, word 8 = word 7), whose "
            "collapsed edge gives the brick map no Jacobian; " + way;
   }
-  if (T == CellTable::Hexahedra) {
+  // The material word of a hexahedron row names a material of the deck in
+  // every loop that maps the rows as hexahedra (the moving-mesh loop and the
+  // explicit-implicit step take the last material's values, but a word
+  // outside the table is a row written for another deck).
+  if (hexahedra) {
     WORD = NP2DMX + 1;
     const std::int32_t m = ROW[NP2DMX];
     const std::int32_t top = NMATT < 20 ? NMATT : 20;

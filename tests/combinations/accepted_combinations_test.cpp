@@ -1550,7 +1550,7 @@ TEST(AcceptedCombinations, ClosedFlowsDrivenInThePenaltyForm) {
     if (!stokes) {
       for (const std::string* said : {&o.console, &o.listing}) {
         expect_mode_warning(*said, net, hexahedra ? "10-NODE TETRAHEDRA" : "IPENAL = 0");
-        if (hexahedra) EXPECT_NE(said->find("EDGES AND CORNERS ARE NOT USABLE"), std::string::npos);
+        if (hexahedra) EXPECT_NE(said->find("NODES THAT ONE OR TWO ELEMENTS HOLD) ARE NOT USABLE"), std::string::npos);
       }
       continue;
     }

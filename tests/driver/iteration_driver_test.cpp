@@ -179,6 +179,12 @@ TEST_F(IterationDriver, TheIterationLimitStopsWithItsMessage) {
             std::string::npos);
   EXPECT_NE(listing().find("REFINE THE MESH AND CHECK THE UNITS (docs/DECKS.md, SECTION 9.5)", limit),
             std::string::npos);
+  // A transient step (NSTAC = 0) is told first to take a smaller DT.
+  ASSERT_EQ(p.ic->NSTAC, 0);
+  EXPECT_NE(listing().find(" IN A TRANSIENT RUN (NSTAC = 0) TAKE A SMALLER DT FIRST (DT = 1.0000E+00 IN PERIOD 1",
+                           limit),
+            std::string::npos)
+      << listing().substr(limit);
 }
 
 TEST_F(IterationDriver, NonFiniteSolutionsStopTheRunOnEveryPath) {

@@ -295,8 +295,10 @@ TEST_F(SolvedExample, PenaltyCavityWarnsOfItsPressureModeWhereTheChannelStaysQui
     const long first = std::strtol(said.c_str() + elements_at + 20, nullptr, 10);
     EXPECT_GE(first, 1) << said;
     EXPECT_LE(first, 256) << said;
-    for (const char* part : {"THE ELEMENT PRESSURES AND THE NODAL PRESSURES AT THE DOMAIN", "CORNERS ARE NOT USABLE",
-                             "THE VELOCITIES ARE OFF, MOST NEAR A JUMP OF THE WALL VELOCITY",
+    // The cavity's four corners are the nodes where its boundary bends.
+    for (const char* part : {"THE ELEMENT PRESSURES AND THE NODAL PRESSURES WHERE THE BOUNDARY BENDS (4 CORNER NODES "
+                             "THAT ONE ELEMENT HOLDS) ARE NOT USABLE",
+                             "THE VELOCITIES ARE OFF, MOST WHERE THE WALL VELOCITY JUMPS",
                              "THE MIXED FORM (IPENAL = 0) HAS NO SUCH MODE"})
       EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
   }

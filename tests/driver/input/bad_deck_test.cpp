@@ -49,7 +49,10 @@ enum TetLine {
 };
 enum Tet5Line { TET5_ELEM2 = 18, TET5_CONDUC1 = 20, TET5_CONDUC2 = 24 };
 // ... of the small deck of docs/DECKS.md (its two comment cards counted).
-enum SmallLine { SMALL_BASIC1 = 5, SMALL_GROUP = 15, SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_INITIAL = 28 };
+enum SmallLine {
+  SMALL_BASIC1 = 5, SMALL_PERIOD = 8, SMALL_GROUP = 15, SMALL_CONDUC = 20, SMALL_BOUNDARY = 23, SMALL_ZAD1 = 24,
+  SMALL_INITIAL = 28, SMALL_TFSIZE = 29, SMALL_TFCARD = 30, SMALL_POINT1 = 31, SMALL_POINT2 = 32, SMALL_STOP = 33
+};
 
 // The cavity's BASIC-DATA-2 with METOD = 4 (the segregated loop SEGR2D,
 // which reads the direction flags of plane records), and its BASIC-DATA-1
@@ -465,7 +468,55 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"direction flag 0 on a tetrahedral face (the loops load it all the same)", Edit::Replace, TET_RECORD,
                 "         1         1         2         4         0         0         1         1",
                 "SURFACE-TRACTION-CARD", "field FIELD 6", TET_RECORD,
-                "they load the face with the traction of the current state in every direction; write 1", TETS},
+                "they load the face with the traction of the current state in every direction; write 1 in fields "
+                "6-8 (a spatial record is a traction on the velocities of its face, never a heat flux: the spatial "
+                "groups have no wall heat-flux record", TETS},
+        // Records on faces (sides) whose values are all fixed load no
+        // equation; before, they ran with status 0 and changed nothing.
+        BadCase{"a tetrahedral record on a face whose velocities are all fixed", Edit::Replace, TET_NODE4,
+                "4 1 1 1 1 1  0.0 0.0 1.0", "SURFACE-TRACTION-CARD", "field ELEMENT", TET_RECORD,
+                "every node of the face (nodes 1 2 4) has its velocities fixed (codes 1-3 = 1), so the traction "
+                "enters no equation; the flow index, which takes its face area from the records, is not written "
+                "either (the first period has 1 step), so the record would do nothing (a spatial record is a "
+                "traction, never a heat flux",
+                TETS},
+        BadCase{"a plane heat-flux record on a side whose temperatures are all fixed", Edit::Insert, SMALL_STOP,
+                "         1         4         1         1", "SURFACE-TRACTION-CARD", "field FIELD 4", SMALL_STOP,
+                "every node of the side (nodes 4 1) has its temperature fixed (code 5 = 1), so the flux enters no "
+                "equation",
+                SMALL, SMALL_BOUNDARY, "    4         1    0"},
+        BadCase{"a segregated plane traction on a side whose velocities are all fixed", Edit::Replace, CAV_RECORD,
+                "         1         9         7         1         1", "SURFACE-TRACTION-CARD", "field ELEMENT",
+                CAV_RECORD, "every node of the side (nodes 9 7 8) has its velocities fixed (codes 1-2 = 1)", CAVITY,
+                CAV_BASIC2, CAV_SEGREGATED, {{CAV_BASIC1 + 3, "    1 5.000D-02"}}},
+        // A time function without points that a value refers to (before:
+        // every value 0, status 0, one console line at the first step).
+        BadCase{"a prescribed value on a time function without points", Edit::Replace, SMALL_TFCARD, "    1    0",
+                "PRESCRIBED-VALUE-CARD", "field TIME FUNCTION", SMALL_ZAD1,
+                "time function 1 has no points (IMAX = 0 on its TIME-FUNCTION-CARD, deck line 30), so the value of "
+                "node 1, degree of freedom 5, would be taken as 0 at every step",
+                SMALL, SMALL_POINT1, "C  no points", {{SMALL_POINT2, "C  no points"}}},
+        // NMATT above the material blocks: the cards after the block are
+        // read as the missing one's, and the count is named.
+        BadCase{"NMATT = 2 with one material block", Edit::Replace, SMALL_BASIC1,
+                "         6    1    2    1    1    1    2    0    0    1", "BOUNDARY-COUNT-CARD", "field NUMST",
+                SMALL_ZAD1 + 3,
+                "(NMATT = 2 on BASIC-DATA-1 asks for 2 material blocks, and the cards before this one were read as "
+                "them, block 2, which begins at deck line 23: if the deck holds fewer blocks, set NMATT to their "
+                "number",
+                SMALL},
+        BadCase{"NMATT = 2 with one block, a flow deck (the next cards misread inside block 2)", Edit::Replace,
+                BASIC1, "         6    1    2    0    1    1    1    0    0    0", "FLUID-CARD", "AMI", ZAD1,
+                "(NMATT = 2 on BASIC-DATA-1 asks for 2 material blocks, and this card is read as one of block 2, "
+                "which begins at deck line 21",
+                CHANNEL},
+        // The shear-thinning law keeps the material's viscosity where the
+        // shear rate is below 1E-8 (before: a solver error, status 1).
+        BadCase{"the shear-thinning law with AMI = 0", Edit::Replace, FLUID,
+                " 0.000D+00-9.810D+00 0.000D+00 0.000D+00 0.000D+00 0.000D+00", "FLUID-CARD", "field AMI", FLUID,
+                "the shear-thinning law (INDAMI = 1 on the DENSITY-CARD, deck line 19) takes AMI as the viscosity "
+                "wherever the shear rate is below 1E-8",
+                CHANNEL, DENSITY, "      1.00    1"},
         BadCase{"direction flag -1 on a side of the segregated plane loop", Edit::Replace, CAV_RECORD,
                 "         1         9         7         0        -1", "SURFACE-TRACTION-CARD", "field FIELD 5",
                 CAV_RECORD, "value -1 is not a y direction flag: the loop SEGR2D takes 0", CAVITY, CAV_BASIC2,
@@ -580,6 +631,19 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"a plane record in a flow-only deck that writes the flow index (step NKORP(1) = 3 printed)",
                   Edit::Insert, STOP, "         1         5         4         1", CHANNEL, BOUNDARY,
                   "    2         1    0"},
+        // Records on fixed faces that the flow index reads (the first
+        // period of two steps, the second printed), and a flux into a side
+        // with a free temperature.
+        SoundCase{"a tetrahedral record on fixed velocities that gives the flow index its face", Edit::Replace,
+                  TET_NODE4, "4 1 1 1 1 1  0.0 0.0 1.0", TETS, 7, "    2 1.000D+00"},
+        SoundCase{"a plane heat-flux record on fixed temperatures that gives the flow index its face", Edit::Insert,
+                  SMALL_STOP, "         1         4         1         1", SMALL, SMALL_BOUNDARY, "    4         1    0",
+                  {{SMALL_PERIOD, "    2       1.0"}}},
+        SoundCase{"a plane heat-flux record on a side with a free temperature", Edit::Insert, SMALL_STOP,
+                  "         1         1         2         1", SMALL, SMALL_BOUNDARY, "    4         1    0"},
+        // An empty time function that nothing refers to.
+        SoundCase{"an empty time function that nothing refers to", Edit::Insert, SMALL_STOP, "    2    0", SMALL,
+                  SMALL_TFSIZE, "    2    2"},
         SoundCase{"5-node tetrahedra in the mixed form, their words blank", Edit::Replace, TET5_CONDUC2,
                   "      1.00      0.00", TETS5},
         SoundCase{"two materials alike on tetrahedra", Edit::Insert, TET_BOUNDARY, TET_MATERIAL2_LIKE_1, TETS,

@@ -433,5 +433,42 @@ TEST(OutletModel, IsWarnedOfAsNotAppliedAndItsValueStaysFinite) {
   EXPECT_TRUE(std::isfinite(OUTLET.OUTVAL)) << OUTLET.OUTVAL;
 }
 
+// A body force along a velocity that every node has fixed (a plane habit
+// carried into a spatial deck: w fixed everywhere while GZ drives it) ran to
+// a fluid at rest with no word of it. The same deck with the force along a
+// free velocity, and a plane channel whose walls alone fix v, stay quiet.
+TEST(BodyForce, AlongAVelocityFixedAtEveryNodeIsWarnedOf) {
+  constexpr const char* ALONG = "*** WARNING: THE BODY FORCE GZ = 1.0000E+00 (FLUID-CARD, DECK LINE";
+  constexpr const char* FIXED = "ACTS ALONG THE Z VELOCITY, WHICH EVERY NODE HAS FIXED (CODE 3 = 1)";
+  constexpr const char* ANY = "*** WARNING: THE BODY FORCE";
+  SpatialDeck duct;
+  duct.kind = 10, duct.nx = 1, duct.ny = duct.nz = 2, duct.irest = 0;
+  duct.ipenal = 0, duct.penalt = 0.0, duct.material = 0;
+  duct.visc = 0.5, duct.dens = 2.0, duct.gz = 1.0;
+  auto walls = [](double, double y, double z) { return near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1); };
+  duct.fixed = [walls](double x, double y, double z, int dof) {
+    if (dof == 3) return true;   // w fixed at every node
+    if (dof <= 2) return walls(x, y, z);
+    return dof == 4 && near(x, 0);
+  };
+  const Outcome fixed_w = run(duct.text());
+  EXPECT_EQ(fixed_w.status, 0) << fixed_w.console;
+  EXPECT_TRUE(has(fixed_w, ALONG)) << fixed_w.console;
+  EXPECT_TRUE(has(fixed_w, FIXED)) << fixed_w.console;
+  duct.gz = 0.0, duct.gx = 1.0;   // along the free u
+  EXPECT_TRUE(none(run(duct.text()), ANY));
+
+  // The plane analogue: GY with v fixed at every node, then v free inside.
+  PlaneDeck channel;
+  channel.nodes = 9, channel.nx = 2, channel.ny = 2, channel.irest = 0;
+  channel.gy = -9.81, channel.visc = 0.5, channel.dens = 2.0;
+  channel.fixed = [](double, double y, int k) { return k == 2 || (k == 1 && (y == 0.0 || y == 1.0)); };
+  const Outcome fixed_v = run(channel.text());
+  EXPECT_TRUE(has(fixed_v, "*** WARNING: THE BODY FORCE GY = -9.8100E+00")) << fixed_v.console;
+  EXPECT_TRUE(has(fixed_v, "ACTS ALONG THE Y VELOCITY, WHICH EVERY NODE HAS FIXED (CODE 2 = 1)")) << fixed_v.console;
+  channel.fixed = [](double, double y, int k) { return k <= 2 && (y == 0.0 || y == 1.0); };
+  EXPECT_TRUE(none(run(channel.text()), ANY));
+}
+
 }  // namespace
 }  // namespace golt::test

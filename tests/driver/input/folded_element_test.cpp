@@ -118,6 +118,26 @@ TEST(FoldedElement, TwentyOneNodeRowsAreCheckedAsHexahedraAndTheirOwnMap) {
       << fault(21, X, identity(21));
 }
 
+// A 10-node cell whose last two edge nodes (2-4 and 3-4) are exchanged, as
+// the two node orders of gmsh differ: the message gives golt's edge order
+// and both maps.
+TEST(FoldedElement, TenNodeCellWithItsLastEdgeNodesExchangedNamesTheGmshOrders) {
+  const double corner[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+  const int edge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  std::vector<double> X;
+  for (const auto& c : corner) X.insert(X.end(), {c[0], c[1], c[2]});
+  for (const auto& e : edge)
+    for (int d = 0; d < 3; ++d) X.push_back(0.5 * (corner[e[0]][d] + corner[e[1]][d]));
+  EXPECT_EQ(fault(10, X, identity(10)), "");
+  for (int d = 0; d < 3; ++d) std::swap(X[3 * 8 + d], X[3 * 9 + d]);
+  const std::string said = fault(10, X, identity(10));
+  for (const char* part : {"an edge or centre node is out of place",
+                           "the edge nodes follow the corners in the order 1-2, 2-3, 3-1, 1-4, 2-4, 3-4 (nodes 5-10)",
+                           "m = [0, 2, 1, 3, 6, 5, 4, 7, 9, 8]", "m = [0, 2, 1, 3, 6, 5, 4, 7, 8, 9]",
+                           "docs/DECKS.md, section 7.5"})
+    EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
+}
+
 TEST(FoldedElement, APrismRowWhoseTrianglesAreNumberedFromDifferentCornersIsRefused) {
   // Prism rows a b c c d e f f: triangle at t = 1 over the one at t = -1.
   const std::vector<int> sound = {1, 2, 3, 3, 5, 6, 7, 7};

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "support/deck_mutator.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
@@ -165,6 +166,23 @@ TEST(ClosedFlux, APrescribedNetFluxThroughAClosedFixedBoundaryIsRefusedWithTheFl
   };
   const DeckOutcome spatial = box(true);
   EXPECT_TRUE(refused_with(spatial, "the boundary's area 6")) << spatial.console;
+  // The moving-mesh loops (IALE = 2) on a mesh that no wall motion moves
+  // (MODMOT = 0): the mesh is fixed, and the same pistons are refused
+  // (before: the plane one and a penalty cube ran with status 0, the
+  // cube's p about 5.6E5 and v, w 0.145 where they are 0).
+  PlaneDeck still_mesh = closed_box(1.0, 0.0);
+  still_mesh.ipenal = 1, still_mesh.penalt = 1e6, still_mesh.iale = 2;
+  EXPECT_TRUE(refused_with(run_deck(still_mesh.text()), NET_FLUX)) << run_deck(still_mesh.text()).console;
+  HexaDeck cube;
+  cube.nx = cube.ny = cube.nz = 2, cube.iale = 2, cube.irest = 0;
+  cube.fixed = [](double x, double y, double z, int dof) {
+    return dof <= 3 && (near(x, 0) || near(x, 1) || near(y, 0) || near(y, 1) || near(z, 0) || near(z, 1));
+  };
+  cube.value = [](double x, double y, double z, int dof) {
+    return dof == 1 && near(x, 0) && !near(y, 0) && !near(y, 1) && !near(z, 0) && !near(z, 1) ? 1.0 : 0.0;
+  };
+  const DeckOutcome moving_loop_cube = run_deck(cube.text());
+  EXPECT_TRUE(refused_with(moving_loop_cube, NET_FLUX)) << moving_loop_cube.console;
   const DeckOutcome lid = box(false);
   EXPECT_EQ(lid.status, 0) << lid.console;
   EXPECT_EQ(lid.console.find(NET_FLUX), std::string::npos);

@@ -2,6 +2,8 @@
 // plane and spatial meshes, and the initial-temperature file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,6 +129,54 @@ TEST_F(InitialState, MalformedFilesStopTheRun) {
     double timini = 0.0;
     EXPECT_THROW(read_initial_temperatures(gnode.data(), 2, timini), RunStop);
     fio::close_all();
+  }
+}
+
+// The reading rules stay (the later value of a node wins, a node not listed
+// starts at 0, records after the NP-th node are not read), but a file that
+// does not list each node once is told of on the console and the listing.
+TEST_F(InitialState, AFileThatDoesNotListEachNodeOnceIsWarnedOf) {
+  auto records = [](const std::vector<int>& nodes) {
+    std::string t = "0.0\n";
+    double v = 10.0;
+    for (int n : nodes) {
+      char b[64];
+      std::snprintf(b, sizeof b, "%10d\n %.1f\n", n, v);
+      t += b;
+      v += 10.0;
+    }
+    return t;
+  };
+  struct Row {
+    const char* what;
+    std::string file;
+    std::vector<const char*> says;
+    double node1;   // the start temperature of node 1
+  } rows[] = {
+      {"six records all naming node 1", records({1, 1, 1, 1, 1, 1}),
+       {"LISTS NODE 1 TWICE (RECORDS 2 AND 4): THE LATER TEMPERATURE IS TAKEN; 5 NODE RECORDS IN ALL REPEAT A NODE",
+        "GIVES NO TEMPERATURE TO 5 OF THE 6 NODES (THE FIRST NODE 2): THEY START AT 0"},
+       60.0},
+      {"twelve records for six nodes", records({1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1}),
+       {"HOLDS 12 MORE RECORDS (6 MORE NODES' NUMBER AND TEMPERATURE) AFTER THE TEMPERATURE OF ITS 6-TH NODE "
+        "(FROM RECORD 14 ON): ONLY NP = 6 NODES ARE READ"},
+       10.0},
+      {"every node once, in any order", records({6, 5, 4, 3, 2, 1}), {}, 60.0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    test::TempDir dir;
+    test::write_file(dir / "INITIAL.UNV", r.file);
+    std::vector<double> gnode(12 * 6, 0.0);
+    double timini = -1.0;
+    testing::internal::CaptureStdout();
+    read_initial_temperatures(gnode.data(), 6, timini);
+    fio::flush_all();
+    const std::string console = testing::internal::GetCapturedStdout();
+    fio::close_all();
+    EXPECT_EQ(gnode[8], r.node1);
+    for (const char* s : r.says) EXPECT_NE(console.find(s), std::string::npos) << s << "\n" << console;
+    if (r.says.empty()) EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
   }
 }
 

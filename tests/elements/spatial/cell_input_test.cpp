@@ -95,6 +95,21 @@ TEST(CellInput, RowsAndGroupsTheLoopCannotTakeAreRefused) {
       {"a hexahedron material outside the table",
        [](HexaDeck& d) { d.material = 2; },
        {"ELEMENT-CARD", "MATERIAL (FIELD 10)", "material 2 is outside 1..1"}},
+      // The explicit-implicit step and the moving-mesh loop take the last
+      // material's values, but a word outside the table is refused there
+      // too (it had run under METOD = 2 with status 0).
+      {"a hexahedron material outside the table under the explicit-implicit method",
+       [](HexaDeck& d) {
+         d.material = 2;
+         d.metod = 2, d.nstac = 0, d.ipenal = 0, d.penalt = 0.0;
+       },
+       {"ELEMENT-CARD", "MATERIAL (FIELD 10)", "material 2 is outside 1..1"}},
+      {"a hexahedron material outside the table in the moving-mesh loop",
+       [](HexaDeck& d) {
+         d.material = 2;
+         d.iale = 2;
+       },
+       {"ELEMENT-CARD", "MATERIAL (FIELD 10)", "material 2 is outside 1..1"}},
       {"an inverted hexahedron",
        [](HexaDeck& d) {
          d.edit_rows = [](std::vector<std::vector<int>>& r) {

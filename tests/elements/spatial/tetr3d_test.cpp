@@ -154,9 +154,12 @@ TEST_F(Tetr3dDeck, TriangleFaceRecordLoadsItsFace) {
 // from the last element to the first and interleaved: every element finds
 // exactly its own faces, so the loaded surface is the area of the two plates.
 // (A record naming an element that does not hold its nodes is refused at
-// input: tetra_input_test.cpp.)
+// input: tetra_input_test.cpp.) The plates' velocities are all fixed, so the
+// records load nothing and are taken only as the flow index's faces: the
+// first period has two steps, at the second of which the index is written.
 TEST_F(Tetr3dDeck, FaceRecordsInAnyOrderGiveThePlateArea) {
   SpatialDeck d;
+  d.periods = {{2, 1.0}};
   d.nx = 2, d.ny = 2, d.nz = 2;
   d.Lx = 2.0, d.Ly = 1.0, d.Lz = 1.5;
   d.visc = 0.1;

@@ -130,9 +130,9 @@ TEST(TetraKinds, LinearCellsConvergeAtSecondOrder) {
 // Plane Poiseuille flow between y = 0 and y = h in 10-node mixed cells:
 // u = G/(2 mu) y (h - y), p = p_in - G x. Driven by the body force GX with
 // p = 0 at both ends, or by the end pressures with traction records on the
-// end faces and the walls in scrambled node order (the end faces' records
-// give the boundary term of the pressure; on the walls every loaded row is
-// prescribed).
+// end faces in scrambled node order (the end faces' records give the
+// boundary term of the pressure; a record on a wall, whose rows are all
+// prescribed, would do nothing and is refused at input).
 TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
   const double G = 0.6, mu = 0.5, h = 1.0, L = 2.0;
   for (int drive = 0; drive < 2; ++drive)
@@ -161,7 +161,7 @@ TEST(TetraKinds, PoiseuilleIsExactInTenNodeMixedCells) {
       if (drive) {
         // Faces on one boundary plane each (a face whose corners lie on
         // two different walls is inside the fluid).
-        const int ends[4][2] = {{0, 0}, {0, 2 * d.nx}, {1, 0}, {1, 2 * d.ny}};
+        const int ends[2][2] = {{0, 0}, {0, 2 * d.nx}};
         for (const auto& [axis, at] : ends)
           for (const auto& r : d.face_records([axis, at](int i, int j, int) { return (axis ? j : i) == at; }))
             d.tractions.push_back(r);

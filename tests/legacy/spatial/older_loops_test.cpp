@@ -126,7 +126,8 @@ TEST(OlderSpatialLoops, RefusedInputsStopWithAMessage) {
   ten.kind = 10;
   ten.nx = ten.ny = ten.nz = 1;
   SpatialDeck loaded = test::couette(1.0);
-  loaded.nx = loaded.ny = loaded.nz = 1;
+  loaded.nx = loaded.nz = 1;
+  loaded.ny = 2;   // every face of the end x = 0 then has a free velocity: a record there acts
   loaded.tractions = loaded.face_records([](int i, int, int) { return i == 0; });
   struct Case {
     const char* what;
