@@ -243,6 +243,14 @@ inline double node_value(int n, int k) {
   return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
 }
 
+// The node records GNODE(2, 6, NP) of the problem the work array holds
+// (after an in-process run), both slots, at full precision.
+inline std::vector<double> node_records() {
+  const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+  const double* g = reals(ic.LGNODE);
+  return std::vector<double>(g, g + 12 * static_cast<std::size_t>(ic.NPT));
+}
+
 // Nodal fluid force k (1 x, 2 y) of node n, SILE(k, n), of the plane
 // problem the work array holds (after an in-process run).
 inline double node_force(int n, int k) {
