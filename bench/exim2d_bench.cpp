@@ -8,8 +8,9 @@
 // rest; the step factors it once. BM_Exim2dCavity times one run (loop_ms is
 // the whole step: the driver calls EXIM2D once per step); BM_Exim2dCavityRuns
 // runs the deck for 20 and for 200 steps and reports both whole-run times
-// (t20_s, t200_s) and their ratio: with the factors of the first step reused
-// it is well below 10, where it was 9-10 when every step factored anew.
+// (t20_s, t200_s) and their ratio, and the same from the children's CPU
+// time (cpu_*): with the factors of the first step reused the ratio is about
+// 2, where it was 9-12 when every step factorised anew.
 #include "bench/whole_run.hpp"
 #include "elements/plane/exim2d.hpp"
 #include "tests/support/plane_deck.hpp"
@@ -28,13 +29,7 @@ golt::test::PlaneDeck cavity(int n, int steps) {
   // A quarter of h / U, within the viscous limit of the mesh.
   d.periods = {{steps, 0.25 / n}};
   d.nprint = steps;
-  d.fixed = [](double x, double y, int k) {
-    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-    return k == 4 && x == 0.0 && y == 0.0;  // the pressure level
-  };
-  d.value = [](double x, double y, int k) {
-    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
-  };
+  golt::test::lid_driven_cavity(d);
   return d;
 }
 
@@ -52,27 +47,18 @@ BENCHMARK(BM_Exim2dCavity)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Whole-run time of the deck at `steps` steps (status checked).
-double run_time(benchmark::State& state, int n, int steps) {
-  golt::bench::Figures f;
-  rusage ru{};
-  const std::string text = cavity(n, steps).text();
-  const bool got = golt::bench::run_in_child(
-      f, ru, [&](int fd) { golt::bench::child(text, golt::ElementLoop::EXIM2D, golt::EXIM2D, fd); });
-  if (!got || f.status != 0) {
-    state.SkipWithError(("run failed, status " + std::to_string(f.status) + ": " + f.message).c_str());
-    return -1.0;
-  }
-  return f.total_s;
-}
-
 void BM_Exim2dCavityRuns(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  double t20 = 0.0, t200 = 0.0;
+  double t20 = 0.0, t200 = 0.0, c20 = 0.0, c200 = 0.0;
+  golt::bench::Figures f;
+  auto run_time = [&](int steps, double& cpu) {
+    return golt::bench::timed_run(state, cavity(n, steps).text(), golt::ElementLoop::EXIM2D, golt::EXIM2D, f,
+                                  cpu);
+  };
   for (auto _ : state) {
-    t20 = run_time(state, n, 20);
+    t20 = run_time(20, c20);
     if (t20 < 0.0) return;
-    t200 = run_time(state, n, 200);
+    t200 = run_time(200, c200);
     if (t200 < 0.0) return;
     state.SetIterationTime(t20 + t200);
   }
@@ -80,6 +66,9 @@ void BM_Exim2dCavityRuns(benchmark::State& state) {
   state.counters["t200_s"] = t200;
   state.counters["ratio_200_20"] = t200 / t20;
   state.counters["step_ms"] = 1e3 * (t200 - t20) / 180.0;
+  // The same from the children's CPU time, steadier on a shared machine.
+  state.counters["cpu_ratio_200_20"] = c200 / c20;
+  state.counters["cpu_step_ms"] = 1e3 * (c200 - c20) / 180.0;
 }
 BENCHMARK(BM_Exim2dCavityRuns)
     ->ArgName("n")

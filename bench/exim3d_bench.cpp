@@ -11,7 +11,8 @@
 // runs the same channel on the unsymmetric skyline pair (IALE = 0: the
 // pressures on the coupled system's profile, numbered last), for 2 and for
 // 12 steps: step_s is the cost of a step once the factors are in hand, and
-// first_s what the first step (its factorisation) adds.
+// first_s that of the first step (its factorisation); cpu_* the same from
+// the children's CPU time.
 #include "bench/whole_run.hpp"
 #include "elements/spatial/exim3d.hpp"
 #include "tests/support/hexa_deck.hpp"
@@ -55,27 +56,18 @@ BENCHMARK(BM_Exim3dChannelStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Whole-run time of the channel on the skyline pair at `steps` steps.
-double skyline_run(benchmark::State& state, int n, int steps, golt::bench::Figures& f) {
-  rusage ru{};
-  const std::string text = channel(n, 0, steps).text();
-  const bool got = golt::bench::run_in_child(
-      f, ru, [&](int fd) { golt::bench::child(text, golt::ElementLoop::EXIM3D, golt::EXIM3D, fd); });
-  if (!got || f.status != 0) {
-    state.SkipWithError(("run failed, status " + std::to_string(f.status) + ": " + f.message).c_str());
-    return -1.0;
-  }
-  return f.total_s;
-}
-
 void BM_Exim3dChannelSkyline(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   golt::bench::Figures f;
-  double t2 = 0.0, t12 = 0.0;
+  double t2 = 0.0, t12 = 0.0, c2 = 0.0, c12 = 0.0;
+  auto run_time = [&](int steps, double& cpu) {
+    return golt::bench::timed_run(state, channel(n, 0, steps).text(), golt::ElementLoop::EXIM3D, golt::EXIM3D, f,
+                                  cpu);
+  };
   for (auto _ : state) {
-    t2 = skyline_run(state, n, 2, f);
+    t2 = run_time(2, c2);
     if (t2 < 0.0) return;
-    t12 = skyline_run(state, n, 12, f);
+    t12 = run_time(12, c12);
     if (t12 < 0.0) return;
     state.SetIterationTime(t2 + t12);
   }
@@ -86,6 +78,9 @@ void BM_Exim3dChannelSkyline(benchmark::State& state) {
   state.counters["t12_s"] = t12;
   state.counters["step_s"] = (t12 - t2) / 10.0;
   state.counters["first_s"] = t2 - 2.0 * (t12 - t2) / 10.0;
+  // The same from the children's CPU time, steadier on a shared machine.
+  state.counters["cpu_step_s"] = (c12 - c2) / 10.0;
+  state.counters["cpu_first_s"] = c2 - 2.0 * (c12 - c2) / 10.0;
 }
 BENCHMARK(BM_Exim3dChannelSkyline)
     ->ArgName("n")

@@ -414,11 +414,9 @@ void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
   factorised = true;
 }
 
-void MUMSOL(double* X) {
-  if (!live || MUMPAR.rhs == nullptr) {
-    tear_down();
-    fatal("SOLVER NOT SET UP FOR A SOLUTION - STOPPING CALCULATION");
-  }
+namespace {
+// JOB = 3 with X as the dense right-hand side, overwritten with the solution.
+void solve_in_place(double* X) {
   const std::int64_t n = MUMPAR.n;
   std::copy(X, X + n, MUMPAR.rhs);
   MUMPAR.nrhs = 1;
@@ -427,6 +425,15 @@ void MUMSOL(double* X) {
   dmumps_c(&MUMPAR);
   if (MUMPAR.info[0] != 0) solver_failure();
   std::copy(MUMPAR.rhs, MUMPAR.rhs + n, X);
+}
+}  // namespace
+
+void MUMSOL(double* X) {
+  if (!live || MUMPAR.rhs == nullptr) {
+    tear_down();
+    fatal("SOLVER NOT SET UP FOR A SOLUTION - STOPPING CALCULATION");
+  }
+  solve_in_place(X);
 }
 
 void MUMKIL() {
@@ -463,14 +470,7 @@ void mumps_solve_kept(double* X) {
   MUMPAR.jcn = kept.jcn;
   MUMPAR.a = kept.a;
   MUMPAR.rhs = kept.rhs;
-  const std::int64_t n = MUMPAR.n;
-  std::copy(X, X + n, MUMPAR.rhs);
-  MUMPAR.nrhs = 1;
-  MUMPAR.lrhs = MUMPAR.n;
-  MUMPAR.job = JOB_SOLVE;
-  dmumps_c(&MUMPAR);
-  if (MUMPAR.info[0] != 0) solver_failure();
-  std::copy(MUMPAR.rhs, MUMPAR.rhs + n, X);
+  solve_in_place(X);
   detach_arrays();
 }
 

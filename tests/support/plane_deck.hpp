@@ -230,6 +230,19 @@ inline std::string inflow_row_deck(bool row, double volchg) {
   return text;
 }
 
+// The lid-driven cavity's conditions on the unit square: u and v fixed on
+// every wall, the lid y = 1 at u = 1 with its two corners at 0, and the
+// pressure held at the corner (0, 0) (the level of a closed flow).
+inline void lid_driven_cavity(PlaneDeck& d) {
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;  // the pressure level
+  };
+  d.value = [](double x, double y, int k) {
+    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
+  };
+}
+
 // Runs FLMAIN in this process on the deck file `deck` of the working
 // directory, answering the console with the deck name and two defaults.
 // Returns the exit status. The work array and the common records are reset
