@@ -907,14 +907,9 @@ TEST(Exim2dDecks, ThePressureMatrixIsFactorisedOnceOnAMeshAtRest) {
   cavity.nprint = 1;
   cavity.periods = {{STEPS, 0.02}};
   cavity.tf = {{0.0, 0.0}, {0.1, 1.0}, {1.0e6, 1.0}};
-  cavity.fixed = [](double x, double y, int k) {
-    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-    return k == 4 && x == 0.0 && y == 0.0;
-  };
-  cavity.value = [](double x, double y, int k) {
-    if (k == 4) return 3.0;
-    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
-  };
+  test::lid_driven_cavity(cavity);
+  const auto lid = cavity.value;
+  cavity.value = [lid](double x, double y, int k) { return k == 4 ? 3.0 : lid(x, y, k); };
   struct Row {
     const char* what;
     int iale, indsym;
