@@ -21,13 +21,7 @@ golt::test::PlaneDeck cavity(int n, int indspa) {
   d.visc = 0.01;
   d.epstr = 1e-7;
   d.indspa = indspa;
-  d.fixed = [](double x, double y, int k) {
-    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-    return k == 4 && x == 0.0 && y == 0.0;  // the pressure level
-  };
-  d.value = [](double x, double y, int k) {
-    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
-  };
+  golt::test::lid_driven_cavity(d);
   return d;
 }
 

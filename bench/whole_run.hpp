@@ -207,6 +207,22 @@ inline int run_deck(const std::string& deck) {
   _exit(0);
 }
 
+// Runs the deck once in a child with the loop `which` timed, its figures
+// into `f` and the child's user + system time into `cpu_s`: the whole run's
+// wall time, or -1 when the run fails (the benchmark is then skipped with
+// its status and last console line).
+inline double timed_run(benchmark::State& state, const std::string& deck_text, ElementLoop which,
+                        void (*loop)(StepContext&, IterationState&), Figures& f, double& cpu_s) {
+  rusage ru{};
+  const bool got = run_in_child(f, ru, [&](int fd) { child(deck_text, which, loop, fd); });
+  if (!got || f.status != 0) {
+    state.SkipWithError(("run failed, status " + std::to_string(f.status) + ": " + f.message).c_str());
+    return -1.0;
+  }
+  cpu_s = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + 1e-6 * (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
+  return f.total_s;
+}
+
 // Runs the deck once per benchmark iteration and sets the counters (ms per
 // Newton iteration unless said): loop_ms, analysis_ms, factor_solve_ms,
 // mumps_life_ms, store_file_ms (count + write + release + read back),

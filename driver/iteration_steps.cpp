@@ -147,7 +147,9 @@ void clear_iteration_system(StepContext& s, const IterationState& it, bool reuse
   const ICONTR& ic = *s.ic;
   const std::int64_t NP = ic.NPT;
   CLEAR(s.SILE, static_cast<std::int64_t>(ic.NETIP) * NP);
-  if (!reuse_factors) {
+  // The explicit-implicit steps clear their own matrix, and keep its
+  // factors in AU and AL from step to step.
+  if (!reuse_factors && ANCTRL.METOD != 2) {
     CLEAR(s.AU, it.NWK);
     if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
   }
@@ -174,7 +176,12 @@ std::string where_in_run(const StepContext& s, const IterationState& it);
 std::string singular_causes(const StepContext& s, const IterationState& it);
 }
 
-void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular) {
+void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular,
+                  bool keep_factors) {
+  if (SPRSOL.INDSPA == 1 && reuse_factors) {
+    if (it.NEQ > 0) mumps_solve_kept(s.R);
+    return;
+  }
   if (SPRSOL.INDSPA == 1) {
     std::int32_t nz = 0;
     sparse_count(nz);
@@ -204,7 +211,8 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool s
       if (s.ic->KKORAK == 1 && it.ITER == 0 && it.IPASS == 1)
         PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * nz + 8.0 * it.NEQ);
       MUMSOL(s.R);
-      MUMKIL();
+      if (keep_factors) mumps_keep_factors();
+      else MUMKIL();
     }
     return;
   }

@@ -44,7 +44,7 @@ void start_scales(ConvergenceScales& scales, const StepContext& s);
 [[noreturn]] void stop_at_iteration_limit(const StepContext& s);
 
 // Clears the system of an iteration: SILE, AU (and AL) unless the factors
-// are reused, R and SHEAR.
+// are reused or kept (METOD = 2), R and SHEAR.
 void clear_iteration_system(StepContext& s, const IterationState& it, bool reuse_factors);
 
 // Gauss order of the element kinds that have one (plane 4/9, spatial 8/21
@@ -53,10 +53,13 @@ void set_gauss_order(const ICONTR& ic, IterationState& it);
 double increment_factor();
 
 // Solves the assembled system on the path of the solver flags: the Sparse
-// Assembler and MUMPS (INDSPA = 1, factorised in every iteration), the
-// symmetric skyline, or the unsymmetric pair; `reuse_factors` reduces with
-// the factors of iteration 0. R becomes the solution.
-void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular = true);
+// Assembler and MUMPS (INDSPA = 1), the symmetric skyline, or the
+// unsymmetric pair; `reuse_factors` reduces with the factors in hand (those
+// of iteration 0 in AU and AL on the skyline routes, those MUMPS kept at the
+// last solve that asked to `keep_factors` on the sparse path) and assembles
+// nothing but R. R becomes the solution.
+void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular = true,
+                  bool keep_factors = false);
 
 // UEQV += ALFA R over the equations in force.
 void add_increment(StepContext& s, const IterationState& it);

@@ -14,7 +14,8 @@
 // as a mesh velocity), then XMLUMP and LEXIM (METOD = 2) or LALEA and LALEB
 // (IALE = 2), SKE, SHEAR, AU, AL (INDSYM = 0) and R. The first four carry
 // their values from step to step: after step 1 the clearing starts behind
-// them.
+// them. Under METOD = 2, AU and AL follow the first four and carry theirs
+// too: the factors of the explicit-implicit step's pressure matrix.
 #include "driver/step_loop.hpp"
 
 #include <string>
@@ -134,6 +135,18 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
     s.CORDO = carve(3 * NP);
     s.PRIT = carve(static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
     s.EXCST = carve(3 * NP);
+    if (SPRSOL.INDSPA == 1) ic.NWKF = 1;
+    // The explicit-implicit step (METOD = 2) keeps the factors of its
+    // pressure matrix in AU and AL from step to step (elements/loop/
+    // kept_factors.hpp): they are carried too, and lie below the scratch of
+    // the printed steps (LMAX0).
+    const bool carried_matrix = ANCTRL.METOD == 2;
+    auto carve_matrix = [&] {
+      const SkylineMemoryAdvice advice(SPRSOL.INDSPA != 1);
+      s.AU = carve(ic.NWKF);
+      s.AL = SOLFLG.INDSYM == 0 ? carve(ic.NWKF) : nullptr;
+    };
+    if (carried_matrix) carve_matrix();
     // Clearing starts at LFREE at step 1 and behind the carried segments later.
     if ((L & 1) == 0) ++L;
     const std::int32_t clear_from = K > 1 ? L : LFREE;
@@ -152,12 +165,7 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
     s.SHEAR = carve(3 * NP);
     if ((L & 1) == 0) ++L;
     s.LMAX0 = L;
-    if (SPRSOL.INDSPA == 1) ic.NWKF = 1;
-    {
-      const SkylineMemoryAdvice advice(SPRSOL.INDSPA != 1);
-      s.AU = carve(ic.NWKF);
-      s.AL = SOLFLG.INDSYM == 0 ? carve(ic.NWKF) : nullptr;
-    }
+    if (!carried_matrix) carve_matrix();
     s.R = carve(ic.NEQF);
     s.LSTEPEND = L;
 

@@ -89,6 +89,9 @@ bool live = false;
 bool exists = false;
 bool mpi_started = false;
 std::int64_t analyses = 0;
+std::int64_t factorisations = 0;
+// The instance is kept with its factors by mumps_keep_factors.
+bool factors_kept = false;
 
 // The analysis the instance holds. `analysed`: the instance has been
 // analysed (a further analysis takes a new instance); `reusable`: that
@@ -208,6 +211,7 @@ void tear_down() {
   }
   exists = false;
   live = false;
+  factors_kept = false;
   analysis = Analysis{};
   detach_arrays();
 }
@@ -280,6 +284,10 @@ bool mumps_instance_kept() { return exists; }
 
 std::int64_t mumps_analysis_count() { return analyses; }
 
+std::int64_t mumps_factorisation_count() { return factorisations; }
+
+bool mumps_factors_kept() { return factors_kept; }
+
 void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
   say("Initializing solver...");
   // An instance left over from an interrupted iteration goes first; one
@@ -288,6 +296,7 @@ void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
   start_mpi();
   if (!exists) initialise(MUMPAR);
   live = true;
+  factors_kept = false;  // the factors of this iteration replace them
   loaded_analysed_pattern = false;
   factorised = false;
   MUMPAR.n = N;
@@ -397,6 +406,7 @@ void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
   say("Starting factorization...");
   instance.job = JOB_FACTORISE;
   dmumps_c(&instance);
+  ++factorisations;
   if (instance.info[0] != 0) {
     failed(instance, SINGULAR);
     return;
@@ -404,11 +414,9 @@ void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
   factorised = true;
 }
 
-void MUMSOL(double* X) {
-  if (!live || MUMPAR.rhs == nullptr) {
-    tear_down();
-    fatal("SOLVER NOT SET UP FOR A SOLUTION - STOPPING CALCULATION");
-  }
+namespace {
+// JOB = 3 with X as the dense right-hand side, overwritten with the solution.
+void solve_in_place(double* X) {
   const std::int64_t n = MUMPAR.n;
   std::copy(X, X + n, MUMPAR.rhs);
   MUMPAR.nrhs = 1;
@@ -417,6 +425,15 @@ void MUMSOL(double* X) {
   dmumps_c(&MUMPAR);
   if (MUMPAR.info[0] != 0) solver_failure();
   std::copy(MUMPAR.rhs, MUMPAR.rhs + n, X);
+}
+}  // namespace
+
+void MUMSOL(double* X) {
+  if (!live || MUMPAR.rhs == nullptr) {
+    tear_down();
+    fatal("SOLVER NOT SET UP FOR A SOLUTION - STOPPING CALCULATION");
+  }
+  solve_in_place(X);
 }
 
 void MUMKIL() {
@@ -429,6 +446,32 @@ void MUMKIL() {
     return;
   }
   tear_down();
+}
+
+void mumps_keep_factors() {
+  if (!live || !factorised) {
+    MUMKIL();
+    return;
+  }
+  say("Killing solver...");
+  live = false;
+  factors_kept = true;
+  detach_arrays();
+}
+
+void mumps_solve_kept(double* X) {
+  if (!factors_kept || MUMPAR.n > kept.n_room) {
+    tear_down();
+    fatal("SOLVER HOLDS NO FACTORS FOR A SOLUTION - STOPPING CALCULATION");
+  }
+  // The arrays hold the matrix that was factorised; the instance sees them
+  // for the solution only.
+  MUMPAR.irn = kept.irn;
+  MUMPAR.jcn = kept.jcn;
+  MUMPAR.a = kept.a;
+  MUMPAR.rhs = kept.rhs;
+  solve_in_place(X);
+  detach_arrays();
 }
 
 void release_sparse_path_memory() {

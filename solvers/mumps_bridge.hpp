@@ -59,6 +59,20 @@ MumpsFailure mumps_failure_info();
 void MUMSOL(double* X);
 void MUMKIL();
 
+// The factors of a matrix that stays the same over many solves (the
+// pressure system of the explicit-implicit steps on a mesh at rest):
+// mumps_keep_factors ends the iteration's use of the instance as MUMKIL
+// does, with its console line, but keeps the instance with its factors,
+// whatever its analysis; mumps_solve_kept then solves (JOB = 3) X in place
+// with them, without console lines, until the next MUMINI or the end of the
+// run lets them go. A solve with kept factors gives the very values a new
+// factorisation of the same matrix would.
+void mumps_keep_factors();
+bool mumps_factors_kept();
+void mumps_solve_kept(double* X);
+// Number of factorisations (JOB = 2) the bridge has run in this process.
+std::int64_t mumps_factorisation_count();
+
 // True between MUMINI and MUMKIL (or a failure's tear-down).
 bool mumps_instance_live();
 

@@ -22,8 +22,8 @@ double* packed_scratch(int ND) {
 
 AssemblyRoute::AssemblyRoute(const StepContext& s, const IterationState& it, Options o)
     : target_{s.AU, s.AL, s.R, s.MAXA} {
-  sparse = o.sparse && SPRSOL.INDSPA == 1;
-  rhs_only = !sparse && o.rhs_only && it.INDFAC == 1 && it.ITER > 0;
+  sparse = !o.matrix_kept && o.sparse && SPRSOL.INDSPA == 1;
+  rhs_only = o.matrix_kept || (!sparse && o.rhs_only && it.INDFAC == 1 && it.ITER > 0);
   symmetric = !sparse && SOLFLG.INDSYM == 1;
   mean_sparse = sparse && o.mean_on_sparse && SOLFLG.INDSYM == 1;
   if (symmetric && !rhs_only) packed_ = packed_scratch(s.ic->NDES);

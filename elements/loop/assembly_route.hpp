@@ -1,7 +1,8 @@
 // Assembly routing of the element loops: one element matrix and vector go
 // to the Sparse Assembler (INDSPA = 1, with the right-hand side), to the
 // right-hand side alone (INDFAC = 1 after iteration 0: the factors of
-// iteration 0 are reused), to the symmetric skyline (INDSYM = 1, the mean of
+// iteration 0 are reused; or a matrix whose factors the caller keeps from
+// an earlier step), to the symmetric skyline (INDSYM = 1, the mean of
 // S and its transpose packed by PACKUT) or to the unsymmetric pair (ADDSTF).
 #pragma once
 #include <cstdint>
@@ -17,6 +18,7 @@ class AssemblyRoute {
     bool sparse = true;            // the loop may go to the Sparse Assembler
     bool rhs_only = true;          // INDFAC = 1 reuses the factors after iteration 0
     bool mean_on_sparse = false;   // INDSYM = 1 also takes the mean on the sparse path
+    bool matrix_kept = false;      // the factors of the matrix are in hand: the right-hand side alone
   };
 
   AssemblyRoute(const StepContext& s, const IterationState& it) : AssemblyRoute(s, it, Options{}) {}

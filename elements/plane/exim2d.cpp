@@ -14,6 +14,7 @@
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/loop/assembly_route.hpp"
+#include "elements/loop/kept_factors.hpp"
 #include "elements/loop/layout.hpp"
 #include "elements/loop/records.hpp"
 #include "elements/plane/plane_element.hpp"
@@ -128,10 +129,16 @@ void EXIM2D(StepContext& s, IterationState& it) {
   // Side records by element, in record order within an element.
   static loop::ElementRecords sides;
   sides.build(s);
-  // The pressure sub-step goes to either skyline with its matrix.
+  // The pressure matrix is factorised once and its factors reused while it
+  // stays the same (kept_factors.hpp): then the pressure sub-step assembles
+  // its right-hand side alone and only reduces.
+  static loop::KeptFactors factors;
+  const bool reuse = factors.reusable(s, it);
+  // The pressure sub-step goes to either skyline.
   loop::AssemblyRoute::Options skyline;
   skyline.sparse = false;
   skyline.rhs_only = false;
+  skyline.matrix_kept = reuse;
   const loop::AssemblyRoute route(s, it, skyline);
 
   static plane::ElementValues ev;
@@ -149,8 +156,12 @@ void EXIM2D(StepContext& s, IterationState& it) {
   // cleared once.
   S.clear();
   for (int ISTEP = 2; ISTEP <= 5; ++ISTEP) {
-    CLEAR(s.AU, NWK);
-    if (!symmetric && s.AL) CLEAR(s.AL, NWK);
+    // Only the pressure sub-step assembles a matrix, and AU and AL keep its
+    // factors from step to step.
+    if (ISTEP == 4 && !reuse) {
+      CLEAR(s.AU, NWK);
+      if (!symmetric && s.AL) CLEAR(s.AL, NWK);
+    }
     CLEAR(s.R, NEQ);
     CLEAR(s.LEXIM, 3 * NP);
 
@@ -314,22 +325,22 @@ void EXIM2D(StepContext& s, IterationState& it) {
     } else if (ISTEP == 5) {
       EXPUPD(s.GNODE, s.LEXIM, s.XMLUMP, NP, 2, vflags, vld);
     } else if (NEQ > 0) {
-      // Equations of ID that are not pressures (temperatures; velocities
-      // when no IDBRZ is kept) have empty rows here: a unit diagonal keeps
-      // their solution zero on either skyline solver.
-      for (std::int64_t n = 1; n <= NP; ++n)
-        for (int k = 1; k <= 6; ++k) {
-          if (k == 4) continue;
-          const std::int32_t eq = plane::id_of(s.ID, k, n);
-          if (eq > 0 && s.AU[s.MAXA[eq - 1] - 1] == 0.0) s.AU[s.MAXA[eq - 1] - 1] = 1.0;
-        }
-      if (symmetric) {
-        SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 1);
-        SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 2);
-      } else {
-        UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 1);
-        UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 2);
+      if (!reuse) {
+        // Equations of ID that are not pressures (temperatures; velocities
+        // when no IDBRZ is kept) have empty rows here: a unit diagonal keeps
+        // their solution zero on either skyline solver.
+        for (std::int64_t n = 1; n <= NP; ++n)
+          for (int k = 1; k <= 6; ++k) {
+            if (k == 4) continue;
+            const std::int32_t eq = plane::id_of(s.ID, k, n);
+            if (eq > 0 && s.AU[s.MAXA[eq - 1] - 1] == 0.0) s.AU[s.MAXA[eq - 1] - 1] = 1.0;
+          }
+        if (symmetric) SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 1);
+        else UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 1);
+        factors.formed(s, it);
       }
+      if (symmetric) SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 2);
+      else UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 2);
       for (std::int64_t n = 1; n <= NP; ++n) {
         const std::int32_t eq = plane::id_of(s.ID, 4, n);
         if (eq != 0) s.GNODE[1 + 2 * (3 + 6 * (n - 1))] = s.R[eq - 1];

@@ -18,8 +18,11 @@
 // of the pressure equation, so that a fluid at rest stays at rest. The
 // explicit sub-steps need no matrix: their element vectors are summed node by
 // node into LEXIM and divided by ML. Only sub-step 4 solves, for the pressure
-// equations of ID. Velocities are free where IDBRZ (or, without IDBRZ, ID)
-// marks them; the temperature is not changed.
+// equations of ID; its matrix L depends on the mesh and the numbering alone
+// (not on dt, rho or the prescribed values, which go to the right-hand
+// side), so it is factorised once and its factors reused while the mesh
+// stays at rest (elements/loop/kept_factors.hpp). Velocities are free where
+// IDBRZ (or, without IDBRZ, ID) marks them; the temperature is not changed.
 #pragma once
 #include <cstdint>
 #include <string>

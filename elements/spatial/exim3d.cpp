@@ -15,6 +15,7 @@
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
+#include "elements/loop/kept_factors.hpp"
 #include "elements/loop/layout.hpp"
 #include "elements/loop/records.hpp"
 #include "elements/plane/exim2d.hpp"
@@ -82,9 +83,15 @@ void EXIM3D(StepContext& s, IterationState& it) {
 
   static loop::ElementRecords faces;
   faces.build(s);
-  loop::AssemblyRoute::Options solve_each_step;
-  solve_each_step.rhs_only = false;
-  const loop::AssemblyRoute route(s, it, solve_each_step);
+  // The pressure matrix is factorised once and its factors reused while it
+  // stays the same (kept_factors.hpp): then the pressure sub-step assembles
+  // its right-hand side alone and only reduces, on every route.
+  static loop::KeptFactors factors;
+  const bool reuse = factors.reusable(s, it);
+  loop::AssemblyRoute::Options pressure_route;
+  pressure_route.rhs_only = false;
+  pressure_route.matrix_kept = reuse;
+  const loop::AssemblyRoute route(s, it, pressure_route);
 
   static spatial::HexElementWork w;
   static Blocks b;
@@ -110,7 +117,7 @@ void EXIM3D(StepContext& s, IterationState& it) {
     const bool convection = ISTEP == 3;
     const bool coupling = mixed && !convection;
     if (pressure_step) {
-      if (!route.sparse) {
+      if (!route.sparse && !reuse) {
         CLEAR(s.AU, it.NWK);
         if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
       }
@@ -222,9 +229,11 @@ void EXIM3D(StepContext& s, IterationState& it) {
     } else if (NEQ > 0) {
       // Equations the pressure block never reached keep their solution 0.
       double one = 1.0, zero = 0.0;
-      for (std::int32_t eq = 1; eq <= NEQ; ++eq)
-        if (!filled[eq - 1]) route.add(&one, &zero, &eq, 1);
-      solve_system(s, it, false);
+      if (!reuse)
+        for (std::int32_t eq = 1; eq <= NEQ; ++eq)
+          if (!filled[eq - 1]) route.add(&one, &zero, &eq, 1);
+      solve_system(s, it, reuse, true, true);
+      if (!reuse) factors.formed(s, it);
       for (std::int64_t n = 1; n <= NP; ++n) {
         const std::int32_t eq = loop::id_of(s.ID, 4, n);
         if (eq != 0) s.GNODE[1 + 2 * (3 + 6 * (n - 1))] = s.R[eq - 1];

@@ -22,7 +22,10 @@
 // divide by M; only sub-step 4 assembles, through the shared route, and is
 // solved by the driver's solve path (either skyline, or the Sparse Assembler
 // and MUMPS); equations without an entry (temperatures, and velocities when
-// ID keeps them) get a unit diagonal. Velocities are free where IDBRZ
+// ID keeps them) get a unit diagonal. L depends on the mesh and the
+// numbering alone (not on dt, rho or the prescribed values): it is
+// factorised once and its factors reused while the mesh stays at rest
+// (elements/loop/kept_factors.hpp). Velocities are free where IDBRZ
 // (IALE = 1) or else ID marks them. Material: the control block (GUSM, AMI).
 // Temperatures are not advanced: fluid-only decks (INDFL = 1).
 #pragma once

@@ -182,13 +182,7 @@ PlaneDeck cavity() {
   d.nx = d.ny = 16;
   d.visc = 0.01;
   d.epstr = 1e-7;
-  d.fixed = [](double x, double y, int k) {
-    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
-    return k == 4 && x == 0.0 && y == 0.0;  // the pressure level
-  };
-  d.value = [](double x, double y, int k) {
-    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
-  };
+  test::lid_driven_cavity(d);
   return d;
 }
 

@@ -230,6 +230,19 @@ inline std::string inflow_row_deck(bool row, double volchg) {
   return text;
 }
 
+// The lid-driven cavity's conditions on the unit square: u and v fixed on
+// every wall, the lid y = 1 at u = 1 with its two corners at 0, and the
+// pressure held at the corner (0, 0) (the level of a closed flow).
+inline void lid_driven_cavity(PlaneDeck& d) {
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;  // the pressure level
+  };
+  d.value = [](double x, double y, int k) {
+    return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
+  };
+}
+
 // Runs FLMAIN in this process on the deck file `deck` of the working
 // directory, answering the console with the deck name and two defaults.
 // Returns the exit status. The work array and the common records are reset
@@ -241,6 +254,14 @@ int run_deck_in_process(const std::string& deck);
 inline double node_value(int n, int k) {
   const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
   return reals(ic.LGNODE)[1 + 2 * ((k - 1) + 6 * (n - 1))];
+}
+
+// The node records GNODE(2, 6, NP) of the problem the work array holds
+// (after an in-process run), both slots, at full precision.
+inline std::vector<double> node_records() {
+  const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+  const double* g = reals(ic.LGNODE);
+  return std::vector<double>(g, g + 12 * static_cast<std::size_t>(ic.NPT));
 }
 
 // Nodal fluid force k (1 x, 2 y) of node n, SILE(k, n), of the plane

@@ -10,10 +10,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "elements/loop/kept_factors.hpp"
 #include "elements/plane/exim2d.hpp"
 #include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
@@ -903,6 +905,84 @@ TEST(Exim2dDecks, AFreePressureWhereAWallMeetsTheOpenBoundaryIsWarnedOf) {
   EXPECT_NE(r.out.find("PRESCRIBE THE PRESSURE OF EVERY NODE OF THE OPEN BOUNDARY"), std::string::npos);
   EXPECT_NE(test::read_file(dir / "golt.lst").find("LIES ON AN OPEN BOUNDARY WITH ITS VELOCITIES FIXED"),
             std::string::npos);
+}
+
+// The pressure matrix of the step (the Laplacian of the corner functions)
+// is the same at every step of a mesh at rest: the step factorises it once
+// and reduces with its factors after that, where it had factorised it at
+// every step (0.58 s of a 32 x 32 cavity's step, 97 % of it). The run's
+// node records are those of the run made to factorise at every step, to
+// the last bit, on each route of the step: the unsymmetric and the
+// symmetric skyline, the pressures on the coupled system's profile
+// (IALE = 0) and on their own (IALE = 1); with the lid ramped up over the
+// first steps (the right-hand side changes, the matrix does not), the
+// pressure held at 3 and the printed steps' stream function (which works
+// in the memory behind the step's segments) run at every step. A mesh
+// that the wall motion moves factorises at every step.
+std::int64_t factorisations_of(const test::TempDir& dir, const PlaneDeck& d, bool reuse,
+                               std::vector<double>& records) {
+  loop::set_explicit_factor_reuse(reuse);
+  const std::int64_t before = loop::explicit_pressure_factorisations();
+  const int status = run(dir, d);
+  loop::set_explicit_factor_reuse(true);
+  EXPECT_EQ(status, 0);
+  records = test::node_records();
+  return loop::explicit_pressure_factorisations() - before;
+}
+
+void expect_same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  int differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0 && ++differ <= 5)
+      ADD_FAILURE() << "record word " << i << ": " << a[i] << " against " << b[i];
+  EXPECT_EQ(differ, 0);
+}
+
+TEST(Exim2dDecks, ThePressureMatrixIsFactorisedOnceOnAMeshAtRest) {
+  constexpr int STEPS = 12;
+  PlaneDeck cavity;
+  cavity.title = "CAVITY, KEPT FACTORS";
+  cavity.nodes = 4;
+  cavity.nx = cavity.ny = 8;
+  cavity.nstac = 0;
+  cavity.metod = 2;
+  cavity.dens = 2.5;
+  cavity.visc = 0.04;
+  cavity.nprint = 1;
+  cavity.periods = {{STEPS, 0.02}};
+  cavity.tf = {{0.0, 0.0}, {0.1, 1.0}, {1.0e6, 1.0}};
+  test::lid_driven_cavity(cavity);
+  const auto lid = cavity.value;
+  cavity.value = [lid](double x, double y, int k) { return k == 4 ? 3.0 : lid(x, y, k); };
+  struct Row {
+    const char* what;
+    int iale, indsym;
+  };
+  for (const Row& row : {Row{"coupled profile, unsymmetric skyline", 0, 0},
+                         Row{"coupled profile, symmetric skyline", 0, 1},
+                         Row{"pressures alone, unsymmetric skyline", 1, 0}}) {
+    SCOPED_TRACE(row.what);
+    PlaneDeck d = cavity;
+    d.iale = row.iale;
+    d.indsym = row.indsym;
+    test::TempDir dir;
+    std::vector<double> kept, fresh;
+    EXPECT_EQ(factorisations_of(dir, d, true, kept), 1);
+    EXPECT_EQ(factorisations_of(dir, d, false, fresh), STEPS);
+    expect_same_bits(kept, fresh);
+    // The lid has set the fluid below it moving.
+    EXPECT_GT(kept[1 + 2 * 6 * (d.node(4, 7) - 1)], 1e-3);
+  }
+  // The dilating box: its mesh moves in every step.
+  PlaneDeck moving = dilating_box(1.3e-3, 0, 11.7);
+  moving.periods = {{6, 1.3e-3}};
+  moving.nprint = 1;
+  test::TempDir dir;
+  std::vector<double> kept, fresh;
+  EXPECT_EQ(factorisations_of(dir, moving, true, kept), 6);
+  EXPECT_EQ(factorisations_of(dir, moving, false, fresh), 6);
+  expect_same_bits(kept, fresh);
 }
 
 }  // namespace

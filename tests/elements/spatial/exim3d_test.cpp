@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "driver/platform/units.hpp"
+#include "elements/loop/kept_factors.hpp"
 #include "elements/spatial/refused_deck.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/hexa_deck.hpp"
@@ -193,6 +195,54 @@ TEST_F(Exim3dDeck, WallsTheChamberMovesTakeItsVelocity) {
   for (int i = 0; i <= d.nx; ++i) {
     EXPECT_NEAR(test::node_value(d.node(i, d.ny, d.nz), 2), plate[i], 1e-12) << "plate node " << i;
     EXPECT_NEAR(test::node_value(d.node(i, d.ny, d.nz), 3), side[i], 1e-12) << "plate node " << i;
+  }
+}
+
+// The pressure matrix of the step is the same at every step of a mesh at
+// rest: the step factorises it once and solves with its factors after that
+// (a step of 12 x 12 x 12 bricks had cost 13-15 s on the skyline pair, the
+// factorisation nearly all of it), on every route: both skylines, with the
+// pressures on the coupled system's profile (IALE = 0) or on their own
+// (IALE = 1), and the sparse path, whose MUMPS instance keeps the factors.
+// The node records are those of the run made to factorise at every step, to
+// the last bit, at a density and a viscosity apart from 1 and with a
+// pressure field (GY). In the pulsating chamber the mesh moves in every
+// step, and every step factorises.
+TEST_F(Exim3dDeck, ThePressureMatrixIsFactorisedOnceOnAMeshAtRest) {
+  constexpr int STEPS = 8;
+  auto run = [&](const HexaDeck& d, bool reuse, std::vector<double>& records) {
+    loop::set_explicit_factor_reuse(reuse);
+    const std::int64_t before = loop::explicit_pressure_factorisations();
+    const int status = solve(d);
+    loop::set_explicit_factor_reuse(true);
+    EXPECT_EQ(status, 0);
+    records = test::node_records();
+    return loop::explicit_pressure_factorisations() - before;
+  };
+  auto same_bits = [](const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  };
+  struct Path {
+    int indsym, indspa, iale;
+    bool moves;
+  };
+  const Path paths[] = {{0, 0, 0, false}, {1, 0, 0, false}, {0, 0, 1, false}, {0, 1, 0, false},
+                        {0, 1, 1, false}, {0, 0, 0, true},  {0, 1, 0, true}};
+  for (const Path& p : paths) {
+    SCOPED_TRACE("INDSYM=" + std::to_string(p.indsym) + " INDSPA=" + std::to_string(p.indspa) +
+                 " IALE=" + std::to_string(p.iale) + (p.moves ? ", the pulsating chamber" : ""));
+    HexaDeck d = channel(4, 0.01, STEPS);
+    d.indsym = p.indsym, d.indspa = p.indspa, d.iale = p.iale;
+    d.dens = 2.0, d.visc = 0.5;
+    d.gy = 0.3;
+    d.nprint = 1;
+    if (p.moves) d.modmot = 1, d.tperm = 1.0, d.volchg = 0.1, d.dmot = 1.0;
+    std::vector<double> kept, fresh;
+    EXPECT_EQ(run(d, true, kept), p.moves ? STEPS : 1);
+    EXPECT_EQ(run(d, false, fresh), STEPS);
+    EXPECT_TRUE(same_bits(kept, fresh));
+    // The flow has started (u at the centre line).
+    EXPECT_GT(kept[1 + 2 * 6 * (d.node(1, 2, 0) - 1)], 1e-3);
   }
 }
 
