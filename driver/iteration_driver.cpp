@@ -36,10 +36,10 @@
 // one), one coupled iteration from that state must pass the coupled test.
 // The passes carry no continuity equation, so a balanced pass test alone
 // does not mean the flow is solved. A last step without that ends the run
-// with the non-convergence message and status 1. On a closed flow whose
-// level one prescribed pressure fixes, the pressure pass takes that node
-// too and is shifted back to its level (segregated_level.hpp), and the
-// check judges the velocities against what the pressure range drives. In
+// with the non-convergence message and status 1. On a closed flow with
+// held pressures, the pressure pass takes the held nodes too, under one
+// equation, and shifts the free pressures back by their correction
+// (segregated_level.hpp), and the check judges the velocities against what the pressure range drives. In
 // the penalty form the check judges the recovered pressure, PENALT div u,
 // as well: the velocity passes meet their test with velocities below their
 // floor whose divergence, times PENALT, is still off (a closed box at rest
@@ -384,21 +384,25 @@ void ITERDR(StepContext& s) {
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
   advance_step_models(s, DT);
 
-  // A closed flow whose level one prescribed pressure fixes: its pressure
-  // passes take that node too and are shifted back to its level
-  // (segregated_level.hpp).
+  // A closed flow with held pressures: its pressure passes take the held
+  // nodes too, under one equation, and shift the free pressures back by
+  // their correction (segregated_level.hpp).
   // The mesh and the codes hold for the run, so the search (a face index
   // of the whole mesh) is made at its first step only.
   static struct {
     const std::int32_t* NEL = nullptr;
-    std::int32_t NET = 0, NP = 0, node = 0;
-  } level;
-  if (K <= 1 || level.NEL != s.NEL || level.NET != ic.NET || level.NP != NP)
-    level = {s.NEL, ic.NET, NP, ANCTRL.METOD == 4 ? closed_flow_level_node(s) : 0};
-  const std::int32_t level_node = level.node;
+    std::int32_t NET = 0, NP = 0;
+    std::vector<std::int32_t> nodes;
+  } held;
+  if (K <= 1 || held.NEL != s.NEL || held.NET != ic.NET || held.NP != NP) {
+    held.NEL = s.NEL, held.NET = ic.NET, held.NP = NP;
+    held.nodes = ANCTRL.METOD == 4 ? closed_flow_held_nodes(s) : std::vector<std::int32_t>{};
+  }
+  const std::vector<std::int32_t>& held_nodes = held.nodes;
+  const bool closed = !held_nodes.empty();
   const auto number_this_pass = [&] {
     number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
-    if (it.IPCODE == 0) number_level_node(s.ID, level_node, it.NEQ);
+    if (it.IPCODE == 0) number_held_group(s.ID, held_nodes, it.NEQ);
     rebuild_profile(s, it);
   };
   if (ANCTRL.METOD == 4) {
@@ -437,15 +441,15 @@ void ITERDR(StepContext& s) {
     if (entry.run) entry.run(s, it);
 
     if (!entry.solves_itself) {
-      if (ANCTRL.METOD == 4 && it.IPCODE == 0 && level_node != 0) take_net_flux_at_level(s.R, s.ID, level_node, it.continuity_sum);
+      const bool held_pass = ANCTRL.METOD == 4 && it.IPCODE == 0 && closed;
+      if (held_pass) take_net_flux_at_held_group(s.R, s.ID, held_nodes, it.continuity_sum);
       solve_system(s, it, reuse_factors);
       renumbered = false;
+      if (held_pass) shift_to_held_level(s.R, s.ID, NP, held_nodes);
       if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
       const bool relaxed = ANCTRL.METOD == 4;
-      if (relaxed && it.IPCODE == 0 && level_node != 0)
-        shift_to_level(s.R, s.ID, NP, level_node, gnode_at(s.GNODE, 2, 4, level_node));
       if (!relaxed) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
@@ -516,7 +520,7 @@ void ITERDR(StepContext& s) {
   const bool last = last_step_of_run(s);
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
-    if (coupled_check(s, it, scales, level_node != 0, failed)) {
+    if (coupled_check(s, it, scales, closed, failed)) {
       if (rc.PENALT > 1.0) warn_of_pressure_mode(s);
       ENDANA(ic.IIZLAZ);
     }
