@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,52 @@ constexpr double PLANE_PASSES_CONVERGE_TO_PENALT = 1.0e2;
   fatal(text);
 }
 
+// A steady run whose passes converge, but too slowly to end by its last
+// step, is stopped at a printed step with the rate and the steps it needs,
+// not at its last step. The passes converge linearly: the pass test's
+// change over what it accepts (EXCESS) falls by a factor q a step, and the
+// state is off the coupled one by about q / (1 - q) times the change of a
+// step, so that the check passes once EXCESS q^n / (1 - q) is below 1. The
+// rate is taken over the last two spans of W = max(NPRINT, 10) steps, both
+// falling and alike within a factor 2 in their logarithm, the faster one
+// taken; the stop needs that the faster rate need more than 1.5 times the
+// steps left. (Measured on a closed annulus of prism rows, 4 x
+// 64 x 1 bricks, PENALT 1E4, RELAXW 0.1: q = 0.986 a step from step 50 on,
+// whatever PENALT (1E2: 0.980) and density (0, 1); about 900 steps needed,
+// where the 2 x 16 annulus ends at step 70 and the 4 x 32 at step 230. The
+// run of 600 steps ended at its last with status 1.)
+constexpr int RATE_SPAN_MIN = 10;
+constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5;
+void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
+  static std::vector<double> history;  // the pass test's change at the printed steps, by step
+  static const std::int32_t* mesh = nullptr;
+  const std::int32_t K = s.ic->KKORAK;
+  if (K <= 1 || mesh != s.NEL) history.clear(), mesh = s.NEL;
+  if (history.size() < static_cast<std::size_t>(K) + 1) history.resize(static_cast<std::size_t>(K) + 1, 0.0);
+  history[K] = norms.change;
+  const int W = std::max<int>(ANCTRL.NPRINT, RATE_SPAN_MIN);
+  if (K <= 2 * W || !(norms.accepted > 0.0) || !(norms.change > norms.accepted)) return;
+  const double e0 = history[K - 2 * W], e1 = history[K - W];
+  if (!(e0 > 0.0 && e1 > 0.0)) return;
+  const double l1 = std::log(e1 / e0) / W, l2 = std::log(norms.change / e1) / W;  // log q of each span
+  if (!(l1 < 0.0 && l2 < 0.0) || std::min(l1, l2) < RATE_AGREE * std::max(l1, l2)) return;
+  const double lq = std::min(l1, l2), q = std::exp(lq);
+  const double needed = std::log(norms.change / norms.accepted / (1.0 - q)) / -lq;
+  std::int64_t total = 0;
+  for (std::int32_t i = 1; i <= s.ic->NPER; ++i) total += s.NKORP[i - 1];
+  const double left = static_cast<double>(total - K);
+  if (needed <= STEPS_MARGIN * left) return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: AT STEP %d THEIR CHANGE FALLS BY A FACTOR "
+                "%.4f A STEP, AND THE STATE NEEDS ABOUT %.0f STEPS MORE TO REACH EPSTR, WHERE %.0f ARE LEFT",
+                K, q, needed, left);
+  std::string why = text;
+  why += ": GIVE THE RUN MORE STEPS, OR SOLVE THE FLOW WITH A COUPLED METHOD (METOD=1; PRISM ROWS HAVE NONE: "
+         "8-NODE HEXAHEDRA, OR 10-NODE TETRAHEDRA IN THE MIXED FORM)";
+  fatal(why);
+}
+
 }  // namespace
 
 void ITERDR(StepContext& s) {
@@ -418,6 +465,7 @@ void ITERDR(StepContext& s) {
 
   std::int32_t pass_flag = 0;
   bool velocity_test = false;  // the pass test from the velocity passes
+  PassTestNorms step_norms;    // the pass test's change and what it accepts
   bool renumbered = false;  // numbering changed since the last factorisation
   DivergenceWatch divergence;
   it.ITER = 0;
@@ -470,16 +518,22 @@ void ITERDR(StepContext& s) {
         // prescribed keeps the pressure pass's test: its every printed step
         // goes to the coupled check.)
         velocity_test = it.NEQ == 0 && rc.PENALT >= 1.0;
+        step_norms = PassTestNorms{};
         if (velocity_test)
           pass_flag = 1;
         else
           KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
                  SEGPAR.RELAXW, scales.of(4),
-                 scales.pressure_of_velocity(node_velocity_reference(s.GNODE, s.IDKOD, NP)));
+                 scales.pressure_of_velocity(node_velocity_reference(s.GNODE, s.IDKOD, NP)), &step_norms);
       } else if (velocity_test) {
         std::int32_t held = 0;
+        PassTestNorms norms;
         KONVTO(s.TT1, s.R, held, it.IPCODE, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-               SEGPAR.RELAXW, scales.of(it.IPCODE), node_velocity_reference(s.GNODE, s.IDKOD, NP));
+               SEGPAR.RELAXW, scales.of(it.IPCODE), node_velocity_reference(s.GNODE, s.IDKOD, NP), &norms);
+        // The pass furthest from its test speaks for the step.
+        if (norms.accepted > 0.0 && (step_norms.accepted <= 0.0 ||
+                                     norms.change / norms.accepted > step_norms.change / step_norms.accepted))
+          step_norms = norms;
         if (held == 0) pass_flag = 0;
       }
       if (it.IPASS >= it.NPASS) {
@@ -530,6 +584,7 @@ void ITERDR(StepContext& s) {
   } else if (last) {
     segregated_not_converged(s, "THE PASS TEST FAILS");
   }
+  if (printed && ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, step_norms);
 }
 
 }  // namespace golt
