@@ -296,14 +296,17 @@ void keep_unseen_step_start(StepContext& s, IterationState& it, const FamilyServ
 // and 9; a Couette channel stalls at 1E4); above PENALT 1E2 the stop names
 // it and the ways out.
 constexpr double PLANE_PASSES_CONVERGE_TO_PENALT = 1.0e2;
+std::string plane_penalty_note(const StepContext& s) {
+  if (s.ic->NETIP != 2 || !(s.rc->PENALT > PLANE_PASSES_CONVERGE_TO_PENALT)) return {};
+  return "; IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME AGAINST THE PENALTY "
+         "TERM THAT COUPLES THE COMPONENTS, WHICH STALLS THEM AT A STIFF PENALT (MEASURED: 1E2 CONVERGES, 1E3 "
+         "AND ABOVE STALL): SOLVE WITH METOD=1, OR WITH 9-NODE ELEMENTS IN THE MIXED FORM (PENALT BLANK, "
+         "IPENAL=0)";
+}
 [[noreturn]] void segregated_not_converged(const StepContext& s, const std::string& why) {
   std::string text = "*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP " +
                      std::to_string(s.ic->KKORAK) + "): " + why;
-  if (s.ic->NETIP == 2 && s.rc->PENALT > PLANE_PASSES_CONVERGE_TO_PENALT)
-    text += "; IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME AGAINST THE PENALTY "
-            "TERM THAT COUPLES THE COMPONENTS, WHICH STALLS THEM AT A STIFF PENALT (MEASURED: 1E2 CONVERGES, 1E3 "
-            "AND ABOVE STALL): SOLVE WITH METOD=1, OR WITH 9-NODE ELEMENTS IN THE MIXED FORM (PENALT BLANK, "
-            "IPENAL=0)";
+  text += plane_penalty_note(s);
   // A step is one round of passes, so a run of few steps stops here long
   // before the state is steady, whatever its tolerances.
   text += "; EACH STEP IS ONE ROUND OF PASSES: GIVE THE RUN MORE STEPS (A STEADY RUN STOPS AT THE FIRST PRINTED "
@@ -326,7 +329,7 @@ constexpr double PLANE_PASSES_CONVERGE_TO_PENALT = 1.0e2;
 // where the 2 x 16 annulus ends at step 70 and the 4 x 32 at step 230. The
 // run of 600 steps ended at its last with status 1.)
 constexpr int RATE_SPAN_MIN = 10;
-constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5;
+constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5, RELAXW_SLOW = 0.5;
 void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
   static std::vector<double> history;  // the pass test's change at the printed steps, by step
   static const std::int32_t* mesh = nullptr;
@@ -351,9 +354,18 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
                 "*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: AT STEP %d THEIR CHANGE FALLS BY A FACTOR "
                 "%.4f A STEP, AND THE STATE NEEDS ABOUT %.0f STEPS MORE TO REACH EPSTR, WHERE %.0f ARE LEFT",
                 K, q, needed, left);
-  std::string why = text;
-  why += ": GIVE THE RUN MORE STEPS, OR SOLVE THE FLOW WITH A COUPLED METHOD (METOD=1; PRISM ROWS HAVE NONE: "
-         "8-NODE HEXAHEDRA, OR 10-NODE TETRAHEDRA IN THE MIXED FORM)";
+  std::string why = text + plane_penalty_note(s);
+  // The relaxed update keeps RELAXW of the old values (0.999 when blank).
+  if (SEGPAR.RELAXW >= RELAXW_SLOW) {
+    std::snprintf(text, sizeof text, "; EACH UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES: A SMALLER RELAXW", SEGPAR.RELAXW);
+    why += text;
+  }
+  // The segregated cell loop's rows (prisms and tetrahedra) have no
+  // coupled loop.
+  const bool cells = s.ic->NETIP == 3 && (s.ic->NDIM == 6 || s.ic->NDIM == 8);
+  why += cells ? ": GIVE THE RUN MORE STEPS, OR SOLVE THE FLOW WITH A COUPLED METHOD (PRISM ROWS HAVE NONE: "
+                 "8-NODE HEXAHEDRA UNDER METOD=1, OR 10-NODE TETRAHEDRA IN THE MIXED FORM)"
+               : ": GIVE THE RUN MORE STEPS, OR SOLVE WITH METOD=1";
   fatal(why);
 }
 

@@ -348,8 +348,11 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
     d.periods = {{100, 1.0}};
     const DeckRun blank = run_deck(d);
     EXPECT_EQ(blank.status, 1);
-    EXPECT_NE(blank.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 100)"),
-              std::string::npos);
+    // RELAXW blank keeps 0.999 of the old values: the passes' rate shows
+    // early that they cannot end by step 100.
+    EXPECT_NE(blank.console.find("*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP"), std::string::npos)
+        << test::tail(blank.console);
+    EXPECT_NE(blank.console.find("EACH UPDATE KEEPS RELAXW = 0.999 OF THE OLD VALUES"), std::string::npos);
     EXPECT_EQ(blank.console.find(PENALTY_STALL), std::string::npos);
     d.relaxw = 0.01;
     d.periods = {{2000, 1.0}};
@@ -460,7 +463,9 @@ TEST(Segr2dDeck, AClosedFlowWithSeveralHeldPressuresReachesTheCoupledState) {
 // On the squeeze flow PENALT 1E2 comes to the coupled state of its own
 // penalty (and in too few steps ends unconverged, the penalty not named);
 // 1E4 stalls (2.5e-2 / 4.2e-2 of the speed off after 2000 steps,
-// 4 / 9 nodes) and the stop names the cause and the ways out.
+// 4 / 9 nodes) and the stop (at the last step, or earlier where the
+// passes' rate shows they cannot end by it) names the cause and the ways
+// out.
 TEST(Segr2dDeck, InThePenaltyFormASqueezeStallsAtAStiffPenaltyAndTheStopSaysWhy) {
   for (int nodes : {9, 4})
     for (double penalt : {1e2, 1e4}) {
