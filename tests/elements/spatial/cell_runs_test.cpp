@@ -300,25 +300,16 @@ TEST_F(CellRun, TransientRunGoesThroughItsStepsAndEndsSteady) {
 // 1, the outer at rest, the ends slip planes; PENALT 1E4, MU 0.1, rho 1,
 // METOD 4, RELAXW 0.1, 600 steps.
 HexaDeck prism_annulus(int nr, int nt) {
-  const double H = 0.25, pi = std::acos(-1.0);
+  const double H = 0.25;
   HexaDeck d;
-  auto id = [&](int i, int j, int k) { return (k * nt + j % nt) * (nr + 1) + i + 1; };
-  for (int k = 0; k <= 1; ++k)
-    for (int j = 0; j < nt; ++j)
-      for (int i = 0; i <= nr; ++i) {
-        const double r = 1.0 + static_cast<double>(i) / nr, t = 2 * pi * j / nt;
-        d.own_nodes.push_back({r * std::cos(t), r * std::sin(t), H * k});
-      }
-  for (int j = 0; j < nt; ++j)
-    for (int i = 0; i < nr; ++i) {
-      const int w[8] = {id(i, j, 1), id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1),
-                        id(i, j, 0), id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0)};
-      for (std::array<int, 3> c : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-        std::sort(c.begin(), c.end(), [&](int a, int b) { return w[a] < w[b]; });
-        d.own_rows.push_back({w[c[0]], w[c[1]], w[c[2]], w[c[2]], w[c[0] + 4], w[c[1] + 4], w[c[2] + 4],
-                              w[c[2] + 4], 1});
-      }
+  test::annulus_mesh(d, nr, nt, H);
+  std::vector<std::vector<int>> prisms;
+  for (const auto& w : d.own_rows)
+    for (std::array<int, 3> c : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+      std::sort(c.begin(), c.end(), [&](int a, int b) { return w[a] < w[b]; });
+      prisms.push_back({w[c[0]], w[c[1]], w[c[2]], w[c[2]], w[c[0] + 4], w[c[1] + 4], w[c[2] + 4], w[c[2] + 4], 1});
     }
+  d.own_rows = prisms;
   d.visc = 0.1;
   d.dens = 1.0;
   d.penalt = 1e4;

@@ -711,6 +711,36 @@ TEST(Segr3dRun, AClosedBoxUnderGravityReachesTheHydrostaticState) {
   EXPECT_LT(u, 1e-3 * 6.0);
 }
 
+// The box of 2 x 2 x 2 bricks of 10-node cells in the mixed form at rho 2,
+// GZ -1.5, mu 0.5, EPSTR 1E-6 (METOD 1; `passes` makes it METOD 4 with
+// RELAXW 0.01 over 600 steps, printed every 10), its velocities fixed on
+// the walls x, y = 0, 1 and z = 0, and on the lid z = 1 those `lid` names.
+test::SpatialDeck gravity_box(const std::function<bool(int)>& lid,
+                              const std::function<bool(double, double, double)>& held) {
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.ipenal = 0;
+  d.penalt = 0.0;
+  d.material = 0;
+  d.epstr = 1e-6;
+  d.dens = 2.0;
+  d.visc = 0.5;
+  d.gz = -1.5;
+  d.fixed = [lid, held](double x, double y, double z, int k) {
+    const bool wall = test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
+                      test::near(z, 0.0);
+    if (k <= 3) return wall || (test::near(z, 1.0) && lid(k));
+    return k == 4 && held(x, y, z);
+  };
+  return d;
+}
+void passes(test::SpatialDeck& d) {
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.nprint = 10;
+  d.periods = {{600, 1.0}};
+}
+
 TEST(Segr3dRun, AClosedBoxWithSeveralHeldPressuresReachesTheCoupledState) {
   // 2 x 2 x 2 bricks of 10-node cells, every boundary velocity 0, rho 2,
   // GZ -1.5, mu 0.5, the pressure held at some of the top corners. Held at
@@ -733,27 +763,14 @@ TEST(Segr3dRun, AClosedBoxWithSeveralHeldPressuresReachesTheCoupledState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::SpatialDeck d;
-    d.kind = 10;
-    d.ipenal = 0;
-    d.penalt = 0.0;
-    d.material = 0;
-    d.epstr = 1e-6;
-    d.dens = 2.0;
-    d.visc = 0.5;
-    d.gz = -1.5;
     const auto held_at = [c](double x, double y, double z) -> const std::array<double, 3>* {
       if (z != 1.0) return nullptr;
       for (const auto& h : c.held)
         if (h[0] == x && h[1] == y) return &h;
       return nullptr;
     };
-    d.fixed = [held_at](double x, double y, double z, int k) {
-      if (k <= 3)
-        return test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
-               test::near(z, 0.0) || test::near(z, 1.0);
-      return k == 4 && held_at(x, y, z) != nullptr;
-    };
+    test::SpatialDeck d = gravity_box([](int) { return true; },
+                                      [held_at](double x, double y, double z) { return held_at(x, y, z) != nullptr; });
     d.value = [held_at](double x, double y, double z, int k) {
       const auto* h = k == 4 ? held_at(x, y, z) : nullptr;
       return h ? (*h)[2] : 0.0;
@@ -767,10 +784,7 @@ TEST(Segr3dRun, AClosedBoxWithSeveralHeldPressuresReachesTheCoupledState) {
     const Outcome coupled = run_deck(d);
     ASSERT_EQ(coupled.status, 0) << test::tail(coupled.console);
     const std::vector<double> ref = state();
-    d.metod = 4;
-    d.relaxw = 0.01;
-    d.nprint = 10;
-    d.periods = {{600, 1.0}};
+    passes(d);
     const Outcome seg = run_deck(d);
     ASSERT_EQ(seg.status, 0) << test::tail(seg.console);
     const std::vector<double> got = state();
@@ -809,22 +823,8 @@ TEST(Segr3dRun, AClosedBoxWithTractionRecordsOnItsSlipLidReachesTheCoupledState)
   // the pass does not see; on a closed flow they load only velocities along
   // the faces, which a uniform pressure does not reach. Left out, the passes
   // stalled as on any closed flow and the run ended with status 1.)
-  test::SpatialDeck d;
-  d.kind = 10;
-  d.ipenal = 0;
-  d.penalt = 0.0;
-  d.material = 0;
-  d.epstr = 1e-6;
-  d.dens = 2.0;
-  d.visc = 0.5;
-  d.gz = -1.5;
-  d.fixed = [](double x, double y, double z, int k) {
-    const bool wall = test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
-                      test::near(z, 0.0);
-    if (k <= 2) return wall;
-    if (k == 3) return wall || test::near(z, 1.0);
-    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
-  };
+  test::SpatialDeck d = gravity_box([](int k) { return k == 3; },
+                                    [](double x, double y, double z) { return x == 0.0 && y == 0.0 && z == 0.0; });
   int e = 0;
   for (const auto& c : d.cells()) {
     ++e;
@@ -839,10 +839,7 @@ TEST(Segr3dRun, AClosedBoxWithTractionRecordsOnItsSlipLidReachesTheCoupledState)
   ASSERT_EQ(coupled.status, 0) << test::tail(coupled.console);
   std::vector<double> ref;
   for (int n = 1; n <= d.np(); ++n) ref.push_back(test::node_value(n, 4));
-  d.metod = 4;
-  d.relaxw = 0.01;
-  d.nprint = 10;
-  d.periods = {{600, 1.0}};
+  passes(d);
   const Outcome seg = run_deck(d);
   ASSERT_EQ(seg.status, 0) << test::tail(seg.console);
   double u = 0.0, dp = 0.0, dp_exact = 0.0;
