@@ -208,8 +208,9 @@ void KONVER(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
 void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
             std::int32_t ISRPS, std::int32_t NDOF, double RELAXW, double SCALE,
-            double REFERENCE) {
+            double REFERENCE, PassTestNorms* NORMS) {
   const double W1 = 1.0 - RELAXW;
+  if (NORMS != nullptr) *NORMS = PassTestNorms{};
   double s0 = 0.0, s1 = 0.0;
   std::int64_t m = 0;
   for (std::int64_t n = 0; n < NP; ++n) {
@@ -232,6 +233,7 @@ void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_
   write_norms(false, ISRPS, ITER, n1, q);
   const double against = std::max(n0, REFERENCE * std::sqrt(static_cast<double>(m)));
   ICONV = n1 < EPS * against || n1 <= floor ? 1 : 0;
+  if (NORMS != nullptr) *NORMS = PassTestNorms{n1, std::max(EPS * against, floor)};
 }
 
 double node_velocity_reference(const double* GNODE, const std::int32_t* IDKOD, std::int32_t NP) {

@@ -119,9 +119,14 @@ double node_velocity_reference(const double* GNODE, const std::int32_t* IDKOD, s
 // or a pressure that is zero in the answer is judged against the flow);
 // ICONV = 1 when the ratio is below EPS, or when the change is zero on the
 // scale (so a zero state passes only when the new values are zero too).
+// NORMS, when given, receives the change and the largest change the test
+// accepts (both 0 for a kind that is zero on its scale).
+struct PassTestNorms {
+  double change = 0.0, accepted = 0.0;
+};
 void KONVTO(const double* V0, const double* V1, std::int32_t& ICONV, std::int32_t K,
             const std::int32_t* ID, std::int32_t ITER, std::int32_t NP, double EPS,
             std::int32_t ISRPS, std::int32_t NDOF, double RELAXW, double SCALE,
-            double REFERENCE = 0.0);
+            double REFERENCE = 0.0, PassTestNorms* NORMS = nullptr);
 
 }  // namespace golt

@@ -36,10 +36,10 @@
 // one), one coupled iteration from that state must pass the coupled test.
 // The passes carry no continuity equation, so a balanced pass test alone
 // does not mean the flow is solved. A last step without that ends the run
-// with the non-convergence message and status 1. On a closed flow whose
-// level one prescribed pressure fixes, the pressure pass takes that node
-// too and is shifted back to its level (segregated_level.hpp), and the
-// check judges the velocities against what the pressure range drives. In
+// with the non-convergence message and status 1. On a closed flow with
+// held pressures, the pressure pass takes the held nodes too, under one
+// equation, and shifts the free pressures back by their correction
+// (segregated_level.hpp), and the check judges the velocities against what the pressure range drives. In
 // the penalty form the check judges the recovered pressure, PENALT div u,
 // as well: the velocity passes meet their test with velocities below their
 // floor whose divergence, times PENALT, is still off (a closed box at rest
@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -295,19 +296,77 @@ void keep_unseen_step_start(StepContext& s, IterationState& it, const FamilyServ
 // and 9; a Couette channel stalls at 1E4); above PENALT 1E2 the stop names
 // it and the ways out.
 constexpr double PLANE_PASSES_CONVERGE_TO_PENALT = 1.0e2;
+std::string plane_penalty_note(const StepContext& s) {
+  if (s.ic->NETIP != 2 || !(s.rc->PENALT > PLANE_PASSES_CONVERGE_TO_PENALT)) return {};
+  return "; IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME AGAINST THE PENALTY "
+         "TERM THAT COUPLES THE COMPONENTS, WHICH STALLS THEM AT A STIFF PENALT (MEASURED: 1E2 CONVERGES, 1E3 "
+         "AND ABOVE STALL): SOLVE WITH METOD=1, OR WITH 9-NODE ELEMENTS IN THE MIXED FORM (PENALT BLANK, "
+         "IPENAL=0)";
+}
 [[noreturn]] void segregated_not_converged(const StepContext& s, const std::string& why) {
   std::string text = "*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP " +
                      std::to_string(s.ic->KKORAK) + "): " + why;
-  if (s.ic->NETIP == 2 && s.rc->PENALT > PLANE_PASSES_CONVERGE_TO_PENALT)
-    text += "; IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME AGAINST THE PENALTY "
-            "TERM THAT COUPLES THE COMPONENTS, WHICH STALLS THEM AT A STIFF PENALT (MEASURED: 1E2 CONVERGES, 1E3 "
-            "AND ABOVE STALL): SOLVE WITH METOD=1, OR WITH 9-NODE ELEMENTS IN THE MIXED FORM (PENALT BLANK, "
-            "IPENAL=0)";
+  text += plane_penalty_note(s);
   // A step is one round of passes, so a run of few steps stops here long
   // before the state is steady, whatever its tolerances.
   text += "; EACH STEP IS ONE ROUND OF PASSES: GIVE THE RUN MORE STEPS (A STEADY RUN STOPS AT THE FIRST PRINTED "
           "STEP THAT IS STEADY), OR SOLVE WITH METOD=1";
   fatal(text);
+}
+
+// A steady run whose passes converge, but too slowly to end by its last
+// step, is stopped at a printed step with the rate and the steps it needs,
+// not at its last step. The passes converge linearly: the pass test's
+// change over what it accepts (EXCESS) falls by a factor q a step, and the
+// state is off the coupled one by about q / (1 - q) times the change of a
+// step, so that the check passes once EXCESS q^n / (1 - q) is below 1. The
+// rate is taken over the last two spans of W = max(NPRINT, 10) steps, both
+// falling and alike within a factor 2 in their logarithm, the faster one
+// taken; the stop needs that the faster rate need more than 1.5 times the
+// steps left. (Measured on a closed annulus of prism rows, 4 x
+// 64 x 1 bricks, PENALT 1E4, RELAXW 0.1: q = 0.986 a step from step 50 on,
+// whatever PENALT (1E2: 0.980) and density (0, 1); about 900 steps needed,
+// where the 2 x 16 annulus ends at step 70 and the 4 x 32 at step 230. The
+// run of 600 steps ended at its last with status 1.)
+constexpr int RATE_SPAN_MIN = 10;
+constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5, RELAXW_SLOW = 0.5;
+void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
+  static std::vector<double> history;  // the pass test's change at the printed steps, by step
+  static const std::int32_t* mesh = nullptr;
+  const std::int32_t K = s.ic->KKORAK;
+  if (K <= 1 || mesh != s.NEL) history.clear(), mesh = s.NEL;
+  if (history.size() < static_cast<std::size_t>(K) + 1) history.resize(static_cast<std::size_t>(K) + 1, 0.0);
+  history[K] = norms.change;
+  const int W = std::max<int>(ANCTRL.NPRINT, RATE_SPAN_MIN);
+  if (K <= 2 * W || !(norms.accepted > 0.0) || !(norms.change > norms.accepted)) return;
+  const double e0 = history[K - 2 * W], e1 = history[K - W];
+  if (!(e0 > 0.0 && e1 > 0.0)) return;
+  const double l1 = std::log(e1 / e0) / W, l2 = std::log(norms.change / e1) / W;  // log q of each span
+  if (!(l1 < 0.0 && l2 < 0.0) || std::min(l1, l2) < RATE_AGREE * std::max(l1, l2)) return;
+  const double lq = std::min(l1, l2), q = std::exp(lq);
+  const double needed = std::log(norms.change / norms.accepted / (1.0 - q)) / -lq;
+  std::int64_t total = 0;
+  for (std::int32_t i = 1; i <= s.ic->NPER; ++i) total += s.NKORP[i - 1];
+  const double left = static_cast<double>(total - K);
+  if (needed <= STEPS_MARGIN * left) return;
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: AT STEP %d THEIR CHANGE FALLS BY A FACTOR "
+                "%.4f A STEP, AND THE STATE NEEDS ABOUT %.0f STEPS MORE TO REACH EPSTR, WHERE %.0f ARE LEFT",
+                K, q, needed, left);
+  std::string why = text + plane_penalty_note(s);
+  // The relaxed update keeps RELAXW of the old values (0.999 when blank).
+  if (SEGPAR.RELAXW >= RELAXW_SLOW) {
+    std::snprintf(text, sizeof text, "; EACH UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES: A SMALLER RELAXW", SEGPAR.RELAXW);
+    why += text;
+  }
+  // The segregated cell loop's rows (prisms and tetrahedra) have no
+  // coupled loop.
+  const bool cells = s.ic->NETIP == 3 && (s.ic->NDIM == 6 || s.ic->NDIM == 8);
+  why += cells ? ": GIVE THE RUN MORE STEPS, OR SOLVE THE FLOW WITH A COUPLED METHOD (PRISM ROWS HAVE NONE: "
+                 "8-NODE HEXAHEDRA UNDER METOD=1, OR 10-NODE TETRAHEDRA IN THE MIXED FORM)"
+               : ": GIVE THE RUN MORE STEPS, OR SOLVE WITH METOD=1";
+  fatal(why);
 }
 
 }  // namespace
@@ -384,21 +443,25 @@ void ITERDR(StepContext& s) {
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
   advance_step_models(s, DT);
 
-  // A closed flow whose level one prescribed pressure fixes: its pressure
-  // passes take that node too and are shifted back to its level
-  // (segregated_level.hpp).
+  // A closed flow with held pressures: its pressure passes take the held
+  // nodes too, under one equation, and shift the free pressures back by
+  // their correction (segregated_level.hpp).
   // The mesh and the codes hold for the run, so the search (a face index
   // of the whole mesh) is made at its first step only.
   static struct {
     const std::int32_t* NEL = nullptr;
-    std::int32_t NET = 0, NP = 0, node = 0;
-  } level;
-  if (K <= 1 || level.NEL != s.NEL || level.NET != ic.NET || level.NP != NP)
-    level = {s.NEL, ic.NET, NP, ANCTRL.METOD == 4 ? closed_flow_level_node(s) : 0};
-  const std::int32_t level_node = level.node;
+    std::int32_t NET = 0, NP = 0;
+    std::vector<std::int32_t> nodes;
+  } held;
+  if (K <= 1 || held.NEL != s.NEL || held.NET != ic.NET || held.NP != NP) {
+    held.NEL = s.NEL, held.NET = ic.NET, held.NP = NP;
+    held.nodes = ANCTRL.METOD == 4 ? closed_flow_held_nodes(s) : std::vector<std::int32_t>{};
+  }
+  const std::vector<std::int32_t>& held_nodes = held.nodes;
+  const bool closed = !held_nodes.empty();
   const auto number_this_pass = [&] {
     number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
-    if (it.IPCODE == 0) number_level_node(s.ID, level_node, it.NEQ);
+    if (it.IPCODE == 0) number_held_group(s.ID, held_nodes, it.NEQ);
     rebuild_profile(s, it);
   };
   if (ANCTRL.METOD == 4) {
@@ -414,6 +477,7 @@ void ITERDR(StepContext& s) {
 
   std::int32_t pass_flag = 0;
   bool velocity_test = false;  // the pass test from the velocity passes
+  PassTestNorms step_norms;    // the pass test's change and what it accepts
   bool renumbered = false;  // numbering changed since the last factorisation
   DivergenceWatch divergence;
   it.ITER = 0;
@@ -437,15 +501,15 @@ void ITERDR(StepContext& s) {
     if (entry.run) entry.run(s, it);
 
     if (!entry.solves_itself) {
-      if (ANCTRL.METOD == 4 && it.IPCODE == 0 && level_node != 0) take_net_flux_at_level(s.R, s.ID, level_node, it.continuity_sum);
+      const bool held_pass = ANCTRL.METOD == 4 && it.IPCODE == 0 && closed;
+      if (held_pass) take_net_flux_at_held_group(s.R, s.ID, held_nodes, it.continuity_sum);
       solve_system(s, it, reuse_factors);
       renumbered = false;
+      if (held_pass) shift_to_held_level(s.R, s.ID, NP, held_nodes);
       if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
       // A relaxed pass solves for new values: UEQV keeps the state before
       // the pass, which the pass test compares them with.
       const bool relaxed = ANCTRL.METOD == 4;
-      if (relaxed && it.IPCODE == 0 && level_node != 0)
-        shift_to_level(s.R, s.ID, NP, level_node, gnode_at(s.GNODE, 2, 4, level_node));
       if (!relaxed) add_increment(s, it);
       if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
       else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
@@ -466,16 +530,22 @@ void ITERDR(StepContext& s) {
         // prescribed keeps the pressure pass's test: its every printed step
         // goes to the coupled check.)
         velocity_test = it.NEQ == 0 && rc.PENALT >= 1.0;
+        step_norms = PassTestNorms{};
         if (velocity_test)
           pass_flag = 1;
         else
           KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
                  SEGPAR.RELAXW, scales.of(4),
-                 scales.pressure_of_velocity(node_velocity_reference(s.GNODE, s.IDKOD, NP)));
+                 scales.pressure_of_velocity(node_velocity_reference(s.GNODE, s.IDKOD, NP)), &step_norms);
       } else if (velocity_test) {
         std::int32_t held = 0;
+        PassTestNorms norms;
         KONVTO(s.TT1, s.R, held, it.IPCODE, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-               SEGPAR.RELAXW, scales.of(it.IPCODE), node_velocity_reference(s.GNODE, s.IDKOD, NP));
+               SEGPAR.RELAXW, scales.of(it.IPCODE), node_velocity_reference(s.GNODE, s.IDKOD, NP), &norms);
+        // The pass furthest from its test speaks for the step.
+        if (norms.accepted > 0.0 && (step_norms.accepted <= 0.0 ||
+                                     norms.change / norms.accepted > step_norms.change / step_norms.accepted))
+          step_norms = norms;
         if (held == 0) pass_flag = 0;
       }
       if (it.IPASS >= it.NPASS) {
@@ -516,7 +586,7 @@ void ITERDR(StepContext& s) {
   const bool last = last_step_of_run(s);
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
-    if (coupled_check(s, it, scales, level_node != 0, failed)) {
+    if (coupled_check(s, it, scales, closed, failed)) {
       if (rc.PENALT > 1.0) warn_of_pressure_mode(s);
       ENDANA(ic.IIZLAZ);
     }
@@ -526,6 +596,7 @@ void ITERDR(StepContext& s) {
   } else if (last) {
     segregated_not_converged(s, "THE PASS TEST FAILS");
   }
+  if (printed && ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, step_norms);
 }
 
 }  // namespace golt

@@ -88,7 +88,7 @@ struct IterationState {
   std::int32_t upwind = 0;           // no loop applies the upwind weighting
   // The sum of the continuity residuals G^T U over the numbered pressures of
   // a segregated pressure pass, written by its loop: the discrete net flux
-  // through the walls, which the level node's equation takes (see
+  // through the walls, which the held group's equation takes (see
   // segregated_level.hpp).
   double continuity_sum = 0.0;
 };

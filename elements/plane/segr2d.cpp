@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "driver/common_records.hpp"
+#include "driver/segregated_level.hpp"
 #include "driver/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
@@ -277,7 +278,8 @@ void SEGR2D(StepContext& s, IterationState& it) {
         for (int j = 0; j < N; ++j) fp += Dx[j * 4 + k] * uc[j] + Dy[j * 4 + k] * vc[j];
         if (ev.LM[plane::row_p(N, k)] != 0) continuity_sum += fp;
         for (int l = 0; l < 4; ++l)
-          if (ev.LM[plane::row_p(N, l)] != 0) fp += S(plane::row_p(N, k), plane::row_p(N, l)) * pc[l];
+          if (ev.LM[plane::row_p(N, l)] != 0)
+            fp += S(plane::row_p(N, k), plane::row_p(N, l)) * pass_pressure(s.IDKOD, ev.node[l], pc[l]);
         F[plane::row_p(N, k)] = fp;
       }
 

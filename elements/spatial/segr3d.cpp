@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/common_records.hpp"
+#include "driver/segregated_level.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
@@ -77,6 +78,8 @@ struct Element {
   double UC[NVEC], UO[NVEC], F[NVEC];
   std::int32_t LM[NVEC];
   std::int32_t node[MAXN];
+  std::int32_t pnode[MAXN];  // the node of each pressure slot
+  const std::int32_t* IDKOD = nullptr;
   double D[3][MAXN];  // row sums
   double continuity_sum = 0.0;  // G^T U over the numbered pressures, pressure pass
   tetra::Body body;
@@ -134,7 +137,7 @@ struct Element {
           for (int j = 0; j < n; ++j) fp += body.G(c)[ix(j, k)] * UC[L.vel(c, j)];
         if (LM[L.p(k)] != 0) continuity_sum += fp;
         for (int l = 0; l < np; ++l)
-          if (LM[L.p(l)] != 0) fp += S(L.p(k), L.p(l)) * UC[L.p(l)];
+          if (LM[L.p(l)] != 0) fp += S(L.p(k), L.p(l)) * pass_pressure(IDKOD, pnode[l], UC[L.p(l)]);
         F[L.p(k)] = fp;
       }
       return;
@@ -188,6 +191,8 @@ void form_element(const StepContext& s, const Form& f, Element& el, const loop::
   g.node = el.node;
   for (int k = 0; k < 3; ++k) g.coord[k] = el.X + TET_MAXNOD * k;
   loop::gather(s, el.L, row, pnodes, g);
+  std::copy_n(pnodes, f.NPRES, el.pnode);
+  el.IDKOD = s.IDKOD;
   tetra::Element te;
   te.e = e;
   te.row = row;

@@ -96,7 +96,8 @@ constexpr double RHO = 0.8;
 // the pressure, the wall shear and the wall force are held to the same share
 // of their scales. `refused` is the message of a deck refused by design;
 // `stalls` marks a run whose segregated passes reach their last step
-// unconverged, which must end with status 1 and say so;
+// unconverged, which must end with status 1 and say so (at that step, or
+// earlier where their rate shows that they cannot end by it);
 // `warning` a warning the deck gets by design; `fault` names the fault a
 // row still meets: the row is run by the DISABLED_ test only, until the
 // fault is mended.
@@ -732,7 +733,11 @@ void check_row(const Row& r) {
   }
   if (r.stalls) {
     EXPECT_EQ(o.status, 1) << test::tail(o.console);
-    EXPECT_NE(o.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 60)"), std::string::npos)
+    // At its last step, or earlier where the passes' rate shows that they
+    // cannot end by it.
+    EXPECT_TRUE(o.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 60)") !=
+                    std::string::npos ||
+                o.console.find("*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP") != std::string::npos)
         << test::tail(o.console);
     // Plane passes in the penalty form: the stop names the penalty coupling.
     EXPECT_EQ(o.console.find("IN THE PENALTY FORM THE PLANE PASSES SOLVE ONE VELOCITY COMPONENT AT A TIME") !=

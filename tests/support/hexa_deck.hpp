@@ -326,4 +326,24 @@ inline std::vector<std::vector<int>> prism_rows(
   return out;
 }
 
+// The full annulus 1 < r < 2, 0 < z < H, of nr x nt x 1 bricks as the own
+// mesh of `d` (node (i, j, k) at r = 1 + i / nr, theta = 2 pi j / nt,
+// z = H k), in 8-node brick rows of material 1.
+inline void annulus_mesh(HexaDeck& d, int nr, int nt, double H) {
+  const double pi = std::acos(-1.0);
+  auto id = [&](int i, int j, int k) { return (k * nt + j % nt) * (nr + 1) + i + 1; };
+  d.own_nodes.clear();
+  d.own_rows.clear();
+  for (int k = 0; k <= 1; ++k)
+    for (int j = 0; j < nt; ++j)
+      for (int i = 0; i <= nr; ++i) {
+        const double r = 1.0 + static_cast<double>(i) / nr, t = 2 * pi * j / nt;
+        d.own_nodes.push_back({r * std::cos(t), r * std::sin(t), H * k});
+      }
+  for (int j = 0; j < nt; ++j)
+    for (int i = 0; i < nr; ++i)
+      d.own_rows.push_back({id(i, j, 1), id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1), id(i, j, 0),
+                            id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), 1});
+}
+
 }  // namespace golt::test

@@ -348,8 +348,11 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
     d.periods = {{100, 1.0}};
     const DeckRun blank = run_deck(d);
     EXPECT_EQ(blank.status, 1);
-    EXPECT_NE(blank.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE BY THE LAST STEP (STEP 100)"),
-              std::string::npos);
+    // RELAXW blank keeps 0.999 of the old values: the passes' rate shows
+    // early that they cannot end by step 100.
+    EXPECT_NE(blank.console.find("*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP"), std::string::npos)
+        << test::tail(blank.console);
+    EXPECT_NE(blank.console.find("EACH UPDATE KEEPS RELAXW = 0.999 OF THE OLD VALUES"), std::string::npos);
     EXPECT_EQ(blank.console.find(PENALTY_STALL), std::string::npos);
     d.relaxw = 0.01;
     d.periods = {{2000, 1.0}};
@@ -408,12 +411,61 @@ TEST(Segr2dDeck, AClosedCavityReachesTheCoupledState) {
   EXPECT_LT(dp, 1e-4 * p_range);  // no offset of the free pressures
 }
 
+// Closed flows with the pressure held at more than one node: a box at rest
+// under gravity (rho 2, GY -1.5, mu 0.5, 4 x 4 9-node elements), held at
+// its two top corners at the hydrostatic 0, and the cavity at Re 10 held at
+// both bottom corners at 0 (the coupled solution then carries a flux
+// between them). The passes end at the coupled state of METOD 1. (They had
+// left the held nodes out of the pressure pass, whose correction of the
+// uniform part of the free pressures went only through the held nodes'
+// neighbours: both runs ended with status 1 after their 400 steps.)
+TEST(Segr2dDeck, AClosedFlowWithSeveralHeldPressuresReachesTheCoupledState) {
+  for (const bool cavity : {false, true}) {
+    SCOPED_TRACE(cavity ? "cavity" : "box under gravity");
+    test::PlaneDeck d = cavity ? test::lid_driven_cavity(9, 8, 1.0, 0.1) : test::lid_driven_cavity(9, 4, 0.0, 0.5);
+    d.epstr = 1e-6;
+    if (!cavity) d.dens = 2.0, d.gy = -1.5;
+    const double held_y = cavity ? 0.0 : 1.0;
+    d.fixed = [held_y](double x, double y, int k) {
+      if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+      return k == 4 && y == held_y && (x == 0.0 || x == 1.0);
+    };
+    ASSERT_EQ(run_deck(d).status, 0);
+    std::vector<double> ref;
+    for (int n = 1; n <= d.np(); ++n)
+      for (int k : {1, 2, 4}) ref.push_back(test::node_value(n, k));
+    d.metod = 4;
+    d.relaxw = 0.01;
+    d.nprint = 5;
+    d.periods = {{400, 1.0}};
+    const DeckRun r = run_deck(d);
+    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    double du = 0.0, dp = 0.0, dp_exact = 0.0, p_range = 0.0;
+    for (int j = 0; j < d.my(); ++j)
+      for (int i = 0; i < d.mx(); ++i) {
+        const int n = d.node(i, j);
+        du = std::max({du, std::fabs(test::node_value(n, 1) - ref[3 * (n - 1)]),
+                       std::fabs(test::node_value(n, 2) - ref[3 * (n - 1) + 1])});
+        if (i % 2 != 0 || j % 2 != 0) continue;  // the corner nodes carry the pressure
+        dp = std::max(dp, std::fabs(test::node_value(n, 4) - ref[3 * (n - 1) + 2]));
+        dp_exact = std::max(dp_exact, std::fabs(ref[3 * (n - 1) + 2] - 3.0 * (1.0 - d.y(j))));
+        p_range = std::max(p_range, std::fabs(ref[3 * (n - 1) + 2]));
+      }
+    if (!cavity) EXPECT_LT(dp_exact, 1e-6 * 3.0);  // the coupled solution is p = rho g (1 - y)
+    EXPECT_GT(p_range, 1.0);
+    EXPECT_LT(du, 1e-4);  // the lid speed 1; the speed the head 3 drives
+    EXPECT_LT(dp, 1e-4 * p_range);
+  }
+}
+
 // The penalty form has no pressure pass: its velocity passes, one
 // component at a time, meet the penalty term that couples the components.
 // On the squeeze flow PENALT 1E2 comes to the coupled state of its own
 // penalty (and in too few steps ends unconverged, the penalty not named);
 // 1E4 stalls (2.5e-2 / 4.2e-2 of the speed off after 2000 steps,
-// 4 / 9 nodes) and the stop names the cause and the ways out.
+// 4 / 9 nodes) and the stop (at the last step, or earlier where the
+// passes' rate shows they cannot end by it) names the cause and the ways
+// out.
 TEST(Segr2dDeck, InThePenaltyFormASqueezeStallsAtAStiffPenaltyAndTheStopSaysWhy) {
   for (int nodes : {9, 4})
     for (double penalt : {1e2, 1e4}) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,80 @@ TEST_F(CellRun, TransientRunGoesThroughItsStepsAndEndsSteady) {
   ASSERT_EQ(loose.status, 0) << test::tail(loose.console);
   EXPECT_LT(last_step(loose), last_step(early));
   for (int k = 0; k <= d.nz; ++k) EXPECT_NEAR(loose.u[0][d.node(1, 1, k) - 1], d.z(k) / d.Lz, 1e-3);
+}
+
+// The closed annulus 1 < r < 2, 0.25 high, of nr x nt x 1 bricks cut into
+// prism rows (8-node rows, collapsed), its inner cylinder turning at speed
+// 1, the outer at rest, the ends slip planes; PENALT 1E4, MU 0.1, rho 1,
+// METOD 4, RELAXW 0.1, 600 steps.
+HexaDeck prism_annulus(int nr, int nt) {
+  const double H = 0.25;
+  HexaDeck d;
+  test::annulus_mesh(d, nr, nt, H);
+  std::vector<std::vector<int>> prisms;
+  for (const auto& w : d.own_rows)
+    for (std::array<int, 3> c : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+      std::sort(c.begin(), c.end(), [&](int a, int b) { return w[a] < w[b]; });
+      prisms.push_back({w[c[0]], w[c[1]], w[c[2]], w[c[2]], w[c[0] + 4], w[c[1] + 4], w[c[2] + 4], w[c[2] + 4], 1});
+    }
+  d.own_rows = prisms;
+  d.visc = 0.1;
+  d.dens = 1.0;
+  d.penalt = 1e4;
+  d.metod = 4;
+  d.relaxw = 0.1;
+  d.epstr = 1e-6;
+  d.nprint = 10;
+  d.periods = {{600, 1.0}};
+  auto wall = [](double x, double y) {
+    const double r = std::hypot(x, y);
+    return r < 1 + 1e-9 || r > 2 - 1e-9;
+  };
+  d.fixed = [=](double x, double y, double z, int q) {
+    return (q <= 3 && wall(x, y)) || (q == 3 && (z < 1e-12 || z > H - 1e-12));
+  };
+  d.value = [=](double x, double y, double, int q) {
+    const double r = std::hypot(x, y);
+    if (q > 2 || !wall(x, y) || r > 1.5) return 0.0;
+    return q == 1 ? -y / r : x / r;
+  };
+  return d;
+}
+
+// The passes converge linearly, at a rate the mesh sets: the annulus of 2 x
+// 16 bricks ends at step 70, that of 4 x 64 needs about 1010 steps (its
+// change falls by 0.986 a step, whatever PENALT, 1E2 0.980, and density, 0
+// or 1). Its run of 600 steps had ended at its last step with status 1; it
+// now stops within its first 100 steps, naming the rate, the steps needed
+// and those left. The coarse annulus ends as before, quietly.
+TEST(CellRunRate, PassesTooSlowForTheStepsLeftStopEarlyAndSayWhy) {
+  for (const int nt : {16, 64}) {
+    SCOPED_TRACE(nt);
+    const HexaDeck d = prism_annulus(nt == 16 ? 2 : 4, nt);
+    test::TempDir dir;
+    test::write_file(dir / "annulus.dat", d.text());
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process("annulus.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    const std::string stop = "THE SEGREGATED PASSES CANNOT END BY THE LAST STEP";
+    if (nt == 16) {
+      EXPECT_EQ(status, 0) << test::tail(console);
+      EXPECT_EQ(console.find(stop), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    const std::size_t at = console.find(stop);
+    ASSERT_NE(at, std::string::npos) << test::tail(console);
+    EXPECT_EQ(console.find(step_line(100)), std::string::npos);  // early, not at step 600
+    int K = 0, more = 0, left = 0;
+    double q = 0.0;
+    ASSERT_EQ(std::sscanf(console.c_str() + at, "THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: AT STEP %d THEIR "
+                          "CHANGE FALLS BY A FACTOR %lf A STEP, AND THE STATE NEEDS ABOUT %d STEPS MORE TO REACH "
+                          "EPSTR, WHERE %d ARE LEFT", &K, &q, &more, &left), 4);
+    EXPECT_NEAR(q, 0.986, 0.002);
+    EXPECT_EQ(left, 600 - K);
+    EXPECT_NEAR(K + more, 1010, 150);  // the steps the run of 1500 took
+  }
 }
 
 }  // namespace

@@ -199,20 +199,9 @@ TEST_F(Elal3dDeck, WallForcesAreTheReactionOfTheLoads) {
 // wo (u = -s y / r, v = s x / r), MU 0.1, rho 1, PENALT 1E6, steady, IALE =
 // 2 on a mesh at rest.
 HexaDeck turning_annulus(double wi, double wo) {
-  const int nr = 4, nt = 64;
-  const double H = 0.25, pi = std::acos(-1.0);
+  const double H = 0.25;
   HexaDeck d;
-  auto id = [&](int i, int j, int k) { return (k * nt + j % nt) * (nr + 1) + i + 1; };
-  for (int k = 0; k <= 1; ++k)
-    for (int j = 0; j < nt; ++j)
-      for (int i = 0; i <= nr; ++i) {
-        const double r = 1.0 + static_cast<double>(i) / nr, t = 2 * pi * j / nt;
-        d.own_nodes.push_back({r * std::cos(t), r * std::sin(t), H * k});
-      }
-  for (int j = 0; j < nt; ++j)
-    for (int i = 0; i < nr; ++i)
-      d.own_rows.push_back({id(i, j, 1), id(i + 1, j, 1), id(i + 1, j + 1, 1), id(i, j + 1, 1), id(i, j, 0),
-                            id(i + 1, j, 0), id(i + 1, j + 1, 0), id(i, j + 1, 0), 1});
+  test::annulus_mesh(d, 4, 64, H);
   d.iale = 2;
   d.visc = 0.1;
   d.dens = 1.0;

@@ -711,6 +711,150 @@ TEST(Segr3dRun, AClosedBoxUnderGravityReachesTheHydrostaticState) {
   EXPECT_LT(u, 1e-3 * 6.0);
 }
 
+// The box of 2 x 2 x 2 bricks of 10-node cells in the mixed form at rho 2,
+// GZ -1.5, mu 0.5, EPSTR 1E-6 (METOD 1; `passes` makes it METOD 4 with
+// RELAXW 0.01 over 600 steps, printed every 10), its velocities fixed on
+// the walls x, y = 0, 1 and z = 0, and on the lid z = 1 those `lid` names.
+test::SpatialDeck gravity_box(const std::function<bool(int)>& lid,
+                              const std::function<bool(double, double, double)>& held) {
+  test::SpatialDeck d;
+  d.kind = 10;
+  d.ipenal = 0;
+  d.penalt = 0.0;
+  d.material = 0;
+  d.epstr = 1e-6;
+  d.dens = 2.0;
+  d.visc = 0.5;
+  d.gz = -1.5;
+  d.fixed = [lid, held](double x, double y, double z, int k) {
+    const bool wall = test::near(x, 0.0) || test::near(x, 1.0) || test::near(y, 0.0) || test::near(y, 1.0) ||
+                      test::near(z, 0.0);
+    if (k <= 3) return wall || (test::near(z, 1.0) && lid(k));
+    return k == 4 && held(x, y, z);
+  };
+  return d;
+}
+void passes(test::SpatialDeck& d) {
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.nprint = 10;
+  d.periods = {{600, 1.0}};
+}
+
+TEST(Segr3dRun, AClosedBoxWithSeveralHeldPressuresReachesTheCoupledState) {
+  // 2 x 2 x 2 bricks of 10-node cells, every boundary velocity 0, rho 2,
+  // GZ -1.5, mu 0.5, the pressure held at some of the top corners. Held at
+  // the hydrostatic p = rho g (1 - z) = 0 there (two corners, three), the
+  // fluid comes to rest with p = 3 (1 - z); held at values that are not
+  // hydrostatic, the coupled solution carries the flow between them, and
+  // the passes end at that state of METOD 1. (With two held pressures the
+  // uniform part of the free pressures was corrected only through the held
+  // nodes' neighbours: the free pressures sat 0.35 below their head after
+  // 600 steps, the velocities 3E-3 from rest, and the run ended with status
+  // 1, "THE PASS TEST FAILS".)
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 3>> held;  // (x, y, p) at z = 1
+  };
+  const std::vector<Case> cases = {
+      {"two corners, hydrostatic", {{0, 0, 0.0}, {1, 1, 0.0}}},
+      {"three corners, hydrostatic", {{0, 0, 0.0}, {1, 0, 0.0}, {0, 1, 0.0}}},
+      {"two corners, 0 and 0.3", {{0, 0, 0.0}, {1, 1, 0.3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto held_at = [c](double x, double y, double z) -> const std::array<double, 3>* {
+      if (z != 1.0) return nullptr;
+      for (const auto& h : c.held)
+        if (h[0] == x && h[1] == y) return &h;
+      return nullptr;
+    };
+    test::SpatialDeck d = gravity_box([](int) { return true; },
+                                      [held_at](double x, double y, double z) { return held_at(x, y, z) != nullptr; });
+    d.value = [held_at](double x, double y, double z, int k) {
+      const auto* h = k == 4 ? held_at(x, y, z) : nullptr;
+      return h ? (*h)[2] : 0.0;
+    };
+    auto state = [&] {
+      std::vector<double> v;
+      for (int n = 1; n <= d.np(); ++n)
+        for (int k = 1; k <= 4; ++k) v.push_back(test::node_value(n, k));
+      return v;
+    };
+    const Outcome coupled = run_deck(d);
+    ASSERT_EQ(coupled.status, 0) << test::tail(coupled.console);
+    const std::vector<double> ref = state();
+    passes(d);
+    const Outcome seg = run_deck(d);
+    ASSERT_EQ(seg.status, 0) << test::tail(seg.console);
+    const std::vector<double> got = state();
+    const bool hydrostatic = c.held.back()[2] == 0.0;
+    double du = 0.0, dp = 0.0, u_ref = 0.0, dp_exact = 0.0;
+    for (int n = 1; n <= d.np(); ++n) {
+      const std::size_t at = 4 * static_cast<std::size_t>(n - 1);
+      for (int k = 0; k < 3; ++k) {
+        du = std::max(du, std::fabs(got[at + k] - ref[at + k]));
+        u_ref = std::max(u_ref, std::fabs(ref[at + k]));
+      }
+      if (!d.pressure_node(n)) continue;
+      dp = std::max(dp, std::fabs(got[at + 3] - ref[at + 3]));
+      const double z = d.z((n - 1) / (d.gx_points() * d.gy_points()));
+      dp_exact = std::max(dp_exact, std::fabs(ref[at + 3] - 3.0 * (1.0 - z)));
+    }
+    if (hydrostatic) {
+      EXPECT_LT(dp_exact, 1e-10);  // the coupled solution is the exact one
+      EXPECT_LT(u_ref, 1e-12);
+    } else {
+      EXPECT_GT(u_ref, 1e-3);  // the held values drive a flow
+    }
+    // On the head 3 and the velocity it would drive.
+    EXPECT_LT(dp, 1e-4 * 3.0);
+    EXPECT_LT(du, 1e-4 * std::max(u_ref, 0.1));
+  }
+}
+
+TEST(Segr3dRun, AClosedBoxWithTractionRecordsOnItsSlipLidReachesTheCoupledState) {
+  // 2 x 2 x 2 bricks of 10-node cells, rho 2, GZ -1.5, mu 0.5; the walls
+  // at rest, the lid z = 1 a slip plane (w = 0) whose faces carry surface
+  // traction records, the pressure held at the origin: the fluid comes to
+  // rest with p = -3 z about the held corner, as METOD 1 gives it. (A deck
+  // with traction records was kept out of the pressure pass that takes the
+  // held node, the records being thought to load the faces with a pressure
+  // the pass does not see; on a closed flow they load only velocities along
+  // the faces, which a uniform pressure does not reach. Left out, the passes
+  // stalled as on any closed flow and the run ended with status 1.)
+  test::SpatialDeck d = gravity_box([](int k) { return k == 3; },
+                                    [](double x, double y, double z) { return x == 0.0 && y == 0.0 && z == 0.0; });
+  int e = 0;
+  for (const auto& c : d.cells()) {
+    ++e;
+    std::array<int, 8> rec{e, 0, 0, 0, 0, 1, 1, 1};
+    int top = 0;
+    for (int j = 0; j < 4; ++j)
+      if (test::near(c.c[j][2], 1.0)) rec[1 + top++] = c.n[j];
+    if (top == 3) d.tractions.push_back(rec);
+  }
+  ASSERT_EQ(d.tractions.size(), 8u);
+  const Outcome coupled = run_deck(d);
+  ASSERT_EQ(coupled.status, 0) << test::tail(coupled.console);
+  std::vector<double> ref;
+  for (int n = 1; n <= d.np(); ++n) ref.push_back(test::node_value(n, 4));
+  passes(d);
+  const Outcome seg = run_deck(d);
+  ASSERT_EQ(seg.status, 0) << test::tail(seg.console);
+  double u = 0.0, dp = 0.0, dp_exact = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    for (int k = 1; k <= 3; ++k) u = std::max(u, std::fabs(test::node_value(n, k)));
+    if (!d.pressure_node(n)) continue;
+    const double z = d.z((n - 1) / (d.gx_points() * d.gy_points()));
+    dp = std::max(dp, std::fabs(test::node_value(n, 4) - ref[n - 1]));
+    dp_exact = std::max(dp_exact, std::fabs(ref[n - 1] + 3.0 * z));
+  }
+  EXPECT_LT(dp_exact, 1e-10);
+  EXPECT_LT(dp, 1e-4 * 3.0);
+  EXPECT_LT(u, 1e-4 * 3.0);
+}
+
 TEST(Segr3dRun, AClosedHalfAnnulusWithATurningWallReachesTheCoupledState) {
   // 10-node cells on the half annulus 1 < r < 2, 0 < theta < pi, 0 < z <
   // 0.5: the inner wall turns (u_theta = 1), the outer wall and the two cut
