@@ -210,17 +210,23 @@ double volume6(const RView2& CORD, const std::int32_t (&n)[4]) {
   return tet_volume6(&CORD(1, n[0]), &CORD(1, n[1]), &CORD(1, n[2]), &CORD(1, n[3]));
 }
 
-// Cards of 4-node pieces: the deck refuses a tetrahedron whose nodes 1, 2, 3
-// run clockwise seen from node 4, so a piece that comes out so from the
-// hexahedron's orientation is written with its second and third corner
-// exchanged (the relation of the two six-split orders).
+// The corners a, b, c, d of piece P of hexahedron i as the plain converters
+// write them: the deck refuses a tetrahedron whose nodes 1, 2, 3 run
+// clockwise seen from node 4, so a piece that comes out so from the
+// hexahedron's handedness has its second and third corner exchanged (the
+// relation of the two six-split orders).
+void positive_corners(const MergeArgs& a, const int* p, std::int32_t i, std::int32_t (&n)[4]) {
+  for (int k = 0; k < 4; ++k) n[k] = a.NEL(p[k], i);
+  if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+}
+
+// Cards of 4-node pieces.
 void four_node_pieces(const MergeArgs& a, const int (*split)[4], int pieces) {
   label("c tethra4 elements");
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < pieces; ++s) {
       std::int32_t n[4];
-      for (int k = 0; k < 4; ++k) n[k] = a.NEL(split[s][k], i);
-      if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      positive_corners(a, split[s], i, n);
       fio::write_fmt(UNIT, "(5I10)", {pieces * (i - 1) + s + 1, n[0], n[1], n[2], n[3]});
     }
 }
@@ -270,11 +276,8 @@ void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < pieces; ++s) {
       const std::int32_t e = pieces * (i - 1) + s + 1;
-      const int* p = split[s];
       std::int32_t n[4];
-      for (int k = 0; k < 4; ++k) n[k] = a.NEL(p[k], i);
-      // As the 4-node pieces: corners in the order of positive volume.
-      if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      positive_corners(a, split[s], i, n);
       fio::write_fmt(UNIT, "(6I10)", {e, n[0], n[1], n[2], n[3], a.NP + e});
     }
   end_tool_run(UNIT);
@@ -531,11 +534,13 @@ void MERG01(MergeArgs& a) {
   report_unmatched_faces("MERG01", a, FIVE_SPLIT, 5);
   open_tool_file("MERG01", UNIT, FILE_NAME);
   label("c tethra4 elements");
+  // The collapsed form a b c c d d d d of the 4-node piece, its corners
+  // oriented as those of MERG05 (from either handedness of the hexahedra).
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < 5; ++s) {
-      const int* p = FIVE_SPLIT[s];
-      const std::int32_t A = a.NEL(p[0], i), B = a.NEL(p[1], i), C = a.NEL(p[2], i), D = a.NEL(p[3], i);
-      fio::write_fmt(UNIT, "(9I10)", {5 * (i - 1) + s + 1, A, B, C, C, D, D, D, D});
+      std::int32_t n[4];
+      positive_corners(a, FIVE_SPLIT[s], i, n);
+      fio::write_fmt(UNIT, "(9I10)", {5 * (i - 1) + s + 1, n[0], n[1], n[2], n[2], n[3], n[3], n[3], n[3]});
     }
   end_tool_run(UNIT);
 }
