@@ -593,6 +593,9 @@ TEST(MergeConverters, SmallCellsKeepTheirNodes) {
 // (2.5e-5, MERG07 1.5e-5): one mesh, as many node cards as the 10 x 10 x 3
 // box (the tolerance scaled to the cells, 1e-5, had written 1978 for 1879
 // ... and kept the seam open); moved by twice the tolerance, two meshes.
+// The console line counts the faces the glued blocks share as the box's
+// 740 (counted from the input numbers, before the merge, it had said 640,
+// missing the 100 of the seam); two meshes share 640.
 TEST(MergeConverters, BlocksJoinWithinTheToleranceOnCellsOfAnySize) {
   test::TempDir dir;
   for (int conv : {6, 7, 12}) {
@@ -613,6 +616,12 @@ TEST(MergeConverters, BlocksJoinWithinTheToleranceOnCellsOfAnySize) {
         const auto cards = test::node_cards(test::block(c.blocks, "C NODES").lines);
         if (shift < T) EXPECT_EQ(static_cast<std::int32_t>(cards.size()), glued);
         else EXPECT_GT(static_cast<std::int32_t>(cards.size()), glued);
+        if (conv != 7) {
+          const std::string faces = shift < T ? "740 of the 740" : "640 of the 640";
+          EXPECT_NE(c.console.find("do not match across " + faces + " faces the hexahedra share"),
+                    std::string::npos)
+              << c.console;
+        }
       }
     }
   }
