@@ -199,8 +199,8 @@ void SOLP2D(SOLP2DArgs& a) {
       for (int k = 0; k < 3; ++k)
         if (a.IDSOL[3 * n + k] == i + 1)
           where = " (node " + std::to_string(n + 1) + ", component " + std::to_string(k + 1) + ")";
-    const std::string supports =
-        "the solid supports that hold it (fixed codes in \"SOLID.DAT\" or prescribed displacements)";
+    const std::string supports_how = "fixed codes in \"SOLID.DAT\" or prescribed displacements";
+    const std::string supports = "the solid supports that hold it (" + supports_how + ")";
     if (rigid)
       fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
             " has no stiffness to resist a rigid motion of the solid: its pivot is " + real_text(pivot) +
@@ -212,10 +212,10 @@ void SOLP2D(SOLP2DArgs& a) {
             " equations): the solid is weakly held or ill-conditioned (a slender solid held at one end "
             "resists bending by a tiny part of its elements' stiffness; with PNU = " + exact_real_text(a.PNU) +
             " its shear stiffness, " + real_text(shear_share) +
-            " of the diagonal, lies far above that rounding, so it is not nearly incompressible, though a PNU "
-            "nearer 0.5 raises the diagonal against the bending), and the motion of this equation cannot be "
-            "told from a rigid one; hold the solid at more places, or mesh it with fewer equations along its "
-            "length");
+            " of the diagonal, lies far above that rounding, so it is not nearly incompressible), and the "
+            "motion of this equation cannot be told from a rigid one; hold the solid at more places along its "
+            "length (" + supports_how + "), or mesh it with fewer, longer elements along its length (fewer "
+            "equations; long elements lock where PNU nears 0.5)");
     fatal(" SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " + real_text(pivot) +
           " against its diagonal " + real_text(d) +
           " lies within the rounding of the elimination: with PNU = " + exact_real_text(a.PNU) +

@@ -41,11 +41,17 @@
 // near incompressibility (PNU and the ratio c / G) as well as the supports;
 // for any other, a weakly held or ill-conditioned solid (a slender strip
 // held at one end: a 1 x 2000 strip of 2 x 4000 square 4-node cells pulled
-// at its end reaches it at PNU = 0.3 and 0.49 alike, its pivot 2.7e-10 and
-// 1.1e-10 of the diagonal) and the way (more supports, or fewer equations
-// along it: the strip solves in 2 x 2000 cells at PNU = 0.3, in 2 x 250 at
-// 0.49, where the larger diagonal takes more of the bending's digits). So a solid with PNU close to 0.5 held at its edges
-// solves (PNU = 0.4999999999 on a strip), where a floor against the whole
+// at its end reaches it at PNU = 0, 0.3, 0.49 and 0.4999 alike, its pivot
+// 2.8e-10, 2.7e-10, 1.1e-10 and 9.5e-11 of the diagonal) and the
+// two ways that solve it, with no word on PNU (a PNU nearer 0.5 only
+// raises the diagonal the bending's pivot is measured against): more
+// supports along it (held in x at its middle and at the pulled end as well,
+// the strip solves at each of those PNU), or fewer, longer elements along it
+// (2 x 2000 cells solve at PNU = 0.3, 2 x 250 at 0.49; at 0.4999 it takes
+// 2 x 20, whose long cells lock: the middle moves by 0.0034 for 0.005, so
+// the message says that long elements lock as PNU nears 0.5). So a solid
+// with PNU close to 0.5 held at its edges solves (PNU = 0.4999999999 on a
+// strip), where a floor against the whole
 // diagonal, which grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)), took its
 // locking for a rigid motion. Static element arrays, one vector of the NEQ
 // diagonals a call; not reentrant.

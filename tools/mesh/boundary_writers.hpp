@@ -11,6 +11,13 @@
 //                      brick mesh lies in 8 elements, of a quadrilateral mesh
 //                      in 4. OGRAN4 fixes the temperature of the nodes with a
 //                      prescribed temperature (degree of freedom 5) instead.
+//                      The coordinates are written as the mesh holds them,
+//                      except by OGRAN3, which writes x, 10 y, z, and OGRAN5,
+//                      which writes 3 x, 3 y, 3 z: fixed factors of their
+//                      target meshes, applied to every mesh (a unit cube is
+//                      written 10 long in y by OGRAN3 and 3 long in x, y and
+//                      z by OGRAN5), so that their files do not hold the
+//                      mesh they were given.
 //   WR3DDT             "3D.DAT": the side faces (1,5,6,2), (1,4,8,5),
 //                      (4,8,7,3), (3,7,6,2) of the 2,380 hexahedra of the
 //                      target tube whose four nodes all lie in fewer than 8

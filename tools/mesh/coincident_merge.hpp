@@ -4,7 +4,10 @@
 // where that is less: node_tolerances in hex_refine.hpp), renumbers the remaining nodes, rewrites
 // the element table with the new numbers and writes nodes, elements and
 // prescribed values as a deck fragment to "MERGE.DAT" on unit 34, which it
-// closes before it returns (it does not end the run).
+// closes before it returns (it does not end the run). Every node card
+// carries all five codes 1 (velocities, pressure and temperature fixed),
+// whatever the mesh's equations were (no ID is passed): the fragment names
+// no free degree of freedom until its codes are edited.
 //
 // What a caller supplies: CORD(3, NP); NEL(>= NDIM, NET), whose first NDIM
 // entries of each column are rewritten in place; NP, replaced by the number

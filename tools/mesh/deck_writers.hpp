@@ -6,8 +6,11 @@
 //   WRINPD  hexahedra with one added pressure node each: opens "INPUT.DAT" on
 //           unit 45 and writes to IUNIT (the caller passes 45 to fill it);
 //           the node block is 101 cross-sections of 116 nodes, each of the
-//           first 100 followed by 100 generated pressure nodes. Leaves the
-//           file open.
+//           first 100 followed by 100 generated pressure nodes. The 10,000
+//           pressure nodes (NP + 1 ... NP + 10,000; element i's is NP + i,
+//           the last field of its element card) are all written at (0, 0, 0), with the codes
+//           1 1 1 0 1: the cards give them no position in the mesh. Leaves
+//           the file open.
 //   WRDECK  four-node elements with an added centre node, to IUNIT (the
 //           caller's unit, opened or its default file).
 //   WRU777  the mirror image of the mesh across y = 0, numbers shifted by NP

@@ -112,11 +112,19 @@ void face_diagonal(const int (*split)[4], int pieces, int f, int (&ends)[2]) {
 
 // Counts the faces that two hexahedra share (the same four corners) and
 // those of them the two sides cut along different diagonals, where the
-// tetrahedra do not match.
+// tetrahedra do not match. The corners are the input numbers, or with
+// MERGED their numbers after the merge of coincident nodes (|NEWNUM|), so
+// that blocks the merge glues share their faces on the seam.
 struct FaceMatch {
   std::int64_t shared = 0, unmatched = 0;
 };
-FaceMatch face_match(const MergeArgs& a, const int (*split)[4], int pieces) {
+FaceMatch face_match(const MergeArgs& a, const int (*split)[4], int pieces, bool merged) {
+  auto node = [&](int k, std::int32_t i) {
+    const std::int32_t n = a.NEL(k, i);
+    if (!merged) return n;
+    const std::int32_t m = a.NEWNUM[static_cast<std::size_t>(n - 1)];
+    return m < 0 ? -m : m;
+  };
   struct Face {
     std::array<std::int32_t, 4> key;
     std::array<std::int32_t, 2> cut;
@@ -128,9 +136,9 @@ FaceMatch face_match(const MergeArgs& a, const int (*split)[4], int pieces) {
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int f = 0; f < 6; ++f) {
       Face x;
-      for (int k = 0; k < 4; ++k) x.key[k] = a.NEL(HEX_FACES[f][k], i);
+      for (int k = 0; k < 4; ++k) x.key[k] = node(HEX_FACES[f][k], i);
       std::sort(x.key.begin(), x.key.end());
-      x.cut = {a.NEL(ends[f][0], i), a.NEL(ends[f][1], i)};
+      x.cut = {node(ends[f][0], i), node(ends[f][1], i)};
       if (x.cut[0] > x.cut[1]) std::swap(x.cut[0], x.cut[1]);
       faces.push_back(x);
     }
@@ -148,9 +156,10 @@ FaceMatch face_match(const MergeArgs& a, const int (*split)[4], int pieces) {
 // One console line when the tetrahedra of SPLIT do not match across faces
 // the hexahedra share: the fragment is then no conforming mesh (its inner
 // triangles are each held by one cell), which penalty runs and polynomial
-// answers do not show.
-void report_unmatched_faces(const char* routine, const MergeArgs& a, const int (*split)[4], int pieces) {
-  const FaceMatch m = face_match(a, split, pieces);
+// answers do not show. MERGED as in face_match.
+void report_unmatched_faces(const char* routine, const MergeArgs& a, const int (*split)[4], int pieces,
+                            bool merged = false) {
+  const FaceMatch m = face_match(a, split, pieces, merged);
   if (m.unmatched == 0) return;
   fio::write_free(fio::CONSOLE_OUT,
                   {std::string(routine) + ": the cells do not match across " + std::to_string(m.unmatched) +
@@ -210,17 +219,23 @@ double volume6(const RView2& CORD, const std::int32_t (&n)[4]) {
   return tet_volume6(&CORD(1, n[0]), &CORD(1, n[1]), &CORD(1, n[2]), &CORD(1, n[3]));
 }
 
-// Cards of 4-node pieces: the deck refuses a tetrahedron whose nodes 1, 2, 3
-// run clockwise seen from node 4, so a piece that comes out so from the
-// hexahedron's orientation is written with its second and third corner
-// exchanged (the relation of the two six-split orders).
+// The corners a, b, c, d of piece P of hexahedron i as the plain converters
+// write them: the deck refuses a tetrahedron whose nodes 1, 2, 3 run
+// clockwise seen from node 4, so a piece that comes out so from the
+// hexahedron's handedness has its second and third corner exchanged (the
+// relation of the two six-split orders).
+void positive_corners(const MergeArgs& a, const int* p, std::int32_t i, std::int32_t (&n)[4]) {
+  for (int k = 0; k < 4; ++k) n[k] = a.NEL(p[k], i);
+  if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+}
+
+// Cards of 4-node pieces.
 void four_node_pieces(const MergeArgs& a, const int (*split)[4], int pieces) {
   label("c tethra4 elements");
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < pieces; ++s) {
       std::int32_t n[4];
-      for (int k = 0; k < 4; ++k) n[k] = a.NEL(split[s][k], i);
-      if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      positive_corners(a, split[s], i, n);
       fio::write_fmt(UNIT, "(5I10)", {pieces * (i - 1) + s + 1, n[0], n[1], n[2], n[3]});
     }
 }
@@ -270,11 +285,8 @@ void pressure_node_pieces(const char* routine, MergeArgs& a, const int (*split)[
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < pieces; ++s) {
       const std::int32_t e = pieces * (i - 1) + s + 1;
-      const int* p = split[s];
       std::int32_t n[4];
-      for (int k = 0; k < 4; ++k) n[k] = a.NEL(p[k], i);
-      // As the 4-node pieces: corners in the order of positive volume.
-      if (volume6(a.CORD, n) < 0.0) std::swap(n[1], n[2]);
+      positive_corners(a, split[s], i, n);
       fio::write_fmt(UNIT, "(6I10)", {e, n[0], n[1], n[2], n[3], a.NP + e});
     }
   end_tool_run(UNIT);
@@ -454,8 +466,6 @@ void refining(int conv, MergeArgs& a) {
   const RefiningKind& kind = refining_kind(conv);
   check_refining(routine, kind, a);
   const std::int32_t NP0 = a.NP;
-  // The 21-node hexahedra of MERG07 share whole faces.
-  if (conv != 7) report_unmatched_faces(routine, a, kind.split, kind.pieces);
   input_node_codes(kind, a.CORD, a.NEL, a.NP, a.NET, a.ID, a.KOD, a.XYZ, a.KELEM);
   inlet_outlet_codes(a.NP, a.ID, a.KOD);
   generate_nodes(kind, a.NP, a.NET, a.KOD, a.XYZ, a.KELEM);
@@ -468,6 +478,9 @@ void refining(int conv, MergeArgs& a) {
   node_tolerances(a.XYZ, N, a.KELEM, 8 + kind.G, 8, a.NET, kind.T, tol);
   merge_coincident(a.XYZ, N, tol, a.NEWNUM);
   refuse_collapsing_merge(routine, conv, a, tol);
+  // The faces counted as the fragment holds them, after the merge (the
+  // 21-node hexahedra of MERG07 share whole faces).
+  if (conv != 7) report_unmatched_faces(routine, a, kind.split, kind.pieces, true);
   open_tool_file(routine, UNIT, FILE_NAME);
   renumber_records(a.KELEM, 8 + kind.G, a.NET, a.NEWNUM);
   order_by_height(a.XYZ, N, a.NODORD);
@@ -531,11 +544,13 @@ void MERG01(MergeArgs& a) {
   report_unmatched_faces("MERG01", a, FIVE_SPLIT, 5);
   open_tool_file("MERG01", UNIT, FILE_NAME);
   label("c tethra4 elements");
+  // The collapsed form a b c c d d d d of the 4-node piece, its corners
+  // oriented as those of MERG05 (from either handedness of the hexahedra).
   for (std::int32_t i = 1; i <= a.NET; ++i)
     for (int s = 0; s < 5; ++s) {
-      const int* p = FIVE_SPLIT[s];
-      const std::int32_t A = a.NEL(p[0], i), B = a.NEL(p[1], i), C = a.NEL(p[2], i), D = a.NEL(p[3], i);
-      fio::write_fmt(UNIT, "(9I10)", {5 * (i - 1) + s + 1, A, B, C, C, D, D, D, D});
+      std::int32_t n[4];
+      positive_corners(a, FIVE_SPLIT[s], i, n);
+      fio::write_fmt(UNIT, "(9I10)", {5 * (i - 1) + s + 1, n[0], n[1], n[2], n[2], n[3], n[3], n[3], n[3]});
     }
   end_tool_run(UNIT);
 }

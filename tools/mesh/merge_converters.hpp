@@ -36,7 +36,8 @@
 // Orientation: the hexahedra may come in either handedness (the deck's, face
 // 1-2-3-4 counter-clockwise seen from the side away from 5-8, or its mirror);
 // each cell is written in the corner order of the deck's kind, decided from
-// its own signed volume: 4- and 5-node pieces with corners 1, 2, 3
+// its own signed volume: 4- and 5-node pieces, and the corners a, b, c, d
+// of MERG01's collapsed rows a b c c d d d d, with corners 1, 2, 3
 // counter-clockwise seen from corner 4 (second and third exchanged where
 // the split gives the other way), 10-, 11- and MERG11's 8-node pieces
 // clockwise (second and third corner exchanged with their edge or face
@@ -55,8 +56,15 @@
 // share (the two sides cut each such face along different diagonals): the
 // fragment in MERGE.DAT is not a conforming mesh" (on a box every inner
 // face, 740 on a 10 x 10 x 3 box; none on a pair of hexahedra mirrored
-// across their common face). MERG11's face centroids on such faces are not
-// merged either.
+// across their common face). A face is shared where two hexahedra name the
+// same four corners as the fragment numbers them: the refining converters
+// count after their merge, so that blocks meshed apart and glued by it
+// share the faces of their seam (two blocks of 10 x 10 x 2 and 10 x 10 x 1
+// cells: 740, as the box, where the input numbering gives 640); the plain
+// converters, which merge nothing, count from the input numbers, so that
+// hexahedra meeting at distinct coincident nodes share no face there (nor
+// do their cells in the fragment). MERG11's face centroids on such faces
+// are not merged either.
 //
 // The fragments read back in this program's deck: element cards and face
 // records carry 10-column integers; node cards a 10-column number and a blank

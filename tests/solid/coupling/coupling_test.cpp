@@ -498,43 +498,59 @@ TEST_F(CouplingTest, NearlyIncompressibleHeldBars) {
 
 // A slender strip, 1 x 2000 in 2 x 4000 square cells, held at one end and
 // pulled at the other: its bending pivot lies within the elimination's
-// rounding bound, which grows with NEQ, at PNU = 0.3 and at 0.49 alike (the
-// shear share of the diagonal, 0.57 and 0.04, lies 1e8 times above that
-// rounding). The stop names a weakly held or ill-conditioned solid, not a
-// near incompressibility (at 0.49 it had).
+// rounding bound, which grows with NEQ, at PNU = 0.3, 0.49 and 0.4999 alike
+// (the shear share of the diagonal, 0.57, 0.04 and 4e-4, lies far above
+// that rounding). The stop names a weakly held or ill-conditioned solid, not
+// a near incompressibility (at 0.49 it had), and gives only the ways that
+// solve it: it had added that a PNU nearer 0.5 raises the diagonal against
+// the bending, which a caller took for advice (0.4999 stops as well).
 TEST_F(CouplingTest, SlenderStripStopsAsWeaklyHeldNotAsNearlyIncompressible) {
   // The strip in 2 x NY cells, along y so that the node numbers (x first)
-  // keep the profile narrow; S holds the moved coordinates after the run.
-  auto pull = [&](int ny, double nu, PlaneSolid& s) {
+  // keep the profile narrow; with HOLD_X, x held also at the middle and at
+  // the pulled end; S holds the moved coordinates after the run.
+  auto pull = [&](int ny, double nu, PlaneSolid& s, bool hold_x = false) {
     fio::close_unit(SOLID_OUT_UNIT);
     s = rectangle(4, 2, ny, 1.0, 2000.0);
-    for (int n = 1; n <= s.nps(); ++n)
+    for (int n = 1; n <= s.nps(); ++n) {
       if (s.y(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+      if (hold_x && (s.y(n) == 1000.0 || s.y(n) == 2000.0)) s.codes[3 * (n - 1)] = 1;
+    }
     Cp2Call c;
     for (int n = 1; n <= s.nps(); ++n)
       if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
     write_file("SOLID.DAT", s.solid_dat());
     return solid::stop_of([&] { run_cp2(s, c, 1000.0, nu); });
   };
-  for (const double nu : {0.3, 0.49}) {
+  // The middle of the strip is pulled by half the end's 0.01.
+  auto expect_middle = [](const PlaneSolid& s, int ny, double tol) {
+    const PlaneSolid before = rectangle(4, 2, ny, 1.0, 2000.0);
+    for (int n = 1; n <= s.nps(); ++n)
+      if (before.y(n) == 1000.0) EXPECT_NEAR(s.y(n) - before.y(n), 0.005, tol) << n;
+  };
+  for (const double nu : {0.3, 0.49, 0.4999}) {
     SCOPED_TRACE(nu);
     PlaneSolid s;
     const solid::Stop stop = pull(4000, nu, s);
     EXPECT_EQ(stop.status, EXIT_FATAL);
     for (const char* t : {"lies within the rounding of the elimination", "the solid is weakly held or ill-conditioned",
-                          "so it is not nearly incompressible"})
+                          "so it is not nearly incompressible", "hold the solid at more places along its length",
+                          "or mesh it with fewer, longer elements along its length"})
       EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
-    for (const char* t : {"the solid is nearly incompressible", "give PNU further from 0.5"})
+    for (const char* t : {"the solid is nearly incompressible", "give PNU further from 0.5", "PNU nearer 0.5"})
       EXPECT_EQ(stop.console.find(t), std::string::npos) << stop.console;
+    // The first way: held in x at its middle and at the pulled end as well,
+    // the same strip solves at each PNU; its ends held alike, its middle
+    // moves by half the pull, whatever the end effects.
+    const solid::Stop held = pull(4000, nu, s, true);
+    ASSERT_EQ(held.status, -1) << held.console;
+    expect_middle(s, 4000, 1e-7);
   }
-  // The way the stop gives: fewer equations along the strip. In 2 x 250
-  // cells at PNU = 0.49 it solves, its middle pulled by half the end's 0.01.
+  // The second way: fewer, longer cells. In 2 x 250 cells at PNU = 0.49 the
+  // strip solves.
   PlaneSolid s;
   const solid::Stop stop = pull(250, 0.49, s);
   ASSERT_EQ(stop.status, -1) << stop.console;
-  const PlaneSolid before = rectangle(4, 2, 250, 1.0, 2000.0);
-  for (int n = 1; n <= s.nps(); ++n)
-    if (before.y(n) == 1000.0) EXPECT_NEAR(s.y(n) - before.y(n), 0.005, 1e-4) << n;
+  expect_middle(s, 250, 1e-4);
 }
 
 // A component without stiffness (the third, free by its code 0) takes its

@@ -54,6 +54,7 @@ TEST(DeckWriters, WRINPDWritesItsCrossSectionsAndPressureNodes) {
   EXPECT_EQ(first[1].codes, (std::array<std::int32_t, 5>{0, 1, 0, 1, 1}));
   EXPECT_EQ(first[2].number, 11717);
   EXPECT_EQ(first[2].codes, (std::array<std::int32_t, 5>{1, 1, 1, 0, 1}));
+  EXPECT_EQ(first[2].xyz, (std::array<double, 3>{0.0, 0.0, 0.0}));  // every pressure node at the origin
   EXPECT_EQ(first[3].number, 11816);
   EXPECT_EQ(first[4].number, 117);
   EXPECT_EQ(lines[21717], " ELEMENTS");

@@ -118,13 +118,17 @@ TEST(MergeConverters, CardsOfTheUnitCube) {
   HexMesh cube = unit_cube();
   Converted c = convert(1, cube);
   EXPECT_EQ(c.status, EXIT_NORMAL);
+  // The five-split's pieces 1 3 8 4, 1 2 6 3, 1 5 8 6, 1 3 6 8, 3 6 8 7 all
+  // run clockwise seen from their fourth corner in this cube (1-2-3-4
+  // counter-clockwise seen from 5-8, the mirror of the deck's hexahedron):
+  // each is written with its second and third corner exchanged.
   EXPECT_EQ(c.text,
             " c tethra4 elements\n"
-            "         1         1         3         8         8         4         4         4         4\n"
-            "         2         1         2         6         6         3         3         3         3\n"
-            "         3         1         5         8         8         6         6         6         6\n"
-            "         4         1         3         6         6         8         8         8         8\n"
-            "         5         3         6         8         8         7         7         7         7\n");
+            "         1         1         8         3         3         4         4         4         4\n"
+            "         2         1         6         2         2         3         3         3         3\n"
+            "         3         1         8         5         5         6         6         6         6\n"
+            "         4         1         6         3         3         8         8         8         8\n"
+            "         5         3         8         6         6         7         7         7         7\n");
 
   c = convert(3, cube);
   EXPECT_EQ(c.NP, 8);
@@ -377,15 +381,21 @@ TEST(MergeConverters, FourNodePiecesComeOutPositiveForEitherOrientation) {
     if (flipped)
       for (std::int32_t e = 0; e < m.NET; ++e)
         for (int k = 0; k < 4; ++k) std::swap(m.nel[9 * e + k], m.nel[9 * e + 4 + k]);
-    for (int conv : {2, 5}) {
+    for (int conv : {1, 2, 5}) {
       Converted c = convert(conv, m);
       ASSERT_EQ(c.status, EXIT_NORMAL);
       const auto rows = test::int_records(test::block(c.blocks, "c tethra4 elements").lines);
       ASSERT_EQ(rows.size(), (conv == 2 ? 6u : 5u) * 100u);
       double sum = 0.0;
       for (const auto& r : rows) {
+        // MERG01's collapsed form a b c c d d d d holds the corners in
+        // words 1, 2, 3 and 5 (it wrote all 500 clockwise from the mirror).
+        if (conv == 1) {
+          EXPECT_TRUE(r[3] == r[4] && r[5] == r[6] && r[5] == r[7] && r[5] == r[8]) << "element " << r[0];
+        }
+        const std::int32_t d = conv == 1 ? r[5] : r[4];
         const double v = test::tet_volume(&m.cord[3 * (r[1] - 1)], &m.cord[3 * (r[2] - 1)],
-                                          &m.cord[3 * (r[3] - 1)], &m.cord[3 * (r[4] - 1)]);
+                                          &m.cord[3 * (r[3] - 1)], &m.cord[3 * (d - 1)]);
         EXPECT_GT(v, 0.0) << "MERG0" << conv << " element " << r[0];
         sum += v;
       }
@@ -583,6 +593,9 @@ TEST(MergeConverters, SmallCellsKeepTheirNodes) {
 // (2.5e-5, MERG07 1.5e-5): one mesh, as many node cards as the 10 x 10 x 3
 // box (the tolerance scaled to the cells, 1e-5, had written 1978 for 1879
 // ... and kept the seam open); moved by twice the tolerance, two meshes.
+// The console line counts the faces the glued blocks share as the box's
+// 740 (counted from the input numbers, before the merge, it had said 640,
+// missing the 100 of the seam); two meshes share 640.
 TEST(MergeConverters, BlocksJoinWithinTheToleranceOnCellsOfAnySize) {
   test::TempDir dir;
   for (int conv : {6, 7, 12}) {
@@ -603,6 +616,12 @@ TEST(MergeConverters, BlocksJoinWithinTheToleranceOnCellsOfAnySize) {
         const auto cards = test::node_cards(test::block(c.blocks, "C NODES").lines);
         if (shift < T) EXPECT_EQ(static_cast<std::int32_t>(cards.size()), glued);
         else EXPECT_GT(static_cast<std::int32_t>(cards.size()), glued);
+        if (conv != 7) {
+          const std::string faces = shift < T ? "740 of the 740" : "640 of the 640";
+          EXPECT_NE(c.console.find("do not match across " + faces + " faces the hexahedra share"),
+                    std::string::npos)
+              << c.console;
+        }
       }
     }
   }
@@ -812,15 +831,20 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
 // the hexahedra share, and the input refuses them as non-conforming (the old
 // advice led there); the hexahedra they were cut from, as 8-node rows under
 // the hexahedron loop (METOD = 1, penalty form), which the message now
-// advises, solve it on both boxes.
+// advises, solve it on both boxes. The rows from the mirror-handed box read
+// the same way (as rows a b c d 0 0 0 0 the input had refused all 500 of the
+// one-deep box as inverted); its hexahedra are the mirror of the deck's,
+// which the deck refuses (DeckHandedBoxIsTheDecksHexahedron).
 TEST(MergeConverters, Merg01RowsAreNamedAsTetrahedraAndTheAdviceSolves) {
   test::TempDir dir;
   enum Rows { COLLAPSED, TETRAHEDRA, HEXAHEDRA };
   struct Box {
     int nx, ny, nz;
   };
+  for (const bool mirror : {false, true})
   for (const Box b : {Box{10, 10, 1}, Box{3, 3, 3}}) {
-    HexMesh m = deck_handed(test::box_mesh(b.nx, b.ny, b.nz));
+    HexMesh m = test::box_mesh(b.nx, b.ny, b.nz);
+    if (!mirror) m = deck_handed(m);
     const HexMesh input = m;
     Converted c = convert(1, m);
     ASSERT_EQ(c.status, EXIT_NORMAL);
@@ -832,7 +856,9 @@ TEST(MergeConverters, Merg01RowsAreNamedAsTetrahedraAndTheAdviceSolves) {
     };
     const std::vector<std::string>& rows = test::block(c.blocks, "c tethra4 elements").lines;
     for (const Rows kind : {COLLAPSED, TETRAHEDRA, HEXAHEDRA}) {
-      SCOPED_TRACE(std::to_string(b.nz) + " cells deep, " +
+      if (mirror && kind == HEXAHEDRA) continue;
+      SCOPED_TRACE(std::string(mirror ? "mirror-handed, " : "deck-handed, ") + std::to_string(b.nz) +
+                   " cells deep, " +
                    (kind == COLLAPSED    ? "rows a b c c d d d d"
                     : kind == TETRAHEDRA ? "rows a b c d 0 0 0 0"
                                          : "the hexahedra"));
@@ -876,6 +902,7 @@ TEST(MergeConverters, Merg01RowsAreNamedAsTetrahedraAndTheAdviceSolves) {
       }
       if (kind == TETRAHEDRA && b.nz > 1) {
         EXPECT_EQ(status, EXIT_INPUT) << test::tail(listing, 300);
+        EXPECT_NE(listing.find("(the mesh does not conform)"), std::string::npos) << test::tail(listing, 300);
         continue;
       }
       ASSERT_EQ(status, EXIT_NORMAL) << test::tail(listing, 300);
