@@ -65,6 +65,23 @@ constexpr double GROWTH_FALLBACK = 0.5;
 constexpr double END_GROWTH = 5.0;
 constexpr double END_SIGNIFICANCE = 1e-4;
 constexpr double END_DRIVE = 10.0;
+// The run's end on a flow whose drive has stayed the same for at least
+// UNSETTLED_STEPS steps (no prescribed value changing, no mesh motion, one
+// DT): of those steps, the largest change of one free velocity over a step
+// in the last quarter against that in the second (the first holds the
+// start-up from rest). The flow has not settled when that change has not
+// fallen below UNSETTLED_FALL of it, is END_SIGNIFICANCE of the flow's
+// speed U or more, and would change a velocity by UNSETTLED_CHANGE times U
+// or more over the time T the drive has stayed the same (the change over a
+// step over DT, times T): a flow that settles, or still develops from
+// rest, changes by about U over that time, or less. (The Re 2000 cavity of
+// 16 x 16 elements at DT 0.35 h/U gives 280-560 from t = 44 to 120, 30 at
+// t = 35; the cavities that settle, at Re 1000 (DT 0.02, 0.03) and 2000
+// (0.12 h/U), at most 4.8 wherever they are cut, and the Re 1000 one at DT
+// 0.03, whose change stays the same from t = 60 on, 8e-6 of U a step.)
+constexpr std::int32_t UNSETTLED_STEPS = 40;
+constexpr double UNSETTLED_FALL = 0.5;
+constexpr double UNSETTLED_CHANGE = 40.0;
 
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
@@ -603,6 +620,16 @@ struct BlowUpWatch {
   // times `speed_per_pressure`).
   double drive_since_low = 0.0;
   double speed_per_pressure = 0.0;
+  // The steps since the drive last changed (or the DT, or the mesh
+  // moved): their largest change of one free velocity and largest velocity
+  // (the flow's scale when larger), from the step after `steady_from`
+  // (at time `steady_time`) on, at `steady_dt`.
+  struct Change {
+    double largest, speed;
+  };
+  std::vector<Change> steady;
+  std::int32_t steady_from = 0;
+  double steady_time = 0.0, steady_dt = 0.0;
 };
 BlowUpWatch watch;
 
@@ -624,6 +651,54 @@ void take_mesh(const StepContext& s, const ExplicitMesh& m, const Fluid& f) {
                                  ? watch.held_per_g / (f.rho * h)
                                  : HUGE_VAL;
   watch.pressure_drive = P > 0.0 ? P * watch.speed_per_pressure : 0.0;
+}
+
+// The run's end on a drive that has stayed the same: a warning when the
+// change of the velocities over a step has neither fallen over the steps
+// since (see UNSETTLED_STEPS) nor stays small.
+void warn_if_unsettled(const StepContext& s, std::int32_t LISTING) {
+  const std::int32_t n = static_cast<std::int32_t>(watch.steady.size());
+  const double DT = watch.steady_dt, T = s.rc->VVREME - watch.steady_time;
+  if (n < UNSETTLED_STEPS || !(DT > 0.0) || !(T > 0.0)) return;
+  // The largest change over a step, against the flow's speed, of the
+  // steps [a, b) of the stretch.
+  struct Span {
+    double largest = 0.0, speed = 0.0, part = 0.0;
+  };
+  auto span = [&](std::int32_t a, std::int32_t b) {
+    Span r;
+    for (std::int32_t i = a; i < b; ++i) {
+      const auto& c = watch.steady[static_cast<std::size_t>(i)];
+      const double part = c.speed > 0.0 ? c.largest / c.speed : 0.0;
+      if (part > r.part) r = Span{c.largest, c.speed, part};
+    }
+    return r;
+  };
+  const Span before = span(n / 4, n / 2), end = span(3 * n / 4, n);
+  const double over_T = end.part / DT * T;
+  if (!(end.part >= END_SIGNIFICANCE) || !(end.part >= UNSETTLED_FALL * before.part) ||
+      !(over_T >= UNSETTLED_CHANGE))
+    return;
+  // The stretch is steps steady_from + 1 .. steady_from + n.
+  const std::int32_t first = watch.steady_from + 1, K = watch.steady_from + n;
+  auto steps = [&](std::int32_t a, std::int32_t b) {
+    return "STEPS " + std::to_string(first + a) + " TO " + std::to_string(first + b - 1);
+  };
+  warn_console_and_listing(
+      LISTING,
+      {" *** WARNING: THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS NOT SETTLED BY STEP " + std::to_string(K) +
+           ", THE LAST OF THE RUN, ALTHOUGH ITS DRIVE HAS STAYED THE SAME SINCE STEP " +
+           std::to_string(watch.steady_from) + " (NO PRESCRIBED VALUE CHANGING, NO MESH MOTION, DT = " + e_text(DT, 4) +
+           "):",
+       "     THE LARGEST CHANGE OF ONE FREE VELOCITY OVER A STEP WAS " + e_text(before.largest, 4) + " IN " +
+           steps(n / 4, n / 2) + " AND IS STILL " + e_text(end.largest, 4) + " IN " + steps(3 * n / 4, n) +
+           " (THE LARGEST VELOCITY U IS " + e_text(end.speed, 4) + "): AT THAT CHANGE A STEP A VELOCITY CHANGES BY " +
+           e_text(over_T, 3) + " TIMES U OVER THE TIME " + e_text(T, 4) + " SINCE STEP " +
+           std::to_string(watch.steady_from) + ", WHERE A FLOW THAT SETTLES, OR STILL DEVELOPS FROM REST, CHANGES BY "
+           "ABOUT U OR LESS",
+       "     ITS RESULTS MAY BE NEITHER THE STEADY ANSWER OF THE MESH NOR A HISTORY OF THE FLOW: RUN IT AGAIN WITH A "
+       "SMALLER DT (" + e_text(0.5 * DT, 4) + ", HALF OF IT), OR SOLVE WITH METOD=1 FOR A STEADY ANSWER. A FLOW "
+       "WHOSE OWN PHYSICS IS UNSTEADY (VORTEX SHEDDING) CHANGES SO TOO: ITS RESULTS ARE THEN ITS UNSTEADY HISTORY"});
 }
 
 // The cause of an unstable step the deck has, and what works.
@@ -798,9 +873,10 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   const ExplicitMesh m = explicit_mesh(s);
   const bool first = ic.KKORAK <= 1 || watch.change.size() != static_cast<std::size_t>(3 * NP);
   double before = 0.0, after = 0.0, fixed = 0.0;
-  // The change of the drive over the step: of the fixed velocities, and
-  // of the prescribed pressures.
-  double fixed_change = 0.0, pressure_change = 0.0;
+  // The change of the drive over the step: of the fixed velocities, of
+  // the prescribed pressures, and of the prescribed temperatures (which
+  // drive a buoyant flow).
+  double fixed_change = 0.0, pressure_change = 0.0, temperature_change = 0.0;
   for (std::int64_t n = 1; n <= NP; ++n) {
     double b = 0.0, a = 0.0;
     for (int k = 1; k <= 3; ++k) {
@@ -812,6 +888,9 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
         fixed_change = std::max(fixed_change, std::fabs(u1 - u0));
       }
     }
+    if (s.IDKOD[6 * (n - 1) + 4] != 0)
+      temperature_change =
+          std::max(temperature_change, std::fabs(gnode_at(s.GNODE, 2, 5, n) - gnode_at(s.GNODE, 1, 5, n)));
     if (s.IDKOD[6 * (n - 1) + 3] != 0)
       pressure_change = std::max(pressure_change, std::fabs(gnode_at(s.GNODE, 2, 4, n) - gnode_at(s.GNODE, 1, 4, n)));
     before = std::max(before, std::sqrt(b));
@@ -882,6 +961,16 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   }
   watch.peak_since_low = std::max(watch.peak_since_low, change);
   watch.drive_since_low = std::max(watch.drive_since_low, drive);
+  // The stretch of steps on the same drive.
+  const double DT = s.DT[s.IPER - 1];
+  if (first || drive > 0.0 || temperature_change > 0.0 || mesh_moves || DT != watch.steady_dt) {
+    watch.steady.clear();
+    watch.steady_from = ic.KKORAK;
+    watch.steady_time = s.rc->VVREME;
+    watch.steady_dt = DT;
+  } else {
+    watch.steady.push_back({largest_change, std::max(watch.scale, after)});
+  }
 
   const bool reversed =
       watch.steps >= 3 && pd < -REVERSAL_COSINE * norm * watch.second_norm && norm > watch.second_norm;
@@ -908,12 +997,17 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   if (!(scale > 0.0)) {
     // Nothing prescribed or driving: the first flow sets the scale.
     watch.scale = after;
-    if (!reversing && !beyond && !growing_at_end) return;
+    if (!reversing && !beyond && !growing_at_end) {
+      if (last) warn_if_unsettled(s, m.LISTING);
+      return;
+    }
   }
   const bool grew = scale > 0.0 && (after > STEP_GROWTH * std::max(before, scale) || after > RUN_GROWTH * scale);
-  if (!reversing && !beyond && !grew && !growing_at_end) return;
+  if (!reversing && !beyond && !grew && !growing_at_end) {
+    if (last) warn_if_unsettled(s, m.LISTING);
+    return;
+  }
 
-  const double DT = s.DT[s.IPER - 1];
   const ExplicitLimit L = explicit_step_limit(m);
   const std::string K = std::to_string(ic.KKORAK);
   const bool stopped = reversing || beyond || grew;

@@ -880,6 +880,58 @@ TEST(Exim2dDecks, ARunThatEndsWhileItsStepGrowsEndsWithStatus1) {
   }
 }
 
+// A flow on a drive that stays the same, which neither settles nor grows,
+// is warned of at the run's end (status 0): the lid-driven cavity at Re
+// 2000 (density 2, viscosity 0.001) on 16 x 16 four-node elements from rest
+// at DT 0.022 = 0.35 h/U, within the estimated stable step 0.0295, never
+// settles: from t = 44 on, the largest change of one free velocity over a
+// step stays at 0.06-0.2 of the lid's speed (it had ended with status 0 and
+// no word). At that change a velocity changes by some 385 times U over the
+// run; the same cavity at DT 0.0075 = 0.12 h/U, which settles, at most 4.8
+// times wherever it is cut, and most so at step 1080 (t = 8.1), while it
+// still develops from rest: that cut stays quiet.
+TEST(Exim2dDecks, AFlowThatNeitherSettlesNorGrowsOnASteadyDriveIsWarnedOf) {
+  auto cavity = [](int steps, double dt) {
+    PlaneDeck d = test::lid_driven_cavity(4, 16, 1.0, 0.001);
+    d.dens = 2.0;
+    d.metod = 2, d.nstac = 0, d.nprint = steps;
+    d.periods = {{steps, dt}};
+    return d.text();
+  };
+  test::TempDir dir;
+  test::write_file(dir / "golt.dat", cavity(2500, 0.022));
+  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
+  EXPECT_EQ(r.status, 0) << test::tail(r.out);
+  const std::string warning =
+      "*** WARNING: THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS NOT SETTLED BY STEP 2500, THE LAST OF THE RUN, ALTHOUGH "
+      "ITS DRIVE HAS STAYED THE SAME SINCE STEP 1 (NO PRESCRIBED VALUE CHANGING, NO MESH MOTION, DT = 2.2000E-02)";
+  for (const std::string& text : {r.out, test::read_file(dir / "golt.lst")}) {
+    ASSERT_NE(text.find(warning), std::string::npos) << test::tail(text);
+    const std::string from = text.substr(text.find(warning));
+    // The steps it compares: the second and the last quarter of the steps
+    // 2 to 2500.
+    EXPECT_NE(from.find("IN STEPS 626 TO 1250 AND IS STILL"), std::string::npos) << from.substr(0, 2000);
+    EXPECT_NE(from.find("IN STEPS 1876 TO 2500 (THE LARGEST VELOCITY U IS"), std::string::npos);
+    const double earlier = figure_after(from, "THE LARGEST CHANGE OF ONE FREE VELOCITY OVER A STEP WAS");
+    const double still = figure_after(from, "AND IS STILL");
+    EXPECT_GT(still, 10.0 * earlier);
+    EXPECT_GT(still, 0.05);  // of the lid's speed 1
+    // The figure it judges by: that change over DT, times the time since
+    // step 1, over U.
+    const double U = figure_after(from, "(THE LARGEST VELOCITY U IS");
+    EXPECT_NEAR(figure_after(from, "A VELOCITY CHANGES BY"), still / U * 2499, 0.01 * still / U * 2499);
+    EXPECT_NE(from.find("RUN IT AGAIN WITH A SMALLER DT (1.1000E-02, HALF OF IT), OR SOLVE WITH METOD=1"),
+              std::string::npos);
+    EXPECT_NE(from.find("VORTEX SHEDDING"), std::string::npos);
+  }
+
+  test::TempDir sound_dir;
+  test::write_file(sound_dir / "golt.dat", cavity(1080, 0.0075));
+  const test::RunResult q = test::run_golt(sound_dir.path(), "\n\n\n");
+  EXPECT_EQ(q.status, 0) << test::tail(q.out);
+  EXPECT_EQ(q.out.find("***"), std::string::npos) << test::tail(q.out);
+}
+
 // The step's pressure equation takes the pressure of an open boundary as
 // prescribed: startup.dat with the pressures of the open ends' wall corners
 // (nodes 1, 3, 49, 51) left free ran to status 0 with no word, its flow
