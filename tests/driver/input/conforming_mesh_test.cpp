@@ -290,7 +290,8 @@ TEST(ConformingMesh, TetrahedraWhoseFacesCutASquareTheOtherWayAreRefused) {
 // in micrometres and kilometres, all quiet; two half annuli of 10-node cells
 // meshed apart, whose seam is a slit with its velocities free (refused) and
 // a baffle with them fixed (warned of, accepted); the same seam left open
-// by a gap (refused) and made a slip baffle there (quiet).
+// by a gap or pushed into itself (refused), made a slip baffle there
+// (quiet), or closed on one side only (refused).
 TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedUnlessItIsAWall) {
   TempDir dir;
   auto deck = [&dir](const std::string& kind, const char* scale) {
@@ -323,6 +324,18 @@ TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedU
   EXPECT_TRUE(says(gap, "face each other across a gap of 0.005 (")) << gap.console;
   EXPECT_TRUE(says(gap, "faces face a face of another element across a gap, the velocity through one or both free"))
       << gap.console;
+  // Moved 0.005 up instead, into the upper half (in micrometres), and the
+  // gap with v fixed on the upper side alone: status 0 before, now refused,
+  // the open side named.
+  const DeckOutcome over = run_deck(deck("t10over", "1e-6"));
+  EXPECT_EQ(over.status, 2) << over.console;
+  EXPECT_TRUE(says(over, "overlap each other by 5E-09 (")) << over.console;
+  EXPECT_TRUE(says(over, "faces overlap a face of another element, the velocity through one or both free"))
+      << over.console;
+  const DeckOutcome one = run_deck(deck("t10one", "1"));
+  EXPECT_EQ(one.status, 2) << one.console;
+  EXPECT_TRUE(says(one, "with the velocity through the face of element ")) << one.console;
+  EXPECT_TRUE(says(one, "so the open face is an outlet into a slit that no flow can pass")) << one.console;
   for (const char* scale : {"1", "1e-6"}) {
     const DeckOutcome slip = run_deck(deck("t10slip", scale));
     expect_quiet(std::string("the slip baffle of the half annuli at scale ") + scale, slip);
