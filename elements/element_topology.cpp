@@ -533,8 +533,11 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
   if (bf.size() < 2) return contacts;
 
   // Each face in the cells of its own grid that its box (widened by the
-  // widest overlap) meets: at most three a side, since a cell is above its
-  // size.
+  // widest gap) meets: at most three a side, since a cell is above its size.
+  // A face looks for its neighbours in the cells its box widened by the
+  // widest overlap meets, which covers a neighbour of its size or above
+  // (the pair is looked at from the smaller face, or from the later one of
+  // a grid).
   struct Entry {
     std::int64_t level, i, j, k;
     std::int32_t face;
@@ -542,8 +545,8 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
       return level != o.level ? level < o.level : i != o.i ? i < o.i : j != o.j ? j < o.j : k != o.k ? k < o.k : face < o.face;
     }
   };
-  auto cells = [&](const BoundaryFace& b, int level, std::int64_t (&from)[3], std::int64_t (&to)[3]) {
-    const double cell = std::ldexp(1.0, level), widen = OVERLAP_WIDTH * b.size;
+  auto cells = [&](const BoundaryFace& b, int level, double share, std::int64_t (&from)[3], std::int64_t (&to)[3]) {
+    const double cell = std::ldexp(1.0, level), widen = share * b.size;
     for (int c = 0; c < 3; ++c) {
       from[c] = static_cast<std::int64_t>(std::floor((b.lo[c] - widen) / cell));
       to[c] = static_cast<std::int64_t>(std::floor((b.hi[c] + widen) / cell));
@@ -554,7 +557,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
   std::vector<int> levels;
   for (std::size_t f = 0; f < bf.size(); ++f) {
     std::int64_t from[3], to[3];
-    cells(bf[f], bf[f].level, from, to);
+    cells(bf[f], bf[f].level, GAP_WIDTH, from, to);
     for (std::int64_t i = from[0]; i <= to[0]; ++i)
       for (std::int64_t j = from[1]; j <= to[1]; ++j)
         for (std::int64_t k = from[2]; k <= to[2]; ++k)
@@ -575,7 +578,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
     for (const int level : levels) {
       if (level < G.level) continue;
       std::int64_t from[3], to[3];
-      cells(G, level, from, to);
+      cells(G, level, OVERLAP_WIDTH, from, to);
       for (std::int64_t i = from[0]; i <= to[0]; ++i)
         for (std::int64_t j = from[1]; j <= to[1]; ++j)
           for (std::int64_t k = from[2]; k <= to[2]; ++k) {
