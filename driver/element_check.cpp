@@ -555,7 +555,7 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
   auto xyz = [&](std::int32_t n, int d) { return CORD[3 * (static_cast<std::int64_t>(n) - 1) + d]; };
   const char* side = NETIP == 2 ? "side" : "face";
   const std::string sides = NETIP == 2 ? "sides" : "faces";
-  std::int64_t refused = 0, gapped = 0;
+  std::int64_t refused = 0, gapped = 0, overlapped = 0;
   for (const FaceContact& c : contacts) {
     std::int32_t na[MAX_FACE_NODES], nb[MAX_FACE_NODES], corners[4];
     const int ka = row_face_nodes(NETIP, NDIM, faces.row(c.a.element), c.a.face, na);
@@ -587,19 +587,39 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
       return s;
     };
     if (c.gap > 0.0) {
-      // Across a gap: a fault where the flow can go through both faces (the
-      // two sides of a seam, each left an open boundary); a face whose
-      // normal velocity is fixed (a wall, a slip baffle, an inlet) closes it.
-      if (!(open_a && open_b) || ++gapped > ELEMENT_CHECK_LISTED) continue;
+      // Across a gap, or overlapping: a fault where the flow can go through
+      // either face. Both open: the two sides of a seam, each left an open
+      // boundary; one open: an outlet into a slit (or into the other
+      // element) that no flow can pass. Faces whose normal velocity is
+      // fixed on both sides (walls, slip baffles, an inlet facing a wall)
+      // close it.
+      if (!open) continue;
+      if (++(c.overlap ? overlapped : gapped) > ELEMENT_CHECK_LISTED) continue;
       const std::string what = NETIP == 2 ? "side's length" : "face's size";
+      const std::string through =
+          open_a && open_b ? "both free"
+                           : std::string("the ") + side + " of " + (open_a ? "element " + std::to_string(c.a.element)
+                                                                          : "element " + std::to_string(c.b.element)) +
+                                 " free (that of element " +
+                                 std::to_string(open_a ? c.b.element : c.a.element) + " fixed)";
+      const std::string why =
+          open_a && open_b
+              ? std::string(c.overlap ? "the two elements overlap and are not joined"
+                                      : "the two elements are not joined") +
+                    ", so each " + side + " acts as an open boundary and no flow crosses the seam between them"
+              : std::string("the two elements are not joined, so the open ") + side + " is an outlet into " +
+                    (c.overlap ? "the other element" : "a slit") + " that no flow can pass";
       report(element_head(c.a.element, faces.row(c.a.element), NDIM, LINES) + ": its " + side + " of nodes" +
              listed(na, ka) + " and the " + side + " of nodes" + listed(nb, kb) + " of " +
-             element_named(c.b.element, LINES) + " face each other across a gap of " + number(c.gap) + " (" +
+             element_named(c.b.element, LINES) +
+             (c.overlap ? " overlap each other by " : " face each other across a gap of ") + number(c.gap) + " (" +
              number(c.gap / c.smaller) + " of the smaller " + what + " " + number(c.smaller) +
-             "), with the velocity through both free: the two elements are not joined, so each " + side +
-             " acts as an open boundary and no flow crosses the seam between them; merge the nodes of the two " +
-             sides + " (give the elements on either side the same nodes along the seam), or fix the velocity "
-             "through them if a wall or a slip baffle is meant");
+             "), with the velocity through " + through + ": " + why + "; " +
+             (c.overlap ? "move the nodes of the two " + sides + " onto one " + (NETIP == 2 ? "line" : "surface") +
+                              " and merge them"
+                        : "merge the nodes of the two " + sides) +
+             " (give the elements on either side the same nodes along the seam), or fix the velocity through " +
+             (open_a && open_b ? "them" : "the open " + std::string(side)) + " if a wall or a slip baffle is meant");
       continue;
     }
     // A node of one face on the other, at none of its nodes: with a node
@@ -666,7 +686,7 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
                   " split where its neighbours are)";
     report(msg);
   }
-  if (refused == 0 && gapped == 0) return;
+  if (refused == 0 && gapped == 0 && overlapped == 0) return;
   auto counted = [&](std::int64_t count, const std::string& what) {
     std::string s = std::to_string(count) + " " + (count == 1 ? side : sides) + what;
     if (count > ELEMENT_CHECK_LISTED)
@@ -680,7 +700,13 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
   if (refused > 0 && gapped > 0) summary += "; ";
   if (gapped > 0)
     summary += counted(gapped, std::string(gapped == 1 ? " faces" : " face") + " a " + side +
-                                   " of another element across a gap, each open (a seam left open)");
+                                   " of another element across a gap, the velocity through one or both free (a "
+                                   "seam left open)");
+  if ((refused > 0 || gapped > 0) && overlapped > 0) summary += "; ";
+  if (overlapped > 0)
+    summary += counted(overlapped, std::string(overlapped == 1 ? " overlaps" : " overlap") + " a " + side +
+                                       " of another element, the velocity through one or both free (elements "
+                                       "pushed into each other)");
   fatal(summary + "; the mesh is refused before any step", EXIT_INPUT);
 }
 

@@ -266,6 +266,17 @@ constexpr double FACING = -0.9;
 constexpr double GAP_WIDTH = 0.1;
 constexpr double GAP_SHARE = 0.1;
 
+// Faces that face each other in the same way but each behind the other
+// overlap: the elements are pushed into each other (blocks meshed apart,
+// coordinates rounded the other way), a fault at any width, since no sound
+// mesh has elements that overlap. Up to OVERLAP_WIDTH of the smaller face,
+// where each face's pieces lie within OVERLAP_DEPTH of the other element's
+// depth behind its face, so inside it: a film two elements thick, whose
+// outer faces lie behind each other as far as the two elements reach, is
+// not taken.
+constexpr double OVERLAP_WIDTH = 0.5;
+constexpr double OVERLAP_DEPTH = 0.5;
+
 // A face on the boundary of the mesh, cut into pieces through its mid-side
 // nodes: segments of a plane side, triangles of a face, each ordered so that
 // its normal points out of the element.
@@ -523,6 +534,10 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
 
   // Each face in the cells of its own grid that its box (widened by the
   // widest gap) meets: at most three a side, since a cell is above its size.
+  // A face looks for its neighbours in the cells its box widened by the
+  // widest overlap meets, which covers a neighbour of its size or above
+  // (the pair is looked at from the smaller face, or from the later one of
+  // a grid).
   struct Entry {
     std::int64_t level, i, j, k;
     std::int32_t face;
@@ -530,8 +545,8 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
       return level != o.level ? level < o.level : i != o.i ? i < o.i : j != o.j ? j < o.j : k != o.k ? k < o.k : face < o.face;
     }
   };
-  auto cells = [&](const BoundaryFace& b, int level, std::int64_t (&from)[3], std::int64_t (&to)[3]) {
-    const double cell = std::ldexp(1.0, level), widen = GAP_WIDTH * b.size;
+  auto cells = [&](const BoundaryFace& b, int level, double share, std::int64_t (&from)[3], std::int64_t (&to)[3]) {
+    const double cell = std::ldexp(1.0, level), widen = share * b.size;
     for (int c = 0; c < 3; ++c) {
       from[c] = static_cast<std::int64_t>(std::floor((b.lo[c] - widen) / cell));
       to[c] = static_cast<std::int64_t>(std::floor((b.hi[c] + widen) / cell));
@@ -542,7 +557,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
   std::vector<int> levels;
   for (std::size_t f = 0; f < bf.size(); ++f) {
     std::int64_t from[3], to[3];
-    cells(bf[f], bf[f].level, from, to);
+    cells(bf[f], bf[f].level, GAP_WIDTH, from, to);
     for (std::int64_t i = from[0]; i <= to[0]; ++i)
       for (std::int64_t j = from[1]; j <= to[1]; ++j)
         for (std::int64_t k = from[2]; k <= to[2]; ++k)
@@ -563,7 +578,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
     for (const int level : levels) {
       if (level < G.level) continue;
       std::int64_t from[3], to[3];
-      cells(G, level, from, to);
+      cells(G, level, OVERLAP_WIDTH, from, to);
       for (std::int64_t i = from[0]; i <= to[0]; ++i)
         for (std::int64_t j = from[1]; j <= to[1]; ++j)
           for (std::int64_t k = from[2]; k <= to[2]; ++k) {
@@ -581,8 +596,10 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
       if (F.h.element == G.h.element || F.ncorners != G.ncorners) continue;
       const double smaller = std::min(F.size, G.size);
       const double tol = CONTACT_DISTANCE * smaller, width = GAP_WIDTH * smaller;
+      const double overlap_width = OVERLAP_WIDTH * smaller;
       bool apart = false;
-      for (int c = 0; c < 3; ++c) apart = apart || F.lo[c] > G.hi[c] + width || G.lo[c] > F.hi[c] + width;
+      for (int c = 0; c < 3; ++c)
+        apart = apart || F.lo[c] > G.hi[c] + overlap_width || G.lo[c] > F.hi[c] + overlap_width;
       if (apart) continue;
       FaceContact contact;
       const bool first = F.h.element < G.h.element;
@@ -597,8 +614,18 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
       // The cover of the pieces of B by those of A that face them: on one
       // line or plane (COVER), or each in front of the other across a gap
       // (GAP_COVER, the widest distance of a piece's corners from the other
-      // piece's line or plane GAP).
-      double cover = 0.0, gap_cover = 0.0, gap = 0.0;
+      // piece's line or plane GAP), or each behind the other, inside the
+      // other element (OVERLAP_COVER, OVERLAP).
+      double cover = 0.0, gap_cover = 0.0, gap = 0.0, overlap_cover = 0.0, overlap = 0.0;
+      // The depth of an element behind a piece of its face: its farthest
+      // node.
+      auto depth = [&](const BoundaryFace& X, const Frame& f) {
+        const std::int32_t* r = row(X.h.element);
+        double d = 0.0;
+        for (int k = 0; k < ndim_; ++k)
+          if (r[k] >= 1) d = std::max(d, -dot(sub(at(CORD, r[k]), f.o), f.n));
+        return d;
+      };
       for (int p = 0; p < A.npieces && !contact.pattern; ++p) {
         const Frame fa = frame_of(CORD, A.piece[p], A.piece_size);
         for (int q = 0; q < B.npieces; ++q) {
@@ -606,20 +633,23 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
           if (dot(fa.n, fb.n) > FACING) continue;
           // The distances of each piece's corners from the other's line or
           // plane, out of its element: the widest, and their sums.
-          double widest = 0.0, front_b = 0.0, front_a = 0.0;
+          double widest = 0.0, widest_a = 0.0, front_b = 0.0, front_a = 0.0;
           for (int k = 0; k < B.piece_size; ++k) {
             const double d = dot(sub(at(CORD, B.piece[q][k]), fa.o), fa.n);
             front_b += d, widest = std::max(widest, std::fabs(d));
           }
           for (int k = 0; k < A.piece_size; ++k) {
             const double d = dot(sub(at(CORD, A.piece[p][k]), fb.o), fb.n);
-            front_a += d;
+            front_a += d, widest_a = std::max(widest_a, std::fabs(d));
           }
           bool plane = true;
           for (int k = 0; k < B.piece_size && plane; ++k)
             plane = std::fabs(dot(sub(at(CORD, B.piece[q][k]), fa.o), fa.n)) <= tol;
           const bool gapped = !plane && widest <= width && front_b > 0.0 && front_a > 0.0;
-          if (!plane && !gapped) continue;
+          const bool overlapped = !plane && !gapped && front_b < 0.0 && front_a < 0.0 &&
+                                  std::max(widest, widest_a) <= overlap_width &&
+                                  widest <= OVERLAP_DEPTH * depth(A, fa) && widest_a <= OVERLAP_DEPTH * depth(B, fb);
+          if (!plane && !gapped && !overlapped) continue;
           double piece_cover = 0.0;
           if (A.piece_size == 2) {
             const double u0 = dot(sub(at(CORD, B.piece[q][0]), fa.o), fa.e1);
@@ -637,19 +667,26 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
           }
           if (plane) {
             cover += piece_cover;
-          } else if (piece_cover > 0.0) {
+          } else if (piece_cover > 0.0 && gapped) {
             gap_cover += piece_cover;
             gap = std::max(gap, widest);
+          } else if (piece_cover > 0.0) {
+            overlap_cover += piece_cover;
+            overlap = std::max(overlap, std::max(widest, widest_a));
           }
         }
       }
       contact.share = cover / std::min(A.measure, B.measure);
       if (!contact.pattern && !(contact.share > CONTACT_SHARE)) {
-        // Not on one surface: faces across a gap, or none.
-        const double share = gap_cover / std::min(A.measure, B.measure);
+        // Not on one surface: faces across a gap, faces that overlap, or
+        // none.
+        const double measure = std::min(A.measure, B.measure);
+        const bool over = !(gap_cover > overlap_cover);
+        const double share = (over ? overlap_cover : gap_cover) / measure;
         if (!(share > GAP_SHARE)) continue;
         contact.share = share;
-        contact.gap = gap;
+        contact.gap = over ? overlap : gap;
+        contact.overlap = over;
         contact.smaller = smaller;
         contacts.push_back(contact);
         continue;

@@ -101,12 +101,15 @@ struct FaceHolder {
 // domain), or they share three corners but not their pattern (a face turned
 // or numbered from another corner: the two elements leave a gap). Or they
 // face each other across a narrow gap outside both elements (GAP above 0):
-// the two sides of a seam that the gap keeps apart.
+// the two sides of a seam that the gap keeps apart; or each lies behind the
+// other, inside the other element (OVERLAP, GAP the overlap's width): the
+// two sides of a seam pushed into each other.
 struct FaceContact {
   FaceHolder a, b;           // a's element below b's
   bool pattern = false;      // three corners shared, faces that do not match
   double share = 0.0;        // the share of the smaller face the two cover together
-  double gap = 0.0;          // across a gap: its widest width over the faces' pieces, else 0
+  double gap = 0.0;          // across a gap or overlapping: its widest width over the faces' pieces, else 0
+  bool overlap = false;      // the faces lie behind each other (the elements overlap by GAP)
   double smaller = 0.0;      // across a gap: the smaller face's size (the largest extent of its box)
   // Nodes of either face that lie on the other but are no node of its
   // element: a's on b first (ON_A of them), then b's on a.
@@ -152,7 +155,9 @@ class FaceIndex {
   // smaller one. Faces that face each other in the same way but apart, each
   // in front of the other, across at most a tenth of the smaller face's
   // size, and cover each other (in projection) over more than a tenth of
-  // it, are given with their gap (no nodes lie on the other face then). A
+  // it, are given with their gap (no nodes lie on the other face then);
+  // faces each behind the other, inside the other element, by at most half
+  // the smaller face's size, with their overlap (OVERLAP set). A
   // spatial hash of the faces by their size (cells of up to twice a face's
   // size, one grid per size) keeps it near one pass over them.
   std::vector<FaceContact> boundary_contacts(const double* CORD) const;

@@ -290,7 +290,8 @@ TEST(ConformingMesh, TetrahedraWhoseFacesCutASquareTheOtherWayAreRefused) {
 // in micrometres and kilometres, all quiet; two half annuli of 10-node cells
 // meshed apart, whose seam is a slit with its velocities free (refused) and
 // a baffle with them fixed (warned of, accepted); the same seam left open
-// by a gap (refused) and made a slip baffle there (quiet).
+// by a gap or pushed into itself (refused), made a slip baffle there
+// (quiet), or closed on one side only (refused).
 TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedUnlessItIsAWall) {
   TempDir dir;
   auto deck = [&dir](const std::string& kind, const char* scale) {
@@ -321,7 +322,20 @@ TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedU
   const DeckOutcome gap = run_deck(deck("t10gap", "1"));
   EXPECT_EQ(gap.status, 2) << gap.console;
   EXPECT_TRUE(says(gap, "face each other across a gap of 0.005 (")) << gap.console;
-  EXPECT_TRUE(says(gap, "faces face a face of another element across a gap, each open")) << gap.console;
+  EXPECT_TRUE(says(gap, "faces face a face of another element across a gap, the velocity through one or both free"))
+      << gap.console;
+  // Moved 0.005 up instead, into the upper half (in micrometres), and the
+  // gap with v fixed on the upper side alone: status 0 before, now refused,
+  // the open side named.
+  const DeckOutcome over = run_deck(deck("t10over", "1e-6"));
+  EXPECT_EQ(over.status, 2) << over.console;
+  EXPECT_TRUE(says(over, "overlap each other by 5E-09 (")) << over.console;
+  EXPECT_TRUE(says(over, "faces overlap a face of another element, the velocity through one or both free"))
+      << over.console;
+  const DeckOutcome one = run_deck(deck("t10one", "1"));
+  EXPECT_EQ(one.status, 2) << one.console;
+  EXPECT_TRUE(says(one, "with the velocity through the face of element ")) << one.console;
+  EXPECT_TRUE(says(one, "so the open face is an outlet into a slit that no flow can pass")) << one.console;
   for (const char* scale : {"1", "1e-6"}) {
     const DeckOutcome slip = run_deck(deck("t10slip", scale));
     expect_quiet(std::string("the slip baffle of the half annuli at scale ") + scale, slip);
@@ -332,11 +346,16 @@ TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedU
 // ---- seams left open by a gap -------------------------------------------------
 
 constexpr const char* GAP = "face each other across a gap of ";
-constexpr const char* GAPPED = "a side of another element across a gap, each open (a seam left open)";
+constexpr const char* GAPPED =
+    "a side of another element across a gap, the velocity through one or both free (a seam left open)";
+constexpr const char* OVERLAP = " overlap each other by ";
+constexpr const char* OVERLAPPED =
+    "a side of another element, the velocity through one or both free (elements pushed into each other)";
 
 // The channel 0 < x < 2, 0 < y < 1 of two blocks of 4 x 2 nine-node
 // elements, block two's nodes of x = 1 at x = 1 + GAP (0: the blocks share
-// them). ROWS the element rows' edges in y.
+// them; below 0 block two reaches into block one). ROWS the element rows'
+// edges in y.
 std::vector<Rect> two_blocks(double gap, const std::vector<double>& rows = {0.0, 0.5, 1.0}) {
   std::vector<Rect> r;
   for (int i = 0; i < 8; ++i)
@@ -362,12 +381,15 @@ int node_at(const std::string& deck, double x, double y) {
 }
 
 bool on_seam(double x, double) { return std::fabs(x - 1.0) < 1e-9 || std::fabs(x - 1.01) < 1e-9; }
+bool on_side_one(double x, double) { return std::fabs(x - 1.0) < 1e-9; }
+bool on_side_two(double x, double) { return std::fabs(x - 1.01) < 1e-9; }
 
 // Plane Poiseuille flow at mu = 0.1: merged, u = 4 y (1 - y) to 1e-7 and
 // p = 8 mu (2 - x) (0.2 at (1.75, 0.5)); block two moved 1e-3 and 1e-2 of
 // a unit along (2e-3 and 2 % of its sides) ran to u = 0 there with status
 // 0. Within 1e-3 of the side the seam is the conformity check's; beyond,
-// up to a tenth, it is refused with its width; every unit alike.
+// up to a tenth, it is refused with its width; pushed into each other the
+// same, up to half the side; every unit alike.
 TEST(GappedSeam, APlaneSeamLeftOpenByAGapIsRefusedWithItsWidthAndTheMergedChannelIsExact) {
   {
     TempDir dir;
@@ -394,15 +416,31 @@ TEST(GappedSeam, APlaneSeamLeftOpenByAGapIsRefusedWithItsWidthAndTheMergedChanne
       double gap;
       const char* share;
     };
+    // Below 0: block two pushed into block one by as much (0.2 h of 0.05: a
+    // fifth of the elements' width, a tenth of the side): u = 0 at (1.75,
+    // 0.5) with status 0, where the gap the other way was refused.
+    // Overlapping elements are no mesh at any width up to half the smaller
+    // side.
     for (const Case& c : {Case{1e-3, "(0.002 of the smaller side's length "}, Case{1e-2, "(0.02 of the smaller "},
-                          Case{0.045, "(0.09 of the smaller side's length "}}) {
+                          Case{0.045, "(0.09 of the smaller side's length "},
+                          Case{-1e-3, "(0.002 of the smaller side's length "}, Case{-1e-2, "(0.02 of the smaller "},
+                          Case{-0.05, "(0.1 of the smaller side's length "},
+                          Case{-0.1, "(0.2 of the smaller side's length "}}) {
+      const bool over = c.gap < 0.0;
       const DeckOutcome r = run_deck(plane_deck(two_blocks(c.gap), scale, nullptr, -1.0, 0, false, 0.1));
       const std::string what = std::to_string(c.gap) + " at scale " + std::to_string(scale) + "\n" + r.console;
       EXPECT_EQ(r.status, 2) << what;
-      EXPECT_TRUE(says(r, GAP)) << what;
+      EXPECT_TRUE(says(r, over ? OVERLAP : GAP)) << what;
+      EXPECT_EQ(r.console.find(over ? GAP : OVERLAP), std::string::npos) << what;
       EXPECT_TRUE(says(r, c.share)) << what;
-      EXPECT_TRUE(says(r, "merge the nodes of the two sides")) << what;
-      EXPECT_TRUE(says(r, "2 sides face " + std::string(GAPPED) + "; " + REFUSED)) << what;
+      EXPECT_TRUE(says(r, over ? "the two elements overlap and are not joined" : "the two elements are not joined"))
+          << what;
+      EXPECT_TRUE(says(r, over ? "move the nodes of the two sides onto one line and merge them"
+                               : "merge the nodes of the two sides"))
+          << what;
+      EXPECT_TRUE(says(r, std::string(over ? "2 sides overlap " : "2 sides face ") + (over ? OVERLAPPED : GAPPED) +
+                              "; " + REFUSED))
+          << what;
       EXPECT_EQ(r.console.find(SLIT), std::string::npos) << what;
     }
   }
@@ -432,6 +470,9 @@ TEST(GappedSeam, WallsAndSlipBafflesAcrossTheGapStayQuietStaggeredOrNot) {
     for (const auto& mesh : {two_blocks(1e-2), staggered}) {
       expect_quiet("walls", run_deck(plane_deck(mesh, scale, on_seam, -1.0, 0)));
       expect_quiet("slip baffle", run_deck(plane_deck(mesh, scale, nullptr, -1.0, 0, false, 1.0, on_seam)));
+      // A wall on one side, a slip face on the other: both closed.
+      expect_quiet("wall and slip face",
+                   run_deck(plane_deck(mesh, scale, on_side_one, -1.0, 0, false, 1.0, on_side_two)));
     }
     const DeckOutcome open = run_deck(plane_deck(staggered, scale, nullptr, -1.0, 0));
     EXPECT_EQ(open.status, 2) << open.console;
@@ -439,12 +480,45 @@ TEST(GappedSeam, WallsAndSlipBafflesAcrossTheGapStayQuietStaggeredOrNot) {
   }
 }
 
+// The seam across a gap of 1e-2 h (h = 0.25, sides of 0.5) closed on one
+// side only, a slip face (u = 0 fixed) on block one's side or block two's,
+// the other free: status 0 with u at (1.75, 0.5) 0.945 off, where the
+// seam with coinciding nodes is refused. The open side is an outlet into a
+// slit no flow can pass; the message names it. Pushed into each other by as
+// much, the same.
+TEST(GappedSeam, ASeamClosedOnOneSideOnlyIsRefusedNamingTheOpenSide) {
+  const std::vector<Rect> gapped = two_blocks(2.5e-3), pushed = two_blocks(-2.5e-3);
+  auto one = [](double x, double) { return std::fabs(x - 1.0) < 1e-9; };
+  auto two = [](double x, double) { return std::fabs(x - 1.0025) < 1e-9 || std::fabs(x - 0.9975) < 1e-9; };
+  struct Case {
+    const std::vector<Rect>* mesh;
+    bool (*slip)(double, double);
+    const char* open;
+    const char* kind;
+  };
+  for (const double scale : {1.0, 1e-6, 1e3})
+    for (const Case& c : {Case{&gapped, one, "element 9 free (that of element 7 fixed)", GAPPED},
+                          Case{&gapped, two, "element 7 free (that of element 9 fixed)", GAPPED},
+                          Case{&pushed, one, "element 9 free (that of element 7 fixed)", OVERLAPPED},
+                          Case{&pushed, two, "element 7 free (that of element 9 fixed)", OVERLAPPED}}) {
+      const DeckOutcome r = run_deck(plane_deck(*c.mesh, scale, nullptr, -1.0, 0, false, 0.3, c.slip));
+      const std::string what = std::string(c.open) + " at scale " + std::to_string(scale) + "\n" + r.console;
+      EXPECT_EQ(r.status, 2) << what;
+      EXPECT_TRUE(says(r, std::string("with the velocity through the side of ") + c.open)) << what;
+      EXPECT_TRUE(says(r, "so the open side is an outlet into")) << what;
+      EXPECT_TRUE(says(r, "or fix the velocity through the open side if a wall")) << what;
+      EXPECT_TRUE(says(r, std::string(c.kind) + "; " + REFUSED)) << what;
+    }
+}
+
 // Sound meshes next to the rule: two channels side by side, 0 < y < 1 and
 // 1.01 < y < 2, a thin plate between them (walls, or slip walls with v
 // fixed) and their outlets side by side at x = 2; a channel graded to rows
 // 1e-4 thick at its walls; a channel round an open pocket of aspect 5 (1 x
 // 0.2, its faces free, one element a side: they face each other across a
-// fifth of their length).
+// fifth of their length); a film 0.02 thick on a wall in two rows of
+// elements 0.5 long, its top free (its outer sides lie behind each other by
+// the film's thickness, beyond each element's own).
 bool plate(double, double y) { return std::fabs(y - 1.01) < 1e-9 || std::fabs(y - 2.0) < 1e-9; }
 TEST(GappedSeam, ChannelsSideBySideGradedLayersAndAnOpenPocketStayQuiet) {
   std::vector<Rect> pair;
@@ -459,10 +533,14 @@ TEST(GappedSeam, ChannelsSideBySideGradedLayersAndAnOpenPocketStayQuiet) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       if (i != 1 || j != 1) pocket.push_back({xs[i], xs[i + 1], yp[j], yp[j + 1]});
+  std::vector<Rect> film;
+  for (int i = 0; i < 4; ++i)
+    for (const double y0 : {0.0, 0.01}) film.push_back({0.5 * i, 0.5 * (i + 1), y0, y0 + 0.01});
   for (const double scale : {1.0, 1e-6, 1e3}) {
     expect_quiet("channels side by side, walls", run_deck(plane_deck(pair, scale, plate, -1.0, 0)));
     expect_quiet("graded channel", run_deck(plane_deck(graded, scale, nullptr, -1.0, 0)));
     expect_quiet("open pocket", run_deck(plane_deck(pocket, scale, nullptr, -1.0, 0)));
+    expect_quiet("film", run_deck(plane_deck(film, scale, nullptr, -1.0, 0)));
   }
   // The graded channel with a seam: its 0.5-high sides reach the rule, its
   // 1e-4-high ones (at a tenth of their own size) do not.
@@ -472,9 +550,10 @@ TEST(GappedSeam, ChannelsSideBySideGradedLayersAndAnOpenPocketStayQuiet) {
 }
 
 // Two blocks of 4 x 4 x 4 bricks of h = 0.1 in the penalty form, the nodes
-// of the second on x = 0.4 moved by 2e-4 (2e-3 of a face): refused with the
-// gap, in every unit; shared, with walls or a slip baffle (u fixed) on both
-// sides of the gap: quiet.
+// of the second on x = 0.4 moved by 2e-4 (2e-3 of a face) away or into the
+// first: refused with the gap or the overlap, in every unit, and with a slip
+// face on one side only; with walls or a slip baffle (u fixed) on both sides:
+// quiet.
 TEST(GappedSeam, ASeamOfBricksLeftOpenByAGapIsRefusedUnlessItsNormalVelocityIsFixed) {
   auto blocks = [](double gap, double scale, int closed) {
     HexaDeck h;
@@ -482,10 +561,14 @@ TEST(GappedSeam, ASeamOfBricksLeftOpenByAGapIsRefusedUnlessItsNormalVelocityIsFi
     h.Lx = 0.8 * scale, h.Ly = h.Lz = 0.4 * scale;
     h.irest = 0;
     h.visc = 0.1;
-    auto seam = [scale](double x) { return near(x / scale, 0.4) || std::fabs(x / scale - 0.4002) < 1e-9; };
+    auto seam = [scale](double x) { return near(x / scale, 0.4) || std::fabs(x / scale - 0.4 - 2e-4) < 1e-9 ||
+                                           std::fabs(x / scale - 0.4 + 2e-4) < 1e-9; };
     h.fixed = [=](double x, double y, double z, int dof) {
       const bool wall = near(y / scale, 0.0) || near(y / scale, 0.4) || near(z / scale, 0.0) || near(z / scale, 0.4);
-      return (dof <= 3 && (wall || near(x / scale, 0.0) || (closed == 1 && seam(x)))) || (dof == 1 && closed == 2 && seam(x));
+      // CLOSED 1: walls on both sides; 2: slip faces (u fixed) on both; 3:
+      // a slip face on block one's side alone.
+      const bool slip = (closed == 2 && seam(x)) || (closed == 3 && near(x / scale, 0.4));
+      return (dof <= 3 && (wall || near(x / scale, 0.0) || (closed == 1 && seam(x)))) || (dof == 1 && slip);
     };
     h.value = [=](double x, double y, double, int dof) {
       const double Y = y / scale;
@@ -498,9 +581,26 @@ TEST(GappedSeam, ASeamOfBricksLeftOpenByAGapIsRefusedUnlessItsNormalVelocityIsFi
     const DeckOutcome r = run_deck(blocks(2e-4, scale, 0));
     EXPECT_EQ(r.status, 2) << scale << "\n" << r.console;
     EXPECT_TRUE(says(r, "(0.002 of the smaller face's size ")) << scale << "\n" << r.console;
-    EXPECT_TRUE(says(r, "16 faces face a face of another element across a gap, each open")) << r.console;
-    expect_quiet("walls across the gap", run_deck(blocks(2e-4, scale, 1)));
-    expect_quiet("slip baffle across the gap", run_deck(blocks(2e-4, scale, 2)));
+    EXPECT_TRUE(says(r, "16 faces face a face of another element across a gap, the velocity through one or both free"))
+        << r.console;
+    // Pushed into each other by as much: the same flow lost; refused.
+    const DeckOutcome pushed = run_deck(blocks(-2e-4, scale, 0));
+    EXPECT_EQ(pushed.status, 2) << scale << "\n" << pushed.console;
+    EXPECT_TRUE(says(pushed, "overlap each other by ")) << pushed.console;
+    EXPECT_TRUE(says(pushed, "(0.002 of the smaller face's size ")) << pushed.console;
+    EXPECT_TRUE(says(pushed, "move the nodes of the two faces onto one surface and merge them")) << pushed.console;
+    EXPECT_TRUE(says(pushed, "16 faces overlap a face of another element, the velocity through one or both free"))
+        << pushed.console;
+    // A slip face (u fixed) on block one's side only: the other side an
+    // outlet into the gap, refused naming it.
+    const DeckOutcome one = run_deck(blocks(2e-4, scale, 3));
+    EXPECT_EQ(one.status, 2) << scale << "\n" << one.console;
+    EXPECT_TRUE(says(one, "with the velocity through the face of element")) << one.console;
+    EXPECT_TRUE(says(one, "16 faces face a face of another element across a gap")) << one.console;
+    for (const double gap : {2e-4, -2e-4}) {
+      expect_quiet("walls across the gap", run_deck(blocks(gap, scale, 1)));
+      expect_quiet("slip baffle across the gap", run_deck(blocks(gap, scale, 2)));
+    }
   }
 }
 

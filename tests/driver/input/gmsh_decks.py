@@ -14,6 +14,10 @@ KIND
   t10gap   t10ann with the half below y = 0 moved 0.005 down (2 % of its
            faces): a seam left open by a gap
   t10slip  t10gap with v fixed on both sides of the gap (a slip baffle)
+  t10one   t10gap with v fixed on the upper side of the gap alone (the lower
+           side an outlet into the gap)
+  t10over  t10ann with the half below y = 0 moved 0.005 up, into the upper
+           half: a seam of elements pushed into each other
 Walls (every velocity fixed) on the shapes' walls and at their x = 0 (the
 annulus: z = 0); the rest of the boundary is open. Coordinates times SCALE.
 """
@@ -21,6 +25,8 @@ import math
 import sys
 
 import gmsh
+
+ANNULI = ("t10ann", "t10baf", "t10gap", "t10slip", "t10one", "t10over")
 
 kind, out = sys.argv[1], sys.argv[2]
 scale = float(sys.argv[3]) if len(sys.argv) > 3 else 1.0
@@ -47,7 +53,7 @@ elif kind in ("t4", "t10"):
     gmsh.model.mesh.generate(3)
     if kind == "t10":
         gmsh.model.mesh.setOrder(2)
-elif kind in ("t10ann", "t10baf", "t10gap", "t10slip"):
+elif kind in ANNULI:
     def ring():
         return occ.cut([(3, occ.addCylinder(0, 0, 0, 0, 0, 0.5, 1.0))],
                        [(3, occ.addCylinder(0, 0, 0, 0, 0, 0.5, 0.5))])[0]
@@ -72,7 +78,7 @@ elif kind == "h8":
     gmsh.model.mesh.generate(3)
 else:
     raise SystemExit("unknown kind " + kind)
-if kind not in ("t10ann", "t10baf", "t10gap", "t10slip"):
+if kind not in ANNULI:
     gmsh.model.mesh.removeDuplicateNodes()
 tags, xyz, _ = gmsh.model.mesh.getNodes()
 xyz = xyz.reshape(-1, 3) * scale
@@ -105,10 +111,13 @@ for et, en in zip(*[x for i, x in enumerate(gmsh.model.mesh.getElements(2 if pla
 gmsh.finalize()
 nodes = len(rows[0])
 GAP = 0.005
-if kind in ("t10gap", "t10slip"):
+# The walls and the seam are judged on the coordinates before the move.
+at = [list(p) for p in xyz]
+below = set()
+if kind in ("t10gap", "t10slip", "t10one", "t10over"):
     below = {n for r in rows if sum(xyz[m - 1][1] for m in r) < 0 for n in r}
     for n in below:
-        xyz[n - 1][1] -= GAP * scale
+        xyz[n - 1][1] += (GAP if kind == "t10over" else -GAP) * scale
 corner = {n for r in rows for n in (r if nodes == 8 else r[:4])}
 
 
@@ -118,9 +127,7 @@ def wall(p):
         return near(p[1], 0) or near(p[1], scale) or near(p[0], 0) or near(math.hypot(p[0] - 1.5 * scale, p[1] - 0.5 * scale), 0.2 * scale)
     if kind in ("t4", "t10"):
         return near(math.hypot(p[1], p[2]), 0.5 * scale) or near(p[0], 0)
-    if kind in ("t10ann", "t10baf", "t10gap", "t10slip"):
-        if p[1] < 0.5 * GAP * scale:   # the lower half, moved down by the gap
-            p = (p[0], p[1] + (GAP * scale if kind in ("t10gap", "t10slip") else 0.0), p[2])
+    if kind in ANNULI:
         r = math.hypot(p[0], p[1])
         return near(r, scale) or near(r, 0.5 * scale) or near(p[2], 0) or (kind == "t10baf" and near(p[1], 0))
     return near(p[1], 0) or near(p[1], scale) or near(p[2], 0) or near(p[2], scale) or near(p[0], 0)
@@ -129,9 +136,11 @@ def wall(p):
 lines = ["GMSH " + kind, "    2", "%10d    1    1    1    1    1    1    0    0    1" % len(xyz),
          "    1    0    0   30       0.0  0.000001    1    1    0    0    0", "    0    0", "    1       1.0"]
 for i, p in enumerate(xyz):
-    f = 1 if wall(p) else 0
-    # The slip baffle: v fixed on both sides of the gap, u and w free.
-    fv = 1 if f or (kind == "t10slip" and (abs(p[1]) < 1e-6 * scale or abs(p[1] + GAP * scale) < 1e-6 * scale)) else 0
+    f = 1 if wall(at[i]) else 0
+    # The slip baffle: v fixed on both sides of the gap, u and w free; on
+    # the upper side alone.
+    seam = abs(at[i][1]) < 1e-6 * scale
+    fv = 1 if f or (seam and (kind == "t10slip" or (kind == "t10one" and i + 1 not in below))) else 0
     pressure = 1 if nodes == 4 else (0 if i + 1 in corner else 1)
     lines.append("%d %d %d %d %d 0 %.12g %.12g %.12g" % (i + 1, f, fv, 1 if plane else f, pressure, *p))
 lines.append("    %d%10d    0    0" % (2 if plane else 3, len(rows)))
