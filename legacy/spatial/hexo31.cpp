@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/matrix_inverse.hpp"
@@ -81,6 +82,112 @@ double explicit_viscous_rate(const double* M, const double* K, int n) {
         "21-NODE BRICKS THAN ON 8-NODE ONES)");
 }
 
+std::string e3(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3E", v);
+  return b;
+}
+
+// What HEXO32 keeps between the predictor calls (pass 1) of one call
+// sequence, the steps of one run on one mesh: the smallest estimate
+// 2 / lambda(M^-1 K) over the elements and the watch on the predictor's
+// change from step to step. DT above the estimate alone is no fault (the
+// estimate lies up to 2.5 times below the true limit on coarse meshes: the
+// 21-node 2 x 2 channel holds at DT 0.01 over its 8.08e-3); an alternation
+// that keeps its size is.
+// A call continues the sequence when it has the same node records, mesh,
+// density and viscosity and a time not earlier; any other starts a new one.
+struct PredictorWatch {
+  static constexpr int WINDOW = 20;          // steps of alternation before the stop
+  static constexpr double REVERSED = -0.9;   // cosine of successive changes
+  static constexpr double KEPT = 0.99;       // change kept over the window: no decay
+  static constexpr double SIGNIFICANT = 1e-3;  // change against the largest speed
+
+  const double* gnode = nullptr;
+  std::int32_t NP = -1, NET = -1;
+  double mu = 0.0, rho = 0.0, time = 0.0;
+  double estimate = 0.0;  // 0: none (a singular mass)
+  std::int32_t at = 0;    // the element that puts it
+  bool started = false;
+  bool advanced = false;  // a new step (a repeated predictor call of a step is not watched)
+  int alternating = 0;
+  double norms[WINDOW + 1] = {};
+  std::vector<double> last, change;
+
+  // True when the call starts a new sequence (the estimate is then formed
+  // over the call's elements).
+  bool begin(const StepContext& s, double m, double r) {
+    const double T = s.rc->VVREME;
+    const bool same = gnode == s.GNODE && NP == s.ic->NPT && NET == s.ic->NET && mu == m && rho == r && T >= time;
+    advanced = !same || T > time;
+    time = T;
+    if (same) return false;
+    gnode = s.GNODE;
+    NP = s.ic->NPT;
+    NET = s.ic->NET;
+    mu = m;
+    rho = r;
+    estimate = 0.0;
+    at = 0;
+    started = false;
+    alternating = 0;
+    last.assign(3 * static_cast<std::size_t>(std::max<std::int32_t>(NP, 0)), 0.0);
+    change.assign(last.size(), 0.0);
+    return true;
+  }
+  void element(std::int32_t e, const double* M, const double* K, int n) {
+    const double rate = explicit_viscous_rate(M, K, n);
+    if (!(rate > 0.0)) return;
+    if (estimate == 0.0 || 2.0 / rate < estimate) {
+      estimate = 2.0 / rate;
+      at = e;
+    }
+  }
+  bool above(double DT) const { return estimate > 0.0 && DT > estimate; }
+  std::string limit_text(double DT) const {
+    return "DT = " + e3(DT) + " IS ABOVE THE ESTIMATE 2 / LAMBDA(M^-1 K) = " + e3(estimate) + " OF ELEMENT " +
+           std::to_string(at) + " (MASS M, VISCOUS BLOCK K)";
+  }
+  // The previous-step velocities uo of this predictor call against those of
+  // the last: the change, its reversal against the last change and whether
+  // it has kept its size over the window. Above the estimate only, where
+  // the explicit predictor can lose its damping.
+  void watch(const StepContext& s, double DT) {
+    if (!advanced) return;
+    const double* G = s.GNODE;
+    double dd = 0.0, dp = 0.0, big = 0.0, speed = 0.0;
+    for (std::int32_t N = 0; N < NP; ++N)
+      for (int q = 0; q < 3; ++q) {
+        const std::size_t k = 3 * static_cast<std::size_t>(N) + q;
+        const double uo = G[2 * (q + 6 * static_cast<std::int64_t>(N))];
+        const double d = uo - last[k];
+        dd += d * d;
+        dp += d * change[k];
+        big = std::max(big, std::fabs(d));
+        speed = std::max(speed, std::fabs(uo));
+        last[k] = uo;
+        change[k] = d;
+      }
+    const double norm = std::sqrt(dd);
+    const double before = norms[0];
+    const bool was_started = started;
+    started = true;
+    const bool reversed = was_started && before > 0.0 && dp < REVERSED * norm * before &&
+                          big >= SIGNIFICANT * speed && above(DT);
+    alternating = reversed ? alternating + 1 : 0;
+    for (int k = WINDOW; k > 0; --k) norms[k] = norms[k - 1];
+    norms[0] = norm;
+    if (alternating < WINDOW || !(norm >= KEPT * norms[WINDOW])) return;
+    fatal(" HEXO32: THE VELOCITY PREDICTOR (PASS 1) ALTERNATES FROM STEP TO STEP WITHOUT DECAY: ITS CHANGE "
+          "OVER A STEP HAS REVERSED IN EACH OF THE LAST " + std::to_string(WINDOW) +
+          " STEPS AND KEPT ITS SIZE (" + e3(norm) + ", THE LARGEST ENTRY " + e3(big) + " AGAINST A SPEED OF " +
+          e3(speed) + "); " + limit_text(DT) +
+          ": ABOVE IT THE EXPLICIT VISCOUS TERM NO LONGER DAMPS THE FASTEST MODE, AND THE PASSES GROW OR LOCK "
+          "INTO THIS OSCILLATION; TAKE A STEP BELOW THE ESTIMATE (IT SCALES WITH THE SQUARE OF THE ELEMENT "
+          "SIZE)");
+  }
+};
+
 }  // namespace
 
 void HEXO31(StepContext& s, IterationState& it) {
@@ -153,6 +260,11 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
   route.begin();
   if (ic.NET < 1) return;
 
+  // The predictor's watch: the estimate once per call sequence, the
+  // alternation from step to step above it.
+  static PredictorWatch watch;
+  const bool estimating = PASS == 1 && time.transient && watch.begin(s, rc.AMI, rho);
+
   static Scratch w;
   static double PP[MAXP * MAXP];
   static spatial::FlowBlocks b;
@@ -217,6 +329,7 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
     bool finite = true;
     for (int c = 0; c < L.order() && finite; ++c) finite = std::isfinite(UC[c]) && std::isfinite(UO[c]);
     if (!finite) refuse_unstable(e, b.M, b.K, n, DT, rc.AMI, rho);
+    if (estimating) watch.element(e, b.M, b.K, n);
 
     // The pass system.
     const int ord = L.order();
@@ -275,6 +388,8 @@ void HEXO32(StepContext& s, IterationState& it, const Hexo32Pass& pass) {
     route.add(S.S, FE, w.LM, ND, ord);
   }
   it.element_counter = ic.NET + 1;
+  if (PASS != 1 || !time.transient) return;
+  watch.watch(s, DT);
 }
 
 }  // namespace golt

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/common_records.hpp"
+#include "driver/platform/units.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
 #include "legacy/spatial/hexo31.hpp"
@@ -97,28 +98,30 @@ TEST(Hexo32, OneProjectionLowersTheDiscreteDivergence) {
   EXPECT_LT(after, 0.5 * before) << "before " << before << ", after " << after;
 }
 
-// Plane Poiseuille flow along y between the walls z = 0 and 1 (the sides x
-// slipping), fed the profile v = 2 z (1 - z) at y = 0, the outlet y = 1
-// open with its pressures fixed at 0 (rho = 1, mu = 0.5), on 1 x ny x nz
-// bricks.
+// Plane Poiseuille flow along y between the walls z = 0 and Lz (the sides
+// x slipping), fed the profile v = A z (Lz - z) at y = 0, the outlet y = 1
+// open with its pressures fixed at 0 (rho = 1, mu = 0.5, A = 2, Lz = 1
+// unless given), on 1 x ny x nz bricks 0.5 wide.
 struct FedChannel {
   HexaDeck d;
   std::vector<bool> corner;
-  static constexpr double A = 2.0, mu = 0.5;
-  FedChannel(int nodes, int ny, int nz) {
+  double A = 2.0, mu = 0.5;
+  FedChannel(int nodes, int ny, int nz, double Lz = 1.0, double rho = 1.0, double visc = 0.5, double a = 2.0)
+      : A(a), mu(visc) {
     d.nodes = nodes;
     d.nx = 1, d.ny = ny, d.nz = nz;
-    d.Lx = 0.5, d.Ly = 1.0, d.Lz = 1.0;
-    d.dens = 1.0, d.visc = mu;
+    d.Lx = 0.5, d.Ly = 1.0, d.Lz = Lz;
+    d.dens = rho, d.visc = mu;
     d.penalt = 0.0;
     d.free_pressure = [](double, double y, double) { return y < 1.0 - 1e-12; };
-    d.fixed = [](double x, double y, double z, int q) {
-      const bool wall = z < 1e-12 || z > 1.0 - 1e-12;
+    d.fixed = [Lz](double x, double y, double z, int q) {
+      const bool wall = z < 1e-12 || z > Lz - 1e-12;
       const bool side = x < 1e-12 || x > 0.5 - 1e-12;
       return q == 5 || (q <= 3 && (wall || y < 1e-12 || (q == 1 && side)));
     };
-    d.value = [](double, double y, double z, int q) { return q == 2 && y < 1e-12 ? A * z * (1.0 - z) : 0.0; };
+    d.value = [a, Lz](double, double y, double z, int q) { return q == 2 && y < 1e-12 ? a * z * (Lz - z) : 0.0; };
   }
+  double v(double z) const { return A * z * (d.Lz - z); }
   // The cycle 1, 0, 2 of every step, each pass solved on its own equations
   // and written back, `steps` steps of DT from rest (from the exact
   // velocity with the pressure 0 when `developed`).
@@ -127,7 +130,7 @@ struct FedChannel {
     if (developed)
       for (int n = 1; n <= rig.NP; ++n) {
         const double z = rig.x(n, 2);
-        rig.g(1, 2, n) = rig.g(2, 2, n) = A * z * (1.0 - z);
+        rig.g(1, 2, n) = rig.g(2, 2, n) = v(z);
       }
     corner.assign(rig.NP + 1, false);
     for (int e = 1; e <= rig.NET; ++e)
@@ -175,20 +178,19 @@ TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
     FedChannel ch(c.nodes, c.ny, c.nz);
     HexoRig rig(ch.d);
     ch.run(rig, c.steps, c.DT, c.developed);
-    const double A = FedChannel::A, mu = FedChannel::mu;
     for (int n = 1; n <= rig.NP; ++n) {
       const double y = rig.x(n, 1), z = rig.x(n, 2);
-      EXPECT_NEAR(rig.g(2, 2, n), A * z * (1.0 - z), c.tol_v) << "node " << n;
+      EXPECT_NEAR(rig.g(2, 2, n), ch.v(z), c.tol_v) << "node " << n;
       EXPECT_NEAR(rig.g(2, 1, n), 0.0, c.tol_v) << "node " << n;
       EXPECT_NEAR(rig.g(2, 3, n), 0.0, c.tol_v) << "node " << n;
-      if (ch.corner[n]) EXPECT_NEAR(rig.g(2, 4, n), 2.0 * mu * A * (1.0 - y), c.tol_p) << "node " << n;
+      if (ch.corner[n]) EXPECT_NEAR(rig.g(2, 4, n), 2.0 * ch.mu * ch.A * (1.0 - y), c.tol_p) << "node " << n;
     }
   }
 }
 
-// Above the limit of the explicit predictor, mu DT / rho h^2 of about 0.02
-// on 21-node bricks (0.12 on 8-node ones), the cycle grows from step to
-// step: the first call that meets values no longer finite stops, naming the
+// Above the limit of the explicit predictor (the smallest element estimate
+// 2 / lambda(M^-1 K) or above it), the cycle may grow from step to step:
+// the first call that meets values no longer finite stops, naming the
 // cause and the step its element puts as the limit (2.7e-3 on 4 x 4
 // bricks, where 3e-3 grew and 2e-3 held), instead of handing NaN on.
 TEST(Hexo32, AnUnstablePredictorStopsNamingItsStep) {
@@ -200,6 +202,56 @@ TEST(Hexo32, AnUnstablePredictorStopsNamingItsStep) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("WHICH THIS ELEMENT PUTS AT 2.694E-03 (DT = 1.000E-02"), std::string::npos) << out;
+}
+
+// Just above the estimate 2 / lambda(M^-1 K) (1.122e-2 on 21-node bricks
+// 0.5 x 0.25 x 0.25, rho 2.5, mu 0.3) the channel across 4 bricks fed the
+// profile of peak 1 need not grow to NaN: at DT 0.014 and 0.015 (bricks
+// along the channel) the predictor locked into an oscillation alternating
+// from step to step (v off by up to 4.7), and the calls ended with status 0
+// after 1500 steps. Here, bricks across it, 0.015 and 0.016 alternate. Now an
+// alternation that keeps its size over 20 steps stops the run (status 1),
+// naming it, DT and the estimate; below the estimate (DT 0.01, and 8-node
+// bricks at 0.03 under their 3.858e-2) the cycle settles on the exact
+// profile without a word. (Above the estimate a run may still hold: the
+// 21-node 2 x 2 channel of ProfileFedChannelSettlesOnPoiseuille runs at DT
+// 0.01 over its estimate of 8.08e-3, which is why DT above the estimate
+// alone is neither a stop nor a warning.)
+TEST(Hexo32, APredictorLockedInAnAlternationStopsNamingIt) {
+  auto channel = [](int nodes) {
+    FedChannel ch(nodes, 1, 4, 1.0, 2.5, 0.3, 4.0);
+    ch.d.Ly = 0.25;
+    ch.d.free_pressure = [](double, double y, double) { return y < 0.25 - 1e-12; };
+    return ch;
+  };
+  for (double DT : {0.015, 0.016}) {
+    SCOPED_TRACE(DT);
+    FedChannel ch = channel(21);
+    HexoRig rig(ch.d);
+    const std::string out = test::stop_text([&] { ch.run(rig, 1500, DT); });
+    EXPECT_NE(out.find("HEXO32: THE VELOCITY PREDICTOR (PASS 1) ALTERNATES FROM STEP TO STEP WITHOUT DECAY"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("DT = " + std::string(DT == 0.015 ? "1.500" : "1.600") +
+                       "E-02 IS ABOVE THE ESTIMATE 2 / LAMBDA(M^-1 K) = 1.122E-02"),
+              std::string::npos)
+        << out;
+  }
+  const struct {
+    int nodes;
+    double DT;
+  } sound[] = {{21, 0.01}, {8, 0.03}};
+  for (const auto& c : sound) {
+    SCOPED_TRACE(testing::Message() << c.nodes << " nodes, DT " << c.DT);
+    FedChannel ch = channel(c.nodes);
+    HexoRig rig(ch.d);
+    testing::internal::CaptureStdout();
+    ch.run(rig, 600, c.DT);
+    fio::flush_all();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("HEXO32"), std::string::npos) << out;
+    for (int n = 1; n <= rig.NP; ++n) EXPECT_NEAR(rig.g(2, 2, n), ch.v(rig.x(n, 2)), 1e-5) << "node " << n;
+  }
 }
 
 // A uniform velocity and pressure, every velocity free, stay as they are
