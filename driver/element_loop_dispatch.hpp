@@ -60,7 +60,18 @@ const ElementLoopEntry& element_loop_entry(ElementLoop loop);
 // without a loop: the input refuses them).
 const ElementLoopEntry& coupled_check_entry(std::int32_t NETIP, std::int32_t IALE, double PENALT,
                                             std::int32_t NDIM);
-// Replaces a table entry (for the driver's own tests).
+// Replaces a table entry (for the driver's own tests, and for a caller that
+// runs an earlier loop in a slot). To change only the loop, copy the slot's
+// entry and replace `run`:
+//   ElementLoopEntry older = element_loop_entry(ElementLoop::HEXA3D);
+//   older.run = HEXO31;
+//   override_element_loop(ElementLoop::HEXA3D, older);
+// An entry built in braces, {fn, true, false}, sets the loop and the two
+// route flags and leaves every other field at its default (no wall_shear,
+// boundary_pressure, traction_records or forces), which changes what the
+// input accepts (the traction records) and what the step forms after
+// convergence. element_loop_entry returns the entry now in force: save it
+// first to put it back.
 void override_element_loop(ElementLoop loop, const ElementLoopEntry& entry);
 
 // Services of the plane and spatial families that the driver calls around

@@ -70,18 +70,69 @@
 // leaves it out of the pass. No heat and no wall shear.
 // Where the passes hold: PP against G^T M^-1 G keeps the projection from
 // amplifying the divergence (their ratio stays below 1: 0.94 on 4 x 4
-// 21-node bricks, 0.86 on 8-node ones), and the predictor, explicit in
-// viscosity and convection, is stable for DT below about 2 / the largest
-// eigenvalue of M^-1 K: mu DT / (rho h^2) below about 0.02 on 21-node
-// bricks and 0.12 on 8-node ones, h the brick's shortest edge (measured on a
-// fed channel of 1 x n x n bricks 0.5 long: 21-node 4 x 4 held at DT 2e-3
-// and grew at 3e-3, 6 x 6 held at 1e-3 and grew at 1.5e-3, 2 x 2 held at
-// 1e-2; the element's own estimate 2 / lambda(M^-1 K), which the stop
-// names, lies at the limit or below it, by up to 2.5 times on 2 x 2
-// bricks), and convection adds its own limit at high cell Reynolds
-// numbers. Above it the cycle grows from step to step; a call
-// that meets values no longer finite stops (status 1), naming the limit
-// its element puts, instead of handing NaN on.
+// 21-node bricks, 0.86 on 8-node ones). The predictor, explicit in
+// viscosity and convection, is stable only for DT below about
+// 2 / lambda, lambda the largest eigenvalue of M^-1 K. Each element gives
+// its own estimate of that bound, 2 / lambda(M^-1 K) of its blocks; the
+// smallest over the mesh is the bound to keep DT below. It scales with
+// rho h^2 / mu, h the brick's shortest edge, some five times smaller on
+// 21-node bricks than on 8-node ones (no fixed figure of mu DT / (rho h^2)
+// holds: a caller's 8-node channel at mu DT / (rho h^2) = 0.096 grew above
+// its estimate 3.858e-2 and stopped at step 546). The estimate lies at the true limit or below it, by
+// up to 2.5 times on coarse meshes (a fed channel of 1 x n x n 21-node
+// bricks 0.5 long, mu / rho 0.5: 2 x 2 held at DT 1e-2 over its estimate
+// 8.08e-3; 4 x 4 held at 2e-3 and grew at 3e-3, estimate 2.69e-3), so DT
+// above it is not refused. Convection adds its own limit at high cell
+// Reynolds numbers. Above the limit the passes either grow from step to
+// step or lock into a bounded oscillation that alternates from step to
+// step (21-node bricks 0.5 x 0.25 x 0.25, rho 2.5, mu 0.3, estimate
+// 1.122e-2: at DT 0.014 to 0.016 the velocity swung from step to step, by
+// up to 4.7 where the peak is 1, and stayed finite). Two stops (status 1) keep either from
+// ending as a sound run: a call that gathers values no longer finite stops,
+// naming its element's estimate; and a predictor call (pass 1) whose change
+// of the previous-step velocities since the last step's has reversed its
+// direction in each of the last 20 steps (cosine below -0.9), kept its size
+// over them (99 % or more) and is 1e-3 of the largest speed or more, with
+// DT above the smallest estimate, stops naming the alternation, DT and the
+// estimate. A run below the estimate is never stopped by it, and a decaying
+// oscillation is not one that keeps its size. The watch is kept between
+// the predictor calls of one call sequence: the same node records (GNODE),
+// node and element counts, density and viscosity, and a time (VVREME) not
+// earlier than the last call's; any other call starts a new sequence and
+// forms the estimate anew (once, over its elements). A predictor call
+// repeated at the same time is not watched.
+//
+// What a caller of HEXO32 does (as tests/legacy/spatial/hexo_pass_test.cpp
+// does):
+// - Rows: ICONTR NDIM = n, the nodes of a brick (8 to 21), each row NDIM
+//   node words and one more (NEL(NDIM + 1, NET)); the first eight are the
+//   corners, which carry the pressures (places 3n + 1..3n + 8). NDES at
+//   least 4n + 8 (the element rows u, v, w, eight pressures, T) and at
+//   most 92. IterationState NGAUSS in 2..5: 2 integrates the 8-node brick's
+//   mass exactly, 3 the 21-node brick's (the tests run 2 and 3).
+// - Each step: copy the current values into the previous-step slots
+//   (GNODE(1, k, N) = GNODE(2, k, N), all six), advance VVREME by DT, set
+//   DT (s.DT[IPER - 1]) and NSTAC = 0 (passes 1 and 2 refuse a steady
+//   call). Then call the passes in turn: 1, 0 (METOD = 4), 2, and 5 where
+//   the scheme updates the nodes.
+// - Before each call: number that pass's unknowns in ID, and only them:
+//   the free velocities for passes 1 and 2; for pass 0 the free pressures
+//   of corner nodes only (a 21-node brick's edge and centre nodes have no
+//   pressure function: their rows would be empty), leaving out one corner
+//   pressure at least (prescribed, as at an open end). Size the system for
+//   that numbering (the skyline MAXA of the pass's ID, AU, AL and R, and
+//   IterationState NEQ, NWK and ICONTR NEQF, NWKF): a pass's numbering is
+//   not the deck's coupled one, and arrays sized for the coupled numbering
+//   do not fit an all-free pressure pass. Clear AU, AL and R (the loop adds
+//   into them; its element matrix array SKE it clears itself).
+// - After each call of passes 1, 0 and 2: solve, and write the solution
+//   into the current slots as values (UPDOLD), not as increments: pass 0
+//   reads the predictor's u from the current slots, pass 2 the new p from
+//   them and po from the previous-step slots. Pass 5 solves nothing: it
+//   adds G phi to the current velocities in GNODE, phi the fifth values
+//   (temperature slots) of the corners, and takes no DT.
+// - The prescribed values are written by the call (ZADVRE at VVREME); the
+//   face records load the fluid-only problems (INDFL = 1).
 #pragma once
 #include <cstdint>
 
