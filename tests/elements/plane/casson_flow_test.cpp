@@ -10,8 +10,12 @@
 // Q = pi int r^2 gamma dr over the pipe (tau = rho g r / 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "driver/platform/units.hpp"
 
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -110,6 +114,76 @@ TEST(CassonFlow, ChannelAndPipeCarryTheFlowRateOfTheLaw) {
     const double q_casson = pipe ? casson_pipe_rate(G_PIPE, 1.0) : casson_channel_rate(G_CHANNEL, 1.0);
     EXPECT_NEAR(casson.rate, q_casson, 0.01 * q_casson);
     EXPECT_GT(std::fabs(casson.rate - newton.rate), 0.1 * q_casson);
+  }
+}
+
+// ShearStress of the last VTK file of `dir` at the nodes of grid row j.
+std::vector<double> row_shear(const TempDir& dir, const PlaneDeck& d, int j) {
+  fio::close_all();
+  const auto shear = vtk_vectors(last_vtk_file(dir.path()), "ShearStress");
+  std::vector<double> row;
+  if (shear.size() != static_cast<std::size_t>(d.np())) return row;
+  for (int i = 0; i < d.mx(); ++i) row.push_back(shear[d.node(i, j) - 1][0]);
+  return row;
+}
+
+// The wall shear under the law is the law's viscosity times the wall's shear
+// rate, not the material's rest viscosity (AMI) times it. In the channel,
+// rho 2 and GX 25 on the half-height 1 put the wall stress at
+// rho GX h = 50 whatever the law; the wall's nodal forces add up to that
+// stress times the wall's length 0.5. The 9-node wall shear gives the
+// stress within 0.03 %, the 4-node one (32 elements across) the stress at the
+// first element's middle, 48.4375, to 1e-6. In Couette flow (wall y = 1 moving at
+// U = 2) the rate is U everywhere and the stress the law's
+// (0.6125 + 0.174 sqrt(U))^2 = 0.7367. AMI is 2 and 0.5, apart from the
+// law's values; the 4-node elements in the penalty form. (The wall shear took AMI times the rate: 2755 in the
+// channel, 1.0 in Couette.)
+TEST(CassonFlow, WallShearAndWallForcesAreTheLawsStress) {
+  for (const int nodes : {9, 4}) {
+    SCOPED_TRACE(std::to_string(nodes) + "-node elements");
+    {
+      PlaneDeck d = base(false);
+      d.nodes = nodes;
+      if (nodes == 4) d.ny = 32, d.penalt = 1e7, d.ipenal = 1;
+      d.dens = 2.0, d.gx = 25.0, d.visc = 2.0, d.indami = 1, d.ibound = 1;
+      TempDir dir;
+      write_file(dir / "flow.dat", d.text());
+      ASSERT_EQ(run_deck_in_process("flow.dat"), 0);
+      const double stress = 2.0 * 25.0 * 1.0;
+      // The bilinear element's gradient is its secant: the stress a half
+      // element in from the wall, rho GX (h - dy/2).
+      const double dy = d.H / d.ny;
+      const double wall_stress = nodes == 9 ? stress : 2.0 * 25.0 * (1.0 - dy / 2.0);
+      double force = 0.0;
+      for (int i = 0; i < d.mx(); ++i) force += node_force(d.node(i, 0), 1);
+      EXPECT_NEAR(force, stress * d.W, 1e-5 * stress * d.W);
+      for (const int j : {0, d.my() - 1}) {
+        const std::vector<double> wall = row_shear(dir, d, j);
+        ASSERT_EQ(wall.size(), static_cast<std::size_t>(d.mx()));
+        for (double t : wall) EXPECT_NEAR(std::fabs(t), wall_stress, 1e-3 * wall_stress) << "row " << j;
+      }
+    }
+    {
+      PlaneDeck d;
+      d.nodes = nodes;
+      d.nx = 1, d.ny = 4, d.W = 0.5, d.H = 1.0;
+      if (nodes == 4) d.penalt = 1e7, d.ipenal = 1;
+      d.maxit = 60, d.epstr = 1e-9;
+      d.dens = 2.0, d.visc = 0.5, d.indami = 1, d.ibound = 1;
+      const double U = 2.0;
+      d.fixed = [](double, double y, int dof) { return dof == 2 || (dof == 1 && (y < 1e-12 || y > 1.0 - 1e-12)); };
+      d.value = [=](double, double y, int dof) { return dof == 1 && y > 1.0 - 1e-12 ? U : 0.0; };
+      TempDir dir;
+      write_file(dir / "couette.dat", d.text());
+      ASSERT_EQ(run_deck_in_process("couette.dat"), 0);
+      const double root = A + B * std::sqrt(U);
+      const double mu_law = root * root / U;
+      for (const int j : {0, d.my() - 1}) {
+        const std::vector<double> wall = row_shear(dir, d, j);
+        ASSERT_EQ(wall.size(), static_cast<std::size_t>(d.mx()));
+        for (double t : wall) EXPECT_NEAR(std::fabs(t), mu_law * U, 1e-6) << "row " << j;
+      }
+    }
   }
 }
 
