@@ -136,7 +136,10 @@ std::vector<double> row_shear(const TempDir& dir, const PlaneDeck& d, int j) {
 // first element's middle, 48.4375, to 1e-6. In Couette flow (wall y = 1 moving at
 // U = 2) the rate is U everywhere and the stress the law's
 // (0.6125 + 0.174 sqrt(U))^2 = 0.7367. AMI is 2 and 0.5, apart from the
-// law's values; the 4-node elements in the penalty form. (The wall shear took AMI times the rate: 2755 in the
+// law's values; the 4-node elements in the penalty form. The axisymmetric
+// pipe of radius 1 (rho 2, GY 25) has the wall stress rho GY R / 2 = 25:
+// 24.9975 on 9-node elements, 24.6073 on 4-node ones against the stress
+// half an element in, 24.6094. (The wall shear took AMI times the rate: 2755 in the
 // channel, 1.0 in Couette.)
 TEST(CassonFlow, WallShearAndWallForcesAreTheLawsStress) {
   for (const int nodes : {9, 4}) {
@@ -161,6 +164,24 @@ TEST(CassonFlow, WallShearAndWallForcesAreTheLawsStress) {
         const std::vector<double> wall = row_shear(dir, d, j);
         ASSERT_EQ(wall.size(), static_cast<std::size_t>(d.mx()));
         for (double t : wall) EXPECT_NEAR(std::fabs(t), wall_stress, 1e-3 * wall_stress) << "row " << j;
+      }
+    }
+    {  // the axisymmetric pipe of radius 1: wall stress rho GY R / 2 = 25
+      PlaneDeck d = base(true);
+      d.nodes = nodes;
+      if (nodes == 4) d.nx = 32, d.penalt = 1e7, d.ipenal = 1;
+      d.dens = 2.0, d.gy = 25.0, d.visc = 2.0, d.indami = 1, d.ibound = 1;
+      TempDir dir;
+      write_file(dir / "pipe.dat", d.text());
+      ASSERT_EQ(run_deck_in_process("pipe.dat"), 0);
+      const double dr = d.W / d.nx;
+      const double wall_stress = 2.0 * 25.0 * (nodes == 9 ? 1.0 : 1.0 - dr / 2.0) / 2.0;
+      fio::close_all();
+      const auto shear = vtk_vectors(last_vtk_file(dir.path()), "ShearStress");
+      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
+      for (int j = 0; j < d.my(); ++j) {
+        const double t = shear[d.node(d.mx() - 1, j) - 1][1];
+        EXPECT_NEAR(std::fabs(t), wall_stress, 1e-3 * wall_stress) << "node " << d.node(d.mx() - 1, j);
       }
     }
     {
