@@ -10,7 +10,7 @@
 // Q = pi int r^2 gamma dr over the pipe (tau = rho g r / 2).
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -117,14 +117,26 @@ TEST(CassonFlow, ChannelAndPipeCarryTheFlowRateOfTheLaw) {
   }
 }
 
-// ShearStress of the last VTK file of `dir` at the nodes of grid row j.
-std::vector<double> row_shear(const TempDir& dir, const PlaneDeck& d, int j) {
+// Runs deck D in a directory of its own; the ShearStress of its last VTK
+// file by node - 1 (empty when the run fails). The work array keeps the
+// run's results.
+std::vector<std::array<double, 3>> run_shear(const PlaneDeck& d) {
+  TempDir dir;
+  write_file(dir / "case.dat", d.text());
+  if (run_deck_in_process("case.dat") != 0) return {};
   fio::close_all();
-  const auto shear = vtk_vectors(last_vtk_file(dir.path()), "ShearStress");
-  std::vector<double> row;
-  if (shear.size() != static_cast<std::size_t>(d.np())) return row;
-  for (int i = 0; i < d.mx(); ++i) row.push_back(shear[d.node(i, j) - 1][0]);
-  return row;
+  return vtk_vectors(last_vtk_file(dir.path()), "ShearStress");
+}
+
+// The channel or pipe of base() under the law with rho 2, g 25 and AMI 2,
+// its VTK files written; 4-node elements in the penalty form, 32 across.
+PlaneDeck wall_deck(bool pipe, int nodes) {
+  PlaneDeck d = base(pipe);
+  d.nodes = nodes;
+  if (nodes == 4) (pipe ? d.nx : d.ny) = 32, d.penalt = 1e7, d.ipenal = 1;
+  (pipe ? d.gy : d.gx) = 25.0;
+  d.dens = 2.0, d.visc = 2.0, d.indami = 1, d.ibound = 1;
+  return d;
 }
 
 // The wall shear under the law is the law's viscosity times the wall's shear
@@ -145,13 +157,9 @@ TEST(CassonFlow, WallShearAndWallForcesAreTheLawsStress) {
   for (const int nodes : {9, 4}) {
     SCOPED_TRACE(std::to_string(nodes) + "-node elements");
     {
-      PlaneDeck d = base(false);
-      d.nodes = nodes;
-      if (nodes == 4) d.ny = 32, d.penalt = 1e7, d.ipenal = 1;
-      d.dens = 2.0, d.gx = 25.0, d.visc = 2.0, d.indami = 1, d.ibound = 1;
-      TempDir dir;
-      write_file(dir / "flow.dat", d.text());
-      ASSERT_EQ(run_deck_in_process("flow.dat"), 0);
+      const PlaneDeck d = wall_deck(false, nodes);
+      const auto shear = run_shear(d);
+      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
       const double stress = 2.0 * 25.0 * 1.0;
       // The bilinear element's gradient is its secant: the stress a half
       // element in from the wall, rho GX (h - dy/2).
@@ -160,25 +168,16 @@ TEST(CassonFlow, WallShearAndWallForcesAreTheLawsStress) {
       double force = 0.0;
       for (int i = 0; i < d.mx(); ++i) force += node_force(d.node(i, 0), 1);
       EXPECT_NEAR(force, stress * d.W, 1e-5 * stress * d.W);
-      for (const int j : {0, d.my() - 1}) {
-        const std::vector<double> wall = row_shear(dir, d, j);
-        ASSERT_EQ(wall.size(), static_cast<std::size_t>(d.mx()));
-        for (double t : wall) EXPECT_NEAR(std::fabs(t), wall_stress, 1e-3 * wall_stress) << "row " << j;
-      }
+      for (const int j : {0, d.my() - 1})
+        for (int i = 0; i < d.mx(); ++i)
+          EXPECT_NEAR(std::fabs(shear[d.node(i, j) - 1][0]), wall_stress, 1e-3 * wall_stress) << "row " << j;
     }
     {  // the axisymmetric pipe of radius 1: wall stress rho GY R / 2 = 25
-      PlaneDeck d = base(true);
-      d.nodes = nodes;
-      if (nodes == 4) d.nx = 32, d.penalt = 1e7, d.ipenal = 1;
-      d.dens = 2.0, d.gy = 25.0, d.visc = 2.0, d.indami = 1, d.ibound = 1;
-      TempDir dir;
-      write_file(dir / "pipe.dat", d.text());
-      ASSERT_EQ(run_deck_in_process("pipe.dat"), 0);
+      const PlaneDeck d = wall_deck(true, nodes);
+      const auto shear = run_shear(d);
+      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
       const double dr = d.W / d.nx;
       const double wall_stress = 2.0 * 25.0 * (nodes == 9 ? 1.0 : 1.0 - dr / 2.0) / 2.0;
-      fio::close_all();
-      const auto shear = vtk_vectors(last_vtk_file(dir.path()), "ShearStress");
-      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
       for (int j = 0; j < d.my(); ++j) {
         const double t = shear[d.node(d.mx() - 1, j) - 1][1];
         EXPECT_NEAR(std::fabs(t), wall_stress, 1e-3 * wall_stress) << "node " << d.node(d.mx() - 1, j);
@@ -194,16 +193,13 @@ TEST(CassonFlow, WallShearAndWallForcesAreTheLawsStress) {
       const double U = 2.0;
       d.fixed = [](double, double y, int dof) { return dof == 2 || (dof == 1 && (y < 1e-12 || y > 1.0 - 1e-12)); };
       d.value = [=](double, double y, int dof) { return dof == 1 && y > 1.0 - 1e-12 ? U : 0.0; };
-      TempDir dir;
-      write_file(dir / "couette.dat", d.text());
-      ASSERT_EQ(run_deck_in_process("couette.dat"), 0);
+      const auto shear = run_shear(d);
+      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
       const double root = A + B * std::sqrt(U);
       const double mu_law = root * root / U;
-      for (const int j : {0, d.my() - 1}) {
-        const std::vector<double> wall = row_shear(dir, d, j);
-        ASSERT_EQ(wall.size(), static_cast<std::size_t>(d.mx()));
-        for (double t : wall) EXPECT_NEAR(std::fabs(t), mu_law * U, 1e-6) << "row " << j;
-      }
+      for (const int j : {0, d.my() - 1})
+        for (int i = 0; i < d.mx(); ++i)
+          EXPECT_NEAR(std::fabs(shear[d.node(i, j) - 1][0]), mu_law * U, 1e-6) << "row " << j;
     }
   }
 }
