@@ -219,7 +219,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
 
     // 9. Wall shear of the element's current velocities, as the fixed-mesh
     // loop forms it (SHEAR holds the wall quantity only).
-    WSS2D(nel_row, s.ID, q, s.SHEAR, s.INDEL, NGAUSS, wall_rule);
+    WSS2D(nel_row, s.ID, q, s.SHEAR, s.INDEL, NGAUSS, wall_rule, casson);
     q.KSIDE = 0;
 
     // 10. Moving-mesh correction.

@@ -239,7 +239,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
     plane::flow_residual(F, N, b, terms, ev.UC, ev.UO, nullptr, nullptr, b.q);
 
     // 11. Wall quantity of the element's current velocities.
-    WSS2D(loop::element_row(s.NEL, N, e), s.ID, q, s.SHEAR, s.INDEL, NGAUSS, wall_rule);
+    WSS2D(loop::element_row(s.NEL, N, e), s.ID, q, s.SHEAR, s.INDEL, NGAUSS, wall_rule, casson);
     q.KSIDE = 0;
 
     // 12. Assembly by the route of the solver flags.

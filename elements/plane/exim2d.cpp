@@ -367,6 +367,7 @@ void exim2d_wall_shear(StepContext& s, IterationState& it) {
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);
   const WallRule& rule = WallRule::of_step(s);
+  const bool casson = ic.INDAMI == 1;
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     const std::int32_t m = plane::element_material(s, e, N, "EXIM2D");
     q.AMI = MATPRP.AMIMAT[m - 1];
@@ -374,7 +375,7 @@ void exim2d_wall_shear(StepContext& s, IterationState& it) {
     q.AKT = MATPRP.CONDUC[m - 1];
     q.IEL = e;
     plane::gather_element(s, e, N, false, true, ev);
-    WSS2D(loop::element_row(s.NEL, N, e), walls.data(), q, s.SHEAR, s.INDEL, it.NGAUSS, rule);
+    WSS2D(loop::element_row(s.NEL, N, e), walls.data(), q, s.SHEAR, s.INDEL, it.NGAUSS, rule, casson);
     q.KSIDE = 0;
   }
 }

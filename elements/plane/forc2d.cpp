@@ -101,7 +101,7 @@ void FORC2D(StepContext& s, IterationState& it) {
     plane::add_nodal_loads(s.SILE, b, N, ev.UC, terms.GX, terms.GY, terms.BETA, D, ev.node);
     // Sides whose velocities are prescribed (walls that move, sides the
     // prescribed velocity crosses): the rest of the fluid's traction.
-    add_turning_wall_forces(loop::element_row(s.NEL, N, e), s.ID, q, s.SILE, NGAUSS, D, wall_rule);
+    add_turning_wall_forces(loop::element_row(s.NEL, N, e), s.ID, q, s.SILE, NGAUSS, D, wall_rule, casson);
   }
   it.element_counter = ic.NET + 1;
 }

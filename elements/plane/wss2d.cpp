@@ -7,6 +7,7 @@
 #include "driver/common_records.hpp"
 #include "driver/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
+#include "elements/plane/casson.hpp"
 #include "elements/spatial/wall_faces.hpp"
 
 namespace golt {
@@ -56,16 +57,25 @@ Gradient velocity_gradient(const Quad2dPoint& q) {
   return Gradient{{{q.DUDX, q.DUDY, 0.0}, {q.DVDX, q.DVDY, 0.0}, {0.0, 0.0, 0.0}}};
 }
 
+// The viscosity at the side point the kernel has just formed: the material's
+// (q.AMI), or under the shear-thinning law the law's at the point's shear
+// rate, as the element loops take it; mup carries the value through points
+// at rest.
+double side_viscosity(const Quad2dPoint& q, bool casson, double& mup) {
+  return casson ? casson_point_viscosity(q, mup) : q.AMI;
+}
+
 }  // namespace
 
 void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
-           const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE) {
+           const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE, bool casson) {
   const std::int32_t order = q.PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
   if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return;
   bool on[4];
   if (!prescribed_sides(NEL_row, ID, q.NNOD, RULE, true, on)) return;
 
   q.KSIDE = 1;
+  double mup = q.AMI;
   for (int i = 1; i <= order; ++i) {
     const double t = plane_gauss_point(order, i);
     const double w = plane_gauss_weight(order, i);
@@ -80,7 +90,7 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
       double tau[3] = {SIDDER.DUDN, SIDDER.DVDN, 0.0};
       const double n[3] = {q.NX, q.NY, 0.0};
       add_turning_shear(velocity_gradient(q).G, n, 2, tau);
-      const double f = 0.5 * w * q.AMI;
+      const double f = 0.5 * w * side_viscosity(q, casson, mup);
       for (const std::int32_t a : {NEL_row[sd.a], NEL_row[sd.b]}) {
         const double d = static_cast<double>(INDEL[a - 1]);
         SHEAR[3 * (a - 1)] -= f * tau[0] / d;
@@ -91,7 +101,7 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
 }
 
 void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
-                             std::int32_t order, double D, const WallRule& RULE) {
+                             std::int32_t order, double D, const WallRule& RULE, bool casson) {
   if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return;
   // Every side whose velocities are prescribed: the wall's reaction there is
   // the fluid's traction, on a wall and where the prescribed velocity
@@ -101,6 +111,7 @@ void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID
   const int N = q.NNOD;
   const int KSIDE = q.KSIDE;
   q.KSIDE = 1;
+  double mup = q.AMI;
   for (int k = 0; k < 4; ++k) {
     if (!on[k]) continue;
     const Side& sd = SIDES[k];
@@ -120,7 +131,7 @@ void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID
       // The length element alone, as the loops' integrals take it: about
       // the axis too their measure holds no radius (the equations divided
       // by it), and the reaction they leave is mu (grad u) n ds.
-      const double c = plane_gauss_weight(order, i) * q.DL * q.AMI / D;
+      const double c = plane_gauss_weight(order, i) * q.DL * side_viscosity(q, casson, mup) / D;
       for (int j = 0; j < N; ++j) {
         double* sile = SILE + 2 * (static_cast<std::int64_t>(NEL_row[j]) - 1);
         sile[0] -= c * q.H[j] * tr[0];

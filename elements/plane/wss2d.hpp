@@ -15,6 +15,9 @@
 //
 //   SHEAR(1..2, a) -= 1/2 w_i mu tau / INDEL(a)
 //
+// with mu the material's viscosity (q.AMI), or, when `casson` (INDAMI = 1),
+// the shear-thinning law's at the side point's shear rate
+// (casson_point_viscosity, the evaluation of the element loops),
 // so that a corner holds the mean of the fluid's wall shear over the side (the weights of
 // the side rule sum to 2), averaged over the INDEL(a) elements that contain
 // it. The side rule is the Gauss rule of order NGAUSS when PENALT <= 1 and
@@ -34,8 +37,9 @@ class WallRule;
 // SHEAR(3,NP), INDEL(NP), RULE the flow test of the sides. `q` carries the
 // kernel inputs of the element (UE, X, Y, NNOD, AMI = mu, PENALT, INDAX, AKT,
 // GUSM, IUPW, IEL, IIZLAZ); its point, side mode and outputs are overwritten.
+// `casson`: mu of every side point from the shear-thinning law.
 void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
-           const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE);
+           const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE, bool casson);
 
 // The wall forces of the element's sides whose velocities are prescribed
 // (both corners without velocity equations) and not all zero
@@ -47,9 +51,9 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
 // ORDER (D FORC2D's divisor; about the axis the loops' measure holds no
 // radius, and neither does this integral). These are the wall sides of
 // WSS2D and the sides a prescribed velocity crosses (which WSS2D leaves
-// out). `q` as for WSS2D, its side mode restored.
+// out). `q` and `casson` as for WSS2D, its side mode restored.
 void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
-                             std::int32_t order, double D, const WallRule& RULE);
+                             std::int32_t order, double D, const WallRule& RULE, bool casson);
 
 // Update of one wall side's two corners a and b with the current DUDN, DVDN
 // (weight w of the side point, mu the viscosity).

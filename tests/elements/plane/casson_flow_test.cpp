@@ -10,8 +10,12 @@
 // Q = pi int r^2 gamma dr over the pipe (tau = rho g r / 2).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "driver/platform/units.hpp"
 
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -110,6 +114,93 @@ TEST(CassonFlow, ChannelAndPipeCarryTheFlowRateOfTheLaw) {
     const double q_casson = pipe ? casson_pipe_rate(G_PIPE, 1.0) : casson_channel_rate(G_CHANNEL, 1.0);
     EXPECT_NEAR(casson.rate, q_casson, 0.01 * q_casson);
     EXPECT_GT(std::fabs(casson.rate - newton.rate), 0.1 * q_casson);
+  }
+}
+
+// Runs deck D in a directory of its own; the ShearStress of its last VTK
+// file by node - 1 (empty when the run fails). The work array keeps the
+// run's results.
+std::vector<std::array<double, 3>> run_shear(const PlaneDeck& d) {
+  TempDir dir;
+  write_file(dir / "case.dat", d.text());
+  if (run_deck_in_process("case.dat") != 0) return {};
+  fio::close_all();
+  return vtk_vectors(last_vtk_file(dir.path()), "ShearStress");
+}
+
+// The channel or pipe of base() under the law with rho 2, g 25 and AMI 2,
+// its VTK files written; 4-node elements in the penalty form, 32 across.
+PlaneDeck wall_deck(bool pipe, int nodes) {
+  PlaneDeck d = base(pipe);
+  d.nodes = nodes;
+  if (nodes == 4) (pipe ? d.nx : d.ny) = 32, d.penalt = 1e7, d.ipenal = 1;
+  (pipe ? d.gy : d.gx) = 25.0;
+  d.dens = 2.0, d.visc = 2.0, d.indami = 1, d.ibound = 1;
+  return d;
+}
+
+// The wall shear under the law is the law's viscosity times the wall's shear
+// rate, not the material's rest viscosity (AMI) times it. In the channel,
+// rho 2 and GX 25 on the half-height 1 put the wall stress at
+// rho GX h = 50 whatever the law; the wall's nodal forces add up to that
+// stress times the wall's length 0.5. The 9-node wall shear gives the
+// stress within 0.03 %, the 4-node one (32 elements across) the stress at the
+// first element's middle, 48.4375, to 1e-6. In Couette flow (wall y = 1 moving at
+// U = 2) the rate is U everywhere and the stress the law's
+// (0.6125 + 0.174 sqrt(U))^2 = 0.7367. AMI is 2 and 0.5, apart from the
+// law's values; the 4-node elements in the penalty form. The axisymmetric
+// pipe of radius 1 (rho 2, GY 25) has the wall stress rho GY R / 2 = 25:
+// 24.9975 on 9-node elements, 24.6073 on 4-node ones against the stress
+// half an element in, 24.6094. (The wall shear took AMI times the rate: 2755 in the
+// channel, 1.0 in Couette.)
+TEST(CassonFlow, WallShearAndWallForcesAreTheLawsStress) {
+  for (const int nodes : {9, 4}) {
+    SCOPED_TRACE(std::to_string(nodes) + "-node elements");
+    {
+      const PlaneDeck d = wall_deck(false, nodes);
+      const auto shear = run_shear(d);
+      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
+      const double stress = 2.0 * 25.0 * 1.0;
+      // The bilinear element's gradient is its secant: the stress a half
+      // element in from the wall, rho GX (h - dy/2).
+      const double dy = d.H / d.ny;
+      const double wall_stress = nodes == 9 ? stress : 2.0 * 25.0 * (1.0 - dy / 2.0);
+      double force = 0.0;
+      for (int i = 0; i < d.mx(); ++i) force += node_force(d.node(i, 0), 1);
+      EXPECT_NEAR(force, stress * d.W, 1e-5 * stress * d.W);
+      for (const int j : {0, d.my() - 1})
+        for (int i = 0; i < d.mx(); ++i)
+          EXPECT_NEAR(std::fabs(shear[d.node(i, j) - 1][0]), wall_stress, 1e-3 * wall_stress) << "row " << j;
+    }
+    {  // the axisymmetric pipe of radius 1: wall stress rho GY R / 2 = 25
+      const PlaneDeck d = wall_deck(true, nodes);
+      const auto shear = run_shear(d);
+      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
+      const double dr = d.W / d.nx;
+      const double wall_stress = 2.0 * 25.0 * (nodes == 9 ? 1.0 : 1.0 - dr / 2.0) / 2.0;
+      for (int j = 0; j < d.my(); ++j) {
+        const double t = shear[d.node(d.mx() - 1, j) - 1][1];
+        EXPECT_NEAR(std::fabs(t), wall_stress, 1e-3 * wall_stress) << "node " << d.node(d.mx() - 1, j);
+      }
+    }
+    {
+      PlaneDeck d;
+      d.nodes = nodes;
+      d.nx = 1, d.ny = 4, d.W = 0.5, d.H = 1.0;
+      if (nodes == 4) d.penalt = 1e7, d.ipenal = 1;
+      d.maxit = 60, d.epstr = 1e-9;
+      d.dens = 2.0, d.visc = 0.5, d.indami = 1, d.ibound = 1;
+      const double U = 2.0;
+      d.fixed = [](double, double y, int dof) { return dof == 2 || (dof == 1 && (y < 1e-12 || y > 1.0 - 1e-12)); };
+      d.value = [=](double, double y, int dof) { return dof == 1 && y > 1.0 - 1e-12 ? U : 0.0; };
+      const auto shear = run_shear(d);
+      ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
+      const double root = A + B * std::sqrt(U);
+      const double mu_law = root * root / U;
+      for (const int j : {0, d.my() - 1})
+        for (int i = 0; i < d.mx(); ++i)
+          EXPECT_NEAR(std::fabs(shear[d.node(i, j) - 1][0]), mu_law * U, 1e-6) << "row " << j;
+    }
   }
 }
 

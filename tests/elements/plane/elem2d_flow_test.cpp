@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "elements/plane/elem2d.hpp"
 #include "elements/plane/forc2d.hpp"
@@ -265,4 +266,39 @@ TEST(Elem2dFlow, BodyDrivenChannelWallForceIsHalfTheLoad) {
 }
 
 }  // namespace
+// Stagnation flow u = a x, v = -a y on the unit square, its whole boundary
+// prescribed, under the shear-thinning law (INDAMI = 1): the shear rate is
+// 2a everywhere, so the law's viscosity mu(2a) = (0.6125 + 0.174 sqrt(2a))^2
+// / (2a) is uniform and the field exact (the density is small, so the
+// pressure stays uniform, within 2e-4 of the force). The prescribed velocity crosses the side x = 1:
+// the fluid pushes it with 2 mu a, half of it the Laplacian-form reaction
+// and half the crossing-face term mu (grad u)^T n. Both take the law's
+// viscosity, not the rest viscosity AMI = 2. (The crossing-face term took
+// AMI: -(mu + AMI) a.)
+TEST(Elem2dFlow, CrossingFaceForceTakesTheShearThinningViscosity) {
+  const double a = 1.5, ami = 2.0, rho = 1.0e-4;
+  const double root = 0.6125 + 0.174 * std::sqrt(2.0 * a), mu = root * root / (2.0 * a);
+  for (const int N : {9, 4}) {
+    SCOPED_TRACE(std::to_string(N) + " nodes");
+    PlaneProblem p(N, 2, 2, 0.0, 1.0, 0.0, 1.0, N == 4 ? 1.0e7 : 0.0, false);
+    p.material(1, rho, ami);
+    auto boundary = [](double x, double y) { return near(x, 0.0) || near(x, 1.0) || near(y, 0.0) || near(y, 1.0); };
+    p.fix_where(boundary, 1, [a](double x, double) { return a * x; });
+    p.fix_where(boundary, 2, [a](double, double y) { return -a * y; });
+    if (N == 9) p.fix(p.node(0, 0), 4, 0.0);
+    p.setup(Route::Unsymmetric);
+    p.ic.INDAMI = 1;
+    EXPECT_LT(p.newton(1e-10), 40);
+    for (int n = 1; n <= p.NP; ++n) EXPECT_NEAR(p.cur(n, 1), a * p.x(n), 1e-6) << n;
+    FORC2D(p.s, p.it);
+    double right = 0.0, left = 0.0;
+    for (int n = 1; n <= p.NP; ++n) {
+      if (near(p.x(n), 1.0)) right += p.SILE[2 * (n - 1)];
+      if (near(p.x(n), 0.0)) left += p.SILE[2 * (n - 1)];
+    }
+    EXPECT_NEAR(right, -2.0 * mu * a, 1e-3 * mu * a);
+    EXPECT_NEAR(left, 2.0 * mu * a, 1e-3 * mu * a);
+  }
+}
+
 }  // namespace golt::test

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/platform/units.hpp"
 #include "elements/loop/kept_factors.hpp"
 #include "elements/plane/exim2d.hpp"
 #include "support/deck_mutator.hpp"
@@ -166,6 +167,28 @@ TEST(Exim2dDecks, ChannelSettlesOnThePoiseuilleProfile) {
       err = std::max(err, std::fabs(test::node_value(d.node(i, j), 1) - exact));
     }
   EXPECT_LT(err, 1e-7);
+}
+
+// Explicit Couette flow under the shear-thinning law (INDAMI = 1): wall
+// y = 1 moving at U = 2, rho 2, AMI 0.5, settled. The rate is U everywhere;
+// ShearStress on both walls is the law's (0.6125 + 0.174 sqrt(U))^2 =
+// 0.7371, not AMI U = 1.
+TEST(Exim2dDecks, CouetteWallShearUnderTheShearThinningLawIsTheLaws) {
+  const int steps = 1200;
+  PlaneDeck d = gravity_channel(steps, 0.04);
+  d.gx = 0.0, d.dens = 2.0, d.visc = 0.5, d.indami = 1, d.ibound = 1;
+  d.ny = 4;
+  const double U = 2.0;
+  d.value = [=](double, double y, int k) { return k == 1 && y == 1.0 ? U : 0.0; };
+  test::TempDir dir;
+  ASSERT_EQ(run(dir, d), 0);
+  fio::close_all();
+  const auto shear = test::vtk_vectors(test::last_vtk_file(dir.path()), "ShearStress");
+  ASSERT_EQ(shear.size(), static_cast<std::size_t>(d.np()));
+  const double root = 0.6125 + 0.174 * std::sqrt(U);
+  for (const int j : {0, d.my() - 1})
+    for (int i = 0; i < d.mx(); ++i)
+      EXPECT_NEAR(std::fabs(shear[d.node(i, j) - 1][0]), root * root, 1e-5) << "node " << d.node(i, j);
 }
 
 // Closed box of density 2 under gy = -1, walls fixed, interior velocity

@@ -205,7 +205,7 @@ TEST(Wss2d, EverySideRuleGivesTheMeanOverTheSide) {
     q.NNOD = c.N;
     q.AMI = mu;
     q.PENALT = c.penalt;
-    WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), c.ngauss, WallRule::none());
+    WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), c.ngauss, WallRule::none(), false);
     const int* e = p.elem(1);
     EXPECT_NEAR(p.SHEAR[3 * (e[2] - 1)], mu, 1e-6) << c.N << " " << c.penalt;   // bottom
     EXPECT_NEAR(p.SHEAR[3 * (e[3] - 1)], mu, 1e-6) << c.N << " " << c.penalt;
@@ -227,7 +227,7 @@ TEST(Wss2d, EverySideRuleGivesTheMeanOverTheSide) {
   q.NNOD = 4;
   q.AMI = mu;
   p.SHEAR.assign(p.SHEAR.size(), 3.0);
-  WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), 2, WallRule::none());
+  WSS2D(p.elem(1), p.ID.data(), q, p.SHEAR.data(), p.INDEL.data(), 2, WallRule::none(), false);
   for (double v : p.SHEAR) EXPECT_EQ(v, 3.0);
 }
 
