@@ -78,7 +78,8 @@ constexpr double END_DRIVE = 10.0;
 // 16 x 16 elements at DT 0.35 h/U gives 280-560 from t = 44 to 120, 30 at
 // t = 35; the cavities that settle, at Re 1000 (DT 0.02, 0.03) and 2000
 // (0.12 h/U), at most 4.8 wherever they are cut, and the Re 1000 one at DT
-// 0.03, whose change stays the same from t = 60 on, 8e-6 of U a step.)
+// 0.03, whose change stays the same from t = 60 to 120, 8e-6 of U a step;
+// run on, it grows and the end-of-run stop takes it.)
 constexpr std::int32_t UNSETTLED_STEPS = 40;
 constexpr double UNSETTLED_FALL = 0.5;
 constexpr double UNSETTLED_CHANGE = 40.0;

@@ -10,19 +10,21 @@
 // components (power iteration on the element operators, all nodes at once).
 // The convection sub-step is explicit too: above its limit the step grows,
 // or settles with no sign of trouble to another state than the mesh's
-// steady answer (the Re 1000 cavity of 16 x 16 elements 27 % off at
-// 0.8 h / U). The estimate takes it as (0.44 + 4 / Re_h) h / U, h the
-// shortest element edge, U the largest prescribed speed, Re_h = U h / nu
-// with the smallest kinematic viscosity (no prescribed speed, no
-// convective limit), measured on lid-driven cavities from rest (the DT
-// that holds, the first that does not, in units of h / U): 16 x 16 at Re
-// 1000 (Re_h 62.5, estimate 0.50) 0.48 / 0.56, at Re 400 (Re_h 25, 0.60)
-// 0.64 / 0.7, at Re 100 (1.08) no limit below the viscous one (3.15);
-// 32 x 32 at Re 1000 (0.57) 0.67 / 0.96; 8 x 8 at Re 1000 (0.47) 0.5 /
-// 0.56; cubes of 8^3 hexahedra at Re 400 (0.52) and 1000 (0.47) settle on
-// smooth lines up to 1.2 and 0.68. The 16 x 16 cavity at Re 2000 (0.47)
-// grows at 0.24 and holds at 0.12: the end-of-run stop covers it. The
-// viscous limit is sharp (a DT 3 % below it runs, 3 % above it blows up).
+// steady answer (the Re 1000 cavity of 16 x 16 elements at 0.8 h / U
+// swings by 1.5 % about a state 27 % off). The estimate takes it as
+// (0.34 + 4 / Re_h) h / U, h the shortest element edge, U the largest
+// prescribed speed, Re_h = U h / nu with the smallest kinematic viscosity
+// (no prescribed speed, no convective limit), measured on lid-driven
+// cavities from rest (the DT that holds, the first that does not, in units
+// of h / U): 16 x 16 at Re 1000 (Re_h 62.5, estimate 0.404) 0.40 / 0.48
+// (0.40 settles to 1e-13 by t = 300; 0.48 holds four digits at t = 100,
+// then grows and stops before t = 300), at Re 400 (Re_h 25, 0.50) 0.64 /
+// 0.7, at Re 100 (0.98) no limit below the viscous one (3.15); 32 x 32 at
+// Re 1000 (0.47) 0.67 / 0.96; 8 x 8 at Re 1000 (0.37) 0.5 / 0.56; cubes of
+// 8^3 hexahedra at Re 400 (0.42) and 1000 (0.37) settle on smooth lines up
+// to 1.2 and 0.68. The 16 x 16 cavity at Re 2000 (0.37) grows at 0.24 and
+// holds at 0.12: the end-of-run stop covers it. The viscous limit is sharp
+// (a DT 3 % below it runs, 3 % above it blows up).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -57,7 +59,7 @@ struct ExplicitMesh {
 // mesh holds while DT <= (CONVECTIVE_COURANT + CONVECTIVE_DIFFUSION / Re_h)
 // h / U, Re_h = U h / nu the cell Reynolds number, that is
 // CONVECTIVE_COURANT h / U + CONVECTIVE_DIFFUSION nu / U^2.
-inline constexpr double CONVECTIVE_COURANT = 0.44;
+inline constexpr double CONVECTIVE_COURANT = 0.34;
 inline constexpr double CONVECTIVE_DIFFUSION = 4.0;
 inline double convective_limit(double h, double U, double nu) {
   return CONVECTIVE_COURANT * h / U + CONVECTIVE_DIFFUSION * nu / (U * U);

@@ -1774,13 +1774,14 @@ RingWalls ring_walls(const Ring& g, const Outcome& o) {
 // 0.6, 0.64 h/U) settle on the least u on x = 0.5 of -0.3707, -0.3675 and
 // -0.3709, DT 0.0448 (0.72 h/U) on -0.3755, 0.05 on -0.3785 and 0.06 on
 // -0.3773, 1.3, 2 and 1.8 % off that of DT 0.03 with no sign of trouble.
-// The largest DT the input takes without a warning gives the mesh's answer
-// (that of DT 0.03, to 5e-3); DTs that would not are warned of (the
-// estimate had been h/U, which took DT 0.05 and 0.06 without a word). The cube of 8 x 8 x 8 hexahedra at the same Re
-// (h / U = 0.125, Re_h = 50) settles on a smooth line of DT up to 1.2 h/U:
-// the input takes 0.5 h/U and warns at 0.56. With the viscosity taken for
-// the kinematic one the estimates would take DT 0.045 on the plane and
-// 0.56 h/U in the cube.
+// The largest DT the input takes without a warning (the estimate 0.5 h/U)
+// gives the mesh's answer (that of DT 0.03, to 5e-3); DTs above it are
+// warned of (the estimate had been h/U, which took DT 0.05 and 0.06 without
+// a word). The cube of 8 x 8 x 8 hexahedra at the same Re (h / U = 0.125,
+// Re_h = 50) settles on a smooth line of DT up to 1.2 h/U: the input takes
+// 0.4 h/U and warns at 0.45 (the estimate 0.42). With the viscosity taken
+// for the kinematic one the estimates would take DT 0.035 on the plane
+// (0.66 h/U) and 0.45 h/U in the cube (0.5).
 TEST(AcceptedCombinations, ExplicitStepOnAConvectiveFlowGivesTheMeshsAnswerOrWarns) {
   const double rho = 2.0, mu = 0.005, h = 1.0 / 16;
   const char* const estimated = "STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS";
@@ -1823,7 +1824,7 @@ TEST(AcceptedCombinations, ExplicitStepOnAConvectiveFlowGivesTheMeshsAnswerOrWar
   run(0.995 * limit, at_limit, change);
   EXPECT_LT(change, 1e-4 * limit);
   EXPECT_NEAR(at_limit, mesh, 5e-3);
-  for (const double dt : {0.045, 0.05, 0.06}) {
+  for (const double dt : {0.035, 0.045, 0.06}) {
     const test::RunResult r = check_only(cavity(dt, 100.0, 0).text());
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("*** WARNING: DT = "), std::string::npos) << r.out.substr(0, 3000);
@@ -1831,7 +1832,7 @@ TEST(AcceptedCombinations, ExplicitStepOnAConvectiveFlowGivesTheMeshsAnswerOrWar
   }
 
   // The cube: its lid z = 1 at u = 1 (its edge nodes on the side walls).
-  for (const double share : {0.5, 0.56}) {
+  for (const double share : {0.4, 0.45}) {
     SCOPED_TRACE(share);
     test::HexaDeck d;
     d.nx = d.ny = d.nz = 8;
@@ -1847,7 +1848,7 @@ TEST(AcceptedCombinations, ExplicitStepOnAConvectiveFlowGivesTheMeshsAnswerOrWar
     };
     const test::RunResult r = check_only(d.text());
     EXPECT_EQ(r.status, 0) << test::tail(r.out);
-    if (share < 0.52) EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
+    if (share < 0.42) EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
     else EXPECT_NE(r.out.find("*** WARNING: DT = "), std::string::npos) << r.out.substr(0, 3000);
   }
 }

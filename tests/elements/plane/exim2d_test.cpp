@@ -334,16 +334,19 @@ TEST(Exim2dDecks, StepsAboveTheStableStepAreWarnedOf) {
 
 // The convection sub-step is explicit too. On the lid-driven cavity at Re
 // 1000 (16 x 16 elements, h / U = 0.0625, Re_h = U h / nu = 62.5) run from
-// rest to t = 150, DT 0.02 and 0.03 settle (the least u on x = 0.5 -0.4940,
-// -0.4910), DT 0.035 and 0.04 grow after t = 60-100, DT 0.05 settles 27 %
-// off (-0.361) and 0.06 never settles; the viscous limit is 1.9. The
-// estimate (0.44 + 4 / Re_h) h / U = 0.0315 lies between the DTs that hold
+// rest to t = 300, DT 0.024 and 0.025 (0.38, 0.40 h/U) settle (the largest
+// change of a velocity over 10-12 time units falls fourfold each time, to
+// 1e-13; the least u on x = 0.5 -0.49278, -0.49288), DT 0.03 (0.48 h/U)
+// holds four digits at t = 100, then grows (status 1 at t = 300), DT 0.035
+// and 0.04 grow after t = 60-100, DT 0.05 swings by 1.5 % about a state
+// 27 % off (-0.361) and 0.06 never settles; the viscous limit is 1.9. The
+// estimate (0.34 + 4 / Re_h) h / U = 0.02525 lies between the DTs that hold
 // and those that do not. Density 2 and viscosity 0.002: a viscosity taken
-// for the kinematic one would give 0.0355 and let DT 0.035 pass.
+// for the kinematic one would give 0.02925 (the estimate's figure fails).
 TEST(Exim2dDecks, TheConvectiveLimitLiesBetweenTheCavitysSoundAndWrongSteps) {
   const double h = 1.0 / 16, U = 1.0, nu = 0.001;
-  const double limit = 0.44 * h / U + 4.0 * nu / (U * U);
-  for (const double dt : {0.02, 0.03, 0.035, 0.05, 0.06}) {
+  const double limit = 0.34 * h / U + 4.0 * nu / (U * U);
+  for (const double dt : {0.02, 0.025, 0.03, 0.035, 0.05, 0.06}) {
     SCOPED_TRACE(dt);
     PlaneDeck d = test::lid_driven_cavity(4, 16, U, 2.0 * nu);
     d.dens = 2.0;
@@ -725,7 +728,7 @@ TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
   test::TempDir dir;
   test::write_file(dir / "golt.dat", d.text());
   const test::RunResult r = test::run_golt(dir.path(), "\n\n\n");
-  EXPECT_NE(r.out.find("THE CONVECTIVE LIMIT (0.44 + 4/RE_H) H/U OF THE SHORTEST ELEMENT EDGE"), std::string::npos) << r.out.substr(0, 3000);
+  EXPECT_NE(r.out.find("THE CONVECTIVE LIMIT (0.34 + 4/RE_H) H/U OF THE SHORTEST ELEMENT EDGE"), std::string::npos) << r.out.substr(0, 3000);
   EXPECT_GT(figure_after(r.out, "AT THE LARGEST PRESCRIBED SPEED U ="), 1e5);
 }
 
@@ -906,7 +909,7 @@ TEST(Exim2dDecks, ARunThatEndsWhileItsStepGrowsEndsWithStatus1) {
 // A flow on a drive that stays the same, which neither settles nor grows,
 // is warned of at the run's end (status 0): the lid-driven cavity at Re
 // 2000 (density 2, viscosity 0.001) on 16 x 16 four-node elements from rest
-// at DT 0.022 = 0.35 h/U, within the estimated stable step 0.0295, never
+// at DT 0.022 = 0.35 h/U, within the estimated stable step 0.0232, never
 // settles: from t = 44 on, the largest change of one free velocity over a
 // step stays at 0.06-0.2 of the lid's speed (it had ended with status 0 and
 // no word). At that change a velocity changes by some 385 times U over the
