@@ -619,6 +619,15 @@ TEST(Segr2dDeck, DivergingPassesStopEarlyAndALargerRelaxwReachesPoiseuille) {
   EXPECT_LT(std::stoi(r.console.substr(stop + 43)), 50) << r.console.substr(stop, 400);
   EXPECT_NE(r.console.find("GIVE A LARGER RELAXW (E.G. 0.1), OR SOLVE WITH METOD=1", stop), std::string::npos);
   EXPECT_EQ(r.console.find("THE PASS TEST HOLDS"), std::string::npos);
+  // At Re 10 and 20 the same passes converge under RELAXW 0.01: no stop.
+  for (const double mu : {0.2, 0.1}) {
+    SCOPED_TRACE("mu " + std::to_string(mu));
+    test::PlaneDeck slow = d;
+    slow.visc = mu;
+    const DeckRun sound = run_deck(slow);
+    EXPECT_EQ(sound.status, 0) << test::tail(sound.console);
+    EXPECT_EQ(sound.console.find("DIVERGE"), std::string::npos);
+  }
   d.relaxw = 0.1;
   const DeckRun good = run_deck(d);
   ASSERT_EQ(good.status, 0) << test::tail(good.console);
