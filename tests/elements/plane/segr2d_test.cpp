@@ -619,6 +619,12 @@ TEST(Segr2dDeck, DivergingPassesStopEarlyAndALargerRelaxwReachesPoiseuille) {
   EXPECT_LT(std::stoi(r.console.substr(stop + 43)), 50) << r.console.substr(stop, 400);
   EXPECT_NE(r.console.find("GIVE A LARGER RELAXW (E.G. 0.1), OR SOLVE WITH METOD=1", stop), std::string::npos);
   EXPECT_EQ(r.console.find("THE PASS TEST HOLDS"), std::string::npos);
+  // So with the outlet's pressures free too.
+  test::PlaneDeck free_outlet = d;
+  free_outlet.fixed = [](double x, double y, int k) { return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0); };
+  const DeckRun open = run_deck(free_outlet);
+  EXPECT_EQ(open.status, 1);
+  EXPECT_NE(open.console.find("*** THE SEGREGATED PASSES DIVERGE: AT STEP "), std::string::npos) << test::tail(open.console);
   // At Re 10 and 20 the same passes converge under RELAXW 0.01: no stop.
   for (const double mu : {0.2, 0.1}) {
     SCOPED_TRACE("mu " + std::to_string(mu));
