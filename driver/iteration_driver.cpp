@@ -314,6 +314,38 @@ std::string plane_penalty_note(const StepContext& s) {
   fatal(text);
 }
 
+// Passes that diverge: the relaxed update keeps too little of the old
+// values for the coupling of the passes (9-node mixed elements in a channel
+// at Re 40 under RELAXW 0.01: the velocities 78 off at step 10, 1e15 at
+// step 100, 1e42 at step 3000, where RELAXW 0.1 converges). Once the
+// velocities exceed DIVERGED_GROWTH times the flow's own scale, the largest
+// prescribed speed, the growth is certain (no steady flow driven by its
+// walls and inlets runs a thousand times faster than they do), and the run
+// stops there: a diverged state would otherwise pass a pass test that is
+// relative to itself (its pressures judged against rho U^2 of the diverged
+// velocities) and reach the coupled check. A flow without prescribed speeds
+// (a box under gravity or buoyancy) has no such scale and is not judged.
+constexpr double DIVERGED_GROWTH = 1.0e3, RELAXW_DAMPED = 0.1;
+void stop_if_passes_diverge(const StepContext& s) {
+  const std::int32_t NP = s.ic->NPT;
+  double prescribed = 0.0, peak = 0.0;
+  for (std::int64_t n = 0; n < NP; ++n)
+    for (int k = 0; k < 3; ++k) {
+      const double v = std::fabs(s.GNODE[2 * (6 * n + k) + 1]);
+      if (s.IDKOD[6 * n + k] != 0) prescribed = std::max(prescribed, v);
+      peak = std::max(peak, v);
+    }
+  if (!(prescribed > 0.0) || !(peak > DIVERGED_GROWTH * prescribed)) return;
+  char text[600];
+  std::snprintf(text, sizeof text,
+                "*** THE SEGREGATED PASSES DIVERGE: AT STEP %d THE VELOCITY REACHES %.3E, %.1E TIMES THE LARGEST "
+                "PRESCRIBED SPEED %.3E; EACH UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES, TOO LITTLE TO DAMP THE "
+                "PASSES HERE: GIVE A LARGER RELAXW (%s), OR SOLVE WITH METOD=1",
+                s.ic->KKORAK, peak, peak / prescribed, prescribed, SEGPAR.RELAXW,
+                SEGPAR.RELAXW < RELAXW_DAMPED ? "E.G. 0.1" : "NEARER 1");
+  fatal(text);
+}
+
 // A steady run whose passes converge, but too slowly to end by its last
 // step, is stopped at a printed step with the rate and the steps it needs,
 // not at its last step. The passes converge linearly: the pass test's
@@ -329,7 +361,7 @@ std::string plane_penalty_note(const StepContext& s) {
 // where the 2 x 16 annulus ends at step 70 and the 4 x 32 at step 230. The
 // run of 600 steps ended at its last with status 1.)
 constexpr int RATE_SPAN_MIN = 10;
-constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5, RELAXW_SLOW = 0.5;
+constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5, RELAXW_SLOW = 0.5, FLAT = 1.0e-4;
 void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
   static std::vector<double> history;  // the pass test's change at the printed steps, by step
   static const std::int32_t* mesh = nullptr;
@@ -342,30 +374,57 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
   const double e0 = history[K - 2 * W], e1 = history[K - W];
   if (!(e0 > 0.0 && e1 > 0.0)) return;
   const double l1 = std::log(e1 / e0) / W, l2 = std::log(norms.change / e1) / W;  // log q of each span
-  if (!(l1 < 0.0 && l2 < 0.0) || std::min(l1, l2) < RATE_AGREE * std::max(l1, l2)) return;
-  const double lq = std::min(l1, l2), q = std::exp(lq);
-  const double needed = std::log(norms.change / norms.accepted / (1.0 - q)) / -lq;
+  char text[500];
   std::int64_t total = 0;
   for (std::int32_t i = 1; i <= s.ic->NPER; ++i) total += s.NKORP[i - 1];
   const double left = static_cast<double>(total - K);
-  if (needed <= STEPS_MARGIN * left) return;
-  char text[400];
-  std::snprintf(text, sizeof text,
-                "*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: AT STEP %d THEIR CHANGE FALLS BY A FACTOR "
-                "%.4f A STEP, AND THE STATE NEEDS ABOUT %.0f STEPS MORE TO REACH EPSTR, WHERE %.0f ARE LEFT",
-                K, q, needed, left);
-  std::string why = text + plane_penalty_note(s);
-  // The relaxed update keeps RELAXW of the old values (0.999 when blank).
-  if (SEGPAR.RELAXW >= RELAXW_SLOW) {
-    std::snprintf(text, sizeof text, "; EACH UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES: A SMALLER RELAXW", SEGPAR.RELAXW);
-    why += text;
+  const double excess = std::log(norms.change / norms.accepted);
+  // A change that does not fall over two spans alike (both flat or rising
+  // within a factor 2 of their logarithm, or both within FLAT of flat) is
+  // stopped once even the fastest fall the relaxed update allows, by RELAXW
+  // a step (it keeps that much of the old state), cannot bring it to EPSTR
+  // by the last step. A change rising from rest (the blank RELAXW moves the
+  // state 0.001 of the way a step) is judged so too, so that a run of
+  // steps enough is never stopped; the spans start after step W, past the
+  // first rise.
+  const bool flat = std::fabs(l1) <= FLAT && std::fabs(l2) <= FLAT;
+  const double fastest = SEGPAR.RELAXW > 0.0 && SEGPAR.RELAXW < 1.0 ? -std::log(SEGPAR.RELAXW) : 0.0;
+  if (K > 3 * W && l1 >= 0.0 && l2 >= 0.0 && (flat || std::min(l1, l2) * RATE_AGREE >= std::max(l1, l2))) {
+    const double needed = fastest > 0.0 ? excess / fastest : HUGE_VAL;
+    if (needed <= STEPS_MARGIN * left) return;
+    std::snprintf(text, sizeof text,
+                  "*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: FROM STEP %d TO STEP %d THEIR CHANGE DOES "
+                  "NOT FALL (A FACTOR %.4f A STEP), AND FALLING AT ONCE BY RELAXW A STEP, THE FASTEST THE RELAXED "
+                  "UPDATE ALLOWS, IT WOULD NEED ABOUT %.0f STEPS MORE TO REACH EPSTR, WHERE %.0f ARE LEFT",
+                  K - 2 * W, K, std::exp(std::max(l1, l2)), needed, left);
+  } else {
+    if (!(l1 < 0.0 && l2 < 0.0) || std::min(l1, l2) < RATE_AGREE * std::max(l1, l2)) return;
+    const double lq = std::min(l1, l2), q = std::exp(lq);
+    const double needed = (excess - std::log(1.0 - q)) / -lq;
+    if (needed <= STEPS_MARGIN * left) return;
+    std::snprintf(text, sizeof text,
+                  "*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: AT STEP %d THEIR CHANGE FALLS BY A FACTOR "
+                  "%.6f A STEP, AND THE STATE NEEDS ABOUT %.0f STEPS MORE TO REACH EPSTR, WHERE %.0f ARE LEFT",
+                  K, q, needed, left);
   }
+  std::string why = text + plane_penalty_note(s);
   // The segregated cell loop's rows (prisms and tetrahedra) have no
   // coupled loop.
   const bool cells = s.ic->NETIP == 3 && (s.ic->NDIM == 6 || s.ic->NDIM == 8);
-  why += cells ? ": GIVE THE RUN MORE STEPS, OR SOLVE THE FLOW WITH A COUPLED METHOD (PRISM ROWS HAVE NONE: "
-                 "8-NODE HEXAHEDRA UNDER METOD=1, OR 10-NODE TETRAHEDRA IN THE MIXED FORM)"
-               : ": GIVE THE RUN MORE STEPS, OR SOLVE WITH METOD=1";
+  const char* coupled = cells ? "SOLVE THE FLOW WITH A COUPLED METHOD (PRISM ROWS HAVE NONE: 8-NODE HEXAHEDRA "
+                                "UNDER METOD=1, OR 10-NODE TETRAHEDRA IN THE MIXED FORM)"
+                              : "SOLVE WITH METOD=1";
+  // The relaxed update keeps RELAXW of the old values (0.999 when blank).
+  if (SEGPAR.RELAXW >= RELAXW_SLOW) {
+    std::snprintf(text, sizeof text,
+                  "; EACH UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES: GIVE A SMALLER RELAXW (E.G. 0.1 TO 0.5), "
+                  "OR THE RUN MORE STEPS, OR ",
+                  SEGPAR.RELAXW);
+    why += text;
+  } else {
+    why += ": GIVE THE RUN MORE STEPS, OR ";
+  }
+  why += coupled;
   fatal(why);
 }
 
@@ -584,6 +643,7 @@ void ITERDR(StepContext& s) {
   if (ANCTRL.METOD != 4) return;
   const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
   const bool last = last_step_of_run(s);
+  stop_if_passes_diverge(s);
   if (pass_flag == 1 && (printed || last)) {
     std::string failed;
     if (coupled_check(s, it, scales, closed, failed)) {

@@ -505,9 +505,10 @@ TEST(Segr2dDeck, TheCavityAtRe100IsNotReachedAndTheRunSaysSo) {
   d.periods = {{200, 1.0}};
   const DeckRun r = run_deck(d);
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.console.find("*** THE SEGREGATED PASSES DID NOT CONVERGE") != std::string::npos ||
-              r.console.find("*** THE SOLUTION IS NOT FINITE") != std::string::npos)
-      << test::tail(r.console);
+  // Its passes grow without bound: the run stops once the velocity is a
+  // thousand times the lid's (step 43), not at its last step.
+  EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES DIVERGE: AT STEP "), std::string::npos) << test::tail(r.console);
+  EXPECT_NE(r.console.find("GIVE A LARGER RELAXW (NEARER 1), OR SOLVE WITH METOD=1"), std::string::npos);
   EXPECT_EQ(r.console.find(PENALTY_STALL), std::string::npos);
 }
 
@@ -583,6 +584,97 @@ TEST(Segr2dDeck, AClosedBoxAtRestInThePenaltyFormReachesItsHead) {
     EXPECT_LT(dp, 1e-5);
     EXPECT_LT(std::fabs(level + 0.5), 1e-5);  // the mean of the head is 0
   }
+}
+
+// An open channel of 8 x 4 9-node elements, L = 2, H = 1, the inflow
+// u = 4 y (1 - y) prescribed, the outlet's corner pressures 0, rho 2, mu 0.05
+// (Re 40). Under RELAXW 0.01 the passes diverge from the start (u 78 off at
+// step 10, 1e15 at step 100): the run stops as soon as the velocity is a
+// thousand times the inflow, where it had run all 3000 steps into 1e42 and
+// ended "THE PASS TEST HOLDS, BUT THE COUPLED SYSTEM OF THE CHECK IS
+// SINGULAR". RELAXW 0.1 reaches Poiseuille, u = 4 y (1 - y), p = 0.4 (2 - x).
+TEST(Segr2dDeck, DivergingPassesStopEarlyAndALargerRelaxwReachesPoiseuille) {
+  test::PlaneDeck d;
+  d.title = "CHANNEL RE 40";
+  d.nodes = 9;
+  d.nx = 8;
+  d.ny = 4;
+  d.W = 2.0;
+  d.dens = 2.0;
+  d.visc = 0.05;
+  d.metod = 4;
+  d.epstr = 1e-6;
+  d.nprint = 10;
+  d.relaxw = 0.01;
+  d.periods = {{3000, 1.0}};
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 2.0;
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 4.0 * y * (1.0 - y) : 0.0; };
+  const DeckRun r = run_deck(d);
+  EXPECT_EQ(r.status, 1);
+  const std::size_t stop = r.console.find("*** THE SEGREGATED PASSES DIVERGE: AT STEP ");
+  ASSERT_NE(stop, std::string::npos) << test::tail(r.console);
+  EXPECT_LT(std::stoi(r.console.substr(stop + 43)), 50) << r.console.substr(stop, 400);
+  EXPECT_NE(r.console.find("GIVE A LARGER RELAXW (E.G. 0.1), OR SOLVE WITH METOD=1", stop), std::string::npos);
+  EXPECT_EQ(r.console.find("THE PASS TEST HOLDS"), std::string::npos);
+  // So with the outlet's pressures free too.
+  test::PlaneDeck free_outlet = d;
+  free_outlet.fixed = [](double x, double y, int k) { return (k == 1 || k == 2) && (x == 0.0 || y == 0.0 || y == 1.0); };
+  const DeckRun open = run_deck(free_outlet);
+  EXPECT_EQ(open.status, 1);
+  EXPECT_NE(open.console.find("*** THE SEGREGATED PASSES DIVERGE: AT STEP "), std::string::npos) << test::tail(open.console);
+  // At Re 10 and 20 the same passes converge under RELAXW 0.01: no stop.
+  for (const double mu : {0.2, 0.1}) {
+    SCOPED_TRACE("mu " + std::to_string(mu));
+    test::PlaneDeck slow = d;
+    slow.visc = mu;
+    const DeckRun sound = run_deck(slow);
+    EXPECT_EQ(sound.status, 0) << test::tail(sound.console);
+    EXPECT_EQ(sound.console.find("DIVERGE"), std::string::npos);
+  }
+  d.relaxw = 0.1;
+  const DeckRun good = run_deck(d);
+  ASSERT_EQ(good.status, 0) << test::tail(good.console);
+  double err = 0.0, p_err = 0.0;
+  for (int j = 0; j < d.my(); ++j)
+    for (int i = 0; i < d.mx(); ++i) {
+      const int n = d.node(i, j);
+      const double y = d.y(j), x = 2.0 * i / (d.mx() - 1);
+      err = std::max({err, std::fabs(test::node_value(n, 1) - 4.0 * y * (1.0 - y)), std::fabs(test::node_value(n, 2))});
+      // dp/dx = -8 mu U / H^2 = -0.4 (U the mean speed 2/3 of 1).
+      if (i % 2 == 0 && j % 2 == 0) p_err = std::max(p_err, std::fabs(test::node_value(n, 4) - 0.4 * (2.0 - x)));
+    }
+  EXPECT_LT(err, 1e-5);
+  EXPECT_LT(p_err, 1e-4);
+}
+
+// A closed cavity from rest at Re 10 under the blank RELAXW (0.999): the
+// state moves 0.001 of the way a step, its change does not fall over steps
+// 20-40 (a factor 1.0002), and even a fall by 0.999 a step would need some
+// 10,000 steps more. The run stops at step 40 and says so in plain words;
+// it had stopped at step 1850 of 2000 with the factor printed as 1.0000
+// and the advice garbled ("... A SMALLER RELAXW: GIVE THE RUN MORE STEPS").
+// Given 20000 steps, the not-falling change is no stop: it falls later.
+TEST(Segr2dDeck, AChangeThatDoesNotFallIsStoppedOnceTheRunCannotEnd) {
+  test::PlaneDeck d = test::lid_driven_cavity(9, 2, 1.0, 0.1);
+  d.metod = 4;
+  d.epstr = 1e-6;
+  d.nprint = 10;
+  d.periods = {{2000, 1.0}};
+  const DeckRun r = run_deck(d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.console.find("*** THE SEGREGATED PASSES CANNOT END BY THE LAST STEP: FROM STEP 20 TO STEP 40 THEIR "
+                           "CHANGE DOES NOT FALL (A FACTOR 1.000"),
+            std::string::npos)
+      << test::tail(r.console);
+  EXPECT_NE(r.console.find("WHERE 1960 ARE LEFT; EACH UPDATE KEEPS RELAXW = 0.999 OF THE OLD VALUES: GIVE A SMALLER "
+                           "RELAXW (E.G. 0.1 TO 0.5), OR THE RUN MORE STEPS, OR SOLVE WITH METOD=1"),
+            std::string::npos);
+  d.periods = {{20000, 1.0}};
+  const DeckRun longer = run_deck(d);
+  EXPECT_EQ(longer.console.find("DOES NOT FALL"), std::string::npos) << test::tail(longer.console);
 }
 
 }  // namespace
