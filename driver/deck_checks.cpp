@@ -16,6 +16,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "elements/element_topology.hpp"
+#include "output/flow_index.hpp"
 
 namespace golt {
 
@@ -440,20 +441,31 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
                             const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL,
                             std::int32_t NKORP1, std::int32_t NPRINT, const FaceIndex* FACES,
-                            const std::int32_t* IDKOD, const double* CORD) {
+                            const std::int32_t* IDKOD, const double* CORD, std::int32_t NP,
+                            const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT) {
   static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
   if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
   const bool plane = NETIP == 2;
   auto rec = [&](std::int32_t i) { return NGPSIL + 8 * static_cast<std::int64_t>(i); };
   auto line = [&](std::int32_t i) { return line_at(&LINES, i); };
   // Why the flow index, which takes its face area from the records, does
-  // not read them either.
-  const bool index_read = flow_index_written(NKORP1, NPRINT);
+  // not read them either: it is not written, or the input leaves it
+  // undefined where it is (the reason its listing gives).
+  const bool written = flow_index_written(NKORP1, NPRINT);
+  const char* undefined =
+      written ? flow_index_input(TABF, ITFMAX, NTABFT, NGPSIL, CORD, CORD != nullptr ? NP : 0, NUMST, NKORP1).why
+              : nullptr;
+  const bool index_read = written && undefined == nullptr;
   const std::string index_unread =
-      "the flow index, which takes its face area from the records, is not written either (" +
-      (NKORP1 <= 1 ? "the first period has " + std::to_string(std::max(NKORP1, 0)) + (NKORP1 == 1 ? " step" : " steps")
-                   : "NPRINT = " + std::to_string(NPRINT) + " skips step NKORP(1) = " + std::to_string(NKORP1)) +
-      ")";
+      "the flow index, which takes its face area from the records, " +
+      (written ? std::string("is written but undefined on this deck (its listing would say \"") +
+                     (undefined != nullptr ? undefined : "") + "\")"
+               : "is not written either (" +
+                     (NKORP1 <= 1 ? "the first period has " + std::to_string(std::max(NKORP1, 0)) +
+                                        (NKORP1 == 1 ? " step" : " steps")
+                                  : "NPRINT = " + std::to_string(NPRINT) + " skips step NKORP(1) = " +
+                                        std::to_string(NKORP1)) +
+                     ")");
   // The nodes of record R's face (side) on its element, as the face index
   // holds them (the mid-side and edge nodes too); 0 where the index has
   // no such face of the element (the record readers refuse those).
@@ -564,8 +576,9 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
     if (plane && loop == ElementLoop::ELEM2D) {
       // The side heat flux of the coupled plane loop. Without a free
       // temperature the record still gives the flow index its face, where
-      // that index is written: at step NKORP(1) of a first period of more
-      // than one step, when that step is printed.
+      // that index is formed: written at step NKORP(1) of a first period of
+      // more than one step, when that step is printed, and defined by the
+      // records and time function 1.
       if (!HEAT && !index_read)
         fio::deck_error(line(i), CARD,
                         "field FIELD 4: value " + std::to_string(r[3]) +

@@ -149,8 +149,11 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 // record as a heat flux into its side (word 4 its time function) and reads
 // no flags: a value in word 5 is refused, and so is a record where the deck
 // has no free temperature (HEAT false) unless the flow index reads it (it
-// takes its face area from the records: flow_index_written of the first
-// period's step count NKORP1 and NPRINT); otherwise it would do nothing.
+// takes its face area from the records): where it is written
+// (flow_index_written of the first period's step count NKORP1 and NPRINT)
+// and the input lets it be formed (flow_index_input of the records on
+// CORD(3, NP) and time function 1 of TABF(2, NTABFT, *), ITFMAX(NTABFT));
+// otherwise it would do nothing.
 // With the face index FACES and the codes IDKOD(6, NP), a record whose face
 // (side) has every velocity fixed (a traction: spatial records, and plane
 // ones of ELAL2D and SEGR2D other than a side evaluated, word 4 = 3), or an
@@ -162,7 +165,9 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
                             const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0,
                             std::int32_t NKORP1 = 0, std::int32_t NPRINT = 1, const FaceIndex* FACES = nullptr,
-                            const std::int32_t* IDKOD = nullptr, const double* CORD = nullptr);
+                            const std::int32_t* IDKOD = nullptr, const double* CORD = nullptr, std::int32_t NP = 0,
+                            const double* TABF = nullptr, const std::int32_t* ITFMAX = nullptr,
+                            std::int32_t NTABFT = 0);
 
 // A body force component (G = GX, GY, GZ of the last FLUID-CARD, at deck
 // line FLUID_LINE) along a velocity that every node has fixed (ID(6, NP) the

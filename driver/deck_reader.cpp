@@ -465,7 +465,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                       &traction_lines);
   check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines,
                          free_temperatures, B.INDFL, NPER >= 1 ? ints(LNTABF)[0] : 0, B.NPRINT, &faces,
-                         ints(LIDKOD), reals(LCORD));
+                         ints(LIDKOD), reals(LCORD), NP, reals(LTABF), ints(LITFMA), NTABFT);
 
   const bool record_functions =
       NETIP == 2 && select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX) == ElementLoop::ELEM2D;

@@ -77,9 +77,11 @@ bool parse_i10(std::string_view line, std::int32_t& value) {
 
 bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
                                const std::string& path) {
+  const int listing = fio::is_open(LISTING_UNIT) ? LISTING_UNIT : 0;
   if (!fio::file_exists(path)) {
-    const int unit = fio::is_open(LISTING_UNIT) ? LISTING_UNIT : fio::CONSOLE_OUT;
-    fio::write_free(unit, {"NO FILE ", path, ": INITIAL TEMPERATURES ARE 0"});
+    // Asked for (INITUN = 1), so a missing file is a warning on both.
+    warn_console_and_listing(listing, {" *** WARNING: NO FILE " + path + ": INITIAL TEMPERATURES ARE 0 (INITUN = 1 "
+                                       "ON THE RESTART-CARD ASKS FOR THE FILE IN THE WORKING DIRECTORY)"});
     return false;
   }
   fio::OpenSpec how;
@@ -91,16 +93,42 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
 
   long record = 0;
   std::string line;
+  const std::string np = std::to_string(NP);
+  // The first node-number record that holds a second value (the node
+  // number and the temperature on one line, say): the file is then read
+  // off its layout, which a stop names.
+  long two_values_at = 0;
+  auto stop = [&](long at, std::string problem) {
+    if (two_values_at != 0)
+      problem += "; RECORD " + std::to_string(two_values_at) +
+                 " HOLDS A SECOND VALUE AFTER ITS NODE NUMBER, BUT EACH NODE TAKES TWO RECORDS: ITS NUMBER IN "
+                 "COLUMNS 1-10 ALONE ON ITS RECORD, ITS TEMPERATURE ON THE NEXT RECORD";
+    file_error(path, at, problem);
+  };
+  std::int32_t nodes_read = 0;   // node records read whole (number and temperature)
   auto next = [&](std::string_view what) {
-    if (!fio::read_record(INITIAL_UNIT, line))
-      file_error(path, record + 1, "END OF FILE, " + std::string(what) + " EXPECTED");
+    if (!fio::read_record(INITIAL_UNIT, line)) {
+      std::string problem = "END OF FILE, " + std::string(what) + " EXPECTED";
+      if (what != "START TIME")
+        problem += ": THE FILE HOLDS " + std::to_string(nodes_read) + " NODE RECORDS (A NODE NUMBER AND ITS "
+                   "TEMPERATURE) AFTER ITS START TIME" + (what == "TEMPERATURE" ? std::string(" AND A NODE NUMBER") : "") +
+                   ", WHERE NP = " + np + " NEEDS " + np;
+      stop(record + 1, problem);
+    }
     ++record;
   };
   // A free-layout value may stand after blank records.
   auto next_free_real = [&](std::string_view what, double& value) {
     do next(what);
     while (line.find_first_not_of(" \t") == std::string::npos);
-    if (!parse_free_real(line, value)) file_error(path, record, std::string(what) + " UNREADABLE");
+    if (!parse_free_real(line, value)) stop(record, std::string(what) + " UNREADABLE");
+  };
+  // More than one value (blank-, tab- or comma-separated) on a record.
+  auto two_values = [](std::string_view l) {
+    const std::size_t b = l.find_first_not_of(" \t,");
+    if (b == std::string_view::npos) return false;
+    const std::size_t e = l.find_first_of(" \t,", b);
+    return e != std::string_view::npos && l.find_first_not_of(" \t,", e) != std::string_view::npos;
   };
 
   double start = 0.0;
@@ -115,10 +143,9 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
   for (std::int32_t i = 1; i <= NP; ++i) {
     std::int32_t N = 0;
     next("NODE NUMBER");
-    if (!parse_i10(line, N)) file_error(path, record, "NODE NUMBER (COLUMNS 1-10) UNREADABLE");
-    if (N < 1 || N > NP)
-      file_error(path, record,
-                 "NODE NUMBER " + std::to_string(N) + " OUTSIDE 1.." + std::to_string(NP));
+    if (two_values_at == 0 && two_values(line)) two_values_at = record;
+    if (!parse_i10(line, N)) stop(record, "NODE NUMBER (COLUMNS 1-10) UNREADABLE");
+    if (N < 1 || N > NP) stop(record, "NODE NUMBER " + std::to_string(N) + " OUTSIDE 1.." + np);
     long& at = listed_at[static_cast<std::size_t>(N)];
     if (at != 0 && twice++ == 0) first_twice = N, twice_at[0] = at, twice_at[1] = record;
     at = record;
@@ -127,6 +154,7 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
     double* g = GNODE + 12 * static_cast<std::int64_t>(N - 1);
     g[2 * 4] = temperature;      // GNODE(1,5,N)
     g[2 * 4 + 1] = temperature;  // GNODE(2,5,N)
+    ++nodes_read;
   }
   // Records past the NP-th node's temperature are not read.
   long left = 0, first_left = 0;
@@ -138,7 +166,6 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
   fio::close_unit(INITIAL_UNIT);
 
   std::vector<std::string> lines;
-  const std::string np = std::to_string(NP);
   if (twice > 0)
     lines.push_back(" *** WARNING: " + path + " LISTS NODE " + std::to_string(first_twice) + " TWICE (RECORDS " +
                     std::to_string(twice_at[0]) + " AND " + std::to_string(twice_at[1]) +
@@ -157,7 +184,7 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
                     " AFTER THE TEMPERATURE OF ITS " + np + "-TH NODE (FROM RECORD " +
                     std::to_string(first_left) + " ON): ONLY NP = " + np +
                     " NODES ARE READ, THE REST IS NOT (A FILE OF ANOTHER MESH?)");
-  if (!lines.empty()) warn_console_and_listing(fio::is_open(LISTING_UNIT) ? LISTING_UNIT : 0, lines);
+  if (!lines.empty()) warn_console_and_listing(listing, lines);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ void out_of_table(std::int32_t IUNIT) {
   fio::write_free(IUNIT, {"TIME STEP OVER SIZE OF TIME FUNCTION"});
 }
 
+// A function without points has no table to lie outside of: what its
+// value is taken as.
+std::string no_points(std::int32_t KF, double T) {
+  char text[160];
+  std::snprintf(text, sizeof text, " *** TIME FUNCTION %d HAS NO POINTS: ITS VALUE AT T = %.4E IS TAKEN AS 0", KF, T);
+  return text;
+}
+
 // The functions whose first evaluation outside their table the console has
 // been told of (index KF - 1); the listing notes every one.
 std::vector<bool> overrun_told;
@@ -38,15 +47,16 @@ void tell_overrun(const double* TABF, std::int32_t NPT, std::int32_t KF, std::in
   if (overrun_told.size() < static_cast<std::size_t>(KF)) overrun_told.resize(KF, false);
   if (overrun_told[KF - 1]) return;
   overrun_told[KF - 1] = true;
-  char text[320];
   if (NPT < 1) {
-    std::snprintf(text, sizeof text, " *** TIME FUNCTION %d HAS NO POINTS: ITS VALUE AT T = %.4E IS TAKEN AS 0", KF, T);
-  } else {
-    std::snprintf(text, sizeof text,
-                  " *** TIME FUNCTION %d IS EVALUATED AT T = %.4E, OUTSIDE ITS TABLE (T = %.4E TO %.4E): THE VALUE "
-                  "OF ITS NEAREST END, %.4E, IS HELD (THE LISTING NOTES EVERY SUCH EVALUATION)",
-                  KF, T, tab(TABF, 1, KF, 1, NTABFT), tab(TABF, 1, KF, NPT, NTABFT), F);
+    const std::string text = no_points(KF, T);
+    fio::write_fmt(fio::CONSOLE_OUT, "(A)", {std::string_view(text)});
+    return;
   }
+  char text[320];
+  std::snprintf(text, sizeof text,
+                " *** TIME FUNCTION %d IS EVALUATED AT T = %.4E, OUTSIDE ITS TABLE (T = %.4E TO %.4E): THE VALUE "
+                "OF ITS NEAREST END, %.4E, IS HELD (THE LISTING NOTES EVERY SUCH EVALUATION)",
+                KF, T, tab(TABF, 1, KF, 1, NTABFT), tab(TABF, 1, KF, NPT, NTABFT), F);
   fio::write_fmt(fio::CONSOLE_OUT, "(A)", {std::string_view(text)});
 }
 
@@ -102,6 +112,8 @@ void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int3
             std::int32_t NTABFT, std::int32_t IUNIT) {
   if (time_function_value(TABF, NPT, KF, NTABFT, T, F)) return;
   out_of_table(IUNIT);
+  // The listing's two lines speak of a table; an empty function has none.
+  if (NPT < 1) fio::write_free(IUNIT, {no_points(KF, T)});
   tell_overrun(TABF, NPT, KF, NTABFT, T, F);
 }
 

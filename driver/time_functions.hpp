@@ -17,7 +17,8 @@ namespace golt {
 // as 1e-20; the caller's time is never changed. Outside the table the value of the
 // nearest end is taken and the two time-function messages go to IUNIT; a
 // time at the last point (to a relative 1e-10, as accumulated step times
-// are) takes the last value without messages. NPT < 1 gives F = 0.
+// are) takes the last value without messages. NPT < 1 gives F = 0, and the
+// listing says after the two messages that the function has no points.
 // The first time a function is evaluated outside its table, one console
 // line names it, the time and the value held.
 void TIMFUN(const double* TABF, double& F, double T, std::int32_t NPT, std::int32_t KF,

@@ -37,6 +37,49 @@ double heron(const double* a, const double* b, const double* c) {
 double flow_index_reference_pressure() { return P0; }
 void reset_flow_index() { P0 = 0.0; }
 
+FlowIndexInput flow_index_input(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                                const std::int32_t* NGPSIL, const double* CORD, std::int32_t NP,
+                                std::int32_t MAXSIL, std::int32_t NKORP1) {
+  FlowIndexInput in;
+  // 1. Area of the surface-traction faces, two triangles each. A corner
+  // word that names no node (0 for a triangular face) drops its triangle.
+  auto node = [&](std::int32_t n) -> const double* {
+    return n >= 1 && n <= NP ? CORD + 3 * (static_cast<std::int64_t>(n) - 1) : nullptr;
+  };
+  for (std::int64_t i = 0; i < MAXSIL; ++i) {
+    const std::int32_t* r = NGPSIL + 8 * i;
+    const double *p1 = node(r[1]), *p2 = node(r[2]), *p3 = node(r[3]), *p4 = node(r[4]);
+    if (p1 && p2 && p3) in.A += heron(p1, p2, p3);
+    if (p1 && p3 && p4) in.A += heron(p1, p3, p4);
+  }
+
+  // 2.-3. Flows.
+  // Time function 1 is read as the run reads it (a time on a table point
+  // takes that point's value); a time outside its table gives no flow.
+  const std::int32_t np = NTABFT >= 1 ? ITFMAX[0] : 0;
+  const bool in1 = time_function_value(TABF, np, 1, NTABFT, 1.0, in.Q1);
+  const bool in2 = time_function_value(TABF, np, 1, NTABFT, static_cast<double>(NKORP1), in.Q2);
+  const double V1 = in.A * in.Q1, V2 = in.A * in.Q2;
+
+  // The model needs two distinct nonzero flows: without them its
+  // coefficients divide by zero and the index is no number.
+  in.why = MAXSIL <= 0    ? "THERE ARE NO SURFACE-TRACTION RECORDS, SO THE FLOW AREA IS 0"
+           : in.A == 0.0  ? "THE SURFACE-TRACTION FACES HAVE NO AREA"
+           : NTABFT < 1   ? "THE DECK HAS NO TIME FUNCTIONS (NTABFT = 0), SO TIME FUNCTION 1, WHICH GIVES THE FLOWS, "
+                            "HAS NO POINTS"
+           : np < 1       ? "TIME FUNCTION 1, WHICH GIVES THE FLOWS, HAS NO POINTS (IMAX = 0 ON ITS "
+                            "TIME-FUNCTION-CARD)"
+           : !in1         ? "T = 1 LIES OUTSIDE THE TABLE OF TIME FUNCTION 1"
+           : !in2         ? "T = NKORP(1) LIES OUTSIDE THE TABLE OF TIME FUNCTION 1"
+           : in.Q1 == 0.0 ? "TIME FUNCTION 1 IS 0 AT T = 1"
+           : in.Q2 == 0.0 ? "TIME FUNCTION 1 IS 0 AT T = NKORP(1)"
+           : V1 == V2     ? "TIME FUNCTION 1 HAS THE SAME VALUE AT T = 1 AND AT T = NKORP(1), "
+                            "SO THE TWO FLOWS ARE EQUAL AND FIT NO MODEL: GIVE IT "
+                            "DIFFERENT VALUES AT THE TWO TIMES"
+                          : nullptr;
+  return in;
+}
+
 void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
           std::int32_t IIZLAZ, const double* GNODE, std::int32_t NP, std::int32_t KKORAK,
           const std::int32_t* NGPSIL, const double* CORD, std::int32_t MAXSIL,
@@ -50,26 +93,8 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
   }
   if (KKORAK == 1 || KKORAK != NKORP[0]) return;
 
-  // 1. Area of the surface-traction faces, two triangles each. A corner
-  // word that names no node (0 for a triangular face) drops its triangle.
-  auto node = [&](std::int32_t n) -> const double* {
-    return n >= 1 && n <= NP ? CORD + 3 * (static_cast<std::int64_t>(n) - 1) : nullptr;
-  };
-  double A = 0.0;
-  for (std::int64_t i = 0; i < MAXSIL; ++i) {
-    const std::int32_t* r = NGPSIL + 8 * i;
-    const double *p1 = node(r[1]), *p2 = node(r[2]), *p3 = node(r[3]), *p4 = node(r[4]);
-    if (p1 && p2 && p3) A += heron(p1, p2, p3);
-    if (p1 && p3 && p4) A += heron(p1, p3, p4);
-  }
-
-  // 2.-3. Flows.
-  // Time function 1 is read as the run reads it (a time on a table point
-  // takes that point's value); a time outside its table gives no flow.
-  const std::int32_t np = NTABFT >= 1 ? ITFMAX[0] : 0;
-  double Q1 = 0.0, Q2 = 0.0;
-  const bool in1 = time_function_value(TABF, np, 1, NTABFT, 1.0, Q1);
-  const bool in2 = time_function_value(TABF, np, 1, NTABFT, static_cast<double>(NKORP[0]), Q2);
+  const FlowIndexInput in = flow_index_input(TABF, ITFMAX, NTABFT, NGPSIL, CORD, NP, MAXSIL, NKORP[0]);
+  const double A = in.A, Q1 = in.Q1, Q2 = in.Q2;
   const double V1 = A * Q1, V2 = A * Q2;
 
   // 4. Pressure change of the step.
@@ -94,18 +119,10 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
     fatal("CANNOT OPEN vFAI.txt" + (err.empty() ? std::string() : ": " + err));
   note_result_file("vFAI.txt");
 
-  // The model needs two distinct nonzero flows: without them its
-  // coefficients divide by zero and the index is no number.
+  // Undefined where the input leaves it so, or where the pressures give
+  // the model no finite mean.
   const std::string steps = std::to_string(NKORP[0]);
-  const char* why = MAXSIL <= 0         ? "THERE ARE NO SURFACE-TRACTION RECORDS, SO THE FLOW AREA IS 0"
-                    : A == 0.0          ? "THE SURFACE-TRACTION FACES HAVE NO AREA"
-                    : !in1              ? "T = 1 LIES OUTSIDE THE TABLE OF TIME FUNCTION 1"
-                    : !in2              ? "T = NKORP(1) LIES OUTSIDE THE TABLE OF TIME FUNCTION 1"
-                    : Q1 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = 1"
-                    : Q2 == 0.0         ? "TIME FUNCTION 1 IS 0 AT T = NKORP(1)"
-                    : V1 == V2          ? "TIME FUNCTION 1 HAS THE SAME VALUE AT T = 1 AND AT T = NKORP(1), "
-                                          "SO THE TWO FLOWS ARE EQUAL AND FIT NO MODEL: GIVE IT "
-                                          "DIFFERENT VALUES AT THE TWO TIMES"
+  const char* why = in.why              ? in.why
                     : !std::isfinite(M) ? "THE MEAN OF THE PRESSURE-FLOW MODEL IS NOT FINITE"
                                         : nullptr;
   if (why) {

@@ -10,9 +10,10 @@
 // the flow index 1 - M/R, R = 13332 times the smallest power of ten that is
 // not below M. The intermediate values go to the default file of unit 777,
 // the index to "vFAI.txt" (unit 142). Where the index is undefined (no
-// face area, time function 1 zero or outside its table at either time, or
-// the same at both, so that the two flows fit no model) the listing says
-// why and neither file gets a number for the step: "vFAI.txt" is left empty.
+// face area, time function 1 without points, zero or outside its table at
+// either time, or the same at both, so that the two flows fit no model) the
+// listing says why and neither file gets a number for the step: "vFAI.txt"
+// is left empty.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,20 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
           std::int32_t IIZLAZ, const double* GNODE, std::int32_t NP, std::int32_t KKORAK,
           const std::int32_t* NGPSIL, const double* CORD, std::int32_t MAXSIL,
           const std::int32_t* NKORP);
+
+// What the index takes from the input alone: the area A of the records'
+// faces NGPSIL(8, MAXSIL) on CORD(3, NP), time function 1 at T = 1 (Q1) and
+// at T = NKORP1 = NKORP(1) (Q2), and WHY, the listing's reason, where these
+// leave the index undefined (nullptr where they let it be formed; its
+// pressures may still give the model no finite mean). VFAI judges by it,
+// and so does the input check of records that only the index would read.
+struct FlowIndexInput {
+  double A = 0.0, Q1 = 0.0, Q2 = 0.0;
+  const char* why = nullptr;
+};
+FlowIndexInput flow_index_input(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
+                                const std::int32_t* NGPSIL, const double* CORD, std::int32_t NP,
+                                std::int32_t MAXSIL, std::int32_t NKORP1);
 
 // The reference pressure kept between calls (for tests that run several
 // problems in one process).

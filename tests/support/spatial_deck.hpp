@@ -80,9 +80,11 @@ struct SpatialCards {
   std::function<bool(double, double, double, int)> zero_record = [](double, double, double, int) {
     return false;
   };
-  // Time functions 2, 3, ... (function 1 is the constant 1) and the
+  // Time functions 2, 3, ... (function 1 is tf1, below) and the
   // function of each prescribed value.
   std::vector<std::vector<std::pair<double, double>>> more_tf;
+  // Time function 1 (the prescribed values'), constant 1 by default.
+  std::vector<std::pair<double, double>> tf1 = {{0.0, 1.0}, {1.0e6, 1.0}};
   std::function<int(double, double, double, int)> tf_of = [](double, double, double, int) { return 1; };
   // Where a node is written (the other callbacks take the mesh's own
   // coordinates): a rotated or shifted copy of the mesh.
@@ -159,7 +161,7 @@ struct SpatialCards {
     card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), 0);
     d += pv;
     card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, initial_t);
-    time_function_cards(d, {{0.0, 1.0}, {1.0e6, 1.0}}, more_tf);
+    time_function_cards(d, tf1, more_tf);
     for (const auto& t : tractions)
       card(d, "%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
     card(d, "STOP");

@@ -59,6 +59,10 @@ enum SmallLine {
 // transient (NSTAC = 0).
 constexpr const char* CAV_SEGREGATED = "    0    0    1    0   1.0E-6               4    0    0    0    1   0.50000";
 constexpr const char* CAV_TRANSIENT = "         9    1    2    0    2    0    0    0    0    0";
+// The cavity's time function 1 rising after T = 1 (its last point), so that
+// the flow index of its first period (2 steps) is formed.
+constexpr int CAV_TF1_END = 40;
+constexpr const char* CAV_TF1_RISING = " 1.000D+03 2.000D+00";
 // The channel's GROUP-CARD with a wall motion, and the WALL-MOTION-CARDs of
 // the radial expansion (NODLIN = 2: lines of nodes 1-3 and 4-6), of the
 // inflow row (NODLIN = 1, WMP30 = 1) and of the two inflow sections
@@ -489,6 +493,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         9         7         1         1", "SURFACE-TRACTION-CARD", "field ELEMENT",
                 CAV_RECORD, "every node of the side (nodes 9 7 8) has its velocities fixed (codes 1-2 = 1)", CAVITY,
                 CAV_BASIC2, CAV_SEGREGATED, {{CAV_BASIC1 + 3, "    1 5.000D-02"}}},
+        // Where the flow index is written but time function 1 leaves it
+        // undefined (constant here: the same flow at T = 1 and T = NKORP(1)),
+        // it reads no record either (before: status 0, vFAI.txt empty).
+        BadCase{"a tetrahedral record on fixed velocities whose flow index is undefined", Edit::Replace, TET_NODE4,
+                "4 1 1 1 1 1  0.0 0.0 1.0", "SURFACE-TRACTION-CARD", "field ELEMENT", TET_RECORD,
+                "so the traction enters no equation; the flow index, which takes its face area from the records, is "
+                "written but undefined on this deck (its listing would say \"TIME FUNCTION 1 HAS THE SAME VALUE AT "
+                "T = 1 AND AT T = NKORP(1), SO THE TWO FLOWS ARE EQUAL AND FIT NO MODEL",
+                TETS, 7, "    2 1.000D+00"},
+        BadCase{"a plane heat-flux record on fixed temperatures whose flow index is undefined", Edit::Insert,
+                SMALL_STOP, "         1         4         1         1", "SURFACE-TRACTION-CARD", "field FIELD 4",
+                SMALL_STOP,
+                "has its temperature fixed (code 5 = 1), so the flux enters no equation; the flow index, which takes "
+                "its face area from the records, is written but undefined on this deck (its listing would say "
+                "\"THE SURFACE-TRACTION FACES HAVE NO AREA\")",
+                SMALL, SMALL_BOUNDARY, "    4         1    0", {{SMALL_PERIOD, "    2       1.0"}}},
+        BadCase{"a plane record in a flow-only deck whose flow index is undefined", Edit::Insert, STOP,
+                "         1         5         4         1", "SURFACE-TRACTION-CARD", "field FIELD 4", STOP,
+                "the deck has no free temperature (INDFL = 1: flow only); the flow index, which takes its face area "
+                "from the records, is written but undefined on this deck (its listing would say \"TIME FUNCTION 1 "
+                "HAS THE SAME VALUE",
+                CHANNEL, BOUNDARY, "    2         1    0"},
         // A time function without points that a value refers to (before:
         // every value 0, status 0, one console line at the first step).
         BadCase{"a prescribed value on a time function without points", Edit::Replace, SMALL_TFCARD, "    1    0",
@@ -622,23 +648,31 @@ INSTANTIATE_TEST_SUITE_P(
                   CAVITY},
         SoundCase{"every temperature free in a transient run", Edit::Replace, CAV_NODE1, "1, 1, 1, 0, 1, 0, 0, 0, 0.0",
                   CAVITY, CAV_BASIC1, CAV_TRANSIENT},
+        // The cavity's record lies on its lid, where every velocity is
+        // fixed: the flow index reads it, formed by time function 1 rising
+        // from 1 at T = 1 (the period's 2 steps printed).
         SoundCase{"direction flags 0 and 1 on a side of the segregated plane loop", Edit::Replace, CAV_BASIC2,
-                  CAV_SEGREGATED, CAVITY},
+                  CAV_SEGREGATED, CAVITY, CAV_TF1_END, CAV_TF1_RISING},
         SoundCase{"a node no element holds, its codes all fixed", Edit::Insert, GROUP, "7 1 1 1 1 1  3.0 0.0 0.0",
                   CHANNEL, BASIC1, "         7    1    1    0    1    1    1    0    0    0"},
         SoundCase{"both direction flags on a side of the segregated plane loop", Edit::Replace, CAV_RECORD,
-                  "         1         9         7         1         1", CAVITY, CAV_BASIC2, CAV_SEGREGATED},
-        SoundCase{"a plane record in a flow-only deck that writes the flow index (step NKORP(1) = 3 printed)",
+                  "         1         9         7         1         1", CAVITY, CAV_BASIC2, CAV_SEGREGATED,
+                  {{CAV_TF1_END, CAV_TF1_RISING}}},
+        // Records that the flow index reads where it is formed: written at
+        // step NKORP(1) (the first period of three or two steps, the last
+        // printed), and time function 1 rising, so that its two flows differ.
+        SoundCase{"a plane record in a flow-only deck that forms the flow index (step NKORP(1) = 3 printed)",
                   Edit::Insert, STOP, "         1         5         4         1", CHANNEL, BOUNDARY,
-                  "    2         1    0"},
-        // Records on fixed faces that the flow index reads (the first
-        // period of two steps, the second printed), and a flux into a side
-        // with a free temperature.
+                  "    2         1    0", {{POINT2, " 1.000D+02 2.000D+00"}}},
         SoundCase{"a tetrahedral record on fixed velocities that gives the flow index its face", Edit::Replace,
-                  TET_NODE4, "4 1 1 1 1 1  0.0 0.0 1.0", TETS, 7, "    2 1.000D+00"},
+                  TET_NODE4, "4 1 1 1 1 1  0.0 0.0 1.0", TETS, 7, "    2 1.000D+00", {{24, " 1.000D+02 2.000D+00"}}},
+        // (The index takes words 2-5 of a record as the corners of its
+        // face: 3 6 1 here, a triangle of area 1; the side 4 1 with time
+        // function 1 gives the triangle 4 1 1, of no area.)
         SoundCase{"a plane heat-flux record on fixed temperatures that gives the flow index its face", Edit::Insert,
-                  SMALL_STOP, "         1         4         1         1", SMALL, SMALL_BOUNDARY, "    4         1    0",
-                  {{SMALL_PERIOD, "    2       1.0"}}},
+                  SMALL_STOP, "         2         3         6         1", SMALL, SMALL_BOUNDARY, "    4         1    0",
+                  {{SMALL_PERIOD, "    2       1.0"}, {SMALL_POINT2, " 1000000.0       2.0"}}},
+        // A flux into a side with a free temperature.
         SoundCase{"a plane heat-flux record on a side with a free temperature", Edit::Insert, SMALL_STOP,
                   "         1         1         2         1", SMALL, SMALL_BOUNDARY, "    4         1    0"},
         // An empty time function that nothing refers to.

@@ -132,6 +132,94 @@ TEST_F(InitialState, MalformedFilesStopTheRun) {
   }
 }
 
+// A stop says what the file held against what NP needs, and the layout
+// where a node-number record holds the temperature too (status 2).
+TEST_F(InitialState, StopsSayWhatTheFileHeldAndItsLayout) {
+  // NODES records of node numbers 1, 2, ... in columns 1-10, each followed
+  // by AFTER (its temperature record, or the temperature on its own line).
+  auto file = [](int nodes, const char* after) {
+    std::string t = "0.0\n";
+    for (int i = 1; i <= nodes; ++i) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%10d", i);
+      t += b + std::string(after);
+    }
+    return t;
+  };
+  auto pairs = [&](int n) { return file(n, "\n 20.0\n"); };
+  auto one_line = [&](int n) { return file(n, "      20.0\n"); };
+  struct Row {
+    const char* what;
+    std::string file;
+    const char* says;
+    bool layout;   // the layout named
+  } rows[] = {
+      {"40 node pairs for NP = 45", pairs(40),
+       "INITIAL.UNV, RECORD 82: END OF FILE, NODE NUMBER EXPECTED: THE FILE HOLDS 40 NODE RECORDS (A NODE NUMBER "
+       "AND ITS TEMPERATURE) AFTER ITS START TIME, WHERE NP = 45 NEEDS 45",
+       false},
+      {"the last temperature missing", pairs(44) + "        45\n",
+       "RECORD 91: END OF FILE, TEMPERATURE EXPECTED: THE FILE HOLDS 44 NODE RECORDS (A NODE NUMBER AND ITS "
+       "TEMPERATURE) AFTER ITS START TIME AND A NODE NUMBER, WHERE NP = 45 NEEDS 45",
+       false},
+      {"number and temperature on one line", one_line(45),
+       "RECORD 47: END OF FILE, TEMPERATURE EXPECTED: THE FILE HOLDS 22 NODE RECORDS", true},
+      {"number and temperature within columns 1-10", "0.0\n  1  20.0\n 20.0\n",
+       "RECORD 2: NODE NUMBER (COLUMNS 1-10) UNREADABLE; RECORD 2 HOLDS A SECOND VALUE", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    test::TempDir dir;
+    test::write_file(dir / "INITIAL.UNV", r.file);
+    std::vector<double> gnode(12 * 45, 0.0);
+    double timini = 0.0;
+    testing::internal::CaptureStdout();
+    int status = -1;
+    try {
+      read_initial_temperatures(gnode.data(), 45, timini);
+    } catch (const RunStop& s) {
+      status = s.status;
+    }
+    fio::flush_all();
+    const std::string console = testing::internal::GetCapturedStdout();
+    fio::close_all();
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(console.find(r.says), std::string::npos) << console;
+    EXPECT_EQ(console.find("HOLDS A SECOND VALUE AFTER ITS NODE NUMBER, BUT EACH NODE TAKES TWO RECORDS: ITS NUMBER "
+                           "IN COLUMNS 1-10 ALONE ON ITS RECORD, ITS TEMPERATURE ON THE NEXT RECORD") !=
+                  std::string::npos,
+              r.layout)
+        << console;
+  }
+  // The sound neighbour: 45 pairs read without a word.
+  test::TempDir dir;
+  test::write_file(dir / "INITIAL.UNV", pairs(45));
+  std::vector<double> gnode(12 * 45, 0.0);
+  double timini = 0.0;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(read_initial_temperatures(gnode.data(), 45, timini));
+  fio::flush_all();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  fio::close_all();
+  EXPECT_EQ(gnode[12 * 44 + 9], 20.0);
+}
+
+// A missing file asked for (INITUN = 1) is warned of on the console and the
+// listing (before: the listing only); the run goes on from 0.
+TEST_F(InitialState, AMissingFileIsWarnedOfOnTheConsole) {
+  test::TempDir dir;
+  std::vector<double> gnode(24, 0.0);
+  double timini = 0.0;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(read_initial_temperatures(gnode.data(), 2, timini));
+  fio::flush_all();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find(" *** WARNING: NO FILE INITIAL.UNV: INITIAL TEMPERATURES ARE 0 (INITUN = 1 ON THE "
+                         "RESTART-CARD ASKS FOR THE FILE IN THE WORKING DIRECTORY)"),
+            std::string::npos)
+      << console;
+}
+
 // The reading rules stay (the later value of a node wins, a node not listed
 // starts at 0, records after the NP-th node are not read), but a file that
 // does not list each node once is told of on the console and the listing.

@@ -132,6 +132,31 @@ TEST(TimeFunction, FirstOverrunOfEachFunctionIsToldOnTheConsole) {
   reset_time_function_overruns();
 }
 
+// A function without points has no table: the listing says so after its
+// two messages, as the console does once (before, the listing spoke only of
+// a time step over the size of the function).
+TEST(TimeFunction, AnEmptyFunctionIsNamedOnTheListing) {
+  test::TempDir dir;
+  reset_time_function_overruns();
+  const auto tabf = make_tabf({{{0.0, 5.0}, {4.0, 6.0}}, {}}, 2);
+  testing::internal::CaptureStdout();
+  double F = -1.0;
+  TIMFUN(tabf.data(), F, 1.0, 0, 2, 2, MSG_UNIT);
+  TIMFUN(tabf.data(), F, 2.0, 0, 2, 2, MSG_UNIT);
+  EXPECT_EQ(F, 0.0);
+  // A function with points evaluated outside its table keeps its messages.
+  TIMFUN(tabf.data(), F, 5.0, 2, 1, 2, MSG_UNIT);
+  fio::flush_all();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(message_count(dir), 3);
+  const std::string listing = test::read_file(dir / "fort.77");
+  EXPECT_EQ(count(listing, " *** TIME FUNCTION 2 HAS NO POINTS: ITS VALUE AT T = "), 2) << listing;
+  EXPECT_NE(listing.find("HAS NO POINTS: ITS VALUE AT T = 2.0000E+00 IS TAKEN AS 0"), std::string::npos) << listing;
+  EXPECT_EQ(count(listing, "HAS NO POINTS"), 2) << listing;
+  EXPECT_EQ(count(console, " *** TIME FUNCTION 2 HAS NO POINTS"), 1) << console;
+  reset_time_function_overruns();
+}
+
 class PrescribedValues : public ::testing::Test {
  protected:
   void SetUp() override { reset_common_records(); }

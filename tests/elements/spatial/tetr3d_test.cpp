@@ -156,10 +156,12 @@ TEST_F(Tetr3dDeck, TriangleFaceRecordLoadsItsFace) {
 // (A record naming an element that does not hold its nodes is refused at
 // input: tetra_input_test.cpp.) The plates' velocities are all fixed, so the
 // records load nothing and are taken only as the flow index's faces: the
-// first period has two steps, at the second of which the index is written.
+// first period has two steps, at the second of which the index is written,
+// and time function 1 differs at T = 1 and T = 2, so that it is formed.
 TEST_F(Tetr3dDeck, FaceRecordsInAnyOrderGiveThePlateArea) {
   SpatialDeck d;
   d.periods = {{2, 1.0}};
+  d.tf1 = {{0.0, 1.0}, {1.0, 1.0}, {1.0e6, 1.0e6}};
   d.nx = 2, d.ny = 2, d.nz = 2;
   d.Lx = 2.0, d.Ly = 1.0, d.Lz = 1.5;
   d.visc = 0.1;

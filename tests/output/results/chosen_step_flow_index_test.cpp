@@ -126,7 +126,7 @@ class FlowIndex : public ::testing::Test {
     for (int N = 0; N < 4; ++N) gnode[12 * N + 6] = prev * (N + 1), gnode[12 * N + 7] = cur * (N + 1);
   }
   void call(int K, int steps, int nfaces = 1) {
-    std::int32_t itf = 3, nkorp = steps;
+    std::int32_t itf = static_cast<std::int32_t>(tabf.size() / 2), nkorp = steps;
     VFAI(tabf.data(), &itf, 1, 56, gnode.data(), 4, K, ngpsil.data(), cord.data(), nfaces, &nkorp);
   }
   test::TempDir dir;
@@ -189,6 +189,10 @@ TEST_F(FlowIndex, TablePointsTriangularFacesAndUndefinedIndices) {
       {"constant time function", {0, 1, 20, 1, 40, 1}, 2, "SO THE TWO FLOWS ARE EQUAL AND FIT NO MODEL", ""},
       {"a table ending before t = NKORP(1)", {0, 0, 2, 2, 3, 3}, 2,
        "T = NKORP(1) LIES OUTSIDE THE TABLE OF TIME FUNCTION 1", ""},
+      // An empty function has no table for T = 1 to lie outside of.
+      {"time function 1 without points", {}, 2,
+       "IS UNDEFINED: TIME FUNCTION 1, WHICH GIVES THE FLOWS, HAS NO POINTS (IMAX = 0 ON ITS TIME-FUNCTION-CARD)",
+       ""},
       {"no traction records", {0, 0, 2, 2, 20, 20}, 0, "THERE ARE NO SURFACE-TRACTION RECORDS", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
