@@ -370,6 +370,24 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
   }
 }
 
+// Solves D by the coupled method, then by the segregated passes (RELAXW
+// 0.01, STEPS steps, checked every 5): the coupled u, v, p of each node
+// (node order, three values a node), the passes' run left in the records.
+std::vector<double> coupled_then_passes(test::PlaneDeck& d, int steps) {
+  const DeckRun coupled = run_deck(d);
+  EXPECT_EQ(coupled.status, 0) << test::tail(coupled.console);
+  std::vector<double> ref;
+  for (int n = 1; n <= d.np(); ++n)
+    for (int k : {1, 2, 4}) ref.push_back(test::node_value(n, k));
+  d.metod = 4;
+  d.relaxw = 0.01;
+  d.nprint = 5;
+  d.periods = {{steps, 1.0}};
+  const DeckRun r = run_deck(d);
+  EXPECT_EQ(r.status, 0) << test::tail(r.console);
+  return ref;
+}
+
 // A closed flow: the lid-driven cavity at Re 10 on 8 x 8 9-node elements,
 // the pressure held at one corner. The passes reach the coupled state (the
 // run ends within 200 steps, RELAXW 0.01). The pressure pass had left out the node
@@ -389,16 +407,8 @@ TEST(Segr2dDeck, AClosedCavityReachesTheCoupledState) {
     return k == 4 && x == 0.0 && y == 0.0;
   };
   d.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0; };
-  ASSERT_EQ(run_deck(d).status, 0);
-  std::vector<double> ref;
-  for (int n = 1; n <= d.np(); ++n)
-    for (int k : {1, 2, 4}) ref.push_back(test::node_value(n, k));
-  d.metod = 4;
-  d.relaxw = 0.01;
-  d.nprint = 5;
-  d.periods = {{200, 1.0}};
-  const DeckRun r = run_deck(d);
-  ASSERT_EQ(r.status, 0) << test::tail(r.console);
+  const std::vector<double> ref = coupled_then_passes(d, 200);
+  if (::testing::Test::HasFailure()) return;
   double du = 0.0, dp = 0.0, p_range = 0.0;
   for (int n = 1; n <= d.np(); ++n) {
     du = std::max({du, std::fabs(test::node_value(n, 1) - ref[3 * (n - 1)]),
@@ -430,16 +440,8 @@ TEST(Segr2dDeck, AClosedFlowWithSeveralHeldPressuresReachesTheCoupledState) {
       if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
       return k == 4 && y == held_y && (x == 0.0 || x == 1.0);
     };
-    ASSERT_EQ(run_deck(d).status, 0);
-    std::vector<double> ref;
-    for (int n = 1; n <= d.np(); ++n)
-      for (int k : {1, 2, 4}) ref.push_back(test::node_value(n, k));
-    d.metod = 4;
-    d.relaxw = 0.01;
-    d.nprint = 5;
-    d.periods = {{400, 1.0}};
-    const DeckRun r = run_deck(d);
-    ASSERT_EQ(r.status, 0) << test::tail(r.console);
+    const std::vector<double> ref = coupled_then_passes(d, 400);
+    if (::testing::Test::HasFailure()) return;
     double du = 0.0, dp = 0.0, dp_exact = 0.0, p_range = 0.0;
     for (int j = 0; j < d.my(); ++j)
       for (int i = 0; i < d.mx(); ++i) {
