@@ -62,6 +62,12 @@ double explicit_viscous_rate(const double* M, const double* K, int n) {
   return rate;
 }
 
+std::string e3(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3E", v);
+  return b;
+}
+
 // The stop of a call that meets values no longer finite at element e: the
 // velocity predictor (pass 1) takes viscosity and convection explicitly,
 // stable only while DT stays below about 2 / rate, rate the largest
@@ -69,23 +75,13 @@ double explicit_viscous_rate(const double* M, const double* K, int n) {
 [[noreturn]] void refuse_unstable(std::int32_t e, const double* M, const double* K, int n, double DT, double mu,
                                   double rho) {
   const double rate = explicit_viscous_rate(M, K, n);
-  char b[64];
-  std::snprintf(b, sizeof b, "%.3E", rate > 0.0 ? 2.0 / rate : 0.0);
-  const std::string limit = b;
-  std::snprintf(b, sizeof b, "%.3E", DT);
   fatal(" HEXO32: THE VALUES OF ELEMENT " + std::to_string(e) +
         " ARE NO LONGER FINITE: THE VELOCITY PREDICTOR (PASS 1) TAKES VISCOSITY AND CONVECTION EXPLICITLY, "
         "STABLE ONLY FOR DT BELOW ABOUT 2 / THE LARGEST EIGENVALUE OF M^-1 K (MASS M, VISCOUS BLOCK K), "
-        "WHICH THIS ELEMENT PUTS AT " + limit + " (DT = " + std::string(b) +
+        "WHICH THIS ELEMENT PUTS AT " + e3(rate > 0.0 ? 2.0 / rate : 0.0) + " (DT = " + e3(DT) +
         ", MU / RHO = " + std::to_string(rho != 0.0 ? mu / rho : 0.0) +
         "); TAKE A SMALLER STEP (IT SCALES WITH THE SQUARE OF THE ELEMENT SIZE, SOME FIVE TIMES SMALLER ON "
         "21-NODE BRICKS THAN ON 8-NODE ONES)");
-}
-
-std::string e3(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3E", v);
-  return b;
 }
 
 // What HEXO32 keeps between the predictor calls (pass 1) of one call
