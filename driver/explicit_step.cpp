@@ -880,11 +880,15 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
 }
 
 void save_explicit_watch(RestartOut& out) {
-  watch_fields(watch, [&](auto& v) { out.put(v); });
-  out.put_vector(watch.change);
-  out.put_vector(watch.second);
-  out.put<std::uint64_t>(watch.steady.size());
-  for (const BlowUpWatch::Change& c : watch.steady) out.put(c.largest), out.put(c.speed);
+  // Only the explicit step keeps a watch: another method's run writes the
+  // empty one (the watch of an earlier run in the process is not its own).
+  static BlowUpWatch none;
+  BlowUpWatch& w = ANCTRL.METOD == 2 ? watch : none;
+  watch_fields(w, [&](auto& v) { out.put(v); });
+  out.put_vector(w.change);
+  out.put_vector(w.second);
+  out.put<std::uint64_t>(w.steady.size());
+  for (const BlowUpWatch::Change& c : w.steady) out.put(c.largest), out.put(c.speed);
 }
 
 bool load_explicit_watch(RestartIn& in, std::int64_t NP) {

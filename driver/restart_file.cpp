@@ -381,7 +381,7 @@ void read_restart_file(const ICONTR& ic, const RCONTR& /*rc*/) {
   const bool same_coordinates =
       h.coordinates_sum == checksum(p.CORD, sizeof(double) * 3 * static_cast<std::size_t>(ic.NPT));
   std::vector<RestartRecord> rows = restart_records(p);
-  for (const When when : {When::input, When::check, When::step})
+  for (const When when : {When::check, When::input, When::step})
     for (const RestartRecord& row : rows) {
       if (row.when != when) continue;
       if (when == When::check && std::string(row.name) == "CORD" && same_coordinates) continue;
