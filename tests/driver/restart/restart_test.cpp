@@ -250,8 +250,9 @@ TEST(Restart, SteadyRunFromAnotherSteadyStateReachesTheSameAnswerSooner) {
     }
   EXPECT_GT(umax, 0.99);
   EXPECT_LT(diff, 1e-6 * umax);
-  // Measured: the ramp 24 iterations, Re 400 from rest 8 and Re 1000 from
-  // there 6 (examples/cavity.dat's 16 x 16 mesh: 26, 8 and 7).
+  // Measured at EPSTR 1E-8: the ramp 19 iterations, Re 400 from rest 9
+  // and Re 1000 from there 7 (examples/cavity.dat as it stands, EPSTR
+  // 1E-6: 18, 8 and 7).
   EXPECT_LT(iterations(re1000.console), iterations(ramp.console) / 2)
       << iterations(ramp.console) << " " << iterations(re1000.console);
   std::printf("ramp %d iterations; Re 400 from rest %d, Re 1000 from Re 400 %d\n", iterations(ramp.console),
