@@ -459,7 +459,7 @@ void ITERDR(StepContext& s) {
   it.INDFAC = SPRSOL.INDSPA == 1 ? 0 : SOLFLG.INDFAC;
 
   // --- step set-up ---------------------------------------------------------
-  if (INIUNV.INITUN == 1) rc.VVREME = rc.VVREME + INIUNV.TIMINI;
+  if (start_time_shifted()) rc.VVREME = rc.VVREME + start_time_offset();
   if (INDFLB.INDFL == 20) {
     ic.NSTAC = 0;
     number_velocity_only(s.ID, s.IDKOD, NP, it.NEQ);

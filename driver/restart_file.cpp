@@ -126,14 +126,17 @@ std::vector<RestartRecord> restart_records(Place& p) {
                   [&p](RestartOut& out) {
                     out.put(p.K);
                     out.put(p.TIME);
+                    out.put(start_time_offset());
                   },
                   [](RestartIn& in) -> std::string {
                     const std::int32_t K = in.get<std::int32_t>();
-                    const double T = in.get<double>();
+                    const double T = in.get<double>(), offset = in.get<double>();
                     if (!in.complete()) return "ITS RECORD STEP IS CUT SHORT";
-                    if (K < 1 || !std::isfinite(T)) return "ITS RECORD STEP HOLDS NO FINISHED STEP";
+                    if (K < 1 || !std::isfinite(T) || !std::isfinite(offset))
+                      return "ITS RECORD STEP HOLDS NO FINISHED STEP";
                     RSTFIL.K0 = K;
                     RSTFIL.TIME0 = T;
+                    RSTFIL.TIME_OFFSET = offset;
                     return {};
                   }});
   // The mesh as input: the element table word for word, the coordinates

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
 #include "driver/iteration_driver.hpp"
 
@@ -44,6 +45,10 @@ struct RSTFIL_t {
   std::int32_t IREST = 0;
   std::int32_t K0 = 0;   // steps before this run (the file's step)
   double TIME0 = 0.0;    // the time of that step
+  // The start time its steps added to their time ("INITIAL.UNV"'s, carried
+  // on from run to run), kept apart from TIME0 so that the times of the
+  // continued steps are the sums the uninterrupted run forms.
+  double TIME_OFFSET = 0.0;
 };
 inline RSTFIL_t RSTFIL;
 
@@ -52,6 +57,12 @@ inline bool run_continues() { return RSTFIL.IREST == 3; }
 // The step count and time the period loop starts from (0 from rest).
 inline std::int32_t steps_before_run() { return run_continues() ? RSTFIL.K0 : 0; }
 inline double time_before_run() { return run_continues() ? RSTFIL.TIME0 : 0.0; }
+// The start time every step adds to its time: "INITIAL.UNV"'s (INITUN =
+// 1), or the one a continued run carries on from its restart file.
+inline double start_time_offset() {
+  return INIUNV.INITUN == 1 ? INIUNV.TIMINI : run_continues() ? RSTFIL.TIME_OFFSET : 0.0;
+}
+inline bool start_time_shifted() { return INIUNV.INITUN == 1 || start_time_offset() != 0.0; }
 // True at the first step this run makes, from rest or continued.
 inline bool first_step_of_run(std::int32_t K) { return K == steps_before_run() + 1; }
 

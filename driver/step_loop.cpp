@@ -196,7 +196,7 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
 
 void PRMEMO(std::int64_t LMAX, std::int64_t NTOT_, std::int32_t IUNIT, std::int32_t K,
             std::int64_t NWK) {
-  if (K != 1) return;
+  if (!first_step_of_run(K)) return;
   fio::write_fmt(IUNIT,
                  "(/,/,6X,'D A T A   F O R   M E M O R Y   O C C U P A T I O N',/,6X,51('-'),/,/,/,"
                  "8X,'MAXIMUM OCCUPATION MEMORY FOR SOLVING PROBLEM.. LMAX= ',I10,/,/,"

@@ -45,7 +45,7 @@ bool run_span(const StepContext& s, double& from, double& to) {
   }
   if (!any) return false;
   to = T;
-  if (INIUNV.INITUN == 1) from += INIUNV.TIMINI, to += INIUNV.TIMINI;
+  if (start_time_shifted()) from += start_time_offset(), to += start_time_offset();
   if (to < from) std::swap(from, to);
   return std::isfinite(from) && std::isfinite(to);
 }

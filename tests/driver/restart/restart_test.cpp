@@ -140,16 +140,29 @@ PlaneDeck channel(bool heat) {
   return d;
 }
 
+// The heated channel also from "INITIAL.UNV" (start time 0.3, T = 0.5):
+// the continued run (INITUN = 0) carries its start time on.
 TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
-  for (bool heat : {false, true}) {
-    SCOPED_TRACE(heat ? "heated" : "pulsating");
+  for (int variant : {0, 1, 2}) {
+    const bool heat = variant > 0, initial = variant == 2;
+    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : "heated");
     TempDir dir;
+    if (initial) {
+      std::string file = "0.3\n";
+      for (int n = 1; n <= channel(true).np(); ++n) file += std::to_string(n) + "\n0.5\n";
+      write_file("INITIAL.UNV", file);
+    }
     expect_exact_continuation(
-        [heat](int irest, int steps) {
+        [heat, initial](int irest, int steps) {
           PlaneDeck d = channel(heat);
           d.irest = irest;
           d.periods = {{steps, 0.05}};
-          return d.text();
+          std::string text = d.text();
+          if (initial && irest != 3) {
+            const std::string card = "\n    " + std::to_string(irest) + "    0\n";
+            text.replace(text.find(card), card.size(), "\n    " + std::to_string(irest) + "    1\n");
+          }
+          return text;
         },
         6, 5);
   }
