@@ -219,15 +219,16 @@ TEST(Restart, SpatialSparseRunContinuesExactly) {
       3, 2);
 }
 
-// The cavity of examples/cavity.dat (16 x 16 nine-node elements) at mu
-// 1E-3 (Re 1000 at a lid speed of 1): Newton from rest does not converge at
-// Re 1000 in 99 iterations, so it is reached by ramping the lid over steady
-// steps (1/3, 2/3, 1); the steady state of Re 400 continued at Re 1000
-// reaches the same answer in fewer iterations than the ramp.
+// The lid-driven cavity of 12 x 12 nine-node elements at mu 1E-3 (Re 1000
+// at a lid speed of 1): Newton from rest does not converge at Re 1000 (on
+// examples/cavity.dat's 16 x 16 elements not in 99 iterations), so it is
+// reached by ramping the lid over steady steps (1/3, 2/3, 1); the steady
+// state of Re 400 continued at Re 1000 reaches the same answer in fewer
+// iterations than the ramp.
 PlaneDeck cavity(int irest, double lid_from, double lid_to, int steps) {
   PlaneDeck d;
   d.nodes = 9;
-  d.nx = d.ny = 16;
+  d.nx = d.ny = 12;
   d.visc = 1e-3;
   d.dens = 1.0;
   d.irest = irest;
