@@ -364,10 +364,14 @@ void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int
                    {IREST});
   }
   // 2 and 3 keep a restart file and continue from it (restart_file.hpp).
-  if ((IREST == 2 || IREST == 3) && (ISRPS == 0 || ISRPS == 1))
+  if ((IREST == 2 || IREST == 3) && ISRPS == 1)
     fio::write_fmt(IOUT,
                    "(16X,'EQ.2; JOB EXECUTION, KEEPING THE RESTART FILE RESTART.BIN'"
                    "/16X,'EQ.3; CONTINUED FROM THE RESTART FILE RESTART.BIN, KEEPING IT'//)");
+  else if ((IREST == 2 || IREST == 3) && ISRPS == 0)
+    fio::write_fmt(IOUT,
+                   "(16X,'EQ.2; IZVRSENJE PROGRAMA, CUVA SE DATOTEKA RESTART.BIN'"
+                   "/16X,'EQ.3; NASTAVAK IZ DATOTEKE RESTART.BIN, KOJA SE CUVA'//)");
   check_switch(card, CARD, "IREST", IREST, 0, 3,
                "0 checks the deck only, 1 solves, 2 solves and keeps the restart file RESTART.BIN, "
                "3 continues from it");

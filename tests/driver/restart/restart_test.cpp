@@ -16,6 +16,7 @@
 
 #include "driver/control_blocks.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/step_loop.hpp"
 #include "driver/work_array.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
@@ -166,6 +167,35 @@ TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
         },
         6, 5);
   }
+}
+
+// A run stopped in its third step keeps the file of its last printed step
+// (step 2, NPRINT = 2): continued from there for 4 steps, it gives the 6
+// steps of one run.
+void stop_in_step_3(StepContext& s) {
+  ITERDR(s);
+  if (s.ic->KKORAK == 3) fatal("TEST STOP IN STEP 3");
+}
+
+TEST(Restart, StoppedRunContinuesFromItsLastPrintedStep) {
+  TempDir dir;
+  auto deck = [](int irest, int steps) {
+    PlaneDeck d = channel(false);
+    d.nprint = 2;
+    d.irest = irest;
+    d.periods = {{steps, 0.05}};
+    return d.text();
+  };
+  ASSERT_EQ(run("whole.dat", deck(1, 6)).status, 0);
+  const State expected = state_now();
+  set_iteration_driver(stop_in_step_3);
+  const Outcome stopped = run("first.dat", deck(2, 6));
+  set_iteration_driver(nullptr);
+  ASSERT_EQ(stopped.status, EXIT_FATAL);
+  const Outcome second = run("second.dat", deck(3, 4));
+  ASSERT_EQ(second.status, 0) << tail(second.console);
+  EXPECT_NE(second.console.find("STEP=            3"), std::string::npos);
+  EXPECT_EQ(first_difference(expected.gnode, state_now().gnode), -1);
 }
 
 // A closed box whose walls the chamber motion (MODMOT = 1) moves, under
