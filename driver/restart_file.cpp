@@ -139,7 +139,8 @@ std::vector<RestartRecord> restart_records(Place& p) {
                     RSTFIL.TIME_OFFSET = offset;
                     return {};
                   }});
-  // The mesh as input: the element table word for word, the coordinates
+  // The mesh as input: the nodes of every element word for word (its
+  // material word may change, as the materials may), the coordinates
   // within rounding.
   const std::int64_t nel_words = static_cast<std::int64_t>(ic.NDIM + 1) * ic.NET;
   rows.push_back({"NEL", When::check, false,
@@ -151,7 +152,7 @@ std::vector<RestartRecord> restart_records(Place& p) {
                       return "ITS ELEMENT TABLE HOLDS " + count_text(v.size()) + " WORDS WHERE THIS DECK'S HOLDS " +
                              count_text(nel_words);
                     for (std::int64_t i = 0; i < nel_words; ++i)
-                      if (v[i] != p.NEL[i]) {
+                      if (v[i] != p.NEL[i] && i % (ic.NDIM + 1) != ic.NDIM) {
                         const std::int64_t e = i / (ic.NDIM + 1) + 1, w = i % (ic.NDIM + 1) + 1;
                         return "ELEMENT " + std::to_string(e) + " DIFFERS IN WORD " + std::to_string(w) + " (" +
                                std::to_string(v[i]) + " IN THE FILE, " + std::to_string(p.NEL[i]) + " IN THE DECK)";

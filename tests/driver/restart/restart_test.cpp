@@ -372,13 +372,15 @@ TEST(Restart, FileThatDoesNotFitTheDeckIsRefusedBeforeTheFirstStep) {
   }
 }
 
-// A coordinate written with fewer digits is the same mesh; a plane file
-// is refused for a spatial deck.
-TEST(Restart, RoundedCoordinatesAreTheSameMeshAndAPlaneFileFitsNoSpatialDeck) {
+// Coordinates written with other digits and elements of another material
+// are the same mesh; a plane file is refused for a spatial deck.
+TEST(Restart, RoundedCoordinatesAndOtherMaterialsAreTheSameMeshAndAPlaneFileFitsNoSpatialDeck) {
   TempDir dir;
   ASSERT_EQ(run("first.dat", small(2).text()).status, 0);
   PlaneDeck d = small(3);
   d.W = 1.0 + 1e-9;
+  d.more_visc = {2.0};
+  d.material_at = [](double xc, double) { return xc < 0.5 ? 2 : 1; };
   const Outcome rounded = run("second.dat", d.text());
   EXPECT_EQ(rounded.status, 0) << tail(rounded.console);
 
