@@ -368,7 +368,9 @@ TEST(Restart, FileThatDoesNotFitTheDeckIsRefusedBeforeTheFirstStep) {
     EXPECT_NE(r.console.find(c.says), std::string::npos) << tail(r.console);
     EXPECT_NE(r.console.find("START FROM REST WITH IREST = 1 OR 2"), std::string::npos);
     EXPECT_EQ(r.console.find("STEP="), std::string::npos);  // no step was made
-    if (present) EXPECT_EQ(read_file("RESTART.BIN"), before);
+    if (present) {
+      EXPECT_EQ(read_file("RESTART.BIN"), before);
+    }
   }
 }
 
