@@ -3,6 +3,7 @@
 #include "driver/deck_checks.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/time_functions.hpp"
 #include "elements/plane/casson.hpp"
 #include "output/result_files.hpp"
@@ -43,6 +44,7 @@ void reset_common_records() {
   fio::reset_output_failed();
   reset_result_files_of_run();
   reset_time_function_overruns();
+  reset_restart_state();
   set_pressure_level_undetermined(false);
   set_pressures_numbered_last(false);
 }

@@ -27,6 +27,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 
 namespace golt {
 
@@ -87,7 +88,8 @@ std::string reserved_name(const std::string& path) {
   auto ends_with = [&](std::string_view tail) {
     return f.size() >= tail.size() && f.compare(f.size() - tail.size(), tail.size(), tail) == 0;
   };
-  for (const char* fixed : {"sparse.bin", "vFAI.txt", "INITIAL.UNV", "CONST.TXT", "ZFLUID", "EffectiveVelocity.pos"})
+  for (const char* fixed : {"sparse.bin", "vFAI.txt", "INITIAL.UNV", "CONST.TXT", "ZFLUID", "EffectiveVelocity.pos",
+                            RESTART_FILE, RESTART_FILE_PART})
     if (f == fixed) return "THE RUN ITSELF USES THE FILE " + f;
   if (f.rfind("fort.", 0) == 0 && digits(5, f.size()))
     return f + " IS THE NAME OF A DEFAULT UNIT FILE (fort.N) OF THE RUN";

@@ -16,6 +16,7 @@
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 
 namespace golt {
 
@@ -362,10 +363,27 @@ void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int
                        "/16X,'EQ.0; KONTROLA ULAZNIH PODATAKA'/16X,'EQ.1; IZVRSENJE PROGRAMA'//)",
                    {IREST});
   }
-  check_switch(card, CARD, "IREST", IREST, 0, 1, "0 checks the deck only, 1 solves");
+  // 2 and 3 keep a restart file and continue from it (restart_file.hpp).
+  if ((IREST == 2 || IREST == 3) && ISRPS == 1)
+    fio::write_fmt(IOUT,
+                   "(16X,'EQ.2; JOB EXECUTION, KEEPING THE RESTART FILE RESTART.BIN'"
+                   "/16X,'EQ.3; CONTINUED FROM THE RESTART FILE RESTART.BIN, KEEPING IT'//)");
+  else if ((IREST == 2 || IREST == 3) && ISRPS == 0)
+    fio::write_fmt(IOUT,
+                   "(16X,'EQ.2; IZVRSENJE PROGRAMA, CUVA SE DATOTEKA RESTART.BIN'"
+                   "/16X,'EQ.3; NASTAVAK IZ DATOTEKE RESTART.BIN, KOJA SE CUVA'//)");
+  check_switch(card, CARD, "IREST", IREST, 0, 3,
+               "0 checks the deck only, 1 solves, 2 solves and keeps the restart file RESTART.BIN, "
+               "3 continues from it");
+  RSTFIL.IREST = IREST;
   if (PRTSEL.INDSC == 0)
     check_switch(card, CARD, "INITUN", INIUNV.INITUN, 0, 1,
                  "1 starts the temperatures from \"INITIAL.UNV\", 0 from the INITIAL-VALUE-CARD");
+  if (IREST == 3 && INIUNV.INITUN == 1)
+    fio::deck_error(card, CARD, "INITUN",
+                    "value 1 with IREST = 3: the run continues from the state of the restart file RESTART.BIN, "
+                    "its temperatures included, so it cannot also start them from \"INITIAL.UNV\"; set INITUN "
+                    "= 0, or IREST = 1 or 2 to start from the file's temperatures");
   // The chosen-step output counts steps in intervals of KSTINT.
   if (PRTSEL.INDSC == 1) check_min(card, CARD, "KSTINT", STPSEL.KSTINT, 1);
 }

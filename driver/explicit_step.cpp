@@ -11,6 +11,7 @@
 #include <queue>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/time_functions.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_flow.hpp"
@@ -634,6 +636,15 @@ struct BlowUpWatch {
 };
 BlowUpWatch watch;
 
+// The watch's fields in one order, for the restart file's pair below.
+template <class Io>
+void watch_fields(BlowUpWatch& w, Io&& io) {
+  io(w.scale), io(w.reach), io(w.held_per_g), io(w.pressure_drive), io(w.rho);
+  io(w.steps), io(w.second_norm), io(w.reversals), io(w.reversal_start), io(w.reversal_step);
+  io(w.reversal_time), io(w.last_time), io(w.low_step), io(w.low_time), io(w.low), io(w.peak_since_low);
+  io(w.drive_since_low), io(w.speed_per_pressure), io(w.steady_from), io(w.steady_time), io(w.steady_dt);
+}
+
 // The steady speed per unit body acceleration, and the speed the
 // prescribed pressures drive, on the mesh as it now stands.
 void take_mesh(const StepContext& s, const ExplicitMesh& m, const Fluid& f) {
@@ -866,6 +877,38 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
                                              "ANSWER OF THE MESH") +
                  ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"});
   }
+}
+
+void save_explicit_watch(RestartOut& out) {
+  // Only the explicit step keeps a watch: another method's run writes the
+  // empty one (the watch of an earlier run in the process is not its own).
+  static BlowUpWatch none;
+  BlowUpWatch& w = ANCTRL.METOD == 2 ? watch : none;
+  watch_fields(w, [&](auto& v) { out.put(v); });
+  out.put_vector(w.change);
+  out.put_vector(w.second);
+  out.put<std::uint64_t>(w.steady.size());
+  for (const BlowUpWatch::Change& c : w.steady) out.put(c.largest), out.put(c.speed);
+}
+
+bool load_explicit_watch(RestartIn& in, std::int64_t NP) {
+  BlowUpWatch w;
+  watch_fields(w, [&](auto& v) { v = in.get<std::remove_reference_t<decltype(v)>>(); });
+  w.change = in.get_vector<double>();
+  w.second = in.get_vector<double>();
+  const std::uint64_t n = in.get<std::uint64_t>();
+  if (!in.ok || n > (in.bytes.size() - in.at) / (2 * sizeof(double))) return false;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const double largest = in.get<double>(), speed = in.get<double>();
+    w.steady.push_back({largest, speed});
+  }
+  // A run that took no explicit step keeps no watch: the continued run's
+  // first explicit step then starts one.
+  if (!in.ok || (!w.change.empty() && w.change.size() != static_cast<std::size_t>(3 * NP)) ||
+      w.second.size() != w.change.size())
+    return false;
+  watch = std::move(w);
+  return true;
 }
 
 void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, bool last) {

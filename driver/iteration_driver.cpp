@@ -64,6 +64,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/segregated_level.hpp"
 #include "driver/step_loop.hpp"
 #include "driver/step_output.hpp"
@@ -90,7 +91,7 @@ bool last_step_of_run(const StepContext& s) {
   for (std::int32_t i = 1; i <= NPER; ++i)
     if (s.NKORP[i - 1] > 0) last_period = i;
   if (s.IPER != last_period) return false;
-  std::int64_t k = 0;
+  std::int64_t k = steps_before_run();
   for (std::int32_t i = 1; i <= s.IPER; ++i) k += s.NKORP[i - 1];
   return s.ic->KKORAK == k;
 }
@@ -362,11 +363,16 @@ void stop_if_passes_diverge(const StepContext& s) {
 // run of 600 steps ended at its last with status 1.)
 constexpr int RATE_SPAN_MIN = 10;
 constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5, RELAXW_SLOW = 0.5, FLAT = 1.0e-4;
-void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
+std::vector<double>& pass_test_history() {
   static std::vector<double> history;  // the pass test's change at the printed steps, by step
-  static const std::int32_t* mesh = nullptr;
+  return history;
+}
+void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
+  std::vector<double>& history = pass_test_history();
   const std::int32_t K = s.ic->KKORAK;
-  if (K <= 1 || mesh != s.NEL) history.clear(), mesh = s.NEL;
+  // A run from rest starts a history; a continued one goes on with the
+  // history of the run it continues (restart_file.hpp).
+  if (K <= 1 || (first_step_of_run(K) && !run_continues())) history.clear();
   if (history.size() < static_cast<std::size_t>(K) + 1) history.resize(static_cast<std::size_t>(K) + 1, 0.0);
   history[K] = norms.change;
   const int W = std::max<int>(ANCTRL.NPRINT, RATE_SPAN_MIN);
@@ -375,7 +381,7 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
   if (!(e0 > 0.0 && e1 > 0.0)) return;
   const double l1 = std::log(e1 / e0) / W, l2 = std::log(norms.change / e1) / W;  // log q of each span
   char text[500];
-  std::int64_t total = 0;
+  std::int64_t total = steps_before_run();
   for (std::int32_t i = 1; i <= s.ic->NPER; ++i) total += s.NKORP[i - 1];
   const double left = static_cast<double>(total - K);
   const double excess = std::log(norms.change / norms.accepted);
@@ -430,6 +436,14 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
 
 }  // namespace
 
+void save_segregated_history(RestartOut& out) { out.put_vector(pass_test_history()); }
+bool load_segregated_history(RestartIn& in, std::int32_t K) {
+  std::vector<double> v = in.get_vector<double>();
+  if (!in.ok || v.size() > static_cast<std::size_t>(K) + 1) return false;
+  pass_test_history() = std::move(v);
+  return true;
+}
+
 void ITERDR(StepContext& s) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
@@ -445,7 +459,7 @@ void ITERDR(StepContext& s) {
   it.INDFAC = SPRSOL.INDSPA == 1 ? 0 : SOLFLG.INDFAC;
 
   // --- step set-up ---------------------------------------------------------
-  if (INIUNV.INITUN == 1) rc.VVREME = rc.VVREME + INIUNV.TIMINI;
+  if (start_time_shifted()) rc.VVREME = rc.VVREME + start_time_offset();
   if (INDFLB.INDFL == 20) {
     ic.NSTAC = 0;
     number_velocity_only(s.ID, s.IDKOD, NP, it.NEQ);
@@ -512,7 +526,7 @@ void ITERDR(StepContext& s) {
     std::int32_t NET = 0, NP = 0;
     std::vector<std::int32_t> nodes;
   } held;
-  if (K <= 1 || held.NEL != s.NEL || held.NET != ic.NET || held.NP != NP) {
+  if (K <= 1 || first_step_of_run(K) || held.NEL != s.NEL || held.NET != ic.NET || held.NP != NP) {
     held.NEL = s.NEL, held.NET = ic.NET, held.NP = NP;
     held.nodes = ANCTRL.METOD == 4 ? closed_flow_held_nodes(s) : std::vector<std::int32_t>{};
   }

@@ -16,6 +16,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/step_loop.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
@@ -208,7 +209,7 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool s
       }
       // The memory report of step 1 leaves out what MUMPS holds outside the
       // work array: its own figures follow it, after the first factorisation.
-      if (s.ic->KKORAK == 1 && it.ITER == 0 && it.IPASS == 1)
+      if (first_step_of_run(s.ic->KKORAK) && it.ITER == 0 && it.IPASS == 1)
         PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * nz + 8.0 * it.NEQ);
       MUMSOL(s.R);
       if (keep_factors) mumps_keep_factors();

@@ -14,6 +14,7 @@
 #include "driver/common_records.hpp"
 #include "driver/control_blocks.hpp"
 #include "driver/deck_reader.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/step_loop.hpp"
 #include "driver/platform/stop.hpp"
@@ -176,6 +177,8 @@ void FLMAIN() {
   std::int32_t NPER = 0;
   INPCTL(NTOT, LMAX, NKORP, DT, NPER);
   check_solution_input(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
+  // A continued run (IREST = 3) takes its state before the first step.
+  read_restart_file(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
 
   std::int32_t iflag = 0;
   IFRACT(LMAX, 2, iflag);

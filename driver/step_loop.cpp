@@ -24,6 +24,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/utilities.hpp"
 #include "driver/work_array.hpp"
 #include "motion/wall_motion.hpp"
@@ -59,8 +60,10 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
       set_listing_epilogue(nullptr);
     }
   } file_list;
-  double TIME = 0.0;
-  std::int32_t K = 0;
+  // A continued run (IREST = 3) goes on from the step and time of its
+  // restart file, by the same additions the run it continues would make.
+  double TIME = time_before_run();
+  std::int32_t K = steps_before_run();
   const std::int32_t NETIP = icontr_at(ints(LHEAD)[2]).NETIP;
   for (std::int32_t I = 1; I <= NPER; ++I) {
     for (std::int32_t step = 1; step <= NKORP[I - 1]; ++step) {
@@ -70,6 +73,7 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
       // and the run's clock, from t = 0 at step 2.
       TIME = radial_expansion_restarts_clock(NETIP, K) ? 0.0 : TIME + DT[I - 1];
       STEPDR(LHEAD, I, LFREE, TIME, K);
+      keep_restart_at_printed_step(K);
     }
     // A negative step count runs no step and lowers the numbers of the
     // steps that follow.
@@ -149,7 +153,7 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
     if (carried_matrix) carve_matrix();
     // Clearing starts at LFREE at step 1 and behind the carried segments later.
     if ((L & 1) == 0) ++L;
-    const std::int32_t clear_from = K > 1 ? L : LFREE;
+    const std::int32_t clear_from = K > 1 || run_continues() ? L : LFREE;
 
     s.XMLUMP = s.LEXIM = s.LALEA = s.LALEB = nullptr;
     std::int64_t xmlump_n = 0;
@@ -176,6 +180,9 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
     } else if (s.XMLUMP) {
       CLEAR(s.XMLUMP, xmlump_n);
     }
+    // The restart file notes where the carried segments lie; a continued
+    // run takes their state at its first step.
+    take_step_segments(s, K, TIME);
 
     iteration_driver(s);
 
@@ -189,7 +196,7 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
 
 void PRMEMO(std::int64_t LMAX, std::int64_t NTOT_, std::int32_t IUNIT, std::int32_t K,
             std::int64_t NWK) {
-  if (K != 1) return;
+  if (!first_step_of_run(K)) return;
   fio::write_fmt(IUNIT,
                  "(/,/,6X,'D A T A   F O R   M E M O R Y   O C C U P A T I O N',/,6X,51('-'),/,/,/,"
                  "8X,'MAXIMUM OCCUPATION MEMORY FOR SOLVING PROBLEM.. LMAX= ',I10,/,/,"
@@ -221,6 +228,7 @@ void PRMEMS(std::int32_t IUNIT, std::int64_t estimate_mb, std::int64_t allocated
 
 void ENDANA(std::int32_t IUNIT) {
   const std::string stars(78, '*');
+  keep_restart_at_end();
   run_listing_epilogue();
   const std::string line = std::string(29, '.') + "END OF ANALYSIS" + std::string(36, '.');
   fio::write_fmt(IUNIT, "(//,A,/,A,/,A,/)", {stars, line, stars});

@@ -8,6 +8,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/time_functions.hpp"
 #include "output/result_files.hpp"
 
@@ -36,6 +37,7 @@ double heron(const double* a, const double* b, const double* c) {
 
 double flow_index_reference_pressure() { return P0; }
 void reset_flow_index() { P0 = 0.0; }
+void set_flow_index_reference_pressure(double p0) { P0 = p0; }
 
 FlowIndexInput flow_index_input(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
                                 const std::int32_t* NGPSIL, const double* CORD, std::int32_t NP,
@@ -91,7 +93,9 @@ void VFAI(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
     for (std::int64_t N = 1; N <= NP; ++N) m = std::max(m, std::fabs(cur_p(N)));
     P0 = m;
   }
-  if (KKORAK == 1 || KKORAK != NKORP[0]) return;
+  // The end of the first period of this run (a continued run counts its
+  // steps on from those of its restart file).
+  if (KKORAK == 1 || KKORAK - steps_before_run() != NKORP[0]) return;
 
   const FlowIndexInput in = flow_index_input(TABF, ITFMAX, NTABFT, NGPSIL, CORD, NP, MAXSIL, NKORP[0]);
   const double A = in.A, Q1 = in.Q1, Q2 = in.Q2;

@@ -44,5 +44,7 @@ FlowIndexInput flow_index_input(const double* TABF, const std::int32_t* ITFMAX, 
 // problems in one process).
 double flow_index_reference_pressure();
 void reset_flow_index();
+// The reference pressure of a continued run, from its restart file.
+void set_flow_index_reference_pressure(double p0);
 
 }  // namespace golt

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/common_records.hpp"
+#include "driver/restart_file.hpp"
 #include "solvers/mumps_bridge.hpp"
 
 namespace golt::loop {
@@ -47,9 +48,10 @@ KeptFactors::Scalars KeptFactors::scalars_of(const StepContext& s, const Iterati
 }
 
 bool KeptFactors::reusable(const StepContext& s, const IterationState& it) const {
-  // The first step of a run meets segments the step driver has just
-  // cleared, and a bridge without factors.
-  if (!reuse_on || !held_ || s.ic->KKORAK <= 1) return false;
+  // The first step of a run (from rest, or continued from a restart file)
+  // meets segments the step driver has just cleared, and a bridge without
+  // factors.
+  if (!reuse_on || !held_ || s.ic->KKORAK <= 1 || first_step_of_run(s.ic->KKORAK)) return false;
   const Scalars now = scalars_of(s, it);
   if (!(now == scalars_)) return false;
   if (now.INDSPA == 1 && (!mumps_factors_kept() || mumps_factorisation_count() != mumps_factorisations_))

@@ -10,6 +10,7 @@
 
 #include "driver/common_records.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/time_functions.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 
@@ -33,7 +34,7 @@ const WallRule& default_rule() {
 bool run_span(const StepContext& s, double& from, double& to) {
   if (s.ic == nullptr || s.DT == nullptr || s.NKORP == nullptr) return false;
   const std::int32_t NPER = s.ic->NPER;
-  double T = 0.0;
+  double T = time_before_run();  // a continued run starts at its file's time
   bool any = false;
   for (std::int32_t p = 0; p < NPER; ++p) {
     const std::int32_t steps = s.NKORP[p];
@@ -44,7 +45,7 @@ bool run_span(const StepContext& s, double& from, double& to) {
   }
   if (!any) return false;
   to = T;
-  if (INIUNV.INITUN == 1) from += INIUNV.TIMINI, to += INIUNV.TIMINI;
+  if (start_time_shifted()) from += start_time_offset(), to += start_time_offset();
   if (to < from) std::swap(from, to);
   return std::isfinite(from) && std::isfinite(to);
 }

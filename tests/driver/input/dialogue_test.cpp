@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "THE RUN ITSELF USES THE FILE INITIAL.UNV", "other.lst", "INITIAL.UNV"},
         RefusedCase{"graphics file named as a step file", "\nnew.lst\nGOLT0001.UNV\n\n",
                     "GOLT0001.UNV IS THE NAME OF A PER-STEP RESULT FILE", "new.lst", "GOLT0001.UNV"},
+        RefusedCase{"graphics file named as the restart file", "\nnew.lst\nRESTART.BIN\n\n",
+                    "THE RUN ITSELF USES THE FILE RESTART.BIN", "new.lst", "RESTART.BIN"},
         RefusedCase{"graphics file named vFAI.txt", "\nnew.lst\nvFAI.txt\n\n",
                     "THE RUN ITSELF USES THE FILE vFAI.txt", "new.lst", "vFAI.txt"},
         RefusedCase{"graphics file named as a view file", "\nnew.lst\nShearStress 0002.pos\n\n",

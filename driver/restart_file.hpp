@@ -1,0 +1,144 @@
+// The restart file: a run that continues where another ended.
+//
+// IREST on the RESTART-CARD: 2 solves as 1 does and keeps the file
+// "RESTART.BIN" in the working directory, written at every printed step and
+// at the end; 3 takes the state of that file before its first step,
+// continues its step count and time, solves the deck as given (the same
+// mesh; materials, drives and periods may change) and keeps the file again.
+//
+// Layout (native byte order, every real a full 64-bit value):
+//   header   "GOLTRSTF", version, byte-order tag, the mesh and the kind of
+//            run (NP, NET, NDIM, NETIP, INDAX, INDFL, IDPRIT), checksums of
+//            the element table and of the coordinates as input, the number
+//            of records, and a checksum of the header itself;
+//   records  a 16-character name, the byte count, a checksum, the bytes.
+// What the records hold is the one table `restart_records` in
+// restart_file.cpp: a later carried state is one more row there (an array
+// of the work array, or a piece of a module's state with its own pair of
+// save and load routines), optional when files without it should still be
+// read.
+//
+// The file is written under a temporary name beside it and renamed into
+// place, so that a stop while it is written leaves the last complete file.
+// A continuing run reads and checks the whole file before its first step;
+// a missing, short or corrupt file, another mesh or another kind of run is
+// refused there (status 2), naming the file, what differs and what to do.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/control_blocks.hpp"
+#include "driver/iteration_driver.hpp"
+
+namespace golt {
+
+inline constexpr const char* RESTART_FILE = "RESTART.BIN";
+inline constexpr const char* RESTART_FILE_PART = ".RESTART.BIN.part";
+
+// IREST as read (0 check only, 1 solve, 2 solve and keep the file, 3
+// continue from it and keep it), and where a continued run starts.
+struct RSTFIL_t {
+  std::int32_t IREST = 0;
+  std::int32_t K0 = 0;   // steps before this run (the file's step)
+  double TIME0 = 0.0;    // the time of that step
+  // The start time its steps added to their time ("INITIAL.UNV"'s, carried
+  // on from run to run), kept apart from TIME0 so that the times of the
+  // continued steps are the sums the uninterrupted run forms.
+  double TIME_OFFSET = 0.0;
+};
+inline RSTFIL_t RSTFIL;
+
+inline bool restart_file_kept() { return RSTFIL.IREST == 2 || RSTFIL.IREST == 3; }
+inline bool run_continues() { return RSTFIL.IREST == 3; }
+// The step count and time the period loop starts from (0 from rest).
+inline std::int32_t steps_before_run() { return run_continues() ? RSTFIL.K0 : 0; }
+inline double time_before_run() { return run_continues() ? RSTFIL.TIME0 : 0.0; }
+// The start time every step adds to its time: "INITIAL.UNV"'s (INITUN =
+// 1), or the one a continued run carries on from its restart file.
+inline double start_time_offset() {
+  return INIUNV.INITUN == 1 ? INIUNV.TIMINI : run_continues() ? RSTFIL.TIME_OFFSET : 0.0;
+}
+inline bool start_time_shifted() { return INIUNV.INITUN == 1 || start_time_offset() != 0.0; }
+// True at the first step this run makes, from rest or continued.
+inline bool first_step_of_run(std::int32_t K) { return K == steps_before_run() + 1; }
+
+// Program-start state (reset_common_records).
+void reset_restart_state();
+
+// Bytes of a record: values appended in order, and read back with bounds
+// checked (a short record makes `ok` false, never a read past its end).
+struct RestartOut {
+  std::string bytes;
+  template <class T>
+  void put(const T& v) {
+    bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  template <class T>
+  void put_array(const T* p, std::size_t n) {
+    put<std::uint64_t>(n);
+    if (n) bytes.append(reinterpret_cast<const char*>(p), n * sizeof(T));
+  }
+  template <class T>
+  void put_vector(const std::vector<T>& v) {
+    put_array(v.data(), v.size());
+  }
+};
+struct RestartIn {
+  std::string_view bytes;
+  std::size_t at = 0;
+  bool ok = true;
+  template <class T>
+  T get() {
+    T v{};
+    if (!ok || bytes.size() - at < sizeof v) {
+      ok = false;
+      return v;
+    }
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    at += sizeof v;
+    return v;
+  }
+  template <class T>
+  std::vector<T> get_vector() {
+    const std::uint64_t n = get<std::uint64_t>();
+    std::vector<T> v;
+    if (!ok || n > (bytes.size() - at) / sizeof(T)) {
+      ok = false;
+      return v;
+    }
+    v.resize(n);
+    if (n) std::memcpy(v.data(), bytes.data() + at, n * sizeof(T));
+    at += n * sizeof(T);
+    return v;
+  }
+  bool complete() const { return ok && at == bytes.size(); }
+};
+
+// Carried state that other modules keep, written and read by their own
+// pair (defined beside the state): the segregated stop's history of the
+// pass test (iteration_driver.cpp) and the explicit step's blow-up watch
+// (explicit_step.cpp). A load returns false when the bytes do not fit.
+void save_segregated_history(RestartOut& out);
+bool load_segregated_history(RestartIn& in, std::int32_t K);
+void save_explicit_watch(RestartOut& out);
+bool load_explicit_watch(RestartIn& in, std::int64_t NP);
+
+// FLMAIN, after input (IREST = 3): reads and checks the whole file and
+// takes the state of the input segments; the state of the step segments
+// waits for the first step to carve them.
+void read_restart_file(const ICONTR& ic, const RCONTR& rc);
+
+// STEPDR, after carving: notes where the step's segments are and, at the
+// first step of a continued run, fills the carried ones from the file.
+void take_step_segments(StepContext& s, std::int32_t K, double TIME);
+
+// After a finished step: writes the file at a printed step (IREST = 2, 3).
+void keep_restart_at_printed_step(std::int32_t K);
+// ENDANA: writes the file of the last finished step unless written already.
+void keep_restart_at_end();
+
+}  // namespace golt

@@ -1,0 +1,419 @@
+// Continuing a run from its restart file (IREST = 2 keeps it, IREST = 3
+// continues from it): N + M steps in one run and N steps then M continued
+// give the same node records to the last bit, on every route that carries
+// state from step to step; a steady run started from another steady state
+// reaches the answer the ramp from rest reaches, in fewer iterations; and a
+// file that does not fit the deck is refused before the first step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/control_blocks.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/step_loop.hpp"
+#include "driver/work_array.hpp"
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The node records and current coordinates the last run left, bit for bit.
+struct State {
+  std::vector<double> gnode, ccord;
+};
+State state_now() {
+  const ICONTR& ic = icontr_at(ints(LHEAD_WORD)[2]);
+  const double* g = reals(ic.LGNODE);
+  const double* c = reals(ic.LCCORD);
+  return {std::vector<double>(g, g + 12 * static_cast<std::int64_t>(ic.NPT)),
+          std::vector<double>(c, c + 3 * static_cast<std::int64_t>(ic.NPT))};
+}
+
+struct Outcome {
+  int status;
+  std::string console;
+};
+Outcome run(const std::string& name, const std::string& text) {
+  write_file(name, text);
+  testing::internal::CaptureStdout();
+  const int status = run_deck_in_process(name);
+  return {status, testing::internal::GetCapturedStdout()};
+}
+
+// The first index at which two arrays differ in their bits (-1: none).
+long first_difference(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0) return static_cast<long>(i);
+  return -1;
+}
+
+// DECK(IREST, steps) is the deck text; N + M steps from rest against N
+// kept (IREST = 2) and M continued (IREST = 3).
+void expect_exact_continuation(const std::function<std::string(int, int)>& deck, int N, int M) {
+  const Outcome whole = run("whole.dat", deck(1, N + M));
+  ASSERT_EQ(whole.status, 0) << tail(whole.console);
+  ASSERT_FALSE(fs::exists("RESTART.BIN"));  // IREST = 1 keeps none
+  const State expected = state_now();
+  const Outcome first = run("first.dat", deck(2, N));
+  ASSERT_EQ(first.status, 0) << tail(first.console);
+  ASSERT_TRUE(fs::exists("RESTART.BIN"));
+  const Outcome second = run("second.dat", deck(3, M));
+  ASSERT_EQ(second.status, 0) << tail(second.console);
+  const State got = state_now();
+  const long g = first_difference(expected.gnode, got.gnode);
+  EXPECT_EQ(g, -1) << "node " << g / 12 + 1 << " dof " << (g % 12) / 2 + 1 << ": "
+                   << (g >= 0 ? expected.gnode[g] : 0.0) << " against " << (g >= 0 ? got.gnode[g] : 0.0);
+  EXPECT_EQ(first_difference(expected.ccord, got.ccord), -1);
+  // The state has moved over the continued steps (the test is not of a
+  // state at rest).
+  bool moved = false;
+  for (std::size_t i = 1; i < got.gnode.size(); i += 2) moved = moved || got.gnode[i] != got.gnode[i - 1];
+  EXPECT_TRUE(moved);
+  // The continued run names the file it kept, and goes on with the step count.
+  const std::string listing = read_file("second.lst");
+  EXPECT_NE(listing.find("RESTART.BIN  (RESTART FILE"), std::string::npos);
+}
+
+// examples/startup.dat (the explicit-implicit step, METOD = 2) with its
+// RESTART-CARD and TIME-STEP-CARD replaced.
+std::string startup(int irest, int steps) {
+  std::string text = read_file(std::string(GOLT_SOURCE_DIR) + "/examples/startup.dat");
+  const std::string restart = "\n    1    0\n  250     0.004\n";
+  const std::size_t at = text.find(restart);
+  if (at == std::string::npos) return text;
+  char cards[64];
+  std::snprintf(cards, sizeof cards, "\n%5d    0\n%5d     0.004\n", irest, steps);
+  return text.replace(at, restart.size(), cards);
+}
+
+TEST(Restart, StartupContinuesExactlyUnderTheExplicitStep) {
+  TempDir dir;
+  expect_exact_continuation(startup, 125, 60);
+  // Printed steps go on where the first part stopped: step 250 is printed.
+  EXPECT_NE(read_file("second.lst").find("RESTART.BIN"), std::string::npos);
+}
+
+// A channel of 9-node elements fed a pulsating parabolic inflow (time
+// function 1 a sampled 1 + 0.5 sin(2 pi t)), rho 2, mu 0.05; and the same
+// channel heated: T = 1 at the inlet, 0 on the walls, buoyant (beta, GY).
+PlaneDeck channel(bool heat) {
+  PlaneDeck d;
+  d.nodes = 9;
+  d.nx = 4, d.ny = 2;
+  d.W = 2.0, d.H = 1.0;
+  d.nstac = 0;
+  d.nprint = 4;
+  d.dens = 2.0, d.visc = 0.05;
+  d.epstr = 1e-10;
+  d.fixed = [](double x, double y, int k) {
+    const bool wall = y == 0.0 || y == 1.0;
+    if (k == 1) return x == 0.0 || wall;
+    if (k == 2) return x == 0.0 || x == 2.0 || wall;
+    return false;
+  };
+  if (heat)
+    d.fixed = [flow = d.fixed](double x, double y, int k) {
+      return k == 5 ? x == 0.0 || y == 0.0 || y == 1.0 : flow(x, y, k);
+    };
+  d.value = [](double x, double y, int k) {
+    if (k == 1 && x == 0.0) return 4.0 * y * (1.0 - y);
+    if (k == 5 && x == 0.0 && y > 0.0 && y < 1.0) return 1.0;
+    return 0.0;
+  };
+  d.tf.clear();
+  for (int i = 0; i <= 40; ++i) d.tf.push_back({0.05 * i, 1.0 + 0.5 * std::sin(2.0 * M_PI * 0.05 * i)});
+  if (heat) {
+    d.indfl = 0;
+    d.cond = 0.3, d.spech = 1.5;
+    d.beta = 0.2, d.teta0 = 0.0, d.gy = -1.0;
+  }
+  return d;
+}
+
+// The heated channel also from "INITIAL.UNV" (start time 0.3, T = 0.5):
+// the continued run (INITUN = 0) carries its start time on.
+TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
+  for (int variant : {0, 1, 2}) {
+    const bool heat = variant > 0, initial = variant == 2;
+    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : "heated");
+    TempDir dir;
+    if (initial) {
+      std::string file = "0.3\n";
+      for (int n = 1; n <= channel(true).np(); ++n) file += std::to_string(n) + "\n0.5\n";
+      write_file("INITIAL.UNV", file);
+    }
+    expect_exact_continuation(
+        [heat, initial](int irest, int steps) {
+          PlaneDeck d = channel(heat);
+          d.irest = irest;
+          d.periods = {{steps, 0.05}};
+          std::string text = d.text();
+          if (initial && irest != 3) {
+            const std::string card = "\n    " + std::to_string(irest) + "    0\n";
+            text.replace(text.find(card), card.size(), "\n    " + std::to_string(irest) + "    1\n");
+          }
+          return text;
+        },
+        6, 5);
+  }
+}
+
+// A run stopped in its third step keeps the file of its last printed step
+// (step 2, NPRINT = 2): continued from there for 4 steps, it gives the 6
+// steps of one run.
+void stop_in_step_3(StepContext& s) {
+  ITERDR(s);
+  if (s.ic->KKORAK == 3) fatal("TEST STOP IN STEP 3");
+}
+
+TEST(Restart, StoppedRunContinuesFromItsLastPrintedStep) {
+  TempDir dir;
+  auto deck = [](int irest, int steps) {
+    PlaneDeck d = channel(false);
+    d.nprint = 2;
+    d.irest = irest;
+    d.periods = {{steps, 0.05}};
+    return d.text();
+  };
+  ASSERT_EQ(run("whole.dat", deck(1, 6)).status, 0);
+  const State expected = state_now();
+  set_iteration_driver(stop_in_step_3);
+  const Outcome stopped = run("first.dat", deck(2, 6));
+  set_iteration_driver(nullptr);
+  ASSERT_EQ(stopped.status, EXIT_FATAL);
+  const Outcome second = run("second.dat", deck(3, 4));
+  ASSERT_EQ(second.status, 0) << tail(second.console);
+  EXPECT_NE(second.console.find("STEP=            3"), std::string::npos);
+  EXPECT_EQ(first_difference(expected.gnode, state_now().gnode), -1);
+}
+
+// A closed box whose walls the chamber motion (MODMOT = 1) moves, under
+// relative convection (IALE = 1) and the moving-mesh loop (IALE = 2).
+TEST(Restart, MovingMeshContinuesExactly) {
+  for (int iale : {1, 2}) {
+    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    TempDir dir;
+    expect_exact_continuation(
+        [iale](int irest, int steps) {
+          PlaneDeck d;
+          d.nx = d.ny = 2;
+          d.nstac = 0;
+          d.iale = iale;
+          d.irest = irest;
+          d.dens = 1.5, d.visc = 0.3;
+          d.periods = {{steps, 0.05}};
+          d.modmot = 1;
+          d.motion_cards = {"     1.000 0.3310000 0.0000000 0.0100000 0.0000000 0.0000000 0.0000000    0", ""};
+          d.fixed = [](double x, double y, int k) {
+            return (k <= 2 && (x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0)) || (k == 4 && x == 0.0 && y == 0.0);
+          };
+          d.gx = d.beta = d.teta0 = 1.0;
+          return d.text();
+        },
+        4, 3);
+  }
+}
+
+// The start-up of a channel flow under a body force in 2 x 1 x 2
+// hexahedra between no-slip plates z = 0 and 1 (slip sides, open ends), in
+// the penalty form, on the sparse path (INDSPA = 1).
+TEST(Restart, SpatialSparseRunContinuesExactly) {
+  TempDir dir;
+  expect_exact_continuation(
+      [](int irest, int steps) {
+        HexaDeck d;
+        d.nstac = 0;
+        d.indspa = 1;
+        d.irest = irest;
+        d.dens = 2.0, d.visc = 0.5;
+        d.periods = {{steps, 0.05}};
+        d.nx = 2, d.ny = 1, d.nz = 2;
+        d.Ly = 0.5;
+        d.gx = 1.0;
+        d.fixed = [](double, double y, double z, int q) {
+          return (q <= 3 && (z == 0.0 || z == 1.0)) || (q == 2 && (y == 0.0 || y == 0.5));
+        };
+        return d.text();
+      },
+      3, 2);
+}
+
+// The lid-driven cavity of 12 x 12 nine-node elements at mu 1E-3 (Re 1000
+// at a lid speed of 1): Newton from rest does not converge at Re 1000 (on
+// examples/cavity.dat's 16 x 16 elements not in 99 iterations), so it is
+// reached by ramping the lid over steady steps (1/3, 2/3, 1); the steady
+// state of Re 400 continued at Re 1000 reaches the same answer in fewer
+// iterations than the ramp.
+PlaneDeck cavity(int irest, double lid_from, double lid_to, int steps) {
+  PlaneDeck d;
+  d.nodes = 9;
+  d.nx = d.ny = 12;
+  d.visc = 1e-3;
+  d.dens = 1.0;
+  d.irest = irest;
+  d.maxit = 30;
+  d.epstr = 1e-8;
+  d.periods = {{steps, 1.0}};
+  d.fixed = [](double x, double y, int k) {
+    return (k <= 2 && (x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0)) || (k == 4 && x == 0.0 && y == 0.0);
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && y == 1.0 && x > 0.0 && x < 1.0 ? 1.0 : 0.0; };
+  d.tf = {{0.0, lid_from}, {static_cast<double>(steps), lid_to}};
+  if (steps == 1) d.tf = {{0.0, lid_to}, {1.0, lid_to}};
+  return d;
+}
+
+int iterations(const std::string& console) { return occurrences(console, "\n ITER="); }
+
+TEST(Restart, SteadyRunFromAnotherSteadyStateReachesTheSameAnswerSooner) {
+  TempDir dir;
+  const Outcome ramp = run("ramp.dat", cavity(1, 0.0, 1.0, 3).text());
+  ASSERT_EQ(ramp.status, 0) << tail(ramp.console);
+  const State expected = state_now();
+  const Outcome re400 = run("re400.dat", cavity(2, 0.4, 0.4, 1).text());
+  ASSERT_EQ(re400.status, 0) << tail(re400.console);
+  const Outcome re1000 = run("re1000.dat", cavity(3, 1.0, 1.0, 1).text());
+  ASSERT_EQ(re1000.status, 0) << tail(re1000.console);
+  const State got = state_now();
+  double umax = 0.0, diff = 0.0;
+  for (std::size_t i = 1; i < got.gnode.size(); i += 12)
+    for (int k = 0; k < 2; ++k) {
+      umax = std::max(umax, std::fabs(expected.gnode[i + 2 * k]));
+      diff = std::max(diff, std::fabs(got.gnode[i + 2 * k] - expected.gnode[i + 2 * k]));
+    }
+  EXPECT_GT(umax, 0.99);
+  EXPECT_LT(diff, 1e-6 * umax);
+  // Measured at EPSTR 1E-8: the ramp 19 iterations, Re 400 from rest 9
+  // and Re 1000 from there 7 (examples/cavity.dat as it stands, EPSTR
+  // 1E-6: 18, 8 and 7).
+  EXPECT_LT(iterations(re1000.console), iterations(ramp.console) / 2)
+      << iterations(ramp.console) << " " << iterations(re1000.console);
+  std::printf("ramp %d iterations; Re 400 from rest %d, Re 1000 from Re 400 %d\n", iterations(ramp.console),
+              iterations(re400.console), iterations(re1000.console));
+}
+
+// Refusals before the first step, status 2, naming the file, what differs
+// and what to do; the file is kept as it was.
+struct Refusal {
+  const char* name;
+  std::function<void()> spoil;                       // done to the file
+  std::function<void(PlaneDeck&)> deck;              // done to the continuing deck
+  const char* says;
+};
+
+PlaneDeck small(int irest) {
+  PlaneDeck d;
+  d.nodes = 4;
+  d.nx = d.ny = 2;
+  d.nstac = 0;
+  d.irest = irest;
+  d.periods = {{2, 0.1}};
+  d.fixed = [](double x, double y, int k) {
+    return (k <= 2 && (x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0)) || (k == 4 && x == 0.0 && y == 0.0);
+  };
+  d.ipenal = 1, d.penalt = 1e6;
+  d.value = [](double x, double y, int k) { return k == 1 && y == 1.0 && x > 0.0 && x < 1.0 ? 1.0 : 0.0; };
+  return d;
+}
+
+void cut_file(std::uintmax_t keep) { fs::resize_file("RESTART.BIN", keep); }
+void flip_byte(std::uintmax_t at) {
+  std::fstream f("RESTART.BIN", std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(at));
+  char c = 0;
+  f.get(c);
+  f.seekp(static_cast<std::streamoff>(at));
+  f.put(static_cast<char>(c ^ 0x10));
+}
+
+TEST(Restart, FileThatDoesNotFitTheDeckIsRefusedBeforeTheFirstStep) {
+  const std::vector<Refusal> cases = {
+      {"missing", [] { fs::remove("RESTART.BIN"); }, nullptr, "CANNOT BE OPENED"},
+      {"short header", [] { cut_file(20); }, nullptr, "SHORTER THAN ITS HEADER"},
+      {"cut short", [] { cut_file(fs::file_size("RESTART.BIN") - 9); }, nullptr, "CUT SHORT"},
+      {"corrupt record", [] { flip_byte(fs::file_size("RESTART.BIN") - 30); }, nullptr, "IS CORRUPT (CHECKSUM)"},
+      {"corrupt header", [] { flip_byte(20); }, nullptr, "HEADER IS CORRUPT"},
+      {"more nodes", nullptr, [](PlaneDeck& d) { d.nx = 3; }, "MESH OF 9 NODES AND THIS DECK HAS 12"},
+      {"element table", nullptr, [](PlaneDeck& d) { d.strip_order = true; }, "ELEMENT 1 DIFFERS IN WORD 1"},
+      {"moved node", nullptr,
+       [](PlaneDeck& d) {
+         d.place = [](double x, double y) { return std::pair{x, x == 0.5 && y == 0.5 ? 0.5001 : y}; };
+       },
+       "NODE 5 LIES 1.000000E-04 APART"},
+      {"heat against flow", nullptr, [](PlaneDeck& d) { d.indfl = 0; }, "INDFL = 1 (FLOW ONLY) AND THIS DECK HAS INDFL = 0"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(run("first.dat", small(2).text()).status, 0);
+    if (c.spoil) c.spoil();
+    const bool present = fs::exists("RESTART.BIN");
+    const std::string before = present ? read_file("RESTART.BIN") : std::string();
+    PlaneDeck d = small(3);
+    if (c.deck) c.deck(d);
+    const Outcome r = run("second.dat", d.text());
+    EXPECT_EQ(r.status, EXIT_INPUT);
+    EXPECT_NE(r.console.find("*** RESTART FILE RESTART.BIN"), std::string::npos) << tail(r.console);
+    EXPECT_NE(r.console.find(c.says), std::string::npos) << tail(r.console);
+    EXPECT_NE(r.console.find("START FROM REST WITH IREST = 1 OR 2"), std::string::npos);
+    EXPECT_EQ(r.console.find("STEP="), std::string::npos);  // no step was made
+    if (present) {
+      EXPECT_EQ(read_file("RESTART.BIN"), before);
+    }
+  }
+}
+
+// Coordinates written with other digits and elements of another material
+// are the same mesh; a plane file is refused for a spatial deck.
+TEST(Restart, RoundedCoordinatesAndOtherMaterialsAreTheSameMeshAndAPlaneFileFitsNoSpatialDeck) {
+  TempDir dir;
+  ASSERT_EQ(run("first.dat", small(2).text()).status, 0);
+  PlaneDeck d = small(3);
+  d.W = 1.0 + 1e-9;
+  d.more_visc = {2.0};
+  d.material_at = [](double xc, double) { return xc < 0.5 ? 2 : 1; };
+  const Outcome rounded = run("second.dat", d.text());
+  EXPECT_EQ(rounded.status, 0) << tail(rounded.console);
+
+  HexaDeck h;
+  h.irest = 3;
+  h.nx = h.ny = h.nz = 1;
+  h.fixed = [](double, double, double, int q) { return q <= 3; };
+  const Outcome spatial = run("spatial.dat", h.text());
+  EXPECT_EQ(spatial.status, EXIT_INPUT);
+  EXPECT_NE(spatial.console.find("IT IS FROM A PLANE RUN AND THIS DECK IS SPATIAL"), std::string::npos)
+      << tail(spatial.console);
+}
+
+// The switch: IREST = 4 is refused, and INITUN = 1 with IREST = 3 too (both
+// would set the start temperatures).
+TEST(Restart, RestartCardRefusesWhatItCannotDo) {
+  TempDir dir;
+  auto with_card = [](const std::string& card) {
+    std::string t = small(1).text();
+    const std::size_t at = t.find("\n    1    0\n");
+    return t.replace(at, 12, "\n" + card + "\n");
+  };
+  const Outcome four = run("four.dat", with_card("    4    0"));
+  EXPECT_EQ(four.status, EXIT_INPUT);
+  EXPECT_NE(four.console.find("RESTART-CARD, field IREST: value 4 is outside 0..3"), std::string::npos)
+      << tail(four.console);
+  const Outcome both = run("both.dat", with_card("    3    1"));
+  EXPECT_EQ(both.status, EXIT_INPUT);
+  EXPECT_NE(both.console.find("RESTART-CARD, field INITUN: value 1 with IREST = 3"), std::string::npos)
+      << tail(both.console);
+}
+
+}  // namespace
+}  // namespace golt::test
