@@ -144,7 +144,9 @@ void open_graphics_named(std::string& FILNAM, const std::string& NAMUNV, std::in
       refuse_name(why);
     check_wall_force_history_name();
   } catch (const RunStop&) {
-    // As in the dialogue: the listing begun for this run goes, an old one stays.
+    // As in the dialogue: the listing and graphics file begun for this run
+    // go, old ones stay.
+    fio::close_unit(IGRAF, true);
     fio::close_unit(56, true);
     throw;
   }

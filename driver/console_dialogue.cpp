@@ -324,7 +324,9 @@ void OTVGRA(std::string& FILNAM, const std::string& NAMUNV, std::int32_t LNAM, s
     check_wall_force_history_name();
   } catch (const RunStop&) {
     // No run follows: the listing begun by this dialogue goes (one that
-    // replaces an old listing is still a temporary file, and the old stays).
+    // replaces an old listing is still a temporary file, and the old stays);
+    // so does a graphics file opened before the history's name was refused.
+    fio::close_unit(IGRAF, true);
     fio::close_unit(56, true);
     throw;
   }
