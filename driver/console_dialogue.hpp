@@ -1,9 +1,10 @@
 // The console file dialogue and the listing banner.
 //
-// The program takes no arguments: before the first card the deck reader asks
-// on the console for the input deck (default "golt.dat"), the listing (default
-// base + ".lst") and the graphics file (default base + ".unv"), where the base
-// is the deck name up to its first point. An output file that exists already is
+// Run without names on the command line (driver/command_line.hpp opens names
+// given there through the same routines), the deck reader asks before the
+// first card on the console for the input deck (default "golt.dat"), the
+// listing (default base + ".lst") and the graphics file (default base +
+// ".unv"), where the base is the deck name up to its first point. An output file that exists already is
 // either deleted and made anew or kept, and then another name is asked for.
 // PRBANR writes the banner at the head of the listing; ZATVOF closes what input
 // no longer needs.
