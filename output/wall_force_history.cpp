@@ -138,8 +138,8 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   // The bodies in the listing: nodes, first node, extent.
   const double* CORD = reals(ic.LCORD);
   const int IIZLAZ = ic.IIZLAZ;
-  fio::write_fmt(IIZLAZ, "(/,6X,A,/,6X,A)",
-                 {std::string("W A L L - F O R C E   H I S T O R Y"), std::string(37, '-')});
+  const std::string title = "W A L L - F O R C E   H I S T O R Y";
+  fio::write_fmt(IIZLAZ, "(/,6X,A,/,6X,A)", {title, std::string(title.size(), '-')});
   fio::write_fmt(IIZLAZ, "(/,8X,A)",
                  {"FILE " + path + ": ONE ROW A STEP, step,time AND THE FORCE ON EACH BODY (COMMA-SEPARATED)"});
   if (history.axisymmetric)

@@ -81,6 +81,7 @@ struct Refusal {
   const char* what;
   std::vector<std::string> args;
   const char* message;
+  const char* input = "";   // console answers, for options without names
 };
 
 class CommandLineRefusals : public ::testing::TestWithParam<Refusal> {};
@@ -91,7 +92,7 @@ TEST_P(CommandLineRefusals, StopWithTheDialoguesMessage) {
   write_file(dir / "golt.dat", check_deck());
   write_file(dir / "golt.lst", "old listing\n");
   fs::create_directories(dir / "folder");
-  const RunResult r = run_golt_with(dir.path(), c.args);
+  const RunResult r = run_golt_with(dir.path(), c.args, c.input);
   EXPECT_EQ(r.status, 2) << c.what << "\n" << r.out << r.err;
   EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << "\n" << r.out << r.err;
   EXPECT_EQ(read_file(dir / "golt.dat"), check_deck()) << c.what;
@@ -125,7 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"history named as the listing", {"golt.dat", "new.lst", "new.unv", "--wall-forces=new.lst"},
                 "(UNIT 56)"},
         Refusal{"history named as a file of the run", {"--wall-forces=INITIAL.UNV", "golt.dat"},
-                "THE RUN ITSELF USES THE FILE INITIAL.UNV"}));
+                "THE RUN ITSELF USES THE FILE INITIAL.UNV"},
+        // Through the dialogue (the old listing let go with Enter): the old
+        // listing stays and the new graphics file goes.
+        Refusal{"history named as the deck, dialogue", {"--wall-forces=golt.dat"},
+                "THE WALL-FORCE HISTORY (--wall-forces): FILE golt.dat IS ALREADY IN USE BY THIS RUN (UNIT 57)",
+                "\n\n\n\n"}));
 
 TEST(CommandLine, HelpAndVersion) {
   TempDir dir;
