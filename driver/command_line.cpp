@@ -81,7 +81,6 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
 
 std::string usage_text(const std::string& program) {
   const std::string p = program.empty() ? "golt" : program;
-  const std::string pad(p.size(), ' ');
   return "Usage: " + p + " [OPTIONS] DECK [LISTING [GRAPHICS]]\n"
          "       " + p + " [OPTIONS]          ask for the three files on the console\n"
          "       " + p + " --help | --version\n"
