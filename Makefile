@@ -42,7 +42,7 @@ demo: deps $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target golt
 	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
 	@cp examples/$(DEMO_DECK) $(DEMO_DIR)/
-	@cd $(DEMO_DIR) && printf '$(DEMO_DECK)\n\n\n' | ../release/golt > console.txt; \
+	@cd $(DEMO_DIR) && ../release/golt $(DEMO_DECK) > console.txt; \
 	  status=$$?; \
 	  if [ $$status -ne 0 ]; then tail -n 5 console.txt; echo "golt stopped with status $$status (see $(DEMO_DIR)/console.txt)"; exit $$status; fi; \
 	  echo; echo "Lid-driven cavity at Re 100 solved in $$(grep -c 'ITER=' console.txt) Newton iterations."; \

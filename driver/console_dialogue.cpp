@@ -23,6 +23,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "driver/command_line.hpp"
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
@@ -55,25 +56,12 @@ bool all_blank(std::string_view s) { return s.find_first_not_of(' ') == std::str
 
 void console_line(std::string_view text) { fio::write_fmt(CONSOLE, "(A)", {text}); }
 
-// True when both names denote the same file (the second may not exist yet).
-bool same_file(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (fs::exists(a, ec) && fs::exists(b, ec)) {
-    const bool eq = fs::equivalent(a, b, ec);
-    if (!ec) return eq;
-  }
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  return pa == pb;
-}
+}  // namespace
 
-// A name the run itself writes (or reads) in the working directory: the
-// sparse matrix file, the default files of units ("fort.N"), the flow index,
-// the per-step result and view files, and the fixed names of the initial
-// temperatures, the wall motion and the interface forces. A listing or
-// graphics file of that name would be overwritten by the run (or read as
-// input); the reason is returned, empty when the name is free.
+// The restart file's names stand in the list of the run's own files.
+static_assert(std::string_view(RUN_OWN_FILE_NAMES[6]) == RESTART_FILE &&
+              std::string_view(RUN_OWN_FILE_NAMES[7]) == RESTART_FILE_PART);
+
 std::string reserved_name(const std::string& path) {
   std::error_code ec;
   const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
@@ -88,8 +76,7 @@ std::string reserved_name(const std::string& path) {
   auto ends_with = [&](std::string_view tail) {
     return f.size() >= tail.size() && f.compare(f.size() - tail.size(), tail.size(), tail) == 0;
   };
-  for (const char* fixed : {"sparse.bin", "vFAI.txt", "INITIAL.UNV", "CONST.TXT", "ZFLUID", "EffectiveVelocity.pos",
-                            RESTART_FILE, RESTART_FILE_PART})
+  for (const char* fixed : RUN_OWN_FILE_NAMES)
     if (f == fixed) return "THE RUN ITSELF USES THE FILE " + f;
   if (f.rfind("fort.", 0) == 0 && digits(5, f.size()))
     return f + " IS THE NAME OF A DEFAULT UNIT FILE (fort.N) OF THE RUN";
@@ -99,6 +86,51 @@ std::string reserved_name(const std::string& path) {
     return f + " IS THE NAME OF A PER-STEP VIEW FILE OF THE RUN";
   return {};
 }
+
+bool same_file(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    const bool eq = fs::equivalent(a, b, ec);
+    if (!ec) return eq;
+  }
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return pa == pb;
+}
+
+std::string output_name_refusal(const std::string& path, std::initializer_list<std::int32_t> guarded_units) {
+  if (std::string why = reserved_name(path); !why.empty()) return why;
+  for (std::int32_t g : guarded_units) {
+    if (fio::is_open(g) && same_file(path, fio::unit_path(g)))
+      return "FILE " + path + " IS ALREADY IN USE BY THIS RUN (UNIT " + std::to_string(g) + ")";
+  }
+  std::error_code ec;
+  if (fio::file_exists(path) && !fs::is_regular_file(path, ec))
+    return "FILE " + path + " EXISTS AND IS NOT A REGULAR FILE";
+  return {};
+}
+
+std::string open_output_file(std::int32_t unit, const std::string& path,
+                             std::initializer_list<std::int32_t> guarded_units,
+                             bool (*replace_existing)(const std::string& path), bool& kept) {
+  kept = false;
+  if (std::string why = output_name_refusal(path, guarded_units); !why.empty()) return why;
+  std::string error;
+  if (!fio::file_exists(path)) {
+    fio::OpenSpec how{path, fio::Status::New};
+    if (!fio::open_unit(unit, how, &error)) return "CANNOT CREATE FILE " + path + " (" + error + ")";
+    return {};
+  }
+  if (!replace_existing(path)) {
+    kept = true;
+    return {};
+  }
+  if (!fio::open_unit_replacing(unit, path, &error)) return "CANNOT REPLACE FILE " + path + " (" + error + ")";
+  return {};
+}
+
+namespace {
 
 // A typed name that the buffer cannot hold: longer than FILNAM_LENGTH
 // characters, trailing blanks aside. It is refused, never cut.
@@ -160,27 +192,13 @@ bool open_output(std::int32_t unit, std::string& FILNAM, const std::string& defa
     FILNAM = name_buffer(answer);
     path = trimmed(FILNAM);
   }
-  auto refuse = [&](const std::string& why) {
+  bool kept = false;
+  const std::string why = open_output_file(unit, path, guarded_units, delete_answer, kept);
+  if (!why.empty()) {
     console_line("   " + why + ": CHOOSE ANOTHER NAME");
     return false;
-  };
-  if (const std::string why = reserved_name(path); !why.empty()) return refuse(why);
-  for (std::int32_t g : guarded_units) {
-    if (fio::is_open(g) && same_file(path, fio::unit_path(g)))
-      return refuse("FILE " + path + " IS ALREADY IN USE BY THIS RUN (UNIT " + std::to_string(g) + ")");
   }
-  std::string error;
-  if (!fio::file_exists(path)) {
-    fio::OpenSpec how{path, fio::Status::New};
-    if (!fio::open_unit(unit, how, &error)) return refuse("CANNOT CREATE FILE " + path + " (" + error + ")");
-    return true;
-  }
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return refuse("FILE " + path + " EXISTS AND IS NOT A REGULAR FILE");
-  if (!delete_answer(path)) return false;
-  if (!fio::open_unit_replacing(unit, path, &error))
-    return refuse("CANNOT REPLACE FILE " + path + " (" + error + ")");
-  return true;
+  return !kept;
 }
 
 // Every answer is given: the new listing and graphics file take the places
@@ -206,11 +224,8 @@ std::string console_answer(const char* question, const std::string& why_at_end) 
   return line;
 }
 
-void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
-            std::int32_t& LNAM) {
+void derive_default_names(std::string_view name, std::string& NAMLST, std::string& NAMUNV, std::int32_t& LNAM) {
   // Leading blanks are not part of the name (the file opened has none).
-  std::string_view name(FILNAM);
-  name = name.substr(0, FILNAM_LENGTH);
   const auto first = name.find_first_not_of(' ');
   name = first == std::string_view::npos ? std::string_view{} : name.substr(first);
   // The base ends at the first point of the file name itself, so that the
@@ -227,9 +242,26 @@ void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
   LNAM = static_cast<std::int32_t>(base.size()) + 4;
 }
 
+void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
+            std::int32_t& LNAM) {
+  derive_default_names(std::string_view(FILNAM).substr(0, FILNAM_LENGTH), NAMLST, NAMUNV, LNAM);
+}
+
+namespace {
+std::string deck_of_run;
+}  // namespace
+
+const std::string& deck_path_of_run() { return deck_of_run; }
+
 void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLST,
             std::string& NAMUNV, std::int32_t& LNAM) {
   debug_name("OTVORI");
+  deck_of_run.clear();
+  if (RUN_OPTIONS.names_given) {
+    open_deck_named(IULAZ, FILNAM, NAMLST, NAMUNV, LNAM);
+    deck_of_run = FILNAM;
+    return;
+  }
   // The last name refused as too long: when the answers then run out, or an
   // empty one takes a default that does not exist, the stop says that no
   // usable name was given rather than only that golt.dat cannot be opened.
@@ -262,11 +294,16 @@ void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::st
   if (!fio::open_unit(IULAZ, how, &error))
     fatal("CANNOT OPEN INPUT FILE " + path + ": " + error + (by_default ? no_usable_name() : std::string()),
           EXIT_INPUT);
+  deck_of_run = path;
 }
 
 void OTVIZL(std::int32_t ISRPS, std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST,
             std::int32_t LNAM) {
   debug_name("OTVIZL");
+  if (RUN_OPTIONS.names_given) {
+    open_listing_named(IIZLAZ, FILNAM, NAMLST);
+    return;
+  }
   const std::string shown = NAMLST.substr(0, static_cast<std::size_t>(std::max(LNAM, 0)));
   do {
     if (ISRPS == 1) fio::write_free(CONSOLE, {"   ENTER NAME OF OUTPUT FILE /\"" + shown + "\""});
@@ -277,6 +314,10 @@ void OTVIZL(std::int32_t ISRPS, std::int32_t IIZLAZ, std::string& FILNAM, const 
 
 void OTVGRA(std::string& FILNAM, const std::string& NAMUNV, std::int32_t LNAM, std::int32_t IGRAF) {
   debug_name("OTVGRA");
+  if (RUN_OPTIONS.names_given) {
+    open_graphics_named(FILNAM, NAMUNV, IGRAF);
+    return;
+  }
   const std::string shown = NAMUNV.substr(0, static_cast<std::size_t>(std::max(LNAM, 0)));
   try {
     do {
@@ -285,9 +326,12 @@ void OTVGRA(std::string& FILNAM, const std::string& NAMUNV, std::int32_t LNAM, s
       else if (LANGUG.ISRPS == 0)
         fio::write_free(CONSOLE, {" UNETI IME IZLAZNE DATOTEKE ZA GRAFIKU /\"" + shown + "\""});
     } while (!open_output(IGRAF, FILNAM, shown, "graphics file name", {57, 56}));
+    check_wall_force_history_name();
   } catch (const RunStop&) {
     // No run follows: the listing begun by this dialogue goes (one that
-    // replaces an old listing is still a temporary file, and the old stays).
+    // replaces an old listing is still a temporary file, and the old stays);
+    // so does a graphics file opened before the history's name was refused.
+    fio::close_unit(IGRAF, true);
     fio::close_unit(56, true);
     throw;
   }

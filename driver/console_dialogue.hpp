@@ -1,9 +1,10 @@
 // The console file dialogue and the listing banner.
 //
-// The program takes no arguments: before the first card the deck reader asks
-// on the console for the input deck (default "golt.dat"), the listing (default
-// base + ".lst") and the graphics file (default base + ".unv"), where the base
-// is the deck name up to its first point. An output file that exists already is
+// Run without names on the command line (driver/command_line.hpp opens names
+// given there through the same routines), the deck reader asks before the
+// first card on the console for the input deck (default "golt.dat"), the
+// listing (default base + ".lst") and the graphics file (default base +
+// ".unv"), where the base is the deck name up to its first point. An output file that exists already is
 // either deleted and made anew or kept, and then another name is asked for.
 // PRBANR writes the banner at the head of the listing; ZATVOF closes what input
 // no longer needs.
@@ -19,7 +20,9 @@
 // and asked for again.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace golt {
 
@@ -50,6 +53,41 @@ void BRIS(const std::string& FILNAM, std::int32_t IUNIT, std::int32_t& IFLAG);
 // Default names from the deck name: base + ".lst", base + ".unv", LNAM = the
 // base length + 4.
 void DERNAM(const std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV, std::int32_t& LNAM);
+
+// The fixed names of the files the run itself writes or reads in the
+// working directory, which the listing and the graphics file may not take
+// (reserved_name): a file the run keeps under a fixed name of its own joins
+// this list.
+inline constexpr const char* RUN_OWN_FILE_NAMES[] = {"sparse.bin", "vFAI.txt", "INITIAL.UNV", "CONST.TXT",
+                                                     "ZFLUID",     "EffectiveVelocity.pos",
+                                                     // the restart file and its part written (restart_file.hpp)
+                                                     "RESTART.BIN", ".RESTART.BIN.part"};
+
+// Why PATH, as the name of an output file, would meet a file of the run's
+// own in the working directory (RUN_OWN_FILE_NAMES, the unit files fort.N,
+// the step files GOLTnnnn.UNV / .vtk, the view files "name nnnn.pos"); empty
+// when it is free. A name in another directory is free.
+std::string reserved_name(const std::string& path);
+// True when both names denote the same file (the second may not exist yet).
+bool same_file(const std::string& a, const std::string& b);
+// Why PATH cannot be an output file of the run: a name of the run's own, the
+// file open on one of GUARDED_UNITS, or an existing file that is not a
+// regular file (a directory); empty when it can.
+std::string output_name_refusal(const std::string& path, std::initializer_list<std::int32_t> guarded_units);
+// Opens the output file PATH on UNIT: refused as output_name_refusal says,
+// created when it does not exist, and, when it does, replaced (written under
+// a temporary name until fio::commit_unit) if REPLACE_EXISTING(PATH) says so,
+// else left alone with KEPT set. Returns the reason of a refusal or a
+// failure to create or replace ("CANNOT CREATE FILE ..."), empty otherwise.
+std::string open_output_file(std::int32_t unit, const std::string& path,
+                             std::initializer_list<std::int32_t> guarded_units,
+                             bool (*replace_existing)(const std::string& path), bool& kept);
+// The default output names of a deck name of any length (DERNAM without the
+// cut to the name buffer): base + ".lst", base + ".unv", LNAM = the base
+// length + 4, the base ending at the first point of the file name itself.
+void derive_default_names(std::string_view name, std::string& NAMLST, std::string& NAMUNV, std::int32_t& LNAM);
+// The deck of the run as OTVORI or the command line opened it ("" before).
+const std::string& deck_path_of_run();
 
 // One console answer (a line of standard input without its line end). The end
 // of standard input stops the run with a message naming the question, and

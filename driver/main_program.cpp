@@ -27,6 +27,7 @@
 #include "elements/spatial/exim3d.hpp"
 #include "elements/spatial/tetra_input.hpp"
 #include "output/result_files.hpp"
+#include "output/wall_force_history.hpp"
 
 namespace golt {
 
@@ -135,6 +136,7 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
     else if (WALMOT.MODMOT == 1 && WALMOT.DMOT == 0.0)
       why = "THE CHAMBER INFLOW NEEDS A NONZERO OPENING DIAMETER DMOT";
   }
+  if (why.empty()) why = open_wall_force_history(ic, rc);
   if (!why.empty()) fatal("*** INPUT ERROR: " + why, EXIT_INPUT);
 }
 

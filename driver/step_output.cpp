@@ -1,5 +1,6 @@
 #include "driver/step_output.hpp"
 
+#include "driver/command_line.hpp"
 #include "driver/common_records.hpp"
 #include "driver/work_array.hpp"
 #include "motion/interface_files.hpp"
@@ -10,13 +11,17 @@
 #include "output/result_files.hpp"
 #include "output/stream_function.hpp"
 #include "output/view_files.hpp"
+#include "output/wall_force_history.hpp"
 
 namespace golt {
 
 void write_step_pressures(StepContext& s, const IterationState& it) {
   const ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
-  PRELPR(s.PRIT, ic.NET, ic.NETIP, ic.IIZLAZ, it.NGAUSS, ic.IDPRIT, rc.PENALT);
+  // --tables=printed: the element pressure table, like the nodal tables,
+  // only at printed steps.
+  if (!RUN_OPTIONS.tables_at_printed_steps || printed_step(s))
+    PRELPR(s.PRIT, ic.NET, ic.NETIP, ic.IIZLAZ, it.NGAUSS, ic.IDPRIT, rc.PENALT);
   NODPRS(s.GNODE, s.INDEL, ic.NPT, s.TT1, s.ID, ic.NDIM, rc.PENALT, s.PRIT, ic.IDPRIT, s.NEL, ic.NET,
          ic.NETIP, s.CCORD, ic.IIZLAZ);
 }
@@ -44,6 +49,7 @@ void write_step_tables(StepContext& s) {
     STREAM(s.GNODE, s.CCORD, s.NEL, ic.NDIM, ic.NET, lmax0, ic.NPT, s.NTOT, s.title, ic.KKORAK,
            s.rc->VVREME, PRTSEL.INDSC, ic.INDAX);
   }
+  if (RUN_OPTIONS.tables_at_printed_steps && !printed_step(s)) return;
   PRNODE(s.GNODE, ic.IIZLAZ, ic.IDPRIT, LANGUG.ISRPS, ic.NPT, s.SHEAR, ic.IFORM);
 }
 
@@ -69,6 +75,7 @@ void write_printed_step_files(StepContext& s) {
 void write_step_results(StepContext& s, const IterationState& /*it*/) {
   const ICONTR& ic = *s.ic;
   write_step_tables(s);
+  write_wall_force_history(s);
   if (!printed_step(s)) return;
   write_printed_step_files(s);
   VFAI(s.TABF, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, s.GNODE, ic.NPT, ic.KKORAK, s.NGPSIL, s.CORD,

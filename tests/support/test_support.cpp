@@ -266,6 +266,14 @@ RunResult run_golt(const fs::path& dir, const std::string& console_input, int ti
   return run_command(dir, shell_quote(GOLT_BINARY), timeout_seconds);
 }
 
+RunResult run_golt_with(const fs::path& dir, const std::vector<std::string>& args, const std::string& console_input,
+                        int timeout_seconds) {
+  write_file(dir / ".stdin", console_input);
+  std::string command = shell_quote(GOLT_BINARY);
+  for (const std::string& a : args) command += " " + shell_quote(a);
+  return run_command(dir, command, timeout_seconds);
+}
+
 DeckOutcome run_deck(const std::string& deck, int timeout_seconds) {
   TempDir dir;
   write_file(dir / "golt.dat", deck);

@@ -54,6 +54,11 @@ struct RunResult {
 RunResult run_golt(const std::filesystem::path& dir, const std::string& console_input,
                    int timeout_seconds = 120);
 
+// Runs `golt ARGS...` in `dir` (each argument passed as it stands), with
+// `console_input` on its standard input.
+RunResult run_golt_with(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                        const std::string& console_input = "", int timeout_seconds = 120);
+
 // A deck through the program as golt.dat in a temporary directory of its
 // own (console answers: the deck, then the defaults): the exit status, the
 // console (standard output and error) and the listing.

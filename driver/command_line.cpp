@@ -1,0 +1,171 @@
+// The command line (parse_command_line, command_line_main) and the file
+// set-up without a dialogue (open_deck_named, open_listing_named,
+// open_graphics_named).
+//
+// The set-up opens the files in the dialogue's order (the deck, the listing
+// with its banner, then after the first two cards the graphics file) and
+// through the dialogue's own routines (open_output_file, output_name_refusal),
+// so it refuses what the dialogue refuses with the same message; where the
+// dialogue would ask again, it stops with status 2. An existing output file
+// is replaced as the Enter answer replaces it: under a temporary name until
+// the graphics file is open, so a stop before then leaves the old files.
+#include "driver/command_line.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "driver/console_dialogue.hpp"
+#include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
+
+namespace golt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool replace_always(const std::string&) { return true; }
+
+[[noreturn]] void refuse_name(const std::string& why) { fatal(why + ": CHOOSE ANOTHER NAME", EXIT_INPUT); }
+
+}  // namespace
+
+CommandLine parse_command_line(int argc, const char* const* argv) {
+  CommandLine c;
+  auto refuse = [&](std::string why) {
+    c.action = CommandLine::Action::Refused;
+    c.error = std::move(why);
+    return c;
+  };
+  std::string* names[3] = {&c.options.deck, &c.options.listing, &c.options.graphics};
+  int count = 0;
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i] ? argv[i] : "";
+    if (!options_end && a.size() > 1 && a[0] == '-') {
+      if (a == "--") {
+        options_end = true;
+      } else if (a == "--help" || a == "-h") {
+        c.action = CommandLine::Action::Help;
+        return c;
+      } else if (a == "--version") {
+        c.action = CommandLine::Action::Version;
+        return c;
+      } else if (a == "--wall-forces") {
+        c.options.wall_force_history = true;
+        c.options.wall_force_file.clear();
+      } else if (a.rfind("--wall-forces=", 0) == 0) {
+        const std::string_view file = a.substr(14);
+        if (file.empty()) return refuse("--wall-forces= needs a file name after the '='");
+        c.options.wall_force_history = true;
+        c.options.wall_force_file = std::string(file);
+      } else if (a == "--tables=printed") {
+        c.options.tables_at_printed_steps = true;
+      } else if (a == "--tables=every") {
+        c.options.tables_at_printed_steps = false;
+      } else if (a.rfind("--tables", 0) == 0) {
+        return refuse("the option " + std::string(a) + " takes the value printed or every (--tables=printed)");
+      } else {
+        return refuse("unknown option " + std::string(a));
+      }
+      continue;
+    }
+    if (a.empty()) return refuse("an empty file name");
+    if (count == 3) return refuse("too many names: " + std::string(a) + " after DECK, LISTING and GRAPHICS");
+    *names[count++] = std::string(a);
+  }
+  c.options.names_given = count > 0;
+  return c;
+}
+
+std::string usage_text(const std::string& program) {
+  const std::string p = program.empty() ? "golt" : program;
+  return "Usage: " + p + " [OPTIONS] DECK [LISTING [GRAPHICS]]\n"
+         "       " + p + " [OPTIONS]          ask for the three files on the console\n"
+         "       " + p + " --help | --version\n"
+         "Runs the card deck DECK. LISTING and GRAPHICS default to the deck's name with\n"
+         ".lst and .unv in place of everything from the first point of its file name;\n"
+         "existing output files are replaced.\n"
+         "Options:\n"
+         "  --wall-forces[=FILE]  write the wall force on each body, one line a step, to\n"
+         "                        FILE (comma-separated; default: the deck's name with\n"
+         "                        .forces.csv)\n"
+         "  --tables=printed      the listing's step tables at printed steps only\n"
+         "  --tables=every        the listing's step tables at every step (the default)\n"
+         "Exit status: 0 normal end or check-only run; 1 fatal stop of the computation;\n"
+         "  2 malformed deck, refused file name or command line; 130/143 interrupted.\n"
+         "The deck reference is docs/DECKS.md.\n";
+}
+
+int command_line_main(int argc, char** argv, void (*program)()) {
+  const std::string name = argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : std::string("golt");
+  const CommandLine c = parse_command_line(argc, argv);
+  switch (c.action) {
+    case CommandLine::Action::Help:
+      std::fputs(usage_text(name).c_str(), stdout);
+      return EXIT_NORMAL;
+    case CommandLine::Action::Version:
+      std::printf("%s (GOL-T) %s\n", name.c_str(), GOLT_VERSION);
+      return EXIT_NORMAL;
+    case CommandLine::Action::Refused:
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), c.error.c_str(), usage_text(name).c_str());
+      return EXIT_INPUT;
+    case CommandLine::Action::Run:
+      break;
+  }
+  RUN_OPTIONS = c.options;
+  return run_program(program);
+}
+
+void open_deck_named(std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
+                     std::int32_t& LNAM) {
+  const std::string& path = RUN_OPTIONS.deck;
+  FILNAM = path;
+  derive_default_names(path, NAMLST, NAMUNV, LNAM);
+  std::string error;
+  fio::OpenSpec how{path, fio::Status::Old};
+  if (!fio::open_unit(IULAZ, how, &error)) fatal("CANNOT OPEN INPUT FILE " + path + ": " + error, EXIT_INPUT);
+}
+
+void open_listing_named(std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST) {
+  FILNAM = RUN_OPTIONS.listing.empty() ? NAMLST : RUN_OPTIONS.listing;
+  bool kept = false;
+  if (const std::string why = open_output_file(IIZLAZ, FILNAM, {57}, replace_always, kept); !why.empty())
+    refuse_name(why);
+}
+
+void open_graphics_named(std::string& FILNAM, const std::string& NAMUNV, std::int32_t IGRAF) {
+  FILNAM = RUN_OPTIONS.graphics.empty() ? NAMUNV : RUN_OPTIONS.graphics;
+  try {
+    bool kept = false;
+    if (const std::string why = open_output_file(IGRAF, FILNAM, {57, 56}, replace_always, kept); !why.empty())
+      refuse_name(why);
+    check_wall_force_history_name();
+  } catch (const RunStop&) {
+    // As in the dialogue: the listing and graphics file begun for this run
+    // go, old ones stay.
+    fio::close_unit(IGRAF, true);
+    fio::close_unit(56, true);
+    throw;
+  }
+  fio::commit_unit(56);
+  fio::commit_unit(IGRAF);
+}
+
+std::string wall_force_history_path() {
+  if (!RUN_OPTIONS.wall_force_file.empty()) return RUN_OPTIONS.wall_force_file;
+  std::string lst, unv;
+  std::int32_t lnam = 0;
+  derive_default_names(deck_path_of_run(), lst, unv, lnam);
+  return lst.substr(0, lst.size() - 4) + ".forces.csv";
+}
+
+void check_wall_force_history_name() {
+  if (!RUN_OPTIONS.wall_force_history) return;
+  const std::string path = wall_force_history_path();
+  if (const std::string why = output_name_refusal(path, {57, 56, 59}); !why.empty())
+    refuse_name("THE WALL-FORCE HISTORY (--wall-forces): " + why);
+}
+
+}  // namespace golt

@@ -1,0 +1,74 @@
+// The command line of golt (and of every executable built on goltcore):
+//
+//   golt                              the console dialogue asks for the files
+//   golt [OPTIONS] DECK [LISTING [GRAPHICS]]
+//                                     no dialogue: names not given take the
+//                                     dialogue's defaults, existing output
+//                                     files are replaced
+//   golt --help | --version
+//
+// Options (also with no names, before the dialogue):
+//   --wall-forces[=FILE]   the per-step history of the wall force on each
+//                          body (output/wall_force_history.hpp), by default
+//                          in the deck's base + ".forces.csv"
+//   --tables=printed       the listing's step tables at printed steps only
+//   --tables=every         at every step (the default)
+//
+// The names given are opened as the dialogue opens its answers (the same
+// refusals, the same messages), but a refusal stops the run with status 2
+// instead of asking again, and a name may be as long as the system allows.
+// An unknown option, a missing value or a fourth name is refused with the
+// usage on standard error and status 2.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace golt {
+
+inline constexpr const char* GOLT_VERSION = "1.0";
+
+// What the command line asks of the run. Set by command_line_main before the
+// program starts; reset_common_records leaves it alone (it is the process's
+// invocation, not a record of the run): tests that set it restore it.
+struct RunOptions {
+  bool names_given = false;    // DECK [LISTING [GRAPHICS]]: no dialogue
+  std::string deck, listing, graphics;   // listing, graphics: "" takes the default
+  bool wall_force_history = false;
+  std::string wall_force_file;           // "" takes the deck's base + ".forces.csv"
+  bool tables_at_printed_steps = false;  // the step tables at printed steps only
+};
+inline RunOptions RUN_OPTIONS;
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Refused } action = Action::Run;
+  RunOptions options;
+  std::string error;   // why the command line is refused
+};
+CommandLine parse_command_line(int argc, const char* const* argv);
+
+// The usage text (the forms, the options, the exit statuses, where the deck
+// reference is), PROGRAM the name it was run under.
+std::string usage_text(const std::string& program);
+
+// The entry of an executable: parses ARGV, answers --help and --version
+// (status 0), refuses a bad command line (usage on standard error, status
+// 2), else sets RUN_OPTIONS and returns run_program(PROGRAM).
+int command_line_main(int argc, char** argv, void (*program)());
+
+// The file set-up without a dialogue (RUN_OPTIONS.names_given), called by
+// OTVORI, OTVIZL and OTVGRA in place of their questions: the deck on IULAZ,
+// the listing on IIZLAZ, the graphics file on IGRAF (the last of the three:
+// the listing and graphics file then replace the files they replace).
+void open_deck_named(std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLST, std::string& NAMUNV,
+                     std::int32_t& LNAM);
+void open_listing_named(std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST);
+void open_graphics_named(std::string& FILNAM, const std::string& NAMUNV, std::int32_t IGRAF);
+
+// The file of the wall-force history that --wall-forces asks for (its
+// default from the deck's name), and its check as an output name, made once
+// the listing and graphics file are open: the refusals of those names, and
+// it may be neither of them nor the deck (status 2).
+std::string wall_force_history_path();
+void check_wall_force_history_name();
+
+}  // namespace golt
