@@ -69,9 +69,14 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
     items.emplace_back(1);
     fio::write_fmt(UNIT, "(10I10)", items);
   }
+  // The prescribed values keep F15.7 where it holds each of them to 1e-3
+  // of itself (value_field).
+  const std::string values =
+      "(I10,2I5,1X," + std::string(value_field(R, "PRESCRIBED VALUES", ZADVR.first(static_cast<std::size_t>(NUMZAD)),
+                                               "F15.7")) + ")";
   fio::write_free(UNIT, {"C VELOCITIES"});
   for (std::int32_t j = 1; j <= NUMZAD; ++j)
-    fio::write_fmt(UNIT, "(I10,2I5,1X,F15.7)",
+    fio::write_fmt(UNIT, values,
                    {number(NZAD(1, j)), NZAD(2, j), NZAD(3, j), ZADVR[static_cast<std::size_t>(j - 1)]});
   fio::close_unit(UNIT);
 }

@@ -28,7 +28,10 @@
 // place (cells of a micrometre, off the 1e-7 grid), the node cards carry the
 // coordinates in 1PE24.16 instead, which the deck's free-layout node cards
 // read back exactly, and one console line says so (node_card_layout in
-// hex_refine.hpp).
+// hex_refine.hpp); where F15.7 would move a prescribed value by more than
+// 1e-3 of itself (1.2345678E-6 written 0.0000012, 3E-9 written 0) or not
+// fit it (2.5E7), the value cards carry 1PE24.16, with one console line
+// (value_field).
 #pragma once
 #include <cstdint>
 #include <span>

@@ -463,6 +463,27 @@ std::string_view written_field(std::string_view routine, std::string_view what, 
   return FULL_PRECISION_FIELD;
 }
 
+std::string_view value_field(std::string_view routine, std::string_view what, std::span<const double> values,
+                             std::string_view field) {
+  // Each value as the first coordinate of a node of its own, held to its
+  // own size (zeros write exactly).
+  const std::size_t n = values.size();
+  std::vector<double> v(3 * n, 0.0), size(n);
+  std::vector<std::int32_t> nodes(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    v[3 * j] = values[j];
+    size[j] = std::fabs(values[j]);
+    nodes[j] = static_cast<std::int32_t>(j + 1);
+  }
+  const RView2 V(v.data(), 3, static_cast<std::int32_t>(n));
+  if (written_moves(V, nodes, size, field, false).holds()) return field;
+  fio::write_free(fio::CONSOLE_OUT,
+                  {" " + std::string(routine) + ": THE " + std::string(what) + " ARE WRITTEN IN " +
+                   FULL_PRECISION_FIELD + ": IN " + std::string(field) + " A VALUE WOULD MOVE BY MORE THAN " +
+                   real_text(WRITTEN_SHARE) + " OF ITSELF OR NOT FIT THE FIELD"});
+  return FULL_PRECISION_FIELD;
+}
+
 std::string node_card_layout(std::string_view routine, const RView2& XYZ, std::span<const std::int32_t> nodes,
                              std::span<const double> SIZE, std::string_view field) {
   return "(I10,5I5,3(1X," + std::string(written_field(routine, "NODE CARDS", XYZ, nodes, SIZE, field)) + "))";

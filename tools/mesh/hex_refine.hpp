@@ -169,6 +169,13 @@ bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> n
 std::string_view written_field(std::string_view routine, std::string_view what, const RView2& XYZ,
                                std::span<const std::int32_t> nodes, std::span<const double> SIZE,
                                std::string_view field, bool distinct = true);
+// The field of the prescribed-value cards (read in free layout): FIELD
+// where it writes every one of VALUES within WRITTEN_SHARE of its own size
+// (a value of several digits below the field's last decimal, or one too
+// large for it, does not), otherwise FULL_PRECISION_FIELD with one console
+// line of ROUTINE naming WHAT ("PRESCRIBED VALUES").
+std::string_view value_field(std::string_view routine, std::string_view what, std::span<const double> values,
+                             std::string_view field);
 // The layout "(I10,5I5,3(1X,FIELD))" of the node cards (number, five codes,
 // x, y, z) of NODES, FIELD as written_field gives it.
 std::string node_card_layout(std::string_view routine, const RView2& XYZ, std::span<const std::int32_t> nodes,

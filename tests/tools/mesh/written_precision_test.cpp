@@ -19,6 +19,7 @@
 #include "driver/platform/units.hpp"
 #include "solid/coupling/coupling_drivers.hpp"
 #include "tools/mesh/boundary_writers.hpp"
+#include "tools/mesh/coincident_merge.hpp"
 #include "tools/mesh/deck_writers.hpp"
 #include "tools/mesh/half_model.hpp"
 #include "tools/mesh/mesh_test_support.hpp"
@@ -262,6 +263,60 @@ TEST(WrittenPrecision, HalfModelCutFollowsTheCells) {
     }
     EXPECT_EQ(fixed_w, 121);
   }
+}
+
+// The prescribed-value cards of WRMRG0 and OGRAN7 keep F15.7 where it holds
+// every value to 1e-3 of itself; F15.7 had written 1.2345678E-6 as
+// 0.0000012 (3 % off), 3E-9 as 0 and 2.5E7 as stars without a word: such
+// values are written in 1PE24.16, read back exactly and said on the console.
+TEST(WrittenPrecision, PrescribedValuesKeepTheirDigits) {
+  test::TempDir dir;
+  const struct {
+    std::vector<double> values;
+    bool wide;
+  } cases[] = {{{1.5, -12.25, 0.0, 1e-5}, false},
+               {{1.0, 1.2345678e-6}, true},
+               {{1.0, 3e-9}, true},
+               {{2.5e7}, true}};
+  for (const char* routine : {"WRMRG0", "OGRAN7"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << routine << ", " << c.values.back());
+      HexMesh m = test::box_mesh(1, 1, 1, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0);
+      const std::int32_t NUMZAD = static_cast<std::int32_t>(c.values.size());
+      std::vector<std::int32_t> nzad;
+      for (std::int32_t j = 1; j <= NUMZAD; ++j) nzad.insert(nzad.end(), {j, 1, 1});
+      const IView2 NZAD(nzad.data(), 3, NUMZAD);
+      std::vector<std::int32_t> work(2 * static_cast<std::size_t>(m.NP));
+      std::int32_t NP = m.NP;
+      const bool merge = std::string(routine) == "WRMRG0";
+      const test::ToolRun r = test::run_tool(
+          [&] {
+            if (merge)
+              WRMRG0(m.CORD(), m.NEL(), 8, NP, m.NET, 0, 0, std::span(work).first(m.NP), 0, NZAD, c.values, NUMZAD);
+            else
+              OGRAN7(m.CORD(), m.NEL(), 8, m.NP, m.NET, m.ID(), IView2(work.data(), 2, m.NP), NZAD, c.values, NUMZAD);
+          },
+          merge ? "MERGE.DAT" : "OGRANIC.DAT");
+      const auto lines = test::lines_of(r.file);
+      const std::string label = merge ? " C VELOCITIES" : " C NODES";
+      auto at = std::find(lines.begin(), lines.end(), label);
+      if (!merge) at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(" C ELEMENTS", 0) == 0; });
+      ASSERT_NE(at, lines.end()) << r.file;
+      for (std::int32_t j = 0; j < NUMZAD; ++j) {
+        const std::string& card = *(at + 1 + j);
+        long n = 0, k = 0, f = 0;
+        double v = 0.0;
+        ASSERT_EQ(std::sscanf(card.c_str(), "%ld %ld %ld %lf", &n, &k, &f, &v), 4) << card;
+        EXPECT_EQ(n, j + 1);
+        if (c.wide) EXPECT_EQ(v, c.values[static_cast<std::size_t>(j)]) << card;
+        else EXPECT_NEAR(v, c.values[static_cast<std::size_t>(j)], 1e-3 * std::fabs(c.values[static_cast<std::size_t>(j)])) << card;
+        EXPECT_EQ(card.find("E+") != std::string::npos || card.find("E-") != std::string::npos, c.wide) << card;
+      }
+      EXPECT_EQ(r.console.find(std::string(routine) + ": THE PRESCRIBED VALUES ARE WRITTEN IN 1PE24.16") !=
+                    std::string::npos,
+                c.wide)
+          << r.console;
+    }
 }
 
 // Files other programs read keep their layout; the console says what it
