@@ -405,7 +405,8 @@ WrittenMoves written_moves(const RView2& XYZ, std::span<const std::int32_t> node
                            std::string_view field, bool distinct) {
   const std::string layout = "(3(1X," + std::string(field) + "))";
   WrittenMoves m;
-  std::vector<std::array<double, 3>> written;
+  // Each node's written place beside its place in memory.
+  std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> written;
   written.reserve(nodes.size());
   for (const std::int32_t n : nodes) {
     std::vector<std::string> line = fio::format_lines(layout, {XYZ(1, n), XYZ(2, n), XYZ(3, n)});
@@ -428,15 +429,20 @@ WrittenMoves written_moves(const RView2& XYZ, std::span<const std::int32_t> node
       const double size = SIZE[static_cast<std::size_t>(n - 1)];
       if (moved > 0.0) m.share = std::max(m.share, size > 0.0 ? moved / size : std::numeric_limits<double>::infinity());
     }
-    written.push_back(w);
+    written.push_back({w, {XYZ(1, n), XYZ(2, n), XYZ(3, n)}});
   }
   if (!distinct) return m;
-  // Two written nodes are distinct nodes: the file must keep them apart.
+  // Nodes at distinct places must stay apart in the file: a written place
+  // that holds nodes of more than one place in memory joins them all.
+  // Nodes that coincide in memory (two blocks each with its own nodes on a
+  // seam) are not joined by the writing.
   std::sort(written.begin(), written.end());
   for (std::size_t a = 0; a < written.size();) {
     std::size_t b = a + 1;
-    while (b < written.size() && written[b] == written[a]) ++b;
-    if (b - a > 1) m.joined += static_cast<std::int64_t>(b - a);
+    bool apart = false;
+    for (; b < written.size() && written[b].first == written[a].first; ++b)
+      apart = apart || written[b].second != written[a].second;
+    if (apart) m.joined += static_cast<std::int64_t>(b - a);
     a = b;
   }
   return m;
@@ -516,29 +522,95 @@ WrittenNodes::WrittenNodes(const RView2& CORD, const IView2* NEL, std::int32_t N
     nearest_spacing(W, nodes, size);
 }
 
-void nearest_spacing(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<double> SIZE) {
-  constexpr double INF = std::numeric_limits<double>::infinity();
-  std::vector<std::int32_t> order(nodes.begin(), nodes.end());
-  std::sort(order.begin(), order.end(), [&](std::int32_t p, std::int32_t q) { return XYZ(1, p) < XYZ(1, q); });
-  std::vector<double> best(order.size(), INF);
-  auto distance = [&](std::int32_t p, std::int32_t q) {
-    double d2 = 0.0;
-    for (int k = 1; k <= 3; ++k) d2 += (XYZ(k, p) - XYZ(k, q)) * (XYZ(k, p) - XYZ(k, q));
-    return std::sqrt(d2);
-  };
-  // Each node looks along x in both directions as far as its nearest
-  // neighbour so far lies.
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    for (std::size_t j = i + 1; j < order.size() && XYZ(1, order[j]) - XYZ(1, order[i]) < best[i]; ++j) {
-      const double d = distance(order[i], order[j]);
-      if (d > 0.0 && d < best[i]) best[i] = d;
-    }
-    for (std::size_t j = i; j-- > 0 && XYZ(1, order[i]) - XYZ(1, order[j]) < best[i];) {
-      const double d = distance(order[i], order[j]);
-      if (d > 0.0 && d < best[i]) best[i] = d;
+namespace {
+
+// All nearest neighbours among distinct places, on a k-d tree: the places
+// are split at the median of their widest coordinate, level by level, and
+// each place searches the tree for the nearest other, pruning every part
+// farther than the best found. O(n log n) for the meshes the writers take,
+// whatever their layout (a column of nodes along one line had made a sweep
+// along x quadratic: 3 x 100,000 nodes, 173 s).
+class PlaceTree {
+ public:
+  explicit PlaceTree(std::vector<std::array<double, 3>> places) : p_(std::move(places)) {
+    order_.resize(p_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::int32_t>(i);
+    axis_.assign(p_.size(), 0);
+    build(0, order_.size());
+  }
+  // The distance from place i to the nearest other place.
+  double nearest(std::size_t i) const {
+    double best2 = std::numeric_limits<double>::infinity();
+    search(0, order_.size(), p_[i], i, best2);
+    return std::sqrt(best2);
+  }
+
+ private:
+  std::vector<std::array<double, 3>> p_;
+  std::vector<std::int32_t> order_;  // the tree: the middle of each range is its split
+  std::vector<int> axis_;            // split axis of the place at the middle of each range
+
+  void build(std::size_t lo, std::size_t hi) {
+    if (hi - lo < 2) return;
+    double mn[3], mx[3];
+    for (int k = 0; k < 3; ++k) mn[k] = mx[k] = p_[order_[lo]][k];
+    for (std::size_t i = lo; i < hi; ++i)
+      for (int k = 0; k < 3; ++k) {
+        mn[k] = std::min(mn[k], p_[order_[i]][k]);
+        mx[k] = std::max(mx[k], p_[order_[i]][k]);
+      }
+    int a = 0;
+    for (int k = 1; k < 3; ++k)
+      if (mx[k] - mn[k] > mx[a] - mn[a]) a = k;
+    const std::size_t mid = lo + (hi - lo) / 2;
+    std::nth_element(order_.begin() + static_cast<std::ptrdiff_t>(lo), order_.begin() + static_cast<std::ptrdiff_t>(mid),
+                     order_.begin() + static_cast<std::ptrdiff_t>(hi),
+                     [&](std::int32_t u, std::int32_t v) { return p_[u][a] < p_[v][a]; });
+    axis_[mid] = a;
+    build(lo, mid);
+    build(mid + 1, hi);
+  }
+  void search(std::size_t lo, std::size_t hi, const std::array<double, 3>& q, std::size_t self, double& best2) const {
+    while (hi > lo) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      const std::int32_t c = order_[mid];
+      if (static_cast<std::size_t>(c) != self) {
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) d2 += (p_[c][k] - q[k]) * (p_[c][k] - q[k]);
+        if (d2 < best2) best2 = d2;
+      }
+      if (hi - lo == 1) return;
+      const int a = axis_[mid];
+      const double off = q[a] - p_[c][a];
+      // The near side first; the far side only while it can hold a nearer place.
+      const bool left = off <= 0.0;
+      if (left) search(lo, mid, q, self, best2);
+      else search(mid + 1, hi, q, self, best2);
+      if (off * off >= best2) return;
+      if (left) lo = mid + 1;
+      else hi = mid;
     }
   }
-  for (std::size_t i = 0; i < order.size(); ++i) SIZE[static_cast<std::size_t>(order[i] - 1)] = best[i];
+};
+
+}  // namespace
+
+void nearest_spacing(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<double> SIZE) {
+  // Nodes at one place share their distance to the nearest other place.
+  std::vector<std::pair<std::array<double, 3>, std::int32_t>> at;
+  at.reserve(nodes.size());
+  for (const std::int32_t n : nodes) at.push_back({{XYZ(1, n), XYZ(2, n), XYZ(3, n)}, n});
+  std::sort(at.begin(), at.end());
+  std::vector<std::array<double, 3>> places;
+  std::vector<std::size_t> place_of(at.size());
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    if (places.empty() || places.back() != at[i].first) places.push_back(at[i].first);
+    place_of[i] = places.size() - 1;
+  }
+  const PlaceTree tree(places);
+  std::vector<double> best(places.size());
+  for (std::size_t i = 0; i < places.size(); ++i) best[i] = tree.nearest(i);
+  for (std::size_t i = 0; i < at.size(); ++i) SIZE[static_cast<std::size_t>(at[i].second - 1)] = best[place_of[i]];
 }
 
 bool joined_places(const std::int32_t* nodes, int count, std::span<const std::int32_t> NEWNUM, int& a, int& b) {
