@@ -147,7 +147,15 @@ void solve_from_file(const FileSolve& f, MakeRecords make_records) {
   std::int32_t* MHT = A + (lmht - 1);
   std::int32_t* MAXA = A + (lmaxa - 1);
   std::int32_t nwk = 0;
-  MAXATS(MAXA, MHT, f.IDSOL, f.NELSOL, f.NETS, f.NNOD, neq, nwk, 3);
+  {
+    // The solid has no sparse path: its way out is the order of its nodes.
+    const ProfileAdvice advice(std::string(" ") + f.routine +
+                               ": THE PLANE SOLID'S SKYLINE PROFILE IS TOO LONG: ITS EQUATIONS FOLLOW THE ORDER OF "
+                               "THE NODE RECORDS IN \"SOLID.DAT\", SO LIST THE NODES ACROSS THE SOLID'S SHORTER "
+                               "SIDE FIRST AND ALONG IT NEXT (NODES OF ONE ELEMENT CLOSE IN THE FILE), OR MESH "
+                               "IT WITH FEWER NODES");
+    MAXATS(MAXA, MHT, f.IDSOL, f.NELSOL, f.NETS, f.NNOD, neq, nwk, 3);
+  }
 
   const std::int32_t nd = 2 * f.NNOD;
   std::int32_t lsp = 0, ls = 0, lau = 0, lr = 0, lu = 0;

@@ -600,6 +600,29 @@ TEST_F(CouplingTest, TheCauseDoesNotDependOnTheEquationCount) {
   }
 }
 
+// A skyline profile too long for 32-bit addresses: 40,000 nodes whose
+// elements all hold node 1 give 80,000 equations, columns of heights up to
+// 80,000 and 3.2e9 stored terms. The stop had advised INDSPA = 1, a card of
+// the flow deck that the plane solid does not have; it names the node order
+// of "SOLID.DAT" instead.
+TEST_F(CouplingTest, TooLongAProfileAdvisesTheNodeOrderOfTheFile) {
+  constexpr int NPS = 40000;
+  PlaneSolid s;
+  for (int n = 1; n <= NPS; ++n) {
+    s.xsol.insert(s.xsol.end(), {static_cast<double>(n), 0.0, 0.0});
+    s.codes.insert(s.codes.end(), {0, 0, 1});
+  }
+  for (int k = 3; k < NPS; ++k) s.nelsol.insert(s.nelsol.end(), {1, k, k + 1, 2, 0});
+  write_file("SOLID.DAT", s.solid_dat());
+  Cp2Call c;
+  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c); });
+  EXPECT_EQ(stop.status, EXIT_FATAL);
+  for (const char* t : {"SKYLINE PROFILE TOO LONG", "SOLCP2: THE PLANE SOLID'S SKYLINE PROFILE IS TOO LONG",
+                        "FOLLOW THE ORDER OF THE NODE RECORDS IN \"SOLID.DAT\""})
+    EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+  EXPECT_EQ(stop.console.find("INDSPA"), std::string::npos) << stop.console;
+}
+
 // A component without stiffness (the third, free by its code 0) takes its
 // unit guard silently: the answer is exact and nothing is printed.
 TEST_F(CouplingTest, ComponentsWithoutStiffnessAreQuiet) {
