@@ -217,8 +217,19 @@ namespace {
 // box with -c(i), so a node ends with the number of the last kept node that
 // marked it. N(N-1)/2 comparisons. The box of a pair is the smaller of the
 // two nodes' tolerances.
+// TOL holds one tolerance a node (STRIDE 1) or one a coordinate (STRIDE 3).
+inline double tol_at(std::span<const double> tol, int stride, std::size_t j, int k) {
+  return tol[j * static_cast<std::size_t>(stride) + static_cast<std::size_t>(stride == 3 ? k : 0)];
+}
+inline bool within(std::span<const double> tol, int stride, std::size_t p, std::size_t q, double dx, double dy,
+                   double dz) {
+  return (std::fabs(dx) < std::min(tol_at(tol, stride, p, 0), tol_at(tol, stride, q, 0))) &
+         (std::fabs(dy) < std::min(tol_at(tol, stride, p, 1), tol_at(tol, stride, q, 1))) &
+         (std::fabs(dz) < std::min(tol_at(tol, stride, p, 2), tol_at(tol, stride, q, 2)));
+}
+
 std::int32_t merge_by_pairs(const std::vector<double>& x, const std::vector<double>& y,
-                            const std::vector<double>& z, std::span<const double> tol,
+                            const std::vector<double>& z, std::span<const double> tol, int stride,
                             std::int32_t* num) {
   const std::size_t n = x.size();
   for (std::size_t j = 0; j < n; ++j) num[j] = static_cast<std::int32_t>(j) + 1;
@@ -227,12 +238,10 @@ std::int32_t merge_by_pairs(const std::vector<double>& x, const std::vector<doub
     // A node marked by an earlier one marks nothing itself.
     if (num[i] <= 0) continue;
     num[i] = ++c;
-    const double xi = x[i], yi = y[i], zi = z[i], ti = tol[i];
+    const double xi = x[i], yi = y[i], zi = z[i];
     const std::int32_t mark = -c;
     for (std::size_t j = i + 1; j < n; ++j) {
-      const double T = std::min(ti, tol[j]);
-      const bool hit = (std::fabs(xi - x[j]) < T) & (std::fabs(yi - y[j]) < T) &
-                       (std::fabs(zi - z[j]) < T);
+      const bool hit = within(tol, stride, i, j, xi - x[j], yi - y[j], zi - z[j]);
       num[j] = hit ? mark : num[j];
     }
   }
@@ -264,13 +273,15 @@ struct CellHash {
 // cell or a neighbouring one (the cell indices of two coordinates less than T
 // apart differ by at most one, roundings included). Coordinates that are not
 // finite, or too large for a cell index, take the pass over all pairs.
-std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const double> TOL,
-                              std::span<std::int32_t> NEWNUM) {
+namespace {
+
+std::int32_t merge_within(const RView2& XYZ, std::int32_t N, std::span<const double> TOL, int stride,
+                          std::span<std::int32_t> NEWNUM) {
   if (N <= 0) return 0;
   const std::size_t n = static_cast<std::size_t>(N);
   std::vector<double> x(n), y(n), z(n);
   double T = 0.0;
-  for (std::size_t j = 0; j < n; ++j) T = std::max(T, TOL[j]);
+  for (std::size_t j = 0; j < n * static_cast<std::size_t>(stride); ++j) T = std::max(T, TOL[j]);
   bool hashable = T > 0.0 && std::isfinite(T);
   const double cell = 2.0 * T;
   constexpr double LIMIT = 4.0e15;  // cell indices stay exact integers
@@ -282,7 +293,7 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
       if (!(std::fabs(v / cell) < LIMIT)) hashable = false;
   }
   std::int32_t* num = NEWNUM.data();
-  if (!hashable) return merge_by_pairs(x, y, z, TOL, num);
+  if (!hashable) return merge_by_pairs(x, y, z, TOL, stride, num);
 
   std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> kept;
   kept.reserve(n);
@@ -299,10 +310,7 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
           if (it == kept.end()) continue;
           for (std::int32_t k : it->second) {
             const std::size_t q = static_cast<std::size_t>(k);
-            const double t = std::min(TOL[q], TOL[j]);
-            if (std::fabs(x[q] - x[j]) < t && std::fabs(y[q] - y[j]) < t && std::fabs(z[q] - z[j]) < t &&
-                k > last)
-              last = k;
+            if (k > last && within(TOL, stride, q, j, x[q] - x[j], y[q] - y[j], z[q] - z[j])) last = k;
           }
         }
     if (last >= 0) {
@@ -313,6 +321,18 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
     }
   }
   return c;
+}
+
+}  // namespace
+
+std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const double> TOL,
+                              std::span<std::int32_t> NEWNUM) {
+  return merge_within(XYZ, N, TOL, 1, NEWNUM);
+}
+
+std::int32_t merge_coincident_by_axis(const RView2& XYZ, std::int32_t N, std::span<const double> TOL3,
+                                      std::span<std::int32_t> NEWNUM) {
+  return merge_within(XYZ, N, TOL3, 3, NEWNUM);
 }
 
 std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
@@ -399,6 +419,43 @@ void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::
                      return t < T && !joins_within_record(XYZ, REC, entries, e, t, T) ? T : t;
                    },
                    TOL);
+}
+
+void node_axis_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                          std::int32_t NET, double T, std::span<double> TOL3) {
+  const std::size_t n = static_cast<std::size_t>(std::max(N, 0));
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  std::fill(TOL3.begin(), TOL3.begin() + static_cast<std::ptrdiff_t>(3 * n), INF);
+  std::vector<bool> held(n, false);
+  double least[3] = {T, T, T};
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    // Each pair of the record at distinct places that the box t still holds
+    // together is parted along the coordinate it differs most in.
+    double t[3] = {T, T, T};
+    for (std::int32_t a = 1; a <= entries; ++a)
+      for (std::int32_t b = a + 1; b <= entries; ++b) {
+        const std::int32_t p = REC(a, e), q = REC(b, e);
+        if (p == q) continue;
+        double d[3];
+        int far = 0;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+          d[k] = std::fabs(XYZ(k + 1, p) - XYZ(k + 1, q));
+          inside = inside && d[k] < t[k];
+          if (d[k] > d[far]) far = k;
+        }
+        if (inside && d[far] > 0.0) t[far] = std::min(t[far], RELATIVE_MERGE_TOLERANCE * d[far]);
+      }
+    for (int k = 0; k < 3; ++k) least[k] = std::min(least[k], t[k]);
+    for (std::int32_t a = 1; a <= entries; ++a) {
+      const std::size_t j = static_cast<std::size_t>(REC(a, e) - 1);
+      held[j] = true;
+      for (int k = 0; k < 3; ++k) TOL3[3 * j + static_cast<std::size_t>(k)] = std::min(TOL3[3 * j + k], t[k]);
+    }
+  }
+  for (std::size_t j = 0; j < n; ++j)
+    if (!held[j])
+      for (int k = 0; k < 3; ++k) TOL3[3 * j + static_cast<std::size_t>(k)] = least[k];
 }
 
 WrittenMoves written_moves(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<const double> SIZE,
