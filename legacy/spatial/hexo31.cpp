@@ -104,17 +104,21 @@ double driving_speed(const StepContext& s) {
   const ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
   const std::int32_t NP = ic.NPT;
-  auto value = [&](std::int32_t N, int q) { return std::fabs(s.GNODE[1 + 2 * ((q - 1) + 6 * static_cast<std::int64_t>(N - 1))]); };
+  auto value = [&](std::int32_t N, int q) {
+    return std::fabs(s.GNODE[1 + 2 * ((q - 1) + 6 * static_cast<std::int64_t>(N - 1))]);
+  };
   double held = 0.0, pressure = 0.0;
   double lo[3], hi[3];
-  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = NP > 0 ? s.CORD[k] : 0.0;
+  const double* X = s.CCORD != nullptr ? s.CCORD : s.CORD;
+  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = NP > 0 && X != nullptr ? X[k] : 0.0;
   for (std::int32_t N = 1; N <= NP; ++N) {
     const std::int64_t at = 6 * static_cast<std::int64_t>(N - 1);
     for (int q = 1; q <= 3; ++q)
       if (s.ID[at + q - 1] == 0) held = std::max(held, value(N, q));
-    if (s.IDKOD[at + 3] != 0) pressure = std::max(pressure, value(N, 4));
+    if (s.IDKOD != nullptr && s.IDKOD[at + 3] != 0) pressure = std::max(pressure, value(N, 4));
+    if (X == nullptr) continue;
     for (int k = 0; k < 3; ++k) {
-      const double x = s.CORD[3 * static_cast<std::int64_t>(N - 1) + k];
+      const double x = X[3 * static_cast<std::int64_t>(N - 1) + k];
       lo[k] = std::min(lo[k], x);
       hi[k] = std::max(hi[k], x);
     }
