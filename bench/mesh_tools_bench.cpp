@@ -14,6 +14,7 @@
 #include "driver/platform/units.hpp"
 #include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/merge_converters.hpp"
+#include "solid/coupling/coupling_drivers.hpp"
 
 namespace {
 
@@ -122,5 +123,31 @@ void BM_OrderByHeight(benchmark::State& state) {
   state.counters["nodes"] = r.N;
 }
 BENCHMARK(BM_OrderByHeight)->Unit(benchmark::kSecond)->Iterations(1);
+
+// SOLRES on a column of 3 x 100,000 solid nodes (0.5 across, 0.01 along),
+// every node moved: the table of "SOLID.OUT" and the judgement of what
+// D13.5 writes, whose nearest-node distances had swept along x, quadratic
+// on a column (173 s).
+void BM_SolresColumn(benchmark::State& state) {
+  Scratch scratch;
+  const std::int32_t rows = static_cast<std::int32_t>(state.range(0)), NPS = 3 * rows;
+  std::vector<double> xsol;
+  std::vector<std::int32_t> idsol;
+  xsol.reserve(3 * static_cast<std::size_t>(NPS));
+  for (std::int32_t j = 0; j < rows; ++j)
+    for (int i = 0; i < 3; ++i) {
+      xsol.insert(xsol.end(), {0.5 * i, 0.01 * j, 0.0});
+      const std::int32_t n = static_cast<std::int32_t>(idsol.size() / 3);
+      idsol.insert(idsol.end(), {2 * n + 1, 2 * n + 2, 0});
+    }
+  const std::vector<double> u(2 * static_cast<std::size_t>(NPS), 1e-3);
+  for (auto _ : state) {
+    fio::open_unit(SOLID_OUT_UNIT, {"SOLID.OUT", fio::Status::Replace});
+    SOLRES(xsol.data(), u.data(), idsol.data(), NPS, SOLID_OUT_UNIT);
+    fio::close_all();
+  }
+  state.counters["nodes"] = NPS;
+}
+BENCHMARK(BM_SolresColumn)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "driver/common_records.hpp"
 #include "driver/platform/format.hpp"
@@ -58,11 +59,17 @@ void column_heights(std::int32_t* MHT, const std::int32_t* ID, const std::int32_
   }
 }
 
+std::string& profile_advice() {
+  static std::string advice;
+  return advice;
+}
+
 // The addresses are 32-bit words of the work array; a profile longer than
 // that cannot be held in it at all.
 [[noreturn]] void profile_too_long(std::int64_t nwk) {
   fio::write_free(fio::CONSOLE_OUT, {"NO MEMORY FOR SOLVING THE PROBLEM!!!"});
-  write_skyline_memory_advice(56);
+  if (profile_advice().empty()) write_skyline_memory_advice(56);
+  else fio::write_fmt(fio::CONSOLE_OUT, "(A)", {profile_advice()});
   fatal("SKYLINE PROFILE TOO LONG: " + std::to_string(nwk) + " STORED TERMS");
 }
 
@@ -89,6 +96,12 @@ void unsymmetric_profile(std::int32_t* MAXA, std::int32_t* MHT, const std::int32
 }
 
 }  // namespace
+
+ProfileAdvice::ProfileAdvice(std::string text) : previous(std::move(profile_advice())) {
+  profile_advice() = std::move(text);
+}
+
+ProfileAdvice::~ProfileAdvice() { profile_advice() = std::move(previous); }
 
 void MAXATE(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* ID, const std::int32_t* NEL,
             std::int32_t NE, std::int32_t NNOD, std::int32_t NEQF, std::int32_t& NWK,

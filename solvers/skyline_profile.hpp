@@ -22,6 +22,7 @@
 // driver call these after every (re)numbering of the equations.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace golt {
 
@@ -31,6 +32,19 @@ namespace golt {
 void MAXATE(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* ID, const std::int32_t* NEL,
             std::int32_t NE, std::int32_t NNOD, std::int32_t NEQF, std::int32_t& NWK,
             std::int32_t NDOF, std::int32_t LDNEL, std::int32_t IUNIT);
+
+// A profile longer than 32-bit addresses stops the run with the memory
+// message and the flow deck's way out (its sparse solver, INDSPA = 1, or a
+// renumbering). A caller whose problem has no such card names its own way
+// out for the time one of these lives: TEXT, a console line, in place of
+// that advice.
+struct ProfileAdvice {
+  explicit ProfileAdvice(std::string text);
+  ~ProfileAdvice();
+  ProfileAdvice(const ProfileAdvice&) = delete;
+  ProfileAdvice& operator=(const ProfileAdvice&) = delete;
+  std::string previous;
+};
 
 // Symmetric skyline: fills MAXA(1..NEQF+1), returns NWK; on return
 // MHT(1..NEQF+1) holds a copy of MAXA(1..NEQF+1), not the heights. The

@@ -93,11 +93,62 @@ std::string e3(double v) {
 // that keeps its size is.
 // A call continues the sequence when it has the same node records, mesh,
 // density and viscosity and a time not earlier; any other starts a new one.
+// The speed that what drives the flow can give it, an upper bound of the
+// speeds of a sound run: the largest held velocity (prescribed, or left out
+// of the predictor's equations: ID 0), the speed 2 sqrt(|p| / rho) of the
+// largest held pressure (Bernoulli's sqrt(2 dp / rho) for the largest
+// difference two held pressures can make), and the body force's g L^2 / nu
+// (L the largest extent of the mesh: no flow held by walls or viscosity
+// runs faster under g) or g TIME (a free fall from rest), the larger.
+double driving_speed(const StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  const RCONTR& rc = *s.rc;
+  const std::int32_t NP = ic.NPT;
+  auto value = [&](std::int32_t N, int q) {
+    return std::fabs(s.GNODE[1 + 2 * ((q - 1) + 6 * static_cast<std::int64_t>(N - 1))]);
+  };
+  double held = 0.0, pressure = 0.0;
+  double lo[3], hi[3];
+  const double* X = s.CCORD != nullptr ? s.CCORD : s.CORD;
+  for (int k = 0; k < 3; ++k) lo[k] = hi[k] = NP > 0 && X != nullptr ? X[k] : 0.0;
+  for (std::int32_t N = 1; N <= NP; ++N) {
+    const std::int64_t at = 6 * static_cast<std::int64_t>(N - 1);
+    for (int q = 1; q <= 3; ++q)
+      if (s.ID[at + q - 1] == 0) held = std::max(held, value(N, q));
+    if (s.IDKOD != nullptr && s.IDKOD[at + 3] != 0) pressure = std::max(pressure, value(N, 4));
+    if (X == nullptr) continue;
+    for (int k = 0; k < 3; ++k) {
+      const double x = X[3 * static_cast<std::int64_t>(N - 1) + k];
+      lo[k] = std::min(lo[k], x);
+      hi[k] = std::max(hi[k], x);
+    }
+  }
+  for (std::int32_t r = 1; r <= ic.NUMZAD; ++r) {
+    const std::int32_t N = s.NZAD[3 * (r - 1)], q = s.NZAD[3 * (r - 1) + 1];
+    if (N < 1 || N > NP) continue;
+    if (q >= 1 && q <= 3) held = std::max(held, value(N, q));
+    if (q == 4) pressure = std::max(pressure, value(N, 4));
+  }
+  double L = 0.0;
+  for (int k = 0; k < 3; ++k) L = std::max(L, hi[k] - lo[k]);
+  const double rho = rc.GUSM, mu = rc.AMI;
+  const double g = std::hypot(rc.FB2, rc.FB3) * std::fabs(1.0 + rc.BETA * rc.TETAO);
+  const double by_pressure = rho > 0.0 ? 2.0 * std::sqrt(pressure / rho) : 0.0;
+  const double by_body = g * std::max(mu > 0.0 && rho > 0.0 ? L * L * rho / mu : 0.0, rc.VVREME);
+  return std::max({held, by_pressure, by_body});
+}
+
 struct PredictorWatch {
   static constexpr int WINDOW = 20;          // steps of alternation before the stop
   static constexpr double REVERSED = -0.9;   // cosine of successive changes
   static constexpr double KEPT = 0.99;       // change kept over the window: no decay
   static constexpr double SIGNIFICANT = 1e-3;  // change against the largest speed
+  // A speed this many times what drives the flow (or the speed the
+  // sequence started with) is growth, not flow: a contraction or a
+  // start-up overshoot stays far below it, while an unstable predictor
+  // passes it within a few steps of leaving its drive behind and long
+  // before its values overflow.
+  static constexpr double GROWTH = 100.0;
 
   const double* gnode = nullptr;
   std::int32_t NP = -1, NET = -1;
@@ -107,6 +158,8 @@ struct PredictorWatch {
   bool started = false;
   bool advanced = false;  // a new step (a repeated predictor call of a step is not watched)
   int alternating = 0;
+  std::int64_t steps = 0;  // predictor steps watched in the sequence
+  double drive = 0.0;      // the largest driving speed (or starting speed) met in it
   double norms[WINDOW + 1] = {};
   std::vector<double> last, change;
 
@@ -127,6 +180,8 @@ struct PredictorWatch {
     at = 0;
     started = false;
     alternating = 0;
+    steps = 0;
+    drive = 0.0;
     last.assign(3 * static_cast<std::size_t>(std::max<std::int32_t>(NP, 0)), 0.0);
     change.assign(last.size(), 0.0);
     return true;
@@ -164,6 +219,18 @@ struct PredictorWatch {
         last[k] = uo;
         change[k] = d;
       }
+    ++steps;
+    // The starting state counts as a drive: a flow released from a speed
+    // decays from it.
+    drive = std::max({drive, driving_speed(s), steps == 1 ? speed : 0.0});
+    if (above(DT) && speed > GROWTH * drive)
+      fatal(" HEXO32: THE VELOCITY PREDICTOR (PASS 1) GROWS WITHOUT BOUND: AT ITS STEP " + std::to_string(steps) +
+            " IN THIS CALL SEQUENCE (TIME = " + e3(s.rc->VVREME) + ") THE LARGEST SPEED IS " + e3(speed) +
+            ", MORE THAN " + e3(GROWTH) + " TIMES THE " + e3(drive) +
+            " THAT DRIVES THE FLOW (THE HELD VELOCITIES, 2 SQRT(P / RHO) OF THE HELD PRESSURES, THE BODY FORCE'S "
+            "G L^2 / NU OR G TIME, OR THE STARTING SPEED); " + limit_text(DT) +
+            ": ABOVE IT THE EXPLICIT VISCOUS TERM NO LONGER DAMPS THE FASTEST MODE; TAKE A STEP BELOW THE "
+            "ESTIMATE (IT SCALES WITH THE SQUARE OF THE ELEMENT SIZE)");
     const double norm = std::sqrt(dd);
     const double before = norms[0];
     const bool was_started = started;

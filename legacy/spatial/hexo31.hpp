@@ -87,9 +87,16 @@
 // step or lock into a bounded oscillation that alternates from step to
 // step (21-node bricks 0.5 x 0.25 x 0.25, rho 2.5, mu 0.3, estimate
 // 1.122e-2: at DT 0.014 to 0.016 the velocity swung from step to step, by
-// up to 4.7 where the peak is 1, and stayed finite). Two stops (status 1) keep either from
+// up to 4.7 where the peak is 1, and stayed finite). Three stops (status 1) keep either from
 // ending as a sound run: a call that gathers values no longer finite stops,
-// naming its element's estimate; and a predictor call (pass 1) whose change
+// naming its element's estimate; a predictor call (pass 1) with DT above
+// the smallest estimate whose largest previous-step speed exceeds 100 times
+// the speed that drives the flow stops naming the growth, its step in the
+// sequence, DT and the estimate (the drive: the largest held velocity, 2
+// sqrt(|p| / rho) of the largest held pressure, the body force's g L^2 / nu
+// or g TIME, and the speed the sequence started from; the fed 4 x 4 channel
+// of 21-node bricks at DT 0.005 stops at its step 14, at a speed of 71,
+// where it went on to 1e241 before its values overflowed); and a predictor call (pass 1) whose change
 // of the previous-step velocities since the last step's has reversed its
 // direction in each of the last 20 steps (cosine below -0.9), kept its size
 // over them (99 % or more) and is 1e-3 of the largest speed or more, with

@@ -89,6 +89,24 @@ void TETPST(const TetpstArgs& a) {
                 ", WHICH HAS NO FACE KERNEL",
             EXIT_INPUT);
   }
+  // The traction's (grad u)^T n on faces whose velocities are prescribed
+  // needs the face points of the element's own shape functions, which the
+  // 11-node cell lacks: without it the extensional cube carried half its
+  // force (0.600 for 1.200). Refused before any force is summed.
+  if (a.IDKOD != nullptr && n == 11)
+    for (std::int32_t e = 1; e <= a.NET; ++e) {
+      const std::int32_t* row = a.NEL + static_cast<std::int64_t>(n + 1) * (e - 1);
+      if (row[n] != 1) continue;
+      for (int f = 0; f < 4; ++f)
+        if (prescribed_moving_face(a, row, n, f))
+          fatal(" TETPST: ELEMENT " + std::to_string(e) + " HAS A FACE (CORNERS " +
+                    std::to_string(row[TET_FACE[f][0]]) + " " + std::to_string(row[TET_FACE[f][1]]) + " " +
+                    std::to_string(row[TET_FACE[f][2]]) +
+                    ") WHOSE VELOCITIES IDKOD PRESCRIBES AND THE FLUID MOVES: ITS FORCE NEEDS THE TRACTION "
+                    "MU (GRAD U)^T N THERE, WHICH 11-NODE CELLS HAVE NO FACE KERNEL TO FORM; CALL TETPST WITHOUT "
+                    "IDKOD ON 11-NODE CELLS ONLY WHERE THE PRESCRIBED FACES ARE AT REST, OR MESH WITH 10-NODE CELLS",
+                EXIT_INPUT);
+    }
   static loop::ElementRecords faces;
   faces.build(a.NGPSIL, a.MAXSIL, a.NET);
   static older_tet::Blocks B;

@@ -28,7 +28,7 @@
 // face whose corners have all their velocities fixed by IDKOD and whose
 // nodes' current velocities are not all zero (a wall that moves, a face a
 // prescribed velocity crosses) mu (grad u)^T n is added, on the face's
-// three points (not on 11-node cells, which have no face kernel): Couette flow +mu U A / H on the moving plate, a
+// three points: Couette flow +mu U A / H on the moving plate, a
 // channel driven by GX -rho GX V / 2 on each of its walls; a free node of a
 // solved state carries none. The integrals take |det J|: a cell whose
 // corners run the other way round from the kernel's order (its mirror
@@ -54,7 +54,10 @@
 // 4 NDIM + NPRES or above 92; NETIP other than 3; DT = 0 in a transient
 // call (NSTAC = 0); MAXSIL below 0, or above 0 without NGPSIL; a face record
 // naming an element outside 1..NET, nodes that are not three corners of
-// its element, or an 11-node element (no face kernel).
+// its element, or an 11-node element (no face kernel); with IDKOD, an
+// 11-node element of material 1 with such a face (a prescribed face the
+// fluid moves on), whose mu (grad u)^T n it cannot form (EXIT_INPUT, before
+// any force is summed).
 #pragma once
 #include <cstdint>
 

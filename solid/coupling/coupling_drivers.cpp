@@ -3,6 +3,7 @@
 // their own prescribed records.
 #include "solid/coupling/coupling_drivers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -146,7 +147,15 @@ void solve_from_file(const FileSolve& f, MakeRecords make_records) {
   std::int32_t* MHT = A + (lmht - 1);
   std::int32_t* MAXA = A + (lmaxa - 1);
   std::int32_t nwk = 0;
-  MAXATS(MAXA, MHT, f.IDSOL, f.NELSOL, f.NETS, f.NNOD, neq, nwk, 3);
+  {
+    // The solid has no sparse path: its way out is the order of its nodes.
+    const ProfileAdvice advice(std::string(" ") + f.routine +
+                               ": THE PLANE SOLID'S SKYLINE PROFILE IS TOO LONG: ITS EQUATIONS FOLLOW THE ORDER OF "
+                               "THE NODE RECORDS IN \"SOLID.DAT\", SO LIST THE NODES ACROSS THE SOLID'S SHORTER "
+                               "SIDE FIRST AND ALONG IT NEXT (NODES OF ONE ELEMENT CLOSE IN THE FILE), OR MESH "
+                               "IT WITH FEWER NODES");
+    MAXATS(MAXA, MHT, f.IDSOL, f.NELSOL, f.NETS, f.NNOD, neq, nwk, 3);
+  }
 
   const std::int32_t nd = 2 * f.NNOD;
   std::int32_t lsp = 0, ls = 0, lau = 0, lr = 0, lu = 0;
@@ -196,18 +205,37 @@ struct Records {
 
 void SOLRES(double* XSOL, const double* U, const std::int32_t* IDSOL, std::int32_t NPS, std::int32_t IUNIT) {
   fio::write_free(IUNIT, {"RESULTS "});
+  double motion = 0.0;  // the largest motion of a node in this call
   for (std::int32_t N = 1; N <= NPS; ++N) {
     double* x = XSOL + 3 * static_cast<std::int64_t>(N - 1);
     const std::int32_t* id = IDSOL + 3 * static_cast<std::int64_t>(N - 1);
+    double u2 = 0.0;
     for (int k = 0; k < 3; ++k)
-      if (id[k] > 0) x[k] += U[id[k] - 1];
+      if (id[k] > 0) {
+        x[k] += U[id[k] - 1];
+        u2 += U[id[k] - 1] * U[id[k] - 1];
+      }
+    motion = std::max(motion, std::sqrt(u2));
     fio::write_fmt(IUNIT, "(I5,3(D13.5))", {N, x[0], x[1], x[2]});
   }
   // Other programs read the table in its layout: it stays, and the console
   // says when D13.5 moves a node by more than 1e-3 of its distance to the
-  // nearest node or writes two at one place.
+  // nearest node or writes two nodes of distinct places at one place, and
+  // when it moves a node by more than 1e-3 of the largest motion of the
+  // call, the motion the file exists to carry (a solid at 100 < x < 101
+  // pulled by 1e-4 is written where it was: all of it is lost).
   const WrittenNodes moved(RView2(XSOL, 3, NPS), nullptr, 0, NPS, 0);
   report_fixed_field("SOLRES", "SOLID.OUT", moved.W, moved.nodes, moved.size, "D13.5");
+  if (motion > 0.0) {
+    const std::vector<double> carried(moved.size.size(), motion);
+    const WrittenMoves lost = written_moves(moved.W, moved.nodes, carried, "D13.5", false);
+    if (!lost.unreadable && lost.share > WRITTEN_SHARE)
+      fio::write_free(fio::CONSOLE_OUT,
+                      {" SOLRES: \"SOLID.OUT\" KEEPS ITS LAYOUT D13.5, WHICH WRITES A NODE UP TO " +
+                       real_text(lost.share) + " OF THE LARGEST MOTION OF THIS CALL (" + real_text(motion) +
+                       ") AWAY FROM ITS PLACE: THE FILE LOSES THAT SHARE OF THE MOTION" +
+                       (lost.share >= 1.0 ? " (ALL OF IT WHERE THE NODE IS WRITTEN WHERE IT WAS)" : "")});
+  }
 }
 
 void SOLCPL(SOLCPLArgs& a) {

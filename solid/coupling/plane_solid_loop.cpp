@@ -31,15 +31,15 @@ constexpr double PIVOT_FLOOR = 1.0e-10;
 // the rigid motions of unsupported strips show): a pivot below it has no
 // digits left.
 constexpr double ROUNDING_PER_EQUATION = 64.0 * 2.220446049250313e-16;
-// A pivot within that rounding comes from the near incompressibility when
-// the shear share 2 G / c of the diagonal itself lies within this factor of
-// the rounding: a motion that only shear resists then keeps fewer than four
-// digits (PNU = 0.4999999999 on 8-node bars of 8 cells: a factor of 170).
-// Where the shear share stands far above it (PNU = 0.49: 0.04 of the
-// diagonal, 1e8 times the rounding of a 1 x 2000 strip), shear holds the
-// solid and the pivot is that of a weakly held or ill-conditioned solid (a
-// slender strip whose bending stiffness is a tiny part of its elements').
-constexpr double SHEAR_WITHIN_ROUNDING = 1.0e4;
+// The causes a pivot within that rounding is put down to, each from the
+// material or the mesh alone (not from the equation count, on which the
+// rounding depends): a nearly incompressible material where the shear
+// share 2 G / c of the diagonal, (1 - 2 PNU) / (1 - PNU), is below this
+// (PNU above about 0.49995); a slender solid where the share of its
+// bending, (t / L)^3 of its extents across and along, is below it (L / t
+// above about 21): a cantilever's end pivots at E t^3 / L^3 against the
+// element diagonal of order E.
+constexpr double SMALL_SHARE = 1.0e-4;
 
 [[noreturn]] void refuse(const char* routine, const std::string& what) {
   fatal(std::string(" ") + routine + ": " + what, EXIT_INPUT);
@@ -189,10 +189,28 @@ void SOLP2D(SOLP2DArgs& a) {
   // pivot, a rigid motion and a locked one cannot be told apart: the
   // message names the near incompressibility.
   const double shear_share = std::min(1.0, 2.0 * g / c);
+  // The solid's extents: across (t) and along (L) its bounding box.
+  double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
+  bool first = true;
+  for (std::int32_t e = 0; e < a.NETS; ++e)
+    for (int k = 0; k < nnod; ++k) {
+      const std::int64_t n = a.NELSOL[k + static_cast<std::int64_t>(nnod + 1) * e] - 1;
+      for (int c2 = 0; c2 < 2; ++c2) {
+        const double x = a.XSOL[3 * n + c2];
+        lo[c2] = first ? x : std::min(lo[c2], x);
+        hi[c2] = first ? x : std::max(hi[c2], x);
+      }
+      first = false;
+    }
+  const double along = std::max(hi[0] - lo[0], hi[1] - lo[1]), across = std::min(hi[0] - lo[0], hi[1] - lo[1]);
+  const double bending_share = along > 0.0 && across > 0.0 ? std::pow(across / along, 3.0) : 1.0;
   const double rounding = ROUNDING_PER_EQUATION * a.NEQ;
   for (std::int32_t i = 0; i < a.NEQ; ++i) {
     const double pivot = a.AU[a.MAXA[i] - 1], d = diagonal[static_cast<std::size_t>(i)];
-    const bool rigid = pivot <= PIVOT_FLOOR * shear_share * d;
+    // A slender solid's bending and a nearly incompressible one's shear
+    // keep a pivot of their share of the diagonal: a rigid motion lies far
+    // below both.
+    const bool rigid = pivot <= PIVOT_FLOOR * shear_share * std::min(1.0, bending_share) * d;
     if (!rigid && pivot > rounding * d) continue;
     std::string where;
     for (std::int64_t n = 0; n < a.NPS && where.empty(); ++n)
@@ -205,23 +223,41 @@ void SOLP2D(SOLP2DArgs& a) {
       fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
             " has no stiffness to resist a rigid motion of the solid: its pivot is " + real_text(pivot) +
             " against its diagonal " + real_text(d) + "; give " + supports);
-    if (shear_share > SHEAR_WITHIN_ROUNDING * rounding)
-      fatal(" SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " + real_text(pivot) +
-            " against its diagonal " + real_text(d) + " lies within the rounding of the elimination (" +
-            real_text(rounding) + " of the diagonal for its " + std::to_string(a.NEQ) +
-            " equations): the solid is weakly held or ill-conditioned (a slender solid held at one end "
-            "resists bending by a tiny part of its elements' stiffness; with PNU = " + exact_real_text(a.PNU) +
-            " its shear stiffness, " + real_text(shear_share) +
-            " of the diagonal, lies far above that rounding, so it is not nearly incompressible), and the "
-            "motion of this equation cannot be told from a rigid one; hold the solid at more places along its "
-            "length (" + supports_how + "), or mesh it with fewer, longer elements along its length (fewer "
-            "equations; long elements lock where PNU nears 0.5)");
-    fatal(" SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " + real_text(pivot) +
-          " against its diagonal " + real_text(d) +
-          " lies within the rounding of the elimination: with PNU = " + exact_real_text(a.PNU) +
-          " the solid is nearly incompressible (its normal stiffness is " + real_text(c / g) +
-          " times its shear modulus), and a motion that only its shear stiffness resists cannot be told from a "
-          "rigid motion; give PNU further from 0.5 or, if the solid lacks them, " + supports);
+    const std::string head = " SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " +
+                             real_text(pivot) + " against its diagonal " + real_text(d) +
+                             " lies within the rounding of the elimination (" + real_text(rounding) +
+                             " of the diagonal for its " + std::to_string(a.NEQ) +
+                             " equations), so its motion cannot be told from a rigid one: ";
+    const bool incompressible = shear_share < SMALL_SHARE, slender = bending_share < SMALL_SHARE;
+    const std::string material =
+        "with PNU = " + exact_real_text(a.PNU) + " the solid is nearly incompressible (its normal stiffness is " +
+        real_text(c / g) + " times its shear modulus, and a motion that only shear resists keeps a pivot of " +
+        real_text(shear_share) + " of the diagonal)";
+    const std::string mesh =
+        "the solid is slender (" + real_text(across) + " across and " + real_text(along) +
+        " along: a motion that only its bending resists, held at one end, keeps a pivot of about (" +
+        real_text(across) + " / " + real_text(along) + ")^3 = " + real_text(bending_share) + " of the diagonal)";
+    // What solves it, per element kind: more supports along it always; on
+    // 4-node cells fewer, longer elements too (they lock in bending, which
+    // stiffens it, and lock the more as PNU nears 0.5), but not on 8- and
+    // 9-node cells, which do not lock: their bending pivot is the strip's
+    // own, at any element length.
+    const std::string more_supports = "hold the solid at more places along its length (" + supports_how + ")";
+    const std::string longer =
+        nnod == 4 ? ", or mesh it with fewer, longer elements along its length (4-node cells lock in bending, "
+                    "which stiffens it; they lock more as PNU nears 0.5)"
+                  : " (on " + std::to_string(nnod) +
+                        "-node cells longer elements do not help: they do not lock, and the bending pivot is the "
+                        "solid's own at any element length)";
+    if (slender && incompressible)
+      fatal(head + mesh + ", and " + material + "; " + more_supports + longer + ", and give PNU further from 0.5");
+    if (slender) fatal(head + mesh + ", not nearly incompressible (its shear share " + real_text(shear_share) +
+                       " of the diagonal); " + more_supports + longer);
+    if (incompressible)
+      fatal(head + material + "; give PNU further from 0.5 or, if the solid lacks them, " + supports);
+    fatal(head + "the solid is weakly held or ill-conditioned (neither slender nor nearly incompressible: its "
+                 "bending share " + real_text(bending_share) + " and shear share " + real_text(shear_share) +
+                 " of the diagonal); " + more_supports);
   }
   SACTCL(a.AU, a.R, a.MAXA, a.NEQ, a.NWK, 2);
   for (std::int32_t i = 0; i < a.NEQ; ++i)

@@ -31,30 +31,32 @@
 // outside 1..3. An equation that nothing reaches (no stiffness, no load)
 // takes a unit diagonal silently. After the factorisation a pivot stops the
 // run (EXIT_FATAL, naming the equation, its node and component): at or
-// below 1.0E-10 of the shear share 2 G / c of its diagonal (at most the
-// whole diagonal), " ... has no stiffness to resist a rigid motion of the
-// solid ...; give the solid supports that hold it ..."; above that but
-// within the rounding of the elimination (64 ulps per equation of its
-// diagonal, so that the bound grows with NEQ), a message that names the
-// cause: where the shear share 2 G / c of the diagonal itself lies within
-// 1e4 of that rounding (PNU within about 1e-9 of 0.5 on small meshes), the
-// near incompressibility (PNU and the ratio c / G) as well as the supports;
-// for any other, a weakly held or ill-conditioned solid (a slender strip
-// held at one end: a 1 x 2000 strip of 2 x 4000 square 4-node cells pulled
-// at its end reaches it at PNU = 0, 0.3, 0.49 and 0.4999 alike, its pivot
-// 2.8e-10, 2.7e-10, 1.1e-10 and 9.5e-11 of the diagonal) and the
-// two ways that solve it, with no word on PNU (a PNU nearer 0.5 only
-// raises the diagonal the bending's pivot is measured against): more
-// supports along it (held in x at its middle and at the pulled end as well,
-// the strip solves at each of those PNU), or fewer, longer elements along it
-// (2 x 2000 cells solve at PNU = 0.3, 2 x 250 at 0.49; at 0.4999 it takes
-// 2 x 20, whose long cells lock: the middle moves by 0.0034 for 0.005, so
-// the message says that long elements lock as PNU nears 0.5). So a solid
-// with PNU close to 0.5 held at its edges solves (PNU = 0.4999999999 on a
-// strip), where a floor against the whole
-// diagonal, which grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)), took its
-// locking for a rigid motion. Static element arrays, one vector of the NEQ
-// diagonals a call; not reentrant.
+// below 1.0E-10 of the shear share 2 G / c of its diagonal and of the
+// solid's bending share (t / L)^3 (t and L its extents across and along),
+// " ... has no stiffness to resist a rigid motion of the solid ...; give
+// the solid supports that hold it ..."; above that but within the rounding
+// of the elimination (64 ulps per equation of its diagonal, so that the
+// bound grows with NEQ), a message that names the cause from the material
+// and the mesh, never from the equation count: nearly incompressible where
+// the shear share is below 1e-4 (PNU above about 0.49995: PNU and c / G),
+// slender where the bending share is below 1e-4 (L / t above about 21: a
+// cantilever's end pivots at about E t^3 / L^3), both, or else a weakly
+// held or ill-conditioned solid; with the ways out: more supports along a
+// slender solid (fixed codes or prescribed displacements); on 4-node cells
+// also fewer, longer elements along it, which lock in bending and so
+// stiffen it (a 1 x 2000 strip held at one end: 2 x 4000 square cells stop
+// at PNU 0.3, 0.49 and 0.4999, 2 x 250 solve at 0.49), but on 8- and
+// 9-node cells the message says that longer elements do not help (they do
+// not lock: their bending pivot, 1.4e-7 against a diagonal of 1e5 on the
+// strip, is the strip's own; the rigid-motion stop had told that clamped
+// strip it had no supports); PNU further from 0.5 for a nearly
+// incompressible one. Held in x at its middle and pulled end as well, the
+// strip solves on every kind. So a solid with PNU close to 0.5 held at its
+// edges solves (PNU = 0.4999999999 on a bar), where a floor against the
+// whole diagonal, which grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)),
+// took its locking for a rigid motion. A pivot that the elimination's
+// rounding turns negative stops in SACTCL itself. Static element arrays,
+// one vector of the NEQ diagonals a call; not reentrant.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // The coincident-node merging writer WRMRG0 (see coincident_merge.hpp).
 #include "tools/mesh/coincident_merge.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,16 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   // (cells below a millimetre or so), then it follows the element's own
   // size; a merge that would collapse an element stops before the file is
   // opened.
-  std::vector<double> size(static_cast<std::size_t>(NP)), tol(static_cast<std::size_t>(NP));
+  // Each coordinate has its own tolerance: an element thin in one
+  // direction (a graded wall layer) narrows the tolerance across its
+  // thickness only, so that seams across it join as the 0.001 box joins
+  // them elsewhere.
+  std::vector<double> size(static_cast<std::size_t>(NP)), tol3(3 * static_cast<std::size_t>(NP)),
+      tol(static_cast<std::size_t>(NP));
   node_sizes(CORD, NP, NEL, NDIM, NDIM, NET, size);
-  node_tolerances(CORD, NP, NEL, NDIM, NDIM, NET, TOLERANCE, tol);
-  const std::int32_t remaining = merge_coincident(CORD, NP, tol, NEW);
+  node_axis_tolerances(CORD, NP, NEL, NDIM, NET, TOLERANCE, tol3);
+  for (std::size_t j = 0; j < tol.size(); ++j) tol[j] = std::min({tol3[3 * j], tol3[3 * j + 1], tol3[3 * j + 2]});
+  const std::int32_t remaining = merge_coincident_by_axis(CORD, NP, tol3, NEW);
   refuse_joined_nodes(R, NEL, NDIM, NET, NEW, tol);
   open_tool_file(R, UNIT, "MERGE.DAT");
   auto number = [&](std::int32_t n) {
@@ -69,9 +76,14 @@ void WRMRG0(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
     items.emplace_back(1);
     fio::write_fmt(UNIT, "(10I10)", items);
   }
+  // The prescribed values keep F15.7 where it holds each of them to 1e-3
+  // of itself (value_field).
+  const std::string values =
+      "(I10,2I5,1X," + std::string(value_field(R, "PRESCRIBED VALUES", ZADVR.first(static_cast<std::size_t>(NUMZAD)),
+                                               "F15.7")) + ")";
   fio::write_free(UNIT, {"C VELOCITIES"});
   for (std::int32_t j = 1; j <= NUMZAD; ++j)
-    fio::write_fmt(UNIT, "(I10,2I5,1X,F15.7)",
+    fio::write_fmt(UNIT, values,
                    {number(NZAD(1, j)), NZAD(2, j), NZAD(3, j), ZADVR[static_cast<std::size_t>(j - 1)]});
   fio::close_unit(UNIT);
 }

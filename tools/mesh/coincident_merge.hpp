@@ -1,7 +1,9 @@
 // WRMRG0: merges the nodes of a mesh held in memory that lie at one place
-// (within 0.001 in each coordinate; in an element where 0.001 would join two
-// of its own nodes, 1e-3 of its shortest distance between two of its nodes
-// where that is less: node_tolerances in hex_refine.hpp), renumbers the remaining nodes, rewrites
+// (within 0.001 in each coordinate; an element where 0.001 would join two
+// of its own nodes narrows the tolerance, in the coordinate those two differ
+// most in only, to 1e-3 of their difference: node_axis_tolerances in
+// hex_refine.hpp, so that blocks graded to a thin wall layer still join
+// across their seam), renumbers the remaining nodes, rewrites
 // the element table with the new numbers and writes nodes, elements and
 // prescribed values as a deck fragment to "MERGE.DAT" on unit 34, which it
 // closes before it returns (it does not end the run). Every node card
@@ -14,8 +16,8 @@
 // of remaining nodes; NZAD(3, NUMZAD) and ZADVR(NUMZAD), the prescribed
 // values; NEW(NP), work: after the call NEW(n) > 0 is the new number of a
 // remaining node and NEW(n) < 0 minus the number of the node it merged into.
-// The merge is that of the refining converters (hex_refine.hpp), quadratic in
-// NP. A node number outside 1..NP in NEL or NZAD, an array below its size, or
+// The merge pass is that of the refining converters (hex_refine.hpp), on
+// tolerances for each coordinate. A node number outside 1..NP in NEL or NZAD, an array below its size, or
 // a merge that would join two nodes of one element (the message names the
 // element, the nodes and the tolerance) is refused before the file is opened.
 //
@@ -28,7 +30,10 @@
 // place (cells of a micrometre, off the 1e-7 grid), the node cards carry the
 // coordinates in 1PE24.16 instead, which the deck's free-layout node cards
 // read back exactly, and one console line says so (node_card_layout in
-// hex_refine.hpp).
+// hex_refine.hpp); where F15.7 would move a prescribed value by more than
+// 1e-3 of itself (1.2345678E-6 written 0.0000012, 3E-9 written 0) or not
+// fit it (2.5E7), the value cards carry 1PE24.16, with one console line
+// (value_field).
 #pragma once
 #include <cstdint>
 #include <span>

@@ -109,11 +109,17 @@ void OGRAN7(const RView2& CORD, const IView2& NEL, std::int32_t NDIM, std::int32
   }
   fio::write_free(UNIT, {"C ELEMENTS", elements});
 
+  // The values written keep F15.7 where it holds each of them to 1e-3 of
+  // itself (value_field).
+  std::vector<double> kept_values;
+  for (std::int32_t j = 1; j <= NUMZAD; ++j)
+    if (CORD(3, NZAD(1, j)) >= 0.0) kept_values.push_back(ZADVR[static_cast<std::size_t>(j - 1)]);
+  const std::string values = "(I10,2I5,1X," + std::string(value_field(R, "PRESCRIBED VALUES", kept_values, "F15.7")) + ")";
   std::int32_t written = 0;
   for (std::int32_t j = 1; j <= NUMZAD; ++j) {
     const std::int32_t n = NZAD(1, j);
     if (!(CORD(3, n) >= 0.0)) continue;
-    fio::write_fmt(UNIT, "(I10,2I5,1X,F15.7)",
+    fio::write_fmt(UNIT, values,
                    {W(2, n), NZAD(2, j), NZAD(3, j), ZADVR[static_cast<std::size_t>(j - 1)]});
     ++written;
   }

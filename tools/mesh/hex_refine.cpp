@@ -217,8 +217,19 @@ namespace {
 // box with -c(i), so a node ends with the number of the last kept node that
 // marked it. N(N-1)/2 comparisons. The box of a pair is the smaller of the
 // two nodes' tolerances.
+// TOL holds one tolerance a node (STRIDE 1) or one a coordinate (STRIDE 3).
+inline double tol_at(std::span<const double> tol, int stride, std::size_t j, int k) {
+  return tol[j * static_cast<std::size_t>(stride) + static_cast<std::size_t>(stride == 3 ? k : 0)];
+}
+inline bool within(std::span<const double> tol, int stride, std::size_t p, std::size_t q, double dx, double dy,
+                   double dz) {
+  return (std::fabs(dx) < std::min(tol_at(tol, stride, p, 0), tol_at(tol, stride, q, 0))) &
+         (std::fabs(dy) < std::min(tol_at(tol, stride, p, 1), tol_at(tol, stride, q, 1))) &
+         (std::fabs(dz) < std::min(tol_at(tol, stride, p, 2), tol_at(tol, stride, q, 2)));
+}
+
 std::int32_t merge_by_pairs(const std::vector<double>& x, const std::vector<double>& y,
-                            const std::vector<double>& z, std::span<const double> tol,
+                            const std::vector<double>& z, std::span<const double> tol, int stride,
                             std::int32_t* num) {
   const std::size_t n = x.size();
   for (std::size_t j = 0; j < n; ++j) num[j] = static_cast<std::int32_t>(j) + 1;
@@ -227,12 +238,10 @@ std::int32_t merge_by_pairs(const std::vector<double>& x, const std::vector<doub
     // A node marked by an earlier one marks nothing itself.
     if (num[i] <= 0) continue;
     num[i] = ++c;
-    const double xi = x[i], yi = y[i], zi = z[i], ti = tol[i];
+    const double xi = x[i], yi = y[i], zi = z[i];
     const std::int32_t mark = -c;
     for (std::size_t j = i + 1; j < n; ++j) {
-      const double T = std::min(ti, tol[j]);
-      const bool hit = (std::fabs(xi - x[j]) < T) & (std::fabs(yi - y[j]) < T) &
-                       (std::fabs(zi - z[j]) < T);
+      const bool hit = within(tol, stride, i, j, xi - x[j], yi - y[j], zi - z[j]);
       num[j] = hit ? mark : num[j];
     }
   }
@@ -264,13 +273,15 @@ struct CellHash {
 // cell or a neighbouring one (the cell indices of two coordinates less than T
 // apart differ by at most one, roundings included). Coordinates that are not
 // finite, or too large for a cell index, take the pass over all pairs.
-std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const double> TOL,
-                              std::span<std::int32_t> NEWNUM) {
+namespace {
+
+std::int32_t merge_within(const RView2& XYZ, std::int32_t N, std::span<const double> TOL, int stride,
+                          std::span<std::int32_t> NEWNUM) {
   if (N <= 0) return 0;
   const std::size_t n = static_cast<std::size_t>(N);
   std::vector<double> x(n), y(n), z(n);
   double T = 0.0;
-  for (std::size_t j = 0; j < n; ++j) T = std::max(T, TOL[j]);
+  for (std::size_t j = 0; j < n * static_cast<std::size_t>(stride); ++j) T = std::max(T, TOL[j]);
   bool hashable = T > 0.0 && std::isfinite(T);
   const double cell = 2.0 * T;
   constexpr double LIMIT = 4.0e15;  // cell indices stay exact integers
@@ -282,7 +293,7 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
       if (!(std::fabs(v / cell) < LIMIT)) hashable = false;
   }
   std::int32_t* num = NEWNUM.data();
-  if (!hashable) return merge_by_pairs(x, y, z, TOL, num);
+  if (!hashable) return merge_by_pairs(x, y, z, TOL, stride, num);
 
   std::unordered_map<Cell, std::vector<std::int32_t>, CellHash> kept;
   kept.reserve(n);
@@ -299,10 +310,7 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
           if (it == kept.end()) continue;
           for (std::int32_t k : it->second) {
             const std::size_t q = static_cast<std::size_t>(k);
-            const double t = std::min(TOL[q], TOL[j]);
-            if (std::fabs(x[q] - x[j]) < t && std::fabs(y[q] - y[j]) < t && std::fabs(z[q] - z[j]) < t &&
-                k > last)
-              last = k;
+            if (k > last && within(TOL, stride, q, j, x[q] - x[j], y[q] - y[j], z[q] - z[j])) last = k;
           }
         }
     if (last >= 0) {
@@ -313,6 +321,18 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
     }
   }
   return c;
+}
+
+}  // namespace
+
+std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const double> TOL,
+                              std::span<std::int32_t> NEWNUM) {
+  return merge_within(XYZ, N, TOL, 1, NEWNUM);
+}
+
+std::int32_t merge_coincident_by_axis(const RView2& XYZ, std::int32_t N, std::span<const double> TOL3,
+                                      std::span<std::int32_t> NEWNUM) {
+  return merge_within(XYZ, N, TOL3, 3, NEWNUM);
 }
 
 std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
@@ -401,11 +421,49 @@ void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::
                    TOL);
 }
 
+void node_axis_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                          std::int32_t NET, double T, std::span<double> TOL3) {
+  const std::size_t n = static_cast<std::size_t>(std::max(N, 0));
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  std::fill(TOL3.begin(), TOL3.begin() + static_cast<std::ptrdiff_t>(3 * n), INF);
+  std::vector<bool> held(n, false);
+  double least[3] = {T, T, T};
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    // Each pair of the record at distinct places that the box t still holds
+    // together is parted along the coordinate it differs most in.
+    double t[3] = {T, T, T};
+    for (std::int32_t a = 1; a <= entries; ++a)
+      for (std::int32_t b = a + 1; b <= entries; ++b) {
+        const std::int32_t p = REC(a, e), q = REC(b, e);
+        if (p == q) continue;
+        double d[3];
+        int far = 0;
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+          d[k] = std::fabs(XYZ(k + 1, p) - XYZ(k + 1, q));
+          inside = inside && d[k] < t[k];
+          if (d[k] > d[far]) far = k;
+        }
+        if (inside && d[far] > 0.0) t[far] = std::min(t[far], RELATIVE_MERGE_TOLERANCE * d[far]);
+      }
+    for (int k = 0; k < 3; ++k) least[k] = std::min(least[k], t[k]);
+    for (std::int32_t a = 1; a <= entries; ++a) {
+      const std::size_t j = static_cast<std::size_t>(REC(a, e) - 1);
+      held[j] = true;
+      for (int k = 0; k < 3; ++k) TOL3[3 * j + static_cast<std::size_t>(k)] = std::min(TOL3[3 * j + k], t[k]);
+    }
+  }
+  for (std::size_t j = 0; j < n; ++j)
+    if (!held[j])
+      for (int k = 0; k < 3; ++k) TOL3[3 * j + static_cast<std::size_t>(k)] = least[k];
+}
+
 WrittenMoves written_moves(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<const double> SIZE,
                            std::string_view field, bool distinct) {
   const std::string layout = "(3(1X," + std::string(field) + "))";
   WrittenMoves m;
-  std::vector<std::array<double, 3>> written;
+  // Each node's written place beside its place in memory.
+  std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> written;
   written.reserve(nodes.size());
   for (const std::int32_t n : nodes) {
     std::vector<std::string> line = fio::format_lines(layout, {XYZ(1, n), XYZ(2, n), XYZ(3, n)});
@@ -428,15 +486,20 @@ WrittenMoves written_moves(const RView2& XYZ, std::span<const std::int32_t> node
       const double size = SIZE[static_cast<std::size_t>(n - 1)];
       if (moved > 0.0) m.share = std::max(m.share, size > 0.0 ? moved / size : std::numeric_limits<double>::infinity());
     }
-    written.push_back(w);
+    written.push_back({w, {XYZ(1, n), XYZ(2, n), XYZ(3, n)}});
   }
   if (!distinct) return m;
-  // Two written nodes are distinct nodes: the file must keep them apart.
+  // Nodes at distinct places must stay apart in the file: a written place
+  // that holds nodes of more than one place in memory joins them all.
+  // Nodes that coincide in memory (two blocks each with its own nodes on a
+  // seam) are not joined by the writing.
   std::sort(written.begin(), written.end());
   for (std::size_t a = 0; a < written.size();) {
     std::size_t b = a + 1;
-    while (b < written.size() && written[b] == written[a]) ++b;
-    if (b - a > 1) m.joined += static_cast<std::int64_t>(b - a);
+    bool apart = false;
+    for (; b < written.size() && written[b].first == written[a].first; ++b)
+      apart = apart || written[b].second != written[a].second;
+    if (apart) m.joined += static_cast<std::int64_t>(b - a);
     a = b;
   }
   return m;
@@ -460,6 +523,27 @@ std::string_view written_field(std::string_view routine, std::string_view what, 
                                    " OF ITS SHORTEST EDGE, OR JOIN TWO NODES"
                              : " THE VALUES WOULD MOVE BY MORE THAN " + real_text(WRITTEN_SHARE) +
                                    " OF THE LARGEST OF THEM")});
+  return FULL_PRECISION_FIELD;
+}
+
+std::string_view value_field(std::string_view routine, std::string_view what, std::span<const double> values,
+                             std::string_view field) {
+  // Each value as the first coordinate of a node of its own, held to its
+  // own size (zeros write exactly).
+  const std::size_t n = values.size();
+  std::vector<double> v(3 * n, 0.0), size(n);
+  std::vector<std::int32_t> nodes(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    v[3 * j] = values[j];
+    size[j] = std::fabs(values[j]);
+    nodes[j] = static_cast<std::int32_t>(j + 1);
+  }
+  const RView2 V(v.data(), 3, static_cast<std::int32_t>(n));
+  if (written_moves(V, nodes, size, field, false).holds()) return field;
+  fio::write_free(fio::CONSOLE_OUT,
+                  {" " + std::string(routine) + ": THE " + std::string(what) + " ARE WRITTEN IN " +
+                   FULL_PRECISION_FIELD + ": IN " + std::string(field) + " A VALUE WOULD MOVE BY MORE THAN " +
+                   real_text(WRITTEN_SHARE) + " OF ITSELF OR NOT FIT THE FIELD"});
   return FULL_PRECISION_FIELD;
 }
 
@@ -495,29 +579,95 @@ WrittenNodes::WrittenNodes(const RView2& CORD, const IView2* NEL, std::int32_t N
     nearest_spacing(W, nodes, size);
 }
 
-void nearest_spacing(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<double> SIZE) {
-  constexpr double INF = std::numeric_limits<double>::infinity();
-  std::vector<std::int32_t> order(nodes.begin(), nodes.end());
-  std::sort(order.begin(), order.end(), [&](std::int32_t p, std::int32_t q) { return XYZ(1, p) < XYZ(1, q); });
-  std::vector<double> best(order.size(), INF);
-  auto distance = [&](std::int32_t p, std::int32_t q) {
-    double d2 = 0.0;
-    for (int k = 1; k <= 3; ++k) d2 += (XYZ(k, p) - XYZ(k, q)) * (XYZ(k, p) - XYZ(k, q));
-    return std::sqrt(d2);
-  };
-  // Each node looks along x in both directions as far as its nearest
-  // neighbour so far lies.
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    for (std::size_t j = i + 1; j < order.size() && XYZ(1, order[j]) - XYZ(1, order[i]) < best[i]; ++j) {
-      const double d = distance(order[i], order[j]);
-      if (d > 0.0 && d < best[i]) best[i] = d;
-    }
-    for (std::size_t j = i; j-- > 0 && XYZ(1, order[i]) - XYZ(1, order[j]) < best[i];) {
-      const double d = distance(order[i], order[j]);
-      if (d > 0.0 && d < best[i]) best[i] = d;
+namespace {
+
+// All nearest neighbours among distinct places, on a k-d tree: the places
+// are split at the median of their widest coordinate, level by level, and
+// each place searches the tree for the nearest other, pruning every part
+// farther than the best found. O(n log n) for the meshes the writers take,
+// whatever their layout (a column of nodes along one line had made a sweep
+// along x quadratic: 3 x 100,000 nodes, 173 s).
+class PlaceTree {
+ public:
+  explicit PlaceTree(std::vector<std::array<double, 3>> places) : p_(std::move(places)) {
+    order_.resize(p_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::int32_t>(i);
+    axis_.assign(p_.size(), 0);
+    build(0, order_.size());
+  }
+  // The distance from place i to the nearest other place.
+  double nearest(std::size_t i) const {
+    double best2 = std::numeric_limits<double>::infinity();
+    search(0, order_.size(), p_[i], i, best2);
+    return std::sqrt(best2);
+  }
+
+ private:
+  std::vector<std::array<double, 3>> p_;
+  std::vector<std::int32_t> order_;  // the tree: the middle of each range is its split
+  std::vector<int> axis_;            // split axis of the place at the middle of each range
+
+  void build(std::size_t lo, std::size_t hi) {
+    if (hi - lo < 2) return;
+    double mn[3], mx[3];
+    for (int k = 0; k < 3; ++k) mn[k] = mx[k] = p_[order_[lo]][k];
+    for (std::size_t i = lo; i < hi; ++i)
+      for (int k = 0; k < 3; ++k) {
+        mn[k] = std::min(mn[k], p_[order_[i]][k]);
+        mx[k] = std::max(mx[k], p_[order_[i]][k]);
+      }
+    int a = 0;
+    for (int k = 1; k < 3; ++k)
+      if (mx[k] - mn[k] > mx[a] - mn[a]) a = k;
+    const std::size_t mid = lo + (hi - lo) / 2;
+    std::nth_element(order_.begin() + static_cast<std::ptrdiff_t>(lo), order_.begin() + static_cast<std::ptrdiff_t>(mid),
+                     order_.begin() + static_cast<std::ptrdiff_t>(hi),
+                     [&](std::int32_t u, std::int32_t v) { return p_[u][a] < p_[v][a]; });
+    axis_[mid] = a;
+    build(lo, mid);
+    build(mid + 1, hi);
+  }
+  void search(std::size_t lo, std::size_t hi, const std::array<double, 3>& q, std::size_t self, double& best2) const {
+    while (hi > lo) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      const std::int32_t c = order_[mid];
+      if (static_cast<std::size_t>(c) != self) {
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) d2 += (p_[c][k] - q[k]) * (p_[c][k] - q[k]);
+        if (d2 < best2) best2 = d2;
+      }
+      if (hi - lo == 1) return;
+      const int a = axis_[mid];
+      const double off = q[a] - p_[c][a];
+      // The near side first; the far side only while it can hold a nearer place.
+      const bool left = off <= 0.0;
+      if (left) search(lo, mid, q, self, best2);
+      else search(mid + 1, hi, q, self, best2);
+      if (off * off >= best2) return;
+      if (left) lo = mid + 1;
+      else hi = mid;
     }
   }
-  for (std::size_t i = 0; i < order.size(); ++i) SIZE[static_cast<std::size_t>(order[i] - 1)] = best[i];
+};
+
+}  // namespace
+
+void nearest_spacing(const RView2& XYZ, std::span<const std::int32_t> nodes, std::span<double> SIZE) {
+  // Nodes at one place share their distance to the nearest other place.
+  std::vector<std::pair<std::array<double, 3>, std::int32_t>> at;
+  at.reserve(nodes.size());
+  for (const std::int32_t n : nodes) at.push_back({{XYZ(1, n), XYZ(2, n), XYZ(3, n)}, n});
+  std::sort(at.begin(), at.end());
+  std::vector<std::array<double, 3>> places;
+  std::vector<std::size_t> place_of(at.size());
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    if (places.empty() || places.back() != at[i].first) places.push_back(at[i].first);
+    place_of[i] = places.size() - 1;
+  }
+  const PlaceTree tree(places);
+  std::vector<double> best(places.size());
+  for (std::size_t i = 0; i < places.size(); ++i) best[i] = tree.nearest(i);
+  for (std::size_t i = 0; i < at.size(); ++i) SIZE[static_cast<std::size_t>(at[i].second - 1)] = best[place_of[i]];
 }
 
 bool joined_places(const std::int32_t* nodes, int count, std::span<const std::int32_t> NEWNUM, int& a, int& b) {

@@ -116,6 +116,11 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, std::span<const
                               std::span<std::int32_t> NEWNUM);
 std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
                               std::span<std::int32_t> NEWNUM);
+// The same with a tolerance for each coordinate of each node, TOL3(3, N):
+// two nodes coincide when each coordinate differs by less than the smaller
+// of their tolerances for it.
+std::int32_t merge_coincident_by_axis(const RView2& XYZ, std::int32_t N, std::span<const double> TOL3,
+                                      std::span<std::int32_t> NEWNUM);
 
 // The merge tolerance of a record is T, the tolerance its converter was
 // written with, wherever T joins no two nodes of the record (two of its
@@ -131,6 +136,18 @@ std::int32_t merge_coincident(const RView2& XYZ, std::int32_t N, double T,
 inline constexpr double RELATIVE_MERGE_TOLERANCE = 1.0e-3;
 void node_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
                      std::int32_t corners, std::int32_t NET, double T, std::span<double> TOL);
+// Tolerances for each coordinate, TOL3(3, N), for a merge that joins what
+// the box of T joins across seams of meshes with thin cells (a graded wall
+// layer): a record starts from T in every coordinate, and each pair of its
+// nodes at distinct places that the box still holds together is parted
+// along the coordinate it differs most in, that tolerance set to
+// RELATIVE_MERGE_TOLERANCE of that difference. A node takes the least of
+// its records' tolerances in each coordinate (a node of no record the least
+// of all, T without records). Two 4 x 4 x 4 blocks of h 0.1 whose first
+// layer is 1e-4 thick keep T along the seam and across the layer's faces,
+// and 1e-7 across the layer only.
+void node_axis_tolerances(const RView2& XYZ, std::int32_t N, const IView2& REC, std::int32_t entries,
+                          std::int32_t NET, double T, std::span<double> TOL3);
 // The size L of record e (as above; infinity when its nodes lie at one
 // place).
 double record_size(const RView2& XYZ, const IView2& REC, std::int32_t corners, std::int32_t e);
@@ -169,6 +186,13 @@ bool written_coordinates_hold(const RView2& XYZ, std::span<const std::int32_t> n
 std::string_view written_field(std::string_view routine, std::string_view what, const RView2& XYZ,
                                std::span<const std::int32_t> nodes, std::span<const double> SIZE,
                                std::string_view field, bool distinct = true);
+// The field of the prescribed-value cards (read in free layout): FIELD
+// where it writes every one of VALUES within WRITTEN_SHARE of its own size
+// (a value of several digits below the field's last decimal, or one too
+// large for it, does not), otherwise FULL_PRECISION_FIELD with one console
+// line of ROUTINE naming WHAT ("PRESCRIBED VALUES").
+std::string_view value_field(std::string_view routine, std::string_view what, std::span<const double> values,
+                             std::string_view field);
 // The layout "(I10,5I5,3(1X,FIELD))" of the node cards (number, five codes,
 // x, y, z) of NODES, FIELD as written_field gives it.
 std::string node_card_layout(std::string_view routine, const RView2& XYZ, std::span<const std::int32_t> nodes,

@@ -189,19 +189,55 @@ TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
 }
 
 // Above the limit of the explicit predictor (the smallest element estimate
-// 2 / lambda(M^-1 K) or above it), the cycle may grow from step to step:
-// the first call that meets values no longer finite stops, naming the
-// cause and the step its element puts as the limit (2.7e-3 on 4 x 4
-// bricks, where 3e-3 grew and 2e-3 held), instead of handing NaN on.
-TEST(Hexo32, AnUnstablePredictorStopsNamingItsStep) {
-  FedChannel ch(21, 4, 4);
+// 2 / lambda(M^-1 K) or above it), the cycle may grow from step to step.
+// The fed 4 x 4 channel of 21-node bricks at DT 0.005 (1.86 times its
+// estimate 2.694e-3) reached a speed of 5.3 at step 10, 3.7e31 at step 20
+// and 1.4e241 at step 23 before the non-finite stop fired at step 24; 8-node
+// bricks at twice their estimate alike. Its inflow peak is 0.5: a speed 100
+// times that is growth, and the run stops there, a few steps after the
+// growth leaves the drive behind, naming the step, DT and the estimate.
+// Values no longer finite (here one handed in) still stop naming the
+// element's estimate.
+TEST(Hexo32, AGrowingPredictorStopsLongBeforeItOverflows) {
+  constexpr const char* GROWS = "HEXO32: THE VELOCITY PREDICTOR (PASS 1) GROWS WITHOUT BOUND: AT ITS STEP ";
+  const struct {
+    int nodes;
+    double DT;
+    const char* estimate;
+    const char* stop;
+  } cases[] = {{21, 0.005, "2.694E-03", GROWS},
+               {21, 0.01, "2.694E-03", GROWS},
+               // Twice the estimate on 8-node bricks: the growth alternates
+               // from step to step, and that stop comes first (at speeds of 24).
+               {8, 0.0185, "9.259E-03", "HEXO32: THE VELOCITY PREDICTOR (PASS 1) ALTERNATES FROM STEP TO STEP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nodes << " nodes, DT " << c.DT);
+    FedChannel ch(c.nodes, 4, 4);
+    HexoRig rig(ch.d);
+    double largest = 0.0;
+    const std::string out = test::stop_text([&] { ch.run(rig, 2000, c.DT); });
+    for (int n = 1; n <= rig.NP; ++n)
+      for (int q = 1; q <= 3; ++q) largest = std::max(largest, std::fabs(rig.g(1, q, n)));
+    EXPECT_NE(out.find(c.stop), std::string::npos) << out;
+    if (c.stop == GROWS)
+      EXPECT_NE(out.find("THAN 1.000E+02 TIMES THE 5.000E-01 THAT DRIVES THE FLOW"), std::string::npos) << out;
+    char dt[16];
+    std::snprintf(dt, sizeof dt, "%.3E", c.DT);
+    EXPECT_NE(out.find("DT = " + std::string(dt) + " IS ABOVE THE ESTIMATE 2 / LAMBDA(M^-1 K) = " + c.estimate),
+              std::string::npos)
+        << out;
+    // The stop comes while the values are of the order of the bound, not
+    // of an overflow.
+    EXPECT_LT(largest, 1e6);
+  }
+  FedChannel ch(21, 2, 2);
   HexoRig rig(ch.d);
-  const std::string out = test::stop_text([&] { ch.run(rig, 2000, 0.01); });
+  rig.g(2, 2, rig.NP / 2) = std::nan("");
+  const std::string out = test::stop_text([&] { ch.run(rig, 1, 0.001); });
   EXPECT_NE(out.find("ARE NO LONGER FINITE: THE VELOCITY PREDICTOR (PASS 1) TAKES VISCOSITY AND CONVECTION "
                      "EXPLICITLY"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("WHICH THIS ELEMENT PUTS AT 2.694E-03 (DT = 1.000E-02"), std::string::npos) << out;
 }
 
 // Just above the estimate 2 / lambda(M^-1 K) (1.122e-2 on 21-node bricks

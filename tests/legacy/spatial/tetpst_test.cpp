@@ -15,6 +15,7 @@
 #include "driver/work_array.hpp"
 #include "legacy/spatial/tetpst.hpp"
 #include "spatial_loop_fixture.hpp"
+#include "support/stop_capture.hpp"
 
 namespace golt {
 namespace {
@@ -342,10 +343,12 @@ TEST(Tetpst, FiveNodeStatesKeepTheBubbleRegularisationAtTheBubbles) {
 // traction sigma n (sigma = mu diag(-4, 2, 2)), on every face, those the
 // velocity crosses too: +4 mu on x = 0, -4 mu on x = 1, -+2 mu on y, z = 0
 // and 1, none inside, 0 in all. The reaction of the Laplacian form alone
-// holds half of each (mu du_n/dn), and so without the codes.
+// holds half of each (mu du_n/dn), and so without the codes. 11-node cells
+// have no face kernel for the rest: with the codes they had returned 0.600
+// where 1.200 is right, and are now refused; without them they hold the half.
 TEST(Tetpst, FacesWithPrescribedVelocitiesCarryTheFluidsTraction) {
   const double mu = 0.3;
-  for (const int kind : {4, 10}) {
+  for (const int kind : {4, 10, 11}) {
     SCOPED_TRACE(kind);
     SpatialDeck d;
     d.kind = kind;
@@ -371,6 +374,12 @@ TEST(Tetpst, FacesWithPrescribedVelocitiesCarryTheFluidsTraction) {
     }
     for (const bool codes : {true, false}) {
       SCOPED_TRACE(codes ? "with the codes" : "without the codes");
+      if (kind == 11 && codes) {
+        const std::string out = test::stop_text(
+            [&] { nodal_forces(d, table, 1, [&](TetpstArgs& a) { a.IDKOD = idkod.data(); }); });
+        EXPECT_NE(out.find("WHICH 11-NODE CELLS HAVE NO FACE KERNEL TO FORM"), std::string::npos) << out;
+        continue;
+      }
       const std::vector<double> sile =
           nodal_forces(d, table, 1, [&](TetpstArgs& a) { a.IDKOD = codes ? idkod.data() : nullptr; });
       const double share = codes ? 1.0 : 0.5;

@@ -55,6 +55,31 @@ void run_cp2(PlaneSolid& s, Cp2Call& c, double E = 1000.0, double nu = 0.3) {
   SOLCP2(a);
 }
 
+// The strip 1 x 2000 of 2 x NY cells of NNOD nodes along y (the node
+// numbers, x first, keep the profile narrow), held at y = 0 and pulled by
+// 0.01 along it at y = 2000; with HOLD_X, x held also at the middle and at
+// the pulled end. S holds the moved coordinates after the run.
+solid::Stop pull_strip(int nnod, int ny, double nu, PlaneSolid& s, bool hold_x = false) {
+  fio::close_unit(SOLID_OUT_UNIT);
+  s = rectangle(nnod, 2, ny, 1.0, 2000.0);
+  for (int n = 1; n <= s.nps(); ++n) {
+    if (s.y(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
+    if (hold_x && (s.y(n) == 1000.0 || s.y(n) == 2000.0)) s.codes[3 * (n - 1)] = 1;
+  }
+  Cp2Call c;
+  for (int n = 1; n <= s.nps(); ++n)
+    if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
+  write_file("SOLID.DAT", s.solid_dat());
+  return solid::stop_of([&] { run_cp2(s, c, 1000.0, nu); });
+}
+
+// The middle of the strip is pulled by half the end's 0.01.
+void expect_strip_middle(const PlaneSolid& s, int nnod, int ny, double tol) {
+  const PlaneSolid before = rectangle(nnod, 2, ny, 1.0, 2000.0);
+  for (int n = 1; n <= s.nps(); ++n)
+    if (before.y(n) == 1000.0) EXPECT_NEAR(s.y(n) - before.y(n), 0.005, tol) << n;
+}
+
 // Half a unit of the last digit of D13.5 (mantissa 0.ddddd), at least 1e-10.
 double printed(double v) {
   return std::max(1e-10, 5.01e-6 * std::pow(10.0, std::ceil(std::log10(std::abs(v) + 1e-300))));
@@ -499,41 +524,19 @@ TEST_F(CouplingTest, NearlyIncompressibleHeldBars) {
 // A slender strip, 1 x 2000 in 2 x 4000 square cells, held at one end and
 // pulled at the other: its bending pivot lies within the elimination's
 // rounding bound, which grows with NEQ, at PNU = 0.3, 0.49 and 0.4999 alike
-// (the shear share of the diagonal, 0.57, 0.04 and 4e-4, lies far above
-// that rounding). The stop names a weakly held or ill-conditioned solid, not
-// a near incompressibility (at 0.49 it had), and gives only the ways that
-// solve it: it had added that a PNU nearer 0.5 raises the diagonal against
-// the bending, which a caller took for advice (0.4999 stops as well).
-TEST_F(CouplingTest, SlenderStripStopsAsWeaklyHeldNotAsNearlyIncompressible) {
-  // The strip in 2 x NY cells, along y so that the node numbers (x first)
-  // keep the profile narrow; with HOLD_X, x held also at the middle and at
-  // the pulled end; S holds the moved coordinates after the run.
-  auto pull = [&](int ny, double nu, PlaneSolid& s, bool hold_x = false) {
-    fio::close_unit(SOLID_OUT_UNIT);
-    s = rectangle(4, 2, ny, 1.0, 2000.0);
-    for (int n = 1; n <= s.nps(); ++n) {
-      if (s.y(n) == 0.0) s.codes[3 * (n - 1)] = s.codes[3 * (n - 1) + 1] = 1;
-      if (hold_x && (s.y(n) == 1000.0 || s.y(n) == 2000.0)) s.codes[3 * (n - 1)] = 1;
-    }
-    Cp2Call c;
-    for (int n = 1; n <= s.nps(); ++n)
-      if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
-    write_file("SOLID.DAT", s.solid_dat());
-    return solid::stop_of([&] { run_cp2(s, c, 1000.0, nu); });
-  };
-  // The middle of the strip is pulled by half the end's 0.01.
-  auto expect_middle = [](const PlaneSolid& s, int ny, double tol) {
-    const PlaneSolid before = rectangle(4, 2, ny, 1.0, 2000.0);
-    for (int n = 1; n <= s.nps(); ++n)
-      if (before.y(n) == 1000.0) EXPECT_NEAR(s.y(n) - before.y(n), 0.005, tol) << n;
-  };
+// (the shear share of the diagonal, 0.57, 0.04 and 4e-4). The stop names a
+// slender solid, not a near incompressibility (at 0.49 it had), and gives
+// only the ways that solve it: it had added that a PNU nearer 0.5 raises the
+// diagonal against the bending, which a caller took for advice (0.4999
+// stops as well).
+TEST_F(CouplingTest, SlenderStripStopsAsSlenderNotAsNearlyIncompressible) {
   for (const double nu : {0.3, 0.49, 0.4999}) {
     SCOPED_TRACE(nu);
     PlaneSolid s;
-    const solid::Stop stop = pull(4000, nu, s);
+    const solid::Stop stop = pull_strip(4, 4000, nu, s);
     EXPECT_EQ(stop.status, EXIT_FATAL);
-    for (const char* t : {"lies within the rounding of the elimination", "the solid is weakly held or ill-conditioned",
-                          "so it is not nearly incompressible", "hold the solid at more places along its length",
+    for (const char* t : {"lies within the rounding of the elimination", "the solid is slender (1 across and 2000 along",
+                          "not nearly incompressible", "hold the solid at more places along its length",
                           "or mesh it with fewer, longer elements along its length"})
       EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
     for (const char* t : {"the solid is nearly incompressible", "give PNU further from 0.5", "PNU nearer 0.5"})
@@ -541,16 +544,83 @@ TEST_F(CouplingTest, SlenderStripStopsAsWeaklyHeldNotAsNearlyIncompressible) {
     // The first way: held in x at its middle and at the pulled end as well,
     // the same strip solves at each PNU; its ends held alike, its middle
     // moves by half the pull, whatever the end effects.
-    const solid::Stop held = pull(4000, nu, s, true);
+    const solid::Stop held = pull_strip(4, 4000, nu, s, true);
     ASSERT_EQ(held.status, -1) << held.console;
-    expect_middle(s, 4000, 1e-7);
+    expect_strip_middle(s, 4, 4000, 1e-7);
   }
-  // The second way: fewer, longer cells. In 2 x 250 cells at PNU = 0.49 the
-  // strip solves.
+  // The second way on 4-node cells: fewer, longer cells. In 2 x 250 cells at
+  // PNU = 0.49 the strip solves.
   PlaneSolid s;
-  const solid::Stop stop = pull(250, 0.49, s);
+  const solid::Stop stop = pull_strip(4, 250, 0.49, s);
   ASSERT_EQ(stop.status, -1) << stop.console;
-  expect_middle(s, 250, 1e-4);
+  expect_strip_middle(s, 4, 250, 1e-4);
+}
+
+// The same strip on 8- and 9-node cells, 2 x 20 of them: they do not lock, so
+// their bending pivot is the strip's own (1.4e-7 against diagonals of 1e5,
+// about E t^3 / L^3) at any cell length. The stop had told the clamped strip
+// it had no supports (a rigid motion), after advice to mesh it with fewer,
+// longer elements; now it names the slender solid and the way that solves
+// it on these cells, more supports along it, saying that longer elements do
+// not help: held at its middle and pulled end too, it solves.
+TEST_F(CouplingTest, QuadraticStripsAreSlenderNotUnsupported) {
+  for (const int nnod : {8, 9}) {
+    SCOPED_TRACE(nnod);
+    PlaneSolid s;
+    const solid::Stop stop = pull_strip(nnod, 20, 0.3, s);
+    EXPECT_EQ(stop.status, EXIT_FATAL);
+    for (const std::string t :
+         {std::string("the solid is slender (1 across and 2000 along"), std::string("hold the solid at more places"),
+          "on " + std::to_string(nnod) + "-node cells longer elements do not help"})
+      EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+    for (const char* t : {"has no stiffness to resist a rigid motion", "fewer, longer elements"})
+      EXPECT_EQ(stop.console.find(t), std::string::npos) << stop.console;
+    const solid::Stop held = pull_strip(nnod, 20, 0.3, s, true);
+    ASSERT_EQ(held.status, -1) << held.console;
+    expect_strip_middle(s, nnod, 20, 1e-7);
+  }
+}
+
+// The cause comes from the material and the mesh, not from the equation
+// count that the rounding bound grows with: at PNU = 0.49999999 the strip of
+// 2 x 20 and of 2 x 250 4-node cells is both slender and nearly
+// incompressible (the first had been called "not nearly incompressible",
+// the second "nearly incompressible" alone).
+TEST_F(CouplingTest, TheCauseDoesNotDependOnTheEquationCount) {
+  for (const int ny : {20, 250}) {
+    SCOPED_TRACE(ny);
+    PlaneSolid s;
+    const solid::Stop stop = pull_strip(4, ny, 0.49999999, s);
+    EXPECT_EQ(stop.status, EXIT_FATAL);
+    for (const char* t : {"the solid is slender (1 across and 2000 along",
+                          "and with PNU = 0.49999999 the solid is nearly incompressible",
+                          "hold the solid at more places", "give PNU further from 0.5"})
+      EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+    EXPECT_EQ(stop.console.find("not nearly incompressible"), std::string::npos) << stop.console;
+  }
+}
+
+// A skyline profile too long for 32-bit addresses: 40,000 nodes whose
+// elements all hold node 1 give 80,000 equations, columns of heights up to
+// 80,000 and 3.2e9 stored terms. The stop had advised INDSPA = 1, a card of
+// the flow deck that the plane solid does not have; it names the node order
+// of "SOLID.DAT" instead.
+TEST_F(CouplingTest, TooLongAProfileAdvisesTheNodeOrderOfTheFile) {
+  constexpr int NPS = 40000;
+  PlaneSolid s;
+  for (int n = 1; n <= NPS; ++n) {
+    s.xsol.insert(s.xsol.end(), {static_cast<double>(n), 0.0, 0.0});
+    s.codes.insert(s.codes.end(), {0, 0, 1});
+  }
+  for (int k = 3; k < NPS; ++k) s.nelsol.insert(s.nelsol.end(), {1, k, k + 1, 2, 0});
+  write_file("SOLID.DAT", s.solid_dat());
+  Cp2Call c;
+  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c); });
+  EXPECT_EQ(stop.status, EXIT_FATAL);
+  for (const char* t : {"SKYLINE PROFILE TOO LONG", "SOLCP2: THE PLANE SOLID'S SKYLINE PROFILE IS TOO LONG",
+                        "FOLLOW THE ORDER OF THE NODE RECORDS IN \"SOLID.DAT\""})
+    EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+  EXPECT_EQ(stop.console.find("INDSPA"), std::string::npos) << stop.console;
 }
 
 // A component without stiffness (the third, free by its code 0) takes its

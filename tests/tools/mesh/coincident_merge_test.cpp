@@ -146,6 +146,35 @@ TEST(CoincidentMerge, BlocksJoinWithinTheToleranceOnCellsOfAnySize) {
   }
 }
 
+// The same blocks graded at a wall: their first layer of cells is 1e-4 thick
+// (the nodes at y = 0.1 moved to y = 1e-4). Across the seam the 0.001 box
+// joins the two blocks for any shift below it, 225 nodes as glued; the thin
+// cells narrow the tolerance across their thickness only (they had kept
+// their 10 seam nodes apart, 235, at every shift from 1e-7 to 2e-4, taking
+// 1e-3 of their 1e-4 edge in every coordinate). Beyond 0.001 the blocks
+// stay apart, and the thin layer's own nodes, 1e-4 apart, are never joined.
+TEST(CoincidentMerge, BlocksGradedAtAWallJoinAcrossTheirSeam) {
+  test::TempDir dir;
+  const struct {
+    double dx;
+    std::int32_t remaining;
+  } cases[] = {{0.0, 225}, {1e-7, 225}, {1e-5, 225}, {1e-4, 225}, {2e-4, 225}, {9e-4, 225}, {1.5e-3, 250}};
+  auto graded = [](double x0) {
+    HexMesh m = test::box_mesh(4, 4, 4, x0, 0, 0, 0.1, 0.1, 0.1);
+    for (std::int32_t n = 0; n < m.NP; ++n)
+      if (std::fabs(m.cord[3 * n + 1] - 0.1) < 1e-12) m.cord[3 * n + 1] = 1e-4;
+    return m;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dx);
+    HexMesh m = test::side_by_side(graded(0.0), graded(0.4),
+                                   [](double& x, double&, double&, double s) { if (std::fabs(x - 0.4) < 1e-12) x += s; },
+                                   c.dx);
+    Merged r = merge(m, {}, {});
+    EXPECT_EQ(r.NP, c.remaining);
+  }
+}
+
 // A 5 mm box in metres (cells of 0.5 mm): nothing coincides, and every node
 // stays (the fixed 0.001 had merged 484 nodes into 72, element 1 keeping 4
 // distinct corners of 8). A merge that would join two nodes of one element

@@ -699,12 +699,13 @@ TEST(MergeConverters, DeckHandedBoxIsTheDecksHexahedron) {
 // Every fragment of a kind the program solves, from the deck-handed box and
 // from its mirror, solved in a whole run: Couette flow u = z between the
 // planes z = 0 and z = 1, every velocity fixed on the box's faces. The
-// 4-, 10- and 11-node cells in the penalty form (no pressure equations),
-// the 5-node cells in the mixed form. The linear field is exact for every
-// kind, so every velocity node returns u = z, v = w = 0: the cells that do
-// not match across the hexahedra's faces do not show in it. They do in the
-// mixed form of the 10-node cells, whose pressures the unmatched faces
-// leave without equations: those runs stop as singular. The 8-node rows
+// 4-node cells in the penalty form (no pressure equations), the 5-node
+// cells in the mixed form. The linear field is exact for every kind, so
+// every velocity node returns u = z, v = w = 0: the cells that do not match
+// across the hexahedra's faces do not show in it while no velocity is free
+// on those faces. Where one is (the edge nodes of the 10- and 11-node cells,
+// the 5-node cells of a box with inner nodes) the input refuses the mesh as
+// one that does not conform. The 8-node rows
 // of MERG01 and MERG11 carry no material word: their decks are refused at
 // input.
 TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {

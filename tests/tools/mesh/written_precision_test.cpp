@@ -19,8 +19,10 @@
 #include "driver/platform/units.hpp"
 #include "solid/coupling/coupling_drivers.hpp"
 #include "tools/mesh/boundary_writers.hpp"
+#include "tools/mesh/coincident_merge.hpp"
 #include "tools/mesh/deck_writers.hpp"
 #include "tools/mesh/half_model.hpp"
+#include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_test_support.hpp"
 #include "tools/mesh/plane_slice.hpp"
 #include "tools/mesh/shell_mesh.hpp"
@@ -264,6 +266,60 @@ TEST(WrittenPrecision, HalfModelCutFollowsTheCells) {
   }
 }
 
+// The prescribed-value cards of WRMRG0 and OGRAN7 keep F15.7 where it holds
+// every value to 1e-3 of itself; F15.7 had written 1.2345678E-6 as
+// 0.0000012 (3 % off), 3E-9 as 0 and 2.5E7 as stars without a word: such
+// values are written in 1PE24.16, read back exactly and said on the console.
+TEST(WrittenPrecision, PrescribedValuesKeepTheirDigits) {
+  test::TempDir dir;
+  const struct {
+    std::vector<double> values;
+    bool wide;
+  } cases[] = {{{1.5, -12.25, 0.0, 1e-5}, false},
+               {{1.0, 1.2345678e-6}, true},
+               {{1.0, 3e-9}, true},
+               {{2.5e7}, true}};
+  for (const char* routine : {"WRMRG0", "OGRAN7"})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << routine << ", " << c.values.back());
+      HexMesh m = test::box_mesh(1, 1, 1, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0);
+      const std::int32_t NUMZAD = static_cast<std::int32_t>(c.values.size());
+      std::vector<std::int32_t> nzad;
+      for (std::int32_t j = 1; j <= NUMZAD; ++j) nzad.insert(nzad.end(), {j, 1, 1});
+      const IView2 NZAD(nzad.data(), 3, NUMZAD);
+      std::vector<std::int32_t> work(2 * static_cast<std::size_t>(m.NP));
+      std::int32_t NP = m.NP;
+      const bool merge = std::string(routine) == "WRMRG0";
+      const test::ToolRun r = test::run_tool(
+          [&] {
+            if (merge)
+              WRMRG0(m.CORD(), m.NEL(), 8, NP, m.NET, 0, 0, std::span(work).first(m.NP), 0, NZAD, c.values, NUMZAD);
+            else
+              OGRAN7(m.CORD(), m.NEL(), 8, m.NP, m.NET, m.ID(), IView2(work.data(), 2, m.NP), NZAD, c.values, NUMZAD);
+          },
+          merge ? "MERGE.DAT" : "OGRANIC.DAT");
+      const auto lines = test::lines_of(r.file);
+      const std::string label = merge ? " C VELOCITIES" : " C NODES";
+      auto at = std::find(lines.begin(), lines.end(), label);
+      if (!merge) at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind(" C ELEMENTS", 0) == 0; });
+      ASSERT_NE(at, lines.end()) << r.file;
+      for (std::int32_t j = 0; j < NUMZAD; ++j) {
+        const std::string& card = *(at + 1 + j);
+        long n = 0, k = 0, f = 0;
+        double v = 0.0;
+        ASSERT_EQ(std::sscanf(card.c_str(), "%ld %ld %ld %lf", &n, &k, &f, &v), 4) << card;
+        EXPECT_EQ(n, j + 1);
+        if (c.wide) EXPECT_EQ(v, c.values[static_cast<std::size_t>(j)]) << card;
+        else EXPECT_NEAR(v, c.values[static_cast<std::size_t>(j)], 1e-3 * std::fabs(c.values[static_cast<std::size_t>(j)])) << card;
+        EXPECT_EQ(card.find("E+") != std::string::npos || card.find("E-") != std::string::npos, c.wide) << card;
+      }
+      EXPECT_EQ(r.console.find(std::string(routine) + ": THE PRESCRIBED VALUES ARE WRITTEN IN 1PE24.16") !=
+                    std::string::npos,
+                c.wide)
+          << r.console;
+    }
+}
+
 // Files other programs read keep their layout; the console says what it
 // moved: SHELLG's F10.7 on cells of 12 um at x = 0.1, WRFLUX's E13.5 on
 // cells of 1.2 at 1e5, SOLRES's D13.5 on a solid at 100 < x < 101 whose
@@ -312,6 +368,80 @@ TEST(WrittenPrecision, FixedLayoutsSayWhatTheyMove) {
           << r.console;
     }
   }
+}
+
+// SOLRES judges what D13.5 writes against the motion of the call, which the
+// file exists to carry: a solid at 100 < x < 101 whose edge is pulled by
+// 1e-4 is written where it was (101.00), all of the motion lost; so at 2e-4
+// and at 3e-3 (the edge written at 101.00 each time, as three calls of the
+// coupling form did with one word, at the third). A motion D13.5 holds (0.05
+// to 101.05, 0.5 at unit spacing) says nothing.
+TEST(WrittenPrecision, SolidOutSaysHowMuchOfTheMotionItLoses) {
+  test::TempDir dir;
+  const struct {
+    double x0, dx;
+    std::vector<double> moves;  // one call each, the edge node's motion
+    bool says;
+  } cases[] = {{100.0, 0.05, {1e-4, 1e-4, 2.8e-3}, true}, {100.0, 0.05, {0.05}, false}, {0.0, 1.0, {0.5}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moves.front());
+    std::vector<double> xsol;
+    std::vector<std::int32_t> idsol;
+    for (int i = 0; i <= 20; ++i) {
+      xsol.insert(xsol.end(), {c.x0 + c.dx * i, 0.0, 0.0});
+      idsol.insert(idsol.end(), {i == 20 ? 1 : 0, 0, 0});
+    }
+    ASSERT_TRUE(fio::open_unit(SOLID_OUT_UNIT, {"SOLID.OUT", fio::Status::Replace}));
+    for (const double u : c.moves) {
+      const test::ToolRun r = test::run_tool([&] { SOLRES(xsol.data(), &u, idsol.data(), 21, SOLID_OUT_UNIT); });
+      EXPECT_EQ(r.console.find("OF THE LARGEST MOTION OF THIS CALL") != std::string::npos, c.says) << r.console;
+      if (c.says) EXPECT_NE(r.console.find("(ALL OF IT WHERE THE NODE IS WRITTEN WHERE IT WAS)"), std::string::npos);
+    }
+    fio::close_unit(SOLID_OUT_UNIT);
+  }
+}
+
+// SOLRES counts the nodes D13.5 writes at the place of a node of another
+// place, not nodes that coincide in memory: two blocks with their own nodes
+// on x = 1 (4 of 12 nodes doubled) say nothing, where they had been
+// reported as "4 OF ITS 12 NODES AT THE PLACE OF ANOTHER"; two nodes 1e-4
+// apart at x = 100, both written 100.00, are 2 of 14.
+TEST(WrittenPrecision, SolidOutCountsOnlyTheJoinsItsFieldMakes) {
+  test::TempDir dir;
+  for (const bool near_pair : {false, true}) {
+    SCOPED_TRACE(near_pair);
+    std::vector<double> xsol;
+    for (const double x : {0.0, 0.5, 1.0, 1.0, 1.5, 2.0})
+      for (const double y : {0.0, 1.0}) xsol.insert(xsol.end(), {x, y, 0.0});
+    if (near_pair) xsol.insert(xsol.end(), {100.0, 0.0, 0.0, 100.0001, 0.0, 0.0});
+    const std::int32_t nps = static_cast<std::int32_t>(xsol.size() / 3);
+    const std::vector<std::int32_t> idsol(3 * static_cast<std::size_t>(nps), 0);
+    ASSERT_TRUE(fio::open_unit(SOLID_OUT_UNIT, {"SOLID.OUT", fio::Status::Replace}));
+    const test::ToolRun r = test::run_tool([&] { SOLRES(xsol.data(), nullptr, idsol.data(), nps, SOLID_OUT_UNIT); });
+    fio::close_unit(SOLID_OUT_UNIT);
+    if (near_pair)
+      EXPECT_NE(r.console.find("WRITES 2 OF ITS 14 NODES AT THE PLACE OF ANOTHER"), std::string::npos) << r.console;
+    else
+      EXPECT_EQ(r.console.find("SOLRES"), std::string::npos) << r.console;
+  }
+}
+
+// The distance to the nearest other place, the measure of the writers
+// without an element table, on a column of 3 x 200 nodes 0.5 apart across
+// and 0.2 along (one of them doubled), and a node 7 from the column's end.
+TEST(WrittenPrecision, NearestSpacingOfAColumn) {
+  std::vector<double> xyz;
+  for (int j = 0; j < 200; ++j)
+    for (int i = 0; i < 3; ++i) xyz.insert(xyz.end(), {0.5 * i, 0.2 * j, 0.0});
+  xyz.insert(xyz.end(), {0.5, 0.2 * 100, 0.0});     // a second node at the place of node 302
+  xyz.insert(xyz.end(), {1.0, 0.2 * 199 + 7.0, 0.0});  // 7 beyond the column's last node
+  const std::int32_t np = static_cast<std::int32_t>(xyz.size() / 3);
+  std::vector<std::int32_t> nodes(static_cast<std::size_t>(np));
+  for (std::int32_t n = 1; n <= np; ++n) nodes[static_cast<std::size_t>(n - 1)] = n;
+  std::vector<double> size(static_cast<std::size_t>(np), -1.0);
+  nearest_spacing(RView2(xyz.data(), 3, np), nodes, size);
+  for (std::int32_t n = 1; n <= 601; ++n) EXPECT_NEAR(size[static_cast<std::size_t>(n - 1)], 0.2, 1e-12) << n;
+  EXPECT_NEAR(size[601], 7.0, 1e-12);
 }
 
 }  // namespace
