@@ -59,6 +59,7 @@ void FORC2D(StepContext& s, IterationState& it) {
   const double body = plane::body_factor(*s.rc);
 
   const WallRule& wall_rule = WallRule::of_step(s);
+  const FaceIndex& boundary = boundary_face_index(ic.NETIP, N, ic.NET, s.NEL);
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);
   q.KSIDE = 0;
@@ -99,9 +100,11 @@ void FORC2D(StepContext& s, IterationState& it) {
     plane::write_flow_matrix(S, N, b, terms);
     plane::subtract_nodal_forces(s.SILE, S, N, b.M, ev.UC, ev.UO, terms.time, D, ev.node);
     plane::add_nodal_loads(s.SILE, b, N, ev.UC, terms.GX, terms.GY, terms.BETA, D, ev.node);
-    // Sides whose velocities are prescribed (walls that move, sides the
-    // prescribed velocity crosses): the rest of the fluid's traction.
-    add_turning_wall_forces(loop::element_row(s.NEL, N, e), s.ID, q, s.SILE, NGAUSS, D, wall_rule, casson);
+    // Boundary sides with prescribed velocity components (walls that move,
+    // sides the prescribed velocity crosses, slip walls): the rest of the
+    // fluid's traction in those components.
+    add_turning_wall_forces(loop::element_row(s.NEL, N, e), s.IDKOD, boundary, q, s.SILE, NGAUSS, D, wall_rule,
+                            casson);
   }
   it.element_counter = ic.NET + 1;
 }

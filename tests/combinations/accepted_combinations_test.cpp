@@ -2227,7 +2227,11 @@ void expect_face_forces(const Outcome& o, const std::vector<FaceForce>& exact, i
 // (divergence-free there: du_r/dr + u_r/r + du_z/dz = 0, and every
 // component's vector Laplacian 0), sigma_rr = -mu, sigma_zz = 2 mu. The ring's
 // faces carry 2 pi r mu (r = 1, 2) and 6 pi mu (z = 0, 1, the annulus of
-// area 3 pi), the sums taken over the nodes' rings, 4 pi^2 r F.
+// area 3 pi), the sums taken over the nodes' rings, 4 pi^2 r F. The slip
+// cases free the tangential velocity on the inner nodes of x = 0 (r = 1),
+// where the exact field meets the free component's natural condition
+// (dv/dx = 0): the face carries its normal traction alone, mu du_n/dn of it
+// from the tangential speed that varies along it (it carried -mu for -2 mu).
 TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction) {
   constexpr double mu = 0.3, PI2 = 2.0 * 3.14159265358979323846;
   struct Case {
@@ -2235,12 +2239,18 @@ TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction
     int nodes;
     bool penalty, axi;
     int iale;
+    bool slip = false;
   };
   const Case cases[] = {{"9-node mixed", 9, false, false, 0},
                         {"4-node penalty", 4, true, false, 0},
                         {"9-node mixed, ELAL2D", 9, false, false, 2},
                         {"9-node mixed, axisymmetric", 9, false, true, 0},
-                        {"4-node penalty, axisymmetric", 4, true, true, 0}};
+                        {"4-node penalty, axisymmetric", 4, true, true, 0},
+                        {"9-node mixed, slip wall", 9, false, false, 0, true},
+                        {"4-node penalty, slip wall", 4, true, false, 0, true},
+                        {"9-node mixed, ELAL2D, slip wall", 9, false, false, 2, true},
+                        {"9-node mixed, axisymmetric, slip wall", 9, false, true, 0, true},
+                        {"4-node penalty, axisymmetric, slip wall", 4, true, true, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::PlaneDeck d;
@@ -2255,7 +2265,11 @@ TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction
     const double r0 = c.axi ? 1.0 : 0.0;
     d.place = [r0](double x, double y) { return std::pair{x + r0, y}; };
     auto boundary = [](double x, double y) { return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0; };
-    d.fixed = [&](double x, double y, int k) { return k <= 2 ? boundary(x, y) : k == 4 && x == 0.0 && y == 0.0; };
+    const bool slip = c.slip;
+    d.fixed = [&, slip](double x, double y, int k) {
+      if (slip && k == 2 && x == 0.0 && y > 0.0 && y < 1.0) return false;
+      return k <= 2 ? boundary(x, y) : k == 4 && x == 0.0 && y == 0.0;
+    };
     const bool axi = c.axi;
     d.value = [axi, r0](double x, double y, int k) {
       if (axi) return k == 1 ? -(x + r0) / 2 : k == 2 ? y : 0.0;
@@ -2280,28 +2294,38 @@ TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction
 
 // The unit cube of 4^3 8-node hexahedra under ELAL3D (IALE = 2 on a mesh at
 // rest, penalty form), u = (-2x, y, z): sigma = mu diag(-4, 2, 2), the faces
-// x = 0, 1 carrying -+4 mu, the others +-2 mu.
+// x = 0, 1 carrying -+4 mu, the others +-2 mu. As a slip wall (v and w free
+// on its inner nodes, where dv/dx = dw/dx = 0 meets their natural
+// condition) x = 0 carries the same normal traction, mu du_n/dn = -2 mu of
+// it from the tangential speed that varies along it.
 TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTractionInHexahedra) {
   constexpr double mu = 0.3;
-  test::HexaDeck d;
-  d.nx = d.ny = d.nz = 4;
-  d.iale = 2;
-  d.dens = 0.0, d.visc = mu;
-  d.ibound = 1, d.nprint = 0;
-  d.epstr = 1e-10;
-  auto boundary = [](double x, double y, double z) {
-    return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
-  };
-  d.fixed = [&](double x, double y, double z, int q) { return q <= 3 && boundary(x, y, z); };
-  d.value = [](double x, double y, double z, int q) { return q == 1 ? -2 * x : q == 2 ? y : q == 3 ? z : 0.0; };
-  const Outcome o = solve(d.text(), d.np(), false);
-  const std::vector<FaceForce> exact = {{"x = 0", 0, 0.0, -4 * mu}, {"x = 1", 0, 1.0, 4 * mu},
-                                        {"y = 0", 1, 0.0, 2 * mu},  {"y = 1", 1, 1.0, -2 * mu},
-                                        {"z = 0", 2, 0.0, 2 * mu},  {"z = 1", 2, 1.0, -2 * mu}};
-  auto x = [&](std::size_t n) { return o.x[n]; };
-  auto one = [](std::size_t) { return 1.0; };
-  auto free_node = [&](std::size_t n) { return !boundary(o.x[n][0], o.x[n][1], o.x[n][2]); };
-  expect_face_forces(o, exact, 0, 3, x, one, free_node, mu);
+  for (const bool slip : {false, true}) {
+    SCOPED_TRACE(slip ? "slip wall x = 0" : "every velocity prescribed");
+    test::HexaDeck d;
+    d.nx = d.ny = d.nz = 4;
+    d.iale = 2;
+    d.dens = 0.0, d.visc = mu;
+    d.ibound = 1, d.nprint = 0;
+    d.epstr = 1e-10;
+    auto boundary = [](double x, double y, double z) {
+      return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+    };
+    auto inner = [](double v) { return v > 0.0 && v < 1.0; };
+    d.fixed = [&](double x, double y, double z, int q) {
+      if (slip && (q == 2 || q == 3) && x == 0.0 && inner(y) && inner(z)) return false;
+      return q <= 3 && boundary(x, y, z);
+    };
+    d.value = [](double x, double y, double z, int q) { return q == 1 ? -2 * x : q == 2 ? y : q == 3 ? z : 0.0; };
+    const Outcome o = solve(d.text(), d.np(), false);
+    const std::vector<FaceForce> exact = {{"x = 0", 0, 0.0, -4 * mu}, {"x = 1", 0, 1.0, 4 * mu},
+                                          {"y = 0", 1, 0.0, 2 * mu},  {"y = 1", 1, 1.0, -2 * mu},
+                                          {"z = 0", 2, 0.0, 2 * mu},  {"z = 1", 2, 1.0, -2 * mu}};
+    auto x = [&](std::size_t n) { return o.x[n]; };
+    auto one = [](std::size_t) { return 1.0; };
+    auto free_node = [&](std::size_t n) { return !boundary(o.x[n][0], o.x[n][1], o.x[n][2]); };
+    expect_face_forces(o, exact, 0, 3, x, one, free_node, mu);
+  }
 }
 
 }  // namespace

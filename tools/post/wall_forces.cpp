@@ -277,6 +277,7 @@ void TOTFOR(SpatialLoopList& a) {
   wall_counts(NEL, a.INDEL, a.IDKOD, a.FSHEAR, a.NP, rule);
   static WallNormals normals;
   normals.build(NEL, a.NET, a.IDKOD, a.CCORD, a.NP, rule);
+  const FaceIndex& boundary = boundary_face_index(a.NETIP, NN, a.NET, a.NEL.p);
 
   static spatial::FlowBlocks b;
   static double B[3][NN][NN];  // B[l][i][q]: -int HP_q dN_i/dx_l, the coupling
@@ -424,6 +425,7 @@ void TOTFOR(SpatialLoopList& a) {
     turning.NGAUSS = G;
     turning.INDEL = a.INDEL.data();
     turning.WALL_NODES_ONLY = true;
+    turning.BOUNDARY = &boundary;
     for (double* total : {&a.SILE(1, 1), &a.FSHEAR(1, 1)}) {
       turning.SILE = total;
       hex_turning_wall_forces(turning, h);
