@@ -30,7 +30,7 @@ Gradient velocity_gradient(const HexPoint& H) {
 // over the face of H_N mu ((grad u)^T n)_c for each component c prescribed
 // at N, on the face rule of order NGAUSS (all its points), n turned away
 // from the element's centre whatever the row's handedness. With
-// WALL_NODES_ONLY the nodes whose INDEL is 0 take none.
+// WALL_NODES_ONLY the nodes whose INDEL is 0 take none but SLIP's components.
 template <void (*KERNEL)(HexPoint&)>
 void add_turning_forces(const WallShearHex& a, HexPoint& H, int sel, double fixed) {
   const int ng = a.NGAUSS < 1 ? 1 : (a.NGAUSS > HEX_GAUSS_MAX_ORDER ? HEX_GAUSS_MAX_ORDER : a.NGAUSS);
@@ -59,10 +59,13 @@ void add_turning_forces(const WallShearHex& a, HexPoint& H, int sel, double fixe
       const double dA = wt[j] * wt[k] * H.AREA * a.MU;
       for (int i = 0; i < a.NDIM; ++i) {
         const std::int32_t N = a.NEL[static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1) + i];
-        if (N < 1 || H.H[i] == 0.0 || (a.WALL_NODES_ONLY && a.INDEL[N - 1] == 0)) continue;
+        if (N < 1 || H.H[i] == 0.0) continue;
+        const bool off_wall = a.WALL_NODES_ONLY && a.INDEL[N - 1] == 0;
+        if (off_wall && a.SLIP == nullptr) continue;
         double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
         for (int c = 0; c < 3; ++c)
-          if (a.IDKOD(c + 1, N) != 0) sile[c] -= H.H[i] * dA * t[c];
+          if (a.IDKOD(c + 1, N) != 0 && (!off_wall || a.SLIP[3 * static_cast<std::int64_t>(N - 1) + c]))
+            sile[c] -= H.H[i] * dA * t[c];
       }
     }
 }

@@ -49,8 +49,10 @@ struct WallShearHex {
   // (3, NP) the loop's wall forces (hex_turning_wall_forces).
   double* SILE = nullptr;
   // hex_turning_wall_forces: the nodes whose INDEL is 0 take none (TOTFOR,
-  // whose nodes off the walls take no force).
+  // whose nodes off the walls take no force), but the components SLIP (3,
+  // NP) marks, when given (a slip wall's prescribed components).
   bool WALL_NODES_ONLY = false;
+  const unsigned char* SLIP = nullptr;
   // hex_turning_wall_forces: the faces of the whole table, which tell the
   // faces of the mesh's boundary (boundary_face_index; null: none taken).
   const FaceIndex* BOUNDARY = nullptr;
