@@ -5,7 +5,8 @@
 // transient, every pair of these with the kind in some row. The answers:
 // Couette flow (also an oblique plate, with its velocity on one time function
 // or split over two), Poiseuille flow from an inlet profile or the body
-// force, a closed box at rest under gravity, and, while the wall motion
+// force, a closed box at rest under gravity, the stagnation flow along a
+// slip wall (its forces against the exact traction), and, while the wall motion
 // moves the mesh, a sheared layer (the mesh stretched along it, its wall at
 // rest held by records of 0), the constant-vorticity box (its lid moving
 // normal to itself) and the Stokes flow of the pulsating chamber. Each row
