@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/utilities.hpp"
@@ -59,6 +60,16 @@ void FORC2D(StepContext& s, IterationState& it) {
   const double body = plane::body_factor(*s.rc);
 
   const WallRule& wall_rule = WallRule::of_step(s);
+  const FaceIndex& boundary = boundary_face_index(ic.NETIP, N, ic.NET, s.NEL);
+  // The prescribed components by the codes as read; a caller that hands no
+  // codes has them from the numbering (no equation: prescribed).
+  const std::int32_t* codes = s.IDKOD;
+  static std::vector<std::int32_t> from_numbering;
+  if (codes == nullptr) {
+    from_numbering.assign(6 * static_cast<std::size_t>(std::max(ic.NPT, 0)), 0);
+    for (std::size_t k = 0; k < from_numbering.size(); ++k) from_numbering[k] = s.ID[k] == 0 ? 1 : 0;
+    codes = from_numbering.data();
+  }
   Quad2dPoint q;
   plane::prepare_point(q, ev, N, s, it);
   q.KSIDE = 0;
@@ -99,9 +110,11 @@ void FORC2D(StepContext& s, IterationState& it) {
     plane::write_flow_matrix(S, N, b, terms);
     plane::subtract_nodal_forces(s.SILE, S, N, b.M, ev.UC, ev.UO, terms.time, D, ev.node);
     plane::add_nodal_loads(s.SILE, b, N, ev.UC, terms.GX, terms.GY, terms.BETA, D, ev.node);
-    // Sides whose velocities are prescribed (walls that move, sides the
-    // prescribed velocity crosses): the rest of the fluid's traction.
-    add_turning_wall_forces(loop::element_row(s.NEL, N, e), s.ID, q, s.SILE, NGAUSS, D, wall_rule, casson);
+    // Boundary sides with prescribed velocity components (walls that move,
+    // sides the prescribed velocity crosses, slip walls): the rest of the
+    // fluid's traction in those components.
+    add_turning_wall_forces(loop::element_row(s.NEL, N, e), codes, boundary, q, s.SILE, NGAUSS, D, wall_rule,
+                            casson);
   }
   it.element_counter = ic.NET + 1;
 }

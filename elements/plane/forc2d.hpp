@@ -12,9 +12,11 @@
 // at prescribed nodes, zero at free ones in a converged state; the loads
 // must enter, or a body-driven flow's wall nodes would lack their share of
 // the load and its free nodes would carry it). The Laplacian form's
-// reaction lacks mu (grad u)^T n of the fluid's traction: on every side
-// whose velocities are prescribed and not all zero (a wall that moves, a
-// side the prescribed velocity crosses) it is added (add_turning_wall_forces).
+// reaction lacks mu (grad u)^T n of the fluid's traction: on every side of
+// the mesh's boundary with a prescribed velocity component (a wall that
+// moves, a side the prescribed velocity crosses, a slip wall or symmetry
+// line) it is added to the prescribed components (add_turning_wall_forces),
+// so that the reaction of each is that component of the traction.
 // Each element uses its own material. The pressure coupling is integrated
 // with the full rule here.
 // The iteration driver calls it once per step after convergence for every

@@ -29,12 +29,10 @@ namespace {
 struct Side { int a, b; bool along_s; double fixed; };
 constexpr Side SIDES[4] = {{0, 3, true, 1.0}, {1, 2, true, -1.0}, {0, 1, false, 1.0}, {2, 3, false, -1.0}};
 
-// The element's sides whose corners both have no velocity equations: its
-// wall sides when `walls` (no prescribed flow through the side by RULE),
-// else every such side, those a prescribed velocity crosses too; false when
-// it has none.
-bool prescribed_sides(const std::int32_t* NEL_row, const std::int32_t* ID, std::int32_t NNOD, const WallRule& RULE,
-                      bool walls, bool (&on)[4]) {
+// The element's wall sides: both corners without velocity equations and no
+// prescribed flow through the side by RULE; false when it has none.
+bool wall_sides(const std::int32_t* NEL_row, const std::int32_t* ID, std::int32_t NNOD, const WallRule& RULE,
+                bool (&on)[4]) {
   bool wall[4];
   for (int k = 0; k < 4; ++k) {
     const std::int64_t n = NEL_row[k];
@@ -42,8 +40,7 @@ bool prescribed_sides(const std::int32_t* NEL_row, const std::int32_t* ID, std::
   }
   bool any = false;
   for (int k = 0; k < 4; ++k) {
-    on[k] = wall[SIDES[k].a] && wall[SIDES[k].b] &&
-            !(walls && plane_side_flows(NEL_row, NNOD, SIDES[k].a, SIDES[k].b, RULE));
+    on[k] = wall[SIDES[k].a] && wall[SIDES[k].b] && !plane_side_flows(NEL_row, NNOD, SIDES[k].a, SIDES[k].b, RULE);
     any = any || on[k];
   }
   return any;
@@ -72,7 +69,7 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
   const std::int32_t order = q.PENALT <= 1.0 ? NGAUSS : NGAUSS - 1;
   if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return;
   bool on[4];
-  if (!prescribed_sides(NEL_row, ID, q.NNOD, RULE, true, on)) return;
+  if (!wall_sides(NEL_row, ID, q.NNOD, RULE, on)) return;
 
   q.KSIDE = 1;
   double mup = q.AMI;
@@ -100,26 +97,29 @@ void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, 
   }
 }
 
-void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
-                             std::int32_t order, double D, const WallRule& RULE, bool casson) {
+void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* CODES, const FaceIndex& BOUNDARY,
+                             Quad2dPoint& q, double* SILE, std::int32_t order, double D, const WallRule& RULE,
+                             bool casson) {
   if (order < 1 || order > PLANE_GAUSS_MAX_ORDER) return;
-  // Every side whose velocities are prescribed: the wall's reaction there is
-  // the fluid's traction, on a wall and where the prescribed velocity
-  // crosses the side alike.
-  bool on[4];
-  if (!prescribed_sides(NEL_row, ID, q.NNOD, RULE, false, on)) return;
   const int N = q.NNOD;
   const int KSIDE = q.KSIDE;
-  q.KSIDE = 1;
   double mup = q.AMI;
   for (int k = 0; k < 4; ++k) {
-    if (!on[k]) continue;
     const Side& sd = SIDES[k];
     // The side's nodes: its corners and, on 8- and 9-node elements, its
     // mid-side node.
     const int lo = std::min(sd.a, sd.b), hi = std::max(sd.a, sd.b);
-    std::int32_t nodes[3] = {NEL_row[sd.a], NEL_row[sd.b], N >= 8 ? NEL_row[lo == 0 && hi == 3 ? 7 : 4 + lo] : 0};
-    if (!RULE.moves(nodes, 3)) continue;
+    const std::int32_t nodes[3] = {NEL_row[sd.a], NEL_row[sd.b],
+                                   N >= 8 ? NEL_row[lo == 0 && hi == 3 ? 7 : 4 + lo] : 0};
+    // The axis of an axisymmetric group is no surface: its nodes keep the
+    // reaction of the equations about it.
+    if (q.INDAX == 1 && q.X[sd.a] == 0.0 && q.X[sd.b] == 0.0) continue;
+    if (!takes_transposed_traction(CODES, 2, nodes, 3, RULE) || !on_mesh_boundary(BOUNDARY, nodes, 2)) continue;
+    // Which of the element's nodes take which component: the prescribed ones.
+    bool take[MAX_PLANE_NODES][2];
+    for (int j = 0; j < N; ++j)
+      for (int c = 0; c < 2; ++c) take[j][c] = prescribed_component(CODES, NEL_row[j], c);
+    q.KSIDE = 1;
     for (int i = 1; i <= order; ++i) {
       const double t = plane_gauss_point(order, i);
       q.R = sd.along_s ? sd.fixed : t;
@@ -134,8 +134,8 @@ void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID
       const double c = plane_gauss_weight(order, i) * q.DL * side_viscosity(q, casson, mup) / D;
       for (int j = 0; j < N; ++j) {
         double* sile = SILE + 2 * (static_cast<std::int64_t>(NEL_row[j]) - 1);
-        sile[0] -= c * q.H[j] * tr[0];
-        sile[1] -= c * q.H[j] * tr[1];
+        if (take[j][0]) sile[0] -= c * q.H[j] * tr[0];
+        if (take[j][1]) sile[1] -= c * q.H[j] * tr[1];
       }
     }
   }

@@ -32,6 +32,7 @@
 namespace golt {
 
 class WallRule;
+class FaceIndex;
 
 // NEL row of the element (its first four words the corner nodes), ID(6,NP),
 // SHEAR(3,NP), INDEL(NP), RULE the flow test of the sides. `q` carries the
@@ -41,19 +42,23 @@ class WallRule;
 void WSS2D(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SHEAR,
            const std::int32_t* INDEL, std::int32_t NGAUSS, const WallRule& RULE, bool casson);
 
-// The wall forces of the element's sides whose velocities are prescribed
-// (both corners without velocity equations) and not all zero
-// (WallRule::moves): SILE(1..2, a) -= the integral along the side of H_a mu
-// (grad u)^T n / D, the part of the fluid's traction that the
-// Laplacian-form reactions of FORC2D leave out (zero on a wall at rest;
-// mu u_t / R on a turning cylinder; mu du_n/dn where the prescribed
-// velocity crosses the side, as at an inlet), on the Gauss rule of order
-// ORDER (D FORC2D's divisor; about the axis the loops' measure holds no
-// radius, and neither does this integral). These are the wall sides of
-// WSS2D and the sides a prescribed velocity crosses (which WSS2D leaves
-// out). `q` and `casson` as for WSS2D, its side mode restored.
-void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* ID, Quad2dPoint& q, double* SILE,
-                             std::int32_t order, double D, const WallRule& RULE, bool casson);
+// The part of the fluid's traction that the Laplacian-form reactions of
+// FORC2D leave out, on the element's sides that lie on the mesh's boundary
+// (held by no other element of BOUNDARY) and carry a prescribed velocity
+// component (takes_transposed_traction, wall_faces.hpp: a wall that moves,
+// a side a prescribed velocity crosses, a slip wall or symmetry line, an
+// outlet held parallel; a side whose nodes are all fixed at rest is left
+// out): SILE(c, a) -= the integral along the side of H_a mu ((grad u)^T n)_c
+// / D for each component c prescribed at node a by CODES (IDKOD(6, NP), the
+// codes as read), on the Gauss rule of order ORDER (D FORC2D's divisor;
+// about the axis the loops' measure holds no radius, and neither does this
+// integral; the axis itself, x = 0 along the side, takes none). The part is
+// mu u_t / R on a turning cylinder, mu du_n/dn in the normal component where
+// the prescribed velocity crosses the side or the tangential speed varies
+// along a slip wall. `q` and `casson` as for WSS2D, its side mode restored.
+void add_turning_wall_forces(const std::int32_t* NEL_row, const std::int32_t* CODES, const FaceIndex& BOUNDARY,
+                             Quad2dPoint& q, double* SILE, std::int32_t order, double D, const WallRule& RULE,
+                             bool casson);
 
 // Update of one wall side's two corners a and b with the current DUDN, DVDN
 // (weight w of the side point, mu the viscosity).

@@ -123,10 +123,11 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
-  // The wall forces of faces with prescribed velocities (walls that move,
-  // faces the prescribed velocity crosses) take the rest of the fluid's
-  // traction.
+  // The wall forces of boundary faces with prescribed velocity components
+  // (walls that move, faces the prescribed velocity crosses, slip walls)
+  // take the rest of the fluid's traction in those components.
   wall.SILE = forces ? s.SILE : nullptr;
+  if (forces) wall.BOUNDARY = &boundary_face_index(ic.NETIP, NN, ic.NET, s.NEL);
 
   spatial::DomainPoint p;
   p.H = h.H;
@@ -215,8 +216,8 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
     // state, the loads (body force, buoyancy, face loads) less the internal
     // forces (viscous, convective relative to the mesh, penalty, inertia,
     // moving-mesh correction): the element's negative residual, with the
-    // rest of the fluid's traction on faces with prescribed velocities
-    // (hex_turning_wall_forces). Summed over an
+    // rest of the fluid's traction in the prescribed components of boundary
+    // faces (hex_turning_wall_forces). Summed over an
     // element patch it is zero at a free node and, at a wall node, the
     // force the fluid exerts on the wall there. The residual an iteration
     // assembles is that of the state before its increment: in the penalty

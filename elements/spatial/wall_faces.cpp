@@ -319,6 +319,44 @@ bool WallRule::moves(const std::int32_t* nodes, int count) const {
   return false;
 }
 
+bool takes_transposed_traction(const std::int32_t* CODES, int dims, const std::int32_t* nodes, int count,
+                               const WallRule& RULE, int stride) {
+  bool any = false, all = true;
+  for (int k = 0; k < count; ++k) {
+    if (nodes[k] < 1) continue;
+    for (int c = 0; c < dims; ++c) {
+      const bool fixed = prescribed_component(CODES, nodes[k], c, stride);
+      any = any || fixed;
+      all = all && fixed;
+    }
+  }
+  return any && !(all && !RULE.moves(nodes, count));
+}
+
+const FaceIndex& boundary_face_index(std::int32_t NETIP, std::int32_t NDIM, std::int32_t NET,
+                                     const std::int32_t* NEL) {
+  static FaceIndex index;
+  static std::vector<std::int32_t> words;
+  static std::int32_t netip = -1, ndim = -1;
+  const std::size_t size = NET > 0 && NEL != nullptr ? static_cast<std::size_t>(NDIM + 1) * NET : 0;
+  if (netip != NETIP || ndim != NDIM || words.size() != size || !std::equal(words.begin(), words.end(), NEL)) {
+    words.assign(NEL, NEL + size);
+    netip = NETIP, ndim = NDIM;
+    index.build(NETIP, NDIM, size > 0 ? NET : 0, words.data());
+  }
+  return index;
+}
+
+bool on_mesh_boundary(const FaceIndex& INDEX, const std::int32_t* corners, int count) {
+  std::int32_t distinct[4];
+  int n = 0;
+  for (int k = 0; k < count && n < 4; ++k)
+    if (corners[k] > 0 && std::find(distinct, distinct + n, corners[k]) == distinct + n) distinct[n++] = corners[k];
+  if (n < 2) return false;
+  const FaceHolder* first = nullptr;
+  return INDEX.holders_of(FaceIndex::key_of(distinct, n), first) == 1;
+}
+
 bool plane_side_flows(const std::int32_t* ROW, std::int32_t NNOD, int A, int B, const WallRule& RULE) {
   // Mid-side word of the side between corners a and b (0-based, adjacent).
   const int lo = std::min(A, B), hi = std::max(A, B);

@@ -30,6 +30,7 @@
 
 #include "driver/iteration_driver.hpp"
 #include "driver/work_array.hpp"
+#include "elements/element_topology.hpp"
 
 namespace golt {
 
@@ -166,6 +167,42 @@ inline void add_turning_shear(const double (&G)[3][3], const double* n, int dims
   for (int i = 0; i < dims; ++i) tn += t[i] * n[i];
   for (int i = 0; i < dims; ++i) tau[i] += t[i] - tn * n[i];
 }
+
+// Faces with prescribed velocities. The reaction of a prescribed velocity
+// component is that component of the fluid's traction, on every face (plane
+// side) of the mesh's boundary at whose nodes some velocity component is
+// prescribed: a wall, a slip wall or symmetry plane (the normal component
+// alone), an inlet, an outlet held parallel. The loops' Laplacian-form
+// reaction lacks mu (grad u)^T n of it (transposed_traction); the force
+// routines add that part on these faces, to the prescribed components only
+// (a free component has no reaction). On a slip wall it is
+// mu du_n/dn = -mu div_t u_t, which is not zero where the tangential speed
+// varies along the wall. A face whose nodes have every velocity component
+// prescribed and that does not move (WallRule::moves) is left out: there
+// (grad u)^T n vanishes with the wall's own velocity.
+//
+// CODES is IDKOD(STRIDE, NP), the codes as read (not ID, which the
+// segregated passes renumber; STRIDE 6 in the node records); DIMS the
+// velocity components (2 or 3), c of them 0-based.
+inline bool prescribed_component(const std::int32_t* CODES, std::int64_t N, int c, int stride = 6) {
+  return CODES[stride * (N - 1) + c] != 0;
+}
+
+// Whether the face of the given nodes (1-based, 0 words skipped) takes the
+// part: some node has a prescribed velocity component, and not every one of
+// them is prescribed on a face at rest.
+bool takes_transposed_traction(const std::int32_t* CODES, int dims, const std::int32_t* nodes, int count,
+                               const WallRule& RULE, int stride = 6);
+
+// The faces of the element table NEL(NDIM + 1, NET) of kind (NETIP, NDIM),
+// built when the table's words change and kept between calls (the force
+// routines run once a step on the same table). Not reentrant.
+const FaceIndex& boundary_face_index(std::int32_t NETIP, std::int32_t NDIM, std::int32_t NET,
+                                     const std::int32_t* NEL);
+
+// Whether the face of the given corners (1-based, repeats allowed) is held
+// by one element of INDEX alone: a face of the mesh's boundary.
+bool on_mesh_boundary(const FaceIndex& INDEX, const std::int32_t* corners, int count);
 
 // Corners of the six faces in table order (local node numbers of the row):
 // face 1 r = +1, 2 r = -1, 3 s = +1, 4 s = -1, 5 t = +1, 6 t = -1. In every

@@ -25,19 +25,14 @@ Gradient velocity_gradient(const HexPoint& H) {
 }
 
 // The part of the fluid's traction that the Laplacian form leaves out of the
-// element's wall forces, on face F of the element (its corners' velocities
-// all prescribed) when its prescribed velocities are not all zero:
-// SILE(., N) -= the integral over the face of H_N mu (grad u)^T n, on the
-// face rule of order NGAUSS (all its points), n turned away from the
-// element's centre whatever the row's handedness. With WALL_NODES_ONLY the
-// nodes whose INDEL is 0 take none.
+// element's wall forces, on face F of the element (a face of the mesh's
+// boundary with prescribed velocity components): SILE(c, N) -= the integral
+// over the face of H_N mu ((grad u)^T n)_c for each component c prescribed
+// at N, on the face rule of order NGAUSS (all its points), n turned away
+// from the element's centre whatever the row's handedness. With
+// WALL_NODES_ONLY the nodes whose INDEL is 0 take none but SLIP's components.
 template <void (*KERNEL)(HexPoint&)>
-void add_turning_forces(const WallShearHex& a, HexPoint& H, const std::int32_t* row, int f, int sel,
-                        double fixed) {
-  std::int32_t nodes[4];
-  for (int k = 0; k < 4; ++k) nodes[k] = row[HEX_WALL_FACE[f][k] - 1];
-  const WallRule& rule = a.RULE != nullptr ? *a.RULE : WallRule::none();
-  if (!rule.moves(nodes, 4)) return;
+void add_turning_forces(const WallShearHex& a, HexPoint& H, int sel, double fixed) {
   const int ng = a.NGAUSS < 1 ? 1 : (a.NGAUSS > HEX_GAUSS_MAX_ORDER ? HEX_GAUSS_MAX_ORDER : a.NGAUSS);
   const double* p = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[ng - 1];
   const double* wt = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[ng - 1];
@@ -64,9 +59,13 @@ void add_turning_forces(const WallShearHex& a, HexPoint& H, const std::int32_t* 
       const double dA = wt[j] * wt[k] * H.AREA * a.MU;
       for (int i = 0; i < a.NDIM; ++i) {
         const std::int32_t N = a.NEL[static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1) + i];
-        if (N < 1 || H.H[i] == 0.0 || (a.WALL_NODES_ONLY && a.INDEL[N - 1] == 0)) continue;
+        if (N < 1 || H.H[i] == 0.0) continue;
+        const bool off_wall = a.WALL_NODES_ONLY && a.INDEL[N - 1] == 0;
+        if (off_wall && a.SLIP == nullptr) continue;
         double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
-        for (int c = 0; c < 3; ++c) sile[c] -= H.H[i] * dA * t[c];
+        for (int c = 0; c < 3; ++c)
+          if (a.IDKOD(c + 1, N) != 0 && (!off_wall || a.SLIP[3 * static_cast<std::int64_t>(N - 1) + c]))
+            sile[c] -= H.H[i] * dA * t[c];
       }
     }
 }
@@ -119,20 +118,29 @@ void wall_shear(const WallShearHex& a, HexPoint& H) {
 void WSSHEX(const WallShearHex& a, HexPoint& H) { wall_shear<FUNHEX>(a, H); }
 
 void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H) {
-  if (a.SILE == nullptr) return;
+  if (a.SILE == nullptr || a.BOUNDARY == nullptr) return;
   const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
-  // Every face whose corners' velocities are all prescribed: the wall faces
-  // and the faces a prescribed velocity crosses alike (the default rule
-  // keeps both), for the reaction there is the fluid's traction.
-  const unsigned faces = hex_wall_faces(row, a.IDKOD, WallRule::none());
-  if (faces == 0) return;
-  H.X = a.X;
-  H.U = a.U;
-  H.MU = a.MU;
-  H.NNOD = a.NDIM;
-  H.IEL = a.IEL;
-  for (int f = 0; f < 6; ++f)
-    if (faces & (1u << f)) add_turning_forces<FUNHEX>(a, H, row, f, f / 2 + 1, f % 2 == 0 ? 1.0 : -1.0);
+  if (row[4] == 0) return;  // a tetrahedron in an 8-node table
+  const WallRule& rule = a.RULE != nullptr ? *a.RULE : WallRule::none();
+  bool set = false;
+  // Every face of the mesh's boundary with prescribed velocity components:
+  // walls, slip walls and faces a prescribed velocity crosses alike, for
+  // the reaction of each prescribed component is that of the traction.
+  for (int f = 0; f < 6; ++f) {
+    std::int32_t nodes[4];
+    for (int k = 0; k < 4; ++k) nodes[k] = row[HEX_WALL_FACE[f][k] - 1];
+    if (!takes_transposed_traction(a.IDKOD.p, 3, nodes, 4, rule, static_cast<int>(a.IDKOD.n1)) || !on_mesh_boundary(*a.BOUNDARY, nodes, 4))
+      continue;
+    if (!set) {
+      H.X = a.X;
+      H.U = a.U;
+      H.MU = a.MU;
+      H.NNOD = a.NDIM;
+      H.IEL = a.IEL;
+      set = true;
+    }
+    add_turning_forces<FUNHEX>(a, H, f / 2 + 1, f % 2 == 0 ? 1.0 : -1.0);
+  }
   H.KFIX = 0;
 }
 

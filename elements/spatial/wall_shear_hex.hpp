@@ -49,20 +49,27 @@ struct WallShearHex {
   // (3, NP) the loop's wall forces (hex_turning_wall_forces).
   double* SILE = nullptr;
   // hex_turning_wall_forces: the nodes whose INDEL is 0 take none (TOTFOR,
-  // whose nodes off the walls take no force).
+  // whose nodes off the walls take no force), but the components SLIP (3,
+  // NP) marks, when given (a slip wall's prescribed components).
   bool WALL_NODES_ONLY = false;
+  const unsigned char* SLIP = nullptr;
+  // hex_turning_wall_forces: the faces of the whole table, which tell the
+  // faces of the mesh's boundary (boundary_face_index; null: none taken).
+  const FaceIndex* BOUNDARY = nullptr;
 };
 
 // H is the caller's kernel work point (its outputs are overwritten).
 void WSSHEX(const WallShearHex& a, HexPoint& H);
 
 // The part of the fluid's traction that the Laplacian-form reactions of a
-// loop leave out: SILE -= int H mu (grad u)^T n over every face of element
-// IEL whose corners' velocities are all prescribed (by IDKOD) and not all
-// zero (RULE's WallRule::moves) - walls and faces a prescribed velocity
-// crosses alike, whatever the wall rule makes of them (nothing when SILE is
-// null). For the callers that form the element's reactions (ELAL3D's
-// forces pass, TOTFOR).
+// loop leave out: SILE(c, N) -= int H_N mu ((grad u)^T n)_c over every face
+// of element IEL on the mesh's boundary (BOUNDARY) with prescribed velocity
+// components by IDKOD (takes_transposed_traction, wall_faces.hpp: walls that
+// move, slip walls and symmetry planes, faces a prescribed velocity crosses,
+// whatever the wall rule makes of them; a face whose nodes are all fixed at
+// rest takes none), for each component c prescribed at N (nothing when SILE
+// or BOUNDARY is null). For the callers that form the element's reactions
+// (ELAL3D's forces pass, TOTFOR).
 void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H);
 
 // WSSH21: the same for a cell row of the cell loops (a prism in the 8-node

@@ -11,6 +11,7 @@
 #include "elements/loop/records.hpp"
 #include "elements/loop/time_term.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
+#include "elements/spatial/wall_faces.hpp"
 #include "legacy/spatial/older_tetra.hpp"
 
 namespace golt {
@@ -26,14 +27,20 @@ inline double& val(double* V, int slot, int k, std::int64_t node) {
 // The corners (0-based words of the row) of the four faces.
 constexpr int TET_FACE[4][3] = {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}};
 
-// Whether face F of the element of row ROW (N nodes) has its velocities
-// prescribed (its corners' three codes in IDKOD all non-zero) and not all
-// zero at the nodes in its plane (corners, edge and face nodes).
-bool prescribed_moving_face(const TetpstArgs& a, const std::int32_t* row, int n, int f) {
+// Whether face F of the element of row ROW (N nodes) takes the rest of the
+// fluid's traction: a face of the mesh's boundary (BOUNDARY) whose corners
+// hold some velocity component by IDKOD (a wall, a slip wall or symmetry
+// plane, a face a prescribed velocity crosses), unless they hold every one
+// and the velocities are all zero at the nodes in its plane (corners, edge
+// and face nodes): a wall at rest.
+bool prescribed_moving_face(const TetpstArgs& a, const FaceIndex& boundary, const std::int32_t* row, int n, int f) {
   auto code = [&](std::int64_t N, int c) { return a.IDKOD[6 * (N - 1) + c]; };
+  bool any = false, all = true;
   for (const int k : TET_FACE[f])
-    for (int c = 0; c < 3; ++c)
-      if (code(row[k], c) == 0) return false;
+    for (int c = 0; c < 3; ++c) any = any || code(row[k], c) != 0, all = all && code(row[k], c) != 0;
+  const std::int32_t corners[3] = {row[TET_FACE[f][0]], row[TET_FACE[f][1]], row[TET_FACE[f][2]]};
+  if (!any || !on_mesh_boundary(boundary, corners, 3)) return false;
+  if (!all) return true;
   auto x = [&](std::int64_t N, int c) { return a.CCORD[3 * (N - 1) + c]; };
   const std::int64_t A = row[TET_FACE[f][0]], B = row[TET_FACE[f][1]], C = row[TET_FACE[f][2]];
   double u[3], v[3];
@@ -89,6 +96,8 @@ void TETPST(const TetpstArgs& a) {
                 ", WHICH HAS NO FACE KERNEL",
             EXIT_INPUT);
   }
+  // The faces of the table, which tell those of the mesh's boundary.
+  const FaceIndex* boundary = a.IDKOD != nullptr ? &boundary_face_index(3, n, a.NET, a.NEL) : nullptr;
   // The traction's (grad u)^T n on faces whose velocities are prescribed
   // needs the face points of the element's own shape functions, which the
   // 11-node cell lacks: without it the extensional cube carried half its
@@ -98,11 +107,11 @@ void TETPST(const TetpstArgs& a) {
       const std::int32_t* row = a.NEL + static_cast<std::int64_t>(n + 1) * (e - 1);
       if (row[n] != 1) continue;
       for (int f = 0; f < 4; ++f)
-        if (prescribed_moving_face(a, row, n, f))
+        if (prescribed_moving_face(a, *boundary, row, n, f))
           fatal(" TETPST: ELEMENT " + std::to_string(e) + " HAS A FACE (CORNERS " +
                     std::to_string(row[TET_FACE[f][0]]) + " " + std::to_string(row[TET_FACE[f][1]]) + " " +
                     std::to_string(row[TET_FACE[f][2]]) +
-                    ") WHOSE VELOCITIES IDKOD PRESCRIBES AND THE FLUID MOVES: ITS FORCE NEEDS THE TRACTION "
+                    ") WHOSE VELOCITIES IDKOD PRESCRIBES (ALL OR SOME) AND THE FLUID MOVES: ITS FORCE NEEDS THE TRACTION "
                     "MU (GRAD U)^T N THERE, WHICH 11-NODE CELLS HAVE NO FACE KERNEL TO FORM; CALL TETPST WITHOUT "
                     "IDKOD ON 11-NODE CELLS ONLY WHERE THE PRESCRIBED FACES ARE AT REST, OR MESH WITH 10-NODE CELLS",
                 EXIT_INPUT);
@@ -160,11 +169,12 @@ void TETPST(const TetpstArgs& a) {
               EXIT_INPUT);
     });
 
-    // The rest of the fluid's traction where the velocities are prescribed
-    // (walls that move, faces the prescribed velocity crosses).
+    // The rest of the fluid's traction where velocity components are
+    // prescribed (walls that move, faces the prescribed velocity crosses,
+    // slip walls), taken by the prescribed components below.
     if (a.IDKOD != nullptr && n != 11)
       for (int f = 0; f < 4; ++f)
-        if (prescribed_moving_face(a, row, n, f)) {
+        if (prescribed_moving_face(a, *boundary, row, n, f)) {
           const std::int32_t nodes[3] = {row[TET_FACE[f][0]], row[TET_FACE[f][1]], row[TET_FACE[f][2]]};
           B.transposed_face(nodes, row, a.CCORD);
         }
@@ -218,7 +228,8 @@ void TETPST(const TetpstArgs& a) {
     for (int I = 0; I < n; ++I) {
       const std::int64_t N = row[I];
       for (int c = 0; c < 3; ++c) {
-        double f = -B.FB[c][I] - B.FS[c][I] + B.FT[c][I];
+        const bool held = a.IDKOD != nullptr && a.IDKOD[6 * (N - 1) + c] != 0;
+        double f = -B.FB[c][I] - B.FS[c][I] + (held ? B.FT[c][I] : 0.0);
         for (int J = 0; J < n; ++J) {
           const int ij = ix(I, J);
           f += (B.CNV[ij] + B.VSC[ij]) * U[c * n + J] + rate * B.AMS[ij] * (U[c * n + J] - UO[c * n + J]) +

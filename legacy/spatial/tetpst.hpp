@@ -25,10 +25,13 @@
 // is the force the wall exerts on the fluid (the fluid's force on the wall
 // with the sign changed), its traction mu (grad u + grad u^T) n - p n: the
 // reaction of the Laplacian form holds mu (grad u) n - p n, and on every
-// face whose corners have all their velocities fixed by IDKOD and whose
-// nodes' current velocities are not all zero (a wall that moves, a face a
-// prescribed velocity crosses) mu (grad u)^T n is added, on the face's
-// three points: Couette flow +mu U A / H on the moving plate, a
+// face of the mesh's boundary whose corners hold some velocity component by
+// IDKOD (a wall, a slip wall or symmetry plane, a face a prescribed velocity
+// crosses), unless they hold every one and the nodes' current velocities
+// in its plane are all zero (a wall at rest), mu (grad u)^T n is added to
+// the prescribed components, on the face's three points (11-node cells,
+// which have no face kernel for it, are refused such faces): a slip wall carries its normal
+// traction, mu du_n/dn of it where the tangential speed varies; Couette flow +mu U A / H on the moving plate, a
 // channel driven by GX -rho GX V / 2 on each of its walls; a free node of a
 // solved state carries none. The integrals take |det J|: a cell whose
 // corners run the other way round from the kernel's order (its mirror

@@ -5,7 +5,8 @@
 // transient, every pair of these with the kind in some row. The answers:
 // Couette flow (also an oblique plate, with its velocity on one time function
 // or split over two), Poiseuille flow from an inlet profile or the body
-// force, a closed box at rest under gravity, and, while the wall motion
+// force, a closed box at rest under gravity, the stagnation flow along a
+// slip wall (its forces against the exact traction), and, while the wall motion
 // moves the mesh, a sheared layer (the mesh stretched along it, its wall at
 // rest held by records of 0), the constant-vorticity box (its lid moving
 // normal to itself) and the Stokes flow of the pulsating chamber. Each row
@@ -47,7 +48,7 @@ using Vec = std::array<double, 3>;
 constexpr double PI = 3.14159265358979323846;
 
 enum class Kind { Q4, Q9, AX4, AX9, HEX8, PRISM, TET4, TET5, TET10, TET11 };
-enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Box, Chamber, Startup };
+enum class Field { Couette, Oblique, ObliqueSplit, Inlet, Body, Rest, Layer, Box, Chamber, Startup, Slip };
 enum class Route { Skyline, Symmetric, Sparse };
 
 const char* kind_name(Kind k) {
@@ -77,6 +78,7 @@ const char* field_name(Field f) {
     case Field::Box: return "constant-vorticity box whose lid the wall motion moves";
     case Field::Chamber: return "Stokes stagnation flow in the pulsating chamber";
     case Field::Startup: return "start-up from rest of Poiseuille flow by the body force";
+    case Field::Slip: return "stagnation flow along a slip wall";
   }
   return "?";
 }
@@ -277,6 +279,10 @@ Exact exact_of(const Row& r) {
       if (axisymmetric(r.kind)) e.p = [](double a, double) { return 1.0 - a; };
       else e.p = [](double, double c) { return 1.0 - c; };
       e.g = 1.0;
+      break;
+    case Field::Slip:  // (its own check: check_slip_row)
+      e.u = [](double, double) { return 0.0; };
+      e.p = [](double, double) { return 0.0; };
       break;
     case Field::Startup: {
       const double t = STARTUP_STEPS * STARTUP_DT, h = 1.0 / STARTUP_LAYERS;
@@ -718,9 +724,11 @@ std::string deck_of(const Row& r, std::vector<Node>& nodes) {
 // The checks.
 
 void check_dense_row(const Row& r);
+void check_slip_row(const Row& r);
 
 void check_row(const Row& r) {
   if (r.dense) return check_dense_row(r);
+  if (r.field == Field::Slip) return check_slip_row(r);
   SCOPED_TRACE(describe(r));
   std::vector<Node> nodes;
   const std::string text = deck_of(r, nodes);
@@ -895,15 +903,14 @@ void check_row(const Row& r) {
   // ELAL3D: the whole wall z = 0 carries the fluid's force on it, the ends
   // included (open, or an inlet whose traction has no part along x): rho g
   // V / 2 of a body-driven channel, MU U A / H of Couette flow, on any
-  // number of layers; none at a free node. Across it, none but the share of
-  // its edge on Couette flow's inlet: the fluid's shear stress MU U / H
-  // across that section (sigma_xz) on the edge nodes' functions there, the
-  // first layer's h / 2 (over the span 1) on 8-node bricks.
+  // number of layers; none at a free node. Across it, none: the edges'
+  // shares of the end sections' shear stress MU U / H (sigma_xz, on the
+  // edge nodes' functions there, the first layer's h / 2 over the span 1)
+  // are equal and opposite at the inlet and the open outlet, where the
+  // wall's nodes have w prescribed.
   if (!pl && !o.force.empty() && (r.field == Field::Body || r.field == Field::Couette)) {
     Vec sum{0, 0, 0};
-    double free = 0.0, h = 1.0;
-    for (int n = 0; n < np; ++n)
-      if (nodes[n].c > 1e-12) h = std::min(h, nodes[n].c);
+    double free = 0.0;
     for (int n = 0; n < np; ++n) {
       if (on(nodes[n].c, 0)) {
         for (int k = 0; k < 3; ++k) sum[k] += o.force[n][k];
@@ -914,8 +921,7 @@ void check_row(const Row& r) {
     const double area = LENGTH * 1.0;
     const double want = r.field == Field::Body ? e.g * area * 1.0 / 2 : e.tau * area;
     EXPECT_NEAR(dot(sum, along), want, share * want) << "wall force along the flow";
-    const double inlet_edge = r.field == Field::Couette ? e.tau * h / 2 : 0.0;
-    EXPECT_NEAR(dot(sum, across), inlet_edge, share * want) << "wall force across the flow";
+    EXPECT_NEAR(dot(sum, across), 0.0, share * want) << "wall force across the flow";
     EXPECT_LE(free, share * want) << "largest force at a free node";
   }
 
@@ -1024,6 +1030,118 @@ void check_dense_row(const Row& r) {
     EXPECT_GT(dp, 4 * r.share * MU * r.rho) << "IALE 0 convects as on a mesh at rest: it must miss the pressure";
   } else {
     EXPECT_LE(dp, r.share * MU * r.rho) << "largest error of the extrapolated pressure";
+  }
+}
+
+// The slip-wall rows: the stagnation flow u = -x, v = y in the unit square
+// (u = (-2x, y, z) in the unit cube) at density RHO and viscosity MU, every
+// velocity prescribed on the boundary but the tangential ones on the inner
+// nodes of x = 0, a slip wall whose tangential speed varies along it (their
+// natural condition, mu dv/dx = 0, holds). The velocity solves the
+// Navier-Stokes equations with p = p0 - RHO (x^2 + y^2) / 2 (p0 - RHO (4x^2
+// + y^2 + z^2) / 2), which no kind holds: the velocity and the forces carry
+// the discretisation error of the pressure, within `tol` and `share`. The
+// force the fluid exerts on each face along its own axis is the integral of
+// the exact traction: on the slip wall sigma_xx = -p - 2 MU (-p - 4 MU),
+// whose -2 MU (-4 MU) holds MU du_n/dn = -MU dv/dy (-MU (dv/dy + dw/dz))
+// from the tangential flow; the shear stresses vanish, so that a corner's
+// share of a face along that face's axis is that face's alone. The level
+// p0: 0 where the mixed form fixes p(0, 0) = 0; the mean of the quadratic
+// in the penalty form, whose pressure -PENALT div u integrates to the
+// prescribed flux through the boundary, 0.
+struct FaceForce {
+  const char* what;
+  int axis;      // the coordinate the face holds (0 x or r, 1 y or z, 2 z)
+  double at;     // its value there
+  double exact;  // the force along that axis on the whole face
+};
+
+void check_slip_row(const Row& r) {
+  SCOPED_TRACE(describe(r));
+  const bool pl = plane(r.kind);
+  const double rho = RHO, mu = MU;
+  std::string text;
+  int np = 0;
+  if (pl) {
+    test::PlaneDeck d;
+    switches(d, r);
+    d.nodes = r.kind == Kind::Q4 ? 4 : 9;
+    d.nx = d.ny = (d.nodes == 4 ? 8 : 4) * r.refine;
+    const bool mixed = !r.penalty;
+    d.fixed = [mixed](double x, double y, int k) {
+      if (k == 4) return mixed && on(x, 0) && on(y, 0);
+      if (k > 2) return false;
+      if (k == 2 && on(x, 0) && !on(y, 0) && !on(y, 1)) return false;  // the slip wall
+      return on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1);
+    };
+    d.value = [](double x, double y, int k) { return k == 1 ? -x : k == 2 ? y : 0.0; };
+    text = d.text(), np = d.np();
+  } else {
+    test::HexaDeck d;
+    switches(d, r);
+    d.nx = d.ny = d.nz = 4 * r.refine;
+    auto boundary = [](double x, double y, double z) {
+      return on(x, 0) || on(x, 1) || on(y, 0) || on(y, 1) || on(z, 0) || on(z, 1);
+    };
+    auto inner = [](double v) { return v > 1e-12 && v < 1 - 1e-12; };
+    d.fixed = [=](double x, double y, double z, int q) {
+      if ((q == 2 || q == 3) && on(x, 0) && inner(y) && inner(z)) return false;
+      return q <= 3 && boundary(x, y, z);
+    };
+    d.value = [](double x, double y, double z, int q) { return q == 1 ? -2 * x : q == 2 ? y : q == 3 ? z : 0.0; };
+    text = d.text(), np = d.np();
+  }
+  const Outcome o = solve(text, np, pl);
+  ASSERT_EQ(o.status, 0) << test::tail(o.console);
+  EXPECT_EQ(o.console.find(" *** WARNING"), std::string::npos) << test::tail(o.console);
+  ASSERT_EQ(o.x.size(), static_cast<std::size_t>(np));
+  ASSERT_EQ(o.force.size(), static_cast<std::size_t>(np));
+  double du = 0.0;
+  for (int n = 0; n < np; ++n) {
+    const Vec& x = o.x[n];
+    const Vec want = pl ? Vec{-x[0], x[1], 0.0} : Vec{-2 * x[0], x[1], x[2]};
+    for (int k = 0; k < 3; ++k) du = std::max(du, std::fabs(o.u[n][k] - want[k]));
+  }
+  EXPECT_LE(du, r.tol) << "largest velocity error";
+  // The level, and the faces' exact forces along their axes. The mixed
+  // form's level moves with the pressure's discretisation error at the
+  // node that fixes it (RHO h^2 / 6 on the 9-node square): the mean of
+  // the nodes' pressure less the quadratic.
+  double p0 = r.penalty ? (pl ? rho / 3 : rho) : 0.0;
+  if (!r.penalty) {
+    ASSERT_EQ(o.p.size(), static_cast<std::size_t>(np));
+    p0 = 0.0;
+    for (int n = 0; n < np; ++n) {
+      const Vec& x = o.x[n];
+      p0 += (o.p[n] + rho * (pl ? x[0] * x[0] + x[1] * x[1] : 4 * x[0] * x[0] + x[1] * x[1] + x[2] * x[2]) / 2) / np;
+    }
+  }
+  std::vector<FaceForce> exact;
+  if (pl)
+    exact = {{"slip wall x = 0", 0, 0.0, -p0 + rho / 6 - 2 * mu},
+             {"x = 1", 0, 1.0, p0 - 2 * rho / 3 + 2 * mu},
+             {"y = 0", 1, 0.0, -p0 + rho / 6 + 2 * mu},
+             {"y = 1", 1, 1.0, p0 - 2 * rho / 3 - 2 * mu}};
+  else
+    exact = {{"slip wall x = 0", 0, 0.0, -p0 + rho / 3 - 4 * mu},
+             {"x = 1", 0, 1.0, p0 - 7 * rho / 3 + 4 * mu},
+             {"y = 0", 1, 0.0, -p0 + 5 * rho / 6 + 2 * mu},
+             {"y = 1", 1, 1.0, p0 - 4 * rho / 3 - 2 * mu},
+             {"z = 0", 2, 0.0, -p0 + 5 * rho / 6 + 2 * mu},
+             {"z = 1", 2, 1.0, p0 - 4 * rho / 3 - 2 * mu}};
+  const double scale = 4 * mu + rho;
+  for (const FaceForce& f : exact) {
+    double sum = 0.0, across = 0.0;
+    for (int n = 0; n < np; ++n) {
+      if (std::fabs(o.x[n][f.axis] - f.at) > 1e-9) continue;
+      sum += o.force[n][f.axis];
+      // The slip wall's inner nodes: no force along it.
+      const bool inner = std::fabs(o.x[n][1] - 0.5) < 0.5 - 1e-9 && (pl || std::fabs(o.x[n][2] - 0.5) < 0.5 - 1e-9);
+      if (f.axis == 0 && f.at == 0.0 && inner)
+        for (int k = 1; k < (pl ? 2 : 3); ++k) across = std::max(across, std::fabs(o.force[n][k]));
+    }
+    EXPECT_NEAR(sum, f.exact, r.share * scale) << f.what << " (scale " << scale << ")";
+    EXPECT_LE(across, 1e-6 * scale) << f.what << ": a free component has no reaction";
   }
 }
 
@@ -1138,6 +1256,12 @@ std::vector<Row> table() {
   // PENALT times the passes' tolerance (2e-4 to 4e-4 in Couette flow).
   const double PRISMS = 1e-4;
   return {
+      // The slip wall: ELEM2D, ELAL2D and ELAL3D, the forms of each.
+      share({K::Q9, MIXED, 1, 0, SKY, STEADY, F::Slip}, 2e-3),
+      share({K::Q9, MIXED, 1, 2, SKY, STEADY, F::Slip}, 2e-3),
+      share({K::Q4, PENALTY, 1, 0, SPA, STEADY, F::Slip}, 1e-6),
+      share({K::Q9, PENALTY, 1, 0, SKY, STEADY, F::Slip}, 1e-6),
+      share({K::HEX8, PENALTY, 1, 2, SKY, STEADY, F::Slip}, 1e-6),
       // 9-node quadrilaterals: ELEM2D (METOD 1), SEGR2D (METOD 4), ELAL2D (IALE 2).
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Couette},
       {K::Q9, MIXED, 1, 0, SKY, STEADY, F::Oblique},
@@ -2190,13 +2314,6 @@ TEST(AcceptedCombinations, TurningWallOfATetrahedralHalfAnnulusCarriesTheFluidsS
 // x = 1 of the square, +2 for +4 on the cube's, the totals (-1, 1) and
 // (-2, 1, 1) for 0).
 
-struct FaceForce {
-  const char* what;
-  int axis;      // the coordinate the face holds (0 x or r, 1 y or z, 2 z)
-  double at;     // its value there
-  double exact;  // the force along that axis on the whole face
-};
-
 // The face sums of F along each face's own axis (WEIGHT: 4 pi^2 r of an
 // axisymmetric node, 1 else), the total of the components FROM..DIMS - 1
 // and the largest force at a free node, against EXACT.
@@ -2227,7 +2344,11 @@ void expect_face_forces(const Outcome& o, const std::vector<FaceForce>& exact, i
 // (divergence-free there: du_r/dr + u_r/r + du_z/dz = 0, and every
 // component's vector Laplacian 0), sigma_rr = -mu, sigma_zz = 2 mu. The ring's
 // faces carry 2 pi r mu (r = 1, 2) and 6 pi mu (z = 0, 1, the annulus of
-// area 3 pi), the sums taken over the nodes' rings, 4 pi^2 r F.
+// area 3 pi), the sums taken over the nodes' rings, 4 pi^2 r F. The slip
+// cases free the tangential velocity on the inner nodes of x = 0 (r = 1),
+// where the exact field meets the free component's natural condition
+// (dv/dx = 0): the face carries its normal traction alone, mu du_n/dn of it
+// from the tangential speed that varies along it (it carried -mu for -2 mu).
 TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction) {
   constexpr double mu = 0.3, PI2 = 2.0 * 3.14159265358979323846;
   struct Case {
@@ -2235,12 +2356,18 @@ TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction
     int nodes;
     bool penalty, axi;
     int iale;
+    bool slip = false;
   };
   const Case cases[] = {{"9-node mixed", 9, false, false, 0},
                         {"4-node penalty", 4, true, false, 0},
                         {"9-node mixed, ELAL2D", 9, false, false, 2},
                         {"9-node mixed, axisymmetric", 9, false, true, 0},
-                        {"4-node penalty, axisymmetric", 4, true, true, 0}};
+                        {"4-node penalty, axisymmetric", 4, true, true, 0},
+                        {"9-node mixed, slip wall", 9, false, false, 0, true},
+                        {"4-node penalty, slip wall", 4, true, false, 0, true},
+                        {"9-node mixed, ELAL2D, slip wall", 9, false, false, 2, true},
+                        {"9-node mixed, axisymmetric, slip wall", 9, false, true, 0, true},
+                        {"4-node penalty, axisymmetric, slip wall", 4, true, true, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::PlaneDeck d;
@@ -2255,7 +2382,11 @@ TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction
     const double r0 = c.axi ? 1.0 : 0.0;
     d.place = [r0](double x, double y) { return std::pair{x + r0, y}; };
     auto boundary = [](double x, double y) { return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0; };
-    d.fixed = [&](double x, double y, int k) { return k <= 2 ? boundary(x, y) : k == 4 && x == 0.0 && y == 0.0; };
+    const bool slip = c.slip;
+    d.fixed = [&, slip](double x, double y, int k) {
+      if (slip && k == 2 && x == 0.0 && y > 0.0 && y < 1.0) return false;
+      return k <= 2 ? boundary(x, y) : k == 4 && x == 0.0 && y == 0.0;
+    };
     const bool axi = c.axi;
     d.value = [axi, r0](double x, double y, int k) {
       if (axi) return k == 1 ? -(x + r0) / 2 : k == 2 ? y : 0.0;
@@ -2280,28 +2411,38 @@ TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTraction
 
 // The unit cube of 4^3 8-node hexahedra under ELAL3D (IALE = 2 on a mesh at
 // rest, penalty form), u = (-2x, y, z): sigma = mu diag(-4, 2, 2), the faces
-// x = 0, 1 carrying -+4 mu, the others +-2 mu.
+// x = 0, 1 carrying -+4 mu, the others +-2 mu. As a slip wall (v and w free
+// on its inner nodes, where dv/dx = dw/dx = 0 meets their natural
+// condition) x = 0 carries the same normal traction, mu du_n/dn = -2 mu of
+// it from the tangential speed that varies along it.
 TEST(AcceptedCombinations, FacesAPrescribedVelocityCrossesCarryTheFluidsTractionInHexahedra) {
   constexpr double mu = 0.3;
-  test::HexaDeck d;
-  d.nx = d.ny = d.nz = 4;
-  d.iale = 2;
-  d.dens = 0.0, d.visc = mu;
-  d.ibound = 1, d.nprint = 0;
-  d.epstr = 1e-10;
-  auto boundary = [](double x, double y, double z) {
-    return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
-  };
-  d.fixed = [&](double x, double y, double z, int q) { return q <= 3 && boundary(x, y, z); };
-  d.value = [](double x, double y, double z, int q) { return q == 1 ? -2 * x : q == 2 ? y : q == 3 ? z : 0.0; };
-  const Outcome o = solve(d.text(), d.np(), false);
-  const std::vector<FaceForce> exact = {{"x = 0", 0, 0.0, -4 * mu}, {"x = 1", 0, 1.0, 4 * mu},
-                                        {"y = 0", 1, 0.0, 2 * mu},  {"y = 1", 1, 1.0, -2 * mu},
-                                        {"z = 0", 2, 0.0, 2 * mu},  {"z = 1", 2, 1.0, -2 * mu}};
-  auto x = [&](std::size_t n) { return o.x[n]; };
-  auto one = [](std::size_t) { return 1.0; };
-  auto free_node = [&](std::size_t n) { return !boundary(o.x[n][0], o.x[n][1], o.x[n][2]); };
-  expect_face_forces(o, exact, 0, 3, x, one, free_node, mu);
+  for (const bool slip : {false, true}) {
+    SCOPED_TRACE(slip ? "slip wall x = 0" : "every velocity prescribed");
+    test::HexaDeck d;
+    d.nx = d.ny = d.nz = 4;
+    d.iale = 2;
+    d.dens = 0.0, d.visc = mu;
+    d.ibound = 1, d.nprint = 0;
+    d.epstr = 1e-10;
+    auto boundary = [](double x, double y, double z) {
+      return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+    };
+    auto inner = [](double v) { return v > 0.0 && v < 1.0; };
+    d.fixed = [&](double x, double y, double z, int q) {
+      if (slip && (q == 2 || q == 3) && x == 0.0 && inner(y) && inner(z)) return false;
+      return q <= 3 && boundary(x, y, z);
+    };
+    d.value = [](double x, double y, double z, int q) { return q == 1 ? -2 * x : q == 2 ? y : q == 3 ? z : 0.0; };
+    const Outcome o = solve(d.text(), d.np(), false);
+    const std::vector<FaceForce> exact = {{"x = 0", 0, 0.0, -4 * mu}, {"x = 1", 0, 1.0, 4 * mu},
+                                          {"y = 0", 1, 0.0, 2 * mu},  {"y = 1", 1, 1.0, -2 * mu},
+                                          {"z = 0", 2, 0.0, 2 * mu},  {"z = 1", 2, 1.0, -2 * mu}};
+    auto x = [&](std::size_t n) { return o.x[n]; };
+    auto one = [](std::size_t) { return 1.0; };
+    auto free_node = [&](std::size_t n) { return !boundary(o.x[n][0], o.x[n][1], o.x[n][2]); };
+    expect_face_forces(o, exact, 0, 3, x, one, free_node, mu);
+  }
 }
 
 }  // namespace

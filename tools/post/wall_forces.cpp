@@ -51,6 +51,36 @@ void wall_counts(IView2 NEL, std::span<std::int32_t> INDEL, IView2 IDKOD, RView2
     for (int k = 1; k <= 3; ++k) FSHEAR(k, N) = 0.0;
 }
 
+// The slip-wall components, SLIP(3 * (N - 1) + c) = 1: on every face of the
+// mesh's boundary (BOUNDARY) that is no wall face, whose corners each have
+// a prescribed velocity component and through which no prescribed velocity
+// flows by RULE (a slip wall, a symmetry plane), the prescribed components
+// of its nodes off the wall faces (INDEL 0). An inlet or an outlet that
+// holds some components (the velocity there crosses the face) is none.
+void slip_components(IView2 NEL, std::span<const std::int32_t> INDEL, IView2 IDKOD, std::int64_t NP,
+                     const WallRule& rule, const FaceIndex& BOUNDARY, std::vector<unsigned char>& SLIP) {
+  SLIP.assign(3 * static_cast<std::size_t>(NP), 0);
+  auto prescribed = [&](std::int32_t N) { return IDKOD(1, N) != 0 || IDKOD(2, N) != 0 || IDKOD(3, N) != 0; };
+  for (std::int64_t e = 1; e <= NEL.n2; ++e) {
+    const std::int32_t* row = &NEL(1, e);
+    if (row[4] == 0) continue;
+    const unsigned walls = hex_wall_faces(row, IDKOD, rule);
+    for (int f = 0; f < 6; ++f) {
+      if (walls & (1u << f)) continue;
+      std::int32_t n[4];
+      bool held = true;
+      for (int k = 0; k < 4; ++k) n[k] = row[HEX_WALL_FACE[f][k] - 1], held = held && prescribed(n[k]);
+      if (!held || !on_mesh_boundary(BOUNDARY, n, 4)) continue;
+      const std::int32_t cycle[4] = {n[0], n[1], n[3], n[2]};
+      if (rule.flows_through(n, 4, cycle, 4)) continue;
+      for (const std::int32_t N : n)
+        if (INDEL[N - 1] == 0)
+          for (int c = 0; c < 3; ++c)
+            if (IDKOD(c + 1, N) != 0) SLIP[3 * static_cast<std::size_t>(N - 1) + c] = 1;
+    }
+  }
+}
+
 // The wall normals of every node, for the tangential part of its force: the
 // directions that the pressure of its wall faces pushes along. Faces whose
 // normals lie within 30 degrees of those already taken (the facets of one
@@ -277,6 +307,9 @@ void TOTFOR(SpatialLoopList& a) {
   wall_counts(NEL, a.INDEL, a.IDKOD, a.FSHEAR, a.NP, rule);
   static WallNormals normals;
   normals.build(NEL, a.NET, a.IDKOD, a.CCORD, a.NP, rule);
+  const FaceIndex& boundary = boundary_face_index(a.NETIP, NN, a.NET, a.NEL.p);
+  static std::vector<unsigned char> slip;
+  slip_components(NEL, a.INDEL, a.IDKOD, a.NP, rule, boundary, slip);
 
   static spatial::FlowBlocks b;
   static double B[3][NN][NN];  // B[l][i][q]: -int HP_q dN_i/dx_l, the coupling
@@ -402,16 +435,23 @@ void TOTFOR(SpatialLoopList& a) {
     // node's reaction of this call, to be made tangential below).
     for (int i = 0; i < NN; ++i) {
       const std::int32_t N = row[i];
-      if (a.INDEL[N - 1] == 0) continue;
+      if (a.INDEL[N - 1] == 0) {
+        // A slip wall's node: the rows of its prescribed components, no
+        // friction (its tangential components are free).
+        for (int k = 0; k < 3; ++k)
+          if (slip[3 * static_cast<std::size_t>(N - 1) + k]) a.SILE(k + 1, N) += s1[L.vel(k, i)];
+        continue;
+      }
       for (int k = 0; k < 3; ++k) {
         a.SILE(k + 1, N) += s1[L.vel(k, i)];
         a.FSHEAR(k + 1, N) += s1[L.vel(k, i)];
       }
     }
     // The part of the fluid's traction the reaction of the Laplacian form
-    // leaves out, on every face whose velocities are prescribed (walls that
-    // move, faces a prescribed velocity crosses), in both totals, at the
-    // wall nodes that take the element's rows.
+    // leaves out, on every boundary face with prescribed velocity components
+    // (walls that move, faces a prescribed velocity crosses, slip walls), in
+    // both totals, at the wall nodes that take the element's rows (and in
+    // the total, at the slip walls' components).
     WallShearHex turning;
     turning.NEL = row;
     turning.IEL = 1;
@@ -424,8 +464,10 @@ void TOTFOR(SpatialLoopList& a) {
     turning.NGAUSS = G;
     turning.INDEL = a.INDEL.data();
     turning.WALL_NODES_ONLY = true;
+    turning.BOUNDARY = &boundary;
     for (double* total : {&a.SILE(1, 1), &a.FSHEAR(1, 1)}) {
       turning.SILE = total;
+      turning.SLIP = total == &a.SILE(1, 1) ? slip.data() : nullptr;
       hex_turning_wall_forces(turning, h);
     }
   }

@@ -21,8 +21,18 @@
 // as the main hexahedral loops take it (GX, GY, GZ of the deck), and the
 // face pressures of the face-load records NGPSIL (element, the four face
 // nodes, the time function of the pressure P at TIME): -P n over the face,
-// n the outward normal, on the NGAUSS rule. Every wall node takes each of
-// its elements' full rows: summed over the wall nodes, R is the force that
+// n the outward normal, on the NGAUSS rule. To the Laplacian form's R the
+// rest of the fluid's traction, mu (grad u)^T n, is added on every face of
+// the mesh's boundary with prescribed velocity components, in those
+// components (hex_turning_wall_forces). Every wall node takes each of
+// its elements' full rows; a node of a slip wall (a face of the boundary,
+// no wall face, whose corners each hold some velocity component and through
+// which no prescribed velocity flows: a symmetry plane, a wall the fluid
+// slides along) takes the rows of its prescribed components only, into
+// SILE and the total force, and no friction (its tangential components are
+// free): on the plane x = 0 of u = (-2x, y, z) with v and w free it
+// carries its normal traction, -4 mu over the face. Summed over the wall
+// nodes, R is the force that
 // the fluid exerts on the walls, exact for the discrete solution whatever
 // the number of layers (pressure- or body-driven Poiseuille flow: +dp H W
 // along the flow, +rho g V; Couette: +mu U A / H on the wall at rest, in the

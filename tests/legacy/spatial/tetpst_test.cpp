@@ -343,9 +343,14 @@ TEST(Tetpst, FiveNodeStatesKeepTheBubbleRegularisationAtTheBubbles) {
 // traction sigma n (sigma = mu diag(-4, 2, 2)), on every face, those the
 // velocity crosses too: +4 mu on x = 0, -4 mu on x = 1, -+2 mu on y, z = 0
 // and 1, none inside, 0 in all. The reaction of the Laplacian form alone
-// holds half of each (mu du_n/dn), and so without the codes. 11-node cells
-// have no face kernel for the rest: with the codes they had returned 0.600
-// where 1.200 is right, and are now refused; without them they hold the half.
+// holds half of each (mu du_n/dn), and so without the codes. With x = 0 a
+// slip wall (its inner nodes coded for u alone; v and w free, their
+// natural condition dv/dx = dw/dx = 0 met) the face carries the same normal
+// traction, mu du_n/dn = -mu (dv/dy + dw/dz) of it from the tangential
+// flow, and its free components none.
+// 11-node cells have no face kernel for the rest: with the codes they had
+// returned 0.600 where 1.200 is right, and are now refused; without them
+// they hold the half.
 TEST(Tetpst, FacesWithPrescribedVelocitiesCarryTheFluidsTraction) {
   const double mu = 0.3;
   for (const int kind : {4, 10, 11}) {
@@ -372,16 +377,33 @@ TEST(Tetpst, FacesWithPrescribedVelocitiesCarryTheFluidsTraction) {
         if (boundary(N)) idkod[6 * (N - 1) + c] = 1;
       }
     }
-    for (const bool codes : {true, false}) {
-      SCOPED_TRACE(codes ? "with the codes" : "without the codes");
+    std::vector<std::int32_t> slip_codes = idkod;
+    auto slip = [&](int N) {
+      const auto& x = xyz[N - 1];
+      auto inner = [](double v) { return v > 1e-12 && v < 1 - 1e-12; };
+      return near(x[0], 0.0) && inner(x[1]) && inner(x[2]);
+    };
+    for (int N = 1; N <= np; ++N)
+      if (slip(N)) slip_codes[6 * (N - 1) + 1] = slip_codes[6 * (N - 1) + 2] = 0;
+    for (const int mode : {0, 1, 2}) {
+      const bool codes = mode != 2;
+      SCOPED_TRACE(mode == 0 ? "with the codes" : mode == 1 ? "x = 0 a slip wall" : "without the codes");
       if (kind == 11 && codes) {
-        const std::string out = test::stop_text(
-            [&] { nodal_forces(d, table, 1, [&](TetpstArgs& a) { a.IDKOD = idkod.data(); }); });
+        const std::string out = test::stop_text([&] {
+          nodal_forces(d, table, 1, [&](TetpstArgs& a) { a.IDKOD = mode == 0 ? idkod.data() : slip_codes.data(); });
+        });
         EXPECT_NE(out.find("WHICH 11-NODE CELLS HAVE NO FACE KERNEL TO FORM"), std::string::npos) << out;
         continue;
       }
-      const std::vector<double> sile =
-          nodal_forces(d, table, 1, [&](TetpstArgs& a) { a.IDKOD = codes ? idkod.data() : nullptr; });
+      const std::vector<double> sile = nodal_forces(d, table, 1, [&](TetpstArgs& a) {
+        a.IDKOD = mode == 0 ? idkod.data() : mode == 1 ? slip_codes.data() : nullptr;
+      });
+      if (mode == 1) {
+        double along = 0.0;
+        for (int N = 1; N <= np; ++N)
+          if (slip(N)) along = std::max({along, std::fabs(sile[3 * (N - 1) + 1]), std::fabs(sile[3 * (N - 1) + 2])});
+        EXPECT_LT(along, 1e-6 * mu) << "the slip wall's free components";
+      }
       const double share = codes ? 1.0 : 0.5;
       const double sigma[3] = {-4 * mu, 2 * mu, 2 * mu};
       double total[3] = {}, inside = 0.0;

@@ -747,6 +747,64 @@ TEST_F(WallForces, TotforWallNodesOnTheEdgesOfFacesThePrescribedVelocityCrossesT
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.F[k], want[k], 1e-6 * mu) << k;
 }
 
+// The same cube with x = 0 a slip wall: its inner nodes hold u alone (v and
+// w free, their natural condition dv/dx = dw/dx = 0 met by the field). They
+// take the rows of u, the normal traction -sigma_xx n_x of their squares
+// (-4 mu over the face, mu du_n/dn = -mu (dv/dy + dw/dz) = -2 mu of it),
+// into the total force and not into the friction; their v and w take none.
+TEST_F(WallForces, TotforSlipWallNodesTakeTheNormalTractionOfTheirPrescribedComponent) {
+  const int n = 4;
+  const double h = 1.0 / n, mu = 0.3;
+  auto near = [](double a, double b) { return std::fabs(a - b) < 1e-12; };
+  auto boundary = [&](const double* x) {
+    for (int k = 0; k < 3; ++k)
+      if (near(x[k], 0.0) || near(x[k], 1.0)) return true;
+    return false;
+  };
+  auto inner = [&](double v) { return v > 1e-12 && v < 1 - 1e-12; };
+  auto slip = [&](const double* x) { return near(x[0], 0.0) && inner(x[1]) && inner(x[2]); };
+  Totfor f(post_test::extrude(post_test::grid(n, n, 1.0, 1.0), n, h), boundary);
+  f.a.GUSM = 0.0;
+  f.a.AMI = mu;
+  std::vector<std::int32_t> nzad;
+  std::vector<double> zadvr;
+  for (int N = 1; N <= f.m.np(); ++N) {
+    const double* x = f.m.x(N);
+    if (slip(x)) f.idkod[6 * (N - 1) + 1] = f.idkod[6 * (N - 1) + 2] = 0;
+    const double v[3] = {-2 * x[0], x[1], x[2]};
+    for (int q = 1; q <= 3; ++q) {
+      current(f.m, q, N) = v[q - 1];
+      if (f.idkod[6 * (N - 1) + q - 1] != 0 && v[q - 1] != 0.0) {
+        nzad.insert(nzad.end(), {N, q, 1});
+        zadvr.push_back(v[q - 1]);
+      }
+    }
+  }
+  f.records(nzad, zadvr);
+  std::fill(f.fshear.begin(), f.fshear.end(), 0.0);
+  const Totals t = f.run();
+  double face = 0.0, shear = 0.0;
+  int count = 0;
+  for (int N = 1; N <= f.m.np(); ++N) {
+    if (!slip(f.m.x(N))) continue;
+    ++count;
+    EXPECT_EQ(f.indel[N - 1], 0);
+    // Four squares of h^2 / 4 each: 4 mu h^2 at every inner node.
+    EXPECT_NEAR(f.m.sile[3 * (N - 1)], -4 * mu * h * h, 1e-6 * mu) << "node " << N;
+    EXPECT_EQ(f.m.sile[3 * (N - 1) + 1], 0.0);
+    EXPECT_EQ(f.m.sile[3 * (N - 1) + 2], 0.0);
+    face += f.m.sile[3 * (N - 1)];
+    for (int k = 0; k < 3; ++k) shear = std::max(shear, std::fabs(f.fshear[3 * (N - 1) + k]));
+  }
+  EXPECT_EQ(count, (n - 1) * (n - 1));
+  EXPECT_NEAR(face, -4 * mu * (1 - h) * (1 - h), 1e-6 * mu);
+  EXPECT_EQ(shear, 0.0) << "a slip wall has no friction";
+  // and the printed total holds them.
+  double sum_x = 0.0;
+  for (int N = 1; N <= f.m.np(); ++N) sum_x += f.m.sile[3 * (N - 1)];
+  EXPECT_NEAR(t.F[0], sum_x, 1e-6 * mu);
+}
+
 TEST_F(WallForces, QuadarIsTheTwoTriangleArea) {
   Mesh m;
   for (auto c : {std::array<double, 2>{0, 0}, {2, 0}, {2, 2}, {0, 1}}) m.add_node(c[0], c[1], 0.0);
