@@ -355,9 +355,14 @@ constexpr int HEX_FACES[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
 // rest or moving): HUGE_VAL when no node is fixed so (the flow is nowhere
 // held), 0 when the mesh has no edges. The path along the edges is never
 // shorter than the straight distance, so the figure bounds it from above.
+// Rows of the explicit step's kinds (4-node quadrilaterals, 8-node
+// hexahedra) link their edges; rows of any other kind, or with empty
+// places (the prism and tetrahedron rows of the cell loop), link every two
+// of their nodes, each link a straight segment within the element.
 double largest_wall_distance(const ExplicitMesh& m) {
   const bool plane = m.NETIP == 2;
-  const int N = plane ? 4 : 8;
+  const bool edges = (plane && m.NDIM == 4) || (!plane && m.NDIM == 8);
+  const int N = edges ? (plane ? 4 : 8) : m.NDIM;
   const int components = plane ? 2 : 3;
   const std::int64_t NP = m.NP;
   std::vector<std::vector<std::pair<std::int32_t, double>>> next(static_cast<std::size_t>(NP));
@@ -375,7 +380,15 @@ double largest_wall_distance(const ExplicitMesh& m) {
     const std::int32_t* row = m.NEL + static_cast<std::int64_t>(N + 1) * e;
     bool valid = true;
     for (int i = 0; i < N; ++i) valid = valid && row[i] >= 1 && row[i] <= NP;
-    if (!valid) continue;
+    if (!valid || !edges) {
+      for (int i = 0; i < N; ++i) {
+        if (row[i] < 1 || row[i] > NP) continue;
+        used[row[i] - 1] = 1;
+        for (int j = 0; j < i; ++j)
+          if (row[j] >= 1 && row[j] <= NP && row[j] != row[i]) link(row[j] - 1, row[i] - 1);
+      }
+      continue;
+    }
     for (int i = 0; i < N; ++i) used[row[i] - 1] = 1;
     if (plane)
       for (const auto& g : QUAD_EDGES) link(row[g[0]] - 1, row[g[1]] - 1);
@@ -736,6 +749,45 @@ std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, con
 }
 
 }  // namespace
+
+double driven_speed(const StepContext& s) {
+  const ExplicitMesh m = explicit_mesh(s);
+  const Fluid f = fluid_of(s);
+  const double P = prescribed_pressure_range(s);
+  if (!(f.g > 0.0) && !(P > 0.0)) return 0.0;
+  const double d = largest_wall_distance(m);
+  // Nothing holds the flow (no wall, or no viscosity): no steady speed.
+  if (!(d < HUGE_VAL) || !(f.nu < HUGE_VAL)) return HUGE_VAL;
+  const double per_g = d * d / (2.0 * f.nu);
+  double speed = f.g > 0.0 ? f.g * per_g : 0.0;
+  if (P > 0.0 && f.rho < HUGE_VAL) {
+    // The prescribed pressures as a gradient of their range over the
+    // shortest distance of two nodes of an element.
+    const bool plane = m.NETIP == 2;
+    const bool edges = (plane && m.NDIM == 4) || (!plane && m.NDIM == 8);
+    double h = HUGE_VAL;
+    for (std::int32_t e = 0; e < m.NET; ++e) {
+      const std::int32_t* row = m.NEL + static_cast<std::int64_t>(m.NDIM + 1) * e;
+      bool valid = true;
+      for (int i = 0; i < m.NDIM; ++i) valid = valid && row[i] >= 1 && row[i] <= m.NP;
+      if (valid && edges) {
+        h = std::min(h, plane ? shortest_edge(m, row, QUAD_EDGES) : shortest_edge(m, row, HEX_EDGES));
+        continue;
+      }
+      for (int i = 0; i < m.NDIM; ++i)
+        for (int j = 0; j < i; ++j) {
+          if (row[i] < 1 || row[i] > m.NP || row[j] < 1 || row[j] > m.NP || row[i] == row[j]) continue;
+          const double* a = m.CORD + 3 * static_cast<std::int64_t>(row[i] - 1);
+          const double* b = m.CORD + 3 * static_cast<std::int64_t>(row[j] - 1);
+          const double l = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                     (a[2] - b[2]) * (a[2] - b[2]));
+          if (l > 0.0) h = std::min(h, l);
+        }
+    }
+    if (h > 0.0 && h < HUGE_VAL) speed = std::max(speed, P * per_g / (f.rho * h));
+  }
+  return speed;
+}
 
 ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   ExplicitLimit r;

@@ -318,13 +318,16 @@ std::string plane_penalty_note(const StepContext& s) {
 // values for the coupling of the passes (9-node mixed elements in a channel
 // at Re 40 under RELAXW 0.01: the velocities 78 off at step 10, 1e15 at
 // step 100, 1e42 at step 3000, where RELAXW 0.1 converges). Once the
-// velocities exceed DIVERGED_GROWTH times the flow's own scale, the largest
-// prescribed speed, the growth is certain (no steady flow driven by its
-// walls and inlets runs a thousand times faster than they do), and the run
-// stops there: a diverged state would otherwise pass a pass test that is
-// relative to itself (its pressures judged against rho U^2 of the diverged
-// velocities) and reach the coupled check. A flow without prescribed speeds
-// (a box under gravity or buoyancy) has no such scale and is not judged.
+// velocities exceed DIVERGED_GROWTH times the flow's own scale, the growth
+// is certain, and the run stops there: a diverged state would otherwise
+// pass a pass test that is relative to itself (its pressures judged against
+// rho U^2 of the diverged velocities) and reach the coupled check. The
+// scale is the largest prescribed speed, or the steady speed the body force
+// and the prescribed pressures drive (driven_speed, g d^2 / (2 nu)) where
+// that is larger: no steady flow runs a thousand times faster than what
+// drives it (a channel driven by its body force along a wall sliding at
+// 1e-4 of its speed is no divergence). A flow that nothing drives, or that
+// nothing holds (no wall), is not judged.
 constexpr double DIVERGED_GROWTH = 1.0e3, RELAXW_DAMPED = 0.1;
 void stop_if_passes_diverge(const StepContext& s) {
   const std::int32_t NP = s.ic->NPT;
@@ -335,13 +338,32 @@ void stop_if_passes_diverge(const StepContext& s) {
       if (s.IDKOD[6 * n + k] != 0) prescribed = std::max(prescribed, v);
       peak = std::max(peak, v);
     }
-  if (!(prescribed > 0.0) || !(peak > DIVERGED_GROWTH * prescribed)) return;
-  char text[600];
+  if (prescribed > 0.0 && !(peak > DIVERGED_GROWTH * prescribed)) return;
+  // The driven speed holds for the run (the mesh, the materials and the
+  // prescribed pressures do): taken once, when first needed.
+  static struct {
+    const std::int32_t* NEL = nullptr;
+    bool known = false;
+    double speed = 0.0;
+  } driven;
+  if (s.ic->KKORAK <= 1 || driven.NEL != s.NEL) driven.NEL = s.NEL, driven.known = false;
+  if (!driven.known) driven.speed = driven_speed(s), driven.known = true;
+  const double scale = std::max(prescribed, driven.speed);
+  if (!(scale > 0.0) || !(scale < HUGE_VAL) || !(peak > DIVERGED_GROWTH * scale)) return;
+  char text[700];
+  char what[200];
+  if (driven.speed > prescribed)
+    std::snprintf(what, sizeof what,
+                  "THE SPEED THE BODY FORCE AND THE PRESCRIBED PRESSURES DRIVE (G D^2/(2 NU) AT THE LARGEST "
+                  "DISTANCE D FROM A WALL) %.3E",
+                  scale);
+  else
+    std::snprintf(what, sizeof what, "THE LARGEST PRESCRIBED SPEED %.3E", scale);
   std::snprintf(text, sizeof text,
-                "*** THE SEGREGATED PASSES DIVERGE: AT STEP %d THE VELOCITY REACHES %.3E, %.1E TIMES THE LARGEST "
-                "PRESCRIBED SPEED %.3E; EACH UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES, TOO LITTLE TO DAMP THE "
-                "PASSES HERE: GIVE A LARGER RELAXW (%s), OR SOLVE WITH METOD=1",
-                s.ic->KKORAK, peak, peak / prescribed, prescribed, SEGPAR.RELAXW,
+                "*** THE SEGREGATED PASSES DIVERGE: AT STEP %d THE VELOCITY REACHES %.3E, %.1E TIMES %s; EACH "
+                "UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES, TOO LITTLE TO DAMP THE PASSES HERE: GIVE A LARGER "
+                "RELAXW (%s), OR SOLVE WITH METOD=1",
+                s.ic->KKORAK, peak, peak / scale, what, SEGPAR.RELAXW,
                 SEGPAR.RELAXW < RELAXW_DAMPED ? "E.G. 0.1" : "NEARER 1");
   fatal(text);
 }

@@ -233,10 +233,13 @@ TEST(Exim2dDecks, ClosedBoxAtRestHoldsHydrostaticPressure) {
     d.teta0 = c.teta0;
     d.periods = {{3, 0.01}};
     const double W = d.W, H = d.H, T = c.T, P = c.level;
-    d.fixed = [W, H, T](double x, double y, int k) {
+    // Under INDFL = 0 every temperature is held (the step solves no heat,
+    // and a free temperature is refused).
+    const bool heat = c.indfl == 0;
+    d.fixed = [W, H, T, heat](double x, double y, int k) {
       if (k == 1 || k == 2) return x == 0.0 || x == W || y == 0.0 || y == H;
       if (k == 4) return x == 0.0 && y == H;
-      return k == 5 && T != 0.0;
+      return k == 5 && (T != 0.0 || heat);
     };
     d.value = [T, P](double, double, int k) { return k == 5 ? T : k == 4 ? P : 0.0; };
     test::TempDir dir;
@@ -288,6 +291,46 @@ TEST(Exim2dDecks, SubStepsAreReportedInOrderAndNineNodeElementsAreRefused) {
   const test::RunResult r9 = test::run_golt(dir9.path(), "\n\n\n");
   EXPECT_NE(r9.status, 0);
   EXPECT_NE((r9.out + r9.err).find("NEEDS 4-NODE ELEMENTS"), std::string::npos) << r9.out << r9.err;
+}
+
+// A side-heated box of 8 x 8 four-node elements, T = 1 held on x = 0, free
+// elsewhere, run to t = 0.04 under INDFL = 0: the step never advances a
+// temperature, so every free one stayed 0 while the buoyancy of the held
+// wall drove |u| up to 10, with status 0 and no word. A deck that solves
+// heat is refused before the first step, naming the free temperature; so
+// is a heat-only deck. Held temperatures alone (every code 5 = 1) are no
+// heat problem, and run (the hydrostatic box above).
+TEST(Exim2dDecks, ADeckThatSolvesHeatIsRefused) {
+  PlaneDeck d;
+  d.title = "SIDE-HEATED BOX";
+  d.nodes = 4;
+  d.nx = d.ny = 8;
+  d.nstac = 0;
+  d.metod = 2;
+  d.indfl = 0;
+  d.dens = 2.0;
+  d.visc = 0.02;
+  d.gy = -10.0;
+  d.beta = 1.0;
+  d.periods = {{4, 0.01}};
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    if (k == 4) return x == 0.0 && y == 1.0;
+    return k == 5 && x == 0.0;
+  };
+  d.value = [](double, double, int k) { return k == 5 ? 1.0 : 0.0; };
+  auto expect_refused = [](const PlaneDeck& deck, const char* message) {
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", deck.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(message), std::string::npos) << r.out << r.err;
+  };
+  expect_refused(d, "INDFL=0: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY AND NEVER "
+                          "ADVANCES TEMPERATURES, YET NODE 2 HAS A FREE ONE");
+  PlaneDeck heat_only = d;
+  heat_only.indfl = 2;
+  expect_refused(heat_only, "INDFL=2: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY");
 }
 
 // The number after `key` in `text` (0 when there is none).
