@@ -374,7 +374,7 @@ void stop_if_passes_diverge(const StepContext& s) {
 // change over what it accepts (EXCESS) falls by a factor q a step, and the
 // state is off the coupled one by about q / (1 - q) times the change of a
 // step, so that the check passes once EXCESS q^n / (1 - q) is below 1. The
-// rate is taken over the last two spans of W = max(NPRINT, 10) steps, both
+// rate is taken over the last two spans of W = 10 steps, both
 // falling and alike within a factor 2 in their logarithm, the faster one
 // taken; the stop needs that the faster rate need more than 1.5 times the
 // steps left. (Measured on a closed annulus of prism rows, 4 x
@@ -384,14 +384,19 @@ void stop_if_passes_diverge(const StepContext& s) {
 // run of 600 steps ended at its last with status 1.)
 constexpr int RATE_SPAN_MIN = 10;
 constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5, RELAXW_SLOW = 0.5, FLAT = 1.0e-4;
+// The change is kept at every step and judged at the printed steps and
+// every W steps, whatever NPRINT (a run printed every 400 steps of 600 had
+// spans of 400 steps, and was never judged).
 void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
-  static std::vector<double> history;  // the pass test's change at the printed steps, by step
+  static std::vector<double> history;  // the pass test's change, by step
   static const std::int32_t* mesh = nullptr;
   const std::int32_t K = s.ic->KKORAK;
   if (K <= 1 || mesh != s.NEL) history.clear(), mesh = s.NEL;
   if (history.size() < static_cast<std::size_t>(K) + 1) history.resize(static_cast<std::size_t>(K) + 1, 0.0);
   history[K] = norms.change;
-  const int W = std::max<int>(ANCTRL.NPRINT, RATE_SPAN_MIN);
+  const int W = RATE_SPAN_MIN;
+  const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
+  if (!printed && K % W != 0) return;
   if (K <= 2 * W || !(norms.accepted > 0.0) || !(norms.change > norms.accepted)) return;
   const double e0 = history[K - 2 * W], e1 = history[K - W];
   if (!(e0 > 0.0 && e1 > 0.0)) return;
@@ -678,7 +683,7 @@ void ITERDR(StepContext& s) {
   } else if (last) {
     segregated_not_converged(s, "THE PASS TEST FAILS");
   }
-  if (printed && ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, step_norms);
+  if (ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, step_norms);
 }
 
 }  // namespace golt
