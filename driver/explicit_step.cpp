@@ -83,6 +83,10 @@ constexpr double END_DRIVE = 10.0;
 constexpr std::int32_t UNSETTLED_STEPS = 40;
 constexpr double UNSETTLED_FALL = 0.5;
 constexpr double UNSETTLED_CHANGE = 40.0;
+// A run on such a drive has settled when its last step's largest change of
+// one free velocity, taken over DT, would change a velocity by less than
+// SETTLED_CHANGE of U over the time the drive has stayed the same.
+constexpr double SETTLED_CHANGE = 1e-3;
 
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
@@ -644,6 +648,11 @@ struct BlowUpWatch {
   std::vector<Change> steady;
   std::int32_t steady_from = 0;
   double steady_time = 0.0, steady_dt = 0.0;
+  // The stable-step estimate of the mesh as the run starts (its U the
+  // largest prescribed speed over the run), and whether the run has been
+  // told that its flow outruns that U.
+  ExplicitLimit limit;
+  bool outrun_told = false;
 };
 BlowUpWatch watch;
 
@@ -713,6 +722,59 @@ void warn_if_unsettled(const StepContext& s, std::int32_t LISTING) {
        "     ITS RESULTS MAY BE NEITHER THE STEADY ANSWER OF THE MESH NOR A HISTORY OF THE FLOW: RUN IT AGAIN WITH A "
        "SMALLER DT (" + e_text(0.5 * DT, 4) + ", HALF OF IT), OR SOLVE WITH METOD=1 FOR A STEADY ANSWER. A FLOW "
        "WHOSE OWN PHYSICS IS UNSTEADY (VORTEX SHEDDING) CHANGES SO TOO: ITS RESULTS ARE THEN ITS UNSTEADY HISTORY"});
+}
+
+// The run's end on a drive that has stayed the same, at a flow that has
+// settled: a note that its steady state carries the step's DT error.
+void note_if_settled(const StepContext& s, std::int32_t LISTING) {
+  const std::int32_t n = static_cast<std::int32_t>(watch.steady.size());
+  const double DT = watch.steady_dt, T = s.rc->VVREME - watch.steady_time;
+  if (n < UNSETTLED_STEPS || !(DT > 0.0) || !(T > 0.0)) return;
+  const BlowUpWatch::Change& c = watch.steady.back();
+  if (!(c.speed > 0.0) || !(c.largest / DT * T < SETTLED_CHANGE * c.speed)) return;
+  const std::int32_t K = watch.steady_from + n;
+  warn_console_and_listing(
+      LISTING,
+      {" NOTE: THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS SETTLED BY STEP " + std::to_string(K) +
+           ", THE LAST OF THE RUN (ITS LARGEST CHANGE OF ONE FREE VELOCITY OVER A STEP IS " +
+           e_text(c.largest, 3) + ", WITH THE LARGEST VELOCITY U = " + e_text(c.speed, 4) + "):",
+       "     A STEADY STATE OF THIS STEP DEPENDS ON DT = " + e_text(DT, 4) +
+           " TO FIRST ORDER, NOT ALWAYS ON A STRAIGHT LINE (LID-DRIVEN CAVITIES AT RE 1000, WITHIN THE STABLE "
+           "STEP: SOME PER CENT IN THE PLANE, UP TO 18 PER CENT ON 8 X 8 X 8 HEXAHEDRA; docs/DECKS.md 9.1).",
+       "     TO JUDGE IT, RUN THE DECK AGAIN AT HALF THE DT (" + e_text(0.5 * DT, 4) +
+           ") AND TAKE THE CHANGE OF WHAT MATTERS AS THE SIZE OF ITS DT ERROR, OR SOLVE THE STEADY PROBLEM WITH "
+           "METOD=1"});
+}
+
+// Once the flow runs faster than the U the stable-step estimate took (the
+// largest prescribed speed over the run, none where the body force or the
+// pressures drive it), the estimate at the flow's own largest speed AFTER:
+// a warning, once a run, where DT exceeds it (a 4:1 contraction fed at a
+// peak of 1.5 runs at 6.4 in its throat, and every DT from 0.15 to 0.87 of
+// the input's estimate blew up).
+void warn_if_outrun(const StepContext& s, std::int32_t LISTING, double after, double DT) {
+  const ExplicitLimit& L = watch.limit;
+  if (watch.outrun_told || !(after > L.speed) || !(L.edge < HUGE_VAL) || !(after < HUGE_VAL)) return;
+  const double nu = L.nu < HUGE_VAL ? L.nu : 0.0;
+  const double convective = convective_limit(L.edge, after, nu);
+  const double limit = std::fmin(L.viscous, convective);
+  if (!(DT > limit)) return;
+  watch.outrun_told = true;
+  const int d = telling_digits(DT, limit, 4);
+  const std::string U = L.speed > 0.0 ? "THE LARGEST PRESCRIBED SPEED " + e_text(L.speed, 4) + " OVER THE RUN"
+                                      : std::string("NO PRESCRIBED SPEED");
+  warn_console_and_listing(
+      LISTING,
+      {" *** WARNING: IN STEP " + std::to_string(s.ic->KKORAK) + " THE FLOW RUNS AT " + e_text(after, 4) +
+           ", FASTER THAN THE SPEED THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2) WAS ESTIMATED FOR (" +
+           U + "):",
+       "     AT THE FLOW'S OWN SPEED U = " + e_text(after, 4) + " THE ESTIMATE IS " + e_text_below(limit, d) +
+           " (THE CONVECTIVE LIMIT " + convective_form() + " OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 4) +
+           (nu > 0.0 ? " AND THE CELL REYNOLDS NUMBER RE_H = U H/NU = " + e_text(after * L.edge / nu, 3)
+                     : std::string(" WITH NO VISCOSITY")) +
+           " IS " + e_text_below(convective, d) + "), BELOW DT = " + e_text(DT, d) + ":",
+       "     ITS STEPS MAY GROW, OR SETTLE TO ANOTHER STATE THAN THE STEADY ANSWER OF THE MESH: REDUCE DT BELOW " +
+           e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"});
 }
 
 // The cause of an unstable step the deck has, and what works.
@@ -956,9 +1018,15 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   // step's prescribed values reach (wall motion among them); the mesh's
   // distances again in every step when the mesh moves.
   const Fluid fluid = fluid_of(s);
-  const bool mesh_moves = s.CCORD != nullptr && (ANCTRL.IALE != 0 || WALMOT.MODMOT != 0);
+  // Only a wall motion moves the mesh (IALE = 1 alone convects relative to a
+  // mesh velocity that stays 0).
+  const bool mesh_moves = s.CCORD != nullptr && WALMOT.MODMOT != 0;
   if (first) {
     watch = BlowUpWatch{};
+    ExplicitMesh run = m;
+    run.until = 0.0;
+    for (std::int32_t p = 0; p < ic.NPER; ++p) run.until += std::max(s.NKORP[p], 0) * s.DT[p];
+    watch.limit = explicit_step_limit(run);
     watch.scale = std::max(prescribed_speed(m), before);
     watch.reach = std::max(prescribed_speed(m), before);
     watch.rho = fluid.rho;
@@ -1016,6 +1084,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   watch.drive_since_low = std::max(watch.drive_since_low, drive);
   // The stretch of steps on the same drive.
   const double DT = s.DT[s.IPER - 1];
+  warn_if_outrun(s, m.LISTING, after, DT);
   if (first || drive > 0.0 || temperature_change > 0.0 || mesh_moves || DT != watch.steady_dt) {
     watch.steady.clear();
     watch.steady_from = ic.KKORAK;
@@ -1051,13 +1120,13 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
     // Nothing prescribed or driving: the first flow sets the scale.
     watch.scale = after;
     if (!reversing && !beyond && !growing_at_end) {
-      if (last) warn_if_unsettled(s, m.LISTING);
+      if (last) warn_if_unsettled(s, m.LISTING), note_if_settled(s, m.LISTING);
       return;
     }
   }
   const bool grew = scale > 0.0 && (after > STEP_GROWTH * std::max(before, scale) || after > RUN_GROWTH * scale);
   if (!reversing && !beyond && !grew && !growing_at_end) {
-    if (last) warn_if_unsettled(s, m.LISTING);
+    if (last) warn_if_unsettled(s, m.LISTING), note_if_settled(s, m.LISTING);
     return;
   }
 

@@ -169,6 +169,27 @@ TEST(Exim2dDecks, ChannelSettlesOnThePoiseuilleProfile) {
   EXPECT_LT(err, 1e-7);
 }
 
+// A run that settles on a drive that stays the same says at its end that
+// its steady state carries the step's DT error, and how to judge it; a run
+// that ends while its flow still develops (the channel's start-up at t =
+// 0.6, a tenth of its time scale H^2 / nu) says nothing of the kind.
+TEST(Exim2dDecks, ARunThatSettlesSaysItsStateCarriesTheDtError) {
+  const std::string note = " NOTE: THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS SETTLED BY STEP ";
+  {
+    test::TempDir dir;
+    std::string listing;
+    ASSERT_EQ(run(dir, gravity_channel(400, 0.05), &listing), 0);
+    const std::size_t at = listing.find(note + "400, THE LAST OF THE RUN");
+    ASSERT_NE(at, std::string::npos) << listing.substr(listing.size() - 2000);
+    EXPECT_NE(listing.find("DEPENDS ON DT = 5.0000E-02 TO FIRST ORDER", at), std::string::npos);
+    EXPECT_NE(listing.find("RUN THE DECK AGAIN AT HALF THE DT (2.5000E-02)", at), std::string::npos);
+  }
+  test::TempDir dir;
+  std::string listing;
+  ASSERT_EQ(run(dir, gravity_channel(60, 0.01), &listing), 0);
+  EXPECT_EQ(listing.find(" NOTE:"), std::string::npos);
+}
+
 // Explicit Couette flow under the shear-thinning law (INDAMI = 1): wall
 // y = 1 moving at U = 2, rho 2, AMI 0.5, settled. The rate is U everywhere;
 // ShearStress on both walls is the law's (0.6125 + 0.174 sqrt(U))^2 =
@@ -337,6 +358,79 @@ TEST(Exim2dDecks, ADeckThatSolvesHeatIsRefused) {
 double figure_after(const std::string& text, const std::string& key) {
   const std::size_t at = text.find(key);
   return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+// A 4:1 contraction of 16 x 8 four-node elements: the width 4 of x < 2
+// narrows smoothly to 1 by x = 4 (L = 8), the inflow u = 1.5 (1 - eta^2)
+// prescribed at x = 0 (mean 1), the outlet's pressures 0, rho 2, mu 0.02.
+// The throat runs four times faster than the inlet's peak, which is the U
+// the input's estimate takes: within that estimate the step blew up with no
+// word at input ("... WITHIN THE STABLE STEP ESTIMATED ... YET THE STEP IS
+// UNSTABLE"). The run watches its own largest speed and warns once, with
+// the estimate that speed gives, where DT exceeds it; a DT below that
+// estimate runs quiet.
+PlaneDeck contraction(int steps, double dt) {
+  PlaneDeck d;
+  d.title = "4:1 CONTRACTION";
+  d.nodes = 4;
+  d.nx = 16;
+  d.ny = 8;
+  d.W = 8.0;
+  d.H = 1.0;
+  d.nstac = 0;
+  d.metod = 2;
+  d.iale = 1;
+  d.dens = 2.0;
+  d.visc = 0.02;
+  d.nprint = steps;
+  d.periods = {{steps, dt}};
+  const double pi = std::acos(-1.0);
+  d.place = [pi](double x, double y) {
+    const double t = std::clamp((x - 2.0) / 2.0, 0.0, 1.0);
+    const double w = 4.0 - 3.0 * 0.5 * (1.0 - std::cos(pi * t));
+    return std::pair{x, (y - 0.5) * w};
+  };
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 8.0;
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 6.0 * y * (1.0 - y) : 0.0; };
+  return d;
+}
+
+TEST(Exim2dDecks, AFlowThatOutrunsItsPrescribedSpeedsIsWarnedOfOnce) {
+  const std::string outrun = "THE FLOW RUNS AT ";
+  struct Case {
+    double dt;
+    bool warned;
+  } const cases[] = {{0.03, true}, {0.004, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dt);
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", contraction(10, c.dt).text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
+    // No word at input: the DT is within the estimate for the inlet's speed.
+    const std::size_t input = r.out.find("ISTEP=");
+    ASSERT_NE(input, std::string::npos) << test::tail(r.out);
+    EXPECT_EQ(r.out.rfind("*** WARNING", input), std::string::npos) << r.out.substr(0, input);
+    const std::size_t at = r.out.find(outrun);
+    EXPECT_EQ(at != std::string::npos, c.warned) << test::tail(r.out);
+    if (!c.warned) {
+      EXPECT_EQ(r.status, 0) << test::tail(r.out);
+      continue;
+    }
+    EXPECT_EQ(r.out.find(outrun, at + 1), std::string::npos);  // once
+    const double U = figure_after(r.out, outrun);
+    EXPECT_GT(U, 2.0 * 1.5);  // the throat's speed
+    EXPECT_NE(r.out.find("THE LARGEST PRESCRIBED SPEED 1.5000E+00 OVER THE RUN"), std::string::npos);
+    // The estimate at the throat's speed: the convective limit of the
+    // shortest edge (the throat's 1/8) at that speed.
+    const double nu = 0.01, h = 0.125;
+    const double limit = figure_after(r.out, " THE ESTIMATE IS ");
+    EXPECT_NEAR(limit, 0.34 * h / U + 4.0 * nu / (U * U), 2e-3 * limit);
+    EXPECT_LT(limit, c.dt);
+    EXPECT_NE(r.out.find("REDUCE DT BELOW", at), std::string::npos);
+  }
 }
 
 // The viscous sub-steps are forward Euler steps with the lumped area: stable
