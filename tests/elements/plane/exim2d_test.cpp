@@ -18,6 +18,7 @@
 #include "driver/platform/units.hpp"
 #include "elements/loop/kept_factors.hpp"
 #include "elements/plane/exim2d.hpp"
+#include "elements/spatial/refused_deck.hpp"
 #include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -340,18 +341,11 @@ TEST(Exim2dDecks, ADeckThatSolvesHeatIsRefused) {
     return k == 5 && x == 0.0;
   };
   d.value = [](double, double, int k) { return k == 5 ? 1.0 : 0.0; };
-  auto expect_refused = [](const PlaneDeck& deck, const char* message) {
-    test::TempDir dir;
-    test::write_file(dir / "golt.dat", deck.text());
-    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
-    EXPECT_EQ(r.status, 2) << r.out << r.err;
-    EXPECT_NE((r.out + r.err).find(message), std::string::npos) << r.out << r.err;
-  };
-  expect_refused(d, "INDFL=0: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY AND NEVER "
+  test::expect_refused(d, "INDFL=0: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY AND NEVER "
                           "ADVANCES TEMPERATURES, YET NODE 2 HAS A FREE ONE");
   PlaneDeck heat_only = d;
   heat_only.indfl = 2;
-  expect_refused(heat_only, "INDFL=2: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY");
+  test::expect_refused(heat_only, "INDFL=2: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY");
 }
 
 // The number after `key` in `text` (0 when there is none).
