@@ -182,7 +182,7 @@ TEST(Exim2dDecks, ARunThatSettlesSaysItsStateCarriesTheDtError) {
     ASSERT_EQ(run(dir, gravity_channel(400, 0.05), &listing), 0);
     const std::size_t at = listing.find(note + "400, THE LAST OF THE RUN");
     ASSERT_NE(at, std::string::npos) << listing.substr(listing.size() - 2000);
-    EXPECT_NE(listing.find("DEPENDS ON DT = 5.0000E-02 TO FIRST ORDER", at), std::string::npos);
+    EXPECT_NE(listing.find("CARRIES THE STEP'S ERROR IN DT = 5.0000E-02, OF FIRST ORDER", at), std::string::npos);
     EXPECT_NE(listing.find("RUN THE DECK AGAIN AT HALF THE DT (2.5000E-02)", at), std::string::npos);
   }
   test::TempDir dir;
