@@ -85,6 +85,10 @@ constexpr double END_DRIVE = 10.0;
 constexpr std::int32_t UNSETTLED_STEPS = 40;
 constexpr double UNSETTLED_FALL = 0.5;
 constexpr double UNSETTLED_CHANGE = 40.0;
+// A run on such a drive has settled when its last step's largest change of
+// one free velocity, taken over DT, would change a velocity by less than
+// SETTLED_CHANGE of U over the time the drive has stayed the same.
+constexpr double SETTLED_CHANGE = 1e-3;
 
 // The element operators of the explicit sub-steps, divided by the element's
 // density: `blocks` per element (the plane u and v blocks, which differ by
@@ -357,9 +361,14 @@ constexpr int HEX_FACES[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1},
 // rest or moving): HUGE_VAL when no node is fixed so (the flow is nowhere
 // held), 0 when the mesh has no edges. The path along the edges is never
 // shorter than the straight distance, so the figure bounds it from above.
+// Rows of the explicit step's kinds (4-node quadrilaterals, 8-node
+// hexahedra) link their edges; rows of any other kind, or with empty
+// places (the prism and tetrahedron rows of the cell loop), link every two
+// of their nodes, each link a straight segment within the element.
 double largest_wall_distance(const ExplicitMesh& m) {
   const bool plane = m.NETIP == 2;
-  const int N = plane ? 4 : 8;
+  const bool edges = (plane && m.NDIM == 4) || (!plane && m.NDIM == 8);
+  const int N = edges ? (plane ? 4 : 8) : m.NDIM;
   const int components = plane ? 2 : 3;
   const std::int64_t NP = m.NP;
   std::vector<std::vector<std::pair<std::int32_t, double>>> next(static_cast<std::size_t>(NP));
@@ -377,7 +386,15 @@ double largest_wall_distance(const ExplicitMesh& m) {
     const std::int32_t* row = m.NEL + static_cast<std::int64_t>(N + 1) * e;
     bool valid = true;
     for (int i = 0; i < N; ++i) valid = valid && row[i] >= 1 && row[i] <= NP;
-    if (!valid) continue;
+    if (!valid || !edges) {
+      for (int i = 0; i < N; ++i) {
+        if (row[i] < 1 || row[i] > NP) continue;
+        used[row[i] - 1] = 1;
+        for (int j = 0; j < i; ++j)
+          if (row[j] >= 1 && row[j] <= NP && row[j] != row[i]) link(row[j] - 1, row[i] - 1);
+      }
+      continue;
+    }
     for (int i = 0; i < N; ++i) used[row[i] - 1] = 1;
     if (plane)
       for (const auto& g : QUAD_EDGES) link(row[g[0]] - 1, row[g[1]] - 1);
@@ -633,6 +650,11 @@ struct BlowUpWatch {
   std::vector<Change> steady;
   std::int32_t steady_from = 0;
   double steady_time = 0.0, steady_dt = 0.0;
+  // The stable-step estimate of the mesh as the run starts (its U the
+  // largest prescribed speed over the run), and whether the run has been
+  // told that its flow outruns that U.
+  ExplicitLimit limit;
+  bool outrun_told = false;
 };
 BlowUpWatch watch;
 
@@ -713,6 +735,60 @@ void warn_if_unsettled(const StepContext& s, std::int32_t LISTING) {
        "WHOSE OWN PHYSICS IS UNSTEADY (VORTEX SHEDDING) CHANGES SO TOO: ITS RESULTS ARE THEN ITS UNSTEADY HISTORY"});
 }
 
+// The run's end on a drive that has stayed the same, at a flow that has
+// settled: a note that its steady state carries the step's DT error.
+void note_if_settled(const StepContext& s, std::int32_t LISTING) {
+  const std::int32_t n = static_cast<std::int32_t>(watch.steady.size());
+  const double DT = watch.steady_dt, T = s.rc->VVREME - watch.steady_time;
+  if (n < UNSETTLED_STEPS || !(DT > 0.0) || !(T > 0.0)) return;
+  const BlowUpWatch::Change& c = watch.steady.back();
+  if (!(c.speed > 0.0) || !(c.largest / DT * T < SETTLED_CHANGE * c.speed)) return;
+  const std::int32_t K = watch.steady_from + n;
+  warn_console_and_listing(
+      LISTING,
+      {" NOTE: THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS SETTLED BY STEP " + std::to_string(K) +
+           ", THE LAST OF THE RUN (ITS LARGEST CHANGE OF ONE FREE VELOCITY OVER A STEP IS " +
+           e_text(c.largest, 3) + ", WITH THE LARGEST VELOCITY U = " + e_text(c.speed, 4) + "):",
+       "     A STEADY STATE OF THIS STEP CARRIES THE STEP'S ERROR IN DT = " + e_text(DT, 4) +
+           ", OF FIRST ORDER, NOT ALWAYS ON A STRAIGHT LINE (LID-DRIVEN CAVITIES AT RE 1000 WITHIN THE STABLE "
+           "STEP: SOME PER CENT IN THE PLANE; 18 PER CENT BETWEEN THE LARGEST STABLE DT AND A QUARTER OF IT ON "
+           "8 X 8 X 8 HEXAHEDRA; docs/DECKS.md 9.1).",
+       "     TO JUDGE IT, RUN THE DECK AGAIN AT HALF THE DT (" + e_text(0.5 * DT, 4) +
+           ") AND TAKE THE CHANGE OF WHAT MATTERS AS THE SIZE OF ITS DT ERROR, OR SOLVE THE STEADY PROBLEM WITH "
+           "METOD=1"});
+}
+
+// Once the flow runs faster than the U the stable-step estimate took (the
+// largest prescribed speed over the run, none where the body force or the
+// pressures drive it), the estimate at the flow's own largest speed AFTER:
+// a warning, once a run, where DT exceeds it (a 4:1 contraction fed at a
+// peak of 1.5 runs at 6.4 in its throat, and every DT from 0.15 to 0.87 of
+// the input's estimate blew up).
+void warn_if_outrun(const StepContext& s, std::int32_t LISTING, double after, double DT) {
+  const ExplicitLimit& L = watch.limit;
+  if (watch.outrun_told || !(after > L.speed) || !(L.edge < HUGE_VAL) || !(after < HUGE_VAL)) return;
+  const double nu = L.nu < HUGE_VAL ? L.nu : 0.0;
+  const double convective = convective_limit(L.edge, after, nu);
+  const double limit = std::fmin(L.viscous, convective);
+  if (!(DT > limit)) return;
+  watch.outrun_told = true;
+  const int d = telling_digits(DT, limit, 4);
+  const std::string U = L.speed > 0.0 ? "THE LARGEST PRESCRIBED SPEED " + e_text(L.speed, 4) + " OVER THE RUN"
+                                      : std::string("NO PRESCRIBED SPEED");
+  warn_console_and_listing(
+      LISTING,
+      {" *** WARNING: IN STEP " + std::to_string(s.ic->KKORAK) + " THE FLOW RUNS AT " + e_text(after, 4) +
+           ", FASTER THAN THE SPEED THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2) WAS ESTIMATED FOR (" +
+           U + "):",
+       "     AT THE FLOW'S OWN SPEED U = " + e_text(after, 4) + " THE ESTIMATE IS " + e_text_below(limit, d) +
+           " (THE CONVECTIVE LIMIT " + convective_form() + " OF THE SHORTEST ELEMENT EDGE H = " + e_text(L.edge, 4) +
+           (nu > 0.0 ? " AND THE CELL REYNOLDS NUMBER RE_H = U H/NU = " + e_text(after * L.edge / nu, 3)
+                     : std::string(" WITH NO VISCOSITY")) +
+           " IS " + e_text_below(convective, d) + "), BELOW DT = " + e_text(DT, d) + ":",
+       "     ITS STEPS MAY GROW, OR SETTLE TO ANOTHER STATE THAN THE STEADY ANSWER OF THE MESH: REDUCE DT BELOW " +
+           e_text_below(limit, d) + ", OR SOLVE WITH METOD=1"});
+}
+
 // The cause of an unstable step the deck has, and what works.
 std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, const ExplicitLimit& L,
                      double reach) {
@@ -747,6 +823,45 @@ std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, con
 }
 
 }  // namespace
+
+double driven_speed(const StepContext& s) {
+  const ExplicitMesh m = explicit_mesh(s);
+  const Fluid f = fluid_of(s);
+  const double P = prescribed_pressure_range(s);
+  if (!(f.g > 0.0) && !(P > 0.0)) return 0.0;
+  const double d = largest_wall_distance(m);
+  // Nothing holds the flow (no wall, or no viscosity): no steady speed.
+  if (!(d < HUGE_VAL) || !(f.nu < HUGE_VAL)) return HUGE_VAL;
+  const double per_g = d * d / (2.0 * f.nu);
+  double speed = f.g > 0.0 ? f.g * per_g : 0.0;
+  if (P > 0.0 && f.rho < HUGE_VAL) {
+    // The prescribed pressures as a gradient of their range over the
+    // shortest distance of two nodes of an element.
+    const bool plane = m.NETIP == 2;
+    const bool edges = (plane && m.NDIM == 4) || (!plane && m.NDIM == 8);
+    double h = HUGE_VAL;
+    for (std::int32_t e = 0; e < m.NET; ++e) {
+      const std::int32_t* row = m.NEL + static_cast<std::int64_t>(m.NDIM + 1) * e;
+      bool valid = true;
+      for (int i = 0; i < m.NDIM; ++i) valid = valid && row[i] >= 1 && row[i] <= m.NP;
+      if (valid && edges) {
+        h = std::min(h, plane ? shortest_edge(m, row, QUAD_EDGES) : shortest_edge(m, row, HEX_EDGES));
+        continue;
+      }
+      for (int i = 0; i < m.NDIM; ++i)
+        for (int j = 0; j < i; ++j) {
+          if (row[i] < 1 || row[i] > m.NP || row[j] < 1 || row[j] > m.NP || row[i] == row[j]) continue;
+          const double* a = m.CORD + 3 * static_cast<std::int64_t>(row[i] - 1);
+          const double* b = m.CORD + 3 * static_cast<std::int64_t>(row[j] - 1);
+          const double l = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                     (a[2] - b[2]) * (a[2] - b[2]));
+          if (l > 0.0) h = std::min(h, l);
+        }
+    }
+    if (h > 0.0 && h < HUGE_VAL) speed = std::max(speed, P * per_g / (f.rho * h));
+  }
+  return speed;
+}
 
 ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   ExplicitLimit r;
@@ -947,9 +1062,15 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   // step's prescribed values reach (wall motion among them); the mesh's
   // distances again in every step when the mesh moves.
   const Fluid fluid = fluid_of(s);
-  const bool mesh_moves = s.CCORD != nullptr && (ANCTRL.IALE != 0 || WALMOT.MODMOT != 0);
+  // Only a wall motion moves the mesh (IALE = 1 alone convects relative to a
+  // mesh velocity that stays 0).
+  const bool mesh_moves = s.CCORD != nullptr && WALMOT.MODMOT != 0;
   if (first) {
     watch = BlowUpWatch{};
+    ExplicitMesh run = m;
+    run.until = 0.0;
+    for (std::int32_t p = 0; p < ic.NPER; ++p) run.until += std::max(s.NKORP[p], 0) * s.DT[p];
+    watch.limit = explicit_step_limit(run);
     watch.scale = std::max(prescribed_speed(m), before);
     watch.reach = std::max(prescribed_speed(m), before);
     watch.rho = fluid.rho;
@@ -1007,6 +1128,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   watch.drive_since_low = std::max(watch.drive_since_low, drive);
   // The stretch of steps on the same drive.
   const double DT = s.DT[s.IPER - 1];
+  warn_if_outrun(s, m.LISTING, after, DT);
   if (first || drive > 0.0 || temperature_change > 0.0 || mesh_moves || DT != watch.steady_dt) {
     watch.steady.clear();
     watch.steady_from = ic.KKORAK;
@@ -1042,13 +1164,13 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
     // Nothing prescribed or driving: the first flow sets the scale.
     watch.scale = after;
     if (!reversing && !beyond && !growing_at_end) {
-      if (last) warn_if_unsettled(s, m.LISTING);
+      if (last) warn_if_unsettled(s, m.LISTING), note_if_settled(s, m.LISTING);
       return;
     }
   }
   const bool grew = scale > 0.0 && (after > STEP_GROWTH * std::max(before, scale) || after > RUN_GROWTH * scale);
   if (!reversing && !beyond && !grew && !growing_at_end) {
-    if (last) warn_if_unsettled(s, m.LISTING);
+    if (last) warn_if_unsettled(s, m.LISTING), note_if_settled(s, m.LISTING);
     return;
   }
 

@@ -139,6 +139,17 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
 // would otherwise end with status 0 on results the growth has spoiled.
 void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, bool last);
 
+// The steady speed that the body force and the prescribed pressures drive
+// against the viscosity at the largest distance d (along the element
+// edges) from a wall, a node whose every velocity component is fixed:
+// g d^2 / (2 nu), which a channel of width 2 d reaches at its centre line,
+// g the body acceleration with its largest buoyancy factor, nu the
+// smallest kinematic viscosity; the range of the prescribed pressures over
+// the shortest element edge acts as a body force of that gradient over
+// rho. 0 where nothing drives the flow, HUGE_VAL where nothing holds it
+// (no wall, no viscosity). Any element kind.
+double driven_speed(const StepContext& s);
+
 // The cell Reynolds number above which the step is unstable where fluid
 // enters through an open boundary (a free velocity with the pressure
 // prescribed): the speed entering times the length of its element across

@@ -319,13 +319,16 @@ std::string plane_penalty_note(const StepContext& s) {
 // values for the coupling of the passes (9-node mixed elements in a channel
 // at Re 40 under RELAXW 0.01: the velocities 78 off at step 10, 1e15 at
 // step 100, 1e42 at step 3000, where RELAXW 0.1 converges). Once the
-// velocities exceed DIVERGED_GROWTH times the flow's own scale, the largest
-// prescribed speed, the growth is certain (no steady flow driven by its
-// walls and inlets runs a thousand times faster than they do), and the run
-// stops there: a diverged state would otherwise pass a pass test that is
-// relative to itself (its pressures judged against rho U^2 of the diverged
-// velocities) and reach the coupled check. A flow without prescribed speeds
-// (a box under gravity or buoyancy) has no such scale and is not judged.
+// velocities exceed DIVERGED_GROWTH times the flow's own scale, the growth
+// is certain, and the run stops there: a diverged state would otherwise
+// pass a pass test that is relative to itself (its pressures judged against
+// rho U^2 of the diverged velocities) and reach the coupled check. The
+// scale is the largest prescribed speed, or the steady speed the body force
+// and the prescribed pressures drive (driven_speed, g d^2 / (2 nu)) where
+// that is larger: no steady flow runs a thousand times faster than what
+// drives it (a channel driven by its body force along a wall sliding at
+// 1e-4 of its speed is no divergence). A flow that nothing drives, or that
+// nothing holds (no wall), is not judged.
 constexpr double DIVERGED_GROWTH = 1.0e3, RELAXW_DAMPED = 0.1;
 void stop_if_passes_diverge(const StepContext& s) {
   const std::int32_t NP = s.ic->NPT;
@@ -336,13 +339,32 @@ void stop_if_passes_diverge(const StepContext& s) {
       if (s.IDKOD[6 * n + k] != 0) prescribed = std::max(prescribed, v);
       peak = std::max(peak, v);
     }
-  if (!(prescribed > 0.0) || !(peak > DIVERGED_GROWTH * prescribed)) return;
-  char text[600];
+  if (prescribed > 0.0 && !(peak > DIVERGED_GROWTH * prescribed)) return;
+  // The driven speed holds for the run (the mesh, the materials and the
+  // prescribed pressures do): taken once, when first needed.
+  static struct {
+    const std::int32_t* NEL = nullptr;
+    bool known = false;
+    double speed = 0.0;
+  } driven;
+  if (s.ic->KKORAK <= 1 || driven.NEL != s.NEL) driven.NEL = s.NEL, driven.known = false;
+  if (!driven.known) driven.speed = driven_speed(s), driven.known = true;
+  const double scale = std::max(prescribed, driven.speed);
+  if (!(scale > 0.0) || !(scale < HUGE_VAL) || !(peak > DIVERGED_GROWTH * scale)) return;
+  char text[700];
+  char what[200];
+  if (driven.speed > prescribed)
+    std::snprintf(what, sizeof what,
+                  "THE SPEED THE BODY FORCE AND THE PRESCRIBED PRESSURES DRIVE (G D^2/(2 NU) AT THE LARGEST "
+                  "DISTANCE D FROM A WALL) %.3E",
+                  scale);
+  else
+    std::snprintf(what, sizeof what, "THE LARGEST PRESCRIBED SPEED %.3E", scale);
   std::snprintf(text, sizeof text,
-                "*** THE SEGREGATED PASSES DIVERGE: AT STEP %d THE VELOCITY REACHES %.3E, %.1E TIMES THE LARGEST "
-                "PRESCRIBED SPEED %.3E; EACH UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES, TOO LITTLE TO DAMP THE "
-                "PASSES HERE: GIVE A LARGER RELAXW (%s), OR SOLVE WITH METOD=1",
-                s.ic->KKORAK, peak, peak / prescribed, prescribed, SEGPAR.RELAXW,
+                "*** THE SEGREGATED PASSES DIVERGE: AT STEP %d THE VELOCITY REACHES %.3E, %.1E TIMES %s; EACH "
+                "UPDATE KEEPS RELAXW = %.3f OF THE OLD VALUES, TOO LITTLE TO DAMP THE PASSES HERE: GIVE A LARGER "
+                "RELAXW (%s), OR SOLVE WITH METOD=1",
+                s.ic->KKORAK, peak, peak / scale, what, SEGPAR.RELAXW,
                 SEGPAR.RELAXW < RELAXW_DAMPED ? "E.G. 0.1" : "NEARER 1");
   fatal(text);
 }
@@ -353,7 +375,7 @@ void stop_if_passes_diverge(const StepContext& s) {
 // change over what it accepts (EXCESS) falls by a factor q a step, and the
 // state is off the coupled one by about q / (1 - q) times the change of a
 // step, so that the check passes once EXCESS q^n / (1 - q) is below 1. The
-// rate is taken over the last two spans of W = max(NPRINT, 10) steps, both
+// rate is taken over the last two spans of W = 10 steps, both
 // falling and alike within a factor 2 in their logarithm, the faster one
 // taken; the stop needs that the faster rate need more than 1.5 times the
 // steps left. (Measured on a closed annulus of prism rows, 4 x
@@ -363,8 +385,11 @@ void stop_if_passes_diverge(const StepContext& s) {
 // run of 600 steps ended at its last with status 1.)
 constexpr int RATE_SPAN_MIN = 10;
 constexpr double RATE_AGREE = 2.0, STEPS_MARGIN = 1.5, RELAXW_SLOW = 0.5, FLAT = 1.0e-4;
+// The change is kept at every step and judged at the printed steps and
+// every W steps, whatever NPRINT (a run printed every 400 steps of 600 had
+// spans of 400 steps, and was never judged).
 std::vector<double>& pass_test_history() {
-  static std::vector<double> history;  // the pass test's change at the printed steps, by step
+  static std::vector<double> history;  // the pass test's change, by step
   return history;
 }
 void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms& norms) {
@@ -375,7 +400,9 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
   if (K <= 1 || (first_step_of_run(K) && !run_continues())) history.clear();
   if (history.size() < static_cast<std::size_t>(K) + 1) history.resize(static_cast<std::size_t>(K) + 1, 0.0);
   history[K] = norms.change;
-  const int W = std::max<int>(ANCTRL.NPRINT, RATE_SPAN_MIN);
+  const int W = RATE_SPAN_MIN;
+  const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
+  if (!printed && K % W != 0) return;
   if (K <= 2 * W || !(norms.accepted > 0.0) || !(norms.change > norms.accepted)) return;
   const double e0 = history[K - 2 * W], e1 = history[K - W];
   if (!(e0 > 0.0 && e1 > 0.0)) return;
@@ -670,7 +697,7 @@ void ITERDR(StepContext& s) {
   } else if (last) {
     segregated_not_converged(s, "THE PASS TEST FAILS");
   }
-  if (printed && ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, step_norms);
+  if (ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, step_norms);
 }
 
 }  // namespace golt

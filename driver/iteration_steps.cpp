@@ -135,8 +135,30 @@ void stop_at_iteration_limit(const StepContext& s) {
                   s.DT[s.IPER - 1], static_cast<int>(s.IPER));
     smaller_step = text;
   }
+  // Iterations that converge linearly by their nature need more of them,
+  // not a ramp: the shear-thinning law takes its viscosity from the last
+  // iterate (a Casson channel falls by about 0.88 an iteration, some 55
+  // iterations to EPSTR 1E-3), and an increment factor below 1 (IALFA = 2
+  // or 3) adds only that share of each increment.
+  std::string linear;
+  if (s.ic->INDAMI == 1 || ANCTRL.IALFA == 2 || ANCTRL.IALFA == 3) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  " %s CONVERGE LINEARLY, BY A STEADY FACTOR AN ITERATION: GIVE A LARGER MAXIT (E.G. %d, FOUR TIMES "
+                  "%d, ON BASIC-DATA-2)%s; ELSE REFINE THE MESH AND CHECK THE UNITS (docs/DECKS.md, SECTION 9.5)",
+                  s.ic->INDAMI == 1 ? "THE ITERATIONS OF THE SHEAR-THINNING LAW (INDAMI = 1), WHOSE VISCOSITY IS "
+                                      "TAKEN FROM THE LAST ITERATE,"
+                                    : "THE ITERATIONS UNDER AN INCREMENT FACTOR BELOW 1 (IALFA = 2 OR 3)",
+                  4 * std::max<std::int32_t>(s.ic->MAXIT, 1), static_cast<int>(s.ic->MAXIT),
+                  s.ic->INDAMI == 1 || ANCTRL.IALFA == 1 ? "" : ", OR IALFA = 1 (THE FULL INCREMENT)");
+    linear = text;
+  }
   for (const std::int32_t unit : {s.ic->IIZLAZ, fio::CONSOLE_OUT}) {
     fio::write_fmt(unit, limit, {s.ic->MAXIT});
+    if (!undetermined && !linear.empty()) {
+      fio::write_fmt(unit, "(A)", {std::string_view(linear)});
+      continue;
+    }
     if (!undetermined && !smaller_step.empty()) fio::write_fmt(unit, "(A)", {std::string_view(smaller_step)});
     if (!undetermined) fio::write_fmt(unit, "(A)", {way_out});
   }

@@ -58,10 +58,13 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
     why = tetrahedral_input_error(t);
   }
   if (why.empty() && exim2d) {
-    std::int64_t pressures = 0;
+    std::int64_t pressures = 0, free_temperature = 0;
     const std::int32_t* ID = ints(ic.LID);
-    for (std::int64_t n = 0; n < ic.NPT; ++n) pressures += ID[6 * n + 3] != 0;
-    why = exim2d_input_error(ic.NDIM, ic.NDES, pressures);
+    for (std::int64_t n = 0; n < ic.NPT; ++n) {
+      pressures += ID[6 * n + 3] != 0;
+      if (free_temperature == 0 && ID[6 * n + 4] != 0) free_temperature = n + 1;
+    }
+    why = exim2d_input_error(ic.NDIM, ic.NDES, pressures, INDFLB.INDFL, free_temperature);
   }
   if (why.empty() && ANCTRL.METOD == 4) {
     char relaxw[32];

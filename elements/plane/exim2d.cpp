@@ -82,13 +82,22 @@ void SPRDEL(double* A, double VALUE, const std::int32_t* NEL, std::int32_t N, st
   spread(A, VALUE, NEL + static_cast<std::int64_t>(N + 1) * (e - 1), N, NETIP);
 }
 
-std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES,
-                               std::int64_t PRESSURE_EQUATIONS) {
+std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES, std::int64_t PRESSURE_EQUATIONS,
+                               std::int32_t INDFL, std::int64_t FREE_TEMPERATURE_NODE) {
   if (NDIM != 4)
     return std::to_string(NDIM) +
            " NODES PER ELEMENT: THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS 4-NODE ELEMENTS";
   if (NDES != 3 * NDIM + 4)
     return "ELEMENT MATRIX ORDER NDES=" + std::to_string(NDES) + " DOES NOT MATCH 4-NODE ELEMENTS";
+  if (INDFL == 2)
+    return "INDFL=2: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY AND NEVER ADVANCES "
+           "TEMPERATURES, SO A HEAT-ONLY DECK HAS NOTHING IT SOLVES: SOLVE HEAT WITH METOD=1";
+  if (INDFL != 1 && FREE_TEMPERATURE_NODE > 0)
+    return "INDFL=" + std::to_string(INDFL) + ": THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY "
+           "AND NEVER ADVANCES TEMPERATURES, YET NODE " + std::to_string(FREE_TEMPERATURE_NODE) +
+           " HAS A FREE ONE (IT WOULD KEEP ITS START VALUE, AND ITS BUOYANCY WITH IT): SET INDFL=1 (THE "
+           "INITIAL-VALUE-CARD'S T HOLDS AT EVERY NODE), PRESCRIBE EVERY TEMPERATURE (CODE 5 = 1), OR SOLVE "
+           "HEAT WITH METOD=1";
   if (PRESSURE_EQUATIONS == 0)
     return "THE EXPLICIT-IMPLICIT METHOD (METOD=2) NEEDS PRESSURE EQUATIONS, AND THIS DECK HAS NONE "
            "(PENALTY FORM IPENAL=1, OR EVERY PRESSURE PRESCRIBED)";

@@ -35,9 +35,12 @@ namespace golt {
 // only 4-node elements (NDES = 16) have a lumped nodal area, and the
 // pressure sub-step needs pressure equations (PRESSURE_EQUATIONS of them;
 // none with IPENAL = 1 or every pressure prescribed, and the velocities
-// would then never feel the incompressibility).
-std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES,
-                               std::int64_t PRESSURE_EQUATIONS);
+// would then never feel the incompressibility). The step advances no
+// temperature: a deck that solves heat (INDFL = 2, or INDFL = 0 with a free
+// temperature, FREE_TEMPERATURE_NODE the first such node, 0 for none) is
+// refused; held temperatures enter the buoyancy as they stand.
+std::string exim2d_input_error(std::int32_t NDIM, std::int32_t NDES, std::int64_t PRESSURE_EQUATIONS,
+                               std::int32_t INDFL, std::int64_t FREE_TEMPERATURE_NODE);
 
 // The step, in the form of the dispatch table. Stops the run with a message
 // for elements other than 4-node quadrilaterals (no lumped area is formed

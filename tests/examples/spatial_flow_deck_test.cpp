@@ -35,10 +35,16 @@ class SpatialExample : public ::testing::Test {
   // solves `deck` there in this process (the results are then read from
   // the node records at full precision).
   int solve(const std::string& deck) {
+    generate();
+    return run(deck);
+  }
+  void generate() {
     const std::string cmd =
         "/usr/bin/python3 " + test::source_path("examples/make_decks.py").string() + " --out .";
     const test::RunResult g = test::run_command(dir.path(), cmd);
     EXPECT_EQ(g.status, 0) << g.err;
+  }
+  int run(const std::string& deck) {
     testing::internal::CaptureStdout();
     const int status = test::run_deck_in_process(deck + ".dat");
     console = testing::internal::GetCapturedStdout();
@@ -145,6 +151,65 @@ TEST_F(SpatialExample, SquareDuctOfTenNodeTetrahedraGivesTheSeriesFlowRate) {
   EXPECT_LT(cross, 2e-4 * 0.0736714);
   EXPECT_LT(p, 5e-3);
   expect_sound_vtk_cells("tetra10", 768);
+}
+
+// The duct under the segregated passes (METOD = 4, RELAXW 0.1, steady),
+// its wall y = 0 sliding along x at 1e-5: the flow its body force drives
+// runs 7e3 times faster than that wall. The divergence stop, which took
+// the largest prescribed speed alone for the flow's scale, stopped it at
+// step 1; the speed the body force drives, g d^2 / (2 nu), is in the scale
+// now, and the passes reach the series centreline speed (the wall's 1e-5
+// moves it by less than the mesh's error).
+TEST_F(SpatialExample, SquareDuctUnderTheSegregatedPassesWithASlowWallIsNoDivergence) {
+  generate();
+  std::string deck;
+  std::vector<int> wall;
+  {
+    const std::string text = test::read_file(dir / "duct.dat");
+    std::vector<std::string> lines;
+    for (std::size_t a = 0, b; a < text.size(); a = b + 1) {
+      b = text.find('\n', a);
+      if (b == std::string::npos) b = text.size();
+      lines.push_back(text.substr(a, b - a));
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      std::string next = i + 1 < lines.size() ? lines[i + 1] : "";
+      int n, c[5];
+      double x, y, z;
+      if (l[0] != 'C' && std::sscanf(l.c_str(), "%d %d %d %d %d %d %lf %lf %lf", &n, &c[0], &c[1], &c[2], &c[3],
+                                     &c[4], &x, &y, &z) == 9 && y == 0.0)
+        wall.push_back(n);
+      deck += l + "\n";
+      if (l.rfind("C  BASIC-DATA-1", 0) == 0) {
+        deck += "      1445    1    1    1    1   10    1    0    0    1\n";
+        ++i;
+      } else if (l.rfind("C  BASIC-DATA-2", 0) == 0) {
+        deck += "    1    0    0   30       0.0  0.000001    4    1    0    0    0   0.10000\n";
+        ++i;
+      } else if (l.rfind("C  RESTART-CARD", 0) == 0) {
+        deck += lines[i + 1] + "\n" + "  400       1.0\n";
+        i += 2;
+      } else if (l.rfind("C  BOUNDARY-COUNT-CARD", 0) == 0) {
+        char b[64];
+        std::snprintf(b, sizeof b, "%5d%10d%5d\n", static_cast<int>(wall.size()), 0, 0);
+        deck += b;
+        for (int w : wall) deck += std::to_string(w) + " 1 1 1e-5\n";
+        ++i;
+      }
+    }
+  }
+  ASSERT_EQ(wall.size(), 85u);
+  test::write_file(dir / "duct4.dat", deck);
+  ASSERT_EQ(run("duct4"), 0) << test::tail(console);
+  EXPECT_EQ(console.find("DIVERGE"), std::string::npos);
+  // The centreline (y, z) = (0.5, 0.5).
+  double centre = 0.0;
+  int on_line = 0;
+  for (int n = 1; n <= nodes(); ++n)
+    if (coord(n, 2) == 0.5 && coord(n, 3) == 0.5) centre = std::max(centre, value(n, 1)), ++on_line;
+  EXPECT_EQ(on_line, 5);
+  EXPECT_NEAR(centre, 0.0736714, 2e-4 * 0.0736714);
 }
 
 // Pipe of radius 0.5 under GX = 0.1, mu = 0.02 on the O-grid of 32 segments

@@ -117,6 +117,31 @@ TEST(CassonFlow, ChannelAndPipeCarryTheFlowRateOfTheLaw) {
   }
 }
 
+// The law's iterations converge linearly (its viscosity is taken from the
+// last iterate): a run that reaches MAXIT is told to give a larger MAXIT,
+// not to ramp its Reynolds number, and with the MAXIT it is told it ends
+// on the law's flow rate.
+TEST(CassonFlow, TheIterationLimitAdvisesALargerMaxit) {
+  PlaneDeck d = base(false);
+  d.indami = 1;
+  d.maxit = 8;
+  TempDir dir;
+  write_file(dir / "flow.dat", d.text());
+  testing::internal::CaptureStdout();
+  const int status = run_deck_in_process("flow.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 1);
+  const std::size_t at = console.find("CONVERGE LINEARLY, BY A STEADY FACTOR AN ITERATION: GIVE A LARGER MAXIT (E.G. ");
+  ASSERT_NE(at, std::string::npos) << tail(console);
+  EXPECT_NE(console.find("THE SHEAR-THINNING LAW (INDAMI = 1)"), std::string::npos);
+  EXPECT_EQ(console.find("RAMP"), std::string::npos);
+  d.maxit = std::stoi(console.substr(at + 78));
+  EXPECT_EQ(d.maxit, 32);
+  const FlowRun advised = solve(d, false);
+  ASSERT_EQ(advised.status, 0);
+  EXPECT_NEAR(advised.rate, casson_channel_rate(G_CHANNEL, 1.0), 0.01 * casson_channel_rate(G_CHANNEL, 1.0));
+}
+
 // Runs deck D in a directory of its own; the ShearStress of its last VTK
 // file by node - 1 (empty when the run fails). The work array keeps the
 // run's results.

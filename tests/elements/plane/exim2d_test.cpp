@@ -18,6 +18,7 @@
 #include "driver/platform/units.hpp"
 #include "elements/loop/kept_factors.hpp"
 #include "elements/plane/exim2d.hpp"
+#include "elements/spatial/refused_deck.hpp"
 #include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -169,6 +170,27 @@ TEST(Exim2dDecks, ChannelSettlesOnThePoiseuilleProfile) {
   EXPECT_LT(err, 1e-7);
 }
 
+// A run that settles on a drive that stays the same says at its end that
+// its steady state carries the step's DT error, and how to judge it; a run
+// that ends while its flow still develops (the channel's start-up at t =
+// 0.6, a tenth of its time scale H^2 / nu) says nothing of the kind.
+TEST(Exim2dDecks, ARunThatSettlesSaysItsStateCarriesTheDtError) {
+  const std::string note = " NOTE: THE EXPLICIT-IMPLICIT STEP (METOD=2) HAS SETTLED BY STEP ";
+  {
+    test::TempDir dir;
+    std::string listing;
+    ASSERT_EQ(run(dir, gravity_channel(400, 0.05), &listing), 0);
+    const std::size_t at = listing.find(note + "400, THE LAST OF THE RUN");
+    ASSERT_NE(at, std::string::npos) << listing.substr(listing.size() - 2000);
+    EXPECT_NE(listing.find("CARRIES THE STEP'S ERROR IN DT = 5.0000E-02, OF FIRST ORDER", at), std::string::npos);
+    EXPECT_NE(listing.find("RUN THE DECK AGAIN AT HALF THE DT (2.5000E-02)", at), std::string::npos);
+  }
+  test::TempDir dir;
+  std::string listing;
+  ASSERT_EQ(run(dir, gravity_channel(60, 0.01), &listing), 0);
+  EXPECT_EQ(listing.find(" NOTE:"), std::string::npos);
+}
+
 // Explicit Couette flow under the shear-thinning law (INDAMI = 1): wall
 // y = 1 moving at U = 2, rho 2, AMI 0.5, settled. The rate is U everywhere;
 // ShearStress on both walls is the law's (0.6125 + 0.174 sqrt(U))^2 =
@@ -233,10 +255,13 @@ TEST(Exim2dDecks, ClosedBoxAtRestHoldsHydrostaticPressure) {
     d.teta0 = c.teta0;
     d.periods = {{3, 0.01}};
     const double W = d.W, H = d.H, T = c.T, P = c.level;
-    d.fixed = [W, H, T](double x, double y, int k) {
+    // Under INDFL = 0 every temperature is held (the step solves no heat,
+    // and a free temperature is refused).
+    const bool heat = c.indfl == 0;
+    d.fixed = [W, H, T, heat](double x, double y, int k) {
       if (k == 1 || k == 2) return x == 0.0 || x == W || y == 0.0 || y == H;
       if (k == 4) return x == 0.0 && y == H;
-      return k == 5 && T != 0.0;
+      return k == 5 && (T != 0.0 || heat);
     };
     d.value = [T, P](double, double, int k) { return k == 5 ? T : k == 4 ? P : 0.0; };
     test::TempDir dir;
@@ -290,10 +315,116 @@ TEST(Exim2dDecks, SubStepsAreReportedInOrderAndNineNodeElementsAreRefused) {
   EXPECT_NE((r9.out + r9.err).find("NEEDS 4-NODE ELEMENTS"), std::string::npos) << r9.out << r9.err;
 }
 
+// A side-heated box of 8 x 8 four-node elements, T = 1 held on x = 0, free
+// elsewhere, run to t = 0.04 under INDFL = 0: the step never advances a
+// temperature, so every free one stayed 0 while the buoyancy of the held
+// wall drove |u| up to 10, with status 0 and no word. A deck that solves
+// heat is refused before the first step, naming the free temperature; so
+// is a heat-only deck. Held temperatures alone (every code 5 = 1) are no
+// heat problem, and run (the hydrostatic box above).
+TEST(Exim2dDecks, ADeckThatSolvesHeatIsRefused) {
+  PlaneDeck d;
+  d.title = "SIDE-HEATED BOX";
+  d.nodes = 4;
+  d.nx = d.ny = 8;
+  d.nstac = 0;
+  d.metod = 2;
+  d.indfl = 0;
+  d.dens = 2.0;
+  d.visc = 0.02;
+  d.gy = -10.0;
+  d.beta = 1.0;
+  d.periods = {{4, 0.01}};
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    if (k == 4) return x == 0.0 && y == 1.0;
+    return k == 5 && x == 0.0;
+  };
+  d.value = [](double, double, int k) { return k == 5 ? 1.0 : 0.0; };
+  test::expect_refused(d, "INDFL=0: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY AND NEVER "
+                          "ADVANCES TEMPERATURES, YET NODE 2 HAS A FREE ONE");
+  PlaneDeck heat_only = d;
+  heat_only.indfl = 2;
+  test::expect_refused(heat_only, "INDFL=2: THE PLANE EXPLICIT-IMPLICIT METHOD (METOD=2) SOLVES FLOW ONLY");
+}
+
 // The number after `key` in `text` (0 when there is none).
 double figure_after(const std::string& text, const std::string& key) {
   const std::size_t at = text.find(key);
   return at == std::string::npos ? 0.0 : std::strtod(text.c_str() + at + key.size(), nullptr);
+}
+
+// A 4:1 contraction of 16 x 8 four-node elements: the width 4 of x < 2
+// narrows smoothly to 1 by x = 4 (L = 8), the inflow u = 1.5 (1 - eta^2)
+// prescribed at x = 0 (mean 1), the outlet's pressures 0, rho 2, mu 0.02.
+// The throat runs four times faster than the inlet's peak, which is the U
+// the input's estimate takes: within that estimate the step blew up with no
+// word at input ("... WITHIN THE STABLE STEP ESTIMATED ... YET THE STEP IS
+// UNSTABLE"). The run watches its own largest speed and warns once, with
+// the estimate that speed gives, where DT exceeds it; a DT below that
+// estimate runs quiet.
+PlaneDeck contraction(int steps, double dt) {
+  PlaneDeck d;
+  d.title = "4:1 CONTRACTION";
+  d.nodes = 4;
+  d.nx = 16;
+  d.ny = 8;
+  d.W = 8.0;
+  d.H = 1.0;
+  d.nstac = 0;
+  d.metod = 2;
+  d.iale = 1;
+  d.dens = 2.0;
+  d.visc = 0.02;
+  d.nprint = steps;
+  d.periods = {{steps, dt}};
+  const double pi = std::acos(-1.0);
+  d.place = [pi](double x, double y) {
+    const double t = std::clamp((x - 2.0) / 2.0, 0.0, 1.0);
+    const double w = 4.0 - 3.0 * 0.5 * (1.0 - std::cos(pi * t));
+    return std::pair{x, (y - 0.5) * w};
+  };
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1 || k == 2) return x == 0.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 8.0;
+  };
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 ? 6.0 * y * (1.0 - y) : 0.0; };
+  return d;
+}
+
+TEST(Exim2dDecks, AFlowThatOutrunsItsPrescribedSpeedsIsWarnedOfOnce) {
+  const std::string outrun = "THE FLOW RUNS AT ";
+  struct Case {
+    double dt;
+    bool warned;
+  } const cases[] = {{0.03, true}, {0.004, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dt);
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", contraction(10, c.dt).text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
+    // No word at input: the DT is within the estimate for the inlet's speed.
+    const std::size_t input = r.out.find("ISTEP=");
+    ASSERT_NE(input, std::string::npos) << test::tail(r.out);
+    EXPECT_EQ(r.out.rfind("*** WARNING", input), std::string::npos) << r.out.substr(0, input);
+    const std::size_t at = r.out.find(outrun);
+    EXPECT_EQ(at != std::string::npos, c.warned) << test::tail(r.out);
+    if (!c.warned) {
+      EXPECT_EQ(r.status, 0) << test::tail(r.out);
+      continue;
+    }
+    EXPECT_EQ(r.out.find(outrun, at + 1), std::string::npos);  // once
+    const double U = figure_after(r.out, outrun);
+    EXPECT_GT(U, 2.0 * 1.5);  // the throat's speed
+    EXPECT_NE(r.out.find("THE LARGEST PRESCRIBED SPEED 1.5000E+00 OVER THE RUN"), std::string::npos);
+    // The estimate at the throat's speed: the convective limit of the
+    // shortest edge (the throat's 1/8) at that speed.
+    const double nu = 0.01, h = 0.125;
+    const double limit = figure_after(r.out, " THE ESTIMATE IS ");
+    EXPECT_NEAR(limit, 0.34 * h / U + 4.0 * nu / (U * U), 2e-3 * limit);
+    EXPECT_LT(limit, c.dt);
+    EXPECT_NE(r.out.find("REDUCE DT BELOW", at), std::string::npos);
+  }
 }
 
 // The viscous sub-steps are forward Euler steps with the lumped area: stable

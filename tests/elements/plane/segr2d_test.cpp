@@ -652,6 +652,50 @@ TEST(Segr2dDeck, DivergingPassesStopEarlyAndALargerRelaxwReachesPoiseuille) {
   EXPECT_LT(p_err, 1e-4);
 }
 
+// A channel [0, 2] x [0, 1] of 8 x 4 nine-node elements driven by its body
+// force GX = 0.8 (rho 2, mu 0.2: nu 0.1, so the Poiseuille centre speed
+// g H^2 / (8 nu) is 1), the ends open (v = 0, p = 0 at the corners), the
+// bottom wall sliding at 1e-4. The flow runs 1e4 times faster than any
+// prescribed speed: the divergence stop, which took the largest prescribed
+// speed alone for the flow's scale, stopped it at step 1 and again under the
+// larger RELAXW it advised. The speed the body force drives, g d^2 / (2 nu)
+// at the largest distance d from a wall, belongs to the scale: the passes
+// reach the Couette-Poiseuille profile u = 4 y (1 - y) + 1e-4 (1 - y).
+TEST(Segr2dDeck, ABodyDrivenChannelWithASlowBeltIsNoDivergence) {
+  test::PlaneDeck d;
+  d.title = "BODY-DRIVEN CHANNEL, SLIDING WALL";
+  d.nodes = 9;
+  d.nx = 8;
+  d.ny = 4;
+  d.W = 2.0;
+  d.dens = 2.0;
+  d.visc = 0.2;
+  d.gx = 0.8;
+  d.metod = 4;
+  d.epstr = 1e-6;
+  d.nprint = 10;
+  d.relaxw = 0.1;
+  d.periods = {{400, 1.0}};
+  constexpr double BELT = 1e-4;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1) return y == 0.0 || y == 1.0;
+    if (k == 2) return x == 0.0 || x == 2.0 || y == 0.0 || y == 1.0;
+    return k == 4 && (x == 0.0 || x == 2.0);
+  };
+  d.value = [](double, double y, int k) { return k == 1 && y == 0.0 ? BELT : 0.0; };
+  const DeckRun r = run_deck(d);
+  ASSERT_EQ(r.status, 0) << test::tail(r.console);
+  EXPECT_EQ(r.console.find("DIVERGE"), std::string::npos);
+  double err = 0.0;
+  for (int j = 0; j < d.my(); ++j)
+    for (int i = 0; i < d.mx(); ++i) {
+      const double y = d.y(j);
+      err = std::max(err, std::fabs(test::node_value(d.node(i, j), 1) - (4.0 * y * (1.0 - y) + BELT * (1.0 - y))));
+      err = std::max(err, std::fabs(test::node_value(d.node(i, j), 2)));
+    }
+  EXPECT_LT(err, 1e-5);
+}
+
 // A closed cavity from rest at Re 10 under the blank RELAXW (0.999): the
 // state moves 0.001 of the way a step, its change does not fall over steps
 // 20-40 (a factor 1.0002), and even a fall by 0.999 a step would need some

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -338,11 +339,14 @@ HexaDeck prism_annulus(int nr, int nt) {
 // change falls by 0.986 a step, whatever PENALT, 1E2 0.980, and density, 0
 // or 1). Its run of 600 steps had ended at its last step with status 1; it
 // now stops within its first 100 steps, naming the rate, the steps needed
-// and those left. The coarse annulus ends as before, quietly.
+// and those left, whatever its printing interval (printed every 400 steps,
+// it had been judged only at step 400, over spans of 400 steps, never). The
+// coarse annulus ends as before, quietly.
 TEST(CellRunRate, PassesTooSlowForTheStepsLeftStopEarlyAndSayWhy) {
-  for (const int nt : {16, 64}) {
+  for (const int nt : {16, 64, -64}) {
     SCOPED_TRACE(nt);
-    const HexaDeck d = prism_annulus(nt == 16 ? 2 : 4, nt);
+    HexaDeck d = prism_annulus(nt == 16 ? 2 : 4, std::abs(nt));
+    if (nt < 0) d.nprint = 400;
     test::TempDir dir;
     test::write_file(dir / "annulus.dat", d.text());
     testing::internal::CaptureStdout();

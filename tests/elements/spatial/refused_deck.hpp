@@ -10,7 +10,9 @@
 
 namespace golt::test {
 
-inline void expect_refused(const HexaDeck& d, const char* message) {
+// Any deck with text() (HexaDeck, PlaneDeck).
+template <class Deck>
+void expect_refused(const Deck& d, const char* message) {
   TempDir dir;
   write_file(dir / "golt.dat", d.text());
   const RunResult r = run_golt(dir.path(), "\n\n\n", 60);
