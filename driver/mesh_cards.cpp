@@ -139,6 +139,10 @@ std::string element_card_as_continuation(const fio::CardImage& card, std::int32_
 
 // ---- nodes ------------------------------------------------------------------
 
+// The node number and the coordinates of a NODE-CARD may not be left unset
+// by a slash or a null (they would read as 0); a code left so is 0, free.
+constexpr std::uint32_t NODE_CARD_NEEDED = 1u << 0 | 1u << 6 | 1u << 7 | 1u << 8;
+
 void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
                      std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
                      std::int32_t ISRPS, std::vector<long>* LINES) {
@@ -158,7 +162,8 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
     const std::string problem = fio::read_or_message([&] {
       fio::read_free(card, CARD,
                      {In(N, "N"), In(code[0], "CODE 1"), In(code[1], "CODE 2"), In(code[2], "CODE 3"),
-                      In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")});
+                      In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")},
+                     NODE_CARD_NEEDED);
       require(card, CARD, "N", N, 1, NP);
       check_node_given_once(card, N, NP, line_of);
     });
@@ -738,16 +743,28 @@ void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, 
     std::int32_t node = 0, dof = 0, tf = 0;
     double value = 0;
     const std::string problem = fio::read_or_message([&] {
-      fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")});
-      require(card, CARD, "NODE", node, 1, NP);
-      require(card, CARD, "DOF", dof, 1, 6);
-      check_min(card, CARD, "TIME FUNCTION", tf, 1);
+      fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")},
+                     0xFu);
     });
     if (!problem.empty())
       refuse_counted_card({CARD, "prescribed-value cards", "NUMZAD", "BOUNDARY-COUNT-CARD", "an INITIAL-VALUE-CARD",
                            NUMZAD},
                           card, i, i > 1 ? LINES[static_cast<std::size_t>(i - 2)] : 0,
                           reads_as_initial_value_card(card), problem);
+    // The card reads as its four values: a node or a degree of freedom out
+    // of range is its own fault, named at its field.
+    const std::string range = fio::read_or_message([&] {
+      require(card, CARD, "NODE", node, 1, NP);
+      require(card, CARD, "DOF", dof, 1, 6);
+      check_min(card, CARD, "TIME FUNCTION", tf, 1);
+    });
+    if (!range.empty())
+      fio::deck_error_message(range + (reads_as_initial_value_card(card)
+                                           ? " (if this card is meant as the INITIAL-VALUE-CARD, NUMZAD = " +
+                                                 std::to_string(NUMZAD) +
+                                                 " on the BOUNDARY-COUNT-CARD asks for more PRESCRIBED-VALUE-CARDs "
+                                                 "than the deck holds)"
+                                           : std::string()));
     NZAD(1, i) = node;
     NZAD(2, i) = dof;
     NZAD(3, i) = tf;
