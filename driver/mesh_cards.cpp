@@ -87,6 +87,24 @@ bool reads_as_initial_value_card(const fio::CardImage& card) {
                                  }).empty();
 }
 
+// Whether the first three values of a free-layout card are those of a
+// PRESCRIBED-VALUE-CARD: a node 1..NP, a degree of freedom 1..6, a time
+// function of 1 or more, each an integer.
+bool begins_as_prescribed_value(const fio::CardImage& card, std::int32_t NP) {
+  const std::string_view t(card.text);
+  std::size_t p = 0;
+  std::int32_t v[3] = {};
+  for (int j = 0; j < 3; ++j) {
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
+    if (j > 0 && p < t.size() && t[p] == ',') ++p;
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
+    const std::size_t b = p;
+    while (p < t.size() && t[p] != ' ' && t[p] != '\t' && t[p] != ',' && t[p] != '/') ++p;
+    if (p == b || !fio::parse_int_field(t.substr(b, p - b), v[j])) return false;
+  }
+  return v[0] >= 1 && v[0] <= NP && v[1] >= 1 && v[1] <= 6 && v[2] >= 1;
+}
+
 // Element card I (I > 1) did not read (PROBLEM) where the card reads as
 // the continuation card of a plane 9-node element (five node numbers
 // 1..NP in fields 1-5 of 13I5, nothing past them) in a group of NP2DMX = 4:
@@ -746,11 +764,13 @@ void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, 
       fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")},
                      0xFu);
     });
+    // A card that begins as one of these (a node, a degree of freedom and a
+    // time function in range) is one, whatever its columns would read as.
     if (!problem.empty())
       refuse_counted_card({CARD, "prescribed-value cards", "NUMZAD", "BOUNDARY-COUNT-CARD", "an INITIAL-VALUE-CARD",
                            NUMZAD},
                           card, i, i > 1 ? LINES[static_cast<std::size_t>(i - 2)] : 0,
-                          reads_as_initial_value_card(card), problem);
+                          reads_as_initial_value_card(card) && !begins_as_prescribed_value(card, NP), problem);
     // The card reads as its four values: a node or a degree of freedom out
     // of range is its own fault, named at its field.
     const std::string range = fio::read_or_message([&] {
