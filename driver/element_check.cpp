@@ -19,6 +19,7 @@
 #include "driver/element_check.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -534,6 +535,12 @@ void check_element_overlaps(const FaceIndex& faces, std::int32_t NET, const doub
 
 namespace {
 
+std::string upper(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // A node whose free velocity components carry more than this share of the
 // square of a face's unit normal lets the flow through the face.
 constexpr double OPEN_SHARE = 0.01;
@@ -556,6 +563,10 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
   const char* side = NETIP == 2 ? "side" : "face";
   const std::string sides = NETIP == 2 ? "sides" : "faces";
   std::int64_t refused = 0, gapped = 0, overlapped = 0;
+  // Open seams across more than a tenth of a face and less than a fifth:
+  // told of, the first named.
+  std::int64_t wide = 0;
+  std::string first_wide;
   for (const FaceContact& c : contacts) {
     std::int32_t na[MAX_FACE_NODES], nb[MAX_FACE_NODES], corners[4];
     const int ka = row_face_nodes(NETIP, NDIM, faces.row(c.a.element), c.a.face, na);
@@ -594,8 +605,17 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
       // fixed on both sides (walls, slip baffles, an inlet facing a wall)
       // close it.
       if (!open) continue;
-      if (++(c.overlap ? overlapped : gapped) > ELEMENT_CHECK_LISTED) continue;
       const std::string what = NETIP == 2 ? "side's length" : "face's size";
+      if (c.wide) {
+        if (wide++ == 0)
+          first_wide = "ELEMENT " + std::to_string(c.a.element) + ": ITS " + upper(side) + " OF NODES" +
+                       listed(na, ka) + " AND THE " + upper(side) + " OF NODES" + listed(nb, kb) + " OF ELEMENT " +
+                       std::to_string(c.b.element) + " FACE EACH OTHER ACROSS A GAP OF " + number(c.gap) + " (" +
+                       number(c.gap / c.smaller) + " OF THE SMALLER " + upper(what) + " " + number(c.smaller) +
+                       "), THE VELOCITY THROUGH " + (open_a && open_b ? "BOTH" : "ONE") + " FREE";
+        continue;
+      }
+      if (++(c.overlap ? overlapped : gapped) > ELEMENT_CHECK_LISTED) continue;
       const std::string through =
           open_a && open_b ? "both free"
                            : std::string("the ") + side + " of " + (open_a ? "element " + std::to_string(c.a.element)
@@ -685,6 +705,16 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
                   ": give the elements on either side the same nodes along it (one node at each point, a " + side +
                   " split where its neighbours are)";
     report(msg);
+  }
+  if (wide > 0) {
+    std::vector<std::string> lines{"*** WARNING: " + first_wide +
+                                   (wide > 1 ? " (" + std::to_string(wide) + " SUCH PAIRS IN ALL)" : "") + ":"};
+    lines.push_back(std::string("    TWO BOUNDARY ") + (NETIP == 2 ? "SIDES" : "FACES") +
+                    " SO CLOSE ARE NARROWER THAN ANY SOUND POCKET OR HOLE (A FIFTH OF THEIR SIZE OR MORE), SO THEY "
+                    "MAY BE THE TWO SIDES OF A SEAM LEFT OPEN, WHICH NO FLOW CROSSES;");
+    lines.emplace_back("    IF THE ELEMENTS ARE TO BE JOINED, MERGE THE NODES ALONG THE SEAM; IF A WALL IS MEANT, FIX "
+                       "THE VELOCITY THROUGH IT");
+    for (const std::string& l : lines) report(l);
   }
   if (refused == 0 && gapped == 0 && overlapped == 0) return;
   auto counted = [&](std::int64_t count, const std::string& what) {

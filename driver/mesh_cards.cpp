@@ -181,7 +181,7 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
       fio::read_free(card, CARD,
                      {In(N, "N"), In(code[0], "CODE 1"), In(code[1], "CODE 2"), In(code[2], "CODE 3"),
                       In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")},
-                     NODE_CARD_NEEDED);
+                     NODE_CARD_NEEDED, true);
       require(card, CARD, "N", N, 1, NP);
       check_node_given_once(card, N, NP, line_of);
     });

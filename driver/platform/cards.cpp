@@ -472,6 +472,12 @@ namespace {
 bool begins_number(std::string_view t, std::size_t p) {
   if (p >= t.size()) return false;
   if (is_digit(t[p])) return true;
+  // The exponent of a number split by a blank ("1.5 E-3").
+  if (t[p] == 'E' || t[p] == 'e' || t[p] == 'D' || t[p] == 'd') {
+    std::size_t q = p + 1;
+    if (q < t.size() && (t[q] == '+' || t[q] == '-')) ++q;
+    return q < t.size() && is_digit(t[q]);
+  }
   if (t[p] != '+' && t[p] != '-' && t[p] != '.') return false;
   std::size_t q = p + 1;
   if (t[p] != '.' && q < t.size() && t[q] == '.') ++q;
@@ -487,7 +493,7 @@ std::string ordinal(std::size_t n) {
 }  // namespace
 
 void read_free(const CardImage& card, std::string_view card_name, std::initializer_list<In> fields,
-               std::uint32_t needed) {
+               std::uint32_t needed, bool mark_after_reals) {
   const std::string_view t(card.text);
   const std::size_t n = t.size();
   const std::size_t want = fields.size();
@@ -512,6 +518,9 @@ void read_free(const CardImage& card, std::string_view card_name, std::initializ
   };
   // The value last read in full, for the message on values past the last item.
   std::string_view last_value;
+  // Whether each of the last three items was written as a real (a point or
+  // an exponent).
+  bool real_form[3] = {false, false, false};
 
   while (k < want) {
     while (p < n && is_blank(t[p])) ++p;
@@ -578,9 +587,11 @@ void read_free(const CardImage& card, std::string_view card_name, std::initializ
     }
     const bool null = value.empty() && !quoted;   // "r*": r null values
     std::size_t r = 0;
+    const bool real = !quoted && value.find_first_of(".EeDd") != std::string_view::npos;
     for (; r < repeat && k < want; ++r, ++k) {
       if (null && is_needed(k)) refuse_unset(k, "the null values of " + shown(t.substr(item_start, p - item_start)));
       if (!null) store_free(card, card_name, value, quoted, text, field_at(k));
+      if (k + 3 >= want) real_form[k + 3 - want] = !null && real;
     }
     if (r < repeat)
       deck_error(card, card_name, field_at(want - 1).name,
@@ -602,6 +613,17 @@ void read_free(const CardImage& card, std::string_view card_name, std::initializ
   if (p < n && begins_number(t, p)) {
     std::size_t e = p;
     while (e < n && !ends_value(t[e])) ++e;
+    // The node cards the mesh tools write carry a mark (an integer, I5)
+    // after their three coordinates, each written with a point, with blanks
+    // before it: a number split by a blank typed into it leaves a
+    // coordinate without a point, or one blank before the rest.
+    const bool spaced = p >= 2 && is_blank(t[p - 1]) && is_blank(t[p - 2]);
+    if (mark_after_reals && spaced && real_form[0] && real_form[1] && real_form[2]) {
+      std::int32_t mark = 0;
+      std::size_t q = e;
+      while (q < n && (is_blank(t[q]) || t[q] == ',')) ++q;
+      if (parse_int(t.substr(p, e - p), mark) == Parse::Ok && !begins_number(t, q)) return;
+    }
     deck_error(card, card_name, field_at(want - 1).name,
                shown(last_value) + " is followed by " + shown(t.substr(p, e - p)) + ", a " + ordinal(want + 1) +
                    " value, but the card takes " + std::to_string(want) +

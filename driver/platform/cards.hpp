@@ -61,9 +61,11 @@ void read_fixed(const CardImage& card, std::string_view card_name, std::string_v
 // the values that begins with no number (a letter, '!', '#', a quote) is a
 // comment. A slash or a null leaves the items it passes unchanged, except
 // the fields of NEEDED (bit j for field j), which the card cannot do
-// without: leaving one of them unset is a deck error.
+// without: leaving one of them unset is a deck error. MARK_AFTER_REALS
+// takes one integer after the last field where the last three were written
+// as reals (the mark after the coordinates of the mesh tools' node cards).
 void read_free(const CardImage& card, std::string_view card_name,
-               std::initializer_list<In> fields, std::uint32_t needed = 0);
+               std::initializer_list<In> fields, std::uint32_t needed = 0, bool mark_after_reals = false);
 
 // Parses one fixed field (text of the field's columns) by the card rules.
 // Return false when the text is not a number of that kind.

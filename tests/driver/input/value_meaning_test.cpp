@@ -117,9 +117,15 @@ TEST(NodeCard, ANumberPastTheCoordinatesOrAnUnsetCoordinateIsRefused) {
   EXPECT_TRUE(refused(r, "NODE-CARD, field Z: '0' is followed by '5', a tenth value")) << r.console;
   r = run_deck(with_line(deck, first, "1 1 1 1 1 0 0 0 /"));
   EXPECT_TRUE(refused(r, "NODE-CARD, field Z: no value: the slash after 8 of the 9 values")) << r.console;
-  // Codes left by a null read as 0 (free), as they always have.
-  r = run_deck(with_line(deck, first, "1 1 1 1 1 0 0 0 0 corner"));
-  EXPECT_EQ(r.status, 0) << r.console;
+  // A blank typed into the last coordinate (0.25 as "0.2 5").
+  r = run_deck(with_line(deck, first, "1 1 1 1 1 0 0.0 0.0 0.2 5"));
+  EXPECT_TRUE(refused(r, "NODE-CARD, field Z: '0.2' is followed by '5', a tenth value")) << r.console;
+  // A comment, and the mark that the mesh tools write after coordinates
+  // with points (I5), read as before.
+  for (const char* line : {"1 1 1 1 1 0 0 0 0 corner", "1 1 1 1 1 0   0.0000000   0.0000000   0.0000000    8"}) {
+    r = run_deck(with_line(deck, first, line));
+    EXPECT_EQ(r.status, 0) << line << "\n" << r.console;
+  }
 }
 
 // The lid's speed at the corners of its nine-node sides only: the mid-side
