@@ -210,7 +210,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
   double PENALT = 0.0;
   fio::CardImage group_card;
-  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS, &group_card);
+  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS, &group_card, NP);
   refuse_unless_it_fits(group_card, "GROUP-CARD", "NET", NET, NP2DMX + 1, 0, "elements", "ELEMENT-CARDs");
   check_axisymmetric_nodes(INDAX, NETIP, NP, reals(LCORD), node_lines);
   // The velocity-only numbering has no pressure equations: in the mixed
@@ -272,7 +272,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   for (std::int32_t N = 1; N <= NP && !free_temperatures; ++N) free_temperatures = ID(5, N) != 0;
   std::vector<MaterialCards> material_cards;
   read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
-                      cells == CellTable::Hexahedra, flow_equations, &material_cards);
+                      cells == CellTable::Hexahedra, flow_equations, &material_cards, NET);
   // The materials against what the loop of the run takes of them.
   InputMesh input_mesh;
   input_mesh.NETIP = NETIP;
@@ -452,7 +452,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   if (WALMOT.MODMOT == 0)
     warn_corner_only_values(faces, NP, ints(LIDKOD), NZAD.p, reals(LZADVR), NUMZAD, B.INDFL, IIZLAZ);
   double UO = 0, VO = 0, WO = 0, T0 = 0;
-  RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
+  RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS, NP, NUMZAD);
   std::int32_t NTABFT = 0, MAXTFT = 0;
   fio::CardImage size_card;
   RDTFSZ(IULAZ, NTABFT, MAXTFT, IIZLAZ, ISRPS, &size_card);

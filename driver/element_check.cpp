@@ -409,10 +409,29 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
   if (!kind) return;
   double XYZ[3 * 21];
   std::int64_t bad = 0;
+  // The extent of each element (the diagonal of the box around its nodes),
+  // for the faults: an element whose nodes lie far apart against the mesh's
+  // typical element reaches across it.
+  auto extent = [&](const std::int32_t* nodes, int words) {
+    double lo[3], hi[3];
+    for (int i = 0; i < words; ++i)
+      for (int d = 0; d < 3; ++d) {
+        const double v = CORD[3 * (static_cast<std::int64_t>(nodes[i]) - 1) + d];
+        lo[d] = i == 0 ? v : std::min(lo[d], v);
+        hi[d] = i == 0 ? v : std::max(hi[d], v);
+      }
+    return std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+  };
+  auto words_of = [&](const std::int32_t* nodes) { return NETIP == 3 && NDIM == 8 && nodes[4] == 0 ? 4 : NDIM; };
+  struct Fault {
+    std::int32_t e;
+    std::string text;
+  };
+  std::vector<Fault> faults;
   for (std::int32_t e = 1; e <= NET; ++e) {
     const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
     bool in_range = true;
-    const int words = NETIP == 3 && NDIM == 8 && nodes[4] == 0 ? 4 : NDIM;
+    const int words = words_of(nodes);
     for (int i = 0; i < words; ++i) {
       if (nodes[i] < 1 || nodes[i] > NP) {
         in_range = false;   // the element reader refuses these; nothing to map
@@ -424,14 +443,46 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
     const std::string fault = fault_of(*kind, nodes, XYZ);
     if (fault.empty()) continue;
     if (++bad > ELEMENT_CHECK_LISTED) continue;
-    report(element_head(e, nodes, NDIM, LINES) + ": " + fault);
+    faults.push_back({e, fault});
   }
   if (bad == 0) return;
+  // The median extent of the mesh's elements.
+  std::vector<double> sizes;
+  sizes.reserve(static_cast<std::size_t>(NET));
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    bool in_range = true;
+    for (int i = 0; i < words_of(nodes) && in_range; ++i) in_range = nodes[i] >= 1 && nodes[i] <= NP;
+    if (in_range) sizes.push_back(extent(nodes, words_of(nodes)));
+  }
+  double typical = 0.0;
+  if (!sizes.empty()) {
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+    typical = sizes[sizes.size() / 2];
+  }
+  bool spanning = false;
+  for (const Fault& f : faults) {
+    const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NDIM + 1) * (f.e - 1);
+    const double size = extent(nodes, words_of(nodes));
+    std::string text = element_head(f.e, nodes, NDIM, LINES) + ": " + f.text;
+    // Reused node numbers that join opposite boundaries (a periodic mesh)
+    // make elements that reach across the mesh.
+    if (typical > 0.0 && size > 3.0 * typical) {
+      spanning = true;
+      text += "; its nodes lie " + number(size / typical) +
+              " times as far apart as those of the mesh's typical element: if the mesh reuses the node numbers "
+              "of one boundary on the opposite one to make the flow periodic, note that the program has no "
+              "periodic condition (such an element reaches across the mesh); give that boundary its own nodes "
+              "and prescribe its values, or mesh a whole period of the flow";
+    }
+    report(text);
+  }
   std::string summary = "*** INPUT ERROR: " + std::to_string(bad) +
                         (bad == 1 ? " element has" : " elements have") +
                         " a zero or negative Jacobian determinant";
   if (bad > ELEMENT_CHECK_LISTED)
     summary += " (the first " + std::to_string(ELEMENT_CHECK_LISTED) + " are listed above)";
+  if (spanning) summary += " (elements that reach across the mesh: the program has no periodic condition)";
   fatal(summary + "; the mesh is refused before any step", EXIT_INPUT);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,32 @@ TEST(AxisymmetricGroup, TheAxisAndTheRadiusMeanWhatTheySay) {
   EXPECT_TRUE(refused(r, "lies on the axis (x = 0), and this card gives its radial velocity u (degree of "
                          "freedom 1) the value 1"))
       << r.console;
+}
+
+// A channel of 8 x 2 four-node elements made periodic by reusing the
+// inlet's node numbers in the last column: those elements reach back
+// across the mesh (inverted), and the refusal says that the program has no
+// periodic condition.
+TEST(PeriodicMesh, ReusedNodeNumbersAreToldThatNoPeriodicConditionExists) {
+  PlaneDeck d;
+  d.nodes = 4, d.nx = 8, d.ny = 2, d.H = 0.25, d.irest = 0;
+  d.fixed = [](double, double y, int k) { return k <= 2 && (y == 0.0 || y == 0.25); };
+  std::string deck = d.text();
+  for (int ey = 0; ey < d.ny; ++ey) {
+    const int e = ey * d.nx + d.nx;
+    char old_card[80], new_card[80];
+    std::snprintf(old_card, sizeof old_card, "%10d%10d%10d%10d%10d%10d", e, d.node(8, ey + 1), d.node(7, ey + 1),
+                  d.node(7, ey), d.node(8, ey), 1);
+    std::snprintf(new_card, sizeof new_card, "%10d%10d%10d%10d%10d%10d", e, d.node(0, ey + 1), d.node(7, ey + 1),
+                  d.node(7, ey), d.node(0, ey), 1);
+    deck = with_line(deck, old_card, new_card);
+    ASSERT_FALSE(deck.empty());
+  }
+  const DeckOutcome r = run_deck(deck);
+  EXPECT_TRUE(refused(r, "if the mesh reuses the node numbers of one boundary on the opposite one to make the flow "
+                         "periodic, note that the program has no periodic condition"))
+      << r.console;
+  EXPECT_TRUE(refused(r, "(elements that reach across the mesh: the program has no periodic condition)")) << r.console;
 }
 
 TEST(ExplicitStep, NstacOneIsSaidToBeTransient) {
