@@ -63,6 +63,22 @@ TEST(StartTemperature, ASpatialHeatDeckSeedsOnlyItsFreeTemperatures) {
     double worst = 0.0;
     for (int n = 1; n <= d.np(); ++n) worst = std::max(worst, std::abs(node_value(n, 5) - (1.0 - coords[n - 1][0])));
     EXPECT_LT(worst, 1e-9);
+    // The same deck with a value on degree of freedom 6 (which the VTK file
+    // shows as ElPotential, the temperature) for one on 5: refused.
+    if (indfl != 2) continue;
+    d.irest = 0;
+    std::string six;
+    for (const std::string& l : lines_of(d.text())) {
+      const std::size_t at = l.find(" 5 1 1");
+      six += (six.find(" 6 1 1") == std::string::npos && at != std::string::npos && at + 6 == l.size()
+                  ? l.substr(0, at) + " 6 1 1"
+                  : l) +
+             "\n";
+    }
+    const DeckOutcome r = run_deck(six);
+    EXPECT_TRUE(refused(r, "degree of freedom 6 (the electric potential) is given 1, but no element loop solves "
+                           "degree of freedom 6"))
+        << r.console;
   }
 }
 
