@@ -644,15 +644,27 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
     // Of the spatial loops the tetrahedral ones take records (the others
     // refuse them before the first step).
     const bool traction = plane ? plane_flags && r[3] != 3 : tets;
-    if (traction && !index_read) {
+    // The components a plane record loads are those its flags name: one
+    // that loads x alone on a side whose u is fixed throughout does nothing
+    // either, whatever v is.
+    int first = 1, last = plane ? 2 : 3;
+    if (plane && r[3] == 1 && r[4] == 0) last = 1;
+    if (plane && r[3] == 0 && r[4] == 1) first = 2;
+    const bool loads = !plane || r[3] == 1 || r[4] == 1;
+    if (traction && loads && !index_read) {
       const int nn = face_nodes(r);
-      if (all_fixed(nn, 1, plane ? 2 : 3) && !piece_of_loaded_surface(i, 1, plane ? 2 : 3)) {
+      if (all_fixed(nn, first, last) && !piece_of_loaded_surface(i, first, last)) {
         const char* what = plane ? "side" : "face";
+        const std::string codes =
+            first == last ? "its " + std::string(first == 1 ? "x" : "y") + " velocity fixed (code " +
+                                std::to_string(first) + " = 1), the only direction the record's flags (" +
+                                std::to_string(r[3]) + ", " + std::to_string(r[4]) + ") load"
+                          : std::string("its velocities fixed (codes ") + (plane ? "1-2" : "1-3") + " = 1)";
         fio::deck_error(line(i), CARD,
                         "field ELEMENT: value " + std::to_string(r[0]) + ": a " + (plane ? "plane" : "spatial") +
                             " record loads its " + what + " with the traction of the current state, and every "
-                            "node of the " + what + " (nodes " + listed(nn) + ") has its velocities fixed (codes " +
-                            (plane ? "1-2" : "1-3") + " = 1), so the traction enters no equation; " +
+                            "node of the " + what + " (nodes " + listed(nn) + ") has " + codes +
+                            ", so the traction enters no equation; " +
                             index_unread + ", so the record would do nothing" +
                             (plane ? std::string()
                                    : std::string(" (a spatial record is a traction, never a heat flux: the spatial "

@@ -36,6 +36,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "driver/pressure_checks.hpp"
+#include "driver/value_meaning_checks.hpp"
 #include "driver/work_array.hpp"
 #include "elements/element_topology.hpp"
 #include "motion/wall_motion.hpp"
@@ -171,6 +172,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   double EPSTA = 0.0, EPSTR = 0.0;
   RDBAS2(IULAZ, METOD, IFORM, MAXIT, EPSTA, EPSTR, MBAND, IIZLAZ, ISRPS, IALFA);
   RDREST(IULAZ, IREST, IIZLAZ, ISRPS);
+  warn_steady_explicit_step(B.NSTAC, METOD, IIZLAZ);
   // The explicit-implicit step has no moving-mesh loop: it convects
   // relative to the mesh velocity under IALE = 1, as the coupled loops do.
   if (METOD == 2 && B.IALE == 2)
@@ -208,8 +210,9 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
   double PENALT = 0.0;
   fio::CardImage group_card;
-  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS, &group_card);
+  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS, &group_card, NP);
   refuse_unless_it_fits(group_card, "GROUP-CARD", "NET", NET, NP2DMX + 1, 0, "elements", "ELEMENT-CARDs");
+  check_axisymmetric_nodes(INDAX, NETIP, NP, reals(LCORD), node_lines);
   // The velocity-only numbering has no pressure equations: in the mixed
   // form the pressure stays frozen at 0 and the flow decays step by step.
   if (B.INDFL == 20 && PENALT < 1.0)
@@ -269,7 +272,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   for (std::int32_t N = 1; N <= NP && !free_temperatures; ++N) free_temperatures = ID(5, N) != 0;
   std::vector<MaterialCards> material_cards;
   read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
-                      cells == CellTable::Hexahedra, flow_equations, &material_cards);
+                      cells == CellTable::Hexahedra, flow_equations, &material_cards, NET);
   // The materials against what the loop of the run takes of them.
   InputMesh input_mesh;
   input_mesh.NETIP = NETIP;
@@ -438,11 +441,18 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   IView2 NZAD(ints(LNZAD), 3, NUMZAD);
   std::vector<long> zad_lines;
   RDZAD(NZAD, reals(LZADVR), NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, zad_lines);
+  check_prescribed_dof_meaning(NZAD.p, reals(LZADVR), NUMZAD, NETIP, zad_lines);
   check_prescribed_codes(NZAD, NUMZAD, IView2(ints(LIDKOD), 6, NP), zad_lines);
   check_prescribed_temperatures(NZAD, NUMZAD, B.INDFL, zad_lines);
   check_prescribed_twice(NZAD, reals(LZADVR), NUMZAD, zad_lines);
+  check_axisymmetric_values(INDAX, NETIP, NP, reals(LCORD), ints(LIDKOD), NZAD.p, reals(LZADVR), NUMZAD, zad_lines,
+                            mat.GX, material_cards.empty() ? 0 : material_cards.back().fluid, flow_equations,
+                            IIZLAZ);
+  // Values that a wall motion writes need no card.
+  if (WALMOT.MODMOT == 0)
+    warn_corner_only_values(faces, NP, ints(LIDKOD), NZAD.p, reals(LZADVR), NUMZAD, B.INDFL, IIZLAZ);
   double UO = 0, VO = 0, WO = 0, T0 = 0;
-  RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS);
+  RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS, NP, NUMZAD);
   std::int32_t NTABFT = 0, MAXTFT = 0;
   fio::CardImage size_card;
   RDTFSZ(IULAZ, NTABFT, MAXTFT, IIZLAZ, ISRPS, &size_card);

@@ -19,6 +19,7 @@
 #include "driver/element_check.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -408,10 +409,29 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
   if (!kind) return;
   double XYZ[3 * 21];
   std::int64_t bad = 0;
+  // The extent of each element (the diagonal of the box around its nodes),
+  // for the faults: an element whose nodes lie far apart against the mesh's
+  // typical element reaches across it.
+  auto extent = [&](const std::int32_t* nodes, int words) {
+    double lo[3], hi[3];
+    for (int i = 0; i < words; ++i)
+      for (int d = 0; d < 3; ++d) {
+        const double v = CORD[3 * (static_cast<std::int64_t>(nodes[i]) - 1) + d];
+        lo[d] = i == 0 ? v : std::min(lo[d], v);
+        hi[d] = i == 0 ? v : std::max(hi[d], v);
+      }
+    return std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
+  };
+  auto words_of = [&](const std::int32_t* nodes) { return NETIP == 3 && NDIM == 8 && nodes[4] == 0 ? 4 : NDIM; };
+  struct Fault {
+    std::int32_t e;
+    std::string text;
+  };
+  std::vector<Fault> faults;
   for (std::int32_t e = 1; e <= NET; ++e) {
     const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
     bool in_range = true;
-    const int words = NETIP == 3 && NDIM == 8 && nodes[4] == 0 ? 4 : NDIM;
+    const int words = words_of(nodes);
     for (int i = 0; i < words; ++i) {
       if (nodes[i] < 1 || nodes[i] > NP) {
         in_range = false;   // the element reader refuses these; nothing to map
@@ -423,14 +443,46 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
     const std::string fault = fault_of(*kind, nodes, XYZ);
     if (fault.empty()) continue;
     if (++bad > ELEMENT_CHECK_LISTED) continue;
-    report(element_head(e, nodes, NDIM, LINES) + ": " + fault);
+    faults.push_back({e, fault});
   }
   if (bad == 0) return;
+  // The median extent of the mesh's elements.
+  std::vector<double> sizes;
+  sizes.reserve(static_cast<std::size_t>(NET));
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    bool in_range = true;
+    for (int i = 0; i < words_of(nodes) && in_range; ++i) in_range = nodes[i] >= 1 && nodes[i] <= NP;
+    if (in_range) sizes.push_back(extent(nodes, words_of(nodes)));
+  }
+  double typical = 0.0;
+  if (!sizes.empty()) {
+    std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+    typical = sizes[sizes.size() / 2];
+  }
+  bool spanning = false;
+  for (const Fault& f : faults) {
+    const std::int32_t* nodes = NEL + static_cast<std::int64_t>(NDIM + 1) * (f.e - 1);
+    const double size = extent(nodes, words_of(nodes));
+    std::string text = element_head(f.e, nodes, NDIM, LINES) + ": " + f.text;
+    // Reused node numbers that join opposite boundaries (a periodic mesh)
+    // make elements that reach across the mesh.
+    if (typical > 0.0 && size > 3.0 * typical) {
+      spanning = true;
+      text += "; its nodes lie " + number(size / typical) +
+              " times as far apart as those of the mesh's typical element: if the mesh reuses the node numbers "
+              "of one boundary on the opposite one to make the flow periodic, note that the program has no "
+              "periodic condition (such an element reaches across the mesh); give that boundary its own nodes "
+              "and prescribe its values, or mesh a whole period of the flow";
+    }
+    report(text);
+  }
   std::string summary = "*** INPUT ERROR: " + std::to_string(bad) +
                         (bad == 1 ? " element has" : " elements have") +
                         " a zero or negative Jacobian determinant";
   if (bad > ELEMENT_CHECK_LISTED)
     summary += " (the first " + std::to_string(ELEMENT_CHECK_LISTED) + " are listed above)";
+  if (spanning) summary += " (elements that reach across the mesh: the program has no periodic condition)";
   fatal(summary + "; the mesh is refused before any step", EXIT_INPUT);
 }
 
@@ -534,6 +586,12 @@ void check_element_overlaps(const FaceIndex& faces, std::int32_t NET, const doub
 
 namespace {
 
+std::string upper(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 // A node whose free velocity components carry more than this share of the
 // square of a face's unit normal lets the flow through the face.
 constexpr double OPEN_SHARE = 0.01;
@@ -556,6 +614,10 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
   const char* side = NETIP == 2 ? "side" : "face";
   const std::string sides = NETIP == 2 ? "sides" : "faces";
   std::int64_t refused = 0, gapped = 0, overlapped = 0;
+  // Open seams across more than a tenth of a face and less than a fifth:
+  // told of, the first named.
+  std::int64_t wide = 0;
+  std::string first_wide;
   for (const FaceContact& c : contacts) {
     std::int32_t na[MAX_FACE_NODES], nb[MAX_FACE_NODES], corners[4];
     const int ka = row_face_nodes(NETIP, NDIM, faces.row(c.a.element), c.a.face, na);
@@ -594,8 +656,17 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
       // fixed on both sides (walls, slip baffles, an inlet facing a wall)
       // close it.
       if (!open) continue;
-      if (++(c.overlap ? overlapped : gapped) > ELEMENT_CHECK_LISTED) continue;
       const std::string what = NETIP == 2 ? "side's length" : "face's size";
+      if (c.wide) {
+        if (wide++ == 0)
+          first_wide = "ELEMENT " + std::to_string(c.a.element) + ": ITS " + upper(side) + " OF NODES" +
+                       listed(na, ka) + " AND THE " + upper(side) + " OF NODES" + listed(nb, kb) + " OF ELEMENT " +
+                       std::to_string(c.b.element) + " FACE EACH OTHER ACROSS A GAP OF " + number(c.gap) + " (" +
+                       number(c.gap / c.smaller) + " OF THE SMALLER " + upper(what) + " " + number(c.smaller) +
+                       "), THE VELOCITY THROUGH " + (open_a && open_b ? "BOTH" : "ONE") + " FREE";
+        continue;
+      }
+      if (++(c.overlap ? overlapped : gapped) > ELEMENT_CHECK_LISTED) continue;
       const std::string through =
           open_a && open_b ? "both free"
                            : std::string("the ") + side + " of " + (open_a ? "element " + std::to_string(c.a.element)
@@ -685,6 +756,16 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
                   ": give the elements on either side the same nodes along it (one node at each point, a " + side +
                   " split where its neighbours are)";
     report(msg);
+  }
+  if (wide > 0) {
+    std::vector<std::string> lines{"*** WARNING: " + first_wide +
+                                   (wide > 1 ? " (" + std::to_string(wide) + " SUCH PAIRS IN ALL)" : "") + ":"};
+    lines.push_back(std::string("    TWO BOUNDARY ") + (NETIP == 2 ? "SIDES" : "FACES") +
+                    " SO CLOSE ARE NARROWER THAN ANY SOUND POCKET OR HOLE (A FIFTH OF THEIR SIZE OR MORE), SO THEY "
+                    "MAY BE THE TWO SIDES OF A SEAM LEFT OPEN, WHICH NO FLOW CROSSES;");
+    lines.emplace_back("    IF THE ELEMENTS ARE TO BE JOINED, MERGE THE NODES ALONG THE SEAM; IF A WALL IS MEANT, FIX "
+                       "THE VELOCITY THROUGH IT");
+    for (const std::string& l : lines) report(l);
   }
   if (refused == 0 && gapped == 0 && overlapped == 0) return;
   auto counted = [&](std::int64_t count, const std::string& what) {

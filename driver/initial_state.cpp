@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ bool parse_free_real(std::string_view line, double& value) {
   char* end = nullptr;
   value = std::strtod(tok.c_str(), &end);
   return end != tok.c_str() && *end == '\0' && errno != ERANGE;
+}
+
+// The first value of a record as written, for messages.
+std::string line_value(std::string_view line) {
+  const std::size_t b = line.find_first_not_of(" \t,");
+  if (b == std::string_view::npos) return "";
+  const std::size_t e = line.find_first_of(" \t,/", b);
+  return std::string(line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b).substr(0, 40));
 }
 
 // An I10 field: columns 1-10, blanks ignored, all blank reads as 0.
@@ -122,6 +131,8 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
     do next(what);
     while (line.find_first_not_of(" \t") == std::string::npos);
     if (!parse_free_real(line, value)) stop(record, std::string(what) + " UNREADABLE");
+    // strtod takes INF and NAN, which no start time or temperature is.
+    if (!std::isfinite(value)) stop(record, std::string(what) + " " + line_value(line) + " IS NOT A FINITE NUMBER");
   };
   // More than one value (blank-, tab- or comma-separated) on a record.
   auto two_values = [](std::string_view l) {
@@ -133,6 +144,11 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
 
   double start = 0.0;
   next_free_real("START TIME", start);
+  // The time functions take a negative time as 0, so a start below 0 would
+  // hold every value at its t = 0 value until the run passes 0.
+  if (start < 0.0)
+    stop(record, "START TIME " + line_value(line) + " IS BELOW 0: THE RUN STARTS AT A TIME OF 0 OR LATER (THE TIME "
+                 "FUNCTIONS BEGIN AT T = 0)");
   TIMINI = start;
   // The record of each node's number, to name a node listed twice and the
   // nodes not listed: the later value wins and a node not listed starts at
@@ -199,7 +215,13 @@ void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* 
     for (std::int64_t k = 0; k < NETIP; ++k) SILE[NETIP * N + k] = 0.0;
     INDEL[N] = 0;
     for (int k = 0; k < 12; ++k) GNODE[12 * N + k] = 0.0;
-    if (NETIP == 3) GNODE[12 * N + 8] = GNODE[12 * N + 9] = T;
+    // The start temperature of a spatial group. A deck that solves heat
+    // (INDFL 0 or 2) seeds only the temperatures with an equation: a fixed
+    // one keeps its prescribed value, or 0 with none, as everywhere else. A
+    // flow-only deck has no temperature equations and takes it at every
+    // node, the temperature its buoyancy sees.
+    const bool heat = INDFLB.INDFL == 0 || INDFLB.INDFL == 2;
+    if (NETIP == 3 && (!heat || ID[6 * N + 4] != 0)) GNODE[12 * N + 8] = GNODE[12 * N + 9] = T;
     for (int k = 0; k < 3; ++k) CCORD[3 * N + k] = CORD[3 * N + k];
   }
 

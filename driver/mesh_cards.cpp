@@ -87,6 +87,24 @@ bool reads_as_initial_value_card(const fio::CardImage& card) {
                                  }).empty();
 }
 
+// Whether the first three values of a free-layout card are those of a
+// PRESCRIBED-VALUE-CARD: a node 1..NP, a degree of freedom 1..6, a time
+// function of 1 or more, each an integer.
+bool begins_as_prescribed_value(const fio::CardImage& card, std::int32_t NP) {
+  const std::string_view t(card.text);
+  std::size_t p = 0;
+  std::int32_t v[3] = {};
+  for (int j = 0; j < 3; ++j) {
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
+    if (j > 0 && p < t.size() && t[p] == ',') ++p;
+    while (p < t.size() && (t[p] == ' ' || t[p] == '\t')) ++p;
+    const std::size_t b = p;
+    while (p < t.size() && t[p] != ' ' && t[p] != '\t' && t[p] != ',' && t[p] != '/') ++p;
+    if (p == b || !fio::parse_int_field(t.substr(b, p - b), v[j])) return false;
+  }
+  return v[0] >= 1 && v[0] <= NP && v[1] >= 1 && v[1] <= 6 && v[2] >= 1;
+}
+
 // Element card I (I > 1) did not read (PROBLEM) where the card reads as
 // the continuation card of a plane 9-node element (five node numbers
 // 1..NP in fields 1-5 of 13I5, nothing past them) in a group of NP2DMX = 4:
@@ -139,6 +157,10 @@ std::string element_card_as_continuation(const fio::CardImage& card, std::int32_
 
 // ---- nodes ------------------------------------------------------------------
 
+// The node number and the coordinates of a NODE-CARD may not be left unset
+// by a slash or a null (they would read as 0); a code left so is 0, free.
+constexpr std::uint32_t NODE_CARD_NEEDED = 1u << 0 | 1u << 6 | 1u << 7 | 1u << 8;
+
 void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD, IView2 IDKOD,
                      std::int32_t& NEQF, std::int32_t IPENAL, std::int32_t INDFL, std::int32_t IOUT,
                      std::int32_t ISRPS, std::vector<long>* LINES) {
@@ -158,7 +180,8 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
     const std::string problem = fio::read_or_message([&] {
       fio::read_free(card, CARD,
                      {In(N, "N"), In(code[0], "CODE 1"), In(code[1], "CODE 2"), In(code[2], "CODE 3"),
-                      In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")});
+                      In(code[3], "CODE 4"), In(code[4], "CODE 5"), In(X, "X"), In(Y, "Y"), In(Z, "Z")},
+                     NODE_CARD_NEEDED, true);
       require(card, CARD, "N", N, 1, NP);
       check_node_given_once(card, N, NP, line_of);
     });
@@ -244,10 +267,29 @@ static void echo_wall_motion_cards(std::int32_t IOUT, std::int32_t ISRPS) {
 
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
             std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS,
-            fio::CardImage* CARD_READ) {
+            fio::CardImage* CARD_READ, std::int32_t NP) {
   static constexpr std::string_view CARD = "GROUP-CARD";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
+  // One NODE-CARD more than NP counts is read here: its nine free values
+  // are no GROUP-CARD, whatever its columns would read as.
+  if (NP > 0) {
+    std::int32_t n = 0, c[5] = {};
+    double x = 0, y = 0, z = 0;
+    const bool node_card = fio::read_or_message([&] {
+                             fio::read_free(card, "NODE-CARD",
+                                            {In(n, "N"), In(c[0], "1"), In(c[1], "2"), In(c[2], "3"), In(c[3], "4"),
+                                             In(c[4], "5"), In(x, "X"), In(y, "Y"), In(z, "Z")},
+                                            NODE_CARD_NEEDED, true);
+                             check_min(card, "NODE-CARD", "N", n, 1);
+                           }).empty();
+    if (node_card)
+      fio::deck_error(card.line, CARD,
+                      "the card reads as a NODE-CARD (node " + std::to_string(n) +
+                          ", its five codes and three coordinates), one more than NP = " + std::to_string(NP) +
+                          " on BASIC-DATA-1 asks for: set NP to the number of NODE-CARDs the deck holds, or "
+                          "remove this card");
+  }
   std::int32_t unused = 0;
   fio::read_fixed(card, CARD, "(I5,I10,7I5)",
                   {In(NETIP, "NETIP"), In(NET, "NET"), In(INDAX, "INDAX"), In(WALMOT.MODMOT, "MODMOT"),
@@ -527,7 +569,8 @@ void RDELEM(IView2 NEL, std::int32_t NET, std::int32_t NETIP, std::int32_t NP2DM
 
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS, std::int32_t NETIP,
-                         bool spatial_law, bool flow_equations, std::vector<MaterialCards>* CARDS) {
+                         bool spatial_law, bool flow_equations, std::vector<MaterialCards>* CARDS,
+                         std::int32_t NET) {
   // Material values below 0 turn their terms round (a negative viscosity
   // drives the flow backwards), so none is taken.
   auto not_negative = [](const fio::CardImage& c, std::string_view card_name, std::string_view field,
@@ -545,6 +588,30 @@ void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t IN
     RDCARD(card, IUNIT, "DENSITY-CARD");
     here.density = card.line;
     block_line = card.line;
+    // One element card more than NET counts (a first card of 13I10, or the
+    // continuation of a 9-node element, 13I5): node numbers past the two
+    // fields of a DENSITY-CARD.
+    if (m == 1 && NET > 0 && !blank_past(card, 15)) {
+      auto element_fields = [&](std::string_view format, int width, int least) {
+        std::int32_t v[13] = {};
+        const std::string problem = fio::read_or_message([&] {
+          fio::read_fixed(card, "ELEMENT-CARD", format,
+                          {In(v[0], "1"), In(v[1], "2"), In(v[2], "3"), In(v[3], "4"), In(v[4], "5"), In(v[5], "6"),
+                           In(v[6], "7"), In(v[7], "8"), In(v[8], "9"), In(v[9], "10"), In(v[10], "11"),
+                           In(v[11], "12"), In(v[12], "13")});
+        });
+        if (!problem.empty() || !blank_past(card, static_cast<std::size_t>(13 * width))) return false;
+        for (int k = 0; k < least; ++k)
+          if (v[k] < 1) return false;
+        return true;
+      };
+      if (element_fields("(13I10)", 10, 5) || element_fields("(13I5)", 5, 5))
+        fio::deck_error(card.line, "DENSITY-CARD",
+                        "the card holds the node numbers of an ELEMENT-CARD, one more than NET = " +
+                            std::to_string(NET) +
+                            " on the GROUP-CARD asks for (or the continuation card of one): set NET to the number "
+                            "of elements the deck holds, or remove the card");
+    }
     double dens = 0;
     std::int32_t indami = 0;
     fio::read_fixed(card, "DENSITY-CARD", "(F10.2,I5)", {In(dens, "DENS"), In(indami, "INDAMI")});
@@ -738,16 +805,31 @@ void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, 
     std::int32_t node = 0, dof = 0, tf = 0;
     double value = 0;
     const std::string problem = fio::read_or_message([&] {
-      fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")});
-      require(card, CARD, "NODE", node, 1, NP);
-      require(card, CARD, "DOF", dof, 1, 6);
-      check_min(card, CARD, "TIME FUNCTION", tf, 1);
+      fio::read_free(card, CARD, {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"), In(value, "VALUE")},
+                     0xFu);
     });
+    // A card that begins as one of these (a node, a degree of freedom and a
+    // time function in range) is one, whatever its columns would read as.
     if (!problem.empty())
       refuse_counted_card({CARD, "prescribed-value cards", "NUMZAD", "BOUNDARY-COUNT-CARD", "an INITIAL-VALUE-CARD",
                            NUMZAD},
                           card, i, i > 1 ? LINES[static_cast<std::size_t>(i - 2)] : 0,
-                          reads_as_initial_value_card(card), problem);
+                          reads_as_initial_value_card(card) && !begins_as_prescribed_value(card, NP), problem);
+    // The card reads as its four values: a node or a degree of freedom out
+    // of range is its own fault, named at its field.
+    const std::string range = fio::read_or_message([&] {
+      require(card, CARD, "NODE", node, 1, NP);
+      check_switch(card, CARD, "DOF", dof, 1, 6,
+                   "the degrees of freedom: 1-3 the velocities u, v, w, 4 the pressure, 5 the temperature");
+      check_min(card, CARD, "TIME FUNCTION", tf, 1);
+    });
+    if (!range.empty())
+      fio::deck_error_message(range + (reads_as_initial_value_card(card)
+                                           ? " (if this card is meant as the INITIAL-VALUE-CARD, NUMZAD = " +
+                                                 std::to_string(NUMZAD) +
+                                                 " on the BOUNDARY-COUNT-CARD asks for more PRESCRIBED-VALUE-CARDs "
+                                                 "than the deck holds)"
+                                           : std::string()));
     NZAD(1, i) = node;
     NZAD(2, i) = dof;
     NZAD(3, i) = tf;
@@ -860,10 +942,29 @@ void check_empty_time_functions(const std::int32_t* ITFMAX, std::int32_t NTABFT,
 }
 
 void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, std::int32_t IOUT,
-            std::int32_t ISRPS) {
+            std::int32_t ISRPS, std::int32_t NP, std::int32_t NUMZAD) {
   static constexpr std::string_view CARD = "INITIAL-VALUE-CARD";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
+  // One PRESCRIBED-VALUE-CARD more than NUMZAD counts: its four free values
+  // would read in these columns as start values nobody meant.
+  if (NP > 0 && begins_as_prescribed_value(card, NP)) {
+    std::int32_t node = 0, dof = 0, tf = 0;
+    double value = 0;
+    const bool prescribed = fio::read_or_message([&] {
+                              fio::read_free(card, "PRESCRIBED-VALUE-CARD",
+                                             {In(node, "NODE"), In(dof, "DOF"), In(tf, "TIME FUNCTION"),
+                                              In(value, "VALUE")},
+                                             0xFu);
+                            }).empty();
+    if (prescribed)
+      fio::deck_error(card.line, CARD,
+                      "the card reads as a PRESCRIBED-VALUE-CARD (node " + std::to_string(node) +
+                          ", degree of freedom " + std::to_string(dof) + ", time function " + std::to_string(tf) +
+                          ", value " + real_text(value) + "), one more than NUMZAD = " + std::to_string(NUMZAD) +
+                          " on the BOUNDARY-COUNT-CARD asks for: set NUMZAD to the number of PRESCRIBED-VALUE-CARDs "
+                          "the deck holds, or remove this card");
+  }
   double P = 0;
   UO = VO = WO = T = 0;
   fio::read_fixed(card, CARD, "(5F10.3)", {In(UO, "Uo"), In(VO, "Vo"), In(WO, "Wo"), In(P, "P"), In(T, "T")});

@@ -35,7 +35,7 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
 // tables a count sizes).
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
             std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS,
-            fio::CardImage* CARD_READ = nullptr);
+            fio::CardImage* CARD_READ = nullptr, std::int32_t NP = 0);
 
 // ELEMENT-CARDs into NEL(NP2DMX+1, NET); NP bounds the node numbers, and the
 // material of a plane element (its last row word) is checked against NMATT;
@@ -67,7 +67,8 @@ struct MaterialCards {
 void read_material_cards(std::int32_t IUNIT, std::int32_t NMATT, std::int32_t INDFL,
                          LastMaterial& last, std::int32_t IOUT, std::int32_t ISRPS,
                          std::int32_t NETIP = 2, bool spatial_law = false,
-                         bool flow_equations = false, std::vector<MaterialCards>* CARDS = nullptr);
+                         bool flow_equations = false, std::vector<MaterialCards>* CARDS = nullptr,
+                         std::int32_t NET = 0);
 
 // The note added to a refusal where NMATT may ask for more material blocks
 // than the deck holds: IN_BLOCK, the card was read as one of block BLOCK
@@ -104,8 +105,10 @@ void check_prescribed_temperatures(IView2 NZAD, std::int32_t NUMZAD, std::int32_
                                    const std::vector<long>& LINES);
 
 // INITIAL-VALUE-CARD: returns Uo, Vo, Wo, T (P is only echoed).
+// With NP given, a card that reads as one more PRESCRIBED-VALUE-CARD (of
+// the NUMZAD counted) is refused: NUMZAD is too small.
 void RDINIT(std::int32_t IUNIT, double& UO, double& VO, double& WO, double& T, std::int32_t IOUT,
-            std::int32_t ISRPS);
+            std::int32_t ISRPS, std::int32_t NP = 0, std::int32_t NUMZAD = 0);
 // TIME-FUNCTION-SIZE-CARD.
 void RDTFSZ(std::int32_t IUNIT, std::int32_t& NTABFT, std::int32_t& MAXTFT, std::int32_t IOUT,
             std::int32_t ISRPS, fio::CardImage* CARD_READ = nullptr);

@@ -265,6 +265,12 @@ constexpr double FACING = -0.9;
 // as fast (s / 2g).
 constexpr double GAP_WIDTH = 0.1;
 constexpr double GAP_SHARE = 0.1;
+// Faces that face each other so across more than GAP_WIDTH but less than a
+// fifth of the smaller one's size (to rounding: a sound 5:1 pocket faces
+// across a fifth exactly) are found too and marked wide: narrower than any
+// sound pocket or hole, yet a seam left that far open is rarer than one
+// rounded apart, so they are told of rather than refused.
+constexpr double WIDE_GAP_WIDTH = 0.2 * (1.0 - 1e-3);
 
 // Faces that face each other in the same way but each behind the other
 // overlap: the elements are pushed into each other (blocks meshed apart,
@@ -557,7 +563,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
   std::vector<int> levels;
   for (std::size_t f = 0; f < bf.size(); ++f) {
     std::int64_t from[3], to[3];
-    cells(bf[f], bf[f].level, GAP_WIDTH, from, to);
+    cells(bf[f], bf[f].level, WIDE_GAP_WIDTH, from, to);
     for (std::int64_t i = from[0]; i <= to[0]; ++i)
       for (std::int64_t j = from[1]; j <= to[1]; ++j)
         for (std::int64_t k = from[2]; k <= to[2]; ++k)
@@ -595,7 +601,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
       // cell tables, whose loop cuts prisms and hexahedra into tetrahedra.
       if (F.h.element == G.h.element || F.ncorners != G.ncorners) continue;
       const double smaller = std::min(F.size, G.size);
-      const double tol = CONTACT_DISTANCE * smaller, width = GAP_WIDTH * smaller;
+      const double tol = CONTACT_DISTANCE * smaller, width = WIDE_GAP_WIDTH * smaller;
       const double overlap_width = OVERLAP_WIDTH * smaller;
       bool apart = false;
       for (int c = 0; c < 3; ++c)
@@ -687,6 +693,7 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
         contact.share = share;
         contact.gap = over ? overlap : gap;
         contact.overlap = over;
+        contact.wide = !over && gap > GAP_WIDTH * smaller;
         contact.smaller = smaller;
         contacts.push_back(contact);
         continue;

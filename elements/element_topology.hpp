@@ -110,6 +110,7 @@ struct FaceContact {
   double share = 0.0;        // the share of the smaller face the two cover together
   double gap = 0.0;          // across a gap or overlapping: its widest width over the faces' pieces, else 0
   bool overlap = false;      // the faces lie behind each other (the elements overlap by GAP)
+  bool wide = false;         // across a gap above a tenth of the smaller face's size
   double smaller = 0.0;      // across a gap: the smaller face's size (the largest extent of its box)
   // Nodes of either face that lie on the other but are no node of its
   // element: a's on b first (ON_A of them), then b's on a.
@@ -153,9 +154,10 @@ class FaceIndex {
   // face's size, so that a graded mesh is judged at the scale of each face)
   // with opposite normals and cover each other over more than 1e-3 of the
   // smaller one. Faces that face each other in the same way but apart, each
-  // in front of the other, across at most a tenth of the smaller face's
+  // in front of the other, across less than a fifth of the smaller face's
   // size, and cover each other (in projection) over more than a tenth of
-  // it, are given with their gap (no nodes lie on the other face then);
+  // it, are given with their gap (no nodes lie on the other face then;
+  // WIDE where the gap is above a tenth);
   // faces each behind the other, inside the other element, by at most half
   // the smaller face's size, with their overlap (OVERLAP set). A
   // spatial hash of the faces by their size (cells of up to twice a face's

@@ -37,17 +37,24 @@ std::string shown(std::string_view text) {
   constexpr std::size_t MAX = 40;
   for (std::size_t i = b; i < e && i < b + MAX; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    s += (c < 0x20 || c >= 0x7f) ? '?' : static_cast<char>(c);
+    if (c == '\t') s += "<TAB>";
+    else s += (c < 0x20 || c >= 0x7f) ? '?' : static_cast<char>(c);
   }
   if (e - b > MAX) s += "...";
   return s + "'";
 }
 
 std::string problem_text(Parse p, std::string_view text) {
+  // Free-layout values never hold a tab (it separates them): a field that
+  // does is one of fixed columns, where a tab is a single column.
+  const std::string tab = text.find('\t') == std::string_view::npos
+                              ? std::string()
+                              : " (a tab counts as one column of a fixed-column card and moves the fields that "
+                                "follow: write blanks instead)";
   switch (p) {
-    case Parse::NotInteger: return shown(text) + " is not an integer";
-    case Parse::OutOfRange: return shown(text) + " is out of range";
-    default: return shown(text) + " is not a number";
+    case Parse::NotInteger: return shown(text) + " is not an integer" + tab;
+    case Parse::OutOfRange: return shown(text) + " is out of range" + tab;
+    default: return shown(text) + " is not a number" + tab;
   }
 }
 
@@ -457,7 +464,36 @@ void read_fixed(const CardImage& card, std::string_view card_name, std::string_v
   }
 }
 
-void read_free(const CardImage& card, std::string_view card_name, std::initializer_list<In> fields) {
+namespace {
+
+// Whether the text at P begins a number: a digit, or a sign or a point
+// before a digit or a point ("-.5", "+1", ".75"). Anything else after a
+// card's values (a letter, '!', '#', a quote ...) is a comment.
+bool begins_number(std::string_view t, std::size_t p) {
+  if (p >= t.size()) return false;
+  if (is_digit(t[p])) return true;
+  // The exponent of a number split by a blank ("1.5 E-3").
+  if (t[p] == 'E' || t[p] == 'e' || t[p] == 'D' || t[p] == 'd') {
+    std::size_t q = p + 1;
+    if (q < t.size() && (t[q] == '+' || t[q] == '-')) ++q;
+    return q < t.size() && is_digit(t[q]);
+  }
+  if (t[p] != '+' && t[p] != '-' && t[p] != '.') return false;
+  std::size_t q = p + 1;
+  if (t[p] != '.' && q < t.size() && t[q] == '.') ++q;
+  return q < t.size() && is_digit(t[q]);
+}
+
+std::string ordinal(std::size_t n) {
+  static constexpr const char* WORDS[] = {"first", "second", "third", "fourth", "fifth", "sixth",
+                                          "seventh", "eighth", "ninth", "tenth", "eleventh", "twelfth"};
+  return n >= 1 && n <= 12 ? WORDS[n - 1] : std::to_string(n) + "-th";
+}
+
+}  // namespace
+
+void read_free(const CardImage& card, std::string_view card_name, std::initializer_list<In> fields,
+               std::uint32_t needed, bool mark_after_reals) {
   const std::string_view t(card.text);
   const std::size_t n = t.size();
   const std::size_t want = fields.size();
@@ -465,24 +501,46 @@ void read_free(const CardImage& card, std::string_view card_name, std::initializ
   std::size_t p = 0;
   std::string text;    // a quoted text value
   auto field_at = [&](std::size_t j) -> const In& { return fields.begin()[j]; };
+  auto is_needed = [&](std::size_t j) { return j < 32 && (needed >> j & 1u) != 0; };
+  // The values that a slash or a null leaves as they were: an item the card
+  // cannot do without would read as 0 unseen.
+  auto refuse_unset = [&](std::size_t j, std::string_view how) {
+    deck_error(card, card_name, field_at(j).name,
+               "no value: " + std::string(how) + " leaves " + std::string(field_at(j).name) +
+                   " unset, which this card cannot do without (it would read as 0); give all " +
+                   std::to_string(want) + " values");
+  };
 
   // After a value: blanks, then at most one comma, make one separator.
   auto separator = [&]() {
     while (p < n && is_blank(t[p])) ++p;
     if (p < n && t[p] == ',') ++p;
   };
+  // The value last read in full, for the message on values past the last item.
+  std::string_view last_value;
+  // Whether each of the last three items was written as a real (a point or
+  // an exponent).
+  bool real_form[3] = {false, false, false};
 
   while (k < want) {
     while (p < n && is_blank(t[p])) ++p;
     if (p >= n) break;
-    if (t[p] == '/') return;
+    if (t[p] == '/') {
+      for (std::size_t j = k; j < want; ++j)
+        if (is_needed(j))
+          refuse_unset(j, "the slash after " + std::to_string(k) + " of the " + std::to_string(want) +
+                              " values ends the card and");
+      return;
+    }
     if (t[p] == ',') {   // a null value: the item keeps its value
+      if (is_needed(k)) refuse_unset(k, "a null value (a doubled comma, or a comma before the first value)");
       ++k;
       ++p;
       continue;
     }
     // One value, possibly "r*value" or "r*".
     std::size_t start = p;
+    const std::size_t item_start = p;
     std::size_t repeat = 1;
     std::size_t star = p;
     while (star < n && is_digit(t[star])) ++star;
@@ -528,14 +586,50 @@ void read_free(const CardImage& card, std::string_view card_name, std::initializ
       value = t.substr(start, p - start);
     }
     const bool null = value.empty() && !quoted;   // "r*": r null values
-    for (std::size_t r = 0; r < repeat && k < want; ++r, ++k)
+    std::size_t r = 0;
+    const bool real = !quoted && value.find_first_of(".EeDd") != std::string_view::npos;
+    for (; r < repeat && k < want; ++r, ++k) {
+      if (null && is_needed(k)) refuse_unset(k, "the null values of " + shown(t.substr(item_start, p - item_start)));
       if (!null) store_free(card, card_name, value, quoted, text, field_at(k));
+      if (k + 3 >= want) real_form[k + 3 - want] = !null && real;
+    }
+    if (r < repeat)
+      deck_error(card, card_name, field_at(want - 1).name,
+                 shown(t.substr(item_start, p - item_start)) + " gives " + std::to_string(repeat) +
+                     " values where " + std::to_string(repeat - r) + " are past the last of the card's " +
+                     std::to_string(want) + " values (they would be dropped)");
+    last_value = t.substr(item_start, p - item_start);
     separator();
   }
   if (k < want)
     deck_error(card, card_name, field_at(k).name,
                "no value: the card holds " + std::to_string(k) + " of the " + std::to_string(want) +
                    " values");
+  // Past the last item: blanks and separators, then a slash, a comment or
+  // nothing. A further number would be dropped: a blank typed inside a
+  // number or a doubled comma shifts the values by one, and the card would
+  // read with a wrong value.
+  while (p < n && (is_blank(t[p]) || t[p] == ',')) ++p;
+  if (p < n && begins_number(t, p)) {
+    std::size_t e = p;
+    while (e < n && !ends_value(t[e])) ++e;
+    // The node cards the mesh tools write carry a mark (an integer, I5)
+    // after their three coordinates, each written with a point, with blanks
+    // before it: a number split by a blank typed into it leaves a
+    // coordinate without a point, or one blank before the rest.
+    const bool spaced = p >= 2 && is_blank(t[p - 1]) && is_blank(t[p - 2]);
+    if (mark_after_reals && spaced && real_form[0] && real_form[1] && real_form[2]) {
+      std::int32_t mark = 0;
+      std::size_t q = e;
+      while (q < n && (is_blank(t[q]) || t[q] == ',')) ++q;
+      if (parse_int(t.substr(p, e - p), mark) == Parse::Ok && !begins_number(t, q)) return;
+    }
+    deck_error(card, card_name, field_at(want - 1).name,
+               shown(last_value) + " is followed by " + shown(t.substr(p, e - p)) + ", a " + ordinal(want + 1) +
+                   " value, but the card takes " + std::to_string(want) +
+                   " (it would be dropped): is a blank typed inside a number, or a comma doubled? "
+                   "(text after the values that begins with a letter or a sign such as '!' is a comment)");
+  }
 }
 
 namespace {

@@ -5,7 +5,8 @@
 // the implied decimals d of its Fw.d / Ew.d / Dw.d descriptor, and an exponent
 // with E or D (or a bare sign: "1.5-3") may follow. Free-layout (list-
 // directed) cards hold values separated by blanks or commas; "r*value"
-// repeats, a slash ends the card and leaves the remaining items unchanged.
+// repeats, a slash ends the card and leaves the remaining items unchanged;
+// a number past the last item is refused.
 //
 // A field that cannot be read is a deck error: the message names the deck
 // line, the card and the field, it goes to the console and the listing, and
@@ -55,9 +56,16 @@ struct In {
 void read_fixed(const CardImage& card, std::string_view card_name, std::string_view format,
                 std::initializer_list<In> fields);
 
-// Reads the fields in free layout. Too few values is a deck error.
+// Reads the fields in free layout. Too few values is a deck error, and so
+// is a further number after the last field (it would be dropped); text after
+// the values that begins with no number (a letter, '!', '#', a quote) is a
+// comment. A slash or a null leaves the items it passes unchanged, except
+// the fields of NEEDED (bit j for field j), which the card cannot do
+// without: leaving one of them unset is a deck error. MARK_AFTER_REALS
+// takes one integer after the last field where the last three were written
+// as reals (the mark after the coordinates of the mesh tools' node cards).
 void read_free(const CardImage& card, std::string_view card_name,
-               std::initializer_list<In> fields);
+               std::initializer_list<In> fields, std::uint32_t needed = 0, bool mark_after_reals = false);
 
 // Parses one fixed field (text of the field's columns) by the card rules.
 // Return false when the text is not a number of that kind.

@@ -493,6 +493,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         9         7         1         1", "SURFACE-TRACTION-CARD", "field ELEMENT",
                 CAV_RECORD, "every node of the side (nodes 9 7 8) has its velocities fixed (codes 1-2 = 1)", CAVITY,
                 CAV_BASIC2, CAV_SEGREGATED, {{CAV_BASIC1 + 3, "    1 5.000D-02"}}},
+        // Flags (1, 0) load the x direction alone: on a side whose u is
+        // fixed throughout (v free) the record loads only fixed equations.
+        BadCase{"a segregated plane traction in x alone on a side whose u is all fixed", Edit::Replace, CAV_RECORD,
+                "         1         9         7         1         0", "SURFACE-TRACTION-CARD", "field ELEMENT",
+                CAV_RECORD,
+                "every node of the side (nodes 9 7 8) has its x velocity fixed (code 1 = 1), the only direction "
+                "the record's flags (1, 0) load, so the traction enters no equation",
+                CAVITY, CAV_BASIC2, CAV_SEGREGATED,
+                {{CAV_BASIC1 + 3, "    1 5.000D-02"}, {9, "9, 1, 0, 0, 0, 0, 1, 1, 0.0"},
+                 {10, "8, 1, 0, 0, 1, 0, 0.5, 1, 0.0"}, {11, "7, 1, 0, 0, 0, 0, 0, 1, 0.0"}}},
         // Where the flow index is written but time function 1 leaves it
         // undefined (constant here: the same flow at T = 1 and T = NKORP(1)),
         // it reads no record either (before: status 0, vFAI.txt empty).

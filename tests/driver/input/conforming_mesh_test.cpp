@@ -456,6 +456,24 @@ TEST(GappedSeam, APlaneSeamLeftOpenByAGapIsRefusedWithItsWidthAndTheMergedChanne
       << r.console;
 }
 
+// Block two moved a tenth to a fifth of its sides' length along (0.15 of
+// them here) is narrower than any sound pocket or hole, yet wider than a
+// seam rounded apart: the run goes on and is told of the seam, every unit
+// alike; at a fifth (a 5:1 pocket's width) it is quiet.
+TEST(GappedSeam, ASeamOpenByATenthToAFifthOfItsSidesIsWarnedOf) {
+  constexpr const char* WIDE = "FACE EACH OTHER ACROSS A GAP OF ";
+  for (const double scale : {1.0, 1e-6}) {
+    const DeckOutcome wide = run_deck(plane_deck(two_blocks(0.075), scale, nullptr, -1.0, 0, false, 0.1));
+    expect_quiet("a gap of 0.15 of the sides", wide);
+    EXPECT_TRUE(on_both(wide, WIDE)) << wide.console;
+    EXPECT_TRUE(on_both(wide, "(0.15 OF THE SMALLER SIDE'S LENGTH ")) << wide.console;
+    EXPECT_TRUE(on_both(wide, "MAY BE THE TWO SIDES OF A SEAM LEFT OPEN")) << wide.console;
+    const DeckOutcome fifth = run_deck(plane_deck(two_blocks(0.1), scale, nullptr, -1.0, 0, false, 0.1));
+    expect_quiet("a gap of a fifth of the sides", fifth);
+    EXPECT_TRUE(on_neither(fifth, WIDE)) << fifth.console;
+  }
+}
+
 // The seam closed: velocities fixed on both sides (two walls), or the
 // normal velocity alone (a slip baffle); a staggered seam (block two in
 // three rows) the same; open, the staggered seam is refused too.

@@ -98,6 +98,34 @@ TEST(CountCards, ACountBeyondTheDeckNamesTheCountAndWhereItsCardsEnd) {
   }
 }
 
+// Counts one too small: the last card of the count is read as the card
+// after it, where its columns read as values nobody meant (a prescribed
+// value as start values) or fail on a field of the wrong card. The card is
+// refused as one more card of the count, naming the count.
+TEST(CountCards, ACountOneTooSmallNamesTheCountAtTheCardLeftOver) {
+  const std::vector<std::string> base = cavity_lines();
+  {
+    std::vector<std::string> l = base;
+    l[2].replace(0, 10, "        24");
+    expect_refused(l, "deck line 31, GROUP-CARD: the card reads as a NODE-CARD (node 25, its five codes and three "
+                      "coordinates), one more than NP = 24 on BASIC-DATA-1 asks for");
+  }
+  {
+    std::vector<std::string> l = base;
+    l[31].replace(5, 10, "         3");
+    expect_refused(l, "DENSITY-CARD: the card holds the node numbers of an ELEMENT-CARD, one more than NET = 3 on "
+                      "the GROUP-CARD asks for");
+  }
+  {
+    std::vector<std::string> l = base;
+    const std::size_t count = line_starting(l, "    3         0    0");
+    ASSERT_LT(count, l.size());
+    l[count].replace(0, 5, "    2");
+    expect_refused(l, "INITIAL-VALUE-CARD: the card reads as a PRESCRIBED-VALUE-CARD (node 24, degree of freedom "
+                      "1, time function 1, value 1), one more than NUMZAD = 2 on the BOUNDARY-COUNT-CARD asks for");
+  }
+}
+
 // NP2DMX = 9 on 4-node cards: element 2's card is read as element 1's
 // continuation card; the refusal says so and how to mend it.
 TEST(CountCards, NineNodesPerElementOnFourNodeCardsSaysSetFourNodes) {

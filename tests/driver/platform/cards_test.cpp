@@ -208,7 +208,14 @@ TEST(ReadFixed, ABadFieldNamesLineCardAndField) {
   CardImage junk = card_of(std::string("\t\x01\xfe", 3));
   double x;
   EXPECT_EQ(deck_error_of([&] { read_fixed(junk, "FLUID-CARD", "(D10.2)", {{x, "GX"}}); }),
-            " *** INPUT ERROR in deck line 7, FLUID-CARD, field GX: '???' is not a number");
+            " *** INPUT ERROR in deck line 7, FLUID-CARD, field GX: '<TAB>??' is not a number (a tab counts as one "
+            "column of a fixed-column card and moves the fields that follow: write blanks instead)");
+  // A tab typed for the blanks before a value moves it into the next field.
+  std::int32_t netip = 0, net = 0;
+  CardImage tabbed = card_of("    2\t    16");
+  EXPECT_EQ(deck_error_of([&] { read_fixed(tabbed, "GROUP-CARD", "(I5,I10)", {{netip, "NETIP"}, {net, "NET"}}); }),
+            " *** INPUT ERROR in deck line 7, GROUP-CARD, field NET: '<TAB>    16' is not a number (a tab counts as "
+            "one column of a fixed-column card and moves the fields that follow: write blanks instead)");
 }
 
 TEST(ReadFixed, AFormatThatDoesNotSuitItsFieldsIsAProgramError) {
@@ -249,9 +256,11 @@ TEST(ReadFree, SeparatorsRepeatsNullsAndSlash) {
       {"1 2 /", {1, 2, U, U}},
       {"1/ 5 6", {1, U, U, U}},
       {"/", {U, U, U, U}},
-      {"1 2 3 4 5 6", {1, 2, 3, 4}},   // extra values are not read
+      {"1 2 3 4 ! inlet", {1, 2, 3, 4}},   // text past the values is a comment
+      {"1 2 3 4 node 17", {1, 2, 3, 4}},
+      {"1 2 3 4,", {1, 2, 3, 4}},
+      {"1 2 3 4 / 5", {1, 2, 3, 4}},
       {"1.5D0 -2.5E-1 1.5-3 3", {1.5, -0.25, 1.5e-3, 3}},
-      {"10*1", {1, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -262,6 +271,51 @@ TEST(ReadFree, SeparatorsRepeatsNullsAndSlash) {
       else EXPECT_EQ(v[i], c.expect[i]) << i;
     }
   }
+}
+
+// A number past the last value would be dropped (a blank typed inside a
+// number, a doubled comma), and a slash or a null may not leave unset a
+// value the card cannot do without: each would read the card wrong.
+TEST(ReadFree, ValuesDroppedOrLeftUnsetAreRefused) {
+  std::int32_t node = 0, dof = 0, tf = 0;
+  double value = 0;
+  auto pv = [&](const char* text, std::uint32_t needed = 0xFu) {
+    return deck_error_of([&] {
+      read_free(card_of(text, 45), "PRESCRIBED-VALUE-CARD",
+                {{node, "NODE"}, {dof, "DOF"}, {tf, "TIME FUNCTION"}, {value, "VALUE"}}, needed);
+    });
+  };
+  const std::string head = " *** INPUT ERROR in deck line 45, PRESCRIBED-VALUE-CARD, field ";
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"35 1 1 0 .75", head + "VALUE: '0' is followed by '.75', a fifth value, but the card takes 4 (it would be "
+                              "dropped): is a blank typed inside a number, or a comma doubled? (text after the "
+                              "values that begins with a letter or a sign such as '!' is a comment)"},
+      {"35 1 1 0.75 -2", head + "VALUE: '0.75' is followed by '-2', a fifth value, but the card takes 4 (it would "
+                                "be dropped): is a blank typed inside a number, or a comma doubled? (text after "
+                                "the values that begins with a letter or a sign such as '!' is a comment)"},
+      {"35,1,1,,0.75", head + "VALUE: no value: a null value (a doubled comma, or a comma before the first value) "
+                              "leaves VALUE unset, which this card cannot do without (it would read as 0); give "
+                              "all 4 values"},
+      {"35 1 1 / 0.75", head + "VALUE: no value: the slash after 3 of the 4 values ends the card and leaves VALUE "
+                               "unset, which this card cannot do without (it would read as 0); give all 4 values"},
+      {"35 1 2*", head + "TIME FUNCTION: no value: the null values of '2*' leaves TIME FUNCTION unset, which this "
+                         "card cannot do without (it would read as 0); give all 4 values"},
+      {"10*1", head + "VALUE: '10*1' gives 10 values where 6 are past the last of the card's 4 values (they would "
+                      "be dropped)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pv(c.text), c.message);
+  }
+  // Where nothing is needed, the slash and the null keep what they leave.
+  value = 2.5, tf = 3;
+  read_free(card_of("35 1 /"), "TEST-CARD", {{node, "NODE"}, {dof, "DOF"}, {tf, "TF"}, {value, "VALUE"}});
+  read_free(card_of("35,1,,/"), "TEST-CARD", {{node, "NODE"}, {dof, "DOF"}, {tf, "TF"}, {value, "VALUE"}});
+  EXPECT_EQ(tf, 3);
+  EXPECT_EQ(value, 2.5);
 }
 
 TEST(ReadFree, NodeCardMixesIntegersAndReals) {

@@ -1,0 +1,311 @@
+// Values that a deck reads but that would not mean what they say: the start
+// temperature of a 3-D heat deck on its fixed temperatures, values on
+// degrees of freedom no loop solves, values given at the corners of
+// quadratic sides only, the axis of an axisymmetric group, free-layout
+// cards that would drop or leave unset what was typed, NSTAC = 1 under the
+// explicit step, and start values of "INITIAL.UNV" that are no numbers. The
+// sound decks beside each rule run quiet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/deck_mutator.hpp"
+#include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt::test {
+namespace {
+
+// TEXT with its line OLD replaced by NEW (empty when OLD is not a line of it).
+std::string with_line(const std::string& text, const std::string& old_line, const std::string& new_line) {
+  std::string out;
+  bool found = false;
+  for (const std::string& l : lines_of(text)) {
+    if (!found && l == old_line) {
+      out += new_line + "\n";
+      found = true;
+    } else {
+      out += l + "\n";
+    }
+  }
+  return found ? out : std::string();
+}
+
+bool refused(const DeckOutcome& r, const std::string& text) {
+  return r.status == 2 && r.console.find(text) != std::string::npos;
+}
+
+// A cube of 2 x 2 x 2 bricks of 10-node tetrahedra that solves heat, T = 1
+// on x = 0 (cards) and fixed on x = 1 with no card (so 0), the start value
+// T = 0.5 on the INITIAL-VALUE-CARD: steady conduction gives T = 1 - x at
+// every node whatever the start, and the wall x = 1 stays at 0.
+TEST(StartTemperature, ASpatialHeatDeckSeedsOnlyItsFreeTemperatures) {
+  for (const int indfl : {2, 0}) {
+    SCOPED_TRACE(indfl);
+    SpatialDeck d;
+    d.kind = 10;
+    d.indfl = indfl;
+    d.cond = 2.5, d.spech = 3.0, d.dens = 1.7, d.visc = 0.3;
+    d.initial_t = 0.5;
+    d.fixed = [](double x, double, double, int q) { return q <= 3 || (q == 5 && (near(x, 0.0) || near(x, 1.0))); };
+    d.value = [](double x, double, double, int q) { return q == 5 && near(x, 0.0) ? 1.0 : 0.0; };
+    TempDir dir;
+    write_file(dir / "cube.dat", d.text());
+    testing::internal::CaptureStdout();
+    const int status = run_deck_in_process("cube.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << tail(console);
+    const auto coords = d.coordinates();
+    double worst = 0.0;
+    for (int n = 1; n <= d.np(); ++n) worst = std::max(worst, std::abs(node_value(n, 5) - (1.0 - coords[n - 1][0])));
+    EXPECT_LT(worst, 1e-9);
+    // The same deck with a value on degree of freedom 6 (which the VTK file
+    // shows as ElPotential, the temperature) for one on 5: refused.
+    if (indfl != 2) continue;
+    d.irest = 0;
+    std::string six;
+    for (const std::string& l : lines_of(d.text())) {
+      const std::size_t at = l.find(" 5 1 1");
+      six += (six.find(" 6 1 1") == std::string::npos && at != std::string::npos && at + 6 == l.size()
+                  ? l.substr(0, at) + " 6 1 1"
+                  : l) +
+             "\n";
+    }
+    const DeckOutcome r = run_deck(six);
+    EXPECT_TRUE(refused(r, "degree of freedom 6 (the electric potential) is given 1, but no element loop solves "
+                           "degree of freedom 6"))
+        << r.console;
+  }
+}
+
+// The lid-driven cavity of 4 x 4 nine-node elements, check-only: the lid's
+// inner nodes carry u = 1 on cards "n 1 1 1".
+PlaneDeck cavity() {
+  PlaneDeck d = lid_driven_cavity(9, 4);
+  d.irest = 0;
+  return d;
+}
+
+// Free-layout cards that would drop a value or leave one unset, values on a
+// degree of freedom no plane loop solves, and a node or degree of freedom
+// out of range (named at its field, not as a missing card).
+TEST(PrescribedValueCard, WhatWouldReadWrongIsRefusedAtItsField) {
+  const PlaneDeck d = cavity();
+  const std::string deck = d.text();
+  const int lid = d.node(3, d.my() - 1);   // a mid-side node of the lid, x = 0.375
+  const std::string card = std::to_string(lid) + " 1 1 1";
+  const std::string at = std::to_string(lid);
+  const struct {
+    std::string line, says;
+  } cases[] = {
+      {at + " 1 1 0 .75", "field VALUE: '0' is followed by '.75', a fifth value, but the card takes 4"},
+      {at + ",1,1,,0.75", "field VALUE: no value: a null value (a doubled comma"},
+      {at + " 1 1 / 0.75", "field VALUE: no value: the slash after 3 of the 4 values ends the card"},
+      {at + " 7 1 1", "PRESCRIBED-VALUE-CARD, field DOF: value 7 is outside 1..6"},
+      {at + " 3 1 0.5", "the z velocity) is given 0.5, but a plane group (NETIP = 2 on the GROUP-CARD) has no z "
+                        "velocity, so the value would be dropped; the pressure is degree of freedom 4"},
+      {at + " 6 1 0.5", "degree of freedom 6 (the electric potential) is given 0.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = with_line(deck, card, c.line);
+    ASSERT_FALSE(text.empty());
+    const DeckOutcome r = run_deck(text);
+    EXPECT_TRUE(refused(r, c.says)) << r.console;
+    EXPECT_EQ(r.console.find("is missing"), std::string::npos) << r.console;
+  }
+  // A comment after the values, and a value of 0 on degree of freedom 3,
+  // read as before.
+  for (const std::string& line : {card + " ! lid", at + " 3 1 0"}) {
+    const DeckOutcome r = run_deck(with_line(deck, card, line));
+    EXPECT_EQ(r.status, 0) << line << "\n" << r.console;
+  }
+}
+
+TEST(NodeCard, ANumberPastTheCoordinatesOrAnUnsetCoordinateIsRefused) {
+  const std::string deck = cavity().text();
+  const std::string first = "1 1 1 1 1 0 0 0 0";
+  ASSERT_FALSE(with_line(deck, first, first).empty());
+  DeckOutcome r = run_deck(with_line(deck, first, "1 1 1 1 1 0 0 0 0 5"));
+  EXPECT_TRUE(refused(r, "NODE-CARD, field Z: '0' is followed by '5', a tenth value")) << r.console;
+  r = run_deck(with_line(deck, first, "1 1 1 1 1 0 0 0 /"));
+  EXPECT_TRUE(refused(r, "NODE-CARD, field Z: no value: the slash after 8 of the 9 values")) << r.console;
+  // A blank typed into the last coordinate (0.25 as "0.2 5").
+  r = run_deck(with_line(deck, first, "1 1 1 1 1 0 0.0 0.0 0.2 5"));
+  EXPECT_TRUE(refused(r, "NODE-CARD, field Z: '0.2' is followed by '5', a tenth value")) << r.console;
+  // A comment, and the mark that the mesh tools write after coordinates
+  // with points (I5), read as before.
+  for (const char* line : {"1 1 1 1 1 0 0 0 0 corner", "1 1 1 1 1 0   0.0000000   0.0000000   0.0000000    8"}) {
+    r = run_deck(with_line(deck, first, line));
+    EXPECT_EQ(r.status, 0) << line << "\n" << r.console;
+  }
+}
+
+// The lid's speed at the corners of its nine-node sides only: the mid-side
+// nodes, fixed with no card, hold u = 0. The sound cavity (every lid node
+// carries its card, the lid's end corners belong to the walls at rest) and
+// the cavity with all its lid nodes moving stay quiet.
+TEST(CornerOnlyValues, AreWarnedOfOnQuadraticSidesAndFaces) {
+  constexpr const char* WARNING = "AT EVERY CORNER, BUT ITS MID-SIDE NODE";
+  PlaneDeck d = cavity();
+  DeckOutcome r = run_deck(d.text());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(on_neither(r, "WITH NO PRESCRIBED-VALUE-CARD, SO IT IS HELD AT 0")) << r.console;
+  d.value = [&](double x, double y, int k) {
+    const bool corner = std::fmod(x * 4.0 + 1e-12, 1.0) < 1e-9;
+    return k == 1 && y == 1.0 && x > 0.0 && x < 1.0 && corner ? 1.0 : 0.0;
+  };
+  r = run_deck(d.text());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(on_both(r, WARNING)) << r.console;
+  EXPECT_TRUE(on_both(r, "CARRIES U = 1 AT EVERY CORNER")) << r.console;
+  EXPECT_TRUE(on_both(r, "(2 SIDES AND FACES IN ALL)")) << r.console;
+
+  // A duct of 10-node tetrahedra fed at x = 0: at the corners of its inlet
+  // faces only (warned), and at every inlet node (quiet).
+  SpatialDeck duct = square_duct(10, 4, 2, 2.0, true);
+  duct.irest = 0;
+  const auto base = duct.fixed;
+  duct.fixed = [base](double x, double y, double z, int q) { return base(x, y, z, q) || (q == 1 && near(x, 0.0)); };
+  for (const bool corners_only : {true, false}) {
+    duct.value = [corners_only](double x, double y, double z, int q) {
+      const bool inner = y > 1e-9 && y < 1 - 1e-9 && z > 1e-9 && z < 1 - 1e-9;
+      const bool corner = std::fmod(y * 4 + 1e-12, 1.0) < 1e-9 && std::fmod(z * 4 + 1e-12, 1.0) < 1e-9;
+      return q == 1 && near(x, 0.0) && inner && (corner || !corners_only) ? 1.0 : 0.0;
+    };
+    r = run_deck(duct.text());
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(on_both(r, "AT EVERY CORNER, BUT ITS EDGE NODE"), corners_only) << r.console;
+  }
+}
+
+// An axisymmetric pipe (x the radius, 0..0.5; y the axis, 0..1), fed at
+// y = 0 with its profile, open at y = 1: the sound deck fixes u on the
+// axis and runs quiet; the faults beside it are refused or warned of.
+PlaneDeck axisymmetric_pipe() {
+  PlaneDeck d;
+  d.indax = 1, d.irest = 0, d.nodes = 9, d.nx = 2, d.ny = 2, d.W = 0.5, d.visc = 0.1;
+  d.fixed = [](double x, double y, int k) {
+    if (k == 1) return x == 0.0 || x == 0.5 || y == 0.0;
+    if (k == 2) return x == 0.5 || y == 0.0;
+    return false;
+  };
+  d.value = [](double x, double y, int k) { return k == 2 && y == 0.0 ? 1.0 - 4.0 * x * x : 0.0; };
+  return d;
+}
+
+TEST(AxisymmetricGroup, TheAxisAndTheRadiusMeanWhatTheySay) {
+  constexpr const char* FREE_U = "NODES ON THE AXIS (X = 0) LEAVE THE RADIAL VELOCITY U FREE";
+  constexpr const char* RADIAL_GX = "OF AN AXISYMMETRIC GROUP (INDAX = 1) ACTS ALONG THE RADIUS X";
+  DeckOutcome r = run_deck(axisymmetric_pipe().text());
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(on_neither(r, FREE_U) && on_neither(r, RADIAL_GX)) << r.console;
+
+  PlaneDeck d = axisymmetric_pipe();
+  d.fixed = [](double x, double y, int k) { return (k == 1 && (x == 0.5 || y == 0.0)) || (k == 2 && (x == 0.5 || y == 0.0)); };
+  r = run_deck(d.text());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(on_both(r, FREE_U)) << r.console;
+
+  d = axisymmetric_pipe();
+  d.gx = 0.8;
+  r = run_deck(d.text());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(on_both(r, RADIAL_GX)) << r.console;
+
+  d = axisymmetric_pipe();
+  d.place = [](double x, double y) { return std::pair{x - 0.1, y}; };
+  r = run_deck(d.text());
+  EXPECT_TRUE(refused(r, "NODE-CARD, field X: node 1 lies at x = -0.1, but an axisymmetric group")) << r.console;
+
+  // A pipe meshed along x, its inflow given as u on the inlet x = 0.
+  d = axisymmetric_pipe();
+  d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 && y > 0.0 ? 1.0 : 0.0; };
+  d.fixed = [](double x, double y, int k) { return k <= 2 && (x == 0.0 || x == 0.5 || y == 0.0); };
+  r = run_deck(d.text());
+  EXPECT_TRUE(refused(r, "lies on the axis (x = 0), and this card gives its radial velocity u (degree of "
+                         "freedom 1) the value 1"))
+      << r.console;
+}
+
+// A channel of 8 x 2 four-node elements made periodic by reusing the
+// inlet's node numbers in the last column: those elements reach back
+// across the mesh (inverted), and the refusal says that the program has no
+// periodic condition.
+TEST(PeriodicMesh, ReusedNodeNumbersAreToldThatNoPeriodicConditionExists) {
+  PlaneDeck d;
+  d.nodes = 4, d.nx = 8, d.ny = 2, d.H = 0.25, d.irest = 0;
+  d.fixed = [](double, double y, int k) { return k <= 2 && (y == 0.0 || y == 0.25); };
+  std::string deck = d.text();
+  for (int ey = 0; ey < d.ny; ++ey) {
+    const int e = ey * d.nx + d.nx;
+    char old_card[80], new_card[80];
+    std::snprintf(old_card, sizeof old_card, "%10d%10d%10d%10d%10d%10d", e, d.node(8, ey + 1), d.node(7, ey + 1),
+                  d.node(7, ey), d.node(8, ey), 1);
+    std::snprintf(new_card, sizeof new_card, "%10d%10d%10d%10d%10d%10d", e, d.node(0, ey + 1), d.node(7, ey + 1),
+                  d.node(7, ey), d.node(0, ey), 1);
+    deck = with_line(deck, old_card, new_card);
+    ASSERT_FALSE(deck.empty());
+  }
+  const DeckOutcome r = run_deck(deck);
+  EXPECT_TRUE(refused(r, "if the mesh reuses the node numbers of one boundary on the opposite one to make the flow "
+                         "periodic, note that the program has no periodic condition"))
+      << r.console;
+  EXPECT_TRUE(refused(r, "(elements that reach across the mesh: the program has no periodic condition)")) << r.console;
+}
+
+TEST(ExplicitStep, NstacOneIsSaidToBeTransient) {
+  constexpr const char* SAYS = "NSTAC = 1 (STEADY) ON BASIC-DATA-1 IS NOT TAKEN BY THE EXPLICIT-IMPLICIT STEP";
+  PlaneDeck d = lid_driven_cavity(4, 4, 1.0, 0.1);
+  d.irest = 0, d.metod = 2, d.periods = {{10, 0.01}};
+  for (const int nstac : {1, 0}) {
+    d.nstac = nstac;
+    const DeckOutcome r = run_deck(d.text());
+    EXPECT_EQ(r.status, 0) << r.console;
+    EXPECT_EQ(on_both(r, SAYS), nstac == 1) << r.console;
+  }
+}
+
+// "INITIAL.UNV" holds a start time and node temperatures: values that are
+// no finite number, and a start before t = 0, are refused naming the record.
+TEST(InitialFile, NonFiniteValuesAndANegativeStartAreRefused) {
+  PlaneDeck d = lid_driven_cavity(9, 1, 1.0, 0.1);
+  d.indfl = 2, d.nstac = 0, d.periods = {{1, 0.1}};
+  const auto walls = d.fixed;
+  d.fixed = [walls](double x, double y, int k) { return walls(x, y, k) || (k == 5 && x == 0.0); };
+  const std::string deck = with_line(d.text(), "    1    0", "    1    1");
+  ASSERT_FALSE(deck.empty());
+  auto file = [&](const std::string& start, const std::string& t3) {
+    std::string f = start + "\n";
+    for (int n = 1; n <= d.np(); ++n) f += std::to_string(n) + "\n" + (n == 3 ? t3 : std::string("0.5")) + "\n";
+    return f;
+  };
+  const struct {
+    std::string file, says;
+  } cases[] = {
+      {file("INF", "0.5"), "INITIAL.UNV, RECORD 1: START TIME INF IS NOT A FINITE NUMBER"},
+      {file("0.0", "nan"), "INITIAL.UNV, RECORD 7: TEMPERATURE nan IS NOT A FINITE NUMBER"},
+      {file("-0.25", "0.5"), "INITIAL.UNV, RECORD 1: START TIME -0.25 IS BELOW 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    TempDir dir;
+    write_file(dir / "golt.dat", deck);
+    write_file(dir / "INITIAL.UNV", c.file);
+    const RunResult r = run_golt(dir.path(), "golt.dat\n\n\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+  }
+  TempDir dir;
+  write_file(dir / "golt.dat", deck);
+  write_file(dir / "INITIAL.UNV", file("0.25", "0.5"));
+  const RunResult r = run_golt(dir.path(), "golt.dat\n\n\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+}  // namespace
+}  // namespace golt::test
