@@ -13,6 +13,7 @@ namespace golt {
 
 void reset_common_records() {
   ANCTRL = {};
+  TIMSCH = {};
   INDFLB = {};
   MATPRP = {};
   SOLFLG = {};
