@@ -82,8 +82,11 @@ double column_error(const PlaneDeck& d, int k, const std::function<double(double
   return e;
 }
 
-// 1. Start-up from rest of plane Poiseuille flow under the body acceleration G.
-double startup(int nodes, bool penalty, int iale, int nstac, int steps) {
+// 1. Start-up from rest of plane Poiseuille flow under the body acceleration
+// G. With `wall` the error of the wall force instead: the sum of the nodal
+// wall forces (FORC2D) of the wall y = 0 against its shear times W, rho G H/2
+// less the decaying modes mu 4 G e^(-lambda_n t) / (H lambda_n).
+double startup(int nodes, bool penalty, int iale, int nstac, int steps, bool wall = false) {
   PlaneDeck d = layer(nodes, penalty, nstac, steps);
   d.title = "START-UP OF PLANE POISEUILLE FLOW";
   d.iale = iale;
@@ -96,6 +99,15 @@ double startup(int nodes, bool penalty, int iale, int nstac, int steps) {
   };
   std::string listing;
   EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  if (wall) {
+    double force = 0.0, shear = d.dens * G * H / 2.0;
+    for (int i = 0; i < d.mx(); ++i) force += test::node_force(d.node(i, 0), 1);
+    for (int n = 1; n < 300; n += 2) {
+      const double lambda = nu * n * n * PI * PI / (H * H);
+      shear -= d.visc * 4.0 * G * std::exp(-lambda * T_END) / (H * lambda);
+    }
+    return std::fabs(force - shear * W);
+  }
   return column_error(d, 1, [&](double y) {
     double u = 0.0;
     for (int n = 1; n < 300; n += 2) {
@@ -320,12 +332,17 @@ double hexa_plate(int nstac, int steps) {
   d.ipenal = 1, d.penalt = 1.0e8;
   return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_n());
 }
-double tetra_plate(int nstac, int steps) {
+// TETR3D on the kind `kind`: 4 and 11 nodes in the penalty form, 10 in the
+// mixed form; the linear kind on a finer column.
+double tetra_plate(int kind, int nstac, int steps) {
   test::SpatialDeck d;
-  d.kind = 10;
-  d.nx = d.ny = 1, d.nz = 16;
+  d.kind = kind;
+  d.nx = d.ny = 1, d.nz = kind == 4 ? 64 : 16;
   d.Lx = d.Ly = 0.25;
-  d.ipenal = 0, d.penalt = 0.0;
+  if (kind == 4 || kind == 11)
+    d.ipenal = 1, d.penalt = 1.0e8;
+  else
+    d.ipenal = 0, d.penalt = 0.0;
   return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_points());
 }
 
@@ -351,6 +368,7 @@ TEST(SecondOrderTime, ErrorFallsFourTimesWhenTheStepHalves) {
       {"start-up, 9-node penalty", [](int n, int s) { return startup(9, true, 0, n, s); }, 20},
       {"start-up, 4-node penalty", [](int n, int s) { return startup(4, true, 0, n, s); }, 10},
       {"start-up, 9-node mixed, IALE = 1", [](int n, int s) { return startup(9, false, 1, n, s); }, 20},
+      {"start-up, wall force (FORC2D)", [](int n, int s) { return startup(9, false, 0, n, s, true); }, 20},
       {"Womersley, plane channel", womersley_channel, 20},
       {"Womersley, axisymmetric pipe", womersley_pipe, 20},
       {"Stokes' second problem", [](int n, int s) { return stokes_second(n, s); }, 20},
@@ -359,7 +377,9 @@ TEST(SecondOrderTime, ErrorFallsFourTimesWhenTheStepHalves) {
       {"conduction transient", conduction, 10},
       {"Taylor-Green vortex", taylor_green, 8},
       {"Stokes' second problem, HEXA3D 8-node", hexa_plate, 10},
-      {"Stokes' second problem, TETR3D 10-node", tetra_plate, 20},
+      {"Stokes' second problem, TETR3D 4-node", [](int n, int s) { return tetra_plate(4, n, s); }, 10},
+      {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 20},
+      {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 20},
   };
   for (const OrderCase& c : cases) expect_order(c, 2, 3.4, 5.5);
   // Backward Euler on the same decks is first order.
