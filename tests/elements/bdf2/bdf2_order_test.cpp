@@ -262,7 +262,7 @@ void vortex_start(StepContext& s) {
       }
   ITERDR(s);
 }
-double taylor_green(int nstac, int steps) {
+double taylor_green(int nstac, int steps, bool pressure = false) {
   PlaneDeck d;
   d.title = "TAYLOR-GREEN VORTEX";
   d.nodes = 9;
@@ -294,6 +294,12 @@ double taylor_green(int nstac, int steps) {
   for (int j = 0; j < d.my(); ++j)
     for (int i = 0; i < d.mx(); ++i) {
       const double x = d.x(i), y = d.y(j), f = F(t_end);
+      if (pressure) {
+        if (d.corner(i, j))
+          e = std::max(e, std::fabs(test::node_value(d.node(i, j), 4) +
+                                    rho / 4.0 * (std::cos(2.0 * PI * x) + std::cos(2.0 * PI * y)) * f * f));
+        continue;
+      }
       e = std::max({e, std::fabs(test::node_value(d.node(i, j), 1) + std::cos(PI * x) * std::sin(PI * y) * f),
                     std::fabs(test::node_value(d.node(i, j), 2) - std::sin(PI * x) * std::cos(PI * y) * f)});
     }
@@ -349,41 +355,65 @@ double tetra_plate(int kind, int nstac, int steps) {
 struct OrderCase {
   const char* name;
   std::function<double(int nstac, int steps)> error;
-  int coarse;  // steps of the coarsest run; the others take 2x and 4x
+  int coarse;      // steps of the coarsest run; the others take 2x and 4x
+  int runs = 3;    // 2: the third would meet the mesh's floor
 };
 
-// The errors of three runs at DT, DT/2, DT/4, and their two ratios.
+// The errors of the runs at DT, DT/2 (, DT/4), and their ratios.
 void expect_order(const OrderCase& c, int nstac, double low, double high) {
-  const double e1 = c.error(nstac, c.coarse), e2 = c.error(nstac, 2 * c.coarse), e3 = c.error(nstac, 4 * c.coarse);
-  std::printf("%-40s NSTAC %d: %.3e %.3e %.3e  ratios %.2f %.2f\n", c.name, nstac, e1, e2, e3, e1 / e2, e2 / e3);
-  EXPECT_GT(e1 / e2, low) << c.name;
-  EXPECT_LT(e1 / e2, high) << c.name;
-  EXPECT_GT(e2 / e3, low) << c.name;
-  EXPECT_LT(e2 / e3, high) << c.name;
+  double e[3] = {0.0, 0.0, 0.0};
+  for (int r = 0; r < c.runs; ++r) e[r] = c.error(nstac, c.coarse << r);
+  std::printf("%-52s NSTAC %d: %.3e %.3e %.3e  ratios", c.name, nstac, e[0], e[1], e[2]);
+  for (int r = 1; r < c.runs; ++r) {
+    std::printf(" %.2f", e[r - 1] / e[r]);
+    EXPECT_GT(e[r - 1] / e[r], low) << c.name;
+    EXPECT_LT(e[r - 1] / e[r], high) << c.name;
+  }
+  std::printf("\n");
 }
 
-TEST(SecondOrderTime, ErrorFallsFourTimesWhenTheStepHalves) {
+void expect_second_order(const std::vector<OrderCase>& cases) {
+  for (const OrderCase& c : cases) expect_order(c, 2, 3.4, 5.5);
+}
+
+TEST(SecondOrderTime, PlaneChannelStartUpOnEveryKindAndForm) {
   const std::vector<OrderCase> cases = {
       {"start-up, 9-node mixed", [](int n, int s) { return startup(9, false, 0, n, s); }, 20},
       {"start-up, 9-node penalty", [](int n, int s) { return startup(9, true, 0, n, s); }, 20},
       {"start-up, 4-node penalty", [](int n, int s) { return startup(4, true, 0, n, s); }, 10},
       {"start-up, 9-node mixed, IALE = 1", [](int n, int s) { return startup(9, false, 1, n, s); }, 20},
       {"start-up, wall force (FORC2D)", [](int n, int s) { return startup(9, false, 0, n, s, true); }, 20},
+  };
+  expect_second_order(cases);
+  // Backward Euler on the same deck is first order.
+  expect_order(cases[0], 0, 1.8, 2.2);
+}
+
+TEST(SecondOrderTime, OscillatingFlowsAndConduction) {
+  expect_second_order({
       {"Womersley, plane channel", womersley_channel, 20},
       {"Womersley, axisymmetric pipe", womersley_pipe, 20},
       {"Stokes' second problem", [](int n, int s) { return stokes_second(n, s); }, 20},
       {"Stokes' second problem, DT and 2 DT by turns", [](int n, int s) { return stokes_second(n, s, true); },
        40},
       {"conduction transient", conduction, 10},
-      {"Taylor-Green vortex", taylor_green, 8},
+  });
+}
+
+TEST(SecondOrderTime, TaylorGreenVortex) {
+  expect_second_order({
+      {"Taylor-Green vortex", [](int n, int s) { return taylor_green(n, s); }, 8},
+      {"Taylor-Green vortex, pressure", [](int n, int s) { return taylor_green(n, s, true); }, 8, 2},
+  });
+}
+
+TEST(SecondOrderTime, SpatialLoops) {
+  expect_second_order({
       {"Stokes' second problem, HEXA3D 8-node", hexa_plate, 10},
       {"Stokes' second problem, TETR3D 4-node", [](int n, int s) { return tetra_plate(4, n, s); }, 10},
       {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 20},
       {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 20},
-  };
-  for (const OrderCase& c : cases) expect_order(c, 2, 3.4, 5.5);
-  // Backward Euler on the same decks is first order.
-  expect_order(cases[0], 0, 1.8, 2.2);
+  });
 }
 
 // Run long enough, the start-up settles on the Poiseuille parabola under
