@@ -201,6 +201,18 @@ double oscillating_wall_exact(double y, double H, double U, double kappa) {
   return u;
 }
 
+// Runs D with dof k of the wall y = 0 at A sin(wt) and returns the error of
+// dof k against oscillating_wall_exact.
+double oscillating_wall(PlaneDeck& d, int k, double A, double kappa) {
+  d.value = [k, A](double, double y, int q) { return q == k && y == 0.0 ? A : 0.0; };
+  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
+  d.tf_of = [k](double, double, int q) { return q == k ? 2 : 1; };
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  const double H = d.H;
+  return column_error(d, k, [&](double y) { return oscillating_wall_exact(y, H, A, kappa); });
+}
+
 // 4. Stokes' second problem: the plate y = 0 oscillating in its plane. With
 // `split` the run takes its time in two cycles of DT then 2 DT (the
 // variable-step form at every change of the step).
@@ -220,12 +232,7 @@ double stokes_second(int nstac, int steps, bool split = false) {
     if (k == 2) return true;
     return k == 4 && (x == 0.0 || x == W);
   };
-  d.value = [U](double, double y, int k) { return k == 1 && y == 0.0 ? U : 0.0; };
-  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
-  d.tf_of = [](double, double, int k) { return k == 1 ? 2 : 1; };
-  std::string listing;
-  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
-  return column_error(d, 1, [&](double y) { return oscillating_wall_exact(y, H, U, nu); });
+  return oscillating_wall(d, 1, U, nu);
 }
 
 // 5. A conduction transient (heat only, rho 2, c 3, k 0.9: kappa 0.15): the
@@ -237,12 +244,7 @@ double conduction(int nstac, int steps) {
   d.cond = 0.9, d.spech = 3.0;
   const double H = d.H, A = 2.0, kappa = d.cond / (d.dens * d.spech);
   d.fixed = [H](double, double y, int k) { return k == 5 ? (y == 0.0 || y == H) : k <= 2; };
-  d.value = [A](double, double y, int k) { return k == 5 && y == 0.0 ? A : 0.0; };
-  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
-  d.tf_of = [](double, double, int k) { return k == 5 ? 2 : 1; };
-  std::string listing;
-  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
-  return column_error(d, 5, [&](double y) { return oscillating_wall_exact(y, H, A, kappa); });
+  return oscillating_wall(d, 5, A, kappa);
 }
 
 // 6. The Taylor-Green vortex on the unit square, a solution of the full
