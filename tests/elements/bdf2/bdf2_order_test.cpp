@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,12 +39,9 @@ int run(const Deck& d, std::string* listing = nullptr) {
 std::string tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
 
 // The modal amplitudes of u_t = nu u_yy + c s(t) from rest, each mode
-// a' = -lambda a + s(t): for s = cos(w t) and s = sin(w t),
+// a' = -lambda a + s(t), for s = cos(w t):
 double cos_response(double lambda, double w, double t) {
   return (lambda * std::cos(w * t) + w * std::sin(w * t) - lambda * std::exp(-lambda * t)) / (lambda * lambda + w * w);
-}
-double sin_response(double lambda, double w, double t) {
-  return (lambda * std::sin(w * t) - w * std::cos(w * t) + w * std::exp(-lambda * t)) / (lambda * lambda + w * w);
 }
 
 // A time function as a table with a point at every step time of the finest
@@ -264,7 +263,8 @@ void vortex_start(StepContext& s) {
       }
   ITERDR(s);
 }
-double taylor_green(int nstac, int steps, bool pressure = false) {
+// The largest errors of the velocities and of the corner pressures at t_end.
+std::pair<double, double> taylor_green_run(int nstac, int steps) {
   PlaneDeck d;
   d.title = "TAYLOR-GREEN VORTEX";
   d.nodes = 9;
@@ -292,20 +292,25 @@ double taylor_green(int nstac, int steps, bool pressure = false) {
   std::string listing;
   EXPECT_EQ(run(d, &listing), 0) << tail(listing);
   set_iteration_driver(nullptr);
-  double e = 0.0;
+  double ev = 0.0, ep = 0.0;
   for (int j = 0; j < d.my(); ++j)
     for (int i = 0; i < d.mx(); ++i) {
       const double x = d.x(i), y = d.y(j), f = F(t_end);
-      if (pressure) {
-        if (d.corner(i, j))
-          e = std::max(e, std::fabs(test::node_value(d.node(i, j), 4) +
+      if (d.corner(i, j))
+        ep = std::max(ep, std::fabs(test::node_value(d.node(i, j), 4) +
                                     rho / 4.0 * (std::cos(2.0 * PI * x) + std::cos(2.0 * PI * y)) * f * f));
-        continue;
-      }
-      e = std::max({e, std::fabs(test::node_value(d.node(i, j), 1) + std::cos(PI * x) * std::sin(PI * y) * f),
-                    std::fabs(test::node_value(d.node(i, j), 2) - std::sin(PI * x) * std::cos(PI * y) * f)});
+      ev = std::max({ev, std::fabs(test::node_value(d.node(i, j), 1) + std::cos(PI * x) * std::sin(PI * y) * f),
+                     std::fabs(test::node_value(d.node(i, j), 2) - std::sin(PI * x) * std::cos(PI * y) * f)});
     }
-  return e;
+  return {ev, ep};
+}
+
+// The velocity error, or the pressure's; one run gives both.
+double taylor_green(int nstac, int steps, bool pressure = false) {
+  static std::map<std::pair<int, int>, std::pair<double, double>> runs;
+  const auto key = std::make_pair(nstac, steps);
+  if (!runs.count(key)) runs[key] = taylor_green_run(nstac, steps);
+  return pressure ? runs[key].second : runs[key].first;
 }
 
 // 7. Stokes' second problem in 3-D: the plate z = 0 of a column 1 x 1 x nz
@@ -463,7 +468,9 @@ TEST(SecondOrderTime, RefusedWhereTheSchemeIsNotBuilt) {
     EXPECT_EQ(r.status, 2) << r.console;
     EXPECT_NE(r.console.find("BASIC-DATA-1, field NSTAC"), std::string::npos) << r.console;
     EXPECT_NE(r.console.find(c.says), std::string::npos) << r.console;
-    if (c.nstac == 2) EXPECT_NE(r.console.find("METOD = 1 and IALE = 0 or 1"), std::string::npos) << r.console;
+    if (c.nstac == 2) {
+      EXPECT_NE(r.console.find("METOD = 1 and IALE = 0 or 1"), std::string::npos) << r.console;
+    }
   }
 }
 
