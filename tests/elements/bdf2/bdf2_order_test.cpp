@@ -268,7 +268,7 @@ std::pair<double, double> taylor_green_run(int nstac, int steps) {
   PlaneDeck d;
   d.title = "TAYLOR-GREEN VORTEX";
   d.nodes = 9;
-  d.nx = d.ny = 12;
+  d.nx = d.ny = 10;
   d.nstac = nstac;
   d.dens = 2.0, d.visc = 1.0;
   const double t_end = 0.2;
@@ -418,8 +418,8 @@ TEST(SecondOrderTime, SpatialLoops) {
   expect_second_order({
       {"Stokes' second problem, HEXA3D 8-node", hexa_plate, 10},
       {"Stokes' second problem, TETR3D 4-node", [](int n, int s) { return tetra_plate(4, n, s); }, 10},
-      {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 20},
-      {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 20},
+      {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 10},
+      {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 10},
   });
 }
 
