@@ -14,6 +14,7 @@ namespace golt {
 
 void reset_common_records() {
   ANCTRL = {};
+  TIMSCH = {};
   INDFLB = {};
   MATPRP = {};
   SOLFLG = {};

@@ -153,7 +153,28 @@ struct HALFCD_t {
   std::int32_t C[5] = {};
 };
 
+// The time scheme of a transient run. NSTAC = 2 on BASIC-DATA-1 takes the
+// second-order backward difference (BDF2); the control block's NSTAC holds 0
+// for it as for backward Euler, so every test of a transient run reads
+// alike. The state two steps back lives in the step segment UPREV2(6,NP)
+// (driver/step_loop.cpp), carried from step to step; ITERDR shifts it at the
+// start of each step (advance_time_history) and sets the coefficients the
+// shared time term takes (elements/loop/time_term.hpp). A restart of a BDF2
+// run needs UPREV2 and the fields NHIST and DTPREV.
+struct TIMSCH_t {
+  std::int32_t ISCHEM = 0;  // 0 backward Euler, 2 BDF2
+  std::int32_t NHIST = 0;   // transient steps behind GNODE(1) (0 at the start and after a steady step, at most 2)
+  std::int32_t KSHIFT = 0;  // the step whose start last shifted the history (a repeated step keeps it)
+  double DTPREV = 0.0;      // DT of the step that ended on the state GNODE(1)
+  // Coefficients of the step in hand: the time derivative is
+  // A0 (u - u*) / DT with u* = GNODE(1) + BETA (GNODE(1) - UPREV2);
+  // backward Euler is A0 = 1, BETA = 0.
+  double A0 = 1.0;
+  double BETA = 0.0;
+};
+
 inline ANCTRL_t ANCTRL;
+inline TIMSCH_t TIMSCH;
 inline INDFLB_t INDFLB;
 inline MATPRP_t MATPRP;
 inline SOLFLG_t SOLFLG;

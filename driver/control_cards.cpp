@@ -225,7 +225,13 @@ void read_basic_data_1(std::int32_t IUNIT, BasicData1& B, std::int32_t IOUT, std
   if (B.INDFL != 0 && B.INDFL != 1 && B.INDFL != 2 && B.INDFL != 20)
     fio::deck_error(card, CARD, "INDFL",
                     "value " + std::to_string(B.INDFL) + " is none of 0, 1, 2 and 20");
-  check_switch(card, CARD, "NSTAC", B.NSTAC, 0, 1, "1 steady, 0 transient");
+  check_switch(card, CARD, "NSTAC", B.NSTAC, 0, 2,
+               "1 steady, 0 transient (backward Euler), 2 transient (second-order backward difference, BDF2)");
+  // BDF2 is a transient run as NSTAC = 0 is: the run words hold 0 and the
+  // scheme is a record of its own (TIMSCH), which the deck reader checks
+  // against the method once BASIC-DATA-2 is read.
+  TIMSCH.ISCHEM = B.NSTAC == 2 ? 2 : 0;
+  if (B.NSTAC == 2) B.NSTAC = 0;
   check_switch(card, CARD, "IPENAL", B.IPENAL, 0, 1,
                "1 the penalty form, every pressure fixed; 0 the node cards decide");
   check_switch(card, CARD, "IALE", B.IALE, 0, 2,

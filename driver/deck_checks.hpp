@@ -206,4 +206,10 @@ void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT);
 // (console and listing) when the run has steps but none is printed.
 void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT);
 
+// NSTAC = 2 (BDF2, TIMSCH.ISCHEM = 2) is built for the coupled loops of
+// METOD = 1 on fixed meshes and with convection relative to the mesh
+// velocity (IALE = 0, 1); with METOD = 2 or 4, or IALE = 2, it is a deck
+// error at NSTAC of BASIC1 naming what takes it.
+void refuse_second_order_elsewhere(const fio::CardImage& BASIC1, std::int32_t METOD, std::int32_t IALE);
+
 }  // namespace golt

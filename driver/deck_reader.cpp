@@ -180,13 +180,15 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                     "value 2 (the moving-mesh loops) with METOD = 2 on BASIC-DATA-2: the explicit-implicit "
                     "step has no moving-mesh loop; set IALE = 1, under which it convects relative to the mesh "
                     "velocity, or solve with METOD = 1");
+  refuse_second_order_elsewhere(B.card, METOD, B.IALE);
 
   // 8. Periods.
   std::int32_t LVREME = 0, LNTABF = 0;
   reserve(LVREME, NPER, 2);
   reserve(LNTABF, NPER, 1);
   // Every method but the steady coupled one steps in time with DT.
-  const char* transient = B.NSTAC == 0  ? "a transient run (NSTAC = 0)"
+  const char* transient = TIMSCH.ISCHEM == 2 ? "a transient run (NSTAC = 2)"
+                          : B.NSTAC == 0  ? "a transient run (NSTAC = 0)"
                           : METOD == 2  ? "the explicit-implicit method (METOD = 2)"
                           : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
                                           : "";

@@ -67,6 +67,7 @@
 #include "driver/restart_file.hpp"
 #include "driver/segregated_level.hpp"
 #include "driver/step_loop.hpp"
+#include "elements/loop/time_term.hpp"
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
@@ -524,6 +525,7 @@ void ITERDR(StepContext& s) {
   const bool plane_mesh_moves =
       ic.NETIP == 2 && (ANCTRL.IALE == 1 || ANCTRL.IALE == 2) && services.before_plane_loop;
   if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) place_at_step_start(s, it, services, DT, s.CCORD);
+  loop::advance_time_history(s, DT);  // BDF2: the state two steps back, before GNODE(1) moves on
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   keep_previous_prescribed(s);

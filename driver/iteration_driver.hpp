@@ -58,6 +58,7 @@ struct StepContext {
   bool unseen_motion = false;
   double* PRIT = nullptr;    // PRIT(IDPRIT,NET)
   double* EXCST = nullptr;   // excitation recovery state (3,NP)
+  double* UPREV2 = nullptr;  // UPREV2(6,NP), BDF2 only: the state two steps back (TIMSCH)
   double* XMLUMP = nullptr;  // XMLUMP(NP), METOD = 2
   double* LEXIM = nullptr;   // 3*NP, METOD = 2
   double* LALEA = nullptr;   // 3*NP, IALE = 2

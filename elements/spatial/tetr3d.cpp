@@ -85,6 +85,7 @@ TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char*
   f.npass = it.NPASS;
   f.transient = time.transient;
   f.DT = time.DT;
+  f.A0 = time.A0;
   f.ALFA = it.ALFA;
   excite_ = time.transient;
   Scratch& w = scratch();

@@ -348,7 +348,7 @@ void Body::finish(double* S, int ND, double* FE, double* GNODE) {
   const int rp = 3 * n, rt = 3 * n + npr;
   auto at = [S, ND](int r, int c) -> double& { return S[r + static_cast<std::size_t>(c) * ND]; };
   const double ALFA = f_.ALFA;
-  const double rate = f_.transient ? 1.0 / f_.DT : 0.0;
+  const double rate = f_.transient ? f_.A0 / f_.DT : 0.0;
   const double heat = el_.c;
   const double* U = el_.UC;
   const double* U0 = el_.UO;

@@ -76,6 +76,7 @@ struct Form {
   int npass = 4;                  // NPASS
   bool transient = false;
   double DT = 1.0;
+  double A0 = 1.0;  // leading coefficient of the time difference (loop::TimeTerm)
   double ALFA = 1.0;
   // The segregated passes (SEGR3D, TETEL1): the penalty (0 < lambda) and the
   // pressure coupling (lambda < 1, 4 and 10 nodes) come together, with the

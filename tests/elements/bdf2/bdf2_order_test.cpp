@@ -1,0 +1,478 @@
+// The second-order time scheme (NSTAC = 2, BDF2) through whole decks against
+// exact transient solutions, at rho and mu apart from 1: the error falls
+// four times when DT halves (backward Euler's, NSTAC = 0, two times), on the
+// plane and axisymmetric loops (4- and 9-node, mixed and penalty, IALE 0 and
+// 1) and the 3-D loops of METOD = 1 (HEXA3D, TETR3D). Where the scheme is not
+// built the deck is refused at NSTAC.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "driver/iteration_driver.hpp"
+#include "driver/step_loop.hpp"
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+using test::PlaneDeck;
+constexpr double PI = 3.141592653589793;
+
+template <class Deck>
+int run(const Deck& d, std::string* listing = nullptr) {
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", d.text());
+  const int status = test::run_deck_in_process("case.dat");
+  if (listing) *listing = test::read_file(dir / "case.lst");
+  return status;
+}
+
+std::string tail(const std::string& s) { return s.substr(s.size() > 3000 ? s.size() - 3000 : 0); }
+
+// The modal amplitudes of u_t = nu u_yy + c s(t) from rest, each mode
+// a' = -lambda a + s(t), for s = cos(w t):
+double cos_response(double lambda, double w, double t) {
+  return (lambda * std::cos(w * t) + w * std::sin(w * t) - lambda * std::exp(-lambda * t)) / (lambda * lambda + w * w);
+}
+
+// A time function as a table with a point at every step time of the finest
+// run (so that its linear interpolation is exact where the steps read it).
+// The step sizes of the runs are written exactly in the E10.3 of the
+// period cards (1/20, 1/40, 1/80, 1/160), so the steps fall on its points.
+std::vector<std::pair<double, double>> table(const std::function<double(double)>& f, double t_end, int points) {
+  std::vector<std::pair<double, double>> p;
+  for (int k = 0; k <= points; ++k) p.emplace_back(t_end * k / points, f(t_end * k / points));
+  p.emplace_back(1.0e6, f(t_end));
+  return p;
+}
+
+constexpr double T_END = 1.0;
+constexpr int FINEST = 160;         // a multiple of the step counts of every run
+constexpr double OMEGA = 2.0 * PI;  // one period over the run
+
+// The layer 0 < y < H of a plane group one element long (x along the flow),
+// v held at 0, u held at 0 on y = H; rho 2, mu 0.3 (nu 0.15).
+PlaneDeck layer(int nodes, bool penalty, int nstac, int steps) {
+  PlaneDeck d;
+  d.nodes = nodes;
+  d.nx = 1, d.ny = nodes == 9 ? 16 : 128;
+  d.W = 0.25, d.H = 1.0;
+  d.nstac = nstac;
+  d.dens = 2.0, d.visc = 0.3;
+  if (penalty) d.ipenal = 1, d.penalt = 1.0e8;
+  d.periods = {{steps, T_END / steps}};
+  d.nprint = steps;
+  return d;
+}
+
+// The largest error of dof k over the nodes of the grid column i = 0.
+double column_error(const PlaneDeck& d, int k, const std::function<double(double)>& exact) {
+  double e = 0.0;
+  for (int j = 0; j < d.my(); ++j) e = std::max(e, std::fabs(test::node_value(d.node(0, j), k) - exact(d.y(j))));
+  return e;
+}
+
+// 1. Start-up from rest of plane Poiseuille flow under the body acceleration
+// G. With `wall` the error of the wall force instead: the sum of the nodal
+// wall forces (FORC2D) of the wall y = 0 against its shear times W, rho G H/2
+// less the decaying modes mu 4 G e^(-lambda_n t) / (H lambda_n).
+double startup(int nodes, bool penalty, int iale, int nstac, int steps, bool wall = false) {
+  PlaneDeck d = layer(nodes, penalty, nstac, steps);
+  d.title = "START-UP OF PLANE POISEUILLE FLOW";
+  d.iale = iale;
+  d.gx = 1.5;
+  const double W = d.W, H = d.H, G = d.gx, nu = d.visc / d.dens;
+  d.fixed = [W, H, penalty](double x, double y, int k) {
+    if (k == 1) return y == 0.0 || y == H;
+    if (k == 2) return true;
+    return !penalty && k == 4 && (x == 0.0 || x == W);
+  };
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  if (wall) {
+    double force = 0.0, shear = d.dens * G * H / 2.0;
+    for (int i = 0; i < d.mx(); ++i) force += test::node_force(d.node(i, 0), 1);
+    for (int n = 1; n < 300; n += 2) {
+      const double lambda = nu * n * n * PI * PI / (H * H);
+      shear -= d.visc * 4.0 * G * std::exp(-lambda * T_END) / (H * lambda);
+    }
+    return std::fabs(force - shear * W);
+  }
+  return column_error(d, 1, [&](double y) {
+    double u = 0.0;
+    for (int n = 1; n < 300; n += 2) {
+      const double lambda = nu * n * n * PI * PI / (H * H);
+      u += 4.0 / (n * PI) * G * (1.0 - std::exp(-lambda * T_END)) / lambda * std::sin(n * PI * y / H);
+    }
+    return u;
+  });
+}
+
+// Womersley flow from rest, -dp/dx = rho G cos(wt), in the frame of the
+// walls: u = w + (G/w) sin(wt), w the flow of walls sliding at
+// -(G/w) sin(wt) without the force (docs/DECKS.md, section 8.2). The exact u
+// is the sum of the modes phi_n with c_n G times the response to cos(wt).
+constexpr double G_OSC = 0.75;
+
+// 2. The plane channel 0 < y < H (both ends open).
+double womersley_channel(int nstac, int steps) {
+  PlaneDeck d = layer(9, false, nstac, steps);
+  d.title = "WOMERSLEY FLOW IN A PLANE CHANNEL";
+  const double H = d.H, nu = d.visc / d.dens;
+  d.fixed = [H](double, double y, int k) { return k == 2 || (k == 1 && (y == 0.0 || y == H)); };
+  d.value = [](double, double, int k) { return k == 1 ? -G_OSC / OMEGA : 0.0; };
+  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
+  d.tf_of = [](double, double, int k) { return k == 1 ? 2 : 1; };
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  const double plug = G_OSC / OMEGA * std::sin(OMEGA * T_END);
+  double e = 0.0;
+  for (int j = 0; j < d.my(); ++j) {
+    double u = 0.0;
+    for (int n = 1; n < 300; n += 2) {
+      const double lambda = nu * n * n * PI * PI / (H * H);
+      u += 4.0 / (n * PI) * G_OSC * cos_response(lambda, OMEGA, T_END) * std::sin(n * PI * d.y(j) / H);
+    }
+    e = std::max(e, std::fabs(test::node_value(d.node(0, j), 1) + plug - u));
+  }
+  return e;
+}
+
+// 3. The pipe of radius R (axisymmetric, x the radius, the axis along y;
+// both ends open): the modes J0(j_n r / R), c_n = 2 / (j_n J1(j_n)),
+// lambda_n = nu j_n^2 / R^2.
+double womersley_pipe(int nstac, int steps) {
+  PlaneDeck d;
+  d.title = "WOMERSLEY FLOW IN A PIPE";
+  d.nodes = 9;
+  d.nx = 8, d.ny = 1;
+  d.W = 1.0, d.H = 0.25;
+  d.indax = 1;
+  d.nstac = nstac;
+  d.dens = 2.0, d.visc = 0.3;
+  d.periods = {{steps, T_END / steps}};
+  d.nprint = steps;
+  const double R = d.W, nu = d.visc / d.dens;
+  d.fixed = [R](double x, double, int k) { return k == 1 || (k == 2 && x == R); };
+  d.value = [](double, double, int k) { return k == 2 ? -G_OSC / OMEGA : 0.0; };
+  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
+  d.tf_of = [](double, double, int k) { return k == 2 ? 2 : 1; };
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  std::vector<double> zeros;
+  for (int n = 1; zeros.size() < 80; ++n) {
+    double a = (n - 0.25) * PI;  // near the n-th zero of J0; Newton on J0 (J0' = -J1)
+    for (int it = 0; it < 30; ++it) a += std::cyl_bessel_j(0.0, a) / std::cyl_bessel_j(1.0, a);
+    zeros.push_back(a);
+  }
+  const double plug = G_OSC / OMEGA * std::sin(OMEGA * T_END);
+  double e = 0.0;
+  for (int i = 0; i < d.mx(); ++i) {
+    const double r = d.x(i);
+    double u = 0.0;
+    for (double j : zeros)
+      u += 2.0 / (j * std::cyl_bessel_j(1.0, j)) * std::cyl_bessel_j(0.0, j * r / R) * G_OSC *
+           cos_response(nu * j * j / (R * R), OMEGA, T_END);
+    e = std::max(e, std::fabs(test::node_value(d.node(i, 0), 2) + plug - u));
+  }
+  return e;
+}
+
+// The oscillating wall y = 0 at U sin(wt) beside the wall y = H at rest,
+// from rest: U sin(wt) (1 - y/H) plus the modes sin(n pi y/H) of
+// -(2 / (n pi)) U w cos(wt). Dof k (u, or the temperature) with the
+// diffusivity kappa.
+double oscillating_wall_exact(double y, double H, double U, double kappa) {
+  double u = U * std::sin(OMEGA * T_END) * (1.0 - y / H);
+  for (int n = 1; n < 2000; ++n) {
+    const double lambda = kappa * n * n * PI * PI / (H * H);
+    u -= 2.0 / (n * PI) * U * OMEGA * cos_response(lambda, OMEGA, T_END) * std::sin(n * PI * y / H);
+  }
+  return u;
+}
+
+// Runs D with dof k of the wall y = 0 at A sin(wt) and returns the error of
+// dof k against oscillating_wall_exact.
+double oscillating_wall(PlaneDeck& d, int k, double A, double kappa) {
+  d.value = [k, A](double, double y, int q) { return q == k && y == 0.0 ? A : 0.0; };
+  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
+  d.tf_of = [k](double, double, int q) { return q == k ? 2 : 1; };
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  const double H = d.H;
+  return column_error(d, k, [&](double y) { return oscillating_wall_exact(y, H, A, kappa); });
+}
+
+// 4. Stokes' second problem: the plate y = 0 oscillating in its plane. With
+// `split` the run takes its time in two cycles of DT then 2 DT (the
+// variable-step form at every change of the step).
+double stokes_second(int nstac, int steps, bool split = false) {
+  PlaneDeck d = layer(9, false, nstac, steps);
+  if (split) {
+    d.periods.clear();
+    for (int c = 0; c < 2; ++c) {
+      d.periods.emplace_back(steps / 4, T_END / steps);
+      d.periods.emplace_back(steps / 8, 2.0 * T_END / steps);
+    }
+  }
+  d.title = "STOKES SECOND PROBLEM";
+  const double W = d.W, H = d.H, U = 0.8, nu = d.visc / d.dens;
+  d.fixed = [W, H](double x, double y, int k) {
+    if (k == 1) return y == 0.0 || y == H;
+    if (k == 2) return true;
+    return k == 4 && (x == 0.0 || x == W);
+  };
+  return oscillating_wall(d, 1, U, nu);
+}
+
+// 5. A conduction transient (heat only, rho 2, c 3, k 0.9: kappa 0.15): the
+// face y = 0 at T = A sin(wt), the face y = H at 0.
+double conduction(int nstac, int steps) {
+  PlaneDeck d = layer(4, false, nstac, steps);
+  d.title = "CONDUCTION TRANSIENT";
+  d.indfl = 2;
+  d.cond = 0.9, d.spech = 3.0;
+  const double H = d.H, A = 2.0, kappa = d.cond / (d.dens * d.spech);
+  d.fixed = [H](double, double y, int k) { return k == 5 ? (y == 0.0 || y == H) : k <= 2; };
+  return oscillating_wall(d, 5, A, kappa);
+}
+
+// 6. The Taylor-Green vortex on the unit square, a solution of the full
+// equations (convection included): u = -cos(pi x) sin(pi y) F, v = sin(pi x)
+// cos(pi y) F, F = exp(-2 pi^2 nu t); the velocities held on the boundary on
+// F, the pressure -(rho/4)(cos 2 pi x + cos 2 pi y) F^2 at the corner
+// (0, 0); the initial field is written into the node records before step 1.
+const PlaneDeck* vortex_deck = nullptr;
+void vortex_start(StepContext& s) {
+  if (s.ic->KKORAK == 1)
+    for (int j = 0; j < vortex_deck->my(); ++j)
+      for (int i = 0; i < vortex_deck->mx(); ++i) {
+        const double x = vortex_deck->x(i), y = vortex_deck->y(j);
+        double* g = s.GNODE + 12 * (vortex_deck->node(i, j) - 1);
+        g[1] = -std::cos(PI * x) * std::sin(PI * y);
+        g[3] = std::sin(PI * x) * std::cos(PI * y);
+      }
+  ITERDR(s);
+}
+// The largest errors of the velocities and of the corner pressures at t_end.
+std::pair<double, double> taylor_green_run(int nstac, int steps) {
+  PlaneDeck d;
+  d.title = "TAYLOR-GREEN VORTEX";
+  d.nodes = 9;
+  d.nx = d.ny = 10;
+  d.nstac = nstac;
+  d.dens = 2.0, d.visc = 1.0;
+  const double t_end = 0.2;
+  d.periods = {{steps, t_end / steps}};
+  d.nprint = steps;
+  const double rho = d.dens, nu = d.visc / d.dens;
+  auto F = [nu](double t) { return std::exp(-2.0 * PI * PI * nu * t); };
+  d.fixed = [](double x, double y, int k) {
+    if (k <= 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0;
+  };
+  d.value = [rho](double x, double y, int k) {
+    if (k == 1) return -std::cos(PI * x) * std::sin(PI * y);
+    if (k == 2) return std::sin(PI * x) * std::cos(PI * y);
+    return k == 4 ? -rho / 2.0 : 0.0;
+  };
+  d.more_tf = {table(F, t_end, 32), table([&](double t) { return F(t) * F(t); }, t_end, 32)};
+  d.tf_of = [](double, double, int k) { return k == 4 ? 3 : 2; };
+  vortex_deck = &d;
+  set_iteration_driver(&vortex_start);
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  set_iteration_driver(nullptr);
+  double ev = 0.0, ep = 0.0;
+  for (int j = 0; j < d.my(); ++j)
+    for (int i = 0; i < d.mx(); ++i) {
+      const double x = d.x(i), y = d.y(j), f = F(t_end);
+      if (d.corner(i, j))
+        ep = std::max(ep, std::fabs(test::node_value(d.node(i, j), 4) +
+                                    rho / 4.0 * (std::cos(2.0 * PI * x) + std::cos(2.0 * PI * y)) * f * f));
+      ev = std::max({ev, std::fabs(test::node_value(d.node(i, j), 1) + std::cos(PI * x) * std::sin(PI * y) * f),
+                     std::fabs(test::node_value(d.node(i, j), 2) - std::sin(PI * x) * std::cos(PI * y) * f)});
+    }
+  return {ev, ep};
+}
+
+// The velocity error, or the pressure's; one run gives both.
+double taylor_green(int nstac, int steps, bool pressure = false) {
+  static std::map<std::pair<int, int>, std::pair<double, double>> runs;
+  const auto key = std::make_pair(nstac, steps);
+  if (!runs.count(key)) runs[key] = taylor_green_run(nstac, steps);
+  return pressure ? runs[key].second : runs[key].first;
+}
+
+// 7. Stokes' second problem in 3-D: the plate z = 0 of a column 1 x 1 x nz
+// oscillating along x (u free on the side faces, v and w held at 0), rho 2,
+// mu 1 (nu 0.5); the error over the nodes of the column's edge x = y = 0.
+template <class Deck>
+double plate_3d(Deck& d, int nstac, int steps, const std::function<int(int)>& node_at, int points) {
+  d.title = "STOKES SECOND PROBLEM IN 3-D";
+  d.nstac = nstac;
+  d.dens = 2.0, d.visc = 1.0;
+  d.periods = {{steps, T_END / steps}};
+  d.nprint = steps;
+  const double H = d.Lz, U = 0.8, nu = d.visc / d.dens;
+  d.fixed = [H](double, double, double z, int k) { return k == 2 || k == 3 || (k == 1 && (z == 0.0 || z == H)); };
+  d.value = [U](double, double, double z, int k) { return k == 1 && z == 0.0 ? U : 0.0; };
+  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
+  d.tf_of = [](double, double, double, int k) { return k == 1 ? 2 : 1; };
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  double e = 0.0;
+  for (int k = 0; k < points; ++k) {
+    const double z = H * k / (points - 1);
+    e = std::max(e, std::fabs(test::node_value(node_at(k), 1) - oscillating_wall_exact(z, H, U, nu)));
+  }
+  return e;
+}
+double hexa_plate(int nstac, int steps) {
+  test::HexaDeck d;
+  d.nodes = 8;
+  d.nx = d.ny = 1, d.nz = 64;
+  d.Lx = d.Ly = 0.25;
+  d.ipenal = 1, d.penalt = 1.0e8;
+  return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_n());
+}
+// TETR3D on the kind `kind`: 4 and 11 nodes in the penalty form, 10 in the
+// mixed form; the linear kind on a finer column.
+double tetra_plate(int kind, int nstac, int steps) {
+  test::SpatialDeck d;
+  d.kind = kind;
+  d.nx = d.ny = 1, d.nz = kind == 4 ? 64 : 16;
+  d.Lx = d.Ly = 0.25;
+  if (kind == 4 || kind == 11)
+    d.ipenal = 1, d.penalt = 1.0e8;
+  else
+    d.ipenal = 0, d.penalt = 0.0;
+  return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_points());
+}
+
+struct OrderCase {
+  const char* name;
+  std::function<double(int nstac, int steps)> error;
+  int coarse;      // steps of the coarsest run; the others take 2x and 4x
+  int runs = 3;    // 2: the third would meet the mesh's floor
+};
+
+// The errors of the runs at DT, DT/2 (, DT/4), and their ratios.
+void expect_order(const OrderCase& c, int nstac, double low, double high) {
+  double e[3] = {0.0, 0.0, 0.0};
+  for (int r = 0; r < c.runs; ++r) e[r] = c.error(nstac, c.coarse << r);
+  std::printf("%-52s NSTAC %d: %.3e %.3e %.3e  ratios", c.name, nstac, e[0], e[1], e[2]);
+  for (int r = 1; r < c.runs; ++r) {
+    std::printf(" %.2f", e[r - 1] / e[r]);
+    EXPECT_GT(e[r - 1] / e[r], low) << c.name;
+    EXPECT_LT(e[r - 1] / e[r], high) << c.name;
+  }
+  std::printf("\n");
+}
+
+void expect_second_order(const std::vector<OrderCase>& cases) {
+  for (const OrderCase& c : cases) expect_order(c, 2, 3.4, 5.5);
+}
+
+TEST(SecondOrderTime, PlaneChannelStartUpOnEveryKindAndForm) {
+  const std::vector<OrderCase> cases = {
+      {"start-up, 9-node mixed", [](int n, int s) { return startup(9, false, 0, n, s); }, 20},
+      {"start-up, 9-node penalty", [](int n, int s) { return startup(9, true, 0, n, s); }, 20},
+      {"start-up, 4-node penalty", [](int n, int s) { return startup(4, true, 0, n, s); }, 10},
+      {"start-up, 9-node mixed, IALE = 1", [](int n, int s) { return startup(9, false, 1, n, s); }, 20},
+      {"start-up, wall force (FORC2D)", [](int n, int s) { return startup(9, false, 0, n, s, true); }, 20},
+  };
+  expect_second_order(cases);
+  // Backward Euler on the same deck is first order.
+  expect_order(cases[0], 0, 1.8, 2.2);
+}
+
+TEST(SecondOrderTime, OscillatingFlowsAndConduction) {
+  expect_second_order({
+      {"Womersley, plane channel", womersley_channel, 20},
+      {"Womersley, axisymmetric pipe", womersley_pipe, 20},
+      {"Stokes' second problem", [](int n, int s) { return stokes_second(n, s); }, 20},
+      {"Stokes' second problem, DT and 2 DT by turns", [](int n, int s) { return stokes_second(n, s, true); },
+       40},
+      {"conduction transient", conduction, 10},
+  });
+}
+
+TEST(SecondOrderTime, TaylorGreenVortex) {
+  expect_second_order({
+      {"Taylor-Green vortex", [](int n, int s) { return taylor_green(n, s); }, 8},
+      {"Taylor-Green vortex, pressure", [](int n, int s) { return taylor_green(n, s, true); }, 8, 2},
+  });
+}
+
+TEST(SecondOrderTime, SpatialLoops) {
+  expect_second_order({
+      {"Stokes' second problem, HEXA3D 8-node", hexa_plate, 10},
+      {"Stokes' second problem, TETR3D 4-node", [](int n, int s) { return tetra_plate(4, n, s); }, 10},
+      {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 10},
+      {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 10},
+  });
+}
+
+// Run long enough, the start-up settles on the Poiseuille parabola under
+// either scheme, and on the state of the steady run (NSTAC = 1).
+TEST(SecondOrderTime, SteadyStateIsTheSameUnderEitherScheme) {
+  std::vector<double> u[3];
+  for (int nstac : {0, 1, 2}) {
+    PlaneDeck d = layer(9, false, nstac, nstac == 1 ? 1 : 200);
+    d.periods = {{nstac == 1 ? 1 : 200, 0.25}};
+    d.gx = 1.5;
+    const double W = d.W, H = d.H, nu = d.visc / d.dens;
+    d.fixed = [W, H](double x, double y, int k) {
+      if (k == 1) return y == 0.0 || y == H;
+      if (k == 2) return true;
+      return k == 4 && (x == 0.0 || x == W);
+    };
+    std::string listing;
+    ASSERT_EQ(run(d, &listing), 0) << tail(listing);
+    for (int j = 0; j < d.my(); ++j) {
+      u[nstac].push_back(test::node_value(d.node(0, j), 1));
+      EXPECT_NEAR(u[nstac].back(), d.gx / (2.0 * nu) * d.y(j) * (H - d.y(j)), 1e-9) << "NSTAC " << nstac;
+    }
+  }
+  for (std::size_t j = 0; j < u[0].size(); ++j) {
+    EXPECT_NEAR(u[2][j], u[0][j], 1e-11);
+    EXPECT_NEAR(u[2][j], u[1][j], 1e-11);
+  }
+}
+
+// NSTAC = 2 where no loop takes it is refused at input, naming the field and
+// what takes it; out of range as before.
+TEST(SecondOrderTime, RefusedWhereTheSchemeIsNotBuilt) {
+  struct Refusal {
+    int metod, iale, nstac;
+    const char* says;
+  };
+  for (const Refusal& c : {Refusal{2, 0, 2, "with METOD = 2 on BASIC-DATA-2: the explicit-implicit step"},
+                           Refusal{4, 0, 2, "with METOD = 4 on BASIC-DATA-2: the segregated passes"},
+                           Refusal{1, 2, 2, "with IALE = 2: the moving-mesh loops"},
+                           Refusal{1, 0, 3, "value 3 is outside 0..2"}}) {
+    PlaneDeck d = layer(9, false, c.nstac, 4);
+    d.metod = c.metod, d.iale = c.iale;
+    d.fixed = [](double, double y, int k) { return k == 2 || (k == 1 && (y == 0.0 || y == 1.0)); };
+    const test::DeckOutcome r = test::run_deck(d.text());
+    EXPECT_EQ(r.status, 2) << r.console;
+    EXPECT_NE(r.console.find("BASIC-DATA-1, field NSTAC"), std::string::npos) << r.console;
+    EXPECT_NE(r.console.find(c.says), std::string::npos) << r.console;
+    if (c.nstac == 2) {
+      EXPECT_NE(r.console.find("METOD = 1 and IALE = 0 or 1"), std::string::npos) << r.console;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golt
