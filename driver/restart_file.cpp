@@ -220,6 +220,26 @@ std::vector<RestartRecord> restart_records(Place& p) {
                     set_flow_index_reference_pressure(p0);
                     return {};
                   }});
+  // The BDF2 history (NSTAC = 2): how many transient steps lie behind the
+  // previous values, and the step that ended on them. The state two steps
+  // back is formed again at the first continued step from the previous
+  // values the GNODE record holds (loop::advance_time_history), so it needs
+  // no record. A file of a backward-Euler run holds no history: a BDF2 run
+  // continued from it starts with a backward-Euler step.
+  rows.push_back({"TIME-SCHEME", When::input, true,
+                  [](RestartOut& out) {
+                    out.put(TIMSCH.NHIST);
+                    out.put(TIMSCH.DTPREV);
+                  },
+                  [](RestartIn& in) -> std::string {
+                    const std::int32_t n = in.get<std::int32_t>();
+                    const double dt = in.get<double>();
+                    if (!in.complete()) return "ITS RECORD TIME-SCHEME IS CUT SHORT";
+                    TIMSCH.NHIST = std::clamp<std::int32_t>(n, 0, 2);
+                    TIMSCH.DTPREV = dt;
+                    TIMSCH.KSHIFT = 0;
+                    return {};
+                  }});
   // What the stops watch from step to step.
   rows.push_back({"SEGREGATED-STOP", When::input, false, [](RestartOut& out) { save_segregated_history(out); },
                   [](RestartIn& in) -> std::string {

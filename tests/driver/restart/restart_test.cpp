@@ -143,10 +143,12 @@ PlaneDeck channel(bool heat) {
 
 // The heated channel also from "INITIAL.UNV" (start time 0.3, T = 0.5):
 // the continued run (INITUN = 0) carries its start time on.
+// The pulsating channel under BDF2 (NSTAC = 2) too: the continued run's
+// first step takes the state two steps back, not a backward-Euler start.
 TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
-  for (int variant : {0, 1, 2}) {
-    const bool heat = variant > 0, initial = variant == 2;
-    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : "heated");
+  for (int variant : {0, 1, 2, 3}) {
+    const bool heat = variant == 1 || variant == 2, initial = variant == 2, bdf2 = variant == 3;
+    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : bdf2 ? "pulsating, BDF2" : "heated");
     TempDir dir;
     if (initial) {
       std::string file = "0.3\n";
@@ -154,8 +156,9 @@ TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
       write_file("INITIAL.UNV", file);
     }
     expect_exact_continuation(
-        [heat, initial](int irest, int steps) {
+        [heat, initial, bdf2](int irest, int steps) {
           PlaneDeck d = channel(heat);
+          if (bdf2) d.nstac = 2;
           d.irest = irest;
           d.periods = {{steps, 0.05}};
           std::string text = d.text();
