@@ -373,7 +373,14 @@ class MpiProcess {
   int status_ = -1;
 };
 
-bool alive(pid_t p) { return kill(p, 0) == 0 && fs::exists("/proc/" + std::to_string(p)); }
+// A process that still runs (a zombie left for its new parent to reap has
+// ended).
+bool alive(pid_t p) {
+  std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(stat)), {});
+  const std::size_t close = s.rfind(')');
+  return close != std::string::npos && close + 2 < s.size() && s[close + 2] != 'Z' && s[close + 2] != 'X';
+}
 
 // A transient run long enough to be caught in its steps: the start-up
 // channel over many steps, a result file at each tenth.
@@ -414,7 +421,10 @@ TEST(MpiRuns, SignalsAndADeadRankEndEveryProcess) {
     else run.send(c.sig);
     const int status = run.finish();
     EXPECT_EQ(status, c.to_worker ? 137 : 1) << tail(run.console());
-    for (const auto& [rank, pid] : ranks) EXPECT_FALSE(alive(pid)) << "rank " << rank;
+    for (const auto& [rank, pid] : ranks) {
+      for (int i = 0; i < 200 && alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_FALSE(alive(pid)) << "rank " << rank;
+    }
     // Every result file but possibly the last is whole.
     std::vector<fs::path> results;
     for (const auto& e : fs::directory_iterator(dir.path()))
