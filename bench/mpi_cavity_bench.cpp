@@ -67,6 +67,9 @@ struct Parts {
   double wall = 0, assembly = 0, file_read = 0, analysis = 0, factor_solve = 0;
   int iterations = 0, status = -1;
   std::string last;  // the last console line
+  // The memory report: MUMPS's allocation over all processes (INFOG(19)),
+  // the matrix records on rank 0, and the largest share of a rank but 0.
+  double mumps_mb = 0, records_mb = 0, worker_share_mb = 0;
 };
 
 // Runs the shell command, reading its console line by line as it comes.
@@ -87,6 +90,18 @@ Parts timed_run(const std::string& command) {
   while (std::fgets(line, sizeof line, pipe)) {
     const std::string s(line);
     p.last = s;
+    double estimate = 0, allocated = 0, records = 0, factors = 0;
+    int rank = 0;
+    if (std::sscanf(line, " THE SPARSE SOLVER (MUMPS) NEEDS IN ADDITION %lf MB (ANALYSIS ESTIMATE, INFOG(17)), %lf MB "
+                          "ALLOCATED (INFOG(19)), %lf",
+                    &estimate, &allocated, &records) == 3) {
+      p.mumps_mb = allocated;
+      p.records_mb = records;
+    }
+    if (std::sscanf(line, " PROCESS %d: %lf MB OF FACTORS (INFO(9)), %lf MB ESTIMATED (INFO(15)), %lf", &rank, &factors,
+                    &estimate, &allocated) == 4 &&
+        rank > 0)
+      p.worker_share_mb = std::max(p.worker_share_mb, allocated);
     if (s.find("Initializing Sparse Assembler...") != std::string::npos) {
       at(&p.assembly);
       ++p.iterations;
@@ -155,6 +170,9 @@ void BM_MpiCavity(benchmark::State& state) {
   state.counters["peak_rank0_MB"] = rank0;
   state.counters["peak_other_MB"] = others;
   state.counters["load_1min"] = load;
+  state.counters["mumps_MB"] = p.mumps_mb;
+  state.counters["records_MB"] = p.records_mb;
+  state.counters["worker_mumps_MB"] = p.worker_share_mb;
 }
 BENCHMARK(BM_MpiCavity)
     ->ArgName("P")

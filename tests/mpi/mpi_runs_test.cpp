@@ -394,10 +394,13 @@ std::string long_transient() {
 }
 
 // A signal to mpirun, or a rank killed: every process ends, and the result
-// files of the complete steps stay readable. mpirun answers SIGINT and
-// SIGTERM by sending SIGTERM to every rank (the workers end at once, the
-// host at its next check or by mpirun's kill after that) and returns 1;
-// a rank killed by SIGKILL makes mpirun end the others and return 137.
+// files of the complete steps stay whole. Measured with OpenMPI 4.1: mpirun
+// answers SIGINT and SIGTERM by ending every rank itself (SIGTERM, then
+// SIGKILL) and returns 1; rank 0 does not reach its check between steps
+// first (its console goes through mpirun, which stops reading it), so the
+// listing ends where it was and the message of an interrupted golt is not
+// written. A rank killed by SIGKILL makes mpirun end the others and return
+// 137.
 TEST(MpiRuns, SignalsAndADeadRankEndEveryProcess) {
   struct Case {
     const char* what;
