@@ -5,9 +5,9 @@
 //
 // The instance MUMPAR is set up with the library's defaults (JOB = -1) and
 // then quietened: no error, diagnostic or global-information stream and no
-// printing; the estimated working space is raised by 250%; the ordering is
-// PORD. Every failure path tears the instance down before it stops the run,
-// so nothing outlives a stop.
+// printing; the estimated working space is raised by 250% (by 50% first on
+// several processes); the ordering is PORD. Every failure path tears the
+// instance down before it stops the run, so nothing outlives a stop.
 //
 // The analysis depends on the pattern alone (order N, NZ and the IRN, JCN
 // of the entries in their order) as long as MUMPS chose no numerical column
@@ -183,6 +183,9 @@ MUMPS_INT status_info2(const DMUMPS_STRUC_C& id) { return id.info[1]; }
 void call_mumps(DMUMPS_STRUC_C& id) { dmumps_c(&id); }
 
 MUMPS_INT communicator() { return USE_COMM_WORLD; }
+
+MUMPS_INT working_space_margin() { return 250; }
+bool more_working_space(DMUMPS_STRUC_C&) { return false; }
 #else
 // MPI was started in main (solver_processes_start).
 void start_mpi() {}
@@ -208,6 +211,26 @@ struct Order {
 
 int world_rank = 0;
 int world_size = 1;
+
+// The working space MUMPS is given beyond its analysis estimate: 250% on
+// one process (as golt); on several, whose estimate is each process's own,
+// 50%, which on the 10-node cavity of 8^3 cubes at 4 processes allocates
+// 177 MB in all where 250% allocates 424 MB (20% ran too, with 141 MB). A
+// factorisation that finds it short (INFO(1) -8, -9, -14, -15, -17, -20)
+// runs again with 250%: its factors are the same.
+constexpr MUMPS_INT PARALLEL_MARGIN = 50;
+constexpr MUMPS_INT FULL_MARGIN = 250;
+
+MUMPS_INT working_space_margin() { return world_size > 1 ? PARALLEL_MARGIN : FULL_MARGIN; }
+
+bool more_working_space(DMUMPS_STRUC_C& id) {
+  const MUMPS_INT info1 = status_info1(id);
+  const bool short_of_space =
+      info1 == -8 || info1 == -9 || info1 == -14 || info1 == -15 || info1 == -17 || info1 == -20;
+  if (!short_of_space || id.icntl[13] >= FULL_MARGIN) return false;
+  id.icntl[13] = FULL_MARGIN;
+  return true;
+}
 
 void send_order(const DMUMPS_STRUC_C& id, MUMPS_INT job) {
   if (world_size <= 1) return;
@@ -312,7 +335,7 @@ void quieten(DMUMPS_STRUC_C& id) {
   id.icntl[3] = 0;    // ICNTL(4): no printing
   // ICNTL(7): PORD (see ORDERING_PORD), but for a complete pattern.
   id.icntl[6] = pattern_is_complete(id) ? ORDERING_AMD : ORDERING_PORD;
-  id.icntl[13] = 250; // ICNTL(14): working space estimate + 250%
+  id.icntl[13] = working_space_margin(); // ICNTL(14): % added to the working space estimate
 }
 
 // Notes the analysis just made of the pattern in the arrays. It serves
@@ -484,6 +507,11 @@ void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
   instance.job = JOB_FACTORISE;
   call_mumps(instance);
   ++factorisations;
+  if (more_working_space(instance)) {
+    instance.job = JOB_FACTORISE;
+    call_mumps(instance);
+    ++factorisations;
+  }
   if (status_info1(instance) != 0) {
     failed(instance, SINGULAR);
     return;
