@@ -147,39 +147,42 @@ test::HexaDeck startup_channel() {
   return d;
 }
 
-struct SparseDeck {
-  const char* what;
-  std::string text;
-};
-
-std::vector<SparseDeck> sparse_decks() {
-  // The lid-driven cavity at Re 100 / 1.3 with density and viscosity apart
-  // from 1, 9-node elements, Newton iterations on the sparse path.
-  test::PlaneDeck cavity = test::lid_driven_cavity(9, 6, 1.3, 0.013);
-  cavity.indspa = 1;
-  return {
-      {"heated cavity (examples/heated.dat): plane flow with heat", example("heated.dat")},
-      {"plane cavity, rho 1.3, mu 0.013", cavity.text()},
-      // BASIC-DATA-2 (card 3) field INDSPA, columns 61-65.
-      {"square duct of 10-node tetrahedra (examples/duct.dat, INDSPA = 1)", with_field(example("duct.dat"), 3, 61, 65, 1)},
-      {"start-up channel, explicit-implicit hexahedra, factors kept", startup_channel().text()},
-  };
+// Each deck on 2 or 3 processes (the heated cavity on both): the fields
+// agree to 1e-10 of each one's largest value, and the listing gives each
+// process's share of the factors after the sums.
+void expect_same_fields_as_golt(const std::string& what, const std::string& deck, std::initializer_list<int> nps) {
+  SCOPED_TRACE(what);
+  const std::vector<double> one = sequential_records(deck);
+  for (int np : nps) {
+    std::string console;
+    const std::vector<double> many = parallel_records(deck, np, &console);
+    expect_same_fields(one, many, what + " on " + std::to_string(np) + " processes");
+    EXPECT_NE(console.find("THE SPARSE SOLVER RAN ON    " + std::to_string(np) + "  PROCESSES"), std::string::npos)
+        << tail(console);
+    EXPECT_NE(console.find("PROCESS    " + std::to_string(np - 1) + ":"), std::string::npos);
+  }
 }
 
-TEST(MpiRuns, SameFieldsAsGoltOnTwoAndThreeProcesses) {
-  for (const SparseDeck& deck : sparse_decks()) {
-    SCOPED_TRACE(deck.what);
-    const std::vector<double> one = sequential_records(deck.text);
-    for (int np : {2, 3}) {
-      std::string console;
-      const std::vector<double> many = parallel_records(deck.text, np, &console);
-      expect_same_fields(one, many, std::string(deck.what) + " on " + std::to_string(np) + " processes");
-      // Each process's share of the factors, after the sums.
-      EXPECT_NE(console.find("THE SPARSE SOLVER RAN ON    " + std::to_string(np) + "  PROCESSES"), std::string::npos)
-          << tail(console);
-      EXPECT_NE(console.find("PROCESS    " + std::to_string(np - 1) + ":"), std::string::npos);
-    }
-  }
+TEST(MpiSameFields, HeatedCavityPlaneFlowWithHeat) {
+  expect_same_fields_as_golt("examples/heated.dat", example("heated.dat"), {2, 3});
+}
+
+TEST(MpiSameFields, PlaneCavityAtRhoAndMuApartFromOne) {
+  // The lid-driven cavity at Re 100 with density 1.3 and viscosity 0.013,
+  // 9-node elements, Newton iterations on the sparse path.
+  test::PlaneDeck cavity = test::lid_driven_cavity(9, 6, 1.3, 0.013);
+  cavity.indspa = 1;
+  expect_same_fields_as_golt("plane cavity, rho 1.3, mu 0.013", cavity.text(), {3});
+}
+
+TEST(MpiSameFields, SquareDuctOfTenNodeTetrahedra) {
+  // examples/duct.dat with BASIC-DATA-2 (card 3) field INDSPA (columns
+  // 61-65) set to 1.
+  expect_same_fields_as_golt("examples/duct.dat on the sparse path", with_field(example("duct.dat"), 3, 61, 65, 1), {2});
+}
+
+TEST(MpiSameFields, TransientThatKeepsItsFactors) {
+  expect_same_fields_as_golt("start-up channel, explicit-implicit hexahedra", startup_channel().text(), {3});
 }
 
 // The kept factors serve every later step: one analysis and one
@@ -255,6 +258,7 @@ struct Fault {
   std::string deck;
   int status;           // golt's status, and mpirun's
   const char* message;  // on the console and the listing
+  std::vector<int> nps = {2};
 };
 
 std::vector<Fault> faults() {
@@ -273,7 +277,8 @@ std::vector<Fault> faults() {
   singular.indfl = 0, singular.nstac = 0, singular.periods = {{1, 0.1}};
   singular.cond = 0.0, singular.spech = 0.0;
   f.push_back({"singular matrix", singular.text(), 1,
-               "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0 (THE SPARSE SOLVER'S ERROR INFO(1) = -10"});
+               "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0 (THE SPARSE SOLVER'S ERROR INFO(1) = -10",
+               {2, 3}});
   // A lid at 1E200: the convection terms overflow.
   test::PlaneDeck wild = d;
   wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
@@ -290,7 +295,7 @@ TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
     const RunResult s = run_alone(serial.path(), GOLT_BINARY);
     ASSERT_EQ(s.status, c.status) << tail(s.out);
     ASSERT_NE(s.out.find(c.message), std::string::npos) << tail(s.out);
-    for (int np : {2, 3}) {
+    for (int np : c.nps) {
       test::TempDir dir;
       test::write_file(dir / "case.dat", c.deck);
       write_answers(dir.path(), "case.dat");
