@@ -37,8 +37,15 @@ namespace fs = std::filesystem;
 using test::RunResult;
 using test::tail;
 
-const std::string MPIRUN =
-    "env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 mpirun --oversubscribe -np ";
+// The environment of every process under mpirun: root allowed, and, for the
+// leak checker of the sanitizer build, the suppressions of OpenMPI's and
+// MUMPS's own leaks with the full stacks they need (OpenMPI's libraries keep
+// no frame pointers, and its plug-ins are unloaded before the check, so a
+// short stack names no library to suppress).
+const std::string MPI_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
+                            "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=" +
+                            GOLT_LSAN_SUPPRESSIONS + ":print_suppressions=0 ";
+const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe -np ";
 
 std::string answers_to(const std::string& deck) { return deck + "\n\n\n\n\n"; }
 
@@ -319,8 +326,8 @@ class MpiProcess {
     if (pid_ == 0) {
       setpgid(0, 0);
       if (chdir(dir.c_str()) != 0) _exit(127);
-      const std::string cmd = "OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 exec mpirun --oversubscribe -np " +
-                              std::to_string(np) + " " + GOLT_MPI_BINARY + " < answers > console.txt 2> err.txt";
+      const std::string cmd = "exec " + MPIRUN + std::to_string(np) + " " + GOLT_MPI_BINARY +
+                              " < answers > console.txt 2> err.txt";
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
