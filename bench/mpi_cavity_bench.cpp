@@ -14,6 +14,17 @@
 // (load_1min): the times of a shared machine are its load's.
 //
 //   GOLT_MPI_CAVITY_N   cubes a side (default 16)
+//
+// Measured on 8 cores shared with other builds and tests (load average 17
+// to 45 through the runs, so the seconds are several times an idle
+// machine's and the speed-ups rough; memory does not depend on the load):
+//
+//   P     wall    assembly  read   analysis  factor+solve  peak r0  peak other
+//   golt  1185 s   74 s     9.8 s   16 s      1083 s       2490 MB     -
+//   4      484 s   50 s     7.4 s   26 s       392 s       1363 MB   1556 MB
+//   8      623 s   93 s     29 s    69 s       406 s       1316 MB    808 MB
+//
+// 61.85 MB of matrix records (16 bytes an entry) for 112,724 unknowns.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
