@@ -37,7 +37,8 @@ namespace fs = std::filesystem;
 using test::RunResult;
 using test::tail;
 
-// The environment of every process under mpirun: root allowed, and, for the
+// The environment of every process under mpirun (and of golt-mpi started
+// alone, which starts MPI all the same): root allowed, and, for the
 // leak checker of the sanitizer build, the suppressions of OpenMPI's and
 // MUMPS's own leaks with the full stacks they need (OpenMPI's libraries keep
 // no frame pointers, and its plug-ins are unloaded before the check, so a
@@ -212,7 +213,7 @@ TEST(MpiRuns, OneProcessWritesGoltsFilesToTheByte) {
   }
   const RunResult s = run_alone(serial.path(), GOLT_BINARY);
   ASSERT_EQ(s.status, 0) << s.err;
-  const RunResult a = run_alone(alone.path(), GOLT_MPI_BINARY);
+  const RunResult a = run_alone(alone.path(), MPI_ENV + GOLT_MPI_BINARY);
   ASSERT_EQ(a.status, 0) << a.err;
   const RunResult one = mpirun(single.path(), 1, GOLT_MPI_BINARY);
   ASSERT_EQ(one.status, 0) << one.err;
