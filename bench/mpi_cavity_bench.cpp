@@ -15,15 +15,17 @@
 //
 //   GOLT_MPI_CAVITY_N   cubes a side (default 16)
 //
-// Measured on 8 cores shared with other builds and tests (load average 17
-// to 45 through the runs, so the seconds are several times an idle
-// machine's and the speed-ups rough; memory does not depend on the load):
+// Measured on 8 cores (load average at the start of each run; one run
+// each; memory does not depend on the load):
 //
-//   P     wall    assembly  read   analysis  factor+solve  peak r0  peak other
-//   golt  1185 s   74 s     9.8 s   16 s      1083 s       2490 MB     -
-//   4      484 s   50 s     7.4 s   26 s       392 s       1363 MB   1556 MB
-//   8      623 s   93 s     29 s    69 s       406 s       1316 MB    808 MB
+//   P     wall    assembly  read   analysis  factor+solve  peak r0  peak other  load
+//   golt   132 s   6.0 s    0.7 s   3.3 s     121 s        2490 MB     -        0.9
+//   2       98 s   8.0 s    1.0 s   3.9 s      83 s        2293 MB   2912 MB    2.8
+//   4       51 s   5.7 s    0.7 s   3.2 s      40 s        1364 MB   1492 MB    2.0
+//   8      127 s   18 s     3.1 s   12 s       89 s        1316 MB    934 MB    9-15
 //
+// At load 17 to 45 (other builds): golt 1185 s, P = 4 484 s, P = 8 623 s
+// (other ranks 808 MB).
 // 61.85 MB of matrix records (16 bytes an entry) for 112,724 unknowns.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
