@@ -231,8 +231,11 @@ void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool s
       }
       // The memory report of step 1 leaves out what MUMPS holds outside the
       // work array: its own figures follow it, after the first factorisation.
-      if (first_step_of_run(s.ic->KKORAK) && it.ITER == 0 && it.IPASS == 1)
+      if (first_step_of_run(s.ic->KKORAK) && it.ITER == 0 && it.IPASS == 1) {
         PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * nz + 8.0 * it.NEQ);
+        // Under MPI the figures above are sums: each process's share follows.
+        if (solver_process_count() > 1) PRMEMP(s.ic->IIZLAZ, mumps_process_shares());
+      }
       MUMSOL(s.R);
       if (keep_factors) mumps_keep_factors();
       else MUMKIL();

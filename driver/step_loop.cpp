@@ -229,6 +229,21 @@ void PRMEMS(std::int32_t IUNIT, std::int64_t estimate_mb, std::int64_t allocated
   fio::write_fmt(fio::CONSOLE_OUT, sparse, values);
 }
 
+void PRMEMP(std::int32_t IUNIT, const std::vector<MumpsShare>& shares) {
+  static constexpr const char* head = "(' THE SPARSE SOLVER RAN ON',I5,'  PROCESSES; THE SHARE OF EACH:')";
+  static constexpr const char* row =
+      "(' PROCESS',I5,':',F12.2,'  MB OF FACTORS (INFO(9)),',F10.2,'  MB ESTIMATED (INFO(15)),',"
+      "F10.2,'  MB ALLOCATED (INFO(16))')";
+  const std::initializer_list<fio::Item> count = {static_cast<long long>(shares.size())};
+  for (const int unit : {IUNIT, fio::CONSOLE_OUT}) {
+    fio::write_fmt(unit, head, count);
+    for (std::size_t r = 0; r < shares.size(); ++r)
+      fio::write_fmt(unit, row,
+                     {static_cast<long long>(r), shares[r].factor_entries * 8.0 / 1.0e6,
+                      static_cast<double>(shares[r].estimated_mb), static_cast<double>(shares[r].allocated_mb)});
+  }
+}
+
 void ENDANA(std::int32_t IUNIT) {
   const std::string stars(78, '*');
   keep_restart_at_end();

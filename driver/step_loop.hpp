@@ -2,9 +2,11 @@
 // PRMEMO and the end of the run ENDANA.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "driver/common_records.hpp"
 #include "driver/iteration_driver.hpp"
+#include "solvers/mumps_bridge.hpp"
 
 namespace golt {
 
@@ -18,6 +20,9 @@ void PRMEMO(std::int64_t LMAX, std::int64_t NTOT, std::int32_t IUNIT, std::int32
 // factorisation (INFOG(19)), both in MB, and the bytes of the matrix records
 // the bridge holds; on the listing and the console, below PRMEMO's lines.
 void PRMEMS(std::int32_t IUNIT, std::int64_t estimate_mb, std::int64_t allocated_mb, double record_bytes);
+// The processes the parallel solver ran on, with each one's share of the
+// factors and of MUMPS's memory (by rank).
+void PRMEMP(std::int32_t IUNIT, const std::vector<MumpsShare>& shares);
 [[noreturn]] void ENDANA(std::int32_t IUNIT);
 
 // The iteration driver STEPDR calls (ITERDR; tests may put their own in).

@@ -8,6 +8,7 @@ packages=(
   g++ make cmake ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   libmumps-seq-dev libblas-dev libopenblas0-serial
+  libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
   python3-meshio python3-gmsh python3-scipy
 )
 

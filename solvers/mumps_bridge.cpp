@@ -5,9 +5,9 @@
 //
 // The instance MUMPAR is set up with the library's defaults (JOB = -1) and
 // then quietened: no error, diagnostic or global-information stream and no
-// printing; the estimated working space is raised by 250%; the ordering is
-// PORD. Every failure path tears the instance down before it stops the run,
-// so nothing outlives a stop.
+// printing; the estimated working space is raised by 250% (by 50% first on
+// several processes); the ordering is PORD. Every failure path tears the
+// instance down before it stops the run, so nothing outlives a stop.
 //
 // The analysis depends on the pattern alone (order N, NZ and the IRN, JCN
 // of the entries in their order) as long as MUMPS chose no numerical column
@@ -36,6 +36,20 @@
 // one thread whatever the libraries could start (BLAS, OpenMP), and freed
 // heap memory kept for reuse instead of being unmapped, so that the work
 // arrays MUMPS allocates and releases are not faulted in afresh each time.
+//
+// The file is built twice. Against the sequential library (`golt`) the MPI
+// stub is started on the first MUMINI. Against the parallel library
+// (GOLT_MPI, `golt-mpi`) MPI is started in main before anything else; rank
+// 0, the host, runs the program and holds the matrix, the right-hand side
+// and the solution (centralised, as the sequential build holds them), and
+// every other rank serves MUMPS in serve_solver: before each call into
+// MUMPS the host broadcasts the job with its control parameters, and the
+// workers make the same call on instances of their own. Every decision
+// (reuse the analysis, keep the factors, stop) is taken on the host alone;
+// an error on any rank comes back to every rank from MUMPS itself (INFOG),
+// and the host stops the run as the sequential build does. At the end of
+// the run, a stop included, the host terminates the instance (collectively)
+// and tells the workers to end before MPI_Finalize.
 #include "solvers/mumps_bridge.hpp"
 
 #include <dlfcn.h>
@@ -43,6 +57,7 @@
 #include <mpi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -61,8 +76,10 @@ namespace golt {
 
 namespace {
 
+#ifndef GOLT_MPI
 // The sequential library takes the host-wide communicator of its stub.
 constexpr MUMPS_INT USE_COMM_WORLD = -987654;
+#endif
 
 constexpr MUMPS_INT JOB_INIT = -1;
 constexpr MUMPS_INT JOB_ANALYSE = 1;
@@ -87,7 +104,6 @@ constexpr MUMPS_INT ORDERING_AMD = 0;
 // or kept between iterations with its analysis.
 bool live = false;
 bool exists = false;
-bool mpi_started = false;
 std::int64_t analyses = 0;
 std::int64_t factorisations = 0;
 // The instance is kept with its factors by mumps_keep_factors.
@@ -125,8 +141,6 @@ KeptArrays kept;
 
 void say(const char* text) { fio::write_free(fio::CONSOLE_OUT, {text}); }
 
-void finalize_mpi() { MPI_Finalize(); }
-
 // Asks a library that may run in several threads for one, when the process
 // holds it (the serial builds have no such entry point).
 void one_thread(const char* entry) {
@@ -146,6 +160,11 @@ void prepare_process() {
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
+#ifndef GOLT_MPI
+bool mpi_started = false;
+
+void finalize_mpi() { MPI_Finalize(); }
+
 // Starts the MPI stub once per process; it is shut down at exit.
 void start_mpi() {
   if (mpi_started) return;
@@ -155,6 +174,87 @@ void start_mpi() {
   MPI_Init(&argc, &argv);
   mpi_started = true;
   std::atexit(finalize_mpi);
+}
+
+// One process: MUMPS's own report of a failure.
+MUMPS_INT status_info1(const DMUMPS_STRUC_C& id) { return id.info[0]; }
+MUMPS_INT status_info2(const DMUMPS_STRUC_C& id) { return id.info[1]; }
+
+void call_mumps(DMUMPS_STRUC_C& id) { dmumps_c(&id); }
+
+MUMPS_INT communicator() { return USE_COMM_WORLD; }
+
+MUMPS_INT working_space_margin() { return 250; }
+bool more_working_space(DMUMPS_STRUC_C&) { return false; }
+#else
+// MPI was started in main (solver_processes_start).
+void start_mpi() {}
+
+// Several processes: INFO is each process's own (on the host -1 when the
+// error arose on another rank); INFOG holds the error wherever it arose,
+// the same on every rank.
+MUMPS_INT status_info1(const DMUMPS_STRUC_C& id) { return id.infog[0]; }
+MUMPS_INT status_info2(const DMUMPS_STRUC_C& id) { return id.infog[1]; }
+
+MUMPS_INT communicator() { return static_cast<MUMPS_INT>(MPI_Comm_c2f(MPI_COMM_WORLD)); }
+
+// What the host sends the workers before every collective call: the job
+// (or one of the bridge's own orders) and the control parameters the call
+// runs with.
+constexpr MUMPS_INT ORDER_END_SERVING = 1000;
+constexpr MUMPS_INT ORDER_GATHER_SHARES = 1001;
+struct Order {
+  MUMPS_INT job = 0;
+  MUMPS_INT icntl[60] = {};
+  double cntl[15] = {};
+};
+
+int world_rank = 0;
+int world_size = 1;
+
+// The working space MUMPS is given beyond its analysis estimate: 250% on
+// one process (as golt); on several, whose estimate is each process's own,
+// 50%, which on the 10-node cavity of 8^3 cubes at 4 processes allocates
+// 177 MB in all where 250% allocates 424 MB (20% ran too, with 141 MB). A
+// factorisation that finds it short (INFO(1) -8, -9, -14, -15, -17, -20)
+// runs again with 250%: its factors are the same.
+constexpr MUMPS_INT PARALLEL_MARGIN = 50;
+constexpr MUMPS_INT FULL_MARGIN = 250;
+
+MUMPS_INT working_space_margin() { return world_size > 1 ? PARALLEL_MARGIN : FULL_MARGIN; }
+
+bool more_working_space(DMUMPS_STRUC_C& id) {
+  const MUMPS_INT info1 = status_info1(id);
+  const bool short_of_space =
+      info1 == -8 || info1 == -9 || info1 == -14 || info1 == -15 || info1 == -17 || info1 == -20;
+  if (!short_of_space || id.icntl[13] >= FULL_MARGIN) return false;
+  id.icntl[13] = FULL_MARGIN;
+  return true;
+}
+
+void send_order(const DMUMPS_STRUC_C& id, MUMPS_INT job) {
+  if (world_size <= 1) return;
+  Order order;
+  order.job = job;
+  std::memcpy(order.icntl, id.icntl, sizeof order.icntl);
+  std::memcpy(order.cntl, id.cntl, sizeof order.cntl);
+  MPI_Bcast(&order, sizeof order, MPI_BYTE, 0, MPI_COMM_WORLD);
+}
+
+void call_mumps(DMUMPS_STRUC_C& id) {
+  send_order(id, id.job);
+  dmumps_c(&id);
+}
+
+#endif
+
+// This process's share of the last factorisation.
+MumpsShare own_share(const DMUMPS_STRUC_C& id) {
+  MumpsShare s;
+  s.factor_entries = id.info[8] < 0 ? -static_cast<double>(id.info[8]) * 1.0e6 : static_cast<double>(id.info[8]);
+  s.estimated_mb = id.info[14];
+  s.allocated_mb = id.info[15];
+  return s;
 }
 
 // True when every equation couples with every other in the pattern of A +
@@ -207,7 +307,7 @@ void detach_arrays() {
 void tear_down() {
   if (exists) {
     MUMPAR.job = JOB_END;
-    dmumps_c(&MUMPAR);
+    call_mumps(MUMPAR);
   }
   exists = false;
   live = false;
@@ -220,11 +320,11 @@ void tear_down() {
 // unsymmetric system on the host.
 void initialise(DMUMPS_STRUC_C& id) {
   id = DMUMPS_STRUC_C{};
-  id.comm_fortran = USE_COMM_WORLD;
+  id.comm_fortran = communicator();
   id.job = JOB_INIT;
   id.sym = 0;
   id.par = 1;
-  dmumps_c(&id);
+  call_mumps(id);
   exists = true;
 }
 
@@ -235,7 +335,7 @@ void quieten(DMUMPS_STRUC_C& id) {
   id.icntl[3] = 0;    // ICNTL(4): no printing
   // ICNTL(7): PORD (see ORDERING_PORD), but for a complete pattern.
   id.icntl[6] = pattern_is_complete(id) ? ORDERING_AMD : ORDERING_PORD;
-  id.icntl[13] = 250; // ICNTL(14): working space estimate + 250%
+  id.icntl[13] = working_space_margin(); // ICNTL(14): % added to the working space estimate
 }
 
 // Notes the analysis just made of the pattern in the arrays. It serves
@@ -245,7 +345,7 @@ void quieten(DMUMPS_STRUC_C& id) {
 // too.
 void note_analysis(const DMUMPS_STRUC_C& id) {
   analysis.analysed = true;
-  analysis.reusable = id.info[0] == 0 && (id.infog[22] == 0 || id.infog[22] == 1);
+  analysis.reusable = status_info1(id) == 0 && (id.infog[22] == 0 || id.infog[22] == 1);
   analysis.in_arrays = true;
   analysis.n = id.n;
   analysis.nz = id.nnz;
@@ -266,9 +366,9 @@ MumpsFailure last_failure;
 // A failure of the analysis or the factorisation: a singular matrix goes
 // back to a caller that asked for it, torn down; any other stops the run.
 void failed(const DMUMPS_STRUC_C& id, bool* singular) {
-  const MUMPS_INT info1 = id.info[0];
+  const MUMPS_INT info1 = status_info1(id);
   if (singular == nullptr || (info1 != SINGULAR_STRUCTURE && info1 != SINGULAR_VALUES)) solver_failure();
-  last_failure = MumpsFailure{static_cast<int>(info1), static_cast<int>(id.info[1])};
+  last_failure = MumpsFailure{static_cast<int>(info1), static_cast<int>(status_info2(id))};
   *singular = true;
   say("Killing solver...");
   tear_down();
@@ -380,7 +480,7 @@ void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
     if (analysis.analysed) {
       const DMUMPS_STRUC_C given = instance;
       instance.job = JOB_END;
-      dmumps_c(&instance);
+      call_mumps(instance);
       exists = false;
       initialise(instance);
       instance.n = given.n;
@@ -393,21 +493,26 @@ void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
     }
     quieten(instance);
     instance.job = JOB_ANALYSE;
-    dmumps_c(&instance);
+    call_mumps(instance);
     ++analyses;
     note_analysis(instance);
     // An error or a warning of the analysis is as fatal as one of the
     // factorisation; a failed analysis leaves nothing to factorise.
-    if (instance.info[0] != 0) {
+    if (status_info1(instance) != 0) {
       failed(instance, SINGULAR);
       return;
     }
   }
   say("Starting factorization...");
   instance.job = JOB_FACTORISE;
-  dmumps_c(&instance);
+  call_mumps(instance);
   ++factorisations;
-  if (instance.info[0] != 0) {
+  if (more_working_space(instance)) {
+    instance.job = JOB_FACTORISE;
+    call_mumps(instance);
+    ++factorisations;
+  }
+  if (status_info1(instance) != 0) {
     failed(instance, SINGULAR);
     return;
   }
@@ -422,8 +527,8 @@ void solve_in_place(double* X) {
   MUMPAR.nrhs = 1;
   MUMPAR.lrhs = MUMPAR.n;
   MUMPAR.job = JOB_SOLVE;
-  dmumps_c(&MUMPAR);
-  if (MUMPAR.info[0] != 0) solver_failure();
+  call_mumps(MUMPAR);
+  if (status_info1(MUMPAR) != 0) solver_failure();
   std::copy(MUMPAR.rhs, MUMPAR.rhs + n, X);
 }
 }  // namespace
@@ -473,6 +578,85 @@ void mumps_solve_kept(double* X) {
   solve_in_place(X);
   detach_arrays();
 }
+
+// --- the processes of the solver ----------------------------------------------
+
+#ifndef GOLT_MPI
+int solver_processes_start(int&, char**&) { return 0; }
+int serve_solver() { return EXIT_NORMAL; }
+int solver_processes_end(int status) { return status; }
+int solver_process_count() { return 1; }
+std::vector<MumpsShare> mumps_process_shares() { return {own_share(MUMPAR)}; }
+#else
+int solver_processes_start(int& argc, char**& argv) {
+  MPI_Init(&argc, &argv);
+  MPI_Comm_rank(MPI_COMM_WORLD, &world_rank);
+  MPI_Comm_size(MPI_COMM_WORLD, &world_size);
+  // Every rank runs MUMPS on one thread, with the heap kept for reuse.
+  prepare_process();
+  return world_rank;
+}
+
+int solver_process_count() { return world_size; }
+
+// A worker: the same calls the host makes, on an instance of its own that
+// holds no matrix (it stays centralised on the host), until the host says
+// the run is over. A worker writes nothing and never reads the deck.
+int serve_solver() {
+  DMUMPS_STRUC_C id{};
+  for (;;) {
+    Order order;
+    MPI_Bcast(&order, sizeof order, MPI_BYTE, 0, MPI_COMM_WORLD);
+    if (order.job == ORDER_END_SERVING) break;
+    if (order.job == ORDER_GATHER_SHARES) {
+      const MumpsShare mine = own_share(id);
+      MPI_Gather(&mine, sizeof mine, MPI_BYTE, nullptr, 0, MPI_BYTE, 0, MPI_COMM_WORLD);
+      continue;
+    }
+    if (order.job == JOB_INIT) {
+      id = DMUMPS_STRUC_C{};
+      id.comm_fortran = communicator();
+      id.sym = 0;
+      id.par = 1;
+    } else {
+      std::memcpy(id.icntl, order.icntl, sizeof order.icntl);
+      std::memcpy(id.cntl, order.cntl, sizeof order.cntl);
+    }
+    id.job = order.job;
+    dmumps_c(&id);
+  }
+  MPI_Finalize();
+  return EXIT_NORMAL;
+}
+
+int solver_processes_end(int status) {
+  // A stop may have left the instance set up: it ends on every rank at once.
+  try {
+    tear_down();
+  } catch (...) {
+  }
+  if (world_size > 1) {
+    Order order;
+    order.job = ORDER_END_SERVING;
+    MPI_Bcast(&order, sizeof order, MPI_BYTE, 0, MPI_COMM_WORLD);
+  }
+  std::fflush(nullptr);
+  MPI_Finalize();
+  return status;
+}
+
+std::vector<MumpsShare> mumps_process_shares() {
+  std::vector<MumpsShare> shares(static_cast<std::size_t>(world_size));
+  const MumpsShare mine = own_share(MUMPAR);
+  if (world_size <= 1) {
+    shares[0] = mine;
+    return shares;
+  }
+  send_order(MUMPAR, ORDER_GATHER_SHARES);
+  MPI_Gather(&mine, sizeof mine, MPI_BYTE, shares.data(), sizeof mine, MPI_BYTE, 0, MPI_COMM_WORLD);
+  return shares;
+}
+#endif
 
 void release_sparse_path_memory() {
   tear_down();

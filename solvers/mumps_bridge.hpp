@@ -30,6 +30,7 @@
 // per process, on the first MUMINI.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include <dmumps_c.h>
 
@@ -82,6 +83,35 @@ bool mumps_instance_kept();
 
 // Number of analyses (JOB = 1) the bridge has run in this process.
 std::int64_t mumps_analysis_count();
+
+// --- the processes that run the solver ---------------------------------------
+//
+// `golt` runs in one process on the sequential MUMPS. `golt-mpi` (the same
+// program with the parallel bridge) runs under mpirun: rank 0, the host,
+// runs the whole program; every other rank only serves MUMPS's analysis,
+// factorisation and solution. main calls these three for either build:
+// solver_processes_start first (MPI_Init in golt-mpi; nothing in golt) gives
+// the rank; a rank other than 0 returns serve_solver() (it ends when the
+// host says so); the host returns solver_processes_end(status of the run),
+// which terminates the instance on every rank, tells the workers to end and
+// finalises MPI.
+int solver_processes_start(int& argc, char**& argv);
+int serve_solver();
+int solver_processes_end(int status);
+// Number of processes the solver runs on (1 in golt).
+int solver_process_count();
+
+// One process's share of the last factorisation: real entries of its
+// factors (INFO(9)), MB of MUMPS's data it estimated after the analysis
+// (INFO(15)) and allocated in the factorisation (INFO(16)).
+struct MumpsShare {
+  double factor_entries = 0;
+  int estimated_mb = 0;
+  int allocated_mb = 0;
+};
+// Every process's share, by rank (collective in golt-mpi: the host only
+// calls it, between calls of the bridge).
+std::vector<MumpsShare> mumps_process_shares();
 
 // End of a run: tears down the instance (kept between iterations, or left
 // over by an interrupted one) and releases the storage the bridge and the

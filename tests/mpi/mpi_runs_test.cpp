@@ -1,0 +1,457 @@
+// golt-mpi under mpirun on 2 and 3 processes: the same answers as golt on
+// the sparse path (plane and 3-D, steady and a transient that keeps its
+// factors from step to step, and the solid model's solve), the memory
+// report of every process, and every fault ending every process with the
+// message golt gives.
+//
+// The runs oversubscribe (CI may have 2 cores) and allow root; each is a
+// second or two. A run is started through the shell with `timeout`, so a
+// hang fails the test instead of holding it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/platform/units.hpp"
+#include "support/hexa_deck.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunResult;
+using test::tail;
+
+// The environment of every process under mpirun (and of golt-mpi started
+// alone, which starts MPI all the same): root allowed, and, for the
+// leak checker of the sanitizer build, the suppressions of OpenMPI's and
+// MUMPS's own leaks with the full stacks they need (OpenMPI's libraries keep
+// no frame pointers, and its plug-ins are unloaded before the check, so a
+// short stack names no library to suppress).
+const std::string MPI_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
+                            "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=" +
+                            GOLT_LSAN_SUPPRESSIONS + ":print_suppressions=0 ";
+const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe -np ";
+
+std::string answers_to(const std::string& deck) { return deck + "\n\n\n\n\n"; }
+
+// The console answers of a deck (its name, then the default file names) for
+// the next run in DIR.
+void write_answers(const fs::path& dir, const std::string& deck) {
+  test::write_file(dir / ".stdin", answers_to(deck));
+}
+
+// PROGRAM on NP processes in DIR, on the answers written there; the run is
+// killed after 100 s (status 137).
+RunResult mpirun(const fs::path& dir, int np, const std::string& program) {
+  return test::run_command(dir, MPIRUN + std::to_string(np) + " " + program, 100);
+}
+
+RunResult run_alone(const fs::path& dir, const std::string& program) { return test::run_command(dir, program, 100); }
+
+std::string read_or_empty(const fs::path& p) { return fs::exists(p) ? test::read_file(p) : std::string(); }
+
+// --- the same answers -----------------------------------------------------------
+
+// The deck solved by golt's own bridge in this process: the node records.
+std::vector<double> sequential_records(const std::string& deck_text) {
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", deck_text);
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process("case.dat");
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 0) << tail(console);
+  return test::node_records();
+}
+
+// The deck under mpirun through the parallel bridge (the probe runs the
+// program as golt-mpi does and writes the node records).
+std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console = nullptr) {
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", deck_text);
+  write_answers(dir.path(), "case.dat");
+  const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck");
+  EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
+  if (console) *console = r.out;
+  std::vector<double> g;
+  std::ifstream f(dir / "nodes.bin", std::ios::binary);
+  for (double v; f.read(reinterpret_cast<char*>(&v), sizeof v);) g.push_back(v);
+  return g;
+}
+
+// Every value and previous value of each degree of freedom agrees to 1e-10
+// of that field's largest magnitude.
+void expect_same_fields(const std::vector<double>& a, const std::vector<double>& b, const std::string& what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  ASSERT_FALSE(a.empty()) << what;
+  for (int field = 0; field < 12; ++field) {
+    double largest = 0.0, worst = 0.0;
+    for (std::size_t i = field; i < a.size(); i += 12) {
+      largest = std::max(largest, std::abs(a[i]));
+      worst = std::max(worst, std::abs(a[i] - b[i]));
+    }
+    EXPECT_LE(worst, 1e-10 * largest) << what << ": slot " << field % 2 + 1 << " of degree of freedom "
+                                      << field / 2 + 1 << ", largest " << largest;
+  }
+}
+
+std::string example(const std::string& name) { return test::read_file(test::source_path("examples/" + name)); }
+
+// Field `value` in columns a..b (1-based) of the deck's `index`-th card that
+// is not a comment.
+std::string with_field(const std::string& deck, int index, int a, int b, int value) {
+  std::istringstream in(deck);
+  std::string out, line;
+  for (int card = 0; std::getline(in, line);) {
+    if (!line.empty() && line[0] == 'C') {
+      out += line + "\n";
+      continue;
+    }
+    if (card++ == index) {
+      if (static_cast<int>(line.size()) < b) line.resize(b, ' ');
+      char f[32];
+      std::snprintf(f, sizeof f, "%*d", b - a + 1, value);
+      line.replace(a - 1, b - a + 1, f);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The start-up of channel flow between two plates by the explicit-implicit
+// step on hexahedra, on the sparse path: its pressure matrix is factorised
+// in the first step and its factors kept for the others (INDFAC = 1 too).
+test::HexaDeck startup_channel() {
+  test::HexaDeck d;
+  d.nx = 2, d.ny = 8, d.nz = 2;
+  d.Lx = 0.5, d.Ly = 1.0, d.Lz = 0.25;
+  d.metod = 2, d.nstac = 0, d.ipenal = 0, d.penalt = 0.0;
+  d.indspa = 1, d.indfac = 1;
+  d.visc = 0.7, d.dens = 1.3, d.gx = 1.0;
+  d.periods = {{6, 0.002}};
+  d.nprint = 6;
+  constexpr double TOL = 1e-12;
+  const double H = d.Ly, Lz = d.Lz, Lx = d.Lx;
+  d.fixed = [H, Lz](double, double y, double z, int q) {
+    const bool plate = y < TOL || y > H - TOL;
+    return (q <= 3 && plate) || (q == 3 && (z < TOL || z > Lz - TOL));
+  };
+  d.free_pressure = [Lx](double x, double, double) { return x > TOL && x < Lx - TOL; };
+  return d;
+}
+
+// Each deck on 2 or 3 processes (the heated cavity on both): the fields
+// agree to 1e-10 of each one's largest value, and the listing gives each
+// process's share of the factors after the sums.
+void expect_same_fields_as_golt(const std::string& what, const std::string& deck, std::initializer_list<int> nps) {
+  SCOPED_TRACE(what);
+  const std::vector<double> one = sequential_records(deck);
+  for (int np : nps) {
+    std::string console;
+    const std::vector<double> many = parallel_records(deck, np, &console);
+    expect_same_fields(one, many, what + " on " + std::to_string(np) + " processes");
+    EXPECT_NE(console.find("THE SPARSE SOLVER RAN ON    " + std::to_string(np) + "  PROCESSES"), std::string::npos)
+        << tail(console);
+    EXPECT_NE(console.find("PROCESS    " + std::to_string(np - 1) + ":"), std::string::npos);
+  }
+}
+
+TEST(MpiSameFields, HeatedCavityPlaneFlowWithHeat) {
+  expect_same_fields_as_golt("examples/heated.dat", example("heated.dat"), {2, 3});
+}
+
+TEST(MpiSameFields, PlaneCavityAtRhoAndMuApartFromOne) {
+  // The lid-driven cavity at Re 100 with density 1.3 and viscosity 0.013,
+  // 9-node elements, Newton iterations on the sparse path.
+  test::PlaneDeck cavity = test::lid_driven_cavity(9, 6, 1.3, 0.013);
+  cavity.indspa = 1;
+  expect_same_fields_as_golt("plane cavity, rho 1.3, mu 0.013", cavity.text(), {3});
+}
+
+TEST(MpiSameFields, SquareDuctOfTenNodeTetrahedra) {
+  // examples/duct.dat with BASIC-DATA-2 (card 3) field INDSPA (columns
+  // 61-65) set to 1.
+  expect_same_fields_as_golt("examples/duct.dat on the sparse path", with_field(example("duct.dat"), 3, 61, 65, 1), {2});
+}
+
+TEST(MpiSameFields, TransientThatKeepsItsFactors) {
+  expect_same_fields_as_golt("start-up channel, explicit-implicit hexahedra", startup_channel().text(), {3});
+}
+
+// The kept factors serve every later step: one analysis and one
+// factorisation on the whole transient run, on any number of processes.
+TEST(MpiRuns, TransientKeepsItsFactorsOnEveryProcess) {
+  std::string console;
+  parallel_records(startup_channel().text(), 3, &console);
+  EXPECT_EQ(test::occurrences(console, "Starting factorization..."), 1) << tail(console);
+}
+
+// golt-mpi itself: alone or on one process it writes every file as golt
+// does, to the byte; on two, the result fields agree to the digits the VTK
+// file prints.
+TEST(MpiRuns, OneProcessWritesGoltsFilesToTheByte) {
+  const std::string deck = example("heated.dat");
+  test::TempDir serial, single, alone, pair;
+  for (const fs::path& d : {serial.path(), single.path(), alone.path(), pair.path()}) {
+    test::write_file(d / "heated.dat", deck);
+    write_answers(d, "heated.dat");
+  }
+  const RunResult s = run_alone(serial.path(), GOLT_BINARY);
+  ASSERT_EQ(s.status, 0) << s.err;
+  const RunResult a = run_alone(alone.path(), MPI_ENV + GOLT_MPI_BINARY);
+  ASSERT_EQ(a.status, 0) << a.err;
+  const RunResult one = mpirun(single.path(), 1, GOLT_MPI_BINARY);
+  ASSERT_EQ(one.status, 0) << one.err;
+  const RunResult two = mpirun(pair.path(), 2, GOLT_MPI_BINARY);
+  ASSERT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(one.out, s.out) << "console (mpirun -np 1)";
+  EXPECT_EQ(a.out, s.out) << "console (without mpirun)";
+  for (const char* f : {"heated.lst", "heated.unv", "GOLT0001.vtk", "sparse.bin"}) {
+    const std::string want = test::read_file(serial / f);
+    EXPECT_EQ(test::read_file(single / f), want) << f << " (mpirun -np 1)";
+    EXPECT_EQ(test::read_file(alone / f), want) << f << " (without mpirun)";
+  }
+  const auto va = test::vtk_vectors(serial / "GOLT0001.vtk", "Velocities");
+  const auto vb = test::vtk_vectors(pair / "GOLT0001.vtk", "Velocities");
+  ASSERT_EQ(va.size(), vb.size());
+  ASSERT_FALSE(va.empty());
+  double largest = 0.0, worst = 0.0;
+  for (std::size_t i = 0; i < va.size(); ++i)
+    for (int c = 0; c < 3; ++c) {
+      largest = std::max(largest, std::abs(va[i][c]));
+      worst = std::max(worst, std::abs(va[i][c] - vb[i][c]));
+    }
+  EXPECT_LE(worst, 1e-8 * largest);  // 9 significant digits printed
+  const std::string listing = test::read_file(pair / "heated.lst");
+  EXPECT_NE(listing.find("THE SPARSE SOLVER RAN ON    2  PROCESSES"), std::string::npos);
+  EXPECT_NE(listing.find("END OF ANALYSIS"), std::string::npos);
+}
+
+TEST(MpiRuns, SolidSolveOfTheLibraryOnTwoAndThreeProcesses) {
+  for (int np : {2, 3}) {
+    test::TempDir dir;
+    write_answers(dir.path(), "none");
+    const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " solid");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    double e1 = 1, e2 = 1;
+    int p = 0;
+    const std::size_t at = r.out.find("SOLID SOLVE ON");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "SOLID SOLVE ON %d PROCESSES: RELATIVE ERRORS %lf %lf", &p, &e1, &e2), 3);
+    EXPECT_EQ(p, np);
+    EXPECT_LT(e1, 1e-12);
+    EXPECT_LT(e2, 1e-12);
+  }
+}
+
+// --- faults end every process ---------------------------------------------------
+
+struct Fault {
+  const char* what;
+  std::string deck;
+  int status;           // golt's status, and mpirun's
+  const char* message;  // on the console and the listing
+  std::vector<int> nps = {2};
+};
+
+std::vector<Fault> faults() {
+  std::vector<Fault> f;
+  test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.0, 0.01);
+  d.indspa = 1;
+  test::PlaneDeck refused = d;
+  refused.indfac = 7;
+  f.push_back({"deck refused at input", refused.text(), 2, "BASIC-DATA-2, field INDFAC"});
+  test::PlaneDeck limit = d;
+  limit.maxit = 1;
+  f.push_back({"no convergence within MAXIT", limit.text(), 1, "IT IS ACHIEVED MAXIMUM"});
+  // Heat in a transient run with neither conductivity nor heat capacity:
+  // the free temperatures have no terms.
+  test::PlaneDeck singular = d;
+  singular.indfl = 0, singular.nstac = 0, singular.periods = {{1, 0.1}};
+  singular.cond = 0.0, singular.spech = 0.0;
+  f.push_back({"singular matrix", singular.text(), 1,
+               "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0 (THE SPARSE SOLVER'S ERROR INFO(1) = -10",
+               {2, 3}});
+  // A lid at 1E200: the convection terms overflow.
+  test::PlaneDeck wild = d;
+  wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
+  f.push_back({"solution no longer finite", wild.text(), 1, "*** THE SOLUTION IS NOT FINITE"});
+  return f;
+}
+
+TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
+  for (const Fault& c : faults()) {
+    SCOPED_TRACE(c.what);
+    test::TempDir serial;
+    test::write_file(serial / "case.dat", c.deck);
+    write_answers(serial.path(), "case.dat");
+    const RunResult s = run_alone(serial.path(), GOLT_BINARY);
+    ASSERT_EQ(s.status, c.status) << tail(s.out);
+    ASSERT_NE(s.out.find(c.message), std::string::npos) << tail(s.out);
+    for (int np : c.nps) {
+      test::TempDir dir;
+      test::write_file(dir / "case.dat", c.deck);
+      write_answers(dir.path(), "case.dat");
+      // mpirun returns once every process has ended (the time limit kills
+      // it otherwise: status 137).
+      const RunResult r = mpirun(dir.path(), np, GOLT_MPI_BINARY);
+      EXPECT_EQ(r.status, c.status) << np << " processes\n" << tail(r.out) << r.err;
+      EXPECT_NE(r.out.find(c.message), std::string::npos) << tail(r.out);
+      EXPECT_NE(read_or_empty(dir / "case.lst").find(c.message), std::string::npos);
+      EXPECT_EQ(r.out.find("END OF CALCULATION"), std::string::npos);
+    }
+  }
+}
+
+// mpirun in the background, its ranks found among its children.
+class MpiProcess {
+ public:
+  MpiProcess(const fs::path& dir, int np, const std::string& deck) : dir_(dir) {
+    test::write_file(dir / "answers", answers_to(deck));
+    pid_ = fork();
+    if (pid_ == 0) {
+      setpgid(0, 0);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      const std::string cmd = "exec " + MPIRUN + std::to_string(np) + " " + GOLT_MPI_BINARY +
+                              " < answers > console.txt 2> err.txt";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~MpiProcess() {
+    if (pid_ > 0 && status_ < 0) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string console() const { return read_or_empty(dir_ / "console.txt"); }
+  bool wait_for(const std::string& text, int seconds = 60) {
+    for (int i = 0; i < 100 * seconds; ++i) {
+      if (console().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The ranks: the processes mpirun started (its children), by rank.
+  std::map<int, pid_t> ranks() const {
+    std::map<int, pid_t> out;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const std::string name = e.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat(e.path() / "stat");
+      std::string s((std::istreambuf_iterator<char>(stat)), {});
+      const std::size_t close = s.rfind(')');
+      if (close == std::string::npos) continue;
+      int ppid = 0;
+      char state = 0;
+      if (std::sscanf(s.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != pid_) continue;
+      std::ifstream env(e.path() / "environ");
+      std::string all((std::istreambuf_iterator<char>(env)), {});
+      const std::size_t r = all.find("OMPI_COMM_WORLD_RANK=");
+      if (r != std::string::npos) out[std::atoi(all.c_str() + r + 21)] = std::stoi(name);
+    }
+    return out;
+  }
+  void send(int sig) { kill(pid_, sig); }
+  // mpirun's exit status (128 + signal when a signal ended it).
+  int finish(int seconds = 60) {
+    for (int i = 0; i < 100 * seconds && status_ < 0; ++i) {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_)
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+  }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+// A process that still runs (a zombie left for its new parent to reap has
+// ended).
+bool alive(pid_t p) {
+  std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(stat)), {});
+  const std::size_t close = s.rfind(')');
+  return close != std::string::npos && close + 2 < s.size() && s[close + 2] != 'Z' && s[close + 2] != 'X';
+}
+
+// A transient run long enough to be caught in its steps: the start-up
+// channel over many steps, a result file at each tenth.
+std::string long_transient() {
+  test::HexaDeck d = startup_channel();
+  d.nx = 4, d.ny = 10, d.nz = 2;
+  d.periods = {{4000, 0.0005}};
+  d.nprint = 10;
+  d.ibound = 1;
+  return d.text();
+}
+
+// A signal to mpirun, or a rank killed: every process ends, and the result
+// files of the complete steps stay whole. Measured with OpenMPI 4.1: mpirun
+// answers SIGINT and SIGTERM by ending every rank itself (SIGTERM, then
+// SIGKILL) and returns 1; rank 0 does not reach its check between steps
+// first (its console goes through mpirun, which stops reading it), so the
+// listing ends where it was and the message of an interrupted golt is not
+// written. A rank killed by SIGKILL makes mpirun end the others and return
+// 137.
+TEST(MpiRuns, SignalsAndADeadRankEndEveryProcess) {
+  struct Case {
+    const char* what;
+    int sig;
+    bool to_worker;
+  } const cases[] = {{"SIGINT to mpirun", SIGINT, false},
+                     {"SIGTERM to mpirun", SIGTERM, false},
+                     {"rank 1 killed", SIGKILL, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", long_transient());
+    MpiProcess run(dir.path(), 2, "case.dat");
+    ASSERT_TRUE(run.wait_for("ISTEP=")) << tail(run.console());
+    // Past a few printed steps.
+    for (int i = 0; i < 300 && !fs::exists(dir / "GOLT0030.vtk"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::map<int, pid_t> ranks = run.ranks();
+    ASSERT_EQ(ranks.size(), 2u);
+    if (c.to_worker) kill(ranks.at(1), c.sig);
+    else run.send(c.sig);
+    const int status = run.finish();
+    EXPECT_EQ(status, c.to_worker ? 137 : 1) << tail(run.console());
+    for (const auto& [rank, pid] : ranks) {
+      for (int i = 0; i < 200 && alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_FALSE(alive(pid)) << "rank " << rank;
+    }
+    // Every result file but possibly the last is whole.
+    std::vector<fs::path> results;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      if (e.path().extension() == ".vtk") results.push_back(e.path());
+    std::sort(results.begin(), results.end());
+    ASSERT_GE(results.size(), 2u);
+    for (std::size_t i = 0; i + 1 < results.size(); ++i)
+      EXPECT_EQ(test::vtk_vectors(results[i], "Velocities").size(), test::vtk_vectors(results[0], "POINTS").size())
+          << results[i];
+  }
+}
+
+}  // namespace
+}  // namespace golt

@@ -1,0 +1,104 @@
+// A caller of the parallel solver bridge for the tests that run under
+// mpirun: the main program of golt-mpi with two things a test needs and the
+// executable must not have.
+//
+//   solver_probe deck     runs the program on the console answers of its
+//                         standard input, as golt-mpi does, then writes the
+//                         node records GNODE(2, 6, NP) of the work array at
+//                         full precision to "nodes.bin"
+//   solver_probe solid    solves, through the solid model's solve
+//                         (solid_solve, the sparse path), a symmetric
+//                         positive definite system whose solution is known,
+//                         twice, and prints the largest error relative to the
+//                         largest component of the solution
+//
+// Every rank but 0 serves the solver, as in golt-mpi.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "driver/common_records.hpp"
+#include "driver/main_program.hpp"
+#include "driver/platform/stop.hpp"
+#include "solid/model/solid_solve.hpp"
+#include "solvers/mumps_bridge.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "support/plane_deck.hpp"
+
+namespace {
+
+void write_node_records() {
+  const std::vector<double> g = golt::test::node_records();
+  if (std::FILE* f = std::fopen("nodes.bin", "wb")) {
+    std::fwrite(g.data(), sizeof(double), g.size(), f);
+    std::fclose(f);
+  }
+}
+
+// A grid of n^3 unknowns joined along the grid lines by two-unknown
+// elements k [1 -1; -1 1] of varying k, each unknown also held by a spring
+// of its own: K x = R with R formed from the chosen x.
+double solid_error() {
+  constexpr int n = 14;
+  const int neq = n * n * n;
+  auto at = [](int i, int j, int k) { return 1 + i + n * (j + n * k); };
+  std::vector<double> x(neq), R(neq, 0.0);
+  for (int e = 0; e < neq; ++e) x[e] = 1.0 + std::sin(0.3 * e) + 0.01 * e;
+  golt::SPRSOL.INDSPA = 1;
+  golt::sparse_init(0);
+  int element = 0;
+  auto add = [&](int a, int b) {
+    const double k = 1.0 + 0.5 * std::sin(0.7 * ++element);
+    const std::int32_t LM[2] = {a, b};
+    const double KE[4] = {k, -k, -k, k};
+    golt::sparse_add_element(2, LM, KE);
+    R[a - 1] += k * (x[a - 1] - x[b - 1]);
+    R[b - 1] += k * (x[b - 1] - x[a - 1]);
+  };
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        if (i + 1 < n) add(at(i, j, k), at(i + 1, j, k));
+        if (j + 1 < n) add(at(i, j, k), at(i, j + 1, k));
+        if (k + 1 < n) add(at(i, j, k), at(i, j, k + 1));
+        const std::int32_t LM[1] = {at(i, j, k)};
+        const double c = 0.05 + 0.01 * (LM[0] % 7);
+        golt::sparse_add_element(1, LM, &c);
+        R[LM[0] - 1] += c * x[LM[0] - 1];
+      }
+  golt::SolidSystem s;
+  s.R = R.data();
+  s.NEQ = neq;
+  golt::solid_solve(s);
+  double worst = 0.0, largest = 0.0;
+  for (int e = 0; e < neq; ++e) {
+    worst = std::max(worst, std::abs(R[e] - x[e]));
+    largest = std::max(largest, std::abs(x[e]));
+  }
+  return worst / largest;
+}
+
+bool solid_mode = false;
+
+void body() {
+  if (!solid_mode) {
+    const int status = golt::run_program(golt::FLMAIN);
+    write_node_records();
+    golt::stop_run(status);
+  }
+  const double first = solid_error();
+  const double second = solid_error();
+  std::printf("SOLID SOLVE ON %d PROCESSES: RELATIVE ERRORS %.3e %.3e\n", golt::solver_process_count(), first,
+              second);
+  golt::release_sparse_path_memory();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (golt::solver_processes_start(argc, argv) != 0) return golt::serve_solver();
+  solid_mode = argc > 1 && std::strcmp(argv[1], "solid") == 0;
+  return golt::solver_processes_end(golt::run_program(body));
+}
