@@ -63,8 +63,9 @@
 // checked as SOLP2D checks them (plane_solid_loop.hpp) before the profile
 // is built. A blank first record of "SOLID.DAT" (columns 1-5), and NPS = 0
 // with elements, are refused naming the file and line 1. A solid not held
-// against a rigid motion, or a solution that is not finite, stops the run
-// in SOLP2D (EXIT_FATAL) before the table is written.
+// against a rigid motion, a pivot that the elimination's rounding has lost,
+// or a solution that is not finite, stops the run in SOLP2D (EXIT_FATAL)
+// before the table is written.
 #pragma once
 #include <cstdint>
 

@@ -51,6 +51,66 @@ constexpr double SMALL_SHARE = 1.0e-4;
   stop_run(EXIT_FATAL);
 }
 
+// Whether the supports of the solid (the fixed and the prescribed x and y
+// components of the nodes of its elements) hold it against each rigid
+// motion in the plane, u = (a - w y, b + w x): a support of u_x at (x, y)
+// takes away (1, 0, -y) of (a, b, w), one of u_y (0, 1, x); the three
+// motions are held when these rows have rank 3. Coordinates about the
+// centre of the nodes and over their extent, so that the test does not
+// depend on the units or the origin.
+bool holds_rigid_motions(const SOLP2DArgs& a) {
+  std::vector<char> used(static_cast<std::size_t>(a.NPS), 0), prescribed(static_cast<std::size_t>(a.NEQ), 0);
+  for (std::int64_t q = 0; q < static_cast<std::int64_t>(a.NNOD + 1) * a.NETS; ++q)
+    if (q % (a.NNOD + 1) < a.NNOD) used[static_cast<std::size_t>(a.NELSOL[q] - 1)] = 1;
+  for (std::int32_t r = 0; r < a.NREC; ++r) {
+    const std::int32_t n = a.NZSOL[3 * r], k = a.NZSOL[3 * r + 1];
+    const std::int32_t eq = a.IDSOL[(k - 1) + 3 * static_cast<std::int64_t>(n - 1)];
+    if (eq > 0 && eq <= a.NEQ) prescribed[static_cast<std::size_t>(eq - 1)] = 1;
+  }
+  double centre[2] = {0.0, 0.0}, lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
+  std::int64_t count = 0;
+  for (std::int64_t n = 0; n < a.NPS; ++n) {
+    if (!used[static_cast<std::size_t>(n)]) continue;
+    for (int k = 0; k < 2; ++k) {
+      const double x = a.XSOL[3 * n + k];
+      centre[k] += x;
+      lo[k] = count == 0 ? x : std::min(lo[k], x);
+      hi[k] = count == 0 ? x : std::max(hi[k], x);
+    }
+    ++count;
+  }
+  if (count == 0) return true;
+  const double extent = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+  const double scale = extent > 0.0 ? extent : 1.0;
+  for (double& x : centre) x /= static_cast<double>(count);
+  double G[3][3] = {};  // the sum of row^T row over the supports
+  for (std::int64_t n = 0; n < a.NPS; ++n) {
+    if (!used[static_cast<std::size_t>(n)]) continue;
+    const double x = (a.XSOL[3 * n] - centre[0]) / scale, y = (a.XSOL[3 * n + 1] - centre[1]) / scale;
+    for (int k = 0; k < 2; ++k) {
+      const std::int32_t eq = a.IDSOL[3 * n + k];
+      if (eq > 0 && !prescribed[static_cast<std::size_t>(eq - 1)]) continue;
+      const double row[3] = {k == 0 ? 1.0 : 0.0, k == 1 ? 1.0 : 0.0, k == 0 ? -y : x};
+      for (int p = 0; p < 3; ++p)
+        for (int q = 0; q < 3; ++q) G[p][q] += row[p] * row[q];
+    }
+  }
+  // Cholesky of G: rank 3 when no pivot falls to rounding of the largest
+  // diagonal.
+  const double tiny = 1.0e-12 * std::max({G[0][0], G[1][1], G[2][2]});
+  if (!(tiny > 0.0)) return false;
+  for (int p = 0; p < 3; ++p) {
+    for (int q = 0; q < p; ++q) {
+      for (int r = 0; r < q; ++r) G[p][q] -= G[p][r] * G[q][r];
+      G[p][q] /= G[q][q];
+    }
+    for (int r = 0; r < p; ++r) G[p][p] -= G[p][r] * G[p][r];
+    if (!(G[p][p] > tiny)) return false;
+    G[p][p] = std::sqrt(G[p][p]);
+  }
+  return true;
+}
+
 }  // namespace
 
 void check_plane_solid(const char* ROUTINE, const std::int32_t* NELSOL, std::int32_t NETS,
@@ -184,10 +244,10 @@ void SOLP2D(SOLP2DArgs& a) {
   // which grows without bound as PNU nears 0.5, while a motion that only
   // shear resists (a nearly incompressible solid held at its edges locks)
   // keeps a pivot of the shear modulus g: so the floor is taken against the
-  // shear share 2 g / c of the diagonal (at most the whole), and above the
-  // rounding of the elimination. Where only that rounding floor holds the
-  // pivot, a rigid motion and a locked one cannot be told apart: the
-  // message names the near incompressibility.
+  // shear share 2 g / c of the diagonal (at most the whole). Below the
+  // rounding of the elimination the pivot has no digits left, and a
+  // positive definite system can come out with a negative one: whether the
+  // solid moves rigidly is then taken from its supports, not from the pivot.
   const double shear_share = std::min(1.0, 2.0 * g / c);
   // The solid's extents: across (t) and along (L) its bounding box.
   double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
@@ -210,8 +270,9 @@ void SOLP2D(SOLP2DArgs& a) {
     // A slender solid's bending and a nearly incompressible one's shear
     // keep a pivot of their share of the diagonal: a rigid motion lies far
     // below both.
-    const bool rigid = pivot <= PIVOT_FLOOR * shear_share * std::min(1.0, bending_share) * d;
-    if (!rigid && pivot > rounding * d) continue;
+    const bool vanishes = pivot <= PIVOT_FLOOR * shear_share * std::min(1.0, bending_share) * d;
+    const bool lost = pivot <= rounding * d;  // a negative pivot among them
+    if (!vanishes && !lost) continue;
     std::string where;
     for (std::int64_t n = 0; n < a.NPS && where.empty(); ++n)
       for (int k = 0; k < 3; ++k)
@@ -219,16 +280,26 @@ void SOLP2D(SOLP2DArgs& a) {
           where = " (node " + std::to_string(n + 1) + ", component " + std::to_string(k + 1) + ")";
     const std::string supports_how = "fixed codes in \"SOLID.DAT\" or prescribed displacements";
     const std::string supports = "the solid supports that hold it (" + supports_how + ")";
-    if (rigid)
+    if (!holds_rigid_motions(a))
       fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
             " has no stiffness to resist a rigid motion of the solid: its pivot is " + real_text(pivot) +
             " against its diagonal " + real_text(d) + "; give " + supports);
+    const bool incompressible = shear_share < SMALL_SHARE, slender = bending_share < SMALL_SHARE;
+    // Held as a whole, neither slender nor nearly incompressible, and still
+    // without stiffness: a part moves on its own.
+    if (vanishes && !slender && !incompressible)
+      fatal(" SOLP2D: equation " + std::to_string(i + 1) + where +
+            " has no stiffness to resist a motion of a part of the solid: its pivot is " + real_text(pivot) +
+            " against its diagonal " + real_text(d) +
+            "; the supports hold the solid as a whole against rigid motions, so a part of it moves alone "
+            "(elements joined at one node only, or a group of elements that no other element joins); give "
+            "each part supports (" + supports_how + ") or join it to the rest");
     const std::string head = " SOLP2D: equation " + std::to_string(i + 1) + where + ": its pivot " +
                              real_text(pivot) + " against its diagonal " + real_text(d) +
                              " lies within the rounding of the elimination (" + real_text(rounding) +
                              " of the diagonal for its " + std::to_string(a.NEQ) +
-                             " equations), so its motion cannot be told from a rigid one: ";
-    const bool incompressible = shear_share < SMALL_SHARE, slender = bending_share < SMALL_SHARE;
+                             " equations); the supports hold the solid against every rigid motion, so the "
+                             "elimination has lost the pivot to rounding: ";
     const std::string material =
         "with PNU = " + exact_real_text(a.PNU) + " the solid is nearly incompressible (its normal stiffness is " +
         real_text(c / g) + " times its shear modulus, and a motion that only shear resists keeps a pivot of " +
@@ -254,7 +325,7 @@ void SOLP2D(SOLP2DArgs& a) {
     if (slender) fatal(head + mesh + ", not nearly incompressible (its shear share " + real_text(shear_share) +
                        " of the diagonal); " + more_supports + longer);
     if (incompressible)
-      fatal(head + material + "; give PNU further from 0.5 or, if the solid lacks them, " + supports);
+      fatal(head + material + "; give PNU further from 0.5");
     fatal(head + "the solid is weakly held or ill-conditioned (neither slender nor nearly incompressible: its "
                  "bending share " + real_text(bending_share) + " and shear share " + real_text(shear_share) +
                  " of the diagonal); " + more_supports);

@@ -30,32 +30,50 @@
 // a prescribed record whose node lies outside 1..NPS or whose component lies
 // outside 1..3. An equation that nothing reaches (no stiffness, no load)
 // takes a unit diagonal silently. After the factorisation a pivot stops the
-// run (EXIT_FATAL, naming the equation, its node and component): at or
-// below 1.0E-10 of the shear share 2 G / c of its diagonal and of the
+// run (EXIT_FATAL, naming the equation, its node and component) when it is
+// at or below 1.0E-10 of the shear share 2 G / c of its diagonal and of the
 // solid's bending share (t / L)^3 (t and L its extents across and along),
-// " ... has no stiffness to resist a rigid motion of the solid ...; give
-// the solid supports that hold it ..."; above that but within the rounding
-// of the elimination (64 ulps per equation of its diagonal, so that the
-// bound grows with NEQ), a message that names the cause from the material
-// and the mesh, never from the equation count: nearly incompressible where
-// the shear share is below 1e-4 (PNU above about 0.49995: PNU and c / G),
-// slender where the bending share is below 1e-4 (L / t above about 21: a
-// cantilever's end pivots at about E t^3 / L^3), both, or else a weakly
-// held or ill-conditioned solid; with the ways out: more supports along a
-// slender solid (fixed codes or prescribed displacements); on 4-node cells
-// also fewer, longer elements along it, which lock in bending and so
-// stiffen it (a 1 x 2000 strip held at one end: 2 x 4000 square cells stop
-// at PNU 0.3, 0.49 and 0.4999, 2 x 250 solve at 0.49), but on 8- and
-// 9-node cells the message says that longer elements do not help (they do
-// not lock: their bending pivot, 1.4e-7 against a diagonal of 1e5 on the
-// strip, is the strip's own; the rigid-motion stop had told that clamped
-// strip it had no supports); PNU further from 0.5 for a nearly
-// incompressible one. Held in x at its middle and pulled end as well, the
-// strip solves on every kind. So a solid with PNU close to 0.5 held at its
-// edges solves (PNU = 0.4999999999 on a bar), where a floor against the
-// whole diagonal, which grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)),
-// took its locking for a rigid motion. A pivot that the elimination's
-// rounding turns negative stops in SACTCL itself. Static element arrays,
+// or within the rounding of the elimination (64 ulps per equation of its
+// diagonal, so that the bound grows with NEQ), which takes in every
+// negative pivot: the system is positive definite once the solid is held,
+// and a negative pivot is one that rounding has turned. (SACTCL writes its
+// "not positive definite" block for it on the console and goes on; the
+// stop is here.) What the message blames comes from the supports, the
+// material and the mesh, never from the value of the pivot or the equation
+// count:
+//   - supports (the fixed and prescribed x and y components of the nodes of
+//     the elements) that leave a rigid motion of the plane free: " ... has
+//     no stiffness to resist a rigid motion of the solid ...; give the
+//     solid supports that hold it ...";
+//   - otherwise, a pivot within the rounding: the message says that the
+//     supports hold the solid and names the cause: nearly incompressible
+//     where the shear share is below 1e-4 (PNU above about 0.49995: PNU and
+//     c / G), slender where the bending share is below 1e-4 (L / t above
+//     about 21: a cantilever's end pivots at about E t^3 / L^3), both, or
+//     else a weakly held or ill-conditioned solid; a pivot below the floor
+//     on a solid neither slender nor nearly incompressible is a part of it
+//     that moves alone (held at one node, or joined to no other element).
+// The ways out it gives: more supports along a slender solid (fixed codes
+// or prescribed displacements); on 4-node cells also fewer, longer elements
+// along it, which lock in bending and so stiffen it (a 1 x 2000 strip held
+// at one end: 2 x 4000 square cells stop at PNU 0.3, 0.49 and 0.4999, 2 x
+// 250 solve at 0.49), but on 8- and 9-node cells the message says that
+// longer elements do not help (they do not lock: their bending pivot, 1.4e-7
+// against a diagonal of 1e5 on the strip, is the strip's own); PNU further
+// from 0.5 for a nearly incompressible one. The clamped strip on 8- and
+// 9-node cells is named slender however its pivot came out (on 2 x 10 to 2 x
+// 4000 cells at PNU 0.4999 and 0.49999 the elimination turns it negative on
+// some, and the stop had told the strip it had no supports). More supports
+// must hold the bending, that is the component across the strip: held
+// across at its middle and at its pulled end as well, the 2 x 4000 strip
+// solves on every kind at PNU 0.3, 0.49 and 0.4999 (its middle moves by half
+// the pull to 4e-5 of it); held along it at its middle (the pulled
+// component), which leaves the bending free, only the 4-node strip (locked)
+// solves, and the 8- and 9-node strips stop as slender at each of those PNU.
+// So a solid with PNU close to 0.5 held at its edges solves (PNU =
+// 0.4999999999 on a bar), where a floor against the whole diagonal, which
+// grows as c = E (1 - NU) / ((1 + NU) (1 - 2 NU)), took its locking for a
+// rigid motion. Static element arrays,
 // one vector of the NEQ diagonals a call; not reentrant.
 #pragma once
 #include <cstdint>

@@ -600,6 +600,81 @@ TEST_F(CouplingTest, TheCauseDoesNotDependOnTheEquationCount) {
   }
 }
 
+// A clamped strip is held against every rigid motion, and its matrix is
+// positive definite, so no pivot of it is a missing support. On the 1 x 2000
+// strip the tip's bending pivot is about 3 E I / L^3 = E (t / L)^3 / (4 (1 -
+// PNU^2)) = 4E-8 against diagonals of 1E8 and more (c = 1.7E6 at PNU =
+// 0.4999, over cells 100 to 200 long): 4E-16 of them, far inside the
+// elimination's rounding (64 ulps per equation: 2E-12 to 4E-12 of the
+// diagonal for these 160 to 280 equations). The pivot is lost, and on these
+// strips the elimination turns it negative; the stop had counted that as a
+// rigid motion and told the clamped strip to give it supports. It names the
+// slender (and, at 0.49999, nearly incompressible) solid. The same strip
+// free across at y = 0 can move across as a whole: it alone is told to add
+// supports.
+TEST_F(CouplingTest, ClampedStripWhosePivotRoundingLostIsNotUnsupported) {
+  struct Case {
+    int nnod, ny;
+    double nu;
+  } cases[] = {{8, 16, 0.4999}, {9, 22, 0.4999}, {8, 10, 0.49999}, {9, 12, 0.49999}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.nnod) + " nodes, 2 x " + std::to_string(k.ny) + ", PNU " +
+                 exact_real_text(k.nu));
+    PlaneSolid s;
+    const solid::Stop stop = pull_strip(k.nnod, k.ny, k.nu, s);
+    EXPECT_EQ(stop.status, EXIT_FATAL);
+    for (const std::string t :
+         {std::string("lies within the rounding of the elimination"),
+          std::string("the supports hold the solid against every rigid motion"),
+          std::string("the solid is slender (1 across and 2000 along"), std::string("hold the solid at more places"),
+          "on " + std::to_string(k.nnod) + "-node cells longer elements do not help"})
+      EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+    EXPECT_EQ(stop.console.find("with PNU = 0.49999 the solid is nearly incompressible") != std::string::npos,
+              k.nu == 0.49999)
+        << stop.console;
+    for (const char* t : {"has no stiffness to resist a rigid motion", "give the solid supports"})
+      EXPECT_EQ(stop.console.find(t), std::string::npos) << stop.console;
+  }
+  for (const int nnod : {8, 9}) {
+    SCOPED_TRACE(nnod);
+    fio::close_unit(SOLID_OUT_UNIT);
+    PlaneSolid s = rectangle(nnod, 2, 10, 1.0, 2000.0);
+    Cp2Call c;
+    for (int n = 1; n <= s.nps(); ++n) {
+      if (s.y(n) == 0.0) s.codes[3 * (n - 1) + 1] = 1;
+      if (s.y(n) == 2000.0) prescribe(c, n, 2, 0.01);
+    }
+    write_file("SOLID.DAT", s.solid_dat());
+    const solid::Stop stop = solid::stop_of([&] { run_cp2(s, c, 1000.0, 0.4999); });
+    EXPECT_EQ(stop.status, EXIT_FATAL);
+    for (const char* t : {"has no stiffness to resist a rigid motion of the solid", "give the solid supports"})
+      EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+  }
+}
+
+// The 2 x 1 strip held at x = 0 and pulled at x = 2, with a square element
+// at 3 < x < 4 that no node joins to it: the supports hold the solid as a
+// whole against every rigid motion, and the square alone moves freely (its
+// pivots are zero). The stop names a part that moves alone, not a solid
+// without supports.
+TEST_F(CouplingTest, ADetachedElementIsAPartThatMovesAlone) {
+  Strip strip;
+  PlaneSolid& s = strip.s;
+  const int b = s.nps();
+  for (const auto& [x, y] : {std::pair{4.0, 1.0}, {3.0, 1.0}, {3.0, 0.0}, {4.0, 0.0}}) {
+    s.xsol.insert(s.xsol.end(), {x, y, 0.5});
+    s.codes.insert(s.codes.end(), {0, 0, 1});
+  }
+  s.nelsol.insert(s.nelsol.end(), {b + 1, b + 2, b + 3, b + 4, 0});
+  write_file("SOLID.DAT", s.solid_dat());
+  const solid::Stop stop = solid::stop_of([&] { run_cp2(s, strip.c); });
+  EXPECT_EQ(stop.status, EXIT_FATAL);
+  for (const char* t : {"has no stiffness to resist a motion of a part of the solid",
+                        "the supports hold the solid as a whole against rigid motions", "or join it to the rest"})
+    EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
+  EXPECT_EQ(stop.console.find("rigid motion of the solid"), std::string::npos) << stop.console;
+}
+
 // A skyline profile too long for 32-bit addresses: 40,000 nodes whose
 // elements all hold node 1 give 80,000 equations, columns of heights up to
 // 80,000 and 3.2e9 stored terms. The stop had advised INDSPA = 1, a card of
