@@ -491,6 +491,49 @@ TEST(Restart, ClosedFluxIsCheckedOverTheRunsOwnTimes) {
   }
 }
 
+// The explicit-implicit step's stable step at input is that of the speeds
+// the run's own steps reach: a channel fed u = 0.01 until t = 1 and u = 100
+// from t = 1.5 (h = 0.25, nu = 0.01: the convective limit 0.34 h/U + 4
+// nu/U^2 is 8.5E-4 at U = 100, above 8 at U = 0.01) is told of DT = 0.01
+// when it starts at t = 2 from "INITIAL.UNV", not when it starts from rest
+// (6 steps, to t = 0.06). Checked only (IREST = 0).
+TEST(Restart, ExplicitStableStepIsEstimatedOverTheRunsOwnTimes) {
+  auto deck = [](int initun) {
+    PlaneDeck d;
+    d.nodes = 4;
+    d.nx = 8, d.ny = 4;
+    d.W = 2.0, d.H = 1.0;
+    d.nstac = 0;
+    d.metod = 2;
+    d.irest = 0;
+    d.dens = 1.0, d.visc = 0.01;
+    d.periods = {{6, 0.01}};
+    d.fixed = [](double x, double y, int k) {
+      const bool wall = y == 0.0 || y == 1.0;
+      if (k <= 2) return x == 0.0 || wall;
+      return k == 4 && x == 2.0;
+    };
+    d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0; };
+    d.tf = {{0.0, 0.01}, {1.0, 0.01}, {1.5, 100.0}, {1.0e6, 100.0}};
+    std::string text = d.text();
+    if (initun == 1) text.replace(text.find("\n    0    0\n"), 12, "\n    0    1\n");
+    return text;
+  };
+  const std::string warned = "EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS ";
+  TempDir dir;
+  const Outcome rest = run("rest.dat", deck(0));
+  EXPECT_EQ(rest.status, 0) << tail(rest.console);
+  EXPECT_EQ(rest.console.find(warned), std::string::npos) << rest.console.substr(0, 3000);
+  std::string file = "2.0\n";
+  for (int n = 1; n <= 45; ++n) file += std::to_string(n) + "\n0.0\n";
+  write_file("INITIAL.UNV", file);
+  const Outcome shifted = run("shifted.dat", deck(1));
+  EXPECT_EQ(shifted.status, 0) << tail(shifted.console);
+  EXPECT_NE(shifted.console.find(warned), std::string::npos) << shifted.console.substr(0, 3000);
+  EXPECT_NE(shifted.console.find("AT THE LARGEST PRESCRIBED SPEED U = 1.0000E+02"), std::string::npos)
+      << shifted.console.substr(0, 3000);
+}
+
 // --tables=printed: the listing says so once, where its tables begin, and
 // names the step of the first set. NPRINT = 4: a run of 4 steps keeps its
 // file at step 4; continued for 5 steps (5 to 9) it prints step 8 alone, so
