@@ -4,6 +4,7 @@
 #include "driver/platform/format.hpp"
 #include "driver/platform/units.hpp"
 #include "driver/restart_file.hpp"
+#include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "elements/plane/casson.hpp"
 #include "output/result_files.hpp"
@@ -46,6 +47,7 @@ void reset_common_records() {
   reset_result_files_of_run();
   reset_time_function_overruns();
   reset_restart_state();
+  reset_step_output_state();
   set_pressure_level_undetermined(false);
   set_pressures_numbered_last(false);
 }

@@ -681,14 +681,16 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
 void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
                                const double* DT, const std::int32_t* NKORP, std::int32_t NPER, bool STEPPING,
                                const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
-                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT) {
+                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT,
+                               double T_BEFORE, double T_OFFSET) {
   if (!STEPPING || NTABFT < 1) return;
   // The time of the last step, as the step loop sums it.
-  double last = 0.0;
+  double last = T_BEFORE;
   bool steps = false;
   for (std::int32_t p = 0; p < NPER; ++p)
     for (std::int32_t k = 0; k < NKORP[p]; ++k) last += DT[p], steps = true;
   if (!steps) return;
+  if (T_OFFSET != 0.0) last += T_OFFSET;
   std::vector<char> read(static_cast<std::size_t>(NTABFT) + 1, 0);
   auto use = [&](std::int32_t kf) {
     if (kf >= 1 && kf <= NTABFT) read[static_cast<std::size_t>(kf)] = 1;

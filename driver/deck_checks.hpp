@@ -188,11 +188,14 @@ bool flow_index_written(std::int32_t NKORP1, std::int32_t NPRINT);
 // the PRESCRIBED-VALUE-CARDs with a value not 0 (NZAD(3, NUMZAD), ZADVR) and,
 // where the plane records are heat fluxes (FLUXES), of the records'
 // word 4 (NGPSIL(8, NUMST)). The step times are the sums of the periods'
-// DT (NKORP steps each, DT(NPER)).
+// DT (NKORP steps each, DT(NPER)) from T_BEFORE (a continued run's time at
+// its restart file), T_OFFSET added to them (the start time a continued
+// run carries on, or that of "INITIAL.UNV"), as the step loop forms them.
 void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT,
                                const double* DT, const std::int32_t* NKORP, std::int32_t NPER, bool STEPPING,
                                const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
-                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT);
+                               const std::int32_t* NGPSIL, std::int32_t NUMST, bool FLUXES, std::int32_t IOUT,
+                               double T_BEFORE = 0.0, double T_OFFSET = 0.0);
 
 // INDOUT = 1: no element loop of a run applies the lumped outlet model; the
 // warning says so.

@@ -31,6 +31,7 @@
 #include "driver/equation_numbering.hpp"
 #include "driver/explicit_step.hpp"
 #include "driver/flux_check.hpp"
+#include "driver/restart_file.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
 #include "driver/platform/format.hpp"
@@ -484,9 +485,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // The records' functions are read as a heat flux only where a temperature is free.
   check_empty_time_functions(ints(LITFMA), NTABFT, function_lines, NZAD, NUMZAD, zad_lines, ints(LNGPSI), NUMST,
                              traction_lines, record_functions && free_temperatures);
+  // The times the run's steps take: a continued run goes on from the time
+  // of its restart file, INITUN = 1 from the start time of "INITIAL.UNV".
+  const RunClock clock = run_clock_at_input();
   warn_short_time_functions(reals(LTABF), ints(LITFMA), NTABFT, reals(LVREME), ints(LNTABF), NPER,
                             transient[0] != '\0', NZAD.p, reals(LZADVR), NUMZAD, ints(LNGPSI), NUMST,
-                            record_functions, IIZLAZ);
+                            record_functions, IIZLAZ, clock.before, clock.offset);
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
@@ -516,6 +520,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     flux.TABF = reals(LTABF), flux.ITFMAX = ints(LITFMA), flux.NTABFT = NTABFT;
     flux.NUMST = NUMST, flux.NGPSIL = ints(LNGPSI);
     flux.DT = reals(LVREME), flux.NKORP = ints(LNTABF), flux.NPER = NPER;
+    flux.START = clock.start();
     // The mesh moves only where a wall motion moves it (MODMOT), or where
     // the coupling drivers move its interface nodes (their pairs): a mesh
     // at rest under IALE = 2 is a fixed mesh, and its flux must close too.
@@ -560,6 +565,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     m.NTABFT = NTABFT;
     m.LISTING = IIZLAZ;
     m.transient = B.NSTAC == 0;
+    m.from = clock.start();
     warn_explicit_step(m, reals(LVREME), ints(LNTABF), NPER);
   }
 

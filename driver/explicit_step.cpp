@@ -260,19 +260,19 @@ double largest_eigenvalue(const ExplicitMesh& m, const ElementOperators& op, int
   return rq;
 }
 
-// The least and the largest value of time function KF over the times 0 to
-// UNTIL (the whole table when UNTIL is HUGE_VAL): its values at both ends
-// and at its points between them.
-void time_function_range_until(const ExplicitMesh& m, std::int32_t kf, double until, double& fmin,
+// The least and the largest value of time function KF over the times FROM
+// to UNTIL (the whole table when UNTIL is HUGE_VAL): its values at both
+// ends and at its points between them.
+void time_function_range_until(const ExplicitMesh& m, std::int32_t kf, double from, double until, double& fmin,
                                double& fmax) {
   const std::int32_t npt = m.ITFMAX[kf - 1];
   time_function_range(m.TABF, npt, kf, m.NTABFT, fmin, fmax);
   if (!(until < HUGE_VAL) || npt < 1) return;
   std::int32_t cursor = 1;
-  fmin = fmax = time_function_at(m.TABF, m.NTABFT, kf, npt, 0.0, cursor);
+  fmin = fmax = time_function_at(m.TABF, m.NTABFT, kf, npt, from, cursor);
   for (std::int64_t j = 1; j <= npt; ++j) {
     const double* point = m.TABF + 2 * ((kf - 1) + static_cast<std::int64_t>(m.NTABFT) * (j - 1));
-    if (!(point[0] > 0.0 && point[0] < until)) continue;
+    if (!(point[0] > from && point[0] < until)) continue;
     fmin = std::min(fmin, point[1]);
     fmax = std::max(fmax, point[1]);
   }
@@ -282,7 +282,7 @@ void time_function_range_until(const ExplicitMesh& m, std::int32_t kf, double un
 }
 
 // The largest prescribed speed, over every value its time function takes
-// from time 0 to `until` (and, with MODMOT = 1, the chamber's inflow factor
+// from time `from` to `until` (and, with MODMOT = 1, the chamber's inflow factor
 // that scales it).
 double prescribed_speed(const ExplicitMesh& m) {
   const double factor = WALMOT.MODMOT == 1 ? largest_inflow_factor() : 1.0;
@@ -291,7 +291,7 @@ double prescribed_speed(const ExplicitMesh& m) {
     const std::int32_t dof = m.NZAD[3 * i + 1], kf = m.NZAD[3 * i + 2];
     if (dof < 1 || dof > 3 || kf < 1 || kf > m.NTABFT) continue;
     double fmin = 0.0, fmax = 0.0;
-    time_function_range_until(m, kf, m.until, fmin, fmax);
+    time_function_range_until(m, kf, m.from, m.until, fmin, fmax);
     speed = std::max(speed, std::fabs(m.ZADVR[i]) * std::max(std::fabs(fmin), std::fabs(fmax)));
   }
   return speed * factor;
@@ -886,7 +886,7 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
 }
 
 MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const double* DT,
-                                  const std::int32_t* NKORP, std::int32_t NPER) {
+                                  const std::int32_t* NKORP, std::int32_t NPER, double FROM) {
   MotionState r;
   const std::int32_t model = WALMOT.MODMOT;
   const bool plane = NETIP == 2;
@@ -898,8 +898,8 @@ MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const doub
   // The motion's own refusals of its values come before the first step.
   if (dilating && (!(WALMOT.TPERM != 0.0) || !std::isfinite(WALMOT.TPERM) || WALMOT.VOLCHG == -2.0)) return r;
   const double shift = model == 5 && plane ? 0.0 : WALMOT.TPERM / 4.0;
-  double smallest = dilating ? dilation_size(0.0, shift, model) : 1.0;
-  double t = 0.0;
+  double smallest = dilating ? dilation_size(FROM, shift, model) : 1.0;
+  double t = FROM;
   std::int32_t K = 0;
   for (std::int32_t p = 0; p < NPER; ++p)
     for (std::int32_t k = 0; k < NKORP[p]; ++k) {
@@ -944,14 +944,16 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
          "     THE EXPLICIT-IMPLICIT STEP (METOD=2) TAKES THE PRESSURE OF AN OPEN BOUNDARY AS PRESCRIBED, AND A FREE",
          "     ONE THERE GIVES A WRONG FLOW NEAR IT: PRESCRIBE THE PRESSURE OF EVERY NODE OF THE OPEN BOUNDARY, ITS",
          "     WALL CORNERS TOO (CODE 4 = 1)"});
-  // The prescribed speeds the run reaches: over its steps from time 0 (an
-  // inflow that rises beyond the run's end does not decide its step).
+  // The prescribed speeds the run reaches: over its steps from its start
+  // time (an inflow that rises beyond the run's end does not decide its
+  // step).
   ExplicitMesh run = m;
   run.until = 0.0;
   for (std::int32_t p = 0; p < NPER; ++p) run.until += std::max(NKORP[p], 0) * DT[p];
+  if (m.from != 0.0) run.until += m.from;
   ExplicitLimit L = explicit_step_limit(run);
   // A mesh the wall motion moves: the estimate of its smallest state.
-  const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER);
+  const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER, m.from);
   double size = 1.0;
   if (motion.moves) {
     std::vector<double> moved(m.CORD, m.CORD + 3 * static_cast<std::int64_t>(std::max(m.NP, 0)));
@@ -1068,8 +1070,10 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   if (first) {
     watch = BlowUpWatch{};
     ExplicitMesh run = m;
+    run.from = time_before_run() + start_time_offset();
     run.until = 0.0;
     for (std::int32_t p = 0; p < ic.NPER; ++p) run.until += std::max(s.NKORP[p], 0) * s.DT[p];
+    if (run.from != 0.0) run.until += run.from;
     watch.limit = explicit_step_limit(run);
     watch.scale = std::max(prescribed_speed(m), before);
     watch.reach = std::max(prescribed_speed(m), before);

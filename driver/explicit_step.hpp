@@ -50,8 +50,10 @@ struct ExplicitMesh {
   std::int32_t NTABFT = 0;
   std::int32_t LISTING = 56;            // listing unit of the kernels' messages
   bool transient = true;                // NSTAC = 0: the wall motions move the mesh
-  // The prescribed speeds are taken over the times 0 to `until` (the run's
-  // end at input; HUGE_VAL: every value their time functions take).
+  // The prescribed speeds are taken over the times `from` to `until` (the
+  // run's start and end at input; HUGE_VAL: every value their time
+  // functions take).
+  double from = 0.0;
   double until = HUGE_VAL;
 };
 
@@ -90,8 +92,9 @@ struct MotionState {
   double scale[3] = {1.0, 1.0, 1.0};
   double origin[3] = {0.0, 0.0, 0.0};
 };
+// The steps' times run from FROM (the run's start time).
 MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const double* DT,
-                                  const std::int32_t* NKORP, std::int32_t NPER);
+                                  const std::int32_t* NKORP, std::int32_t NPER, double FROM = 0.0);
 
 // The warning of the input: every period with steps whose DT exceeds the
 // estimate is named on the console and in the listing. On a mesh that a

@@ -111,6 +111,7 @@ void check_closed_flux(const ClosedFluxDeck& d, const FaceIndex& faces) {
     stepped = true;
     last += d.NKORP[I] * d.DT[I];
   }
+  if (d.START != 0.0) first += d.START, last += d.START;
   if (last < first) std::swap(first, last);
   std::vector<double> times{first, last};
   for (std::int32_t tf : functions)

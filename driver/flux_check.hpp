@@ -29,6 +29,9 @@ struct ClosedFluxDeck {
   const double* DT = nullptr;
   const std::int32_t* NKORP = nullptr;
   std::int32_t NPER = 0;
+  // The time the run starts from: a continued run's at its restart file,
+  // or the start time of "INITIAL.UNV" (0 from rest).
+  double START = 0.0;
   // The mesh moves, or a built-in motion writes wall velocities (MODMOT
   // not 0), or the moving-mesh loops run (IALE = 2): the volume may change,
   // and nothing is checked.

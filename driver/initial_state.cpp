@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,6 +203,20 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
                     " NODES ARE READ, THE REST IS NOT (A FILE OF ANOTHER MESH?)");
   if (!lines.empty()) warn_console_and_listing(listing, lines);
   return true;
+}
+
+bool peek_initial_start_time(double& TIMINI, const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    double start = 0.0;
+    if (!parse_free_real(line, start) || !std::isfinite(start) || start < 0.0) return false;
+    TIMINI = start;
+    return true;
+  }
+  return false;
 }
 
 void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* TT1,

@@ -29,6 +29,10 @@ void INISTA(const double* CORD, double* CCORD, const std::int32_t* NEL, double* 
 // node number outside 1..NP stops the run with a message naming the record.
 bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
                                const std::string& path = "INITIAL.UNV");
+// The start time of the file, its first value, for the deck's checks of the
+// run's times: false (and nothing said) where the file or the value cannot
+// be read, or the value is below 0; the reader above names those.
+bool peek_initial_start_time(double& TIMINI, const std::string& path = "INITIAL.UNV");
 
 // The pressure level of the start: the free pressures (code 4 = 0) of the
 // nodes that carry one take the lowest of the prescribed pressures of such

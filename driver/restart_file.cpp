@@ -15,7 +15,10 @@
 #include <string>
 
 #include "driver/common_records.hpp"
+#include "driver/initial_state.hpp"
+#include "driver/platform/format.hpp"
 #include "driver/platform/stop.hpp"
+#include "driver/platform/units.hpp"
 #include "driver/work_array.hpp"
 #include "output/flow_index.hpp"
 #include "output/result_files.hpp"
@@ -337,7 +340,56 @@ void write_file(std::int32_t K) {
   note_result_file(std::string(RESTART_FILE) + "  (RESTART FILE, KEPT AT EVERY PRINTED STEP AND AT THE END)");
 }
 
+// The step record of the restart file, read without a check of the deck
+// (read_restart_file does those): false when the file or its record
+// cannot be read.
+bool peek_restart_step(std::int32_t& K, double& T, double& offset) {
+  std::FILE* f = std::fopen(RESTART_FILE, "rb");
+  if (f == nullptr) return false;
+  std::string file;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) file.append(buffer, n);
+  std::fclose(f);
+  Header h{};
+  if (file.size() < sizeof h) return false;
+  std::memcpy(&h, file.data(), sizeof h);
+  if (std::memcmp(h.magic, MAGIC, sizeof MAGIC) != 0 || h.order != ORDER_TAG || h.version != VERSION ||
+      h.header_sum != checksum(&h, offsetof(Header, header_sum)))
+    return false;
+  std::size_t at = sizeof h;
+  for (std::uint32_t r = 0; r < h.records; ++r) {
+    RecordHead rh{};
+    if (file.size() - at < sizeof rh) return false;
+    std::memcpy(&rh, file.data() + at, sizeof rh);
+    at += sizeof rh;
+    if (rh.size > file.size() - at) return false;
+    const std::string_view bytes(file.data() + at, rh.size);
+    at += rh.size;
+    if (std::string(rh.name, strnlen(rh.name, NAME_LENGTH)) != "STEP") continue;
+    if (checksum(bytes.data(), bytes.size()) != rh.sum) return false;
+    RestartIn in{bytes};
+    K = in.get<std::int32_t>();
+    T = in.get<double>();
+    offset = in.get<double>();
+    return in.complete() && K >= 1 && std::isfinite(T) && std::isfinite(offset);
+  }
+  return false;
+}
+
 }  // namespace
+
+RunClock run_clock_at_input() {
+  RunClock c;
+  if (run_continues()) {
+    std::int32_t K = 0;
+    double T = 0.0, offset = 0.0;
+    if (peek_restart_step(K, T, offset)) c.before = T, c.offset = offset;
+  } else if (INIUNV.INITUN == 1) {
+    double start = 0.0;
+    if (peek_initial_start_time(start)) c.offset = start;
+  }
+  return c;
+}
 
 void reset_restart_state() {
   RSTFIL = {};
@@ -370,7 +422,7 @@ void read_restart_file(const ICONTR& ic, const RCONTR& /*rc*/) {
     refuse(std::string("IT IS FROM A ") + (h.NETIP == 3 ? "SPATIAL" : "PLANE") + " RUN AND THIS DECK IS " +
            (ic.NETIP == 3 ? "SPATIAL" : "PLANE"));
   if (h.INDAX != ic.INDAX)
-    refuse(std::string("IT IS FROM AN ") + (h.INDAX == 1 ? "AXISYMMETRIC" : "PLANE") + " RUN AND THIS DECK IS " +
+    refuse(std::string(h.INDAX == 1 ? "IT IS FROM AN AXISYMMETRIC" : "IT IS FROM A PLANE") + " RUN AND THIS DECK IS " +
            (ic.INDAX == 1 ? "AXISYMMETRIC" : "PLANE"));
   if (h.INDFL != INDFLB.INDFL)
     refuse("IT IS FROM A RUN OF INDFL = " + std::to_string(h.INDFL) + " (" + kind_text(h.INDFL) +
@@ -419,6 +471,12 @@ void read_restart_file(const ICONTR& ic, const RCONTR& /*rc*/) {
       if (!why.empty()) refuse(why);
       if (when == When::step) k.pending[row.name] = std::string(found->second);
     }
+  // Where the run goes on from, on the listing and the console.
+  char text[200];
+  std::snprintf(text, sizeof text, " THE RUN CONTINUES FROM THE RESTART FILE %s: ITS STEP %d, T = %.6E", RESTART_FILE,
+                RSTFIL.K0, RSTFIL.TIME_OFFSET != 0.0 ? RSTFIL.TIME0 + RSTFIL.TIME_OFFSET : RSTFIL.TIME0);
+  fio::write_fmt(fio::CONSOLE_OUT, "(A)", {std::string_view(text)});
+  if (fio::is_open(ic.IIZLAZ)) fio::write_fmt(ic.IIZLAZ, "(/,A)", {std::string_view(text)});
 }
 
 void take_step_segments(StepContext& s, std::int32_t K, double TIME) {

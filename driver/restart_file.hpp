@@ -66,6 +66,21 @@ inline bool start_time_shifted() { return INIUNV.INITUN == 1 || start_time_offse
 // True at the first step this run makes, from rest or continued.
 inline bool first_step_of_run(std::int32_t K) { return K == steps_before_run() + 1; }
 
+// The clock of the run's steps as the deck's checks see it, before the
+// restart file or "INITIAL.UNV" is read in earnest: the step time runs
+// from BEFORE by the additions of the periods' DT, and OFFSET is added to
+// it (a continued run: the step time and start time of its restart file;
+// INITUN = 1: the start time of "INITIAL.UNV"). A file that cannot be read
+// gives 0, 0 here; its reader refuses it (or warns) before the first step.
+struct RunClock {
+  double before = 0.0;
+  double offset = 0.0;
+  // The time of a step whose summed time is T.
+  double at(double T) const { return offset != 0.0 ? T + offset : T; }
+  double start() const { return at(before); }
+};
+RunClock run_clock_at_input();
+
 // Program-start state (reset_common_records).
 void reset_restart_state();
 

@@ -1,5 +1,10 @@
 #include "driver/step_output.hpp"
 
+#include <string>
+#include <string_view>
+
+#include "driver/platform/format.hpp"
+
 #include "driver/command_line.hpp"
 #include "driver/common_records.hpp"
 #include "driver/work_array.hpp"
@@ -15,11 +20,38 @@
 
 namespace golt {
 
+namespace {
+
+bool tables_noted = false;
+
+// --tables=printed: the listing says so once, where its first step tables
+// begin, with the steps whose tables it holds (the tables carry no step
+// number of their own).
+void note_printed_tables(const StepContext& s) {
+  if (!RUN_OPTIONS.tables_at_printed_steps || tables_noted) return;
+  tables_noted = true;
+  const std::int32_t NPRINT = ANCTRL.NPRINT;
+  const std::string which =
+      NPRINT == 0 ? std::string("EVERY STEP (NPRINT = 0 PRINTS EVERY STEP)")
+                  : "THE STEPS WHOSE NUMBER IS A MULTIPLE OF NPRINT = " + std::to_string(NPRINT);
+  const std::string first = std::to_string(s.ic->KKORAK);
+  fio::write_fmt(s.ic->IIZLAZ, "(/,A,/,A)",
+                 {std::string_view(" --tables=printed: THE STEP TABLES OF THIS LISTING ARE THOSE OF THE PRINTED STEPS "
+                                   "ONLY, " + which + ";"),
+                  std::string_view("     THE K-TH SET OF TABLES BELOW IS THAT OF THE K-TH PRINTED STEP OF THE RUN, "
+                                   "THE FIRST SET THAT OF STEP " + first)});
+}
+
+}  // namespace
+
+void reset_step_output_state() { tables_noted = false; }
+
 void write_step_pressures(StepContext& s, const IterationState& it) {
   const ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
   // --tables=printed: the element pressure table, like the nodal tables,
   // only at printed steps.
+  if (RUN_OPTIONS.tables_at_printed_steps && printed_step(s)) note_printed_tables(s);
   if (!RUN_OPTIONS.tables_at_printed_steps || printed_step(s))
     PRELPR(s.PRIT, ic.NET, ic.NETIP, ic.IIZLAZ, it.NGAUSS, ic.IDPRIT, rc.PENALT);
   NODPRS(s.GNODE, s.INDEL, ic.NPT, s.TT1, s.ID, ic.NDIM, rc.PENALT, s.PRIT, ic.IDPRIT, s.NEL, ic.NET,
@@ -50,6 +82,7 @@ void write_step_tables(StepContext& s) {
            s.rc->VVREME, PRTSEL.INDSC, ic.INDAX);
   }
   if (RUN_OPTIONS.tables_at_printed_steps && !printed_step(s)) return;
+  note_printed_tables(s);
   PRNODE(s.GNODE, ic.IIZLAZ, ic.IDPRIT, LANGUG.ISRPS, ic.NPT, s.SHEAR, ic.IFORM);
 }
 

@@ -21,6 +21,9 @@ void write_step_results(StepContext& s, const IterationState& it);
 // block, or the view files and the result file); the flow index is
 // write_step_results' own.
 bool printed_step(const StepContext& s);
+// Program-start state (reset_common_records): the note of --tables=printed
+// that heads the first tables of a run.
+void reset_step_output_state();
 void write_step_tables(StepContext& s);
 void write_printed_step_files(StepContext& s);
 

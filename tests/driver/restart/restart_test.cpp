@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.hpp"
 #include "driver/control_blocks.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/step_loop.hpp"
@@ -355,6 +356,8 @@ TEST(Restart, FileThatDoesNotFitTheDeckIsRefusedBeforeTheFirstStep) {
        },
        "NODE 5 LIES 1.000000E-04 APART"},
       {"heat against flow", nullptr, [](PlaneDeck& d) { d.indfl = 0; }, "INDFL = 1 (FLOW ONLY) AND THIS DECK HAS INDFL = 0"},
+      {"axisymmetric against plane", nullptr, [](PlaneDeck& d) { d.indax = 1; },
+       "IT IS FROM A PLANE RUN AND THIS DECK IS AXISYMMETRIC"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,6 +400,169 @@ TEST(Restart, RoundedCoordinatesAndOtherMaterialsAreTheSameMeshAndAPlaneFileFits
   EXPECT_EQ(spatial.status, EXIT_INPUT);
   EXPECT_NE(spatial.console.find("IT IS FROM A PLANE RUN AND THIS DECK IS SPATIAL"), std::string::npos)
       << tail(spatial.console);
+}
+
+// The times a run's steps take go on from the restart file's (IREST = 3)
+// or from the start time of "INITIAL.UNV" (INITUN = 1), and the input's
+// warning of a time function that ends before the last step counts from
+// there: a table that ends at t = 1 is short for 6 steps of 0.1 continued
+// from step 6 (the last at t = 1.2) or started at t = 0.5 (1.1), and not
+// for 6 steps from rest (0.6) or from t = 0.3 (0.9). The continued run
+// names the file, its step and its time.
+TEST(Restart, ShortTimeFunctionWarningCountsFromTheRunsStartTime) {
+  auto deck = [](int irest, int initun) {
+    PlaneDeck d = small(irest);
+    d.periods = {{6, 0.1}};
+    d.tf = {{0.0, 1.0}, {1.0, 1.0}};
+    std::string text = d.text();
+    if (initun == 1) {
+      const std::string card = "\n    " + std::to_string(irest) + "    0\n";
+      text.replace(text.find(card), card.size(), "\n    " + std::to_string(irest) + "    1\n");
+    }
+    return text;
+  };
+  const std::string warned = "TIME FUNCTION 1 ENDS AT T = 1.0000E+00, BEFORE THE TIME OF THE LAST STEP, T = ";
+  {
+    TempDir dir;
+    const Outcome first = run("first.dat", deck(2, 0));
+    ASSERT_EQ(first.status, 0) << tail(first.console);
+    EXPECT_EQ(first.console.find(warned), std::string::npos) << first.console.substr(0, 2000);
+    const Outcome second = run("second.dat", deck(3, 0));
+    ASSERT_EQ(second.status, 0) << tail(second.console);
+    EXPECT_NE(second.console.find(warned + "1.2000E+00"), std::string::npos) << second.console.substr(0, 2000);
+    const std::string from = "THE RUN CONTINUES FROM THE RESTART FILE RESTART.BIN: ITS STEP 6, T = 6.000000E-01";
+    EXPECT_EQ(occurrences(second.console, from), 1);
+    EXPECT_EQ(occurrences(read_file("second.lst"), from), 1);
+    // Before the line no step was made.
+    EXPECT_LT(second.console.find(from), second.console.find("STEP="));
+  }
+  for (const char* start : {"0.5", "0.3"}) {
+    SCOPED_TRACE(start);
+    TempDir dir;
+    std::string file = std::string(start) + "\n";
+    for (int n = 1; n <= small(1).np(); ++n) file += std::to_string(n) + "\n0.0\n";
+    write_file("INITIAL.UNV", file);
+    const Outcome r = run("shifted.dat", deck(1, 1));
+    ASSERT_EQ(r.status, 0) << tail(r.console);
+    if (std::string(start) == "0.5")
+      EXPECT_NE(r.console.find(warned + "1.1000E+00"), std::string::npos) << r.console.substr(0, 2000);
+    else
+      EXPECT_EQ(r.console.find(warned), std::string::npos) << r.console.substr(0, 2000);
+  }
+}
+
+// The closed box of `small` whose lid is also pushed in (v = -1 at its
+// inner lid nodes) from t = 0.7 on (time function 1 is 0 to t = 0.65): 6
+// steps from rest (t = 0.1 to 0.6) carry no flux, but continued from step
+// 6 (t = 0.7 to 1.2), or started at t = 2 from "INITIAL.UNV", the fluid
+// has nowhere to go, and the input refuses it at the first step's time.
+TEST(Restart, ClosedFluxIsCheckedOverTheRunsOwnTimes) {
+  auto deck = [](int irest, int initun) {
+    PlaneDeck d = small(irest);
+    d.periods = {{6, 0.1}};
+    d.value = [](double x, double y, int k) {
+      if (y != 1.0 || x <= 0.0 || x >= 1.0) return 0.0;
+      return k == 1 ? 1.0 : k == 2 ? -1.0 : 0.0;
+    };
+    d.tf_of = [](double x, double y, int k) { return k == 2 && y == 1.0 && x > 0.0 && x < 1.0 ? 2 : 1; };
+    d.more_tf = {{{0.0, 0.0}, {0.65, 0.0}, {0.7, 1.0}, {1.0e6, 1.0}}};
+    std::string text = d.text();
+    if (initun == 1) {
+      const std::string card = "\n    " + std::to_string(irest) + "    0\n";
+      text.replace(text.find(card), card.size(), "\n    " + std::to_string(irest) + "    1\n");
+    }
+    return text;
+  };
+  const std::string refused = "the prescribed velocities carry a net inflow of ";
+  {
+    TempDir dir;
+    const Outcome first = run("first.dat", deck(2, 0));
+    ASSERT_EQ(first.status, 0) << tail(first.console);
+    const Outcome second = run("second.dat", deck(3, 0));
+    EXPECT_EQ(second.status, EXIT_INPUT);
+    EXPECT_NE(second.console.find(refused), std::string::npos) << tail(second.console);
+    EXPECT_NE(second.console.find("through the boundary at t = 0.7 "), std::string::npos) << tail(second.console);
+  }
+  {
+    TempDir dir;
+    std::string file = "2.0\n";
+    for (int n = 1; n <= small(1).np(); ++n) file += std::to_string(n) + "\n0.0\n";
+    write_file("INITIAL.UNV", file);
+    const Outcome r = run("shifted.dat", deck(1, 1));
+    EXPECT_EQ(r.status, EXIT_INPUT);
+    EXPECT_NE(r.console.find("through the boundary at t = 2.1 "), std::string::npos) << tail(r.console);
+  }
+}
+
+// The explicit-implicit step's stable step at input is that of the speeds
+// the run's own steps reach: a channel fed u = 0.01 until t = 1 and u = 100
+// from t = 1.5 (h = 0.25, nu = 0.01: the convective limit 0.34 h/U + 4
+// nu/U^2 is 8.5E-4 at U = 100, above 8 at U = 0.01) is told of DT = 0.01
+// when it starts at t = 2 from "INITIAL.UNV", not when it starts from rest
+// (6 steps, to t = 0.06). Checked only (IREST = 0).
+TEST(Restart, ExplicitStableStepIsEstimatedOverTheRunsOwnTimes) {
+  auto deck = [](int initun) {
+    PlaneDeck d;
+    d.nodes = 4;
+    d.nx = 8, d.ny = 4;
+    d.W = 2.0, d.H = 1.0;
+    d.nstac = 0;
+    d.metod = 2;
+    d.irest = 0;
+    d.dens = 1.0, d.visc = 0.01;
+    d.periods = {{6, 0.01}};
+    d.fixed = [](double x, double y, int k) {
+      const bool wall = y == 0.0 || y == 1.0;
+      if (k <= 2) return x == 0.0 || wall;
+      return k == 4 && x == 2.0;
+    };
+    d.value = [](double x, double y, int k) { return k == 1 && x == 0.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0; };
+    d.tf = {{0.0, 0.01}, {1.0, 0.01}, {1.5, 100.0}, {1.0e6, 100.0}};
+    std::string text = d.text();
+    if (initun == 1) text.replace(text.find("\n    0    0\n"), 12, "\n    0    1\n");
+    return text;
+  };
+  const std::string warned = "EXCEEDS THE STABLE STEP OF THE EXPLICIT-IMPLICIT METHOD (METOD=2), ESTIMATED AS ";
+  TempDir dir;
+  const Outcome rest = run("rest.dat", deck(0));
+  EXPECT_EQ(rest.status, 0) << tail(rest.console);
+  EXPECT_EQ(rest.console.find(warned), std::string::npos) << rest.console.substr(0, 3000);
+  std::string file = "2.0\n";
+  for (int n = 1; n <= 45; ++n) file += std::to_string(n) + "\n0.0\n";
+  write_file("INITIAL.UNV", file);
+  const Outcome shifted = run("shifted.dat", deck(1));
+  EXPECT_EQ(shifted.status, 0) << tail(shifted.console);
+  EXPECT_NE(shifted.console.find(warned), std::string::npos) << shifted.console.substr(0, 3000);
+  EXPECT_NE(shifted.console.find("AT THE LARGEST PRESCRIBED SPEED U = 1.0000E+02"), std::string::npos)
+      << shifted.console.substr(0, 3000);
+}
+
+// --tables=printed: the listing says so once, where its tables begin, and
+// names the step of the first set. NPRINT = 4: a run of 4 steps keeps its
+// file at step 4; continued for 5 steps (5 to 9) it prints step 8 alone, so
+// its listing holds one set of tables, that of step 8.
+TEST(Restart, PrintedTablesAreNamedOnceWithTheirFirstStep) {
+  TempDir dir;
+  struct Option {
+    Option() { RUN_OPTIONS.tables_at_printed_steps = true; }
+    ~Option() { RUN_OPTIONS.tables_at_printed_steps = false; }
+  } option;
+  PlaneDeck d = small(2);
+  d.nprint = 4;
+  d.periods = {{4, 0.1}};
+  ASSERT_EQ(run("first.dat", d.text()).status, 0);
+  d.irest = 3;
+  d.periods = {{5, 0.1}};
+  const Outcome second = run("second.dat", d.text());
+  ASSERT_EQ(second.status, 0) << tail(second.console);
+  const std::string listing = read_file("second.lst");
+  EXPECT_EQ(occurrences(listing, "--tables=printed: THE STEP TABLES OF THIS LISTING ARE THOSE OF THE PRINTED STEPS "
+                                 "ONLY, THE STEPS WHOSE NUMBER IS A MULTIPLE OF NPRINT = 4;"),
+            1);
+  EXPECT_EQ(occurrences(listing, "THE FIRST SET THAT OF STEP 8"), 1);
+  const std::string table = "N O D A L    V E L O C I T I E S   I N   D I R E C T I O N   X 1";
+  EXPECT_EQ(occurrences(listing, table), 1);
+  EXPECT_LT(listing.find("THE FIRST SET THAT OF STEP 8"), listing.find(table));
 }
 
 // The switch: IREST = 4 is refused, and INITUN = 1 with IREST = 3 too (both
