@@ -791,14 +791,14 @@ void refuse_second_order_elsewhere(const fio::CardImage& BASIC1, std::int32_t ME
   if (TIMSCH.ISCHEM != 2) return;
   static constexpr const char* takes =
       "; set NSTAC = 0 (backward Euler), or solve with METOD = 1 and IALE = 0 or 1, whose loops take NSTAC = 2";
-  const char* which = METOD == 2   ? " with METOD = 2 on BASIC-DATA-2: the explicit-implicit step"
-                      : METOD == 4 ? " with METOD = 4 on BASIC-DATA-2: the segregated passes"
-                      : IALE == 2  ? " with IALE = 2: the moving-mesh loops"
+  const char* which = METOD == 2   ? " with METOD = 2 on BASIC-DATA-2: the explicit-implicit step steps"
+                      : METOD == 4 ? " with METOD = 4 on BASIC-DATA-2: the segregated passes step"
+                      : IALE == 2  ? " with IALE = 2: the moving-mesh loops step"
                                    : nullptr;
   if (which == nullptr) return;
   fio::deck_error(BASIC1, "BASIC-DATA-1", "NSTAC",
                   std::string("value 2 (the second-order backward difference, BDF2)") + which +
-                      " steps with backward Euler only" + takes);
+                      " with backward Euler only" + takes);
 }
 
 }  // namespace golt
