@@ -69,6 +69,7 @@
 #include "driver/step_loop.hpp"
 #include "elements/loop/time_term.hpp"
 #include "driver/step_output.hpp"
+#include "solvers/mumps_bridge.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
@@ -620,6 +621,10 @@ void ITERDR(StepContext& s) {
     if (ANCTRL.METOD == 2) stop_if_explicit_step_blew_up(s, scales.of(1), last_step_of_run(s));
 
     write_progress(s, it, ANCTRL.METOD == 4);
+    // Under mpirun a signal reaches every rank and mpirun kills them before
+    // the check below can end the run: the listing is flushed after every
+    // iteration there, so that it holds every complete iteration.
+    if (solver_process_count() > 1) fio::flush_unit(ic.IIZLAZ);
     // SIGINT or SIGTERM: the step is left unfinished here, between iterations.
     check_interrupt_in_step(K, it.ITER, ANCTRL.METOD == 4 ? it.IPASS : 0);
 
