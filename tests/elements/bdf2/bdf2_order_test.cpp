@@ -2,8 +2,9 @@
 // exact transient solutions, at rho and mu apart from 1: the error falls
 // four times when DT halves (backward Euler's, NSTAC = 0, two times), on the
 // plane and axisymmetric loops (4- and 9-node, mixed and penalty, IALE 0 and
-// 1) and the 3-D loops of METOD = 1 (HEXA3D, TETR3D). Where the scheme is not
-// built the deck is refused at NSTAC.
+// 1) and the 3-D loops of METOD = 1 (HEXA3D, TETR3D; Womersley flow in a
+// 3-D pipe on HEXA3D). Where the scheme is not built the deck is refused at
+// NSTAC.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,9 +148,28 @@ double womersley_channel(int nstac, int steps) {
   return e;
 }
 
-// 3. The pipe of radius R (axisymmetric, x the radius, the axis along y;
-// both ends open): the modes J0(j_n r / R), c_n = 2 / (j_n J1(j_n)),
+// The Womersley flow of the pipe of radius R at T_END in the walls' frame,
+// at the radius r: the modes J0(j_n r / R), c_n = 2 / (j_n J1(j_n)),
 // lambda_n = nu j_n^2 / R^2.
+double womersley_pipe_exact(double r, double R, double nu) {
+  static const std::vector<double> zeros = [] {
+    std::vector<double> z;
+    for (int n = 1; z.size() < 80; ++n) {
+      double a = (n - 0.25) * PI;  // near the n-th zero of J0; Newton on J0 (J0' = -J1)
+      for (int it = 0; it < 30; ++it) a += std::cyl_bessel_j(0.0, a) / std::cyl_bessel_j(1.0, a);
+      z.push_back(a);
+    }
+    return z;
+  }();
+  double u = -G_OSC / OMEGA * std::sin(OMEGA * T_END);
+  for (double j : zeros)
+    u += 2.0 / (j * std::cyl_bessel_j(1.0, j)) * std::cyl_bessel_j(0.0, j * r / R) * G_OSC *
+         cos_response(nu * j * j / (R * R), OMEGA, T_END);
+  return u;
+}
+
+// 3. The pipe of radius R (axisymmetric, x the radius, the axis along y;
+// both ends open).
 double womersley_pipe(int nstac, int steps) {
   PlaneDeck d;
   d.title = "WOMERSLEY FLOW IN A PIPE";
@@ -168,22 +188,9 @@ double womersley_pipe(int nstac, int steps) {
   d.tf_of = [](double, double, int k) { return k == 2 ? 2 : 1; };
   std::string listing;
   EXPECT_EQ(run(d, &listing), 0) << tail(listing);
-  std::vector<double> zeros;
-  for (int n = 1; zeros.size() < 80; ++n) {
-    double a = (n - 0.25) * PI;  // near the n-th zero of J0; Newton on J0 (J0' = -J1)
-    for (int it = 0; it < 30; ++it) a += std::cyl_bessel_j(0.0, a) / std::cyl_bessel_j(1.0, a);
-    zeros.push_back(a);
-  }
-  const double plug = G_OSC / OMEGA * std::sin(OMEGA * T_END);
   double e = 0.0;
-  for (int i = 0; i < d.mx(); ++i) {
-    const double r = d.x(i);
-    double u = 0.0;
-    for (double j : zeros)
-      u += 2.0 / (j * std::cyl_bessel_j(1.0, j)) * std::cyl_bessel_j(0.0, j * r / R) * G_OSC *
-           cos_response(nu * j * j / (R * R), OMEGA, T_END);
-    e = std::max(e, std::fabs(test::node_value(d.node(i, 0), 2) + plug - u));
-  }
+  for (int i = 0; i < d.mx(); ++i)
+    e = std::max(e, std::fabs(test::node_value(d.node(i, 0), 2) - womersley_pipe_exact(d.x(i), R, nu)));
   return e;
 }
 
@@ -359,6 +366,65 @@ double tetra_plate(int kind, int nstac, int steps) {
   return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_points());
 }
 
+// 8. The pipe in 3-D: radius R along x on an O-grid of 8-node hexahedra
+// (test::pipe_mesh, 16-gon wall), two cells long, both ends open; u held
+// on the wall at -(G/w) sin(wt), v and w held at 0 (the developed flow), the
+// penalty form. The mesh's own error is above the time error of the finer
+// steps, so the error of a run is taken against the time-exact flow of the
+// same mesh, over the nodes of the section x = 0: the Richardson value
+// (4 u(DT) - u(2 DT)) / 3 of the BDF2 runs at PIPE_REF and PIPE_REF / 2
+// steps, whose own time error is of order DT^3 (it is within 3e-8 of that
+// of the runs at 320 and 160 steps, 4e-4 of the error of the finest
+// measured run). That flow is itself the Womersley flow to within the
+// mesh's error (below).
+constexpr int PIPE_REF = 160;
+test::PipeMesh womersley_pipe_mesh() { return test::pipe_mesh(1.0, 0.5, 4, 4, 2); }
+std::vector<double> womersley_pipe_3d_solve(int nstac, int steps) {
+  const test::PipeMesh p = womersley_pipe_mesh();
+  test::HexaDeck d;
+  d.title = "WOMERSLEY FLOW IN A 3-D PIPE";
+  d.own_nodes = p.nodes;
+  d.own_rows = p.rows;
+  d.ipenal = 1, d.penalt = 1.0e8;
+  d.nstac = nstac;
+  d.dens = 2.0, d.visc = 0.3;
+  d.periods = {{steps, T_END / steps}};
+  d.nprint = steps;
+  auto wall = [](double y, double z) { return std::hypot(y, z) > 1.0 - 1e-9; };
+  d.fixed = [wall](double, double y, double z, int k) { return k == 2 || k == 3 || (k == 1 && wall(y, z)); };
+  d.value = [](double, double, double, int k) { return k == 1 ? -G_OSC / OMEGA : 0.0; };
+  d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, PIPE_REF)};
+  d.tf_of = [](double, double, double, int k) { return k == 1 ? 2 : 1; };
+  std::string listing;
+  EXPECT_EQ(run(d, &listing), 0) << tail(listing);
+  std::vector<double> u;
+  for (int n = 1; n <= p.per_section; ++n) u.push_back(test::node_value(p.node(n, 0), 1));
+  return u;
+}
+// The runs, each once.
+const std::vector<double>& womersley_pipe_3d_run(int nstac, int steps) {
+  static std::map<std::pair<int, int>, std::vector<double>> runs;
+  const auto key = std::make_pair(nstac, steps);
+  if (!runs.count(key)) runs[key] = womersley_pipe_3d_solve(nstac, steps);
+  return runs[key];
+}
+const std::vector<double>& womersley_pipe_3d_reference() {
+  static const std::vector<double> ref = [] {
+    std::vector<double> fine = womersley_pipe_3d_run(2, PIPE_REF);
+    const std::vector<double>& half = womersley_pipe_3d_run(2, PIPE_REF / 2);
+    for (std::size_t n = 0; n < fine.size(); ++n) fine[n] = (4.0 * fine[n] - half[n]) / 3.0;
+    return fine;
+  }();
+  return ref;
+}
+double womersley_pipe_3d(int nstac, int steps) {
+  const std::vector<double>& u = womersley_pipe_3d_run(nstac, steps);
+  const std::vector<double>& ref = womersley_pipe_3d_reference();
+  double e = 0.0;
+  for (std::size_t n = 0; n < u.size(); ++n) e = std::max(e, std::fabs(u[n] - ref[n]));
+  return e;
+}
+
 struct OrderCase {
   const char* name;
   std::function<double(int nstac, int steps)> error;
@@ -421,6 +487,26 @@ TEST(SecondOrderTime, SpatialLoops) {
       {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 10},
       {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 10},
   });
+}
+
+TEST(SecondOrderTime, WomersleyPipe3D) {
+  const OrderCase c{"Womersley, 3-D pipe, HEXA3D 8-node", womersley_pipe_3d, 20};
+  expect_order(c, 2, 3.4, 5.5);
+  expect_order(c, 0, 1.8, 2.2);
+  const test::PipeMesh p = womersley_pipe_mesh();
+  const std::vector<double>& ref = womersley_pipe_3d_reference();
+  double e = 0.0, amp = 0.0;
+  for (int n = 1; n <= p.per_section; ++n) {
+    const auto& x = p.section[n - 1];
+    const double exact = womersley_pipe_exact(std::hypot(x[0], x[1]), 1.0, 0.3 / 2.0);
+    e = std::max(e, std::fabs(ref[n - 1] - exact));
+    amp = std::max(amp, std::fabs(exact));
+  }
+  // The mesh's error: 11 % of the largest speed on this 16-gon (5 % on the
+  // 32-gon of pipe_mesh(1.0, 0.5, 8, 6, 2)), 50 times the time error of the
+  // finest BDF2 run above.
+  std::printf("time-exact flow of the mesh against the Womersley flow: %.3e (largest speed %.3e)\n", e, amp);
+  EXPECT_LT(e, 0.15 * amp);
 }
 
 // Run long enough, the start-up settles on the Poiseuille parabola under
