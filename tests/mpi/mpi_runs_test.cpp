@@ -411,9 +411,9 @@ std::string long_transient() {
 // answers SIGINT and SIGTERM by ending every rank itself (SIGTERM, then
 // SIGKILL) and returns 1; rank 0 does not reach its check between steps
 // first (its console goes through mpirun, which stops reading it), so the
-// listing ends where it was and the message of an interrupted golt is not
-// written. A rank killed by SIGKILL makes mpirun end the others and return
-// 137.
+// message of an interrupted golt is not written; the listing holds the
+// iterations up to the signal (flushed after each one under mpirun). A
+// rank killed by SIGKILL makes mpirun end the others and return 137.
 TEST(MpiRuns, SignalsAndADeadRankEndEveryProcess) {
   struct Case {
     const char* what;
@@ -428,9 +428,11 @@ TEST(MpiRuns, SignalsAndADeadRankEndEveryProcess) {
     test::write_file(dir / "case.dat", long_transient());
     MpiProcess run(dir.path(), 2, "case.dat");
     ASSERT_TRUE(run.wait_for("ISTEP=")) << tail(run.console());
-    // Past a few printed steps.
-    for (int i = 0; i < 300 && !fs::exists(dir / "GOLT0030.vtk"); ++i)
+    // Past a few printed steps (up to two minutes: a loaded machine of two
+    // cores under the sanitizers takes its time; 4000 steps are far ahead).
+    for (int i = 0; i < 12000 && !fs::exists(dir / "GOLT0030.vtk"); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(dir / "GOLT0030.vtk")) << tail(run.console());
     const std::map<int, pid_t> ranks = run.ranks();
     ASSERT_EQ(ranks.size(), 2u);
     if (c.to_worker) kill(ranks.at(1), c.sig);
