@@ -349,7 +349,7 @@ void stop_if_passes_diverge(const StepContext& s) {
     bool known = false;
     double speed = 0.0;
   } driven;
-  if (s.ic->KKORAK <= 1 || driven.NEL != s.NEL) driven.NEL = s.NEL, driven.known = false;
+  if (first_step_of_run(s.ic->KKORAK) || driven.NEL != s.NEL) driven.NEL = s.NEL, driven.known = false;
   if (!driven.known) driven.speed = driven_speed(s), driven.known = true;
   const double scale = std::max(prescribed, driven.speed);
   if (!(scale > 0.0) || !(scale < HUGE_VAL) || !(peak > DIVERGED_GROWTH * scale)) return;
@@ -556,7 +556,7 @@ void ITERDR(StepContext& s) {
     std::int32_t NET = 0, NP = 0;
     std::vector<std::int32_t> nodes;
   } held;
-  if (K <= 1 || first_step_of_run(K) || held.NEL != s.NEL || held.NET != ic.NET || held.NP != NP) {
+  if (first_step_of_run(K) || held.NEL != s.NEL || held.NET != ic.NET || held.NP != NP) {
     held.NEL = s.NEL, held.NET = ic.NET, held.NP = NP;
     held.nodes = ANCTRL.METOD == 4 ? closed_flow_held_nodes(s) : std::vector<std::int32_t>{};
   }
