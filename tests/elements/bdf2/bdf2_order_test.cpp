@@ -322,16 +322,22 @@ double taylor_green(int nstac, int steps, bool pressure = false) {
 
 // 7. Stokes' second problem in 3-D: the plate z = 0 of a column 1 x 1 x nz
 // oscillating along x (u free on the side faces, v and w held at 0), rho 2,
-// mu 1 (nu 0.5); the error over the nodes of the column's edge x = y = 0.
+// mu 1 (nu 0.5) unless given; the error over the nodes of the column's edge
+// x = y = 0. With `faces_only` v and w are held on the column's side faces
+// only, so that nodes inside the column keep them free.
 template <class Deck>
-double plate_3d(Deck& d, int nstac, int steps, const std::function<int(int)>& node_at, int points) {
+double plate_3d(Deck& d, int nstac, int steps, const std::function<int(int)>& node_at, int points,
+                double rho = 2.0, double mu = 1.0, bool faces_only = false) {
   d.title = "STOKES SECOND PROBLEM IN 3-D";
   d.nstac = nstac;
-  d.dens = 2.0, d.visc = 1.0;
+  d.dens = rho, d.visc = mu;
   d.periods = {{steps, T_END / steps}};
   d.nprint = steps;
-  const double H = d.Lz, U = 0.8, nu = d.visc / d.dens;
-  d.fixed = [H](double, double, double z, int k) { return k == 2 || k == 3 || (k == 1 && (z == 0.0 || z == H)); };
+  const double H = d.Lz, U = 0.8, nu = d.visc / d.dens, Lx = d.Lx, Ly = d.Ly;
+  d.fixed = [=](double x, double y, double z, int k) {
+    const bool side = x == 0.0 || x == Lx || y == 0.0 || y == Ly;
+    return ((k == 2 || k == 3) && (side || !faces_only)) || (k == 1 && (z == 0.0 || z == H));
+  };
   d.value = [U](double, double, double z, int k) { return k == 1 && z == 0.0 ? U : 0.0; };
   d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
   d.tf_of = [](double, double, double, int k) { return k == 1 ? 2 : 1; };
@@ -352,18 +358,26 @@ double hexa_plate(int nstac, int steps) {
   d.ipenal = 1, d.penalt = 1.0e8;
   return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_n());
 }
-// TETR3D on the kind `kind`: 4 and 11 nodes in the penalty form, 10 in the
-// mixed form; the linear kind on a finer column.
+// TETR3D on the kind `kind`: 4 and 11 nodes in the penalty form, 5 and 10 in
+// the mixed form; the linear kinds on a finer column. The 5-node cells at
+// rho 1.6, mu 0.8 (nu 0.5 again: a factor of either dropped changes nu), their
+// bubbles (the nodes inside the column) free: a bubble's velocity is what
+// tests its cell's pressure gradient, and with v and w held at the bubbles
+// too, four corner pressures of the column have no equation (the run stops
+// as singular or at the iteration limit; tests/driver/run_failures_test).
 double tetra_plate(int kind, int nstac, int steps) {
   test::SpatialDeck d;
   d.kind = kind;
-  d.nx = d.ny = 1, d.nz = kind == 4 ? 64 : 16;
+  d.nx = d.ny = 1, d.nz = kind == 4 || kind == 5 ? 64 : 16;
   d.Lx = d.Ly = 0.25;
+  if (kind == 5) d.material = 0;  // the word after the nodes blank: each corner its own pressure
   if (kind == 4 || kind == 11)
     d.ipenal = 1, d.penalt = 1.0e8;
   else
     d.ipenal = 0, d.penalt = 0.0;
-  return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_points());
+  const bool bubbles = kind == 5;
+  return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_points(), bubbles ? 1.6 : 2.0,
+                  bubbles ? 0.8 : 1.0, bubbles);
 }
 
 // 8. The pipe in 3-D: radius R along x on an O-grid of 8-node hexahedra
@@ -487,6 +501,14 @@ TEST(SecondOrderTime, SpatialLoops) {
       {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 10},
       {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 10},
   });
+}
+
+// The 5-node cells (the mixed form, their bubbles free): second order under
+// BDF2, first under backward Euler, against the exact solution.
+TEST(SecondOrderTime, FiveNodeTetrahedra) {
+  const OrderCase c{"Stokes' second problem, TETR3D 5-node", [](int n, int s) { return tetra_plate(5, n, s); }, 10};
+  expect_order(c, 2, 3.4, 5.5);
+  expect_order(c, 0, 1.8, 2.2);
 }
 
 TEST(SecondOrderTime, WomersleyPipe3D) {
