@@ -583,9 +583,10 @@ void ITERDR(StepContext& s) {
   PassTestNorms step_norms;    // the pass test's change and what it accepts
   bool renumbered = false;  // numbering changed since the last factorisation
   DivergenceWatch divergence;
+  std::string unconverged;  // the kinds that failed the last convergence test
   it.ITER = 0;
   for (;;) {
-    if (it.ITER > ic.MAXIT) stop_at_iteration_limit(s);
+    if (it.ITER > ic.MAXIT) stop_at_iteration_limit(s, unconverged);
 
     // Factors of iteration 0 are reused only within one numbering.
     if (renumbered) it.INDFAC = 0;
@@ -667,7 +668,8 @@ void ITERDR(StepContext& s) {
         continue;
       }
     } else if (ANCTRL.METOD == 1) {
-      if (kinds_not_converged(s, it, scales).empty()) finished = true;
+      unconverged = kinds_not_converged(s, it, scales);
+      if (unconverged.empty()) finished = true;
       else {
         if (!entry.solves_itself) divergence.check(s, it);
         ++it.ITER;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,7 +110,11 @@ void start_scales(ConvergenceScales& scales, const StepContext& s) {
   scales.set_penalty(s.rc->PENALT, least < HUGE_VAL ? least : 0.0);
 }
 
-void stop_at_iteration_limit(const StepContext& s) {
+namespace {
+std::string held_bubble_velocities(const StepContext& s);
+}
+
+void stop_at_iteration_limit(const StepContext& s, const std::string& unconverged) {
   static constexpr const char* limit =
       "(//,'IT IS ACHIEVED MAXIMUM ',I5,' ITERATIONS WITHOUT MAKING CONVERGENCE !!',//)";
   // Where to go from here: the usual ways out of a step that does not converge.
@@ -121,6 +126,14 @@ void stop_at_iteration_limit(const StepContext& s) {
   // reason alone: the reminder is then the one way out given, since ramping
   // or refining such a deck cannot help.
   const bool undetermined = pressure_level_is_undetermined();
+  // A pressure that does not converge beside held velocity bubbles: the
+  // bubbles are the first cause named, as ramping, refining or a smaller
+  // step cannot give the pressure the equations it lacks.
+  std::string bubbles;
+  if (!undetermined && unconverged.find(kind_name(4)) != std::string::npos) {
+    const std::string held = held_bubble_velocities(s);
+    if (!held.empty()) bubbles = " THE PRESSURE DOES NOT CONVERGE, AND IN THIS DECK " + held;
+  }
   // A transient step starts from the state of the step before: a smaller
   // step starts nearer its answer, which is the first way out there (a
   // Rayleigh-Benard run at Ra 5000, Pr 7 stops in step 2 at DT 0.05 and
@@ -155,6 +168,10 @@ void stop_at_iteration_limit(const StepContext& s) {
   }
   for (const std::int32_t unit : {s.ic->IIZLAZ, fio::CONSOLE_OUT}) {
     fio::write_fmt(unit, limit, {s.ic->MAXIT});
+    if (!bubbles.empty()) {
+      fio::write_fmt(unit, "(A)", {std::string_view(bubbles)});
+      continue;
+    }
     if (!undetermined && !linear.empty()) {
       fio::write_fmt(unit, "(A)", {std::string_view(linear)});
       continue;
@@ -197,10 +214,83 @@ double increment_factor() {
 namespace {
 std::string where_in_run(const StepContext& s, const IterationState& it);
 std::string singular_causes(const StepContext& s, const IterationState& it);
+std::string equation_name(const StepContext& s, std::int64_t e);
+[[noreturn]] void stop_on_non_finite_system(const StepContext& s, const IterationState& it, const char* part,
+                                            double value, const std::string& where);
+
+// The index of the first value of V[0..n) that is not finite, or -1. The sum
+// of v * 0 is 0 over finite values and NaN once one is Inf or NaN: a block
+// is searched value by value only when its sum says so, so that a scan of
+// the assembled system costs about one multiply-add an entry, against the
+// many of its factorisation.
+std::int64_t first_non_finite(const double* v, std::int64_t n) {
+  constexpr std::int64_t BLOCK = 1024;
+  for (std::int64_t b = 0; b < n; b += BLOCK) {
+    const std::int64_t e = std::min(n, b + BLOCK);
+    double a[4] = {0.0, 0.0, 0.0, 0.0};
+    std::int64_t i = b;
+    for (; i + 4 <= e; i += 4)
+      for (int l = 0; l < 4; ++l) a[l] += v[i + l] * 0.0;
+    for (; i < e; ++i) a[0] += v[i] * 0.0;
+    if (!std::isnan(a[0] + a[1] + a[2] + a[3])) continue;
+    for (i = b; i < e; ++i)
+      if (!std::isfinite(v[i])) return i;
+  }
+  return -1;
 }
+
+// A system whose matrix or right-hand side holds a value that is not finite
+// has no solution: the skyline solvers had taken it for singular (a NaN
+// pivot fails their test, and a column of scale Inf makes every pivot
+// tiny), and the sparse solver or the back-substitution handed back NaN.
+// The assembled arrays are scanned once before the solve (the right-hand
+// side alone where the factors are reused), and the run stops naming the
+// entry, its equation and the largest value the terms took from the deck
+// and the state.
+void stop_if_system_not_finite(const StepContext& s, const IterationState& it, bool with_matrix) {
+  const std::int64_t NEQ = it.NEQ;
+  if (NEQ <= 0) return;
+  if (const std::int64_t i = first_non_finite(s.R, NEQ); i >= 0)
+    stop_on_non_finite_system(s, it, "RIGHT-HAND SIDE", s.R[i], " IN THE EQUATION OF " + equation_name(s, i + 1));
+  if (!with_matrix) return;
+  auto stop_at = [&](std::int64_t row, std::int64_t column, double v) {
+    stop_on_non_finite_system(s, it, "MATRIX", v,
+                              " IN ROW " + std::to_string(row) + ", COLUMN " + std::to_string(column) +
+                                  " (THE ROW OF " + equation_name(s, row) + ", THE COLUMN OF " +
+                                  equation_name(s, column) + ")");
+  };
+  if (SPRSOL.INDSPA == 1) {
+    std::int32_t row = 0, column = 0;
+    double v = 0.0;
+    if (sparse_first_non_finite(row, column, v)) stop_at(row, column, v);
+    return;
+  }
+  // The skyline profile, MAXA(N) 1-based at MAXA[N - 1]: the pair holds
+  // column N of U and row N of L at MAXA(N-1)+1 .. MAXA(N), the diagonal
+  // last; the symmetric skyline column N at MAXA(N) .. MAXA(N+1)-1, the
+  // diagonal first.
+  const std::int32_t* MAXA = s.MAXA;
+  if (SOLFLG.INDSYM == 1) {
+    if (const std::int64_t i = first_non_finite(s.AU, static_cast<std::int64_t>(MAXA[NEQ]) - 1); i >= 0) {
+      const std::int64_t a = i + 1, n = std::upper_bound(MAXA, MAXA + NEQ, a) - MAXA;
+      stop_at(n - (a - MAXA[n - 1]), n, s.AU[i]);
+    }
+    return;
+  }
+  for (const double* part : {s.AU, s.AL})
+    if (const std::int64_t i = first_non_finite(part, MAXA[NEQ - 1]); i >= 0) {
+      const std::int64_t a = i + 1, n = std::lower_bound(MAXA, MAXA + NEQ, a) - MAXA + 1;
+      const std::int64_t other = a - MAXA[n - 1] + n;  // U(other, n), L(n, other)
+      if (part == s.AU) stop_at(other, n, part[i]);
+      else stop_at(n, other, part[i]);
+    }
+}
+
+}  // namespace
 
 void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular,
                   bool keep_factors) {
+  stop_if_system_not_finite(s, it, !reuse_factors);
   if (SPRSOL.INDSPA == 1 && reuse_factors) {
     if (it.NEQ > 0) mumps_solve_kept(s.R);
     return;
@@ -280,6 +370,136 @@ std::string where_in_run(const StepContext& s, const IterationState& it) {
   return w;
 }
 
+// A value past which the products of two such values overflow.
+constexpr double OVERFLOWING_VALUE = 1.0e154;
+
+// "THE X VELOCITY OF NODE 7": the degree of freedom of equation e.
+std::string equation_name(const StepContext& s, std::int64_t e) {
+  const std::int64_t NP = s.ic->NPT;
+  for (std::int64_t n = 1; n <= NP; ++n)
+    for (int k = 1; k <= 6; ++k)
+      if (s.ID[6 * (n - 1) + (k - 1)] == e) return std::string("THE ") + kind_name(k) + " OF NODE " + std::to_string(n);
+  return "NO DEGREE OF FREEDOM";
+}
+
+// The value of largest magnitude that the terms of the elements take from
+// the deck and the state: the node values (with `free_values`; else the
+// prescribed ones only), the coordinates, the materials, the body force, the
+// expansion coefficient, the penalty and 1/DT, with its name ("THE
+// PRESCRIBED X VELOCITY OF NODE 21, 1.000E+300"). Values past about 1E154
+// overflow in a product of two of them.
+struct LargestValue {
+  double magnitude = 0.0;
+  std::string name;
+  void offer(double v, const std::function<std::string()>& what) {
+    if (!(std::fabs(v) > magnitude)) return;
+    magnitude = std::fabs(v);
+    char text[40];
+    std::snprintf(text, sizeof text, ", %.3E", v);
+    name = what() + text;
+  }
+};
+LargestValue largest_value(const StepContext& s, bool free_values) {
+  LargestValue l;
+  const std::int64_t NP = s.ic->NPT;
+  for (std::int64_t n = 1; n <= NP; ++n) {
+    for (int k = 1; k <= 6; ++k) {
+      const bool held = s.IDKOD[6 * (n - 1) + (k - 1)] != 0;
+      if (!held && !free_values) continue;
+      l.offer(gnode_at(s.GNODE, 2, k, n), [&] {
+        return std::string("THE ") + (held ? "PRESCRIBED " : "") + kind_name(k) + " OF NODE " + std::to_string(n);
+      });
+    }
+    for (int d = 0; d < 3; ++d)
+      l.offer(s.CCORD[3 * (n - 1) + d], [&] {
+        return std::string("THE ") + "XYZ"[d] + " COORDINATE OF NODE " + std::to_string(n);
+      });
+  }
+  for (std::int32_t m = 1; m <= std::min(MATPRP.NMATT, MAX_MATERIALS); ++m) {
+    const std::string of = " OF MATERIAL " + std::to_string(m);
+    l.offer(MATPRP.DENS[m - 1], [&] { return "THE DENSITY DENS" + of; });
+    l.offer(MATPRP.AMIMAT[m - 1], [&] { return "THE VISCOSITY AMI" + of; });
+    l.offer(MATPRP.CONDUC[m - 1], [&] { return "THE CONDUCTIVITY CONDUC" + of; });
+    l.offer(MATPRP.SPECH[m - 1], [&] { return "THE SPECIFIC HEAT SPECH" + of; });
+  }
+  const RCONTR& rc = *s.rc;
+  l.offer(rc.FB2, [] { return std::string("THE BODY FORCE GX"); });
+  l.offer(rc.FB3, [] { return std::string("THE BODY FORCE GY"); });
+  l.offer(MATPRP.GZ, [] { return std::string("THE BODY FORCE GZ"); });
+  l.offer(rc.BETA, [] { return std::string("THE EXPANSION COEFFICIENT BETA"); });
+  l.offer(rc.PENALT, [] { return std::string("THE PENALTY PENALT"); });
+  if (s.ic->NSTAC != 1 && s.DT != nullptr && s.IPER >= 1 && s.DT[s.IPER - 1] != 0.0)
+    l.offer(1.0 / s.DT[s.IPER - 1], [&] { return "1/DT OF PERIOD " + std::to_string(s.IPER); });
+  return l;
+}
+
+void stop_on_non_finite_system(const StepContext& s, const IterationState& it, const char* part, double value,
+                               const std::string& where) {
+  const char* v = std::isnan(value) ? "NaN" : value > 0 ? "Infinity" : "-Infinity";
+  const LargestValue l = largest_value(s, true);
+  fatal("*** THE SYSTEM IS NOT FINITE IN " + where_in_run(s, it) + ": ITS " + part + " IS " + v + where +
+        ", SO IT HAS NO SOLUTION: A TERM OF THE ELEMENTS OVERFLOWED THE LARGEST REAL (ABOUT 1.8E+308) OR WAS "
+        "UNDEFINED; THE LARGEST VALUE THE TERMS TAKE FROM THE DECK AND THE STATE IS " +
+        (l.name.empty() ? std::string("0") : l.name) +
+        ": WRITE THE DECK IN UNITS THAT KEEP ITS VALUES AND THEIR PRODUCTS FAR BELOW THAT");
+}
+
+// A value of the deck whose products overflow, as a cause of a stop: "" where
+// the deck has none.
+std::string overflowing_value(const StepContext& s) {
+  const LargestValue l = largest_value(s, false);
+  if (l.magnitude < OVERFLOWING_VALUE) return {};
+  return l.name + ", A VALUE WHOSE PRODUCTS OVERFLOW THE LARGEST REAL (ABOUT 1.8E+308): WRITE THE DECK IN UNITS "
+                  "THAT KEEP ITS VALUES FAR BELOW THAT";
+}
+
+// The velocity bubbles (the fifth nodes) of 5-node cells in the mixed form
+// that have a velocity component held, as a cause of a stop; "" where the
+// deck has none. A cell's pressure gradient is tested by its bubble's
+// velocity above all: where the bubbles are held, the corner pressures can
+// be left without equations that fix them. The plate z = 0 of a column of
+// cells with v and w held at every node, bubbles too, has four pressure
+// modes that no free velocity tests (the rank of its coupling is 64 for 68
+// pressures; 68 with the bubbles free): its steps stop as singular or at the
+// iteration limit, the velocities converged, the pressure not. Holding the
+// bubbles of some cells only, or one component of every bubble, can leave
+// the pressure fixed (and did on that column), so the deck is not refused
+// for it; only a stop names it.
+std::string held_bubble_velocities(const StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  if (ic.NETIP != 3 || ic.NDIM != 5 || s.rc->PENALT >= 1.0) return {};
+  const std::int64_t NP = ic.NPT, row_words = ic.NDIM + 1;
+  bool held[3] = {};
+  std::int64_t cells = 0, first = 0;
+  for (std::int64_t e = 0; e < ic.NET; ++e) {
+    const std::int64_t n = s.NEL[row_words * e + 4];
+    if (n < 1 || n > NP) continue;
+    bool any = false;
+    for (int k = 0; k < 3; ++k)
+      if (s.IDKOD[6 * (n - 1) + k] != 0) held[k] = any = true;
+    if (!any) continue;
+    ++cells;
+    if (first == 0) first = n;
+  }
+  if (cells == 0) return {};
+  static constexpr const char* axis[3] = {"X", "Y", "Z"};
+  std::string which, codes;
+  const int count = held[0] + held[1] + held[2];
+  for (int k = 0, listed = 0; k < 3; ++k) {
+    if (!held[k]) continue;
+    const char* joint = listed == 0 ? "" : listed + 1 == count ? " AND " : ", ";
+    which += joint + std::string(axis[k]);
+    codes += joint + std::to_string(k + 1);
+    ++listed;
+  }
+  return "THE VELOCITY BUBBLES (THE FIFTH NODES) OF " + std::to_string(cells) + " OF THE " + std::to_string(ic.NET) +
+         " 5-NODE CELLS HAVE THEIR " + which + " VELOCITY HELD (CODE" + (count > 1 ? "S " : " ") + codes +
+         " = 1 ON THEIR NODE-CARDS, FIRST AT NODE " + std::to_string(first) +
+         "): A BUBBLE'S VELOCITY IS WHAT TIES ITS CELL'S CORNER PRESSURES IN THE MIXED FORM, AND HELD IT CAN LEAVE "
+         "THEM WITHOUT EQUATIONS THAT FIX THEM: FREE THE BUBBLES' VELOCITIES (CODES 1, 2 AND 3 = 0 AT THE FIFTH "
+         "NODES) AND HOLD THE VELOCITY AT THE CORNERS ONLY";
+}
+
 // The hint of a singular-system stop: a free degree of freedom without terms
 // in the matrix, and the causes of that which this deck has (each looked for
 // in the deck as it stands, so that no cause it cannot have is named). Run
@@ -348,6 +568,11 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
       causes.push_back(text);
     }
   }
+  if (const std::string held = held_bubble_velocities(s); free_p && !held.empty()) causes.push_back(held);
+  // A value near the overflow of the reals: the scale of its rows swamps
+  // every other, and the skylines' relative pivot test finds their pivots
+  // tiny.
+  if (const std::string big = overflowing_value(s); !big.empty()) causes.push_back(big);
   const bool pressure_pass = ANCTRL.METOD == 4 && it.method_word == 4 && it.IPCODE == 0;
   if (pressure_level_is_undetermined() ||
       (pressure_pass && !pressure_prescribed(ic.NETIP, ic.NDIM, ic.NET, s.NEL, ic.NPT, s.IDKOD)))
@@ -368,10 +593,15 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
 void stop_if_not_finite(const StepContext& s, const IterationState& it, bool with_solution) {
   const std::int64_t NP = s.ic->NPT;
   double s0[6] = {}, s1[6] = {};
+  // A value of the deck whose products overflow is named with the stop.
+  auto cause = [&] {
+    const std::string big = overflowing_value(s);
+    return big.empty() ? big : " (IN THIS DECK: " + big + ")";
+  };
   auto diverged = [&](int k, std::int64_t n, const char* what, double x) {
     const char* value = std::isnan(x) ? "NaN" : x > 0 ? "Infinity" : "-Infinity";
     fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": " + what + " " +
-          kind_name(k) + " OF NODE " + std::to_string(n) + " IS " + value);
+          kind_name(k) + " OF NODE " + std::to_string(n) + " IS " + value + cause());
   };
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) {
@@ -389,7 +619,7 @@ void stop_if_not_finite(const StepContext& s, const IterationState& it, bool wit
   for (int k = 1; k <= 6; ++k)
     if (!std::isfinite(s0[k - 1]) || !std::isfinite(s1[k - 1]))
       fatal("*** THE SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": THE NORM OF THE " +
-            kind_name(k) + " OVERFLOWS");
+            kind_name(k) + " OVERFLOWS" + cause());
 }
 
 void DivergenceWatch::check(const StepContext& s, const IterationState& it) {

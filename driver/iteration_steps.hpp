@@ -41,7 +41,9 @@ void advance_step_models(StepContext& s, double DT);
 void start_scales(ConvergenceScales& scales, const StepContext& s);
 
 // The iteration limit: the message on the listing and the console, status 1.
-[[noreturn]] void stop_at_iteration_limit(const StepContext& s);
+// `unconverged` lists the kinds that failed the last test (kinds_not_converged),
+// so that a cause of their own can be named.
+[[noreturn]] void stop_at_iteration_limit(const StepContext& s, const std::string& unconverged = {});
 
 // Clears the system of an iteration: SILE, AU (and AL) unless the factors
 // are reused or kept (METOD = 2), R and SHEAR.

@@ -2,6 +2,7 @@
 #include "elements/spatial/tetra_integrals.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -44,6 +45,75 @@ void first_rule(int n, int k, TetIn& in, double& W) {
 }
 
 inline int ix(int I, int J) { return I * MAXN + J; }
+
+// The part of the mass of the bubble kinds (5 and 11 nodes) that their first
+// rule misses, per unit volume of a straight-sided cell: the exact mean of
+// H_I H_J over the cell less the 11-point rule's sum. That rule, of degree 4
+// with a negative centroid weight, takes the bubble's square (degree 8) at
+// less than half of it (0.075 for 0.158 on 5-node cells) and leaves the
+// element mass indefinite: its least eigenvalue is -0.021 rho V on 5-node
+// cells and -0.031 rho V on 11-node ones, where the exact mass is positive
+// (0.050 and 0.0047). Backward Euler multiplies a mode of negative mass m
+// and stiffness k by |m| / (|m| - k DT) a step, more than 1 in magnitude for
+// every step below 2 |m| / k: small steps blew up (a plate of 5-node cells
+// 1/16 thick at DT = 1E-6, one of 11-node cells 1/8 thick at 1E-5). H is of
+// degree 4 in the volume coordinates, so the rule's row sums are exact and
+// the correction's are 0: it moves mass between the bubble and the other
+// nodes only. A curved 11-node cell takes it at its volume, the rule's part
+// at its own points. Taken once per kind from the kernel on the reference
+// cell, the exact mean on the product of 6-point Gauss rules over the
+// collapsed cube (degree 11).
+const double* bubble_mass_correction(int n) {
+  auto table = [](int nodes) {
+    std::array<double, MAXN * MAXN> c{};
+    // The reference cell in the kernel's own corner numbering: 5 nodes with
+    // corner 1 at the origin, 11 with corner 4 there; the node at the
+    // volume coordinates where its function is 1.
+    double X[TET_MAXNOD * 3] = {};
+    auto place = [&X](int node, double r, double s, double t) {
+      X[node] = r, X[TET_MAXNOD + node] = s, X[2 * TET_MAXNOD + node] = t;
+    };
+    if (nodes == 5) {
+      place(1, 1, 0, 0), place(2, 0, 1, 0), place(3, 0, 0, 1), place(4, 0.25, 0.25, 0.25);
+    } else {
+      place(0, 1, 0, 0), place(1, 0, 1, 0), place(2, 0, 0, 1);
+      place(4, 0.5, 0.5, 0), place(5, 0, 0.5, 0.5), place(6, 0.5, 0, 0.5);
+      place(7, 0.5, 0, 0), place(8, 0, 0.5, 0), place(9, 0, 0, 0.5), place(10, 0.25, 0.25, 0.25);
+    }
+    TetIn in;
+    in.X = X;
+    in.NNOD = nodes;
+    TetOut out;
+    const Kernel kernel = domain_kernel(nodes);
+    auto add = [&](double R, double S, double T, double w) {
+      in.R = R, in.S = S, in.T = T;
+      kernel(in, out);
+      for (int I = 0; I < nodes; ++I)
+        for (int J = 0; J < nodes; ++J) c[ix(I, J)] += w * out.H[I] * out.H[J];
+    };
+    // Gauss points and weights on [0, 1].
+    static constexpr double g[6] = {0.033765242898423986, 0.16939530676686775, 0.38069040695840156,
+                                    0.61930959304159849, 0.83060469323313224, 0.96623475710157603};
+    static constexpr double gw[6] = {0.085662246189585178, 0.18038078652406930, 0.23395696728634552,
+                                     0.23395696728634552, 0.18038078652406930, 0.085662246189585178};
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        for (int k = 0; k < 6; ++k) {
+          // (x, y, z) of the cube to the cell, whose volume 1/6 the factor 6 makes 1.
+          const double x = g[i], y = g[j], z = g[k];
+          const double w = 6.0 * gw[i] * gw[j] * gw[k] * (1.0 - x) * (1.0 - x) * (1.0 - y);
+          add(x, y * (1.0 - x), z * (1.0 - x) * (1.0 - y), w);
+        }
+    for (int q = 1; q <= 11; ++q) {
+      double W = 0.0;
+      rule11(q, in, W);
+      add(in.R, in.S, in.T, -W);
+    }
+    return c;
+  };
+  static const std::array<double, MAXN * MAXN> five = table(5), eleven = table(11);
+  return n == 5 ? five.data() : n == 11 ? eleven.data() : nullptr;
+}
 
 }  // namespace
 
@@ -145,12 +215,14 @@ void Body::domain(const Element& el) {
   const double* Tc = el.UC + 3 * n + np_;  // current temperatures
 
   // 1. First point loop.
+  double volume = 0.0;
   for (int q = 1, nq = first_rule_points(n); q <= nq; ++q) {
     double W = 0.0;
     first_rule(n, q, in_, W);
     kernel(in_, out_);
     const double dV = W * out_.DET;
     totals.zapre += dV;
+    volume += dV;
     const double* H = out_.H;
     const auto& G = out_.G;
     const double du[9] = {out_.dudx, out_.dudy, out_.dudz, out_.dvdx, out_.dvdy,
@@ -177,6 +249,16 @@ void Body::domain(const Element& el) {
       for (int c = 0; c < 3; ++c) F_[c][I] += body * f_.g[c] * hI;
       share_[I] += hI;
     }
+  }
+
+  // The mass of the time terms (bubble_mass_correction); a steady call has
+  // none.
+  time_mass_ = M_;
+  if (const double* c = f_.transient ? bubble_mass_correction(n) : nullptr) {
+    const double rv = rho * volume;
+    for (int I = 0; I < n; ++I)
+      for (int J = 0; J < n; ++J) MT_[ix(I, J)] = M_[ix(I, J)] + rv * c[ix(I, J)];
+    time_mass_ = MT_;
   }
 
   // 2. Lumped diagonals of the velocity correction.
@@ -352,18 +434,19 @@ void Body::finish(double* S, int ND, double* FE, double* GNODE) {
   const double heat = el_.c;
   const double* U = el_.UC;
   const double* U0 = el_.UO;
+  const double* Mt = time_mass_;  // the mass of the time terms
 
   // 5. Element matrix.
   for (int I = 0; I < n; ++I)
     for (int J = 0; J < n; ++J) {
       const int ij = ix(I, J);
-      at(rt + I, rt + J) = ALFA * (heat * C_[ij] + KT_[ij]) + rate * heat * M_[ij];
+      at(rt + I, rt + J) = ALFA * (heat * C_[ij] + KT_[ij]) + rate * heat * Mt[ij];
       for (int a = 0; a < 3; ++a) {
         // Newton: the convection of heat c rho u.grad T in the velocity.
         at(rt + I, a * n + J) = ALFA * heat * NT_[a][ij];
         for (int b = 0; b < 3; ++b) {
           double v = ALFA * N_[3 * a + b][ij];
-          if (a == b) v += ALFA * (C_[ij] + K_[ij]) + rate * M_[ij];
+          if (a == b) v += ALFA * (C_[ij] + K_[ij]) + rate * Mt[ij];
           if (penalty_) v += ALFA * P_[3 * a + b][ij];
           at(a * n + I, b * n + J) = v;
         }
@@ -391,7 +474,15 @@ void Body::finish(double* S, int ND, double* FE, double* GNODE) {
       for (int J = 0; J < npr; ++J) at(rp + I, rp + J) = L_[ix(I, J)];
   eps_ = 0.0;
   if (n == 5) {
-    eps_ = 0.001 * (at(4, 4) + at(9, 9) + at(14, 14)) / 3.0;
+    // A thousandth of the bubble rows' steady diagonal: the time term stays
+    // out of it. The spring acts on the state, not on its change, so a share
+    // of rate M grew as 1 / DT and, below DT of about rho h^2 / mu, tied the
+    // bubble to its corners' mean more with each shorter step (a plate of 16
+    // cells at 2E-4 differed by 8E-3 U between 50 and 100 steps and by
+    // 1.4E-2 U between 100 and 200, where the other kinds halve their
+    // difference).
+    const double time = 3.0 * rate * Mt[ix(4, 4)];
+    eps_ = 0.001 * (at(4, 4) + at(9, 9) + at(14, 14) - time) / 3.0;
     for (int a = 0; a < 3; ++a) {
       const int r = a * n + 4;
       for (int i = 0; i < 4; ++i) at(r, a * n + i) -= eps_ / 4.0;
@@ -408,7 +499,7 @@ void Body::finish(double* S, int ND, double* FE, double* GNODE) {
         if (penalty_)
           for (int b = 0; b < 3; ++b) s -= P_[3 * a + b][ij] * U[b * n + J];
         s -= (K_[ij] + C_[ij]) * U[a * n + J];
-        s -= rate * M_[ij] * (U[a * n + J] - U0[a * n + J]);
+        s -= rate * Mt[ij] * (U[a * n + J] - U0[a * n + J]);
         s -= f_.beta * f_.g[a] * M_[ij] * U[rt + J];
       }
       FE[a * n + I] += s + F_[a][I] + T_[a][I];
@@ -427,7 +518,7 @@ void Body::finish(double* S, int ND, double* FE, double* GNODE) {
       // The convective residual belongs with the convection block of the
       // matrix: without it a converged temperature would ignore the flow.
       s -= (KT_[ij] + heat * C_[ij]) * U[rt + J];
-      s -= rate * heat * M_[ij] * (U[rt + J] - U0[rt + J]);
+      s -= rate * heat * Mt[ij] * (U[rt + J] - U0[rt + J]);
     }
     FE[rt + I] += s;
   }

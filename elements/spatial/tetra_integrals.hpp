@@ -41,6 +41,10 @@
 //             The face loads are linearised in S as well (they depend on
 //             the current velocity and pressure), so that Newton's method
 //             keeps its rate on loaded faces.
+//             The mass of the time terms of the 5- and 11-node cells is
+//             exact on straight-sided cells (a table of the part the
+//             11-point rule misses, times the cell's volume): the rule alone
+//             left it indefinite, and small steps blew up.
 //   finish    S and FE (time term, increment factor ALFA, the convection of
 //             heat linearised by Newton (its velocity columns, so that
 //             coupled flow and heat converge quadratically), the penalty, the
@@ -162,6 +166,11 @@ class Body {
   bool penalty_ = false, coupled_ = false, pressure_eq_ = false;
   // Blocks, a[I * MAXN + J].
   double C_[MAXN * MAXN], K_[MAXN * MAXN], KT_[MAXN * MAXN], M_[MAXN * MAXN];
+  // The mass of the time terms: M_ of the kinds without a bubble; of the 5-
+  // and 11-node cells M_ with the part of the bubble's products that the
+  // 11-point rule misses (bubble_mass_correction in tetra_integrals.cpp).
+  double MT_[MAXN * MAXN];
+  const double* time_mass_ = M_;
   double N_[9][MAXN * MAXN], P_[9][MAXN * MAXN];
   // Newton part of the convection of heat: rho int H_I H_J dT/dx_a dV.
   double NT_[3][MAXN * MAXN];

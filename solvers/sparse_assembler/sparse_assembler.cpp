@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -418,6 +419,25 @@ void sparse_set(const std::int32_t& ROW, const std::int32_t& COL, const double& 
 }
 
 void sparse_count(std::int32_t& NZ) { NZ = live_count(); }
+
+bool sparse_first_non_finite(std::int32_t& ROW, std::int32_t& COL, double& V) {
+  for (std::size_t r = 1; r < store.rows.size(); ++r) {
+    const RowTable& t = store.rows[r];
+    const Slot* slots = store.pool + t.offset;
+    for (std::uint32_t i = 0; t.used != 0 && i < t.capacity; ++i)
+      if (slots[i].column != 0 && !std::isfinite(slots[i].value)) {
+        ROW = static_cast<std::int32_t>(r), COL = slots[i].column, V = slots[i].value;
+        return true;
+      }
+  }
+  for (const auto& [key, value] : store.other)
+    if (!std::isfinite(value)) {
+      ROW = static_cast<std::int32_t>(key >> 32), COL = static_cast<std::int32_t>(static_cast<std::uint32_t>(key));
+      V = value;
+      return true;
+    }
+  return false;
+}
 
 void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
   live_count();

@@ -45,6 +45,11 @@ void sparse_set(const std::int32_t& ROW, const std::int32_t& COL, const double& 
 // NZ = number of stored entries.
 void sparse_count(std::int32_t& NZ);
 
+// The first stored entry (by row, in each row in slot order) whose value is
+// not finite (Inf or NaN: a sum that overflowed) goes to ROW, COL, V, and
+// true; false when every value is finite. The store is left unchanged.
+bool sparse_first_non_finite(std::int32_t& ROW, std::int32_t& COL, double& V);
+
 // Entry k (k = 1..NZ, ascending key order) goes to ROWS(k), COLS(k),
 // VALS(k); NZ = entries written; prints "Nonzero count: NZ". The arrays
 // must hold at least sparse_count() values.

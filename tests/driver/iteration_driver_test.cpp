@@ -200,8 +200,11 @@ TEST_F(IterationDriver, NonFiniteSolutionsStopTheRunOnEveryPath) {
     Fault fault;
     const char* message;
   } const cases[] = {
+      // A NaN load reaches the right-hand side: the system is stopped before
+      // its solve, at its equation (the solve had handed the NaN on).
       {Fault::NaN,
-       "*** THE SOLUTION IS NOT FINITE IN STEP 1, ITERATION 2: THE SOLVED X VELOCITY OF NODE "},
+       "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 2: ITS RIGHT-HAND SIDE IS NaN IN THE EQUATION OF THE X "
+       "VELOCITY OF NODE 3, SO IT HAS NO SOLUTION"},
       {Fault::Huge,
        "*** THE SOLUTION IS NOT FINITE IN STEP 1, ITERATION 0: THE NORM OF THE X VELOCITY OVERFLOWS"},
   };

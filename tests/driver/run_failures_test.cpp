@@ -40,9 +40,9 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     const char* what;
     std::string deck;
     int status;
-    std::vector<const char*> messages;  // all on the console
+    std::vector<std::string> messages;  // all on the console
     bool tables = true;  // a step converged before the stop, so the listing has its tables
-    std::vector<const char*> absent = {};  // on the console nowhere
+    std::vector<std::string> absent = {};  // on the console nowhere
   };
   std::vector<Case> cases;
   {
@@ -259,13 +259,111 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
                        {"WITHOUT TERMS", "NO ELEMENT HOLDS", "MBAND"}});
     }
   }
+  {
+    // A system that holds values which are not finite has no solution, and
+    // the stop names that, the entry and the deck's value behind it, on
+    // every solver route: a lid at 1E300 overflows the right-hand side (the
+    // skylines had stopped on 4-node penalty and 9-node mixed elements with
+    // "THE MATRIX OF THE SYSTEM IS SINGULAR ... NO CAUSE OF EITHER WAS
+    // FOUND", the other routes with a NaN solution); a density of 1E300 over
+    // a step of 1E-15 overflows the mass matrix of a fluid at rest, whose
+    // right-hand side stays 0 (every route had called it singular).
+    struct Form {
+      const char* what;
+      test::PlaneDeck deck;
+      const char* says;
+      const char* value;
+      bool dense = false;  // the density card written as 1E300 (its F10.4 field takes it so)
+    };
+    test::PlaneDeck penalty = test::lid_driven_cavity(4, 4, 1e300, 0.01);
+    penalty.ipenal = 1, penalty.penalt = 1e6;
+    penalty.fixed = [](double x, double y, int k) {
+      return k == 4 || ((k == 1 || k == 2) && (x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0));
+    };
+    test::PlaneDeck segregated = penalty;
+    segregated.metod = 4, segregated.relaxw = 0.01;
+    test::PlaneDeck dense = test::lid_driven_cavity(9, 2, 0.0, 0.01);
+    dense.ipenal = 1, dense.penalt = 1e6, dense.fixed = penalty.fixed;
+    dense.nstac = 0, dense.periods = {{1, 1e-15}};
+    const char* lid = "THE LARGEST VALUE THE TERMS TAKE FROM THE DECK AND THE STATE IS THE PRESCRIBED X VELOCITY OF NODE";
+    const Form forms[] = {
+        {"4-node penalty, lid 1E300", penalty,
+         "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS NaN IN THE EQUATION OF THE X "
+         "VELOCITY OF NODE 17, SO IT HAS NO SOLUTION",
+         lid},
+        {"4-node penalty, segregated passes, lid 1E300", segregated,
+         "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0, PASS 2: ITS RIGHT-HAND SIDE IS NaN IN THE EQUATION OF "
+         "THE X VELOCITY OF NODE 17",
+         lid},
+        {"9-node mixed, lid 1E300", test::lid_driven_cavity(9, 4, 1e300, 0.01),
+         "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS NaN IN THE EQUATION OF THE X "
+         "VELOCITY OF NODE 56",
+         lid},
+        {"9-node penalty at rest, density 1E300, DT 1E-15", dense,
+         "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS MATRIX IS Infinity IN ROW 1, COLUMN ",
+         "IS THE DENSITY DENS OF MATERIAL 1, 1.000E+300", true},
+    };
+    for (const Form& f : forms)
+      for (const auto& [indsym, indspa] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+        if (f.deck.metod == 4 && indspa == 1) continue;
+        test::PlaneDeck d = f.deck;
+        d.indsym = indsym, d.indspa = indspa;
+        std::string text = d.text();
+        if (f.dense) text.replace(text.find("\n    1.0000    0\n"), 17, "\n  1.0E+300    0\n");
+        cases.push_back({f.what, text, 1,
+                         {f.says, f.value, "WRITE THE DECK IN UNITS THAT KEEP ITS VALUES AND THEIR PRODUCTS FAR BELOW THAT"},
+                         false,
+                         {"SINGULAR"}});
+      }
+    // A body force of 1E300 leaves the system finite and overflows the
+    // solution: that stop names the value too.
+    test::SpatialDeck duct = test::square_duct(10, 2, 1, 0.5, true);
+    duct.gx = 1e300;
+    cases.push_back({"10-node duct, GX 1E300", duct.text(), 1,
+                     {"*** THE SOLUTION IS NOT FINITE IN STEP 1, ITERATION 0: THE NORM OF THE X VELOCITY OVERFLOWS (IN "
+                      "THIS DECK: THE BODY FORCE GX, 1.000E+300, A VALUE WHOSE PRODUCTS OVERFLOW THE LARGEST REAL"},
+                     false});
+  }
+  {
+    // 5-node cells whose bubbles have v and w held, on the plate z = 0 of a
+    // column with v and w held at every node: four corner pressures have
+    // no equation, the velocities converge and the pressure does not. The
+    // stop names the held bubbles: the skylines meet a zero pivot (the
+    // hint had found no cause), the sparse route the iteration limit (its
+    // advice had been a smaller DT). Their bubbles free, such decks run (the
+    // plate against Stokes' second problem: tests/elements/bdf2).
+    test::SpatialDeck d;
+    d.kind = 5;
+    d.nx = d.ny = 1, d.nz = 4;
+    d.Lx = d.Ly = 0.25;
+    d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+    d.dens = 2.0, d.visc = 0.6;
+    d.fixed = [](double, double, double z, int k) { return k == 2 || k == 3 || (k == 1 && (z == 0.0 || z == 1.0)); };
+    d.value = [](double, double, double z, int k) { return k == 1 && z == 0.0 ? 0.8 : 0.0; };
+    const std::string held =
+        "THE VELOCITY BUBBLES (THE FIFTH NODES) OF 24 OF THE 24 5-NODE CELLS HAVE THEIR Y AND Z VELOCITY HELD (CODES 2 "
+        "AND 3 = 1 ON THEIR NODE-CARDS, FIRST AT NODE 21): A BUBBLE'S VELOCITY IS WHAT TIES ITS CELL'S CORNER "
+        "PRESSURES IN THE MIXED FORM";
+    const char* singular = "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0: ITS SOLUTION IS NOT DEFINED";
+    cases.push_back({"5-node column, bubbles held, steady, skyline pair", d.text(), 1, {singular, held}, false,
+                     {"NO CAUSE OF EITHER"}});
+    d.nstac = 0, d.periods = {{10, 0.1}};
+    d.indsym = 1;
+    cases.push_back({"5-node column, bubbles held, transient, symmetric skyline", d.text(), 1, {singular, held}, false,
+                     {"NO CAUSE OF EITHER"}});
+    d.indsym = 0, d.indspa = 1;
+    cases.push_back({"5-node column, bubbles held, transient, sparse", d.text(), 1,
+                     {"IT IS ACHIEVED MAXIMUM    30 ITERATIONS", " THE PRESSURE DOES NOT CONVERGE, AND IN THIS DECK " + held},
+                     false,
+                     {"TAKE A SMALLER DT", "RAMP THE PRESCRIBED VALUES"}});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome r = run(c.deck);
     EXPECT_EQ(r.status, c.status) << tail(r.console);
-    for (const char* m : c.messages)
+    for (const std::string& m : c.messages)
       EXPECT_NE(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
-    for (const char* m : c.absent) EXPECT_EQ(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
+    for (const std::string& m : c.absent) EXPECT_EQ(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
     // The stop's own message (the last one) also ends the listing.
     if (c.status == 1) EXPECT_NE(r.listing.find(c.messages.back()), std::string::npos);
     EXPECT_EQ(r.console.find("END OF CALCULATION"), std::string::npos);

@@ -287,10 +287,12 @@ std::vector<Fault> faults() {
   f.push_back({"singular matrix", singular.text(), 1,
                "*** THE MATRIX OF THE SYSTEM IS SINGULAR IN STEP 1, ITERATION 0 (THE SPARSE SOLVER'S ERROR INFO(1) = -10",
                {2, 3}});
-  // A lid at 1E200: the convection terms overflow.
+  // A lid at 1E200: the convection terms overflow the right-hand side, and
+  // the system is stopped before MUMPS takes it.
   test::PlaneDeck wild = d;
   wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
-  f.push_back({"solution no longer finite", wild.text(), 1, "*** THE SOLUTION IS NOT FINITE"});
+  f.push_back({"system no longer finite", wild.text(), 1,
+               "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS"});
   return f;
 }
 

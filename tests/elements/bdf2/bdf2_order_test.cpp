@@ -13,6 +13,7 @@
 #include <map>
 #include <utility>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "driver/iteration_driver.hpp"
@@ -322,16 +323,22 @@ double taylor_green(int nstac, int steps, bool pressure = false) {
 
 // 7. Stokes' second problem in 3-D: the plate z = 0 of a column 1 x 1 x nz
 // oscillating along x (u free on the side faces, v and w held at 0), rho 2,
-// mu 1 (nu 0.5); the error over the nodes of the column's edge x = y = 0.
+// mu 1 (nu 0.5) unless given; the error over the nodes of the column's edge
+// x = y = 0. With `faces_only` v and w are held on the column's side faces
+// only, so that nodes inside the column keep them free.
 template <class Deck>
-double plate_3d(Deck& d, int nstac, int steps, const std::function<int(int)>& node_at, int points) {
+double plate_3d(Deck& d, int nstac, int steps, const std::function<int(int)>& node_at, int points,
+                double rho = 2.0, double mu = 1.0, bool faces_only = false) {
   d.title = "STOKES SECOND PROBLEM IN 3-D";
   d.nstac = nstac;
-  d.dens = 2.0, d.visc = 1.0;
+  d.dens = rho, d.visc = mu;
   d.periods = {{steps, T_END / steps}};
   d.nprint = steps;
-  const double H = d.Lz, U = 0.8, nu = d.visc / d.dens;
-  d.fixed = [H](double, double, double z, int k) { return k == 2 || k == 3 || (k == 1 && (z == 0.0 || z == H)); };
+  const double H = d.Lz, U = 0.8, nu = d.visc / d.dens, Lx = d.Lx, Ly = d.Ly;
+  d.fixed = [=](double x, double y, double z, int k) {
+    const bool side = x == 0.0 || x == Lx || y == 0.0 || y == Ly;
+    return ((k == 2 || k == 3) && (side || !faces_only)) || (k == 1 && (z == 0.0 || z == H));
+  };
   d.value = [U](double, double, double z, int k) { return k == 1 && z == 0.0 ? U : 0.0; };
   d.more_tf = {table([](double t) { return std::sin(OMEGA * t); }, T_END, FINEST)};
   d.tf_of = [](double, double, double, int k) { return k == 1 ? 2 : 1; };
@@ -352,18 +359,66 @@ double hexa_plate(int nstac, int steps) {
   d.ipenal = 1, d.penalt = 1.0e8;
   return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_n());
 }
-// TETR3D on the kind `kind`: 4 and 11 nodes in the penalty form, 10 in the
-// mixed form; the linear kind on a finer column.
+// TETR3D on the kind `kind`: 4 and 11 nodes in the penalty form, 5 and 10 in
+// the mixed form; the linear kinds on a finer column. The 5-node cells at
+// rho 1.6, mu 0.8 (nu 0.5 again: a factor of either dropped changes nu), their
+// bubbles (the nodes inside the column) free: a bubble's velocity is what
+// tests its cell's pressure gradient, and with v and w held at the bubbles
+// too, four corner pressures of the column have no equation (the run stops
+// as singular or at the iteration limit; tests/driver/run_failures_test).
 double tetra_plate(int kind, int nstac, int steps) {
   test::SpatialDeck d;
   d.kind = kind;
-  d.nx = d.ny = 1, d.nz = kind == 4 ? 64 : 16;
+  d.nx = d.ny = 1, d.nz = kind == 4 || kind == 5 ? 64 : 16;
   d.Lx = d.Ly = 0.25;
+  if (kind == 5) {
+    d.material = 0;  // the word after the nodes blank: each corner its own pressure
+    // The bubbles are numbered after the grid, so that the skyline would
+    // reach from each to its corners.
+    d.indspa = 1;
+  }
   if (kind == 4 || kind == 11)
     d.ipenal = 1, d.penalt = 1.0e8;
   else
     d.ipenal = 0, d.penalt = 0.0;
-  return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_points());
+  const bool bubbles = kind == 5;
+  return plate_3d(d, nstac, steps, [&d](int k) { return d.node(0, 0, k); }, d.gz_points(), bubbles ? 1.6 : 2.0,
+                  bubbles ? 0.8 : 1.0, bubbles);
+}
+
+// 7b. Steps far below rho h^2 / mu on the kinds with a bubble: Stokes' first
+// problem (the plate z = 0 set moving at 0.8 from rest, z = 1 at rest) on a
+// column of 5-node cells in the mixed form, 16 cells thick, or 11-node cells
+// in the penalty form, 8 thick (rho 1.6, mu 0.8), to t = 2E-4, in steps of
+// 4E-6 to 1E-6 where rho h^2 / mu is 7.8E-3 (h = 1/16): the layer far
+// thinner than a cell. At a fixed time the state must converge as DT falls;
+// the u of every node, or an empty vector where the run did not end
+// normally.
+std::vector<double> bubble_plate_at_small_steps(int kind, int nstac, int steps) {
+  test::SpatialDeck d;
+  d.kind = kind;
+  d.nx = d.ny = 1, d.nz = kind == 11 ? 8 : 16;
+  d.Lx = d.Ly = 0.25;
+  if (kind == 11)
+    d.ipenal = 1, d.penalt = 1.0e8;
+  else
+    d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+  d.title = "STOKES FIRST PROBLEM AT SMALL STEPS";
+  d.dens = 1.6, d.visc = 0.8;
+  d.nstac = nstac;
+  d.periods = {{steps, 2.0e-4 / steps}};
+  d.nprint = steps;
+  const double Lx = d.Lx, Ly = d.Ly;
+  d.fixed = [=](double x, double y, double z, int k) {
+    const bool side = x == 0.0 || x == Lx || y == 0.0 || y == Ly;
+    return ((k == 2 || k == 3) && side) || (k == 1 && (z == 0.0 || z == 1.0));
+  };
+  d.value = [](double, double, double z, int k) { return k == 1 && z == 0.0 ? 0.8 : 0.0; };
+  std::string listing;
+  if (run(d, &listing) != 0) return {};
+  std::vector<double> u;
+  for (int n = 1; n <= d.np(); ++n) u.push_back(test::node_value(n, 1));
+  return u;
 }
 
 // 8. The pipe in 3-D: radius R along x on an O-grid of 8-node hexahedra
@@ -487,6 +542,47 @@ TEST(SecondOrderTime, SpatialLoops) {
       {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 10},
       {"Stokes' second problem, TETR3D 11-node", [](int n, int s) { return tetra_plate(11, n, s); }, 10},
   });
+}
+
+// The 5-node cells (the mixed form, their bubbles free): second order under
+// BDF2, first under backward Euler, against the exact solution.
+TEST(SecondOrderTime, FiveNodeTetrahedra) {
+  const OrderCase c{"Stokes' second problem, TETR3D 5-node", [](int n, int s) { return tetra_plate(5, n, s); }, 10};
+  expect_order(c, 2, 3.4, 5.5);
+  expect_order(c, 0, 1.8, 2.2);
+}
+
+// The bubble kinds at steps far below rho h^2 / mu: the difference of the
+// states at t = 2E-4 after 50, 100 and 200 steps halves with DT under
+// backward Euler and falls four times under BDF2, as on the kinds without a
+// bubble. Their time terms had taken the mass of the 11-point rule, which is
+// indefinite: both kinds blew up (|u| of 1E4 to 1E7 and a stop); and the
+// 5-node cells' bubble spring had taken a thousandth of the time term too,
+// so that their difference grew as DT fell (8E-3 then 1.4E-2).
+TEST(SecondOrderTime, BubbleKindsConvergeAtSmallSteps) {
+  for (int kind : {5, 11})
+    for (const auto& [nstac, low, high] : {std::tuple{0, 1.8, 2.2}, std::tuple{2, 3.4, 5.5}}) {
+      SCOPED_TRACE(testing::Message() << kind << "-node cells, NSTAC " << nstac);
+      const std::vector<double> u50 = bubble_plate_at_small_steps(kind, nstac, 50),
+                                u100 = bubble_plate_at_small_steps(kind, nstac, 100),
+                                u200 = bubble_plate_at_small_steps(kind, nstac, 200);
+      if (u50.empty() || u100.empty() || u200.empty()) {
+        ADD_FAILURE() << "a run did not end normally";
+        continue;
+      }
+      double coarse = 0.0, fine = 0.0, peak = 0.0;
+      for (std::size_t n = 0; n < u50.size(); ++n) {
+        coarse = std::max(coarse, std::fabs(u50[n] - u100[n]));
+        fine = std::max(fine, std::fabs(u100[n] - u200[n]));
+        peak = std::max(peak, std::fabs(u200[n]));
+      }
+      std::printf("%d-node cells, NSTAC %d, small steps: differences %.3e %.3e  ratio %.2f\n", kind, nstac, coarse,
+                  fine, coarse / fine);
+      // No faster than the plate that drives it.
+      EXPECT_LE(peak, 0.8 + 1e-12);
+      EXPECT_GT(coarse / fine, low);
+      EXPECT_LT(coarse / fine, high);
+    }
 }
 
 TEST(SecondOrderTime, WomersleyPipe3D) {

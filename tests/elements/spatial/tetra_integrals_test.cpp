@@ -90,5 +90,90 @@ TEST(TetraBody, FaceLoadOfALinearPressureUsesTheOutwardNormal) {
   }
 }
 
+// The mass of the time term, rho int H_I H_J dV, of the bubble kinds on a
+// straight cell of volume 1/2 at rho 2: the transient element matrix less
+// the steady one, times DT. Against its closed form from int L1^a L2^b L3^c
+// L4^d dV = a! b! c! d! 3! V / (a + b + c + d + 3)!, with the bubble B = 256
+// L1 L2 L3 L4: int B^2 = 8192/51975 V, int L B = 8/105 V, int L^2 B = 8/315
+// V, int La Lb B = 16/945 V. The 11-point rule had taken int B^2 at 0.075 V
+// and left the mass indefinite (small steps blew up).
+TEST(TetraBody, TimeTermMassIsTheExactMassOfTheBubbleKinds) {
+  const double rho = 2.0, DT = 0.125, V = 2.0 * 1.0 * 1.5 / 6.0;
+  const double BB = 8192.0 / 51975.0, LB = 8.0 / 105.0, LLB = 8.0 / 315.0, LaLbB = 16.0 / 945.0;
+  struct Entry {
+    int I, J;
+    double exact;  // over rho V
+  };
+  struct Kind {
+    int n;
+    std::vector<Entry> entries;
+  } const kinds[] = {
+      // 5 nodes: H_i = L_i - B/4 at the corners, B at node 5.
+      {5,
+       {{4, 4, BB},
+        {0, 4, LB - BB / 4.0},
+        {1, 1, 0.1 - LB / 2.0 + BB / 16.0},
+        {1, 2, 0.05 - LB / 2.0 + BB / 16.0}}},
+      // 11 nodes: (2 L_i - 1) L_i + B/8 at the corners, 4 La Lb - B/4 at the
+      // edges, B at node 11.
+      {11, {{10, 10, BB}, {0, 10, 2.0 * LLB - LB + BB / 8.0}, {4, 10, 4.0 * LaLbB - BB / 4.0}}},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.n);
+    const int n = k.n;
+    test::SpatialDeck d;
+    d.kind = n;
+    d.nx = d.ny = d.nz = 1;
+    d.Lx = 2.0, d.Ly = 1.0, d.Lz = 1.5;
+    const auto cell = d.cells()[0];
+    std::vector<std::int32_t> row(cell.n, cell.n + n);
+    row.push_back(0);
+    double X[TET_MAXNOD * 3] = {};
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < 3; ++c) X[i + TET_MAXNOD * c] = cell.c[i][c];
+    double UC[92] = {}, UO[92] = {};
+    const int ND = tetra::element_order(n);
+    auto matrix = [&](bool transient) {
+      tetra::Form f;
+      f.NDIM = n;
+      f.NPRES = tetra::pressure_slots(n);
+      f.rho = rho, f.mu = 0.3, f.lambda = n == 11 ? 1.0e6 : 0.0;
+      f.transient = transient, f.DT = DT;
+      tetra::Body body;
+      body.begin(f);
+      tetra::Element el;
+      el.e = 1, el.row = row.data(), el.X = X, el.UC = UC, el.UO = UO;
+      body.domain(el);
+      std::vector<double> S(static_cast<std::size_t>(ND) * ND, 0.0), FE(92, 0.0);
+      body.finish(S.data(), ND, FE.data(), nullptr);
+      return S;
+    };
+    const std::vector<double> moving = matrix(true), steady = matrix(false);
+    // The u-u block (the 5-node cells' bubble spring takes no part of the
+    // time term).
+    std::vector<double> M(static_cast<std::size_t>(n) * n);
+    for (int I = 0; I < n; ++I)
+      for (int J = 0; J < n; ++J) {
+        const std::size_t at = I + static_cast<std::size_t>(J) * ND;
+        M[I * n + J] = (moving[at] - steady[at]) * DT;
+      }
+    for (const Entry& e : k.entries)
+      EXPECT_NEAR(M[e.I * n + e.J], e.exact * rho * V, 1e-6 * rho * V) << e.I << " " << e.J;
+    // Positive definite: the Cholesky pivots of the block's symmetric part.
+    std::vector<double> A(M);
+    for (int I = 0; I < n; ++I)
+      for (int J = 0; J < n; ++J) A[I * n + J] = 0.5 * (M[I * n + J] + M[J * n + I]);
+    for (int j = 0; j < n; ++j) {
+      for (int q = 0; q < j; ++q) A[j * n + j] -= A[j * n + q] * A[j * n + q];
+      ASSERT_GT(A[j * n + j], 0.0) << "pivot " << j;
+      A[j * n + j] = std::sqrt(A[j * n + j]);
+      for (int i = j + 1; i < n; ++i) {
+        for (int q = 0; q < j; ++q) A[i * n + j] -= A[i * n + q] * A[j * n + q];
+        A[i * n + j] /= A[j * n + j];
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace golt
