@@ -21,6 +21,7 @@
 #include "driver/work_array.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::test {
@@ -203,8 +204,28 @@ TEST(Restart, StoppedRunContinuesFromItsLastPrintedStep) {
 }
 
 // A closed box whose walls the chamber motion (MODMOT = 1) moves, under
-// relative convection (IALE = 1) and the moving-mesh loop (IALE = 2).
+// relative convection (IALE = 1) and the moving-mesh loop (IALE = 2); and
+// the spatial chamber (MODMOT = 2) of 2 x 2 x 2 hexahedra open at x = 0,
+// under both.
 TEST(Restart, MovingMeshContinuesExactly) {
+  for (int iale : {1, 2}) {
+    SCOPED_TRACE("spatial chamber, IALE=" + std::to_string(iale));
+    TempDir dir;
+    expect_exact_continuation(
+        [iale](int irest, int steps) {
+          HexaDeck d;
+          d.nx = d.ny = d.nz = 2;
+          d.nstac = 0, d.iale = iale, d.irest = irest;
+          d.modmot = 2, d.tperm = 1.0, d.volchg = 0.3;
+          d.dens = 1.5, d.visc = 0.3;
+          d.periods = {{steps, 0.05}};
+          d.fixed = [](double x, double y, double z, int q) {
+            return q <= 3 && (x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0);
+          };
+          return d.text();
+        },
+        3, 2);
+  }
   for (int iale : {1, 2}) {
     SCOPED_TRACE("IALE=" + std::to_string(iale));
     TempDir dir;
@@ -226,6 +247,95 @@ TEST(Restart, MovingMeshContinuesExactly) {
           return d.text();
         },
         4, 3);
+  }
+}
+
+// The built-in plane wall motions that count steps or restart the clock:
+// the compression cycle (MODMOT = 11, its piston turning at step 20 of 100)
+// continued across the turn, and the radial expansion (MODMOT = 2: step 1
+// steady, the clock from 0 at step 2) continued after its steady step and
+// after its clock's restart.
+TEST(Restart, StepCountingWallMotionsContinueExactly) {
+  struct Case {
+    const char* name;
+    int modmot, iale, nstac, N, M;
+  };
+  for (const Case& c : std::vector<Case>{{"compression cycle", 11, 1, 0, 15, 10},
+                                         {"radial expansion after step 1", 2, 1, 0, 1, 3},
+                                         {"radial expansion after step 1, BDF2", 2, 1, 2, 1, 3},
+                                         {"radial expansion after step 2", 2, 2, 0, 2, 2}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    expect_exact_continuation(
+        [&c](int irest, int steps) {
+          PlaneDeck d;
+          d.nx = 4, d.ny = 2, d.W = 1.0, d.H = 0.5;
+          d.nstac = c.nstac, d.iale = c.iale, d.irest = irest;
+          d.dens = 2.0, d.visc = 0.1;
+          d.modmot = c.modmot;
+          if (c.modmot == 11) {
+            d.periods = {{steps, 0.01}};
+            d.fixed = [&d](double x, double y, int k) {
+              if (x == d.W) return k <= 2;
+              if (x == 0.0) return k == 2 || k == 4;
+              return k == 2 && (y == 0.0 || y == d.H);
+            };
+          } else {
+            d.periods = {{steps, 0.05}};
+            d.motion_cards = {"       1.0       0.0       0.0       0.0       0.0       0.0       0.0    0",
+                              "    8    0       0.0       0.0      10.0    0       0.0       0.0    0    0"};
+            d.place = [](double x, double y) { return std::pair{x + 1.0, y}; };
+            d.indax = 1;
+            d.fixed = [&d](double x, double y, int k) {
+              if (k == 4) return x == d.W && y == 0.0;
+              if (x == 0.0 || x == d.W) return k <= 2;
+              return k == 2 && (y == 0.0 || y == d.H);
+            };
+            d.value = [](double x, double, int k) { return k == 1 && x == 0.0 ? 1.0 : 0.0; };
+            d.tf = {{0.0, 1.0}, {1.0, 2.0}, {1.0e6, 2.0}};
+          }
+          return d.text();
+        },
+        c.N, c.M);
+  }
+}
+
+// The explicit step's stable step at input is that of the smallest mesh
+// the compression cycle gives over the run's own steps: continued from step
+// 10 for 5 steps (steps 11-15) the mesh shrinks to 0.7 of its length, where
+// 5 steps from rest reach 0.9; continued from step 40 it stays (steps 41-100
+// hold the input mesh). The file comes from the coupled method.
+TEST(Restart, CompressionCycleEstimateCountsTheRunsOwnSteps) {
+  auto deck = [](double dt, int irest, int steps) {
+    PlaneDeck d;
+    d.nodes = 4;
+    d.nx = 8, d.ny = 2, d.W = 1.0, d.H = 0.5;
+    d.nstac = 0, d.iale = 1, d.metod = 2, d.irest = irest;
+    d.dens = 2.0, d.visc = 1.5;
+    d.modmot = 11;
+    d.periods = {{steps, dt}};
+    d.fixed = [&d](double x, double y, int k) {
+      if (x == d.W) return k <= 2;
+      if (x == 0.0) return k == 2 || k == 4;
+      return k == 2 && (y == 0.0 || y == d.H);
+    };
+    return d.text();
+  };
+  const std::string smallest = "ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, ";
+  struct Case {
+    int before;
+    const char* size;  // named by the warning; null: none
+  };
+  for (const Case& c : {Case{0, "9.000E-01"}, Case{10, "7.000E-01"}, Case{40, nullptr}}) {
+    SCOPED_TRACE("after step " + std::to_string(c.before));
+    TempDir dir;
+    if (c.before > 0) ASSERT_EQ(run("first.dat", deck(1e-3, 2, c.before)).status, 0);
+    const Outcome r = run("second.dat", deck(1e-2, c.before > 0 ? 3 : 1, 5));
+    if (c.size) {
+      EXPECT_NE(r.console.find(smallest + c.size), std::string::npos) << r.console.substr(0, 3000);
+    } else {
+      EXPECT_EQ(r.console.find(smallest), std::string::npos) << r.console.substr(0, 3000);
+    }
   }
 }
 
@@ -251,6 +361,37 @@ TEST(Restart, SpatialSparseRunContinuesExactly) {
         return d.text();
       },
       3, 2);
+}
+
+// The start-up of the flow in a square duct of 5-node tetrahedra (mixed
+// form) driven by its body force, rho 2, mu 0.5; and the same duct heated
+// (T = 1 on the wall z = 0, 0 on z = 1, buoyant) under BDF2.
+TEST(Restart, FiveNodeCellsContinueExactly) {
+  for (const bool heated : {false, true}) {
+    SCOPED_TRACE(heated ? "heated, BDF2" : "flow, backward Euler");
+    TempDir dir;
+    expect_exact_continuation(
+        [heated](int irest, int steps) {
+          SpatialDeck d = square_duct(5, 2, 1, 0.5, true);
+          d.nstac = heated ? 2 : 0;
+          d.irest = irest;
+          d.dens = 2.0, d.visc = 0.5;
+          d.gx = 1.0;
+          if (heated) {
+            d.indfl = 0;
+            d.cond = 0.3, d.spech = 1.5;
+            d.beta = 0.2, d.gz = -1.0;
+            const auto flow = d.fixed;
+            d.fixed = [flow](double x, double y, double z, int q) {
+              return q == 5 ? near(z, 0.0) || near(z, 1.0) : flow(x, y, z, q);
+            };
+            d.value = [](double, double, double z, int q) { return q == 5 && near(z, 0.0) ? 1.0 : 0.0; };
+          }
+          d.periods = {{steps, 0.05}};
+          return d.text();
+        },
+        3, 2);
+  }
 }
 
 // The lid-driven cavity of 12 x 12 nine-node elements at mu 1E-3 (Re 1000
