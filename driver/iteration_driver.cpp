@@ -480,6 +480,10 @@ void ITERDR(StepContext& s) {
   const std::int32_t K = ic.KKORAK;
   const double DT = s.DT[s.IPER - 1];
 
+  // The pass test's history is the run's: a run from rest starts its own
+  // (a continued one goes on with its file's, restart_file.hpp).
+  if (first_step_of_run(K) && !run_continues()) pass_test_history().clear();
+
   IterationState it;
   it.NEQ = ic.NEQF;
   it.NWK = ic.NWKF;

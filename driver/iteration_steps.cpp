@@ -471,8 +471,13 @@ constexpr double PRESSURE_MODE_SHARE = 0.1;
 // plane domain's corners, held by one element each; the edges and corners
 // of a box of hexahedra, held by two and one) and the velocities near the
 // jump.
+namespace {
+bool pressure_mode_warned = false;  // once a run (reset_pressure_mode_warning at its start)
+}
+void reset_pressure_mode_warning() { pressure_mode_warned = false; }
+
 void warn_of_pressure_mode(const StepContext& s) {
-  static bool warned = false;
+  bool& warned = pressure_mode_warned;
   const ICONTR& ic = *s.ic;
   if (ic.KKORAK <= 1) warned = false;
   if (warned) return;

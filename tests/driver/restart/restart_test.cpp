@@ -394,6 +394,108 @@ TEST(Restart, FiveNodeCellsContinueExactly) {
   }
 }
 
+// A steady run of the segregated passes (METOD = 4) ends at the first
+// printed step whose state one coupled iteration confirms, and stops at its
+// last step when none does: its restart file is kept while it runs. Its
+// whole run of N + M steps against the same deck stopped at the start of
+// step N + 1 (so that it kept the file of step N) and continued for M steps:
+// both end at the same confirmed step with the same state.
+PlaneDeck small(int irest);  // the closed box of the refusals, below
+
+int stop_at_step = 0;
+void stop_at_start_of_step(StepContext& s) {
+  if (s.ic->KKORAK == stop_at_step) fatal("TEST STOP AT THE START OF A STEP");
+  ITERDR(s);
+}
+
+void expect_exact_continuation_of_stopped_run(const std::function<std::string(int, int)>& deck, int N, int M) {
+  const Outcome whole = run("whole.dat", deck(1, N + M));
+  ASSERT_EQ(whole.status, 0) << tail(whole.console);
+  // The run goes past step N, and ends before its last step on a
+  // confirmed state.
+  ASSERT_NE(whole.console.find("STEP=" + std::string(13 - std::to_string(N + 1).size(), ' ') +
+                               std::to_string(N + 1) + "\n"),
+            std::string::npos);
+  ASSERT_NE(whole.console.find("CHECK OF THE SEGREGATED STATE"), std::string::npos);
+  const State expected = state_now();
+  stop_at_step = N + 1;
+  set_iteration_driver(stop_at_start_of_step);
+  const Outcome first = run("first.dat", deck(2, N + M));
+  set_iteration_driver(nullptr);
+  ASSERT_EQ(first.status, EXIT_FATAL) << tail(first.console);
+  const Outcome second = run("second.dat", deck(3, M));
+  ASSERT_EQ(second.status, 0) << tail(second.console);
+  const State got = state_now();
+  const long g = first_difference(expected.gnode, got.gnode);
+  EXPECT_EQ(g, -1) << "node " << g / 12 + 1 << " dof " << (g % 12) / 2 + 1 << ": "
+                   << (g >= 0 ? expected.gnode[g] : 0.0) << " against " << (g >= 0 ? got.gnode[g] : 0.0);
+  // The console's last lines (the step the run ended at, its check) agree.
+  EXPECT_EQ(whole.console.substr(whole.console.rfind("STEP=")), second.console.substr(second.console.rfind("STEP=")));
+}
+
+TEST(Restart, SegregatedPassesContinueExactly) {
+  struct Case {
+    const char* name;
+    std::function<std::string(int, int)> deck;
+    int N, M;
+  };
+  const std::vector<Case> cases = {
+      {"plane 9-node channel (SEGR2D)",
+       [](int irest, int steps) {
+         PlaneDeck d = channel(false);
+         d.metod = 4, d.nstac = 1, d.relaxw = 0.5, d.nprint = 10, d.epstr = 1e-6;
+         d.dens = 0.5, d.visc = 0.5;
+         d.tf = {{0.0, 1.0}, {1.0e6, 1.0}};
+         d.irest = irest;
+         d.periods = {{steps, 1.0}};
+         return d.text();
+       },
+       10, 600},
+      {"10-node duct, mixed form (SEGR3D)",
+       [](int irest, int steps) {
+         SpatialDeck d = square_duct(10, 2, 1, 0.5, true);
+         d.gx = 1.0, d.dens = 2.0, d.visc = 0.5;
+         d.metod = 4, d.relaxw = 0.1, d.nprint = 2, d.epstr = 1e-6;
+         d.irest = irest;
+         d.periods = {{steps, 1.0}};
+         return d.text();
+       },
+       4, 60},
+      {"plane 4-node cavity, penalty form (SEGR2D)",
+       [](int irest, int steps) {
+         PlaneDeck d = small(irest);
+         d.nx = d.ny = 4;
+         d.metod = 4, d.nstac = 1, d.relaxw = 0.1, d.nprint = 10, d.epstr = 1e-6;
+         d.penalt = 1e2, d.dens = 2.0, d.visc = 0.5;
+         d.periods = {{steps, 1.0}};
+         return d.text();
+       },
+       10, 300},
+      {"prism rows, transient Couette start-up (WEDS3D)",
+       [](int irest, int steps) {
+         HexaDeck d;
+         d.nx = 2, d.ny = 2, d.nz = 2;
+         d.metod = 4, d.penalt = 1.0e4, d.relaxw = 0.1, d.epstr = 1e-6;
+         d.nstac = 0, d.nprint = 1;
+         d.dens = 2.0, d.visc = 0.5;
+         d.fixed = [](double x, double y, double z, int q) {
+           return q <= 3 && (x == 0.0 || y == 0.0 || z == 0.0 || x == 1.0 || y == 1.0 || z == 1.0);
+         };
+         d.value = [](double, double, double z, int q) { return q == 1 ? z : 0.0; };
+         d.own_rows = prism_rows(d);
+         d.irest = irest;
+         d.periods = {{steps, 0.1}};
+         return d.text();
+       },
+       4, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    expect_exact_continuation_of_stopped_run(c.deck, c.N, c.M);
+  }
+}
+
 // The lid-driven cavity of 12 x 12 nine-node elements at mu 1E-3 (Re 1000
 // at a lid speed of 1): Newton from rest does not converge at Re 1000 (on
 // examples/cavity.dat's 16 x 16 elements not in 99 iterations), so it is
