@@ -88,7 +88,7 @@ void advance_step_models(StepContext& s, double DT) {
                       denominator;
     if (!std::isfinite(OUTLET.OUTVAL)) OUTLET.OUTVAL = 0.0;
   }
-  EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT);
+  EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT, s.UPREV2, s.UPREV2 != nullptr ? TIMSCH.OMEGA : 0.0);
 }
 
 void start_scales(ConvergenceScales& scales, const StepContext& s) {

@@ -86,6 +86,7 @@ inline void advance_time_history(StepContext& s, double DT) {
   TIMSCH.KSHIFT = s.ic->KKORAK;
   TIMSCH.A0 = 1.0;
   TIMSCH.BETA = 0.0;
+  TIMSCH.OMEGA = 0.0;
   if (s.ic->NSTAC != 0 || DT == 0.0) {
     TIMSCH.NHIST = 0;
     return;
@@ -97,6 +98,7 @@ inline void advance_time_history(StepContext& s, double DT) {
     const double w = DT / TIMSCH.DTPREV;
     TIMSCH.A0 = (1.0 + 2.0 * w) / (1.0 + w);
     TIMSCH.BETA = w * w / (1.0 + 2.0 * w);
+    TIMSCH.OMEGA = w;
   }
   TIMSCH.NHIST = std::min(TIMSCH.NHIST + 1, 2);
   TIMSCH.DTPREV = DT;
