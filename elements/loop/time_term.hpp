@@ -76,7 +76,8 @@ inline double history_factor(const StepContext& s) {
 }
 
 // At the start of step K, before GNODE(1) takes the current state: under
-// BDF2 UPREV2 := GNODE(1) (the state two steps back for this step) and the
+// BDF2 UPREV2 := GNODE(1) (the state two steps back for this step), on a
+// moving mesh CORDO2 := CORDO (before CORDO takes the step's start), and the
 // coefficients A0, BETA of this step from its DT and the last step's. A
 // steady step (or a zero step) ends the history: the next transient step
 // starts again with backward Euler. A repeated step keeps what its first
@@ -84,6 +85,8 @@ inline double history_factor(const StepContext& s) {
 inline void advance_time_history(StepContext& s, double DT) {
   if (s.UPREV2 == nullptr || TIMSCH.KSHIFT == s.ic->KKORAK) return;
   TIMSCH.KSHIFT = s.ic->KKORAK;
+  // The start of the previous step, before CORDO takes this step's.
+  if (s.CORDO2 != nullptr) std::copy_n(s.CORDO, 3 * static_cast<std::int64_t>(s.ic->NPT), s.CORDO2);
   TIMSCH.A0 = 1.0;
   TIMSCH.BETA = 0.0;
   TIMSCH.OMEGA = 0.0;

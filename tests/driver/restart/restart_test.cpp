@@ -204,7 +204,8 @@ TEST(Restart, StoppedRunContinuesFromItsLastPrintedStep) {
 }
 
 // A closed box whose walls the chamber motion (MODMOT = 1) moves, under
-// relative convection (IALE = 1) and the moving-mesh loop (IALE = 2); and
+// relative convection (IALE = 1, also under BDF2, whose mesh velocity takes
+// the start of the step before) and the moving-mesh loop (IALE = 2); and
 // the spatial chamber (MODMOT = 2) of 2 x 2 x 2 hexahedra open at x = 0,
 // under both.
 TEST(Restart, MovingMeshContinuesExactly) {
@@ -226,14 +227,16 @@ TEST(Restart, MovingMeshContinuesExactly) {
         },
         3, 2);
   }
-  for (int iale : {1, 2}) {
-    SCOPED_TRACE("IALE=" + std::to_string(iale));
+  for (int iale : {1, 2, -1}) {
+    const bool bdf2 = iale < 0;
+    if (bdf2) iale = 1;
+    SCOPED_TRACE("IALE=" + std::to_string(iale) + (bdf2 ? ", BDF2" : ""));
     TempDir dir;
     expect_exact_continuation(
-        [iale](int irest, int steps) {
+        [iale, bdf2](int irest, int steps) {
           PlaneDeck d;
           d.nx = d.ny = 2;
-          d.nstac = 0;
+          d.nstac = bdf2 ? 2 : 0;
           d.iale = iale;
           d.irest = irest;
           d.dens = 1.5, d.visc = 0.3;
