@@ -69,6 +69,12 @@ inline void previous_from_current(bool when, const double* UC, double* UO, int c
   if (when) std::copy_n(UC, count, UO);
 }
 
+// u* of one value (above): U1 its previous value GNODE(1), U2 the state two
+// steps back, BETA the factor of the step (0: U1 itself, backward Euler).
+inline double previous_of_scheme(double U1, double BETA, double U2) {
+  return BETA == 0.0 ? U1 : U1 + BETA * (U1 - U2);
+}
+
 // The factor BETA of u* (above) in the step in hand: 0 unless a BDF2 step
 // has its state two steps back.
 inline double history_factor(const StepContext& s) {
