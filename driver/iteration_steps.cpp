@@ -24,6 +24,7 @@
 #include "elements/plane/pres2d.hpp"
 #include "elements/spatial/excitation.hpp"
 #include "elements/spatial/penalty_pressure_hex.hpp"
+#include "elements/spatial/tetra_input.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_symmetric.hpp"
@@ -88,7 +89,10 @@ void advance_step_models(StepContext& s, double DT) {
                       denominator;
     if (!std::isfinite(OUTLET.OUTVAL)) OUTLET.OUTVAL = 0.0;
   }
-  EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT, s.UPREV2, s.UPREV2 != nullptr ? TIMSCH.OMEGA : 0.0);
+  // The tetrahedral loop adds the source; under BDF2 the recovery keeps
+  // the history its source needs (excitation.hpp).
+  const double* history = is_tetrahedral_kind(ic.NETIP, ic.NDIM) ? s.UPREV2 : nullptr;
+  EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT, history, history != nullptr ? TIMSCH.OMEGA : 0.0);
 }
 
 void start_scales(ConvergenceScales& scales, const StepContext& s) {

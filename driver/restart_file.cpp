@@ -249,8 +249,10 @@ std::vector<RestartRecord> restart_records(Place& p) {
   // previous values of the prescribed entries, the BDF2 history) sees the
   // NSTAC = 1 of step 1. A run that continues it starts from the NSTAC its
   // last step left, not from its deck's. Files without the record, or of
-  // another motion, leave the deck's.
-  rows.push_back({"MOTION-NSTAC", When::input, true,
+  // another motion, leave the deck's; the files of runs of another motion
+  // carry none.
+  if (ic.NETIP == 2 && WALMOT.MODMOT == 2)
+    rows.push_back({"MOTION-NSTAC", When::input, true,
                   [&ic](RestartOut& out) {
                     out.put<std::int32_t>(ic.NETIP == 2 ? WALMOT.MODMOT : 0);
                     out.put(ic.NSTAC);
@@ -258,8 +260,7 @@ std::vector<RestartRecord> restart_records(Place& p) {
                   [&ic](RestartIn& in) -> std::string {
                     const std::int32_t model = in.get<std::int32_t>(), nstac = in.get<std::int32_t>();
                     if (!in.complete()) return "ITS RECORD MOTION-NSTAC IS CUT SHORT";
-                    if (model == 2 && ic.NETIP == 2 && WALMOT.MODMOT == 2 && (nstac == 0 || nstac == 1))
-                      ic.NSTAC = nstac;
+                    if (model == 2 && (nstac == 0 || nstac == 1)) ic.NSTAC = nstac;
                     return {};
                   }});
   // What the stops watch from step to step.
