@@ -60,6 +60,22 @@ long first_difference(const std::vector<double>& a, const std::vector<double>& b
   return -1;
 }
 
+// The node records of two runs agree to the last bit (the first that does
+// not is named).
+void expect_same_node_records(const State& expected, const State& got) {
+  const long g = first_difference(expected.gnode, got.gnode);
+  EXPECT_EQ(g, -1) << "node " << g / 12 + 1 << " dof " << (g % 12) / 2 + 1 << ": "
+                   << (g >= 0 ? expected.gnode[g] : 0.0) << " against " << (g >= 0 ? got.gnode[g] : 0.0);
+}
+
+// A deck of `steps` steps of DT with IREST = irest.
+template <class Deck>
+std::string stepped(Deck d, int irest, int steps, double DT) {
+  d.irest = irest;
+  d.periods = {{steps, DT}};
+  return d.text();
+}
+
 // DECK(IREST, steps) is the deck text; N + M steps from rest against N
 // kept (IREST = 2) and M continued (IREST = 3).
 void expect_exact_continuation(const std::function<std::string(int, int)>& deck, int N, int M) {
@@ -73,9 +89,7 @@ void expect_exact_continuation(const std::function<std::string(int, int)>& deck,
   const Outcome second = run("second.dat", deck(3, M));
   ASSERT_EQ(second.status, 0) << tail(second.console);
   const State got = state_now();
-  const long g = first_difference(expected.gnode, got.gnode);
-  EXPECT_EQ(g, -1) << "node " << g / 12 + 1 << " dof " << (g % 12) / 2 + 1 << ": "
-                   << (g >= 0 ? expected.gnode[g] : 0.0) << " against " << (g >= 0 ? got.gnode[g] : 0.0);
+  expect_same_node_records(expected, got);
   EXPECT_EQ(first_difference(expected.ccord, got.ccord), -1);
   // The state has moved over the continued steps (the test is not of a
   // state at rest).
@@ -428,10 +442,7 @@ void expect_exact_continuation_of_stopped_run(const std::function<std::string(in
   ASSERT_EQ(first.status, EXIT_FATAL) << tail(first.console);
   const Outcome second = run("second.dat", deck(3, M));
   ASSERT_EQ(second.status, 0) << tail(second.console);
-  const State got = state_now();
-  const long g = first_difference(expected.gnode, got.gnode);
-  EXPECT_EQ(g, -1) << "node " << g / 12 + 1 << " dof " << (g % 12) / 2 + 1 << ": "
-                   << (g >= 0 ? expected.gnode[g] : 0.0) << " against " << (g >= 0 ? got.gnode[g] : 0.0);
+  expect_same_node_records(expected, state_now());
   // The console's last lines (the step the run ended at, its check) agree.
   EXPECT_EQ(whole.console.substr(whole.console.rfind("STEP=")), second.console.substr(second.console.rfind("STEP=")));
 }
@@ -449,9 +460,7 @@ TEST(Restart, SegregatedPassesContinueExactly) {
          d.metod = 4, d.nstac = 1, d.relaxw = 0.5, d.nprint = 10, d.epstr = 1e-6;
          d.dens = 0.5, d.visc = 0.5;
          d.tf = {{0.0, 1.0}, {1.0e6, 1.0}};
-         d.irest = irest;
-         d.periods = {{steps, 1.0}};
-         return d.text();
+         return stepped(d, irest, steps, 1.0);
        },
        10, 600},
       {"10-node duct, mixed form (SEGR3D)",
@@ -459,9 +468,7 @@ TEST(Restart, SegregatedPassesContinueExactly) {
          SpatialDeck d = square_duct(10, 2, 1, 0.5, true);
          d.gx = 1.0, d.dens = 2.0, d.visc = 0.5;
          d.metod = 4, d.relaxw = 0.1, d.nprint = 2, d.epstr = 1e-6;
-         d.irest = irest;
-         d.periods = {{steps, 1.0}};
-         return d.text();
+         return stepped(d, irest, steps, 1.0);
        },
        4, 60},
       {"plane 4-node cavity, penalty form (SEGR2D)",
@@ -470,8 +477,7 @@ TEST(Restart, SegregatedPassesContinueExactly) {
          d.nx = d.ny = 4;
          d.metod = 4, d.nstac = 1, d.relaxw = 0.1, d.nprint = 10, d.epstr = 1e-6;
          d.penalt = 1e2, d.dens = 2.0, d.visc = 0.5;
-         d.periods = {{steps, 1.0}};
-         return d.text();
+         return stepped(d, irest, steps, 1.0);
        },
        10, 300},
       {"prism rows, transient Couette start-up (WEDS3D)",
@@ -486,9 +492,7 @@ TEST(Restart, SegregatedPassesContinueExactly) {
          };
          d.value = [](double, double, double z, int q) { return q == 1 ? z : 0.0; };
          d.own_rows = prism_rows(d);
-         d.irest = irest;
-         d.periods = {{steps, 0.1}};
-         return d.text();
+         return stepped(d, irest, steps, 0.1);
        },
        4, 60},
   };
