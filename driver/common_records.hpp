@@ -171,6 +171,10 @@ struct TIMSCH_t {
   // backward Euler is A0 = 1, BETA = 0.
   double A0 = 1.0;
   double BETA = 0.0;
+  // w = DT / DTPREV of the step in hand, 0 where it has no state two steps
+  // back: the explicit terms of a BDF2 step extrapolate to its end with it
+  // (the excitation model, elements/spatial/excitation.hpp).
+  double OMEGA = 0.0;
 };
 
 inline ANCTRL_t ANCTRL;

@@ -651,6 +651,17 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
     if (plane && r[3] == 1 && r[4] == 0) last = 1;
     if (plane && r[3] == 0 && r[4] == 1) first = 2;
     const bool loads = !plane || r[3] == 1 || r[4] == 1;
+    // Flags (0, 0) load no direction at all, whatever the side's codes: the
+    // record does nothing unless the flow index reads it, and is refused as
+    // a record that loads only fixed components is.
+    if (traction && !loads && !index_read)
+      fio::deck_error(line(i), CARD,
+                      "field FIELD 4: value 0: the record's direction flags (0, 0) in fields 4 and 5 load no "
+                      "direction (the loop " + std::string(element_loop_name(loop)) +
+                          " loads a side with the traction of the current state only in the directions whose flag "
+                          "is 1), so the traction enters no equation; " + index_unread +
+                          ", so the record would do nothing: remove it, or write 1 in field 4 (x) or field 5 (y) "
+                          "where a traction is to act (3 in field 4: the side evaluated, not loaded)");
     if (traction && loads && !index_read) {
       const int nn = face_nodes(r);
       if (all_fixed(nn, first, last) && !piece_of_loaded_surface(i, first, last)) {

@@ -566,6 +566,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     m.LISTING = IIZLAZ;
     m.transient = B.NSTAC == 0;
     m.from = clock.start();
+    m.steps_before = clock.steps;
     warn_explicit_step(m, reals(LVREME), ints(LNTABF), NPER);
   }
 

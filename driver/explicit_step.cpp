@@ -886,7 +886,8 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
 }
 
 MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const double* DT,
-                                  const std::int32_t* NKORP, std::int32_t NPER, double FROM) {
+                                  const std::int32_t* NKORP, std::int32_t NPER, double FROM,
+                                  std::int32_t STEPS_BEFORE) {
   MotionState r;
   const std::int32_t model = WALMOT.MODMOT;
   const bool plane = NETIP == 2;
@@ -900,14 +901,18 @@ MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const doub
   const double shift = model == 5 && plane ? 0.0 : WALMOT.TPERM / 4.0;
   double smallest = dilating ? dilation_size(FROM, shift, model) : 1.0;
   double t = FROM;
-  std::int32_t K = 0;
-  for (std::int32_t p = 0; p < NPER; ++p)
+  std::int32_t K = STEPS_BEFORE, made = 0;
+  for (std::int32_t p = 0; p < NPER; ++p) {
     for (std::int32_t k = 0; k < NKORP[p]; ++k) {
       t += DT[p];
       ++K;
       smallest = std::min(smallest, dilating ? dilation_size(t, shift, model) : compression_size(K));
-      if (compressing && K >= 100) break;  // the cycle repeats
+      if (compressing && ++made >= 100) break;  // the cycle repeats
     }
+    // A negative step count lowers the numbers of the steps that follow,
+    // as in the period loop.
+    if (NKORP[p] < 0) K += NKORP[p];
+  }
   if (!(smallest < 1.0)) return r;
   r.moves = true;
   const bool dx = !plane || model != 1 || WALMOT.WMP31 == 0 || WALMOT.WMP31 == 1;
@@ -953,7 +958,7 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
   if (m.from != 0.0) run.until += m.from;
   ExplicitLimit L = explicit_step_limit(run);
   // A mesh the wall motion moves: the estimate of its smallest state.
-  const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER, m.from);
+  const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER, m.from, m.steps_before);
   double size = 1.0;
   if (motion.moves) {
     std::vector<double> moved(m.CORD, m.CORD + 3 * static_cast<std::int64_t>(std::max(m.NP, 0)));

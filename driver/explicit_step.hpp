@@ -55,6 +55,9 @@ struct ExplicitMesh {
   // functions take).
   double from = 0.0;
   double until = HUGE_VAL;
+  // The steps before the run (a continued run's): the compression cycle
+  // counts the run's steps from there.
+  std::int32_t steps_before = 0;
 };
 
 // The convective limit of the step (see above): the steady answer of the
@@ -92,9 +95,11 @@ struct MotionState {
   double scale[3] = {1.0, 1.0, 1.0};
   double origin[3] = {0.0, 0.0, 0.0};
 };
-// The steps' times run from FROM (the run's start time).
+// The steps' times run from FROM (the run's start time) and their numbers
+// from STEPS_BEFORE + 1 (a continued run's first step).
 MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const double* DT,
-                                  const std::int32_t* NKORP, std::int32_t NPER, double FROM = 0.0);
+                                  const std::int32_t* NKORP, std::int32_t NPER, double FROM = 0.0,
+                                  std::int32_t STEPS_BEFORE = 0);
 
 // The warning of the input: every period with steps whose DT exceeds the
 // estimate is named on the console and in the listing. On a mesh that a

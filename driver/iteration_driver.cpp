@@ -239,15 +239,27 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
   return false;
 }
 
-// The plane mesh velocity (CCORD - CORDO) / DT of the step's motion; none
-// in a steady step.
+// The mesh velocity of the step's motion in NC components: (CCORD - CORDO)
+// / DT, the backward difference of the backward-Euler time term; a BDF2
+// step that has the start of the previous step (CORDO2) takes the scheme's
+// own difference of the coordinates, as its time term takes that of the
+// node records, so that the relative convection keeps the scheme's order.
+void step_mesh_velocity(StepContext& s, std::int32_t NC, double DT) {
+  const std::int32_t NP = s.ic->NPT;
+  if (s.CORDO2 != nullptr && s.ic->NSTAC == 0 && TIMSCH.OMEGA > 0.0)
+    MESHV2(s.VMESH, s.CCORD, s.CORDO, s.CORDO2, NP, NC, DT, TIMSCH.A0, TIMSCH.BETA);
+  else
+    MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, NC, DT);
+}
+
+// The plane mesh velocity of the step's motion; none in a steady step.
 void plane_mesh_velocity(StepContext& s, double DT) {
   const std::int32_t NP = s.ic->NPT;
   if (s.ic->NSTAC == 1 || DT == 0.0) {
     for (std::int64_t n = 0; n < NP; ++n) s.VMESH[3 * n] = s.VMESH[3 * n + 1] = 0.0;
     return;
   }
-  MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 2, DT);
+  step_mesh_velocity(s, 2, DT);
 }
 
 // COORDS := the place of the plane wall motion at the start time of step 1
@@ -480,6 +492,10 @@ void ITERDR(StepContext& s) {
   const std::int32_t K = ic.KKORAK;
   const double DT = s.DT[s.IPER - 1];
 
+  // The pass test's history is the run's: a run from rest starts its own
+  // (a continued one goes on with its file's, restart_file.hpp).
+  if (first_step_of_run(K) && !run_continues()) pass_test_history().clear();
+
   IterationState it;
   it.NEQ = ic.NEQF;
   it.NWK = ic.NWKF;
@@ -601,7 +617,7 @@ void ITERDR(StepContext& s) {
     if (plane_mesh_moves) plane_mesh_velocity(s, DT);
     if (ic.NETIP == 3)
       PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, NP, s.NZAD, ic.NUMZAD);
-    if (spatial_mesh_moves) MESHVL(s.VMESH, s.CCORD, s.CORDO, NP, 3, DT);
+    if (spatial_mesh_moves) step_mesh_velocity(s, 3, DT);
     if (entry.run) entry.run(s, it);
 
     if (!entry.solves_itself) {

@@ -59,6 +59,10 @@ struct StepContext {
   double* PRIT = nullptr;    // PRIT(IDPRIT,NET)
   double* EXCST = nullptr;   // excitation recovery state (3,NP)
   double* UPREV2 = nullptr;  // UPREV2(6,NP), BDF2 only: the state two steps back (TIMSCH)
+  // CORDO2(3,NP), BDF2 on a mesh that the wall motion moves under IALE = 1
+  // only: the coordinates at the start of the previous step, for the mesh
+  // velocity of the scheme's own difference.
+  double* CORDO2 = nullptr;
   double* XMLUMP = nullptr;  // XMLUMP(NP), METOD = 2
   double* LEXIM = nullptr;   // 3*NP, METOD = 2
   double* LALEA = nullptr;   // 3*NP, IALE = 2

@@ -25,6 +25,7 @@
 #include "elements/plane/pres2d.hpp"
 #include "elements/spatial/excitation.hpp"
 #include "elements/spatial/penalty_pressure_hex.hpp"
+#include "elements/spatial/tetra_input.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_symmetric.hpp"
@@ -89,7 +90,10 @@ void advance_step_models(StepContext& s, double DT) {
                       denominator;
     if (!std::isfinite(OUTLET.OUTVAL)) OUTLET.OUTVAL = 0.0;
   }
-  EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT);
+  // The tetrahedral loop adds the source; under BDF2 the recovery keeps
+  // the history its source needs (excitation.hpp).
+  const double* history = is_tetrahedral_kind(ic.NETIP, ic.NDIM) ? s.UPREV2 : nullptr;
+  EXCREC(s.EXCST, ic.NPT, s.GNODE, ic.KKORAK, DT, history, history != nullptr ? TIMSCH.OMEGA : 0.0);
 }
 
 void start_scales(ConvergenceScales& scales, const StepContext& s) {
@@ -701,8 +705,13 @@ constexpr double PRESSURE_MODE_SHARE = 0.1;
 // plane domain's corners, held by one element each; the edges and corners
 // of a box of hexahedra, held by two and one) and the velocities near the
 // jump.
+namespace {
+bool pressure_mode_warned = false;  // once a run (reset_pressure_mode_warning at its start)
+}
+void reset_pressure_mode_warning() { pressure_mode_warned = false; }
+
 void warn_of_pressure_mode(const StepContext& s) {
-  static bool warned = false;
+  bool& warned = pressure_mode_warned;
   const ICONTR& ic = *s.ic;
   if (ic.KKORAK <= 1) warned = false;
   if (warned) return;

@@ -111,5 +111,8 @@ void after_convergence(StepContext& s, IterationState& it, bool penalty_recovery
 // alternating mode the penalty element leaves free at a size not small
 // against their smooth part.
 void warn_of_pressure_mode(const StepContext& s);
+// Program-start state of that warning (reset_common_records): a run warns
+// once, whether it starts from rest or continues.
+void reset_pressure_mode_warning();
 
 }  // namespace golt

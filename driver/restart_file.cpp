@@ -59,7 +59,7 @@ std::uint64_t checksum(const void* p, std::size_t n) {
 // Where the state lies: the input segments from the control block, the
 // step segments once a step has carved them (null before).
 struct Place {
-  const ICONTR* ic = nullptr;
+  ICONTR* ic = nullptr;
   double* GNODE = nullptr;
   double* CCORD = nullptr;
   const double* CORD = nullptr;
@@ -72,7 +72,7 @@ struct Place {
   double TIME = 0.0;
 };
 
-Place place_of(const ICONTR& ic) {
+Place place_of(ICONTR& ic) {
   Place p;
   p.ic = &ic;
   p.GNODE = reals(ic.LGNODE);
@@ -121,7 +121,7 @@ RestartRecord array_record(const char* name, When when, T* p, std::int64_t n) {
 // it), or a row with its own save and load pair; mark it optional when the
 // files written before it should still be read.
 std::vector<RestartRecord> restart_records(Place& p) {
-  const ICONTR& ic = *p.ic;
+  ICONTR& ic = *p.ic;
   const std::int64_t NP = ic.NPT;
   std::vector<RestartRecord> rows;
   // The step and the time the period loop reached.
@@ -241,6 +241,26 @@ std::vector<RestartRecord> restart_records(Place& p) {
                     TIMSCH.NHIST = std::clamp<std::int32_t>(n, 0, 2);
                     TIMSCH.DTPREV = dt;
                     TIMSCH.KSHIFT = 0;
+                    return {};
+                  }});
+  // The radial expansion of the plane wall motion (MODMOT = 2) solves its
+  // step 1 steady and the steps from step 2 on transient: it sets NSTAC in
+  // its first iteration of those steps, so that the set-up of step 2 (the
+  // previous values of the prescribed entries, the BDF2 history) sees the
+  // NSTAC = 1 of step 1. A run that continues it starts from the NSTAC its
+  // last step left, not from its deck's. Files without the record, or of
+  // another motion, leave the deck's; the files of runs of another motion
+  // carry none.
+  if (ic.NETIP == 2 && WALMOT.MODMOT == 2)
+    rows.push_back({"MOTION-NSTAC", When::input, true,
+                  [&ic](RestartOut& out) {
+                    out.put<std::int32_t>(ic.NETIP == 2 ? WALMOT.MODMOT : 0);
+                    out.put(ic.NSTAC);
+                  },
+                  [&ic](RestartIn& in) -> std::string {
+                    const std::int32_t model = in.get<std::int32_t>(), nstac = in.get<std::int32_t>();
+                    if (!in.complete()) return "ITS RECORD MOTION-NSTAC IS CUT SHORT";
+                    if (model == 2 && (nstac == 0 || nstac == 1)) ic.NSTAC = nstac;
                     return {};
                   }});
   // What the stops watch from step to step.
@@ -383,7 +403,7 @@ RunClock run_clock_at_input() {
   if (run_continues()) {
     std::int32_t K = 0;
     double T = 0.0, offset = 0.0;
-    if (peek_restart_step(K, T, offset)) c.before = T, c.offset = offset;
+    if (peek_restart_step(K, T, offset)) c.before = T, c.offset = offset, c.steps = K;
   } else if (INIUNV.INITUN == 1) {
     double start = 0.0;
     if (peek_initial_start_time(start)) c.offset = start;
@@ -396,7 +416,7 @@ void reset_restart_state() {
   kept() = Kept{};
 }
 
-void read_restart_file(const ICONTR& ic, const RCONTR& /*rc*/) {
+void read_restart_file(ICONTR& ic, const RCONTR& /*rc*/) {
   if (!run_continues()) return;
   Kept& k = kept();
   k.pending.clear();

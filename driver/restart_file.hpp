@@ -75,6 +75,7 @@ inline bool first_step_of_run(std::int32_t K) { return K == steps_before_run() +
 struct RunClock {
   double before = 0.0;
   double offset = 0.0;
+  std::int32_t steps = 0;  // the steps before the run (the restart file's step)
   // The time of a step whose summed time is T.
   double at(double T) const { return offset != 0.0 ? T + offset : T; }
   double start() const { return at(before); }
@@ -145,7 +146,7 @@ bool load_explicit_watch(RestartIn& in, std::int64_t NP);
 // FLMAIN, after input (IREST = 3): reads and checks the whole file and
 // takes the state of the input segments; the state of the step segments
 // waits for the first step to carve them.
-void read_restart_file(const ICONTR& ic, const RCONTR& rc);
+void read_restart_file(ICONTR& ic, const RCONTR& rc);
 
 // STEPDR, after carving: notes where the step's segments are and, at the
 // first step of a continued run, fills the carried ones from the file.

@@ -12,7 +12,8 @@
 // Step segments, 64-bit reals, in carving order: VMESH, CORDO, PRIT, the
 // excitation recovery state (kept apart from VMESH so that no loop reads it
 // as a mesh velocity), under BDF2 (NSTAC = 2) UPREV2, the state two steps
-// back, then XMLUMP and LEXIM (METOD = 2) or LALEA and LALEB
+// back (and CORDO2, the coordinates a step further back than CORDO, when
+// the wall motion moves the mesh under IALE = 1), then XMLUMP and LEXIM (METOD = 2) or LALEA and LALEB
 // (IALE = 2), SKE, SHEAR, AU, AL (INDSYM = 0) and R. The first four (five)
 // carry their values from step to step: after step 1 the clearing starts
 // behind them. Under METOD = 2, AU and AL follow the first four and carry
@@ -142,6 +143,7 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
     s.PRIT = carve(static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
     s.EXCST = carve(3 * NP);
     s.UPREV2 = TIMSCH.ISCHEM == 2 ? carve(6 * NP) : nullptr;
+    s.CORDO2 = TIMSCH.ISCHEM == 2 && ANCTRL.IALE == 1 && WALMOT.MODMOT != 0 ? carve(3 * NP) : nullptr;
     if (SPRSOL.INDSPA == 1) ic.NWKF = 1;
     // The explicit-implicit step (METOD = 2) keeps the factors of its
     // pressure matrix in AU and AL from step to step (elements/loop/

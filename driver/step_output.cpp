@@ -7,6 +7,7 @@
 
 #include "driver/command_line.hpp"
 #include "driver/common_records.hpp"
+#include "driver/iteration_steps.hpp"
 #include "driver/work_array.hpp"
 #include "motion/interface_files.hpp"
 #include "output/chosen_step.hpp"
@@ -44,7 +45,10 @@ void note_printed_tables(const StepContext& s) {
 
 }  // namespace
 
-void reset_step_output_state() { tables_noted = false; }
+void reset_step_output_state() {
+  tables_noted = false;
+  reset_pressure_mode_warning();
+}
 
 void write_step_pressures(StepContext& s, const IterationState& it) {
   const ICONTR& ic = *s.ic;

@@ -15,8 +15,7 @@ void gather(const StepContext& s, const Layout& L, const std::int32_t* nodes,
   const double beta = g.UO ? history_factor(s) : 0.0;
   const double* H = s.UPREV2;
   auto previous = [&](int k, std::int64_t n) {
-    const double u = gnode(G, 1, k, n);
-    return beta == 0.0 ? u : u + beta * (u - H[6 * (n - 1) + (k - 1)]);
+    return previous_of_scheme(gnode(G, 1, k, n), beta, beta == 0.0 ? 0.0 : H[6 * (n - 1) + (k - 1)]);
   };
   for (int i = 0; i < N; ++i) {
     const std::int64_t n = nodes[i];

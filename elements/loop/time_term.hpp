@@ -69,6 +69,12 @@ inline void previous_from_current(bool when, const double* UC, double* UO, int c
   if (when) std::copy_n(UC, count, UO);
 }
 
+// u* of one value (above): U1 its previous value GNODE(1), U2 the state two
+// steps back, BETA the factor of the step (0: U1 itself, backward Euler).
+inline double previous_of_scheme(double U1, double BETA, double U2) {
+  return BETA == 0.0 ? U1 : U1 + BETA * (U1 - U2);
+}
+
 // The factor BETA of u* (above) in the step in hand: 0 unless a BDF2 step
 // has its state two steps back.
 inline double history_factor(const StepContext& s) {
@@ -76,7 +82,8 @@ inline double history_factor(const StepContext& s) {
 }
 
 // At the start of step K, before GNODE(1) takes the current state: under
-// BDF2 UPREV2 := GNODE(1) (the state two steps back for this step) and the
+// BDF2 UPREV2 := GNODE(1) (the state two steps back for this step), on a
+// moving mesh CORDO2 := CORDO (before CORDO takes the step's start), and the
 // coefficients A0, BETA of this step from its DT and the last step's. A
 // steady step (or a zero step) ends the history: the next transient step
 // starts again with backward Euler. A repeated step keeps what its first
@@ -84,8 +91,11 @@ inline double history_factor(const StepContext& s) {
 inline void advance_time_history(StepContext& s, double DT) {
   if (s.UPREV2 == nullptr || TIMSCH.KSHIFT == s.ic->KKORAK) return;
   TIMSCH.KSHIFT = s.ic->KKORAK;
+  // The start of the previous step, before CORDO takes this step's.
+  if (s.CORDO2 != nullptr) std::copy_n(s.CORDO, 3 * static_cast<std::int64_t>(s.ic->NPT), s.CORDO2);
   TIMSCH.A0 = 1.0;
   TIMSCH.BETA = 0.0;
+  TIMSCH.OMEGA = 0.0;
   if (s.ic->NSTAC != 0 || DT == 0.0) {
     TIMSCH.NHIST = 0;
     return;
@@ -97,6 +107,7 @@ inline void advance_time_history(StepContext& s, double DT) {
     const double w = DT / TIMSCH.DTPREV;
     TIMSCH.A0 = (1.0 + 2.0 * w) / (1.0 + w);
     TIMSCH.BETA = w * w / (1.0 + 2.0 * w);
+    TIMSCH.OMEGA = w;
   }
   TIMSCH.NHIST = std::min(TIMSCH.NHIST + 1, 2);
   TIMSCH.DTPREV = DT;

@@ -236,6 +236,7 @@ void ELEM2D(StepContext& s, IterationState& it) {
     // blocks are empty and stay zero) and vector: loads minus internal terms
     // at the current state.
     plane::write_flow_matrix(S, N, b, terms);
+    terms.mesh = ale ? ev.VM : nullptr;
     plane::flow_residual(F, N, b, terms, ev.UC, ev.UO, nullptr, nullptr, b.q);
 
     // 11. Wall quantity of the element's current velocities.

@@ -222,11 +222,14 @@ void flow_residual(double* F, int N, const FlowBlocks& b, const FlowTerms& t, co
     F[row_u(N, j)] = fu;
     F[row_v(N, j)] = fv;
   }
+  const double* wu = t.mesh;
+  const double* wv = t.mesh ? t.mesh + N : nullptr;
   for (int j = 0; j < N && t.heat; ++j) {
     double ft = heat_load ? heat_load[j] : 0.0;
     for (int i = 0; i < N; ++i) {
       const int ji = j * N + i;
-      ft -= b.Tu[ji] * uc[i] + b.Tv[ji] * vc[i] + b.Kt[ji] * tc[i];
+      const double ru = wu ? uc[i] - wu[i] : uc[i], rv = wv ? vc[i] - wv[i] : vc[i];
+      ft -= b.Tu[ji] * ru + b.Tv[ji] * rv + b.Kt[ji] * tc[i];
       if (transient) ft -= t.time.residual(c * b.M[ji], tc[i], to[i]);
     }
     F[row_t(N, j)] = ft;

@@ -159,6 +159,10 @@ struct FlowTerms {
   bool flow = true, heat = true;
   double heat_c = 0.0;  // specific heat
   double GX = 0.0, GY = 0.0, BETA = 0.0;
+  // The element's mesh velocities (the u block, then v) where the
+  // convection is relative to the mesh (IALE = 1): the heat rows' residual
+  // convects with u - w, as their matrix does (null: with u).
+  const double* mesh = nullptr;
 };
 
 // The velocity, temperature and pressure rows of S (element layout of

@@ -3,6 +3,17 @@
 // 0.13 and 1, damped by the recovery variable w, which relaxes towards u at
 // the rate 13.2 per unit time. The constants are the single-precision values
 // the model was calibrated with.
+//
+// Both equations are stepped explicitly: at the start of a step w by
+// forward Euler from the step-start potential, then the source S(V, w) of
+// that potential with the new w enters the step's heat rows (backward Euler
+// in the rest). Under BDF2 that explicit source must stand for the end of
+// the step to second order, as the time term does: the source takes the
+// potential extrapolated to the step's end, V(n) + w (V(n) - V(n-1)), and
+// w the two-step Adams-Bashforth step, w = DT / DTPREV. (The previous
+// values the loops' time term takes, u* = V(n) + BETA (V(n) - V(n-1)), are
+// no estimate of any time of the step: the source at u*, like the source
+// at V(n), left the potential first order.)
 #include "elements/spatial/excitation.hpp"
 
 namespace golt {
@@ -16,14 +27,32 @@ constexpr double RECOVERY = 1000.0;
 constexpr double RATE = 13.199999928474426;
 }  // namespace
 
-void EXCREC(double* W, std::int32_t NP, const double* GNODE, std::int32_t KKORAK, double DT) {
+void EXCREC(double* W, std::int32_t NP, const double* GNODE, std::int32_t KKORAK, double DT,
+            const double* UPREV2, double OMEGA) {
   if (NP < 1) return;
   if (KKORAK == 1)
     for (std::int64_t n = 0; n < NP; ++n) W[3 * n] = W[3 * n + 1] = 0.0;
   const double f = RATE * DT;
   for (std::int64_t n = 0; n < NP; ++n) {
-    const double u = (GNODE[12 * n + 2 * 4 + 1] + V_SHIFT) / V_SCALE;
-    W[3 * n] = W[3 * n] + f * (u - W[3 * n]);
+    const double V = GNODE[12 * n + 2 * 4 + 1];
+    const double u = (V + V_SHIFT) / V_SCALE;
+    const double w = W[3 * n];
+    if (UPREV2 == nullptr) {
+      W[3 * n] = w + f * (u - w);
+      continue;
+    }
+    // BDF2: the step's own w and the source's potential, and w kept for the
+    // next step's history.
+    if (OMEGA > 0.0) {
+      const double Vm = UPREV2[6 * n + 4];
+      const double um = (Vm + V_SHIFT) / V_SCALE;
+      W[3 * n] = w + f * ((1.0 + 0.5 * OMEGA) * (u - w) - 0.5 * OMEGA * (um - W[3 * n + 1]));
+      W[3 * n + 2] = V + OMEGA * (V - Vm);
+    } else {
+      W[3 * n] = w + f * (u - w);
+      W[3 * n + 2] = V;
+    }
+    W[3 * n + 1] = w;
   }
 }
 

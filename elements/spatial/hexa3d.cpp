@@ -152,6 +152,7 @@ void HEXA3D(StepContext& s, IterationState& it) {
     // 4, 5. Element matrix and vector.
     spatial::write_flow_matrix(S, L, b, terms);
     std::fill_n(FE, L.order(), 0.0);
+    terms.mesh = ale ? VM : nullptr;
     spatial::add_flow_residual(FE, L, b, terms, UC, UO);
 
     // 6. Wall shear with the viscosity of the element's last domain point.

@@ -15,6 +15,15 @@ void MESHVL(double* V, const double* X, const double* XOLD, std::int32_t N, std:
     for (std::int32_t k = 0; k < NC; ++k) V[3 * i + k] = (X[3 * i + k] - XOLD[3 * i + k]) / DT;
 }
 
+void MESHV2(double* V, const double* X, const double* XOLD, const double* XOLD2, std::int32_t N,
+            std::int32_t NC, double DT, double A0, double BETA) {
+  for (std::int64_t i = 0; i < N; ++i)
+    for (std::int32_t k = 0; k < NC; ++k) {
+      const std::int64_t j = 3 * i + k;
+      V[j] = A0 * (X[j] - XOLD[j] - BETA * (XOLD[j] - XOLD2[j])) / DT;
+    }
+}
+
 void RELV3D(const double* A, const double* B, double& UR, double& VR, double& WR, std::int32_t N,
             const double* H) {
   static double D1[24], D2[24], D3[24];

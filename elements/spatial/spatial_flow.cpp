@@ -89,9 +89,12 @@ void add_flow_residual(double* F, const loop::Layout& L, const FlowBlocks& b, co
     double f = 0.0;
     for (int J = 0; J < n; ++J) {
       const int ij = I * n + J;
-      // rho c u . grad T through the Newton blocks, and conduction.
-      f -= b.E[0][ij] * UC[L.vel(0, J)] + b.E[1][ij] * UC[L.vel(1, J)] + b.E[2][ij] * UC[L.vel(2, J)] +
-           b.KT[ij] * UC[L.t(J)];
+      // rho c u . grad T through the Newton blocks (u - w relative to the
+      // mesh), and conduction.
+      const double* W = t.mesh;
+      f -= b.E[0][ij] * (W ? UC[L.vel(0, J)] - W[L.vel(0, J)] : UC[L.vel(0, J)]) +
+           b.E[1][ij] * (W ? UC[L.vel(1, J)] - W[L.vel(1, J)] : UC[L.vel(1, J)]) +
+           b.E[2][ij] * (W ? UC[L.vel(2, J)] - W[L.vel(2, J)] : UC[L.vel(2, J)]) + b.KT[ij] * UC[L.t(J)];
       if (t.time.transient) f -= t.time.residual(t.c * b.M[ij], UC[L.t(J)], UO[L.t(J)]);
     }
     F[L.t(I)] += f;

@@ -53,6 +53,10 @@ struct FlowTerms {
   bool coupled_heat = false;
   double c = 0.0;                 // specific heat
   double g[3] = {}, beta = 0.0;  // body acceleration and expansion coefficient
+  // The element's mesh velocities in the velocity slots of the layout where
+  // the convection is relative to the mesh (IALE = 1): the temperature rows'
+  // residual convects with u - w, as their matrix does (null: with u).
+  const double* mesh = nullptr;
 };
 
 // The velocity and temperature rows of S (pressure rows and columns stay

@@ -51,6 +51,15 @@ struct SpatialLoopList {
   std::int32_t IALE = 0;         // [49] 1: convection relative to the mesh
   RView2 FSHEAR;                 // (3, NP) nodal shear forces, an output of its own
   double GZ = 0.0;               // body acceleration of the z rows (the main loops' GZ)
+  // The time scheme of a transient call (NSTAC = 0), as the step's loops
+  // take it (elements/loop/time_term.hpp): A0 (U - U*) / DT, U* = GNODE(1) +
+  // BETA (GNODE(1) - UPREV2). The default is backward Euler (A0 = 1, BETA =
+  // 0, no UPREV2); a BDF2 step gives TIMSCH's A0 and BETA and its UPREV2.
+  struct TimeScheme {
+    double A0 = 1.0;
+    double BETA = 0.0;
+    const double* UPREV2 = nullptr;  // (6, NP) the state two steps back
+  } SCHEME;
 };
 
 }  // namespace golt

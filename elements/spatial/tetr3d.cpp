@@ -37,6 +37,7 @@ struct Scratch {
   tetra::Body body;
   double X[TET_MAXNOD * 3];
   double UC[NVEC], UO[NVEC], FE[NVEC];
+  double US[NVEC];  // the previous values with the source's potential of a BDF2 step
   std::int32_t LM[NVEC];
   loop::ElementRecords faces;
   loop::GatherTarget gather;
@@ -141,7 +142,17 @@ void TetrahedralCall::element(std::int32_t IEL, const std::int32_t* ROW, const s
   // out: its later iterations take an iteration-0 source out again, so it
   // never reaches the answer and only throws the first Newton iterate off
   // (a heated flow then did not converge at all).
-  if (it_.ITER == 0 && excite_) EXCSRC(w.FE, w.UO, s.EXCST, ROW, NDIM_, 1, NPRES_, w.body.share());
+  // Under BDF2 the source takes the potential EXCREC extrapolated to the
+  // step's end, not the previous values of the time term (excitation.cpp).
+  if (it_.ITER == 0 && excite_) {
+    const double* U0 = w.UO;
+    if (s.UPREV2 != nullptr) {
+      const std::int64_t base = 3 * static_cast<std::int64_t>(NDIM_) + NPRES_;
+      for (int i = 0; i < NDIM_; ++i) w.US[base + i] = excitation_source_potential(s.EXCST, ROW[i]);
+      U0 = w.US;
+    }
+    EXCSRC(w.FE, U0, s.EXCST, ROW, NDIM_, 1, NPRES_, w.body.share());
+  }
 
   // 4.7, 4.9: assembly (the mean of S and its transpose under INDSYM = 1:
   // only the element's own block can be nonzero).

@@ -22,6 +22,7 @@
 #include "driver/step_output.hpp"
 #include "driver/time_functions.hpp"
 #include "driver/utilities.hpp"
+#include "elements/loop/time_term.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"
 #include "motion/pulsating_chamber.hpp"
@@ -234,6 +235,8 @@ void wall_force_totals(StepContext& s, const IterationState& it, const OldLoop& 
   a.VMESH = RView2(s.VMESH, 3, NP);
   a.IALE = ANCTRL.IALE;
   a.FSHEAR = RView2(fshear.data(), 3, NP);
+  // The time term the step's loops took (backward Euler, or a BDF2 step's).
+  a.SCHEME = {loop::TimeTerm::of(s).A0, loop::history_factor(s), s.UPREV2};
   TOTFOR(a);
 }
 

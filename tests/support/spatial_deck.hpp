@@ -154,7 +154,7 @@ struct SpatialCards {
         if (!prescribes(n, q)) continue;
         const auto& c = coords[n - 1];
         const double v = value(c[0], c[1], c[2], q);
-        if (v == 0.0) continue;
+        if (v == 0.0 && !zero_record(c[0], c[1], c[2], q)) continue;
         card(pv, "%d %d %d %.17g", n, q, tf_of(c[0], c[1], c[2], q), v);
         ++records;
       }

@@ -338,7 +338,9 @@ void TOTFOR(SpatialLoopList& a) {
   spatial::FlowTerms total;
   total.time.transient = a.NSTAC == 0;
   total.time.DT = a.DT;
-  total.time.rate = total.time.transient ? 1.0 / a.DT : 0.0;
+  total.time.A0 = a.SCHEME.A0;
+  total.time.rate = total.time.transient ? a.SCHEME.A0 / a.DT : 0.0;
+  const double beta = a.SCHEME.UPREV2 != nullptr ? a.SCHEME.BETA : 0.0;
   total.penalty = penalty;
   total.g[0] = a.FB2;
   total.g[1] = a.FB3;
@@ -369,7 +371,8 @@ void TOTFOR(SpatialLoopList& a) {
       for (int c = 0; c < 3; ++c) {
         X[i + MAX_HEX_NODES * c] = a.CCORD(c + 1, N);
         U[c * NN + i] = a.GNODE(2, c + 1, N);
-        U0[c * NN + i] = a.GNODE(1, c + 1, N);
+        U0[c * NN + i] = loop::previous_of_scheme(a.GNODE(1, c + 1, N), beta,
+                                                  beta == 0.0 ? 0.0 : a.SCHEME.UPREV2[6 * (N - 1) + c]);
         if (a.IALE == 1) VM[c * NN + i] = a.VMESH(c + 1, N);
       }
       U[L.p(i)] = a.GNODE(2, 4, N);

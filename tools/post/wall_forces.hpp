@@ -14,8 +14,10 @@
 // the current state at the wall nodes, R = F - K U: the loads F less the
 // internal forces K U of the momentum rows. K U: convection (once) and the
 // viscous term times the current velocities, the pressure coupling -HP_q
-// dN_i/dx_l times the pressures when PENALT < 1, the time term M (U - U0) /
-// DT when NSTAC = 0 (U0 the previous values of GNODE), and the penalty term
+// dN_i/dx_l times the pressures when PENALT < 1, the time term M A0 (U -
+// U0) / DT when NSTAC = 0 (backward Euler: A0 = 1 and U0 the previous
+// values of GNODE; a BDF2 step, SCHEME, its A0 and U0 = u*, the previous
+// values the step's loops take), and the penalty term
 // on a rule of NGAUSS - 1 points when PENALT > 0 (and NGAUSS >= 2). F: the
 // body force rho g (1 - BETA (T - TETAO)), g = (FB2, FB3, GZ) along x, y, z
 // as the main hexahedral loops take it (GX, GY, GZ of the deck), and the
@@ -98,7 +100,7 @@ namespace golt {
 // Reads GNODE, NEL, IDKOD, NGPSIL, CCORD, SILE, NGAUSS, ITFMAX, TABF,
 // GUSM, NETIP, IIZLAZ (output unit), AMI, BETA, TETAO, FB2, FB3, NUMZAD, NP,
 // NDIM, MAXSIL, NET, ND, NTABFT, PENALT, NSTAC, TIME, DT, INDEL, NZAD, ZADVR,
-// IUPW, VMESH (IALE = 1, and for the wall rule), IALE, GZ; writes SILE,
+// IUPW, VMESH (IALE = 1, and for the wall rule), IALE, GZ, SCHEME; writes SILE,
 // INDEL and FSHEAR. SKE (the work area of the list) is checked for its
 // extent and not written.
 void TOTFOR(SpatialLoopList& a);

@@ -493,6 +493,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         9         7         1         1", "SURFACE-TRACTION-CARD", "field ELEMENT",
                 CAV_RECORD, "every node of the side (nodes 9 7 8) has its velocities fixed (codes 1-2 = 1)", CAVITY,
                 CAV_BASIC2, CAV_SEGREGATED, {{CAV_BASIC1 + 3, "    1 5.000D-02"}}},
+        // Flags (0, 0) load no direction, on any side.
+        BadCase{"a segregated plane traction whose flags load no direction", Edit::Replace, CAV_RECORD,
+                "         1         9         7         0         0", "SURFACE-TRACTION-CARD", "field FIELD 4",
+                CAV_RECORD,
+                "value 0: the record's direction flags (0, 0) in fields 4 and 5 load no direction (the loop SEGR2D "
+                "loads a side with the traction of the current state only in the directions whose flag is 1), so "
+                "the traction enters no equation; the flow index, which takes its face area from the records, is "
+                "not written either",
+                CAVITY, CAV_BASIC2, CAV_SEGREGATED, {{CAV_BASIC1 + 3, "    1 5.000D-02"}}},
         // Flags (1, 0) load the x direction alone: on a side whose u is
         // fixed throughout (v free) the record loads only fixed equations.
         BadCase{"a segregated plane traction in x alone on a side whose u is all fixed", Edit::Replace, CAV_RECORD,

@@ -21,6 +21,7 @@
 #include "driver/work_array.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::test {
@@ -59,6 +60,22 @@ long first_difference(const std::vector<double>& a, const std::vector<double>& b
   return -1;
 }
 
+// The node records of two runs agree to the last bit (the first that does
+// not is named).
+void expect_same_node_records(const State& expected, const State& got) {
+  const long g = first_difference(expected.gnode, got.gnode);
+  EXPECT_EQ(g, -1) << "node " << g / 12 + 1 << " dof " << (g % 12) / 2 + 1 << ": "
+                   << (g >= 0 ? expected.gnode[g] : 0.0) << " against " << (g >= 0 ? got.gnode[g] : 0.0);
+}
+
+// A deck of `steps` steps of DT with IREST = irest.
+template <class Deck>
+std::string stepped(Deck d, int irest, int steps, double DT) {
+  d.irest = irest;
+  d.periods = {{steps, DT}};
+  return d.text();
+}
+
 // DECK(IREST, steps) is the deck text; N + M steps from rest against N
 // kept (IREST = 2) and M continued (IREST = 3).
 void expect_exact_continuation(const std::function<std::string(int, int)>& deck, int N, int M) {
@@ -72,9 +89,7 @@ void expect_exact_continuation(const std::function<std::string(int, int)>& deck,
   const Outcome second = run("second.dat", deck(3, M));
   ASSERT_EQ(second.status, 0) << tail(second.console);
   const State got = state_now();
-  const long g = first_difference(expected.gnode, got.gnode);
-  EXPECT_EQ(g, -1) << "node " << g / 12 + 1 << " dof " << (g % 12) / 2 + 1 << ": "
-                   << (g >= 0 ? expected.gnode[g] : 0.0) << " against " << (g >= 0 ? got.gnode[g] : 0.0);
+  expect_same_node_records(expected, got);
   EXPECT_EQ(first_difference(expected.ccord, got.ccord), -1);
   // The state has moved over the continued steps (the test is not of a
   // state at rest).
@@ -203,16 +218,39 @@ TEST(Restart, StoppedRunContinuesFromItsLastPrintedStep) {
 }
 
 // A closed box whose walls the chamber motion (MODMOT = 1) moves, under
-// relative convection (IALE = 1) and the moving-mesh loop (IALE = 2).
+// relative convection (IALE = 1, also under BDF2, whose mesh velocity takes
+// the start of the step before) and the moving-mesh loop (IALE = 2); and
+// the spatial chamber (MODMOT = 2) of 2 x 2 x 2 hexahedra open at x = 0,
+// under both.
 TEST(Restart, MovingMeshContinuesExactly) {
   for (int iale : {1, 2}) {
-    SCOPED_TRACE("IALE=" + std::to_string(iale));
+    SCOPED_TRACE("spatial chamber, IALE=" + std::to_string(iale));
     TempDir dir;
     expect_exact_continuation(
         [iale](int irest, int steps) {
+          HexaDeck d;
+          d.nx = d.ny = d.nz = 2;
+          d.nstac = 0, d.iale = iale, d.irest = irest;
+          d.modmot = 2, d.tperm = 1.0, d.volchg = 0.3;
+          d.dens = 1.5, d.visc = 0.3;
+          d.periods = {{steps, 0.05}};
+          d.fixed = [](double x, double y, double z, int q) {
+            return q <= 3 && (x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0);
+          };
+          return d.text();
+        },
+        3, 2);
+  }
+  for (int iale : {1, 2, -1}) {
+    const bool bdf2 = iale < 0;
+    if (bdf2) iale = 1;
+    SCOPED_TRACE("IALE=" + std::to_string(iale) + (bdf2 ? ", BDF2" : ""));
+    TempDir dir;
+    expect_exact_continuation(
+        [iale, bdf2](int irest, int steps) {
           PlaneDeck d;
           d.nx = d.ny = 2;
-          d.nstac = 0;
+          d.nstac = bdf2 ? 2 : 0;
           d.iale = iale;
           d.irest = irest;
           d.dens = 1.5, d.visc = 0.3;
@@ -226,6 +264,95 @@ TEST(Restart, MovingMeshContinuesExactly) {
           return d.text();
         },
         4, 3);
+  }
+}
+
+// The built-in plane wall motions that count steps or restart the clock:
+// the compression cycle (MODMOT = 11, its piston turning at step 20 of 100)
+// continued across the turn, and the radial expansion (MODMOT = 2: step 1
+// steady, the clock from 0 at step 2) continued after its steady step and
+// after its clock's restart.
+TEST(Restart, StepCountingWallMotionsContinueExactly) {
+  struct Case {
+    const char* name;
+    int modmot, iale, nstac, N, M;
+  };
+  for (const Case& c : std::vector<Case>{{"compression cycle", 11, 1, 0, 15, 10},
+                                         {"radial expansion after step 1", 2, 1, 0, 1, 3},
+                                         {"radial expansion after step 1, BDF2", 2, 1, 2, 1, 3},
+                                         {"radial expansion after step 2", 2, 2, 0, 2, 2}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    expect_exact_continuation(
+        [&c](int irest, int steps) {
+          PlaneDeck d;
+          d.nx = 4, d.ny = 2, d.W = 1.0, d.H = 0.5;
+          d.nstac = c.nstac, d.iale = c.iale, d.irest = irest;
+          d.dens = 2.0, d.visc = 0.1;
+          d.modmot = c.modmot;
+          if (c.modmot == 11) {
+            d.periods = {{steps, 0.01}};
+            d.fixed = [&d](double x, double y, int k) {
+              if (x == d.W) return k <= 2;
+              if (x == 0.0) return k == 2 || k == 4;
+              return k == 2 && (y == 0.0 || y == d.H);
+            };
+          } else {
+            d.periods = {{steps, 0.05}};
+            d.motion_cards = {"       1.0       0.0       0.0       0.0       0.0       0.0       0.0    0",
+                              "    8    0       0.0       0.0      10.0    0       0.0       0.0    0    0"};
+            d.place = [](double x, double y) { return std::pair{x + 1.0, y}; };
+            d.indax = 1;
+            d.fixed = [&d](double x, double y, int k) {
+              if (k == 4) return x == d.W && y == 0.0;
+              if (x == 0.0 || x == d.W) return k <= 2;
+              return k == 2 && (y == 0.0 || y == d.H);
+            };
+            d.value = [](double x, double, int k) { return k == 1 && x == 0.0 ? 1.0 : 0.0; };
+            d.tf = {{0.0, 1.0}, {1.0, 2.0}, {1.0e6, 2.0}};
+          }
+          return d.text();
+        },
+        c.N, c.M);
+  }
+}
+
+// The explicit step's stable step at input is that of the smallest mesh
+// the compression cycle gives over the run's own steps: continued from step
+// 10 for 5 steps (steps 11-15) the mesh shrinks to 0.7 of its length, where
+// 5 steps from rest reach 0.9; continued from step 40 it stays (steps 41-100
+// hold the input mesh). The file comes from the coupled method.
+TEST(Restart, CompressionCycleEstimateCountsTheRunsOwnSteps) {
+  auto deck = [](double dt, int irest, int steps) {
+    PlaneDeck d;
+    d.nodes = 4;
+    d.nx = 8, d.ny = 2, d.W = 1.0, d.H = 0.5;
+    d.nstac = 0, d.iale = 1, d.metod = 2, d.irest = irest;
+    d.dens = 2.0, d.visc = 1.5;
+    d.modmot = 11;
+    d.periods = {{steps, dt}};
+    d.fixed = [&d](double x, double y, int k) {
+      if (x == d.W) return k <= 2;
+      if (x == 0.0) return k == 2 || k == 4;
+      return k == 2 && (y == 0.0 || y == d.H);
+    };
+    return d.text();
+  };
+  const std::string smallest = "ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, ";
+  struct Case {
+    int before;
+    const char* size;  // named by the warning; null: none
+  };
+  for (const Case& c : {Case{0, "9.000E-01"}, Case{10, "7.000E-01"}, Case{40, nullptr}}) {
+    SCOPED_TRACE("after step " + std::to_string(c.before));
+    TempDir dir;
+    if (c.before > 0) ASSERT_EQ(run("first.dat", deck(1e-3, 2, c.before)).status, 0);
+    const Outcome r = run("second.dat", deck(1e-2, c.before > 0 ? 3 : 1, 5));
+    if (c.size) {
+      EXPECT_NE(r.console.find(smallest + c.size), std::string::npos) << r.console.substr(0, 3000);
+    } else {
+      EXPECT_EQ(r.console.find(smallest), std::string::npos) << r.console.substr(0, 3000);
+    }
   }
 }
 
@@ -251,6 +378,129 @@ TEST(Restart, SpatialSparseRunContinuesExactly) {
         return d.text();
       },
       3, 2);
+}
+
+// The start-up of the flow in a square duct of 5-node tetrahedra (mixed
+// form) driven by its body force, rho 2, mu 0.5; and the same duct heated
+// (T = 1 on the wall z = 0, 0 on z = 1, buoyant) under BDF2.
+TEST(Restart, FiveNodeCellsContinueExactly) {
+  for (const bool heated : {false, true}) {
+    SCOPED_TRACE(heated ? "heated, BDF2" : "flow, backward Euler");
+    TempDir dir;
+    expect_exact_continuation(
+        [heated](int irest, int steps) {
+          SpatialDeck d = square_duct(5, 2, 1, 0.5, true);
+          d.nstac = heated ? 2 : 0;
+          d.irest = irest;
+          d.dens = 2.0, d.visc = 0.5;
+          d.gx = 1.0;
+          if (heated) {
+            d.indfl = 0;
+            d.cond = 0.3, d.spech = 1.5;
+            d.beta = 0.2, d.gz = -1.0;
+            const auto flow = d.fixed;
+            d.fixed = [flow](double x, double y, double z, int q) {
+              return q == 5 ? near(z, 0.0) || near(z, 1.0) : flow(x, y, z, q);
+            };
+            d.value = [](double, double, double z, int q) { return q == 5 && near(z, 0.0) ? 1.0 : 0.0; };
+          }
+          d.periods = {{steps, 0.05}};
+          return d.text();
+        },
+        3, 2);
+  }
+}
+
+// A steady run of the segregated passes (METOD = 4) ends at the first
+// printed step whose state one coupled iteration confirms, and stops at its
+// last step when none does: its restart file is kept while it runs. Its
+// whole run of N + M steps against the same deck stopped at the start of
+// step N + 1 (so that it kept the file of step N) and continued for M steps:
+// both end at the same confirmed step with the same state.
+PlaneDeck small(int irest);  // the closed box of the refusals, below
+
+int stop_at_step = 0;
+void stop_at_start_of_step(StepContext& s) {
+  if (s.ic->KKORAK == stop_at_step) fatal("TEST STOP AT THE START OF A STEP");
+  ITERDR(s);
+}
+
+void expect_exact_continuation_of_stopped_run(const std::function<std::string(int, int)>& deck, int N, int M) {
+  const Outcome whole = run("whole.dat", deck(1, N + M));
+  ASSERT_EQ(whole.status, 0) << tail(whole.console);
+  // The run goes past step N, and ends before its last step on a
+  // confirmed state.
+  ASSERT_NE(whole.console.find("STEP=" + std::string(13 - std::to_string(N + 1).size(), ' ') +
+                               std::to_string(N + 1) + "\n"),
+            std::string::npos);
+  ASSERT_NE(whole.console.find("CHECK OF THE SEGREGATED STATE"), std::string::npos);
+  const State expected = state_now();
+  stop_at_step = N + 1;
+  set_iteration_driver(stop_at_start_of_step);
+  const Outcome first = run("first.dat", deck(2, N + M));
+  set_iteration_driver(nullptr);
+  ASSERT_EQ(first.status, EXIT_FATAL) << tail(first.console);
+  const Outcome second = run("second.dat", deck(3, M));
+  ASSERT_EQ(second.status, 0) << tail(second.console);
+  expect_same_node_records(expected, state_now());
+  // The console's last lines (the step the run ended at, its check) agree.
+  EXPECT_EQ(whole.console.substr(whole.console.rfind("STEP=")), second.console.substr(second.console.rfind("STEP=")));
+}
+
+TEST(Restart, SegregatedPassesContinueExactly) {
+  struct Case {
+    const char* name;
+    std::function<std::string(int, int)> deck;
+    int N, M;
+  };
+  const std::vector<Case> cases = {
+      {"plane 9-node channel (SEGR2D)",
+       [](int irest, int steps) {
+         PlaneDeck d = channel(false);
+         d.metod = 4, d.nstac = 1, d.relaxw = 0.5, d.nprint = 10, d.epstr = 1e-6;
+         d.dens = 0.5, d.visc = 0.5;
+         d.tf = {{0.0, 1.0}, {1.0e6, 1.0}};
+         return stepped(d, irest, steps, 1.0);
+       },
+       10, 600},
+      {"10-node duct, mixed form (SEGR3D)",
+       [](int irest, int steps) {
+         SpatialDeck d = square_duct(10, 2, 1, 0.5, true);
+         d.gx = 1.0, d.dens = 2.0, d.visc = 0.5;
+         d.metod = 4, d.relaxw = 0.1, d.nprint = 2, d.epstr = 1e-6;
+         return stepped(d, irest, steps, 1.0);
+       },
+       4, 60},
+      {"plane 4-node cavity, penalty form (SEGR2D)",
+       [](int irest, int steps) {
+         PlaneDeck d = small(irest);
+         d.nx = d.ny = 4;
+         d.metod = 4, d.nstac = 1, d.relaxw = 0.1, d.nprint = 10, d.epstr = 1e-6;
+         d.penalt = 1e2, d.dens = 2.0, d.visc = 0.5;
+         return stepped(d, irest, steps, 1.0);
+       },
+       10, 300},
+      {"prism rows, transient Couette start-up (WEDS3D)",
+       [](int irest, int steps) {
+         HexaDeck d;
+         d.nx = 2, d.ny = 2, d.nz = 2;
+         d.metod = 4, d.penalt = 1.0e4, d.relaxw = 0.1, d.epstr = 1e-6;
+         d.nstac = 0, d.nprint = 1;
+         d.dens = 2.0, d.visc = 0.5;
+         d.fixed = [](double x, double y, double z, int q) {
+           return q <= 3 && (x == 0.0 || y == 0.0 || z == 0.0 || x == 1.0 || y == 1.0 || z == 1.0);
+         };
+         d.value = [](double, double, double z, int q) { return q == 1 ? z : 0.0; };
+         d.own_rows = prism_rows(d);
+         return stepped(d, irest, steps, 0.1);
+       },
+       4, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    expect_exact_continuation_of_stopped_run(c.deck, c.N, c.M);
+  }
 }
 
 // The lid-driven cavity of 12 x 12 nine-node elements at mu 1E-3 (Re 1000

@@ -2,7 +2,7 @@
 // exact transient solutions, at rho and mu apart from 1: the error falls
 // four times when DT halves (backward Euler's, NSTAC = 0, two times), on the
 // plane and axisymmetric loops (4- and 9-node, mixed and penalty, IALE 0 and
-// 1) and the 3-D loops of METOD = 1 (HEXA3D, TETR3D; Womersley flow in a
+// 1, a mesh the wall motion moves under IALE 1) and the 3-D loops of METOD = 1 (HEXA3D, TETR3D; Womersley flow in a
 // 3-D pipe on HEXA3D). Where the scheme is not built the deck is refused at
 // NSTAC.
 #include <gtest/gtest.h>
@@ -252,6 +252,62 @@ double conduction(int nstac, int steps) {
   const double H = d.H, A = 2.0, kappa = d.cond / (d.dens * d.spech);
   d.fixed = [H](double, double y, int k) { return k == 5 ? (y == 0.0 || y == H) : k <= 2; };
   return oscillating_wall(d, 5, A, kappa);
+}
+
+// 5b. A shear flow on a moving mesh (IALE = 1): the dilation of the
+// channel of bumps (MODMOT = 5, no bumps) scales x and y by s = 1 + k sin(wt)
+// (TPERM 1, VOLCHG 0.3: k = 0.0437), and the flow v = x^2 + 2 nu t, u = 0,
+// p = 0 (rho 2, mu 0.3: nu 0.15) solves the equations on the moving nodes,
+// which take the relative convection -w . grad v. The 9-node elements, kept
+// rectangles, hold it exactly in space: what is left is the error in time,
+// of the time term and of the mesh velocity w both. The walls x = 0 and
+// x = s(t) hold v on time functions (u on records of 0, so that the motion
+// gives them no wall velocity), y = 0 and y = s(t) H are open; the start
+// v = x^2 is written into the node records before step 1.
+const PlaneDeck* shear_deck = nullptr;
+void shear_start(StepContext& s) {
+  if (s.ic->KKORAK == 1)
+    for (int j = 0; j < shear_deck->my(); ++j)
+      for (int i = 0; i < shear_deck->mx(); ++i)
+        s.GNODE[12 * (shear_deck->node(i, j) - 1) + 3] = shear_deck->x(i) * shear_deck->x(i);
+  ITERDR(s);
+}
+double dilating_shear(int nstac, int steps) {
+  PlaneDeck d = layer(9, false, nstac, steps);
+  d.title = "SHEAR FLOW ON A DILATING MESH";
+  d.nx = 4, d.ny = 1, d.W = 1.0, d.H = 0.25;
+  d.iale = 1;
+  const double nu = d.visc / d.dens, a = std::cbrt(1.3), k = (a - 1.0) / (a + 1.0);
+  d.modmot = 5;
+  d.motion_cards = {"     1.000 0.3000000 0.0000000 0.0000000 0.0000000 0.0000000 0.0000000    0",
+                    "    0    0 0.0000000 0.0000000 0.0000000    0 0.0000000 0.0000000    0    0"};
+  const double W = d.W;
+  d.fixed = [W](double x, double y, int q) {
+    return q == 1 || (q == 2 && (x == 0.0 || x == W)) || (q == 4 && x == 0.0 && y == 0.0);
+  };
+  d.zero_velocity_records = true;
+  d.value = [](double, double, int q) { return q == 2 ? 1.0 : 0.0; };
+  d.more_tf = {table([nu](double t) { return 2.0 * nu * t; }, T_END, FINEST),
+               table([nu, k](double t) {
+                 const double s = 1.0 + k * std::sin(OMEGA * t);
+                 return s * s + 2.0 * nu * t;
+               }, T_END, FINEST)};
+  d.tf_of = [W](double x, double, int q) { return q != 2 ? 1 : x == W ? 3 : 2; };
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", d.text());
+  test::write_file(dir / "CONST.TXT", "1.0\n0.0\n0.5\n0.0\n");
+  shear_deck = &d;
+  set_iteration_driver(&shear_start);
+  EXPECT_EQ(test::run_deck_in_process("case.dat"), 0) << tail(test::read_file(dir / "case.lst"));
+  set_iteration_driver(nullptr);
+  const ICONTR& ic = icontr_at(ints(1)[2]);
+  const double* X = reals(ic.LCCORD);
+  double e = 0.0;
+  for (int n = 1; n <= d.np(); ++n) {
+    const double x = X[3 * (n - 1)];
+    e = std::max({e, std::fabs(test::node_value(n, 2) - (x * x + 2.0 * nu * T_END)), std::fabs(test::node_value(n, 1))});
+  }
+  return e;
 }
 
 // 6. The Taylor-Green vortex on the unit square, a solution of the full
@@ -526,6 +582,16 @@ TEST(SecondOrderTime, OscillatingFlowsAndConduction) {
        40},
       {"conduction transient", conduction, 10},
   });
+}
+
+// The mesh velocity had stayed the backward difference of the coordinates
+// over one step under BDF2 too: 5.3e-3, 2.6e-3, 1.2e-3 (first order, and
+// above backward Euler's own error); with the scheme's difference 7.9e-5,
+// 1.9e-5, 4.5e-6.
+TEST(SecondOrderTime, MovingMeshVelocityUnderIale1) {
+  const OrderCase c{"shear flow on a dilating mesh, IALE = 1", dilating_shear, 20};
+  expect_order(c, 2, 3.4, 5.5);
+  expect_order(c, 0, 1.8, 2.2);
 }
 
 TEST(SecondOrderTime, TaylorGreenVortex) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -565,6 +566,60 @@ TEST(TetraKinds, UniformPotentialFollowsTheExcitationModel) {
       EXPECT_LT(max_error(d, 5, [V](double, double, double) { return V; }, [](int) { return true; }), 1e-13);
       EXPECT_EQ(test::occurrences(run.listing, "zapre="), 20);  // one iteration a step
     }
+}
+
+// The same uniform potential against the model's two equations integrated
+// finely (classical Runge-Kutta at 1/2000 of the coarsest step), from V = 0
+// over its rise to t = 0.004 (V 0.0296), at 20, 40 and 80 steps, on 4- and
+// 10-node cells: backward Euler (NSTAC = 0) halves its error with DT, BDF2
+// (NSTAC = 2) quarters it (7.5e-5, 1.8e-5, 4.6e-6).
+// The explicit source of a BDF2 step stands for the step's end: it takes
+// the potential extrapolated there and w the two-step Adams-Bashforth step.
+// (The source at the time term's previous values u*, as the gather hands
+// them, left BDF2 first order: errors 4.9e-4, 2.5e-4, 1.2e-4.)
+TEST(TetraKinds, ExcitationSourceKeepsTheOrderOfTheTimeScheme) {
+  const double rho = 1.5, c = 2.0, T = 0.004;
+  auto model = [rho, c](const std::array<double, 2>& y) {
+    const double s = y[0] + 0.08500000089406967, u = s / 0.11999999731779099;
+    const double S = (0.0 - 2599.9999046325684 * (0.12999999523162842 - u) * (1.0 - u) - 1000.0 * y[1]) * s;
+    return std::array<double, 2>{S / (rho * c), 13.199999928474426 * (u - y[1])};
+  };
+  std::array<double, 2> y{0.0, 0.0};
+  const int fine = 40000;
+  const double h = T / fine;
+  for (int i = 0; i < fine; ++i) {
+    auto at = [&](const std::array<double, 2>& k, double f) {
+      return std::array<double, 2>{y[0] + f * k[0], y[1] + f * k[1]};
+    };
+    const auto k1 = model(y), k2 = model(at(k1, h / 2)), k3 = model(at(k2, h / 2)), k4 = model(at(k3, h));
+    for (int q = 0; q < 2; ++q) y[q] += h / 6 * (k1[q] + 2 * k2[q] + 2 * k3[q] + k4[q]);
+  }
+  const double V = y[0];
+  for (const int kind : {4, 10}) {
+    for (const int nstac : {0, 2}) {
+      SCOPED_TRACE(testing::Message() << kind << " nodes, " << (nstac == 2 ? "BDF2" : "backward Euler"));
+      std::vector<double> errors;
+      for (const int steps : {20, 40, 80}) {
+        SpatialDeck d;
+        d.kind = kind;
+        d.nx = d.ny = d.nz = 2;
+        d.indfl = 2, d.nstac = nstac;
+        d.periods = {{steps, T / steps}};
+        d.nprint = steps;
+        d.epstr = 10.0;  // each step accepted after iteration 0, which carries the source
+        d.dens = rho, d.spech = c, d.cond = 100.0;
+        const Solved run = solve(d);
+        ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+        errors.push_back(max_error(d, 5, [V](double, double, double) { return V; }, [](int) { return true; }));
+      }
+      for (int i = 0; i + 1 < 3; ++i) {
+        const double ratio = errors[i] / errors[i + 1];
+        if (nstac == 2) EXPECT_GT(ratio, 3.7) << errors[i] << " " << errors[i + 1];
+        else EXPECT_NEAR(ratio, 2.0, 0.1) << errors[i] << " " << errors[i + 1];
+      }
+      EXPECT_LT(errors[2], nstac == 2 ? 1e-5 : 1e-4);
+    }
+  }
 }
 
 // The source itself: none at V = -0.085 (the model's stored constant), where

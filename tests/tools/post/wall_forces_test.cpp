@@ -524,6 +524,7 @@ TEST_F(WallForces, TotforIsTheMomentumResidualOfTheCurrentState) {
     double (*u0)(const double* x);  // previous x velocity
     int NSTAC, IALE;
     double Fx;
+    bool bdf2 = false;  // the state two steps back 0.2, A0 = 3/2, BETA = 1/3 (a constant step)
   };
   const Case cases[] = {
       // Couette u = z: the viscous wall force mu A, steady or transient at
@@ -535,6 +536,10 @@ TEST_F(WallForces, TotforIsTheMomentumResidualOfTheCurrentState) {
       // 1 - z / h, A h / 2 = 0.25.
       {"uniform start from rest", [](const double*) { return 1.0; }, [](const double*) { return 0.0; }, 0, 0,
        -0.25 / 0.1},
+      // Under BDF2 from 0.2 and 0.5 to 1: -rho (3 U - 4 U0 + U-1) / (2 DT) =
+      // -6 times 0.25 (backward Euler's (U - U0) / DT would give -5).
+      {"uniform acceleration, BDF2", [](const double*) { return 1.0; }, [](const double*) { return 0.5; }, 0, 0,
+       -6.0 * 0.25, true},
       // u = (x, 0, 0): the convective term rho u du/dx = rho x once,
       // -rho (1/2) (h / 2).
       {"convection", [](const double* x) { return x[0]; }, [](const double* x) { return x[0]; }, 1, 0, -0.125},
@@ -553,6 +558,9 @@ TEST_F(WallForces, TotforIsTheMomentumResidualOfTheCurrentState) {
     f.a.NSTAC = c.NSTAC;
     f.a.DT = 0.1;
     f.a.IALE = c.IALE;
+    std::vector<double> two_back(6 * static_cast<std::size_t>(f.m.np()), 0.0);
+    for (int N = 1; N <= f.m.np(); ++N) two_back[6 * (N - 1)] = 0.2;  // u; v and w at rest
+    if (c.bdf2) f.a.SCHEME = {1.5, 1.0 / 3.0, two_back.data()};
     const Totals t = f.run();
     EXPECT_NEAR(t.F[0], c.Fx, 1e-12);
     EXPECT_NEAR(t.S[0], c.Fx, 1e-12);  // no penalty term: the same rows
