@@ -318,17 +318,20 @@ TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
   }
 }
 
-// mpirun in the background, its ranks found among its children.
+// mpirun in the background, its ranks found among its children: golt-mpi
+// on NP processes, or the ranks of an MPMD command line (what follows
+// "mpirun -np ").
 class MpiProcess {
  public:
-  MpiProcess(const fs::path& dir, int np, const std::string& deck) : dir_(dir) {
+  MpiProcess(const fs::path& dir, int np, const std::string& deck)
+      : MpiProcess(dir, std::to_string(np) + " " + GOLT_MPI_BINARY, deck) {}
+  MpiProcess(const fs::path& dir, const std::string& ranks, const std::string& deck) : dir_(dir) {
     test::write_file(dir / "answers", answers_to(deck));
     pid_ = fork();
     if (pid_ == 0) {
       setpgid(0, 0);
       if (chdir(dir.c_str()) != 0) _exit(127);
-      const std::string cmd = "exec " + MPIRUN + std::to_string(np) + " " + GOLT_MPI_BINARY +
-                              " < answers > console.txt 2> err.txt";
+      const std::string cmd = "exec " + MPIRUN + ranks + " < answers > console.txt 2> err.txt";
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -393,6 +396,67 @@ bool alive(pid_t p) {
   std::string s((std::istreambuf_iterator<char>(stat)), {});
   const std::size_t close = s.rfind(')');
   return close != std::string::npos && close + 2 < s.size() && s[close + 2] != 'Z' && s[close + 2] != 'X';
+}
+
+// The processes other than this one that still run in DIR (their working
+// directory), the ranks of a run there among them.
+std::vector<pid_t> processes_in(const fs::path& dir) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  const fs::path want = fs::canonical(dir, ec);
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code lec;
+    const fs::path cwd = fs::read_symlink(e.path() / "cwd", lec);
+    const pid_t p = std::stoi(name);
+    if (!lec && cwd == want && p != getpid() && alive(p)) out.push_back(p);
+  }
+  return out;
+}
+
+// A worker whose address-space limit (ulimit -v, on it alone through
+// mpirun's MPMD command line) leaves room for MPI and MUMPS's arrays but not
+// for the BLAS library's work buffer (128 MB): it had spun for ever inside
+// the first factorisation, where OpenBLAS maps that buffer and, when the map
+// fails, tries again without end, and the host waited for it. Every process
+// ends, with golt's solver error and status 1. The limit is the address
+// space a worker holds once MPI has started, and 64 MB.
+TEST(MpiRuns, AWorkerWithoutRoomForTheBlasBufferEndsEveryProcessWithTheSolversError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not run under an address-space limit";
+#endif
+  long held_kb = -1;
+  {
+    test::TempDir probe;
+    write_answers(probe.path(), "none");
+    const RunResult r = mpirun(probe.path(), 2, std::string(GOLT_SOLVER_PROBE) + " address-space");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::size_t at = r.out.find("ADDRESS SPACE OF RANK 1:");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "ADDRESS SPACE OF RANK 1: %ld KB", &held_kb), 1);
+    ASSERT_GT(held_kb, 0);
+  }
+  test::TempDir dir;
+  test::write_file(dir / "heated.dat", example("heated.dat"));
+  const std::string limited = "sh -c 'ulimit -v " + std::to_string(held_kb + 64 * 1024) + "; exec " +
+                              GOLT_MPI_BINARY + "'";
+  std::vector<pid_t> left;
+  {
+    MpiProcess run(dir.path(), std::string("1 ") + GOLT_MPI_BINARY + " : -np 1 " + limited, "heated.dat");
+    EXPECT_EQ(run.finish(90), 1) << tail(run.console());
+    const std::string console = run.console();
+    EXPECT_NE(console.find("*** THE BLAS WORK BUFFER OF 128 MB DOES NOT FIT IN THE ADDRESS SPACE LEFT TO PROCESS 1"),
+              std::string::npos)
+        << tail(console);
+    EXPECT_NE(console.find("ERROR IN SOLVER EXECUTION - STOPPING CALCULATION"), std::string::npos) << tail(console);
+    EXPECT_EQ(console.find("END OF CALCULATION"), std::string::npos);
+    EXPECT_NE(read_or_empty(dir / "heated.lst").find("ERROR IN SOLVER EXECUTION"), std::string::npos);
+    for (int i = 0; i < 200 && !(left = processes_in(dir.path())).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " processes of the run are left";
+  for (pid_t p : left) kill(p, SIGKILL);
 }
 
 // A transient run long enough to be caught in its steps: the start-up

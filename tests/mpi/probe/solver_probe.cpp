@@ -11,6 +11,10 @@
 //                         positive definite system whose solution is known,
 //                         twice, and prints the largest error relative to the
 //                         largest component of the solution
+//   solver_probe address-space
+//                         prints the address space each rank holds once MPI
+//                         has started ("ADDRESS SPACE OF RANK r: n KB", the
+//                         VmSize of /proc/self/status) and ends
 //
 // Every rank but 0 serves the solver, as in golt-mpi.
 #include <algorithm>
@@ -80,6 +84,18 @@ double solid_error() {
   return worst / largest;
 }
 
+void print_address_space(int rank) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::sscanf(line, "VmSize: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  std::printf("ADDRESS SPACE OF RANK %d: %ld KB\n", rank, kb);
+  std::fflush(stdout);
+}
+
 bool solid_mode = false;
 
 void body() {
@@ -98,7 +114,11 @@ void body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (golt::solver_processes_start(argc, argv) != 0) return golt::serve_solver();
+  const int rank = golt::solver_processes_start(argc, argv);
+  const bool address_space = argc > 1 && std::strcmp(argv[1], "address-space") == 0;
+  if (address_space) print_address_space(rank);
+  if (rank != 0) return golt::serve_solver();
+  if (address_space) return golt::solver_processes_end(0);
   solid_mode = argc > 1 && std::strcmp(argv[1], "solid") == 0;
   return golt::solver_processes_end(golt::run_program(body));
 }
