@@ -289,13 +289,23 @@ bool more_working_space(DMUMPS_STRUC_C& id) {
 // orders for as long as the host reads the deck, assembles, writes the
 // output or runs MUMPS's analysis alone: MPI_Bcast spins on its core all
 // that time (OpenMPI's progress engine), the core rank 0 needs on a machine
-// with fewer cores than processes. The worker tests the broadcast instead,
-// sleeping in between: 10 us at first, twice as long each time up to 1 ms,
-// so that an order that follows closely on the last (the calls of one
-// iteration) is taken within some tens of microseconds and an idle worker
-// wakes a thousand times a second at most.
-constexpr long FIRST_PAUSE_NS = 10'000;
+// with fewer cores than processes. The worker tests the broadcast instead:
+// for the first millisecond after each test it yields the CPU between tests
+// (the orders of one iteration follow each other within microseconds, and
+// an order that waits for a sleeper costs the run its sleep: the segregated
+// passes of the prisms' oblique Couette flow, 1327 factorisations, took 2
+// to 4 s longer at a load of 19 with sleeps from the first test on), then
+// sleeps between tests, 50 us at first, twice as long each time up to 1 ms,
+// so that an idle worker wakes a thousand times a second at most.
+constexpr long YIELDING_NS = 1'000'000;
+constexpr long FIRST_PAUSE_NS = 50'000;
 constexpr long LONGEST_PAUSE_NS = 1'000'000;
+
+long elapsed_ns(const timespec& since) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - since.tv_sec) * 1'000'000'000L + (now.tv_nsec - since.tv_nsec);
+}
 
 void broadcast_order(Order& order, bool host) {
   MPI_Request request;
@@ -304,11 +314,18 @@ void broadcast_order(Order& order, bool host) {
     MPI_Wait(&request, MPI_STATUS_IGNORE);
     return;
   }
+  timespec since;
+  clock_gettime(CLOCK_MONOTONIC, &since);
   int arrived = 0;
   MPI_Test(&request, &arrived, MPI_STATUS_IGNORE);
-  for (long pause = FIRST_PAUSE_NS; !arrived; pause = std::min(2 * pause, LONGEST_PAUSE_NS)) {
-    const timespec t{0, pause};
-    nanosleep(&t, nullptr);
+  for (long pause = FIRST_PAUSE_NS; !arrived;) {
+    if (elapsed_ns(since) < YIELDING_NS) {
+      sched_yield();
+    } else {
+      const timespec t{0, pause};
+      nanosleep(&t, nullptr);
+      pause = std::min(2 * pause, LONGEST_PAUSE_NS);
+    }
     MPI_Test(&request, &arrived, MPI_STATUS_IGNORE);
   }
 }

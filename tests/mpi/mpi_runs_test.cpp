@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "driver/platform/units.hpp"
+#include "support/combination_rows.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -46,7 +47,10 @@ using test::tail;
 const std::string MPI_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
                             "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=" +
                             GOLT_LSAN_SUPPRESSIONS + ":print_suppressions=0 ";
-const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe -np ";
+// The ranks are not bound to cores: mpirun binds those of every run to the
+// same first cores, where the runs of tests started side by side would
+// queue while other cores idle.
+const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe --bind-to none -np ";
 
 std::string answers_to(const std::string& deck) { return deck + "\n\n\n\n\n"; }
 
@@ -69,14 +73,23 @@ std::string read_or_empty(const fs::path& p) { return fs::exists(p) ? test::read
 // --- the same answers -----------------------------------------------------------
 
 // The deck solved by golt's own bridge in this process: the node records.
-std::vector<double> sequential_records(const std::string& deck_text) {
+// The run ends with STATUS.
+std::vector<double> sequential_records(const std::string& deck_text, int status = 0) {
   test::TempDir dir;
   test::write_file(dir / "case.dat", deck_text);
   testing::internal::CaptureStdout();
-  const int status = test::run_deck_in_process("case.dat");
+  const int ended = test::run_deck_in_process("case.dat");
   const std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0) << tail(console);
+  EXPECT_EQ(ended, status) << tail(console);
   return test::node_records();
+}
+
+// The node records the probe wrote.
+std::vector<double> read_records(const fs::path& file) {
+  std::vector<double> g;
+  std::ifstream f(file, std::ios::binary);
+  for (double v; f.read(reinterpret_cast<char*>(&v), sizeof v);) g.push_back(v);
+  return g;
 }
 
 // The deck under mpirun through the parallel bridge (the probe runs the
@@ -88,26 +101,44 @@ std::vector<double> parallel_records(const std::string& deck_text, int np, std::
   const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck");
   EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
   if (console) *console = r.out;
-  std::vector<double> g;
-  std::ifstream f(dir / "nodes.bin", std::ios::binary);
-  for (double v; f.read(reinterpret_cast<char*>(&v), sizeof v);) g.push_back(v);
-  return g;
+  return read_records(dir / "nodes.bin");
 }
 
-// Every value and previous value of each degree of freedom agrees to 1e-10
-// of that field's largest magnitude.
-void expect_same_fields(const std::vector<double>& a, const std::vector<double>& b, const std::string& what) {
-  ASSERT_EQ(a.size(), b.size()) << what;
-  ASSERT_FALSE(a.empty()) << what;
-  for (int field = 0; field < 12; ++field) {
-    double largest = 0.0, worst = 0.0;
-    for (std::size_t i = field; i < a.size(); i += 12) {
-      largest = std::max(largest, std::abs(a[i]));
-      worst = std::max(worst, std::abs(a[i] - b[i]));
-    }
-    EXPECT_LE(worst, 1e-10 * largest) << what << ": slot " << field % 2 + 1 << " of degree of freedom "
-                                      << field / 2 + 1 << ", largest " << largest;
+// Every value and previous value (the two slots of each node record) of
+// each field agrees to `share` (1e-10) of that field's largest magnitude:
+// the velocity (its components together), the pressure, the temperature
+// and the sixth degree of freedom. A field that no solution carries beyond
+// round-off (below 1e-12 of the largest magnitude of the records: v of a
+// flow along x, the pressure of Couette flow) has no scale of its own and is
+// held to `share` of that largest magnitude. The pressure may differ by
+// `pressure_noise` times the largest velocity besides (the penalty form's
+// round-off: expect_table_rows_as_golt). Returns the largest disagreement
+// found, as a share of its field's scale.
+double expect_same_fields(const std::vector<double>& a, const std::vector<double>& b, const std::string& what,
+                          double share = 1e-10, double pressure_noise = 0.0) {
+  EXPECT_EQ(a.size(), b.size()) << what;
+  EXPECT_FALSE(a.empty()) << what;
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  constexpr int SLOTS = 2, DOFS = 6, FIELDS = 4, VELOCITY = 0, PRESSURE = 1;
+  constexpr const char* NAMES[FIELDS] = {"velocity", "pressure", "temperature", "degree of freedom 6"};
+  auto field_of = [](int dof) { return dof < 3 ? VELOCITY : dof - 2; };
+  double largest[FIELDS][SLOTS] = {}, worst[FIELDS][SLOTS] = {}, all = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int slot = static_cast<int>(i % SLOTS), f = field_of(static_cast<int>(i / SLOTS % DOFS));
+    largest[f][slot] = std::max(largest[f][slot], std::abs(a[i]));
+    worst[f][slot] = std::max(worst[f][slot], std::abs(a[i] - b[i]));
+    all = std::max(all, std::abs(a[i]));
   }
+  double worst_share = 0.0;
+  for (int f = 0; f < FIELDS; ++f)
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      const double scale = largest[f][slot] > 1e-12 * all ? largest[f][slot] : all;
+      const double noise = f == PRESSURE ? pressure_noise * largest[VELOCITY][slot] : 0.0;
+      EXPECT_LE(worst[f][slot], share * scale + noise)
+          << what << ": " << NAMES[f] << ", slot " << slot + 1 << ", scale " << scale;
+      if (scale > 0.0) worst_share = std::max(worst_share, std::max(0.0, worst[f][slot] - noise) / scale);
+    }
+  return worst_share;
 }
 
 std::string example(const std::string& name) { return test::read_file(test::source_path("examples/" + name)); }
@@ -192,6 +223,68 @@ TEST(MpiSameFields, SquareDuctOfTenNodeTetrahedra) {
 TEST(MpiSameFields, TransientThatKeepsItsFactors) {
   expect_same_fields_as_golt("start-up channel, explicit-implicit hexahedra", startup_channel().text(), {3});
 }
+
+// The sparse rows of the table of accepted combinations (INDSPA = 1; those
+// refused at input aside), each deck solved by golt's bridge in this
+// process and by golt-mpi's, on 2 and 3 processes by turns (the probe runs
+// the rows of each count in one MPI run). The rows whose segregated passes
+// stall end with status 1 on both, their fields as the last pass left them.
+// The prisms' oblique Couette flow is left out: its 1327 factorisations
+// took 30 s on 2 processes, and its loop, form and route are those of the
+// prisms' Poiseuille row.
+//
+// The mixed form's fields agree to 1e-10 of each one's largest value
+// (measured: 5e-13 at worst, 5-node tetrahedra in Poiseuille flow). The
+// penalty form's system has a condition of PENALT / MU and more (2E8 / h^2
+// at PENALT 1E8, MU 0.5), so two orders of elimination may part by that
+// many rounding errors: the velocity is held to 1e-6 of its largest value
+// (measured: 2e-8 on the coarse rows, 1.3e-7 to 3.1e-7 on the 16 x 32 pipe
+// of 4-node axisymmetric cells), and so is the pressure, PENALT div u,
+// which takes PENALT times the rounding of div u besides: PENALT x 1e-13
+// of the largest velocity (measured: 6.7e-7 at PENALT 1E8, where the exact
+// pressure is 0 and its largest value some 3e-7).
+void expect_table_rows_as_golt(bool penalty) {
+  using namespace test::combinations;
+  struct Case {
+    Row row;
+    std::string deck;
+  };
+  std::map<int, std::vector<Case>> by_count;
+  int turn = 0;
+  for (const Row& r : table()) {
+    if (r.route != Route::Sparse || r.refused || r.penalty != penalty) continue;
+    if (r.kind == Kind::PRISM && r.field == Field::ObliqueSplit) continue;
+    std::vector<Node> nodes;
+    by_count[2 + turn++ % 2].push_back({r, deck_of(r, nodes)});
+  }
+  for (const auto& [np, cases] : by_count) {
+    test::TempDir dir;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      fs::create_directory(dir / ("row" + std::to_string(i + 1)));
+      test::write_file(dir / ("row" + std::to_string(i + 1)) / "case.dat", cases[i].deck);
+    }
+    const RunResult run =
+        mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()));
+    EXPECT_EQ(run.status, 0) << tail(run.out) << run.err;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Row& r = cases[i].row;
+      SCOPED_TRACE(describe(r) + " on " + std::to_string(np) + " processes");
+      const fs::path row = dir / ("row" + std::to_string(i + 1));
+      const int status = r.stalls ? 1 : 0;
+      EXPECT_EQ(std::atoi(read_or_empty(row / "status").c_str()), status);
+      const std::vector<double> many = read_records(row / "nodes.bin");
+      const std::vector<double> one = sequential_records(cases[i].deck, status);
+      if (penalty)
+        expect_same_fields(one, many, "penalty form", 1e-6, r.penalt * 1e-13);
+      else
+        expect_same_fields(one, many, "mixed form");
+    }
+  }
+}
+
+TEST(MpiSameFields, SparseRowsOfTheTableInTheMixedForm) { expect_table_rows_as_golt(false); }
+
+TEST(MpiSameFields, SparseRowsOfTheTableInThePenaltyForm) { expect_table_rows_as_golt(true); }
 
 // The kept factors serve every later step: one analysis and one
 // factorisation on the whole transient run, on any number of processes.

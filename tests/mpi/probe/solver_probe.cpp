@@ -6,6 +6,11 @@
 //                         standard input, as golt-mpi does, then writes the
 //                         node records GNODE(2, 6, NP) of the work array at
 //                         full precision to "nodes.bin"
+//   solver_probe decks N  runs the decks "case.dat" of the directories
+//                         row1 .. rowN in turn in this one MPI run (the
+//                         workers serve them all), each as golt-mpi runs its
+//                         deck, and writes its node records to "nodes.bin"
+//                         and its exit status to "status" there
 //   solver_probe solid    solves, through the solid model's solve
 //                         (solid_solve, the sparse path), a symmetric
 //                         positive definite system whose solution is known,
@@ -17,10 +22,14 @@
 //                         VmSize of /proc/self/status) and ends
 //
 // Every rank but 0 serves the solver, as in golt-mpi.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/common_records.hpp"
@@ -96,6 +105,21 @@ void print_address_space(int rank) {
   std::fflush(stdout);
 }
 
+int run_decks(int count) {
+  for (int i = 1; i <= count; ++i) {
+    const std::string dir = "row" + std::to_string(i);
+    if (chdir(dir.c_str()) != 0) return 1;
+    const int status = golt::test::run_deck_in_process("case.dat");
+    write_node_records();
+    if (std::FILE* f = std::fopen("status", "w")) {
+      std::fprintf(f, "%d\n", status);
+      std::fclose(f);
+    }
+    if (chdir("..") != 0) return 1;
+  }
+  return 0;
+}
+
 bool solid_mode = false;
 
 void body() {
@@ -119,6 +143,7 @@ int main(int argc, char** argv) {
   if (address_space) print_address_space(rank);
   if (rank != 0) return golt::serve_solver();
   if (address_space) return golt::solver_processes_end(0);
+  if (argc > 2 && std::strcmp(argv[1], "decks") == 0) return golt::solver_processes_end(run_decks(std::atoi(argv[2])));
   solid_mode = argc > 1 && std::strcmp(argv[1], "solid") == 0;
   return golt::solver_processes_end(golt::run_program(body));
 }
