@@ -352,6 +352,30 @@ TEST(MpiRuns, SolidSolveOfTheLibraryOnTwoAndThreeProcesses) {
   }
 }
 
+// On several processes the working space is the analysis's forecast and
+// 50 %; a factorisation that finds it short runs again with 250 % (as on one
+// process). The probe's system outgrows the forecast through pivots delayed
+// past it: the factorisation runs twice and solves A x = b to the rounding
+// of its pivots.
+TEST(MpiRuns, AFactorisationThatOutgrowsItsWorkingSpaceRunsAgainWithMore) {
+  for (int np : {2, 3}) {
+    test::TempDir dir;
+    write_answers(dir.path(), "none");
+    const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " short-space");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::size_t at = r.out.find("SHORT WORKING SPACE ON");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    int p = 0, runs = 0;
+    double error = 1.0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "SHORT WORKING SPACE ON %d PROCESSES: %d FACTORISATIONS, RELATIVE ERROR %lf",
+                          &p, &runs, &error),
+              3);
+    EXPECT_EQ(p, np);
+    EXPECT_EQ(runs, 2) << "the factorisation did not find its working space short";
+    EXPECT_LT(error, 1e-10);
+  }
+}
+
 // --- faults end every process ---------------------------------------------------
 
 struct Fault {
