@@ -335,17 +335,24 @@ TEST(MpiRuns, OneProcessWritesGoltsFilesToTheByte) {
   EXPECT_NE(listing.find("END OF ANALYSIS"), std::string::npos);
 }
 
+// The probe in MODE on NP processes: its report, from the line that begins
+// with HEADING on (empty when the run failed or wrote none).
+std::string probe_report(int np, const std::string& mode, const std::string& heading) {
+  test::TempDir dir;
+  write_answers(dir.path(), "none");
+  const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " " + mode);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::size_t at = r.out.find(heading);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  return at == std::string::npos ? std::string() : r.out.substr(at);
+}
+
 TEST(MpiRuns, SolidSolveOfTheLibraryOnTwoAndThreeProcesses) {
   for (int np : {2, 3}) {
-    test::TempDir dir;
-    write_answers(dir.path(), "none");
-    const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " solid");
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
     double e1 = 1, e2 = 1;
     int p = 0;
-    const std::size_t at = r.out.find("SOLID SOLVE ON");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "SOLID SOLVE ON %d PROCESSES: RELATIVE ERRORS %lf %lf", &p, &e1, &e2), 3);
+    const std::string report = probe_report(np, "solid", "SOLID SOLVE ON");
+    ASSERT_EQ(std::sscanf(report.c_str(), "SOLID SOLVE ON %d PROCESSES: RELATIVE ERRORS %lf %lf", &p, &e1, &e2), 3);
     EXPECT_EQ(p, np);
     EXPECT_LT(e1, 1e-12);
     EXPECT_LT(e2, 1e-12);
@@ -359,15 +366,10 @@ TEST(MpiRuns, SolidSolveOfTheLibraryOnTwoAndThreeProcesses) {
 // of its pivots.
 TEST(MpiRuns, AFactorisationThatOutgrowsItsWorkingSpaceRunsAgainWithMore) {
   for (int np : {2, 3}) {
-    test::TempDir dir;
-    write_answers(dir.path(), "none");
-    const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " short-space");
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const std::size_t at = r.out.find("SHORT WORKING SPACE ON");
-    ASSERT_NE(at, std::string::npos) << r.out;
     int p = 0, runs = 0;
     double error = 1.0;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "SHORT WORKING SPACE ON %d PROCESSES: %d FACTORISATIONS, RELATIVE ERROR %lf",
+    const std::string report = probe_report(np, "short-space", "SHORT WORKING SPACE ON");
+    ASSERT_EQ(std::sscanf(report.c_str(), "SHORT WORKING SPACE ON %d PROCESSES: %d FACTORISATIONS, RELATIVE ERROR %lf",
                           &p, &runs, &error),
               3);
     EXPECT_EQ(p, np);
@@ -544,16 +546,9 @@ TEST(MpiRuns, AWorkerWithoutRoomForTheBlasBufferEndsEveryProcessWithTheSolversEr
   GTEST_SKIP() << "AddressSanitizer's shadow memory does not run under an address-space limit";
 #endif
   long held_kb = -1;
-  {
-    test::TempDir probe;
-    write_answers(probe.path(), "none");
-    const RunResult r = mpirun(probe.path(), 2, std::string(GOLT_SOLVER_PROBE) + " address-space");
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const std::size_t at = r.out.find("ADDRESS SPACE OF RANK 1:");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "ADDRESS SPACE OF RANK 1: %ld KB", &held_kb), 1);
-    ASSERT_GT(held_kb, 0);
-  }
+  const std::string report = probe_report(2, "address-space", "ADDRESS SPACE OF RANK 1:");
+  ASSERT_EQ(std::sscanf(report.c_str(), "ADDRESS SPACE OF RANK 1: %ld KB", &held_kb), 1);
+  ASSERT_GT(held_kb, 0);
   test::TempDir dir;
   test::write_file(dir / "heated.dat", example("heated.dat"));
   const std::string limited = "sh -c 'ulimit -v " + std::to_string(held_kb + 64 * 1024) + "; exec " +
