@@ -229,9 +229,12 @@ TEST(MpiSameFields, TransientThatKeepsItsFactors) {
 // process and by golt-mpi's, on 2 and 3 processes by turns (the probe runs
 // the rows of each count in one MPI run). The rows whose segregated passes
 // stall end with status 1 on both, their fields as the last pass left them.
-// The prisms' oblique Couette flow is left out: its 1327 factorisations
-// took 30 s on 2 processes, and its loop, form and route are those of the
-// prisms' Poiseuille row.
+// Of the segregated passes (METOD 4) one row runs, the 9-node penalty
+// form's (161 factorisations): every pass makes the same calls of the
+// bridge (a new instance for each pass's pattern), and the other rows take
+// 106 to 1327 factorisations (the prisms' oblique Couette flow 30 s on 2
+// processes, the 10-node tetrahedra 17 s, past the time limit of a run
+// under the sanitizers, whose leak checker unwinds every allocation).
 //
 // The mixed form's fields agree to 1e-10 of each one's largest value
 // (measured: 5e-13 at worst, 5-node tetrahedra in Poiseuille flow). The
@@ -243,7 +246,7 @@ TEST(MpiSameFields, TransientThatKeepsItsFactors) {
 // which takes PENALT times the rounding of div u besides: PENALT x 1e-13
 // of the largest velocity (measured: 6.7e-7 at PENALT 1E8, where the exact
 // pressure is 0 and its largest value some 3e-7).
-void expect_table_rows_as_golt(bool penalty) {
+void expect_table_rows_as_golt(bool penalty, bool in_plane) {
   using namespace test::combinations;
   struct Case {
     Row row;
@@ -252,8 +255,8 @@ void expect_table_rows_as_golt(bool penalty) {
   std::map<int, std::vector<Case>> by_count;
   int turn = 0;
   for (const Row& r : table()) {
-    if (r.route != Route::Sparse || r.refused || r.penalty != penalty) continue;
-    if (r.kind == Kind::PRISM && r.field == Field::ObliqueSplit) continue;
+    if (r.route != Route::Sparse || r.refused || r.penalty != penalty || plane(r.kind) != in_plane) continue;
+    if (r.metod == 4 && r.kind != Kind::Q9) continue;
     std::vector<Node> nodes;
     by_count[2 + turn++ % 2].push_back({r, deck_of(r, nodes)});
   }
@@ -282,9 +285,10 @@ void expect_table_rows_as_golt(bool penalty) {
   }
 }
 
-TEST(MpiSameFields, SparseRowsOfTheTableInTheMixedForm) { expect_table_rows_as_golt(false); }
-
-TEST(MpiSameFields, SparseRowsOfTheTableInThePenaltyForm) { expect_table_rows_as_golt(true); }
+TEST(MpiSameFields, SparseRowsOfTheTableInTheMixedFormInPlaneGroups) { expect_table_rows_as_golt(false, true); }
+TEST(MpiSameFields, SparseRowsOfTheTableInTheMixedFormIn3D) { expect_table_rows_as_golt(false, false); }
+TEST(MpiSameFields, SparseRowsOfTheTableInThePenaltyFormInPlaneGroups) { expect_table_rows_as_golt(true, true); }
+TEST(MpiSameFields, SparseRowsOfTheTableInThePenaltyFormIn3D) { expect_table_rows_as_golt(true, false); }
 
 // The kept factors serve every later step: one analysis and one
 // factorisation on the whole transient run, on any number of processes.
