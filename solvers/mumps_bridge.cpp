@@ -735,10 +735,11 @@ bool parameter_file_sets(const char* name) {
 }
 
 // True when the ranks of this run on this machine must share the CPUs this
-// process may run on: mpirun did not bind it (it binds each rank to a core
-// of its own unless told not to, or unless the run has more ranks than
-// cores, when it makes its processes yield by itself) and the CPUs it
-// inherited (taskset, a cpuset) are fewer than the ranks.
+// process may run on: mpirun did not bind it (it binds every rank, to a core
+// of its own or for more than two ranks to a socket, unless told not to or
+// unless the run has more ranks than cores, when it makes its processes
+// yield by itself) and the CPUs it inherited (taskset, a cpuset) are fewer
+// than the ranks.
 bool ranks_share_cpus() {
   if (std::getenv("OMPI_MCA_orte_bound_at_launch") != nullptr) return false;
   const char* local = std::getenv("OMPI_COMM_WORLD_LOCAL_SIZE");
