@@ -229,20 +229,28 @@ TEST(MpiSameFields, TransientThatKeepsItsFactors) {
 // process and by golt-mpi's, on 2 and 3 processes by turns (the probe runs
 // the rows of each count in one MPI run). The rows whose segregated passes
 // stall end with status 1 on both, their fields as the last pass left them.
-// Of the segregated passes (METOD 4) one row runs, the 9-node penalty
-// form's (161 factorisations): every pass makes the same calls of the
-// bridge (a new instance for each pass's pattern), and the other rows take
-// 106 to 1327 factorisations (the prisms' oblique Couette flow 30 s on 2
-// processes, the 10-node tetrahedra 17 s, past the time limit of a run
-// under the sanitizers, whose leak checker unwinds every allocation).
+// The rows of hundreds of steps are left out but one: of the segregated
+// passes (METOD 4) the 9-node penalty form's runs (161 factorisations;
+// every pass makes the same calls of the bridge, a new instance for each
+// pass's pattern), not the others' 106 to 1327 factorisations (the prisms'
+// oblique Couette flow 30 s on 2 processes, the 10-node tetrahedra 17 s,
+// past the time limit of a run under the sanitizers, whose leak checker
+// unwinds every allocation); nor the 400 steps of the explicit-implicit
+// Couette flow on hexahedra, whose loop and kept factors the box at rest
+// runs in 4 steps (and the start-up channel above in 6). The rows on
+// refined meshes (4 cells in place of each: 5- and 11-node tetrahedra, the
+// 4-node pipe) are left out too: their kinds and forms run on the coarse
+// meshes of other rows.
 //
 // The mixed form's fields agree to 1e-10 of each one's largest value
-// (measured: 5e-13 at worst, 5-node tetrahedra in Poiseuille flow). The
+// (measured: 8e-15 at worst on these rows, 5e-13 on the refined 5-node
+// tetrahedra). The
 // penalty form's system has a condition of PENALT / MU and more (2E8 / h^2
 // at PENALT 1E8, MU 0.5), so two orders of elimination may part by that
 // many rounding errors: the velocity is held to 1e-6 of its largest value
-// (measured: 2e-8 on the coarse rows, 1.3e-7 to 3.1e-7 on the 16 x 32 pipe
-// of 4-node axisymmetric cells), and so is the pressure, PENALT div u,
+// (measured: 2.6e-8 at worst on these rows; 1.3e-7 to 3.1e-7 on the 16 x 32
+// pipe of 4-node axisymmetric cells, the table's finest penalty mesh, left
+// out here), and so is the pressure, PENALT div u,
 // which takes PENALT times the rounding of div u besides: PENALT x 1e-13
 // of the largest velocity (measured: 6.7e-7 at PENALT 1E8, where the exact
 // pressure is 0 and its largest value some 3e-7).
@@ -256,7 +264,8 @@ void expect_table_rows_as_golt(bool penalty, bool in_plane) {
   int turn = 0;
   for (const Row& r : table()) {
     if (r.route != Route::Sparse || r.refused || r.penalty != penalty || plane(r.kind) != in_plane) continue;
-    if (r.metod == 4 && r.kind != Kind::Q9) continue;
+    if ((r.metod == 4 && r.kind != Kind::Q9) || (r.metod == 2 && r.field == Field::Couette)) continue;
+    if (!r.dense && r.refine > 1) continue;
     std::vector<Node> nodes;
     by_count[2 + turn++ % 2].push_back({r, deck_of(r, nodes)});
   }
