@@ -47,7 +47,11 @@
 // workers make the same call on instances of their own. Every decision
 // (reuse the analysis, keep the factors, stop) is taken on the host alone;
 // an error on any rank comes back to every rank from MUMPS itself (INFOG),
-// and the host stops the run as the sequential build does. At the end of
+// and the host stops the run as the sequential build does. A rank that
+// cannot run the solver at all (its BLAS buffer does not fit: see
+// take_blas_buffer) says so to every rank when the instance is set up, and
+// the host stops the run there. Between orders a worker sleeps
+// (broadcast_order). At the end of
 // the run, a stop included, the host terminates the instance (collectively)
 // and tells the workers to end before MPI_Finalize.
 #include "solvers/mumps_bridge.hpp"
@@ -55,6 +59,9 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <mpi.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -160,6 +167,46 @@ void prepare_process() {
   mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
+// OpenBLAS maps a work buffer of 128 MB on the first call that needs one
+// (the factorisation's first dgemm) and, when the map fails, tries it again
+// without end: a process under an address-space limit (ulimit -v) that
+// holds MUMPS's own arrays but not that buffer spun there for ever, deaf to
+// SIGTERM, and the other processes waited for it. The buffer is taken
+// before the process's first call into MUMPS instead, once a map of its
+// size has shown that it fits; every later call reuses it (one thread, one
+// buffer). Where it does not fit, the process says so (blas_short) and the
+// solver does not start. Other BLAS libraries have no such buffer.
+constexpr std::size_t BLAS_BUFFER_BYTES = std::size_t{128} << 20;
+constexpr std::size_t BLAS_BUFFER_PROBE = BLAS_BUFFER_BYTES + (std::size_t{8} << 20);
+bool blas_short = false;
+
+void take_blas_buffer() {
+  static bool taken = false;
+  if (taken) return;
+  taken = true;
+  using Alloc = void* (*)(int);
+  using Free = void (*)(void*);
+  const auto alloc = reinterpret_cast<Alloc>(dlsym(RTLD_DEFAULT, "blas_memory_alloc"));
+  const auto give_back = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "blas_memory_free"));
+  if (alloc == nullptr || give_back == nullptr) return;
+  void* probe = mmap(nullptr, BLAS_BUFFER_PROBE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (probe == MAP_FAILED) {
+    blas_short = true;
+    return;
+  }
+  munmap(probe, BLAS_BUFFER_PROBE);
+  give_back(alloc(0));
+}
+
+// The message of a process whose BLAS buffer does not fit.
+void say_blas_short(int rank) {
+  say(("*** THE BLAS WORK BUFFER OF " + std::to_string(BLAS_BUFFER_BYTES >> 20) +
+       " MB DOES NOT FIT IN THE ADDRESS SPACE LEFT TO " +
+       (solver_process_count() > 1 ? "PROCESS " + std::to_string(rank) : std::string("THE PROCESS")) +
+       " (ulimit -v)")
+          .c_str());
+}
+
 #ifndef GOLT_MPI
 bool mpi_started = false;
 
@@ -181,6 +228,10 @@ MUMPS_INT status_info1(const DMUMPS_STRUC_C& id) { return id.info[0]; }
 MUMPS_INT status_info2(const DMUMPS_STRUC_C& id) { return id.info[1]; }
 
 void call_mumps(DMUMPS_STRUC_C& id) { dmumps_c(&id); }
+void send_order(const DMUMPS_STRUC_C&, MUMPS_INT) {}
+
+// -1 when the process can run the solver, else its rank (0).
+int first_process_short() { return blas_short ? 0 : -1; }
 
 MUMPS_INT communicator() { return USE_COMM_WORLD; }
 
@@ -232,18 +283,73 @@ bool more_working_space(DMUMPS_STRUC_C& id) {
   return true;
 }
 
+// The orders travel by a non-blocking broadcast, on both sides (a blocking
+// broadcast does not match a non-blocking one). The host waits for its
+// own, which ends as soon as the order is sent. A worker waits between
+// orders for as long as the host reads the deck, assembles, writes the
+// output or runs MUMPS's analysis alone: MPI_Bcast spins on its core all
+// that time (OpenMPI's progress engine), the core rank 0 needs on a machine
+// with fewer cores than processes. The worker tests the broadcast instead:
+// for the first millisecond after each test it yields the CPU between tests
+// (the orders of one iteration follow each other within microseconds, and
+// an order that waits for a sleeper costs the run its sleep: the segregated
+// passes of the prisms' oblique Couette flow, 1327 factorisations, took 2
+// to 4 s longer at a load of 19 with sleeps from the first test on), then
+// sleeps between tests, 50 us at first, twice as long each time up to 1 ms,
+// so that an idle worker wakes a thousand times a second at most.
+constexpr long YIELDING_NS = 1'000'000;
+constexpr long FIRST_PAUSE_NS = 50'000;
+constexpr long LONGEST_PAUSE_NS = 1'000'000;
+
+long elapsed_ns(const timespec& since) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - since.tv_sec) * 1'000'000'000L + (now.tv_nsec - since.tv_nsec);
+}
+
+void broadcast_order(Order& order, bool host) {
+  MPI_Request request;
+  MPI_Ibcast(&order, sizeof order, MPI_BYTE, 0, MPI_COMM_WORLD, &request);
+  if (host) {
+    MPI_Wait(&request, MPI_STATUS_IGNORE);
+    return;
+  }
+  timespec since;
+  clock_gettime(CLOCK_MONOTONIC, &since);
+  int arrived = 0;
+  MPI_Test(&request, &arrived, MPI_STATUS_IGNORE);
+  for (long pause = FIRST_PAUSE_NS; !arrived;) {
+    if (elapsed_ns(since) < YIELDING_NS) {
+      sched_yield();
+    } else {
+      const timespec t{0, pause};
+      nanosleep(&t, nullptr);
+      pause = std::min(2 * pause, LONGEST_PAUSE_NS);
+    }
+    MPI_Test(&request, &arrived, MPI_STATUS_IGNORE);
+  }
+}
+
 void send_order(const DMUMPS_STRUC_C& id, MUMPS_INT job) {
   if (world_size <= 1) return;
   Order order;
   order.job = job;
   std::memcpy(order.icntl, id.icntl, sizeof order.icntl);
   std::memcpy(order.cntl, id.cntl, sizeof order.cntl);
-  MPI_Bcast(&order, sizeof order, MPI_BYTE, 0, MPI_COMM_WORLD);
+  broadcast_order(order, true);
 }
 
 void call_mumps(DMUMPS_STRUC_C& id) {
   send_order(id, id.job);
   dmumps_c(&id);
+}
+
+// Collective, with every JOB = -1 order: -1 when every process can run the
+// solver, else the lowest rank that cannot.
+int first_process_short() {
+  int mine = blas_short ? world_rank : std::numeric_limits<int>::max(), first = mine;
+  if (world_size > 1) MPI_Allreduce(&mine, &first, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+  return first == std::numeric_limits<int>::max() ? -1 : first;
 }
 
 #endif
@@ -316,15 +422,24 @@ void tear_down() {
   detach_arrays();
 }
 
+[[noreturn]] void solver_failure();
+
 // Sets `id` up afresh (JOB = -1) with the library's defaults for an
-// unsymmetric system on the host.
+// unsymmetric system on the host. A process that cannot run the solver
+// (take_blas_buffer) stops the run before any process sets it up.
 void initialise(DMUMPS_STRUC_C& id) {
   id = DMUMPS_STRUC_C{};
   id.comm_fortran = communicator();
   id.job = JOB_INIT;
   id.sym = 0;
   id.par = 1;
-  call_mumps(id);
+  take_blas_buffer();
+  send_order(id, JOB_INIT);
+  if (const int rank = first_process_short(); rank >= 0) {
+    say_blas_short(rank);
+    solver_failure();
+  }
+  dmumps_c(&id);
   exists = true;
 }
 
@@ -588,7 +703,69 @@ int solver_processes_end(int status) { return status; }
 int solver_process_count() { return 1; }
 std::vector<MumpsShare> mumps_process_shares() { return {own_share(MUMPAR)}; }
 #else
+namespace {
+// True when one of OpenMPI's parameter files that the user keeps (their
+// own, or the one the files variable names) sets `name`.
+bool parameter_file_sets(const char* name) {
+  std::vector<std::string> files;
+  if (const char* list = std::getenv("OMPI_MCA_mca_param_files")) {
+    for (std::string rest = list; !rest.empty();) {
+      const std::size_t colon = rest.find(':');
+      files.push_back(rest.substr(0, colon));
+      rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+    }
+  } else if (const char* home = std::getenv("HOME")) {
+    files.push_back(std::string(home) + "/.openmpi/mca-params.conf");
+  }
+  files.push_back("/etc/openmpi/openmpi-mca-params.conf");
+  for (const std::string& f : files) {
+    std::FILE* in = std::fopen(f.c_str(), "r");
+    if (in == nullptr) continue;
+    char line[1024];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, in) != nullptr) {
+      const char* p = line + std::strspn(line, " \t");
+      found = *p != '#' && std::strncmp(p, name, std::strlen(name)) == 0 &&
+              std::strchr(" \t=", p[std::strlen(name)]) != nullptr;
+    }
+    std::fclose(in);
+    if (found) return true;
+  }
+  return false;
+}
+
+// True when the ranks of this run on this machine must share the CPUs this
+// process may run on: mpirun did not bind it (it binds every rank, to a core
+// of its own or for more than two ranks to a socket, unless told not to or
+// unless the run has more ranks than cores, when it makes its processes
+// yield by itself) and the CPUs it inherited (taskset, a cpuset) are fewer
+// than the ranks.
+bool ranks_share_cpus() {
+  if (std::getenv("OMPI_MCA_orte_bound_at_launch") != nullptr) return false;
+  const char* local = std::getenv("OMPI_COMM_WORLD_LOCAL_SIZE");
+  cpu_set_t cpus;
+  if (local == nullptr || sched_getaffinity(0, sizeof cpus, &cpus) != 0) return false;
+  return CPU_COUNT(&cpus) < std::atoi(local);
+}
+}  // namespace
+
 int solver_processes_start(int& argc, char**& argv) {
+  // While a process waits inside MUMPS for another (the workers during the
+  // host's analysis and between the messages of a solution, the host for
+  // the workers), OpenMPI polls without pause. Where ranks of the run share
+  // a CPU, the poller holds it from the rank it waits for until the
+  // scheduler moves it off: the start-up channel of 100 explicit-implicit
+  // steps on 2 processes held to one CPU took 29 s, and 3 s when the poller
+  // yields the CPU whenever nothing has arrived (mpi_yield_when_idle). On
+  // CPUs of its own, shared with other work only, yielding has cost as
+  // much as it saved (400 steps on 2 processes at a load of 19 on 8 cores:
+  // 2.6 s without, 4.1 s with; the 8^3 cavity on 4: 10 to 15 s without, 7
+  // to 8 s with): it is set only where the ranks share CPUs, and only when
+  // the user does not set it (mpirun's --mca and -x pass it in the
+  // environment; their parameter files are read too).
+  if (std::getenv("OMPI_MCA_mpi_yield_when_idle") == nullptr && ranks_share_cpus() &&
+      !parameter_file_sets("mpi_yield_when_idle"))
+    setenv("OMPI_MCA_mpi_yield_when_idle", "1", 0);
   MPI_Init(&argc, &argv);
   MPI_Comm_rank(MPI_COMM_WORLD, &world_rank);
   MPI_Comm_size(MPI_COMM_WORLD, &world_size);
@@ -606,7 +783,7 @@ int serve_solver() {
   DMUMPS_STRUC_C id{};
   for (;;) {
     Order order;
-    MPI_Bcast(&order, sizeof order, MPI_BYTE, 0, MPI_COMM_WORLD);
+    broadcast_order(order, false);
     if (order.job == ORDER_END_SERVING) break;
     if (order.job == ORDER_GATHER_SHARES) {
       const MumpsShare mine = own_share(id);
@@ -614,6 +791,8 @@ int serve_solver() {
       continue;
     }
     if (order.job == JOB_INIT) {
+      take_blas_buffer();
+      if (first_process_short() >= 0) continue;  // the host stops the run
       id = DMUMPS_STRUC_C{};
       id.comm_fortran = communicator();
       id.sym = 0;
@@ -638,7 +817,7 @@ int solver_processes_end(int status) {
   if (world_size > 1) {
     Order order;
     order.job = ORDER_END_SERVING;
-    MPI_Bcast(&order, sizeof order, MPI_BYTE, 0, MPI_COMM_WORLD);
+    broadcast_order(order, true);
   }
   std::fflush(nullptr);
   MPI_Finalize();

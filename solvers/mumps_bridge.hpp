@@ -26,7 +26,8 @@
 //
 // A failure prints "Killing solver...", tears the instance down and stops
 // the run with "ERROR IN SOLVER EXECUTION - STOPPING CALCULATION" and a
-// non-zero status. The MPI stub of the sequential library is started once
+// non-zero status; so does a process whose BLAS library's work buffer does
+// not fit in its address space (ulimit -v), before the instance is set up. The MPI stub of the sequential library is started once
 // per process, on the first MUMINI.
 #pragma once
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "driver/platform/units.hpp"
+#include "support/combination_rows.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
@@ -46,7 +47,10 @@ using test::tail;
 const std::string MPI_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
                             "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=" +
                             GOLT_LSAN_SUPPRESSIONS + ":print_suppressions=0 ";
-const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe -np ";
+// The ranks are not bound to cores: mpirun binds those of every run to the
+// same first cores, where the runs of tests started side by side would
+// queue while other cores idle.
+const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe --bind-to none -np ";
 
 std::string answers_to(const std::string& deck) { return deck + "\n\n\n\n\n"; }
 
@@ -69,14 +73,23 @@ std::string read_or_empty(const fs::path& p) { return fs::exists(p) ? test::read
 // --- the same answers -----------------------------------------------------------
 
 // The deck solved by golt's own bridge in this process: the node records.
-std::vector<double> sequential_records(const std::string& deck_text) {
+// The run ends with STATUS.
+std::vector<double> sequential_records(const std::string& deck_text, int status = 0) {
   test::TempDir dir;
   test::write_file(dir / "case.dat", deck_text);
   testing::internal::CaptureStdout();
-  const int status = test::run_deck_in_process("case.dat");
+  const int ended = test::run_deck_in_process("case.dat");
   const std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, 0) << tail(console);
+  EXPECT_EQ(ended, status) << tail(console);
   return test::node_records();
+}
+
+// The node records the probe wrote.
+std::vector<double> read_records(const fs::path& file) {
+  std::vector<double> g;
+  std::ifstream f(file, std::ios::binary);
+  for (double v; f.read(reinterpret_cast<char*>(&v), sizeof v);) g.push_back(v);
+  return g;
 }
 
 // The deck under mpirun through the parallel bridge (the probe runs the
@@ -88,26 +101,44 @@ std::vector<double> parallel_records(const std::string& deck_text, int np, std::
   const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck");
   EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
   if (console) *console = r.out;
-  std::vector<double> g;
-  std::ifstream f(dir / "nodes.bin", std::ios::binary);
-  for (double v; f.read(reinterpret_cast<char*>(&v), sizeof v);) g.push_back(v);
-  return g;
+  return read_records(dir / "nodes.bin");
 }
 
-// Every value and previous value of each degree of freedom agrees to 1e-10
-// of that field's largest magnitude.
-void expect_same_fields(const std::vector<double>& a, const std::vector<double>& b, const std::string& what) {
-  ASSERT_EQ(a.size(), b.size()) << what;
-  ASSERT_FALSE(a.empty()) << what;
-  for (int field = 0; field < 12; ++field) {
-    double largest = 0.0, worst = 0.0;
-    for (std::size_t i = field; i < a.size(); i += 12) {
-      largest = std::max(largest, std::abs(a[i]));
-      worst = std::max(worst, std::abs(a[i] - b[i]));
-    }
-    EXPECT_LE(worst, 1e-10 * largest) << what << ": slot " << field % 2 + 1 << " of degree of freedom "
-                                      << field / 2 + 1 << ", largest " << largest;
+// Every value and previous value (the two slots of each node record) of
+// each field agrees to `share` (1e-10) of that field's largest magnitude:
+// the velocity (its components together), the pressure, the temperature
+// and the sixth degree of freedom. A field that no solution carries beyond
+// round-off (below 1e-12 of the largest magnitude of the records: v of a
+// flow along x, the pressure of Couette flow) has no scale of its own and is
+// held to `share` of that largest magnitude. The pressure may differ by
+// `pressure_noise` times the largest velocity besides (the penalty form's
+// round-off: expect_table_rows_as_golt). Returns the largest disagreement
+// found, as a share of its field's scale.
+double expect_same_fields(const std::vector<double>& a, const std::vector<double>& b, const std::string& what,
+                          double share = 1e-10, double pressure_noise = 0.0) {
+  EXPECT_EQ(a.size(), b.size()) << what;
+  EXPECT_FALSE(a.empty()) << what;
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  constexpr int SLOTS = 2, DOFS = 6, FIELDS = 4, VELOCITY = 0, PRESSURE = 1;
+  constexpr const char* NAMES[FIELDS] = {"velocity", "pressure", "temperature", "degree of freedom 6"};
+  auto field_of = [](int dof) { return dof < 3 ? VELOCITY : dof - 2; };
+  double largest[FIELDS][SLOTS] = {}, worst[FIELDS][SLOTS] = {}, all = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int slot = static_cast<int>(i % SLOTS), f = field_of(static_cast<int>(i / SLOTS % DOFS));
+    largest[f][slot] = std::max(largest[f][slot], std::abs(a[i]));
+    worst[f][slot] = std::max(worst[f][slot], std::abs(a[i] - b[i]));
+    all = std::max(all, std::abs(a[i]));
   }
+  double worst_share = 0.0;
+  for (int f = 0; f < FIELDS; ++f)
+    for (int slot = 0; slot < SLOTS; ++slot) {
+      const double scale = largest[f][slot] > 1e-12 * all ? largest[f][slot] : all;
+      const double noise = f == PRESSURE ? pressure_noise * largest[VELOCITY][slot] : 0.0;
+      EXPECT_LE(worst[f][slot], share * scale + noise)
+          << what << ": " << NAMES[f] << ", slot " << slot + 1 << ", scale " << scale;
+      if (scale > 0.0) worst_share = std::max(worst_share, std::max(0.0, worst[f][slot] - noise) / scale);
+    }
+  return worst_share;
 }
 
 std::string example(const std::string& name) { return test::read_file(test::source_path("examples/" + name)); }
@@ -193,6 +224,81 @@ TEST(MpiSameFields, TransientThatKeepsItsFactors) {
   expect_same_fields_as_golt("start-up channel, explicit-implicit hexahedra", startup_channel().text(), {3});
 }
 
+// The sparse rows of the table of accepted combinations (INDSPA = 1; those
+// refused at input aside), each deck solved by golt's bridge in this
+// process and by golt-mpi's, on 2 and 3 processes by turns (the probe runs
+// the rows of each count in one MPI run). The rows whose segregated passes
+// stall end with status 1 on both, their fields as the last pass left them.
+// The rows of hundreds of steps are left out but one: of the segregated
+// passes (METOD 4) the 9-node penalty form's runs (161 factorisations;
+// every pass makes the same calls of the bridge, a new instance for each
+// pass's pattern), not the others' 106 to 1327 factorisations (the prisms'
+// oblique Couette flow 30 s on 2 processes, the 10-node tetrahedra 17 s,
+// past the time limit of a run under the sanitizers, whose leak checker
+// unwinds every allocation); nor the 400 steps of the explicit-implicit
+// Couette flow on hexahedra, whose loop and kept factors the box at rest
+// runs in 4 steps (and the start-up channel above in 6). The rows on
+// refined meshes (4 cells in place of each: 5- and 11-node tetrahedra, the
+// 4-node pipe) are left out too: their kinds and forms run on the coarse
+// meshes of other rows.
+//
+// The mixed form's fields agree to 1e-10 of each one's largest value
+// (measured: 8e-15 at worst on these rows, 5e-13 on the refined 5-node
+// tetrahedra). The
+// penalty form's system has a condition of PENALT / MU and more (2E8 / h^2
+// at PENALT 1E8, MU 0.5), so two orders of elimination may part by that
+// many rounding errors: the velocity is held to 1e-6 of its largest value
+// (measured: 2.6e-8 at worst on these rows; 1.3e-7 to 3.1e-7 on the 16 x 32
+// pipe of 4-node axisymmetric cells, the table's finest penalty mesh, left
+// out here), and so is the pressure, PENALT div u,
+// which takes PENALT times the rounding of div u besides: PENALT x 1e-13
+// of the largest velocity (measured: 6.7e-7 at PENALT 1E8, where the exact
+// pressure is 0 and its largest value some 3e-7).
+void expect_table_rows_as_golt(bool penalty, bool in_plane) {
+  using namespace test::combinations;
+  struct Case {
+    Row row;
+    std::string deck;
+  };
+  std::map<int, std::vector<Case>> by_count;
+  int turn = 0;
+  for (const Row& r : table()) {
+    if (r.route != Route::Sparse || r.refused || r.penalty != penalty || plane(r.kind) != in_plane) continue;
+    if ((r.metod == 4 && r.kind != Kind::Q9) || (r.metod == 2 && r.field == Field::Couette)) continue;
+    if (!r.dense && r.refine > 1) continue;
+    std::vector<Node> nodes;
+    by_count[2 + turn++ % 2].push_back({r, deck_of(r, nodes)});
+  }
+  for (const auto& [np, cases] : by_count) {
+    test::TempDir dir;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      fs::create_directory(dir / ("row" + std::to_string(i + 1)));
+      test::write_file(dir / ("row" + std::to_string(i + 1)) / "case.dat", cases[i].deck);
+    }
+    const RunResult run =
+        mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()));
+    EXPECT_EQ(run.status, 0) << tail(run.out) << run.err;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Row& r = cases[i].row;
+      SCOPED_TRACE(describe(r) + " on " + std::to_string(np) + " processes");
+      const fs::path row = dir / ("row" + std::to_string(i + 1));
+      const int status = r.stalls ? 1 : 0;
+      EXPECT_EQ(std::atoi(read_or_empty(row / "status").c_str()), status);
+      const std::vector<double> many = read_records(row / "nodes.bin");
+      const std::vector<double> one = sequential_records(cases[i].deck, status);
+      if (penalty)
+        expect_same_fields(one, many, "penalty form", 1e-6, r.penalt * 1e-13);
+      else
+        expect_same_fields(one, many, "mixed form");
+    }
+  }
+}
+
+TEST(MpiSameFields, SparseRowsOfTheTableInTheMixedFormInPlaneGroups) { expect_table_rows_as_golt(false, true); }
+TEST(MpiSameFields, SparseRowsOfTheTableInTheMixedFormIn3D) { expect_table_rows_as_golt(false, false); }
+TEST(MpiSameFields, SparseRowsOfTheTableInThePenaltyFormInPlaneGroups) { expect_table_rows_as_golt(true, true); }
+TEST(MpiSameFields, SparseRowsOfTheTableInThePenaltyFormIn3D) { expect_table_rows_as_golt(true, false); }
+
 // The kept factors serve every later step: one analysis and one
 // factorisation on the whole transient run, on any number of processes.
 TEST(MpiRuns, TransientKeepsItsFactorsOnEveryProcess) {
@@ -242,20 +348,46 @@ TEST(MpiRuns, OneProcessWritesGoltsFilesToTheByte) {
   EXPECT_NE(listing.find("END OF ANALYSIS"), std::string::npos);
 }
 
+// The probe in MODE on NP processes: its report, from the line that begins
+// with HEADING on (empty when the run failed or wrote none).
+std::string probe_report(int np, const std::string& mode, const std::string& heading) {
+  test::TempDir dir;
+  write_answers(dir.path(), "none");
+  const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " " + mode);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::size_t at = r.out.find(heading);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  return at == std::string::npos ? std::string() : r.out.substr(at);
+}
+
 TEST(MpiRuns, SolidSolveOfTheLibraryOnTwoAndThreeProcesses) {
   for (int np : {2, 3}) {
-    test::TempDir dir;
-    write_answers(dir.path(), "none");
-    const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " solid");
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
     double e1 = 1, e2 = 1;
     int p = 0;
-    const std::size_t at = r.out.find("SOLID SOLVE ON");
-    ASSERT_NE(at, std::string::npos) << r.out;
-    ASSERT_EQ(std::sscanf(r.out.c_str() + at, "SOLID SOLVE ON %d PROCESSES: RELATIVE ERRORS %lf %lf", &p, &e1, &e2), 3);
+    const std::string report = probe_report(np, "solid", "SOLID SOLVE ON");
+    ASSERT_EQ(std::sscanf(report.c_str(), "SOLID SOLVE ON %d PROCESSES: RELATIVE ERRORS %lf %lf", &p, &e1, &e2), 3);
     EXPECT_EQ(p, np);
     EXPECT_LT(e1, 1e-12);
     EXPECT_LT(e2, 1e-12);
+  }
+}
+
+// On several processes the working space is the analysis's forecast and
+// 50 %; a factorisation that finds it short runs again with 250 % (as on one
+// process). The probe's system outgrows the forecast through pivots delayed
+// past it: the factorisation runs twice and solves A x = b to the rounding
+// of its pivots.
+TEST(MpiRuns, AFactorisationThatOutgrowsItsWorkingSpaceRunsAgainWithMore) {
+  for (int np : {2, 3}) {
+    int p = 0, runs = 0;
+    double error = 1.0;
+    const std::string report = probe_report(np, "short-space", "SHORT WORKING SPACE ON");
+    ASSERT_EQ(std::sscanf(report.c_str(), "SHORT WORKING SPACE ON %d PROCESSES: %d FACTORISATIONS, RELATIVE ERROR %lf",
+                          &p, &runs, &error),
+              3);
+    EXPECT_EQ(p, np);
+    EXPECT_EQ(runs, 2) << "the factorisation did not find its working space short";
+    EXPECT_LT(error, 1e-10);
   }
 }
 
@@ -320,17 +452,20 @@ TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
   }
 }
 
-// mpirun in the background, its ranks found among its children.
+// mpirun in the background, its ranks found among its children: golt-mpi
+// on NP processes, or the ranks of an MPMD command line (what follows
+// "mpirun -np ").
 class MpiProcess {
  public:
-  MpiProcess(const fs::path& dir, int np, const std::string& deck) : dir_(dir) {
+  MpiProcess(const fs::path& dir, int np, const std::string& deck)
+      : MpiProcess(dir, std::to_string(np) + " " + GOLT_MPI_BINARY, deck) {}
+  MpiProcess(const fs::path& dir, const std::string& ranks, const std::string& deck) : dir_(dir) {
     test::write_file(dir / "answers", answers_to(deck));
     pid_ = fork();
     if (pid_ == 0) {
       setpgid(0, 0);
       if (chdir(dir.c_str()) != 0) _exit(127);
-      const std::string cmd = "exec " + MPIRUN + std::to_string(np) + " " + GOLT_MPI_BINARY +
-                              " < answers > console.txt 2> err.txt";
+      const std::string cmd = "exec " + MPIRUN + ranks + " < answers > console.txt 2> err.txt";
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -395,6 +530,60 @@ bool alive(pid_t p) {
   std::string s((std::istreambuf_iterator<char>(stat)), {});
   const std::size_t close = s.rfind(')');
   return close != std::string::npos && close + 2 < s.size() && s[close + 2] != 'Z' && s[close + 2] != 'X';
+}
+
+// The processes other than this one that still run in DIR (their working
+// directory), the ranks of a run there among them.
+std::vector<pid_t> processes_in(const fs::path& dir) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  const fs::path want = fs::canonical(dir, ec);
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code lec;
+    const fs::path cwd = fs::read_symlink(e.path() / "cwd", lec);
+    const pid_t p = std::stoi(name);
+    if (!lec && cwd == want && p != getpid() && alive(p)) out.push_back(p);
+  }
+  return out;
+}
+
+// A worker whose address-space limit (ulimit -v, on it alone through
+// mpirun's MPMD command line) leaves room for MPI and MUMPS's arrays but not
+// for the BLAS library's work buffer (128 MB): it had spun for ever inside
+// the first factorisation, where OpenBLAS maps that buffer and, when the map
+// fails, tries again without end, and the host waited for it. Every process
+// ends, with golt's solver error and status 1. The limit is the address
+// space a worker holds once MPI has started, and 64 MB.
+TEST(MpiRuns, AWorkerWithoutRoomForTheBlasBufferEndsEveryProcessWithTheSolversError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not run under an address-space limit";
+#endif
+  long held_kb = -1;
+  const std::string report = probe_report(2, "address-space", "ADDRESS SPACE OF RANK 1:");
+  ASSERT_EQ(std::sscanf(report.c_str(), "ADDRESS SPACE OF RANK 1: %ld KB", &held_kb), 1);
+  ASSERT_GT(held_kb, 0);
+  test::TempDir dir;
+  test::write_file(dir / "heated.dat", example("heated.dat"));
+  const std::string limited = "sh -c 'ulimit -v " + std::to_string(held_kb + 64 * 1024) + "; exec " +
+                              GOLT_MPI_BINARY + "'";
+  std::vector<pid_t> left;
+  {
+    MpiProcess run(dir.path(), std::string("1 ") + GOLT_MPI_BINARY + " : -np 1 " + limited, "heated.dat");
+    EXPECT_EQ(run.finish(90), 1) << tail(run.console());
+    const std::string console = run.console();
+    EXPECT_NE(console.find("*** THE BLAS WORK BUFFER OF 128 MB DOES NOT FIT IN THE ADDRESS SPACE LEFT TO PROCESS 1"),
+              std::string::npos)
+        << tail(console);
+    EXPECT_NE(console.find("ERROR IN SOLVER EXECUTION - STOPPING CALCULATION"), std::string::npos) << tail(console);
+    EXPECT_EQ(console.find("END OF CALCULATION"), std::string::npos);
+    EXPECT_NE(read_or_empty(dir / "heated.lst").find("ERROR IN SOLVER EXECUTION"), std::string::npos);
+    for (int i = 0; i < 200 && !(left = processes_in(dir.path())).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(left.empty()) << left.size() << " processes of the run are left";
+  for (pid_t p : left) kill(p, SIGKILL);
 }
 
 // A transient run long enough to be caught in its steps: the start-up

@@ -8,10 +8,14 @@
 #include "solvers/mumps_bridge.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -222,6 +226,46 @@ TEST(MumpsBridgeDeathTest, SingularMatrixExitsNonZero) {
     std::exit(status);
   };
   EXPECT_EXIT(run(), [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; }, "");
+}
+
+// The process under an address-space limit (ulimit -v) that leaves no room
+// for the BLAS library's work buffer (128 MB): OpenBLAS maps it in the
+// factorisation's first dgemm and, when the map fails, tries again without
+// end; golt spun there for ever, deaf to SIGTERM. The run stops with the
+// solver's error instead, before MUMPS starts. The limit is what the child
+// holds and 64 MB; an alarm ends a child that hangs.
+TEST(MumpsBridgeDeathTest, NoRoomForTheBlasBufferStopsWithTheSolversError) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not run under an address-space limit";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    alarm(60);
+    TempDir dir;
+    long held_kb = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) held_kb = std::atol(line.c_str() + 7);
+    const rlim_t limit = static_cast<rlim_t>(held_kb + 64 * 1024) * 1024;
+    const rlimit as{limit, limit};
+    if (held_kb <= 0 || setrlimit(RLIMIT_AS, &as) != 0) std::exit(99);
+    ConsoleCapture console;
+    const int code = run_program([] {
+      const fixtures::ElementSet s = fixtures::quad9_mesh(8, 8);
+      std::vector<double> S(static_cast<std::size_t>(s.nd) * s.nd), R(s.neq, 1.0);
+      sparse_init(0);
+      for (std::int32_t e = 1; e <= s.ne; ++e) {
+        fixtures::fill_element_matrix(3, e, s.nd, false, S.data());
+        sparse_add_element(s.nd, s.element_lm(e), S.data());
+      }
+      solve_sparse(s.neq, R);
+    });
+    std::fputs(console.text().c_str(), stderr);
+    std::exit(code);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+              "THE BLAS WORK BUFFER OF 128 MB DOES NOT FIT IN THE ADDRESS SPACE LEFT TO THE PROCESS \\(ulimit -v\\)"
+              "(.|\n)*Killing solver(.|\n)*ERROR IN SOLVER EXECUTION - STOPPING CALCULATION");
 }
 
 TEST(MumpsBridge, ShortFileStopsWithEndOfFile) {
