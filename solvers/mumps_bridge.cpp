@@ -36,6 +36,8 @@
 // one thread whatever the libraries could start (BLAS, OpenMP), and freed
 // heap memory kept for reuse instead of being unmapped, so that the work
 // arrays MUMPS allocates and releases are not faulted in afresh each time.
+// A worker of the parallel build gives those pages back whenever its
+// instance ends (release_freed_heap).
 //
 // The file is built twice. Against the sequential library (`golt`) the MPI
 // stub is started on the first MUMINI. Against the parallel library
@@ -599,6 +601,20 @@ int solver_processes_start(int& argc, char**& argv) {
 
 int solver_process_count() { return world_size; }
 
+// A worker whose instance has just ended (JOB = -2) gives the pages of the
+// heap's free blocks back to the system. The heap keeps what MUMPS frees so
+// that the next factorisation of the same instance finds its arrays' pages
+// present (prepare_process); an instance that ends is followed by one
+// analysed anew, for a new pattern, whose arrays are sized afresh and are
+// mostly larger than the holes the old ones left: the heap then grew past
+// them, and the old pages stayed resident beside the new ones. On the 16^3
+// cavity at 8 processes (5 Newton iterations, a second analysis at the
+// second) a worker's peak was up to 935 MB where MUMPS allocated 499 MB
+// (INFO(16)); given back here, the peak is MUMPS's allocation and some
+// 20 MB (510 MB), for one page fault a page at the new instance's first
+// factorisation. The host keeps its pages, as golt does.
+void release_freed_heap() { malloc_trim(0); }
+
 // A worker: the same calls the host makes, on an instance of its own that
 // holds no matrix (it stays centralised on the host), until the host says
 // the run is over. A worker writes nothing and never reads the deck.
@@ -624,6 +640,7 @@ int serve_solver() {
     }
     id.job = order.job;
     dmumps_c(&id);
+    if (order.job == JOB_END) release_freed_heap();
   }
   MPI_Finalize();
   return EXIT_NORMAL;
