@@ -230,10 +230,10 @@ int world_size = 1;
 // factors are the same. Less than 50% saves memory only while no process
 // runs short, and MUMPS's dynamic scheduling of the work decides that anew
 // in every run: on the 16^3 cavity 20% allocated 2922 MB in all at 4
-// processes against 3656 MB at 50% (35%: 3289 MB), but at 8 processes one
-// run of two took the second factorisation at 250%, and its workers peaked
-// at up to 811 MB against 413 MB in the other run and 510 MB at 50%
-// (three runs, none short).
+// processes against 3656 MB at 50% (35%: 3289 MB), but at 8 processes two
+// runs of four ran short in one factorisation and repeated it at 250%:
+// their workers peaked at up to 815 MB, against 413 MB in the other two and
+// 510 MB at 50% (five runs, none short).
 constexpr MUMPS_INT PARALLEL_MARGIN = 50;
 constexpr MUMPS_INT FULL_MARGIN = 250;
 
