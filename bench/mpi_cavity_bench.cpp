@@ -27,10 +27,18 @@
 //   --benchmark_filter=BM_MpiCavity/P:4   one case
 //
 // Measured on 8 cores shared with other work (load average at the start of
-// each run; one run each; memory does not depend on the load):
+// each run; one run each, one after the other; the times are the load's,
+// the memory is not), in s and MB:
 //
-//   P     wall    assembly  write  read   analysis  factor  solve  peak r0  peak other  sum      load
-//   (filled in from the runs below)
+//   P     wall  assembly  write  read  analysis  factor  solve  peak r0  peak other  sum   load
+//   golt  212    6.5      1.4    0.8    4.4      194     2.4    2352       -        2352  18.8
+//   1     152    5.0      1.3    0.4    5.8      136     1.4    2360       -        2360  11.6
+//   2      94    3.5      1.2    0.3    3.8       83     1.1    2149     1463       3612   4.6
+//   4     105    6.7      1.9    0.5    5.6       85     1.7    1229      942       3893   6.3
+//   8     184   14.0      3.8    0.7   13.0      133    12.3    1181      509       4314  10.4
+//
+// On an idle machine (before the parts were timed apart): golt 108 s,
+// P = 4 42 s, P = 8 36 s.
 //
 // Five Newton iterations; the first (from rest, no convective terms) has a
 // pattern of its own and is analysed apart.

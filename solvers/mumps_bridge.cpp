@@ -233,7 +233,7 @@ int world_size = 1;
 // processes against 3656 MB at 50% (35%: 3289 MB), but at 8 processes two
 // runs of four ran short in one factorisation and repeated it at 250%:
 // their workers peaked at up to 815 MB, against 413 MB in the other two and
-// 510 MB at 50% (five runs, none short).
+// 510 MB at 50% (six runs, none short).
 constexpr MUMPS_INT PARALLEL_MARGIN = 50;
 constexpr MUMPS_INT FULL_MARGIN = 250;
 
