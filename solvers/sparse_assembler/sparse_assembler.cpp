@@ -15,7 +15,8 @@
 // slot all the same (+0.0, no entry), and a row that grows keeps its zero
 // slots: a row's table holds every position its elements reach, zero or
 // not. The first Newton iteration from rest has exact zeros wherever the
-// convective terms go (a third of the entries of a 3-D flow); laid out at
+// convective terms go (more than half the entries of a 3-D cavity of 10-node
+// cells: 3.8 of 8.4 million are nonzero); laid out at
 // its sizes, the next store would grow most of its rows again.
 //
 // Positions outside the row tables (a row below 1 or beyond ROW_LIMIT, or
