@@ -3,30 +3,45 @@
 // Newton iterations on the sparse path (INDSPA = 1), solved by golt (P = 0
 // below) and by golt-mpi under mpirun on P = 1, 2, 4 and 8 processes.
 //
-// Counters: the run's wall time; its parts, from the time each console line
-// arrives, summed over the iterations: assembly (an iteration's start to
-// "Killing Sparse Assembler...", which includes writing "sparse.bin"),
-// file_read (to "Starting analysis...": MUMRDM reading "sparse.bin"),
-// analysis (to "Starting factorization..."), factor_solve (to "Killing
-// solver..."); the peak resident memory of rank 0 and the largest of the
-// other ranks (each rank under /usr/bin/time), in MB; and the iterations.
-// The machine's load average at the start goes with the figures
-// (load_1min): the times of a shared machine are its load's.
+// Each run's parts, summed over its iterations, on rank 0:
+//   assembly     the element loop and its adds into the Sparse Assembler:
+//                from "Initializing Sparse Assembler..." on the console to
+//                the opening of "sparse.bin" for writing;
+//   write        "sparse.bin" written (opened to closed);
+//   read         "sparse.bin" read back by the bridge (opened to closed);
+//   analysis, factorisation, solve
+//                the calls into MUMPS with JOB = 1, 2 and 3 (on rank 0,
+//                which takes part in each and returns when it is done);
+// the opening, closing and MUMPS calls are timed by bench/mumps_job_clock.cpp,
+// loaded into the program with LD_PRELOAD (the program itself is unchanged).
+// Memory: the peak resident set of every rank (each under /usr/bin/time), in
+// MB: rank 0's, the largest of the others, and their sum; MUMPS's own
+// allocation on the largest other rank (INFO(16) of its first
+// factorisation, from the listing's share lines). cpu_s: user + system time
+// summed over the ranks. The machine's load average at the start goes with
+// the figures (load_1min): the times of a shared machine are its load's.
+// After the runs a table of them is printed, with the speed-up of each
+// against golt's wall time.
 //
 //   GOLT_MPI_CAVITY_N   cubes a side (default 16)
+//   --benchmark_filter=BM_MpiCavity/P:4   one case
 //
-// Measured on 8 cores (load average at the start of each run; one run
-// each; memory does not depend on the load):
+// Measured on 8 cores shared with other work (load average at the start of
+// each run; one run each, one after the other; the times are the load's,
+// the memory is not), in s and MB:
 //
-//   P     wall    assembly  read   analysis  factor+solve  peak r0  peak other  load
-//   golt   132 s   6.0 s    0.7 s   3.3 s     121 s        2490 MB     -        0.9
-//   2       98 s   8.0 s    1.0 s   3.9 s      83 s        2293 MB   2912 MB    2.8
-//   4       51 s   5.7 s    0.7 s   3.2 s      40 s        1364 MB   1492 MB    2.0
-//   8      127 s   18 s     3.1 s   12 s       89 s        1316 MB    934 MB    9-15
+//   P     wall  assembly  write  read  analysis  factor  solve  peak r0  peak other  sum   load
+//   golt  212    6.5      1.4    0.8    4.4      194     2.4    2352       -        2352  18.8
+//   1     152    5.0      1.3    0.4    5.8      136     1.4    2360       -        2360  11.6
+//   2      94    3.5      1.2    0.3    3.8       83     1.1    2149     1463       3612   4.6
+//   4     105    6.7      1.9    0.5    5.6       85     1.7    1229      942       3893   6.3
+//   8     184   14.0      3.8    0.7   13.0      133    12.3    1181      509       4314  10.4
 //
-// At load 17 to 45 (other builds): golt 1185 s, P = 4 484 s, P = 8 623 s
-// (other ranks 808 MB).
-// 61.85 MB of matrix records (16 bytes an entry) for 112,724 unknowns.
+// On an idle machine (before the parts were timed apart): golt 108 s,
+// P = 4 42 s, P = 8 36 s.
+//
+// Five Newton iterations; the first (from rest, no convective terms) has a
+// pattern of its own and is analysed apart.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -76,31 +91,28 @@ double load_average() {
   return l;
 }
 
+double seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+
 struct Parts {
-  double wall = 0, assembly = 0, file_read = 0, analysis = 0, factor_solve = 0;
-  int iterations = 0, status = -1;
+  double wall = 0, assembly = 0, write = 0, read = 0, analysis = 0, factorisation = 0, solve = 0;
+  int iterations = 0, analyses = 0, status = -1;
   std::string last;  // the last console line
+  std::vector<double> iteration_starts;  // "Initializing Sparse Assembler..." (steady clock, s)
   // The memory report: MUMPS's allocation over all processes (INFOG(19)),
   // the matrix records on rank 0, and the largest share of a rank but 0.
   double mumps_mb = 0, records_mb = 0, worker_share_mb = 0;
+  std::vector<double> peak_mb;  // by rank
+  double cpu_s = 0;
 };
 
 // Runs the shell command, reading its console line by line as it comes.
-Parts timed_run(const std::string& command) {
-  Parts p;
+void console_run(const std::string& command, Parts& p) {
   const Clock::time_point start = Clock::now();
   std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return p;
+  if (!pipe) return;
   char line[4096];
-  Clock::time_point mark = start;
-  double* part = nullptr;
-  auto at = [&](double* next) {
-    const Clock::time_point now = Clock::now();
-    if (part) *part += std::chrono::duration<double>(now - mark).count();
-    mark = now;
-    part = next;
-  };
   while (std::fgets(line, sizeof line, pipe)) {
+    const Clock::time_point now = Clock::now();
     const std::string s(line);
     p.last = s;
     double estimate = 0, allocated = 0, records = 0, factors = 0;
@@ -116,38 +128,97 @@ Parts timed_run(const std::string& command) {
         rank > 0)
       p.worker_share_mb = std::max(p.worker_share_mb, allocated);
     if (s.find("Initializing Sparse Assembler...") != std::string::npos) {
-      at(&p.assembly);
+      p.iteration_starts.push_back(seconds(now));
       ++p.iterations;
-    } else if (s.find("Killing Sparse Assembler...") != std::string::npos) {
-      at(nullptr);
-    } else if (s.find("Initializing solver...") != std::string::npos) {
-      at(&p.file_read);
-    } else if (s.find("Starting analysis...") != std::string::npos) {
-      at(&p.analysis);
-    } else if (s.find("Starting factorization...") != std::string::npos) {
-      at(&p.factor_solve);
-    } else if (s.find("Killing solver...") != std::string::npos) {
-      at(nullptr);
     }
   }
   p.status = pclose(pipe);
   p.wall = std::chrono::duration<double>(Clock::now() - start).count();
-  return p;
 }
 
-// Peak resident set of each rank, from /usr/bin/time's lines "RANK r KB".
-void peaks(const std::string& file, double& rank0_mb, double& others_mb) {
+// The parts from the clock's events (bench/mumps_job_clock.cpp).
+void clocked_parts(const std::string& file, Parts& p) {
   std::ifstream in(file);
   std::string word;
-  rank0_mb = others_mb = 0;
-  for (int r; in >> word >> r;) {
-    double kb = 0;
-    in >> kb;
-    if (word != "RANK") continue;
-    if (r == 0) rank0_mb = kb / 1024.0;
-    else others_mb = std::max(others_mb, kb / 1024.0);
+  std::size_t next_start = 0;
+  double opened = 0;
+  while (in >> word) {
+    if (word == "job") {
+      int job = 0;
+      double t0 = 0, t1 = 0;
+      in >> job >> t0 >> t1;
+      if (job == 1) {
+        p.analysis += t1 - t0;
+        ++p.analyses;
+      }
+      if (job == 2) p.factorisation += t1 - t0;
+      if (job == 3) p.solve += t1 - t0;
+    } else if (word == "open" || word == "close") {
+      char mode = 0;
+      double t = 0;
+      in >> mode >> t;
+      if (word == "open") {
+        opened = t;
+        // The element loop ends where its store starts to be written.
+        if (mode == 'w' && next_start < p.iteration_starts.size() && p.iteration_starts[next_start] <= t)
+          p.assembly += t - p.iteration_starts[next_start++];
+      } else {
+        (mode == 'w' ? p.write : p.read) += t - opened;
+      }
+    }
   }
 }
+
+// Peak resident set and CPU time of each rank, from /usr/bin/time's lines
+// "RANK r KB USER SYSTEM".
+void rank_figures(const std::string& file, Parts& p) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word;
+    int r = -1;
+    double kb = 0, user = 0, system = 0;
+    if (!(words >> word >> r >> kb >> user >> system) || word != "RANK" || r < 0) continue;
+    if (p.peak_mb.size() <= static_cast<std::size_t>(r)) p.peak_mb.resize(static_cast<std::size_t>(r) + 1, 0.0);
+    p.peak_mb[static_cast<std::size_t>(r)] = kb / 1024.0;
+    p.cpu_s += user + system;
+  }
+}
+
+// The runs of this process, printed as one table when it ends.
+struct Row {
+  int P;
+  Parts parts;
+  double load;
+};
+struct Table {
+  std::vector<Row> rows;
+  ~Table() {
+    if (rows.empty()) return;
+    double golt_wall = 0;
+    for (const Row& r : rows)
+      if (r.P == 0) golt_wall = r.parts.wall;
+    std::printf("\n%-5s %8s %8s %9s %7s %7s %9s %8s %7s %9s %10s %9s %9s %6s\n", "P", "wall_s", "speedup", "assembly",
+                "write", "read", "analysis", "factor", "solve", "peak_r0", "peak_other", "peak_sum", "cpu_s", "load");
+    for (const Row& r : rows) {
+      const Parts& p = r.parts;
+      double other = 0, sum = 0;
+      for (std::size_t k = 0; k < p.peak_mb.size(); ++k) {
+        sum += p.peak_mb[k];
+        if (k > 0) other = std::max(other, p.peak_mb[k]);
+      }
+      char speedup[16] = "-";
+      if (golt_wall > 0 && p.wall > 0) std::snprintf(speedup, sizeof speedup, "%.2f", golt_wall / p.wall);
+      std::printf("%-5s %8.1f %8s %9.2f %7.2f %7.2f %9.2f %8.2f %7.2f %9.0f %10.0f %9.0f %9.1f %6.1f\n",
+                  r.P == 0 ? "golt" : std::to_string(r.P).c_str(), p.wall, speedup, p.assembly, p.write, p.read,
+                  p.analysis, p.factorisation, p.solve, p.peak_mb.empty() ? 0.0 : p.peak_mb[0], other, sum, p.cpu_s,
+                  r.load);
+    }
+    std::fflush(stdout);
+  }
+};
+Table table;
 
 void BM_MpiCavity(benchmark::State& state) {
   const int P = static_cast<int>(state.range(0));
@@ -156,7 +227,10 @@ void BM_MpiCavity(benchmark::State& state) {
   golt::test::TempDir dir;
   std::ofstream(dir / "cavity.dat") << cavity_deck(n);
   std::ofstream(dir / "answers") << "cavity.dat\n\n\n\n\n";
-  const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M\" ";
+  const std::string clock = (dir / "clock.txt").string();
+  const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M %U %S\" env "
+                                "LD_PRELOAD=" GOLT_JOB_CLOCK_LIBRARY " GOLT_JOB_CLOCK=" +
+                                clock + " ";
   std::string command;
   if (P == 0) {
     command = "cd " + dir.path().string() + " && " + time_rank + GOLT_BINARY + " < answers 2>/dev/null";
@@ -168,24 +242,44 @@ void BM_MpiCavity(benchmark::State& state) {
   const double load = load_average();
   Parts p;
   for (auto _ : state) {
-    p = timed_run(command);
+    p = Parts{};
+    std::remove(clock.c_str());
+    std::remove((dir / "peaks.txt").c_str());
+    console_run(command, p);
     state.SetIterationTime(p.wall);
   }
-  double rank0 = 0, others = 0;
-  peaks((dir / "peaks.txt").string(), rank0, others);
-  if (p.status != 0) state.SkipWithError(("the run did not end normally: " + p.last).c_str());
+  clocked_parts(clock, p);
+  rank_figures((dir / "peaks.txt").string(), p);
+  if (p.status != 0) {
+    state.SkipWithError(("the run did not end normally: " + p.last).c_str());
+    return;
+  }
+  double other = 0, sum = 0;
+  for (std::size_t k = 0; k < p.peak_mb.size(); ++k) {
+    sum += p.peak_mb[k];
+    if (k > 0) other = std::max(other, p.peak_mb[k]);
+  }
   state.counters["wall_s"] = p.wall;
   state.counters["assembly_s"] = p.assembly;
-  state.counters["file_read_s"] = p.file_read;
+  state.counters["write_s"] = p.write;
+  state.counters["read_s"] = p.read;
   state.counters["analysis_s"] = p.analysis;
-  state.counters["factor_solve_s"] = p.factor_solve;
+  state.counters["factor_s"] = p.factorisation;
+  state.counters["solve_s"] = p.solve;
   state.counters["iterations"] = p.iterations;
-  state.counters["peak_rank0_MB"] = rank0;
-  state.counters["peak_other_MB"] = others;
+  state.counters["analyses"] = p.analyses;
+  state.counters["peak_rank0_MB"] = p.peak_mb.empty() ? 0.0 : p.peak_mb[0];
+  state.counters["peak_other_MB"] = other;
+  state.counters["peak_sum_MB"] = sum;
+  state.counters["cpu_s"] = p.cpu_s;
   state.counters["load_1min"] = load;
   state.counters["mumps_MB"] = p.mumps_mb;
   state.counters["records_MB"] = p.records_mb;
   state.counters["worker_mumps_MB"] = p.worker_share_mb;
+  std::string ranks;
+  for (double mb : p.peak_mb) ranks += (ranks.empty() ? "" : " ") + std::to_string(static_cast<int>(mb + 0.5));
+  state.SetLabel("MB by rank: " + ranks);
+  table.rows.push_back(Row{P, p, load});
 }
 BENCHMARK(BM_MpiCavity)
     ->ArgName("P")

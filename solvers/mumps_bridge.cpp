@@ -36,6 +36,8 @@
 // one thread whatever the libraries could start (BLAS, OpenMP), and freed
 // heap memory kept for reuse instead of being unmapped, so that the work
 // arrays MUMPS allocates and releases are not faulted in afresh each time.
+// A worker of the parallel build gives those pages back whenever its
+// instance ends (release_freed_heap).
 //
 // The file is built twice. Against the sequential library (`golt`) the MPI
 // stub is started on the first MUMINI. Against the parallel library
@@ -100,7 +102,15 @@ constexpr const char* SOLVER_ERROR = "ERROR IN SOLVER EXECUTION - STOPPING CALCU
 // against is a sequential MUMPS whose ordering is PORD; a MUMPS built with
 // further orderings would otherwise choose one by itself (ICNTL(7) = 7), and
 // the choice made by such a build partitions in several threads, is slower
-// here and does not give the same factors from one run to the next.
+// here and does not give the same factors from one run to the next. On
+// several processes too PORD is the one to take: of the orderings Debian's
+// parallel MUMPS has (PORD and the AMD family), it gives the fewest factors
+// by far. The 16^3 cavity of 10-node cells (112,724 unknowns) on 4
+// processes, 5 Newton iterations: PORD 3656 MB allocated in all (INFOG(19))
+// and 67-71 s of CPU a process; AMF (ICNTL(7) = 2) 5551 MB and 109-116 s;
+// AMD (0) and QAMD (6) 7987 MB and 179-215 s. Its analysis, serial on the
+// host, takes longer (8.4 s against 4.3 to 5.7 s for the two analyses, on a
+// loaded machine), which the factorisations repay several times over.
 constexpr MUMPS_INT ORDERING_PORD = 4;
 // ICNTL(7) = 0: approximate minimum degree, for the one pattern PORD cannot
 // order (see pattern_is_complete).
@@ -266,9 +276,15 @@ int world_size = 1;
 // The working space MUMPS is given beyond its analysis estimate: 250% on
 // one process (as golt); on several, whose estimate is each process's own,
 // 50%, which on the 10-node cavity of 8^3 cubes at 4 processes allocates
-// 177 MB in all where 250% allocates 424 MB (20% ran too, with 141 MB). A
-// factorisation that finds it short (INFO(1) -8, -9, -14, -15, -17, -20)
-// runs again with 250%: its factors are the same.
+// 177 MB in all where 250% allocates 424 MB. A factorisation that finds it
+// short (INFO(1) -8, -9, -14, -15, -17, -20) runs again with 250%: its
+// factors are the same. Less than 50% saves memory only while no process
+// runs short, and MUMPS's dynamic scheduling of the work decides that anew
+// in every run: on the 16^3 cavity 20% allocated 2922 MB in all at 4
+// processes against 3656 MB at 50% (35%: 3289 MB), but at 8 processes two
+// runs of four ran short in one factorisation and repeated it at 250%:
+// their workers peaked at up to 815 MB, against 413 MB in the other two and
+// 510 MB at 50% (six runs, none short).
 constexpr MUMPS_INT PARALLEL_MARGIN = 50;
 constexpr MUMPS_INT FULL_MARGIN = 250;
 
@@ -776,6 +792,20 @@ int solver_processes_start(int& argc, char**& argv) {
 
 int solver_process_count() { return world_size; }
 
+// A worker whose instance has just ended (JOB = -2) gives the pages of the
+// heap's free blocks back to the system. The heap keeps what MUMPS frees so
+// that the next factorisation of the same instance finds its arrays' pages
+// present (prepare_process); an instance that ends is followed by one
+// analysed anew, for a new pattern, whose arrays are sized afresh and are
+// mostly larger than the holes the old ones left: the heap then grew past
+// them, and the old pages stayed resident beside the new ones. On the 16^3
+// cavity at 8 processes (5 Newton iterations, a second analysis at the
+// second) a worker's peak was up to 935 MB where MUMPS allocated 499 MB
+// (INFO(16)); given back here, the peak is MUMPS's allocation and some
+// 20 MB (510 MB), for one page fault a page at the new instance's first
+// factorisation. The host keeps its pages, as golt does.
+void release_freed_heap() { malloc_trim(0); }
+
 // A worker: the same calls the host makes, on an instance of its own that
 // holds no matrix (it stays centralised on the host), until the host says
 // the run is over. A worker writes nothing and never reads the deck.
@@ -803,6 +833,7 @@ int serve_solver() {
     }
     id.job = order.job;
     dmumps_c(&id);
+    if (order.job == JOB_END) release_freed_heap();
   }
   MPI_Finalize();
   return EXIT_NORMAL;

@@ -11,7 +11,13 @@
 // 0.0 leaves its slot in place holding +0.0, which means "no entry": a later
 // add there gives 0.0 + v == v exactly, the same as a freshly created entry,
 // so sums, counts and the file are those of an ordered store that deletes
-// cancelled entries. Zero slots are dropped when a row's table grows.
+// cancelled entries. An add of exactly 0.0 changes no value but takes the
+// slot all the same (+0.0, no entry), and a row that grows keeps its zero
+// slots: a row's table holds every position its elements reach, zero or
+// not. The first Newton iteration from rest has exact zeros wherever the
+// convective terms go (more than half the entries of a 3-D cavity of 10-node
+// cells: 3.8 of 8.4 million are nonzero); laid out at
+// its sizes, the next store would grow most of its rows again.
 //
 // Positions outside the row tables (a row below 1 or beyond ROW_LIMIT, or
 // column 0: no element ever produces them) go to a small ordered map with the
@@ -178,21 +184,16 @@ std::uint32_t capacity_for(std::uint32_t entries) {
   return capacity;
 }
 
-// Moves a full row to a block twice as large (or as large as its live
-// entries need), dropping cancelled entries. The old block is kept for reuse
-// by another row.
+// Moves a full row to a block about twice as large, with every slot it
+// holds (zero slots included). The old block is kept for reuse by another
+// row.
 void grow_row(RowTable& t) {
   const std::uint32_t old_offset = t.offset, old_capacity = t.capacity;
-  std::uint32_t live = 0;
-  for (std::uint32_t i = 0; i < old_capacity; ++i) {
-    const Slot& s = store.pool[old_offset + i];
-    live += s.column != 0 && s.value != 0.0;
-  }
-  place_row(t, old_capacity == 0 ? MIN_ROW_CAPACITY : capacity_for(std::max(live + 1, old_capacity / 2)));
+  place_row(t, old_capacity == 0 ? MIN_ROW_CAPACITY : capacity_for(t.used + 1));
   Slot* slots = store.pool + t.offset;
   for (std::uint32_t i = 0; i < old_capacity; ++i) {
     const Slot s = store.pool[old_offset + i];
-    if (s.column == 0 || s.value == 0.0) continue;
+    if (s.column == 0) continue;
     std::uint32_t p = home(s.column, t.capacity);
     while (slots[p].column != 0) p = next(p, t.capacity);
     slots[p] = s;
@@ -233,8 +234,8 @@ inline double& row_slot(std::int32_t row, std::int32_t column) {
 }
 
 inline void add_at(std::int32_t row, std::int32_t column, double v) {
-  if (v == 0.0) return;
   if (!in_row_tables(row, column)) {
+    if (v == 0.0) return;
     const std::int64_t key = make_key(row, column);
     auto it = store.other.find(key);
     if (it == store.other.end()) {
@@ -245,6 +246,7 @@ inline void add_at(std::int32_t row, std::int32_t column, double v) {
     return;
   }
   double& value = row_slot(row, column);
+  if (v == 0.0) return;  // the slot stays (see the header)
   const bool was_live = value != 0.0;
   value = value + v;
   const bool is_live = value != 0.0;
