@@ -208,7 +208,7 @@ TEST(ReadFixed, ABadFieldNamesLineCardAndField) {
   CardImage junk = card_of(std::string("\t\x01\xfe", 3));
   double x;
   EXPECT_EQ(deck_error_of([&] { read_fixed(junk, "FLUID-CARD", "(D10.2)", {{x, "GX"}}); }),
-            " *** INPUT ERROR in deck line 7, FLUID-CARD, field GX: '<TAB>??' is not a number (a tab counts as one "
+            " *** INPUT ERROR in deck line 7, FLUID-CARD, field GX: '<TAB>?" "?' is not a number (a tab counts as one "
             "column of a fixed-column card and moves the fields that follow: write blanks instead)");
   // A tab typed for the blanks before a value moves it into the next field.
   std::int32_t netip = 0, net = 0;
