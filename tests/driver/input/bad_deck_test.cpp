@@ -715,7 +715,7 @@ TEST(EndlessDeck, IsRefusedAtItsFirstLineWithinAMemoryLimit) {
   std::filesystem::create_symlink("/dev/zero", dir / "golt.dat");
   write_file(dir / ".stdin", "\n\n\n");
   std::string command = "'" GOLT_BINARY "'";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GOLT_SANITIZE)
   // The sanitizer reserves terabytes of address space: no limit applies.
 #else
   constexpr long LIMIT_KB = 1400000 + 256 * 1024;
