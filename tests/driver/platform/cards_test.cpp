@@ -180,7 +180,7 @@ TEST(ReadFixed, DescriptorsGroupsPositionsAndReversion) {
 }
 
 TEST(ReadFixed, FieldsBeyondColumn130ReadAsBlank) {
-  CardImage c = card_of(std::string(125, ' ') + "   99");
+  CardImage c = card_of(std::string(125, ' ').append("   99"));
   std::int32_t a = -1, b = -1;
   std::string tail;
   double x = -1;
@@ -424,7 +424,7 @@ TEST(NextCard, LongLinesAndBinaryDataAreDeckErrors) {
   }
   // The longest line accepted, with a CR LF end.
   TempDir dir;
-  write_file(dir / "deck.dat", std::string(CARD_LINE_MAX, 'y') + "\r\nZ\n");
+  write_file(dir / "deck.dat", std::string(CARD_LINE_MAX, 'y').append("\r\nZ\n"));
   OpenSpec how;
   how.path = "deck.dat";
   how.status = Status::Old;
