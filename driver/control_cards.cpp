@@ -56,10 +56,21 @@ std::string fmt_heading(std::string_view heading, int hyphens) {
   return "6X," + fmt_text(heading) + "/6X," + fmt_text(std::string(hyphens, '-'));
 }
 
+namespace {
+
+// "(" and the heading: the start of a format.
+std::string format_of_heading(std::string_view heading, int hyphens) {
+  std::string f = "(";
+  f += fmt_heading(heading, hyphens);
+  return f;
+}
+
+}  // namespace
+
 void write_value_blocks(std::int32_t IOUT, std::string_view heading, int hyphens,
                         std::initializer_list<EchoBlock> blocks,
                         std::initializer_list<fio::Item> values) {
-  std::string f = "(" + fmt_heading(heading, hyphens) + "///";
+  std::string f = format_of_heading(heading, hyphens) + "///";
   for (const EchoBlock& b : blocks) {
     f += "11X," + fmt_text(b.label) + "," + std::string(b.field);
     for (std::string_view leg : b.legends) f += "/16X," + fmt_text(leg);
@@ -358,13 +369,13 @@ void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int
   }
   if (ISRPS == 1) {
     fio::write_fmt(IOUT,
-                   "(" + fmt_heading("D A T A   F O R   R E S T A R T", 31) +
+                   format_of_heading("D A T A   F O R   R E S T A R T", 31) +
                        "///11X,'INDICATOR FOR JOB EXECUTION ................... IREST =',I5"
                        "/16X,'EQ.0; CHECK OF INPUT DATA'/16X,'EQ.1; JOB EXECUTION'//)",
                    {IREST});
   } else if (ISRPS == 0) {
     fio::write_fmt(IOUT,
-                   "(" + fmt_heading("P O D A C I   Z A   R E S T A R T O V A NJ E", 44) +
+                   format_of_heading("P O D A C I   Z A   R E S T A R T O V A NJ E", 44) +
                        "///11X,'INDIKATOR IZVRSENJA PROGRAMA ................... IREST =',I5"
                        "/16X,'EQ.0; KONTROLA ULAZNIH PODATAKA'/16X,'EQ.1; IZVRSENJE PROGRAMA'//)",
                    {IREST});
@@ -399,9 +410,9 @@ void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUN
   static constexpr std::string_view CARD = "TIME-STEP-CARD";
   fio::CardImage last;
   bool any_step = false;
-  if (ISRPS == 1) fio::write_fmt(IOUT, "(" + fmt_heading("D A T A  F O R  T I M E  S T E P S", 48) + "//)");
+  if (ISRPS == 1) fio::write_fmt(IOUT, format_of_heading("D A T A  F O R  T I M E  S T E P S", 48) + "//)");
   else if (ISRPS == 0)
-    fio::write_fmt(IOUT, "(" + fmt_heading("P O D A C I  Z A  V R E M E N S K E  K O R A K E", 48) + "//)");
+    fio::write_fmt(IOUT, format_of_heading("P O D A C I  Z A  V R E M E N S K E  K O R A K E", 48) + "//)");
   for (std::int32_t I = 1; I <= NPER; ++I) {
     NKORP[I - 1] = 0;
     DT[I - 1] = 0.0;

@@ -544,7 +544,7 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
   };
   auto listed = [&](int nn) {
     std::string s;
-    for (int j = 0; j < nn; ++j) s += (j ? " " : "") + std::to_string(on_face[j]);
+    for (int j = 0; j < nn; ++j) s.append(j ? " " : "").append(std::to_string(on_face[j]));
     return s;
   };
 

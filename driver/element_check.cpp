@@ -384,7 +384,7 @@ std::string element_head(std::int32_t e, const std::int32_t* nodes, std::int32_t
   const long line = line_of(e, LINES);
   std::string msg = "*** INPUT ERROR" + (line > 0 ? " in deck line " + std::to_string(line) : std::string()) +
                     ", ELEMENT-CARD, element " + std::to_string(e) + " (nodes";
-  for (int i = 0; i < NDIM; ++i) msg += " " + std::to_string(nodes[i]);
+  for (int i = 0; i < NDIM; ++i) msg.append(" ").append(std::to_string(nodes[i]));
   return msg + ")";
 }
 
@@ -413,7 +413,7 @@ void check_element_geometry(std::int32_t NETIP, std::int32_t NDIM, std::int32_t 
   // for the faults: an element whose nodes lie far apart against the mesh's
   // typical element reaches across it.
   auto extent = [&](const std::int32_t* nodes, int words) {
-    double lo[3], hi[3];
+    double lo[3] = {}, hi[3] = {};
     for (int i = 0; i < words; ++i)
       for (int d = 0; d < 3; ++d) {
         const double v = CORD[3 * (static_cast<std::int64_t>(nodes[i]) - 1) + d];
@@ -645,7 +645,7 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
     const bool open = open_a || open_b;
     auto listed = [](const std::int32_t* nodes, int k) {
       std::string s;
-      for (int i = 0; i < k; ++i) s += " " + std::to_string(nodes[i]);
+      for (int i = 0; i < k; ++i) s.append(" ").append(std::to_string(nodes[i]));
       return s;
     };
     if (c.gap > 0.0) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  g++ make cmake ninja-build
+  g++ make cmake ninja-build lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libmumps-seq-dev libblas-dev libopenblas0-serial
   libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin

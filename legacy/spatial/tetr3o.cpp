@@ -111,7 +111,7 @@ void boundary_faces(const StepContext& s, std::vector<FluxFace>& flux) {
     }
     if (++count <= 3) {
       named += (named.empty() ? "" : "; ") + std::string("ELEMENT ") + elem(h->element) + ", CORNERS";
-      for (int i = 0; i < nc; ++i) named += " " + std::to_string(corners[i]);
+      for (int i = 0; i < nc; ++i) named.append(" ").append(std::to_string(corners[i]));
     }
   });
   std::sort(flux.begin(), flux.end(), [](const FluxFace& a, const FluxFace& b) { return a.element < b.element; });

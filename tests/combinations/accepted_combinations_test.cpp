@@ -719,7 +719,9 @@ TEST(AcceptedCombinations, ClosedFlowsDrivenInThePenaltyForm) {
     if (!stokes) {
       for (const std::string* said : {&o.console, &o.listing}) {
         expect_mode_warning(*said, net, hexahedra ? "10-NODE TETRAHEDRA" : "IPENAL = 0");
-        if (hexahedra) EXPECT_NE(said->find("NODES THAT ONE OR TWO ELEMENTS HOLD) ARE NOT USABLE"), std::string::npos);
+        if (hexahedra) {
+          EXPECT_NE(said->find("NODES THAT ONE OR TWO ELEMENTS HOLD) ARE NOT USABLE"), std::string::npos);
+        }
       }
       continue;
     }
@@ -1019,7 +1021,7 @@ TEST(AcceptedCombinations, ExplicitStepOnAConvectiveFlowGivesTheMeshsAnswerOrWar
 
 TEST(AcceptedCombinations, TurningWallsOfCircularCouetteFlowCarryTheFluidsShearAndTorque) {
   for (int turning = 0; turning < 2; ++turning) {
-    double mean[2][2] = {}, torque[2][2] = {};
+    double mean[2][2] = {};
     for (int m = 0; m < 2; ++m) {
       Ring g;
       g.around = m == 0 ? 16 : 32, g.across = m == 0 ? 2 : 4;
@@ -1041,9 +1043,8 @@ TEST(AcceptedCombinations, TurningWallsOfCircularCouetteFlowCarryTheFluidsShearA
       const RingWalls w = ring_walls(g, o);
       for (int k = 0; k < 2; ++k) {
         mean[k][m] = w.tau[k];
-        torque[k][m] = w.torque[k];
         const double exact = 2.0 * g.mu * std::fabs(g.B()) / (k == 0 ? 1.0 : 4.0);
-        if (m == 1) EXPECT_LE(w.worst[k], 0.03 * exact) << "wall " << k;
+        if (m == 1) { EXPECT_LE(w.worst[k], 0.03 * exact) << "wall " << k; }
       }
       const double T = 4.0 * RING_PI * g.mu * g.B();
       if (m == 1) {

@@ -155,7 +155,7 @@ TEST_F(IterationDriver, NewtonConvergesAlikeOnEverySolverPath) {
       for (std::size_t i = 0; i < u.size(); ++i) EXPECT_NEAR(u[i], reference[i], 1e-8) << path.name;
     } else {
       // Reused factors converge linearly; ALFA scales only UEQV. Same answer.
-      if (path.indfac == 1) EXPECT_GT(loop_calls, newton_calls) << path.name;
+      if (path.indfac == 1) { EXPECT_GT(loop_calls, newton_calls) << path.name; }
       for (std::size_t i = 0; i < u.size(); ++i) EXPECT_NEAR(u[i], reference[i], 1e-5) << path.name;
     }
   }

@@ -365,12 +365,13 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
       EXPECT_NE(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
     for (const std::string& m : c.absent) EXPECT_EQ(r.console.find(m), std::string::npos) << m << "\n" << tail(r.console);
     // The stop's own message (the last one) also ends the listing.
-    if (c.status == 1) EXPECT_NE(r.listing.find(c.messages.back()), std::string::npos);
+    if (c.status == 1) { EXPECT_NE(r.listing.find(c.messages.back()), std::string::npos); }
     EXPECT_EQ(r.console.find("END OF CALCULATION"), std::string::npos);
     // The listing written before the stop is intact and holds no NaN table.
     EXPECT_EQ(count(r.listing, "NaN"), count(r.listing, " IS NaN"));
-    if (c.status == 1 && c.tables)
+    if (c.status == 1 && c.tables) {
       EXPECT_NE(r.listing.find("N O D A L    V E L O C I T I E S"), std::string::npos);
+    }
   }
 }
 

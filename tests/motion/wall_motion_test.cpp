@@ -695,7 +695,7 @@ TEST_F(WallMotion, RadialExpansionClockStartsAtStepTwoAndAdvancesOneStepAStep) {
         const double r = XC[3 * (n - 1)];
         EXPECT_NEAR(r, 1.0 + (R - 1.0) * i / (d.mx() - 1), 1e-12) << n;
         EXPECT_NEAR(test::node_value(n, 1), 1.0 / r, 1e-3) << n;
-        if (d.corner(i, j)) EXPECT_NEAR(test::node_value(n, 4), 0.5 * (1.0 / (R * R) - 1.0 / (r * r)), 5e-3) << n;
+        if (d.corner(i, j)) { EXPECT_NEAR(test::node_value(n, 4), 0.5 * (1.0 / (R * R) - 1.0 / (r * r)), 5e-3) << n; }
       }
   }
 }

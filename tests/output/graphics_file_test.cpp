@@ -133,7 +133,7 @@ TEST_F(GraphicsFile, EveryWallMotionLeavesTheFileStartingAtItsDelimiter) {
 
 TEST_F(GraphicsFile, RewindDiscardsWhatTheFileHeld) {
   test::TempDir dir;
-  test::write_file(dir / "mesh.unv", std::string(5000, 'x') + "\n");
+  test::write_file(dir / "mesh.unv", std::string(5000, 'x').append("\n"));
   Mesh m;
   m.cord = {1, 0, 0};
   m.id = {0, 0, 0, 0, 0, 0};

@@ -270,7 +270,7 @@ RunResult run_golt_with(const fs::path& dir, const std::vector<std::string>& arg
                         int timeout_seconds) {
   write_file(dir / ".stdin", console_input);
   std::string command = shell_quote(GOLT_BINARY);
-  for (const std::string& a : args) command += " " + shell_quote(a);
+  for (const std::string& a : args) command.append(" ").append(shell_quote(a));
   return run_command(dir, command, timeout_seconds);
 }
 

@@ -517,7 +517,7 @@ std::string_view written_field(std::string_view routine, std::string_view what, 
                                std::string_view field, bool distinct) {
   if (written_moves(XYZ, nodes, SIZE, field, distinct).holds()) return field;
   fio::write_free(fio::CONSOLE_OUT,
-                  {" " + std::string(routine) + ": THE " + std::string(what) + " ARE WRITTEN IN " +
+                  {std::string(" ").append(routine) + ": THE " + std::string(what) + " ARE WRITTEN IN " +
                    FULL_PRECISION_FIELD + ": IN " + std::string(field) +
                    (distinct ? " THE COORDINATES WOULD MOVE A NODE BY MORE THAN " + real_text(WRITTEN_SHARE) +
                                    " OF ITS SHORTEST EDGE, OR JOIN TWO NODES"
@@ -541,7 +541,7 @@ std::string_view value_field(std::string_view routine, std::string_view what, st
   const RView2 V(v.data(), 3, static_cast<std::int32_t>(n));
   if (written_moves(V, nodes, size, field, false).holds()) return field;
   fio::write_free(fio::CONSOLE_OUT,
-                  {" " + std::string(routine) + ": THE " + std::string(what) + " ARE WRITTEN IN " +
+                  {std::string(" ").append(routine) + ": THE " + std::string(what) + " ARE WRITTEN IN " +
                    FULL_PRECISION_FIELD + ": IN " + std::string(field) + " A VALUE WOULD MOVE BY MORE THAN " +
                    real_text(WRITTEN_SHARE) + " OF ITSELF OR NOT FIT THE FIELD"});
   return FULL_PRECISION_FIELD;
@@ -557,7 +557,7 @@ void report_fixed_field(std::string_view routine, std::string_view file, const R
   const WrittenMoves m = written_moves(XYZ, nodes, SIZE, field);
   if (m.holds() || m.unreadable) return;
   fio::write_free(fio::CONSOLE_OUT,
-                  {" " + std::string(routine) + ": \"" + std::string(file) + "\" KEEPS ITS LAYOUT " +
+                  {std::string(" ").append(routine) + ": \"" + std::string(file) + "\" KEEPS ITS LAYOUT " +
                    std::string(field) + ", WHICH MOVES A NODE BY UP TO " + real_text(m.share) +
                    " OF ITS SHORTEST EDGE (OR OF ITS DISTANCE TO THE NEAREST NODE)" +
                    (m.joined > 0 ? " AND WRITES " + std::to_string(m.joined) + " OF ITS " +

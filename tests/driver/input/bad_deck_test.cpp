@@ -129,9 +129,9 @@ TEST_P(BadDeck, StopsWithTheCardAndTheFieldNamed) {
   const std::string all = r.out + r.err;
   EXPECT_EQ(r.status, 2) << c.what << "\n" << all;
   EXPECT_NE(all.find(c.card), std::string::npos) << c.what << "\n" << all;
-  if (*c.field) EXPECT_NE(all.find(c.field), std::string::npos) << c.what << "\n" << all;
+  if (*c.field) { EXPECT_NE(all.find(c.field), std::string::npos) << c.what << "\n" << all; }
   EXPECT_NE(all.find("deck line " + std::to_string(c.message_line)), std::string::npos) << c.what << "\n" << all;
-  if (*c.says) EXPECT_NE(all.find(c.says), std::string::npos) << c.what << "\n" << all;
+  if (*c.says) { EXPECT_NE(all.find(c.says), std::string::npos) << c.what << "\n" << all; }
   // The message reaches the listing too, and no solving happened.
   const std::string lst = read_file(dir / "golt.lst");
   EXPECT_NE(lst.find(c.card), std::string::npos) << c.what;
@@ -724,7 +724,7 @@ TEST(EndlessDeck, IsRefusedAtItsFirstLineWithinAMemoryLimit) {
   std::filesystem::create_symlink("/dev/zero", dir / "golt.dat");
   write_file(dir / ".stdin", "\n\n\n");
   std::string command = "'" GOLT_BINARY "'";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GOLT_SANITIZE)
   // The sanitizer reserves terabytes of address space: no limit applies.
 #else
   constexpr long LIMIT_KB = 1400000 + 256 * 1024;

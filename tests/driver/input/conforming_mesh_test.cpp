@@ -294,16 +294,21 @@ TEST(ConformingMesh, TetrahedraWhoseFacesCutASquareTheOtherWayAreRefused) {
 // (quiet), or closed on one side only (refused).
 TEST(ConformingMesh, GmshMeshesOfEveryKindAreQuietAndTheirUnmergedSeamIsRefusedUnlessItIsAWall) {
   TempDir dir;
-  auto deck = [&dir](const std::string& kind, const char* scale) {
-    const std::string file = kind + ".dat";
-    const RunResult made = run_command(dir.path(), "/usr/bin/python3 '" +
-                                                       source_path("tests/driver/input/gmsh_decks.py").string() +
-                                                       "' " + kind + " " + file + " " + scale);
-    EXPECT_EQ(made.status, 0) << made.out << made.err;
-    return read_file(dir / file);
-  };
   const std::pair<const char*, const char*> sound[] = {{"q9", "1"}, {"q9", "1e3"}, {"t4", "1"}, {"t10", "1"},
                                                        {"t10", "1e-6"}, {"h8", "1"}};
+  // Every deck below made by one start of gmsh.
+  auto file_of = [](const std::string& kind, const std::string& scale) { return kind + "_" + scale + ".dat"; };
+  std::string made_decks;
+  for (const auto& [kind, scale] : sound)
+    made_decks += std::string(" ") + kind + " " + file_of(kind, scale) + " " + scale;
+  for (const char* kind : {"t10ann", "t10baf", "t10gap", "t10one", "t10slip"})
+    made_decks += std::string(" ") + kind + " " + file_of(kind, "1") + " 1";
+  for (const char* kind : {"t10over", "t10slip"})
+    made_decks += std::string(" ") + kind + " " + file_of(kind, "1e-6") + " 1e-6";
+  const RunResult made = run_command(
+      dir.path(), "/usr/bin/python3 '" + source_path("tests/driver/input/gmsh_decks.py").string() + "'" + made_decks);
+  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  auto deck = [&](const std::string& kind, const char* scale) { return read_file(dir / file_of(kind, scale)); };
   for (const auto& [kind, scale] : sound) {
     const DeckOutcome r = run_deck(deck(kind, scale));
     expect_quiet(std::string(kind) + " at scale " + scale, r);

@@ -42,7 +42,7 @@ int fuzz(const std::vector<std::vector<std::string>>& bases, unsigned seed, int 
 // A fixed number of cases, not a time budget: the same decks run on every
 // machine, however loaded, so a failure repeats and a slow tree never fails.
 // The sanitizer tree runs the first cases of the same sequence.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GOLT_SANITIZE)
 constexpr int PLANE_COUNT = 50, SPATIAL_COUNT = 36;
 #else
 constexpr int PLANE_COUNT = 200, SPATIAL_COUNT = 180;

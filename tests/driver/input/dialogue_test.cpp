@@ -100,7 +100,7 @@ TEST_P(DialogueFailures, StopWithAMessageAndLoseNothing) {
   const RunResult r = run_golt(dir.path(), c.answers);
   EXPECT_EQ(r.status, 2) << c.what << "\n" << r.out << r.err;
   EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << "\n" << r.out << r.err;
-  if (c.golt_dat) EXPECT_EQ(read_file(dir / "golt.dat"), check_deck()) << c.what;
+  if (c.golt_dat) { EXPECT_EQ(read_file(dir / "golt.dat"), check_deck()) << c.what; }
 }
 
 INSTANTIATE_TEST_SUITE_P(

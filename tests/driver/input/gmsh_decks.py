@@ -1,6 +1,7 @@
 """Check-only flow decks of gmsh meshes, for the conforming-mesh tests.
 
     gmsh_decks.py KIND DECK [SCALE]
+    gmsh_decks.py KIND DECK SCALE KIND DECK SCALE ...   (several decks, one start)
 
 KIND
   q9       a channel 4 x 1 round a hole of radius 0.2: 9-node quadrilaterals,
@@ -27,6 +28,16 @@ import sys
 import gmsh
 
 ANNULI = ("t10ann", "t10baf", "t10gap", "t10slip", "t10one", "t10over")
+
+if len(sys.argv) > 4:
+    # Several decks in one start of the interpreter (gmsh's start is most of
+    # the cost of a small deck): each made as by its own call.
+    import runpy
+    triples = sys.argv[1:]
+    for i in range(0, len(triples), 3):
+        sys.argv = sys.argv[:1] + triples[i:i + 3]
+        runpy.run_path(__file__, run_name="gmsh_deck")
+    sys.exit(0)
 
 kind, out = sys.argv[1], sys.argv[2]
 scale = float(sys.argv[3]) if len(sys.argv) > 3 else 1.0

@@ -461,7 +461,7 @@ TEST(OpenBoundaryPressure, TheSoundNeighboursRunToTheirAnswers) {
       EXPECT_NEAR(at[1].u[n - 1], at[0].u[n - 1], 1e-7) << n;
       EXPECT_NEAR(at[1].v[n - 1], at[0].v[n - 1], 1e-7) << n;
       const int i = (n - 1) % d.mx(), j = (n - 1) / d.mx();
-      if (d.corner(i, j)) EXPECT_NEAR(at[1].p[n - 1], at[0].p[n - 1] + 5.0, 1e-6) << n;
+      if (d.corner(i, j)) { EXPECT_NEAR(at[1].p[n - 1], at[0].p[n - 1] + 5.0, 1e-6) << n; }
     }
   }
 }

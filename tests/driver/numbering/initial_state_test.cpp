@@ -264,7 +264,7 @@ TEST_F(InitialState, AFileThatDoesNotListEachNodeOnceIsWarnedOf) {
     fio::close_all();
     EXPECT_EQ(gnode[8], r.node1);
     for (const char* s : r.says) EXPECT_NE(console.find(s), std::string::npos) << s << "\n" << console;
-    if (r.says.empty()) EXPECT_EQ(console.find("WARNING"), std::string::npos) << console;
+    if (r.says.empty()) { EXPECT_EQ(console.find("WARNING"), std::string::npos) << console; }
   }
 }
 

@@ -180,7 +180,7 @@ TEST(ReadFixed, DescriptorsGroupsPositionsAndReversion) {
 }
 
 TEST(ReadFixed, FieldsBeyondColumn130ReadAsBlank) {
-  CardImage c = card_of(std::string(125, ' ') + "   99");
+  CardImage c = card_of(std::string(125, ' ').append("   99"));
   std::int32_t a = -1, b = -1;
   std::string tail;
   double x = -1;
@@ -208,7 +208,7 @@ TEST(ReadFixed, ABadFieldNamesLineCardAndField) {
   CardImage junk = card_of(std::string("\t\x01\xfe", 3));
   double x;
   EXPECT_EQ(deck_error_of([&] { read_fixed(junk, "FLUID-CARD", "(D10.2)", {{x, "GX"}}); }),
-            " *** INPUT ERROR in deck line 7, FLUID-CARD, field GX: '<TAB>??' is not a number (a tab counts as one "
+            " *** INPUT ERROR in deck line 7, FLUID-CARD, field GX: '<TAB>?" "?' is not a number (a tab counts as one "
             "column of a fixed-column card and moves the fields that follow: write blanks instead)");
   // A tab typed for the blanks before a value moves it into the next field.
   std::int32_t netip = 0, net = 0;
@@ -424,7 +424,7 @@ TEST(NextCard, LongLinesAndBinaryDataAreDeckErrors) {
   }
   // The longest line accepted, with a CR LF end.
   TempDir dir;
-  write_file(dir / "deck.dat", std::string(CARD_LINE_MAX, 'y') + "\r\nZ\n");
+  write_file(dir / "deck.dat", std::string(CARD_LINE_MAX, 'y').append("\r\nZ\n"));
   OpenSpec how;
   how.path = "deck.dat";
   how.status = Status::Old;

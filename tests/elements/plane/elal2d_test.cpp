@@ -259,7 +259,7 @@ TEST(Elal2dNodalForces, ForcesAreTheResidualPerRadian) {
       for (int n = 1; n <= p.NP; ++n)
         for (int k : {1, 2}) {
           const int eq = p.ID[6 * (n - 1) + k - 1];
-          if (eq > 0) EXPECT_NEAR(p.R[eq - 1], Fa * p.SILE[2 * (n - 1) + k - 1], 1e-9) << n;
+          if (eq > 0) { EXPECT_NEAR(p.R[eq - 1], Fa * p.SILE[2 * (n - 1) + k - 1], 1e-9) << n; }
         }
       ANCTRL.IALE = 0;
     }

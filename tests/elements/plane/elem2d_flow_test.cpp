@@ -44,7 +44,7 @@ TEST(Elem2dFlow, NineNodeMixedChannelIsExact) {
     const double x = p.x(n), y = p.y(n);
     EXPECT_NEAR(p.cur(n, 1), 4.0 * y * (1.0 - y), EPS) << n;
     EXPECT_NEAR(p.cur(n, 2), 0.0, EPS) << n;
-    if (p.ID[6 * (n - 1) + 3] > 0) EXPECT_NEAR(p.cur(n, 4), 8.0 * mu * (2.0 - x), EPS) << n;
+    if (p.ID[6 * (n - 1) + 3] > 0) { EXPECT_NEAR(p.cur(n, 4), 8.0 * mu * (2.0 - x), EPS) << n; }
   }
   // Element counter and the caller's material words after the loop.
   EXPECT_EQ(p.it.element_counter, p.NET + 1);
@@ -91,7 +91,7 @@ TEST(Elem2dFlow, NineNodeMixedPipeIsExact) {
   for (int n = 1; n <= p.NP; ++n) {
     EXPECT_NEAR(p.cur(n, 1), 0.0, EPS) << n;
     EXPECT_NEAR(p.cur(n, 2), 1.0 - p.x(n) * p.x(n), EPS) << n;
-    if (p.ID[6 * (n - 1) + 3] > 0) EXPECT_NEAR(p.cur(n, 4), 4.0 * mu * (2.0 - p.y(n)), EPS) << n;
+    if (p.ID[6 * (n - 1) + 3] > 0) { EXPECT_NEAR(p.cur(n, 4), 4.0 * mu * (2.0 - p.y(n)), EPS) << n; }
   }
 }
 
@@ -111,7 +111,7 @@ TEST(Elem2dFlow, AxisymmetricStagnationFlowIsExactWithAndWithoutPenalty) {
     for (int n = 1; n <= p.NP; ++n) {
       EXPECT_NEAR(p.cur(n, 1), -0.5 * p.x(n), EPS) << "PENALT " << penalt << " node " << n;
       EXPECT_NEAR(p.cur(n, 2), p.y(n), EPS) << "PENALT " << penalt << " node " << n;
-      if (p.ID[6 * (n - 1) + 3] > 0) EXPECT_NEAR(p.cur(n, 4), 1.0, EPS) << penalt << " " << n;
+      if (p.ID[6 * (n - 1) + 3] > 0) { EXPECT_NEAR(p.cur(n, 4), 1.0, EPS) << penalt << " " << n; }
     }
   }
 }
@@ -215,8 +215,9 @@ TEST(Elem2dFlow, HydrostaticPressureUnderBuoyancy) {
   for (int n = 1; n <= p.NP; ++n) {
     EXPECT_NEAR(p.cur(n, 1), 0.0, EPS);
     EXPECT_NEAR(p.cur(n, 2), 0.0, EPS);
-    if (p.code[6 * (n - 1) + 3] == 0 || n == p.node(0, p.gy))
+    if (p.code[6 * (n - 1) + 3] == 0 || n == p.node(0, p.gy)) {
       EXPECT_NEAR(p.cur(n, 4), slope * (1.0 - p.y(n)), EPS * slope) << n;
+    }
   }
   // The nodal forces are the reaction with the loads: the walls carry the
   // fluid's weight (buoyancy included), the free nodes nothing. (Without the

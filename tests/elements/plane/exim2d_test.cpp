@@ -840,7 +840,7 @@ TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
         EXPECT_EQ(r.out.find("*** WARNING"), std::string::npos) << r.out.substr(0, 3000);
         continue;
       }
-      if (row.estimate > 0.0) EXPECT_NEAR(warned, row.estimate, 2e-3 * row.estimate);
+      if (row.estimate > 0.0) { EXPECT_NEAR(warned, row.estimate, 2e-3 * row.estimate); }
       EXPECT_GT(warned, deck * (1 - k) * (1 - k) * 0.999);
       EXPECT_LT(warned, 0.9 * deck);
       EXPECT_NE(r.out.find("ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, 6.0"),

@@ -341,7 +341,7 @@ TEST(Segr2dDeck, FromRestTheChannelAndTheSqueezeFlowAreReached) {
     double scale = 0.0, p_scale = 0.0;
     for (double r : ref) scale = std::max(scale, std::fabs(r));
     for (double p : pressure) p_scale = std::max(p_scale, std::fabs(p));
-    if (squeeze) EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), -SQUEEZE_V / 2, 2e-4 * SQUEEZE_V);
+    if (squeeze) { EXPECT_NEAR(test::node_value(d.node(d.mx() / 2, d.my() / 2), 2), -SQUEEZE_V / 2, 2e-4 * SQUEEZE_V); }
     d.metod = 4;
     d.epstr = 1e-6;
     d.nprint = 10;
@@ -453,7 +453,7 @@ TEST(Segr2dDeck, AClosedFlowWithSeveralHeldPressuresReachesTheCoupledState) {
         dp_exact = std::max(dp_exact, std::fabs(ref[3 * (n - 1) + 2] - 3.0 * (1.0 - d.y(j))));
         p_range = std::max(p_range, std::fabs(ref[3 * (n - 1) + 2]));
       }
-    if (!cavity) EXPECT_LT(dp_exact, 1e-6 * 3.0);  // the coupled solution is p = rho g (1 - y)
+    if (!cavity) { EXPECT_LT(dp_exact, 1e-6 * 3.0); }  // the coupled solution is p = rho g (1 - y)
     EXPECT_GT(p_range, 1.0);
     EXPECT_LT(du, 1e-4);  // the lid speed 1; the speed the head 3 drives
     EXPECT_LT(dp, 1e-4 * p_range);

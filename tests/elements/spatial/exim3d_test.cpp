@@ -255,7 +255,7 @@ TEST_F(Exim3dDeck, ClosedBoxUnderGravityStaysAtRest) {
   // The pressure held at the origin at the level P: the field shifts by P
   // (at 5 and 101325 the pressure sub-step had solved the free pressures as
   // if the held one were 0, and set the fluid moving).
-  for (const auto [T, P] : {std::pair{0.0, 0.0}, {35.0, 0.0}, {0.0, 5.0}, {35.0, 101325.0}}) {
+  for (const auto& [T, P] : {std::pair{0.0, 0.0}, {35.0, 0.0}, {0.0, 5.0}, {35.0, 101325.0}}) {
     SCOPED_TRACE("T = " + std::to_string(T) + ", P = " + std::to_string(P));
     HexaDeck d;
     d.nx = 3, d.ny = 2, d.nz = 3;

@@ -53,7 +53,7 @@ TEST(El2do1InPlaceOfElem2d, MixedPoiseuilleToRoundOff) {
       EXPECT_NEAR(rec(g, n, 1), poiseuille(d.y(j)), 1e-7) << n;
       EXPECT_NEAR(rec(g, n, 2), 0.0, 1e-7) << n;
       // dp/dx = mu u'' = -8 mu; the free outlet holds p = 0.
-      if (d.corner(i, j)) EXPECT_NEAR(rec(g, n, 4), 0.8 * (2.0 - d.x(i)), 1e-6) << n;
+      if (d.corner(i, j)) { EXPECT_NEAR(rec(g, n, 4), 0.8 * (2.0 - d.x(i)), 1e-6) << n; }
     }
 
 }

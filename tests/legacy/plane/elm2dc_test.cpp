@@ -268,7 +268,7 @@ TEST(El2dc2, CoordinateListIsTheMatrixAssembledFromEl2dc1) {
     const double v = A[(r - 1) + static_cast<std::size_t>(NEQ) * (c - 1)];
     if (r == c && (r == pu || r == pt)) EXPECT_EQ(aval[k], 1e35);
     else EXPECT_NEAR(aval[k], v, 1e-12 * std::fabs(v)) << r << "," << c;
-    if (r == c) EXPECT_EQ(idiag[r - 1], k + 1);
+    if (r == c) { EXPECT_EQ(idiag[r - 1], k + 1); }
   }
   // No room for the list: a clear stop.
   list.ROOM = 5;

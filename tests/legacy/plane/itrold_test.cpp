@@ -317,7 +317,7 @@ TEST(ItroldRepeatedStep, CheckValveClosesAndTheRepeatSolvesAroundIt) {
   EXPECT_EQ(test::OldDriverCaller::current().calls, 2);
   const std::vector<double> got = test::node_records(d.np());
   for (std::size_t i = 0; i < want.size(); ++i)
-    if (i % 6 != 3) ASSERT_NEAR(got[i], want[i], 1e-9) << i;  // (the penalty pressures are set to 0)
+    if (i % 6 != 3) { ASSERT_NEAR(got[i], want[i], 1e-9) << i; }  // (the penalty pressures are set to 0)
   // The valve is closed; the flow goes round it.
   EXPECT_EQ(test::node_value(d.node(2, 2), 2), 0.0);
   EXPECT_LT(test::node_value(d.node(1, 2), 2), -1.0);

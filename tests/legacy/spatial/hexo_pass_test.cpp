@@ -183,7 +183,7 @@ TEST(Hexo32, ProfileFedChannelSettlesOnPoiseuille) {
       EXPECT_NEAR(rig.g(2, 2, n), ch.v(z), c.tol_v) << "node " << n;
       EXPECT_NEAR(rig.g(2, 1, n), 0.0, c.tol_v) << "node " << n;
       EXPECT_NEAR(rig.g(2, 3, n), 0.0, c.tol_v) << "node " << n;
-      if (ch.corner[n]) EXPECT_NEAR(rig.g(2, 4, n), 2.0 * ch.mu * ch.A * (1.0 - y), c.tol_p) << "node " << n;
+      if (ch.corner[n]) { EXPECT_NEAR(rig.g(2, 4, n), 2.0 * ch.mu * ch.A * (1.0 - y), c.tol_p) << "node " << n; }
     }
   }
 }
@@ -219,8 +219,9 @@ TEST(Hexo32, AGrowingPredictorStopsLongBeforeItOverflows) {
     for (int n = 1; n <= rig.NP; ++n)
       for (int q = 1; q <= 3; ++q) largest = std::max(largest, std::fabs(rig.g(1, q, n)));
     EXPECT_NE(out.find(c.stop), std::string::npos) << out;
-    if (c.stop == GROWS)
+    if (c.stop == GROWS) {
       EXPECT_NE(out.find("THAN 1.000E+02 TIMES THE 5.000E-01 THAT DRIVES THE FLOW"), std::string::npos) << out;
+    }
     char dt[16];
     std::snprintf(dt, sizeof dt, "%.3E", c.DT);
     EXPECT_NE(out.find("DT = " + std::string(dt) + " IS ABOVE THE ESTIMATE 2 / LAMBDA(M^-1 K) = " + c.estimate),

@@ -420,7 +420,7 @@ TEST(Tetpst, FacesWithPrescribedVelocitiesCarryTheFluidsTraction) {
           if (!boundary(N)) inside = std::max(inside, std::fabs(sile[3 * (N - 1) + c]));
         }
       for (int c = 0; c < 3; ++c)
-        if (codes) EXPECT_NEAR(total[c], 0.0, 1e-6 * mu) << c;
+        if (codes) { EXPECT_NEAR(total[c], 0.0, 1e-6 * mu) << c; }
       EXPECT_LT(inside, 1e-6 * mu);
     }
   }

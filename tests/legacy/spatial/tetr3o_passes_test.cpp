@@ -107,10 +107,10 @@ TEST(Tetr3oPasses, VelocityCorrectionFollowsTheCorrectorsGradient) {
       const int n = t.cell.n[i];
       EXPECT_NEAR(t.value(n, 2), 0.0, 1e-12);
       EXPECT_NEAR(t.value(n, 3), 0.0, 1e-12);
-      if (uniform) EXPECT_NEAR(t.value(n, 1), 0.0, 1e-12);
+      if (uniform) { EXPECT_NEAR(t.value(n, 1), 0.0, 1e-12); }
       moved = std::max(moved, std::fabs(t.value(n, 1)));
     }
-    if (!uniform) EXPECT_GT(moved, 1e-3);
+    if (!uniform) { EXPECT_GT(moved, 1e-3); }
   }
 }
 
@@ -364,7 +364,7 @@ TEST(Tetr3o, ClosedBoxAtRestIsHydrostatic) {
 // the 4-point rule.
 TEST(Tetr3o, ElevenNodePenaltyCellsHoldBodyDrivenPoiseuille) {
   const double Gb = 0.2, mu = 0.5, h = 1.0, L = 2.0;
-  for (const auto [bend, tolerance] : {std::pair{0.0, 1e-10}, std::pair{0.05, 5e-3}}) {
+  for (const auto& [bend, tolerance] : {std::pair{0.0, 1e-10}, std::pair{0.05, 5e-3}}) {
     SCOPED_TRACE(bend);
     Poiseuille t(Gb, 0.0, mu, h, L, 0.0, 11, bend);
     t.rc.PENALT = 1e6;

@@ -77,7 +77,7 @@ solid::Stop pull_strip(int nnod, int ny, double nu, PlaneSolid& s, bool hold_x =
 void expect_strip_middle(const PlaneSolid& s, int nnod, int ny, double tol) {
   const PlaneSolid before = rectangle(nnod, 2, ny, 1.0, 2000.0);
   for (int n = 1; n <= s.nps(); ++n)
-    if (before.y(n) == 1000.0) EXPECT_NEAR(s.y(n) - before.y(n), 0.005, tol) << n;
+    if (before.y(n) == 1000.0) { EXPECT_NEAR(s.y(n) - before.y(n), 0.005, tol) << n; }
 }
 
 // Half a unit of the last digit of D13.5 (mantissa 0.ddddd), at least 1e-10.
@@ -569,7 +569,7 @@ TEST_F(CouplingTest, QuadraticStripsAreSlenderNotUnsupported) {
     PlaneSolid s;
     const solid::Stop stop = pull_strip(nnod, 20, 0.3, s);
     EXPECT_EQ(stop.status, EXIT_FATAL);
-    for (const std::string t :
+    for (const std::string& t :
          {std::string("the solid is slender (1 across and 2000 along"), std::string("hold the solid at more places"),
           "on " + std::to_string(nnod) + "-node cells longer elements do not help"})
       EXPECT_NE(stop.console.find(t), std::string::npos) << stop.console;
@@ -623,7 +623,7 @@ TEST_F(CouplingTest, ClampedStripWhosePivotRoundingLostIsNotUnsupported) {
     PlaneSolid s;
     const solid::Stop stop = pull_strip(k.nnod, k.ny, k.nu, s);
     EXPECT_EQ(stop.status, EXIT_FATAL);
-    for (const std::string t :
+    for (const std::string& t :
          {std::string("lies within the rounding of the elimination"),
           std::string("the supports hold the solid against every rigid motion"),
           std::string("the solid is slender (1 across and 2000 along"), std::string("hold the solid at more places"),

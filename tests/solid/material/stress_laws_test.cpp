@@ -239,7 +239,7 @@ TEST_F(StressLaws, ShearCurveGivenOverBothSigns) {
     const HolzArrays m = arrays();
     const double I2[4] = {1.0, 0.0, 0.0, 1.0}, Z[4] = {};
     double CF[12] = {};
-    for (const auto [gamma, stress] : {std::pair{0.05, 0.75}, {0.1, 1.5}, {0.19, 2.85}, {-0.1, -1.5}}) {
+    for (const auto& [gamma, stress] : {std::pair{0.05, 0.75}, {0.1, 1.5}, {0.19, 2.85}, {-0.1, -1.5}}) {
       double E[8] = {};
       E[1] = gamma;
       HOLZSTRESS2DSHArgs a;

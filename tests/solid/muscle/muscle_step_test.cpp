@@ -98,7 +98,7 @@ TEST_F(MuscleStep, UniaxialFibreStretchOnBothElements) {
         const double lambda = 1.0 + load / (cell == Cell::Tet4 ? TET_VOLUME : 1.0) / K;
         EXPECT_LT(deviation(p, lambda), 1e-9) << console;
         for (int n = 1; n <= p.m.np; ++n)
-          if (p.m.rec(n, 11) == 2) EXPECT_NEAR(seg.tr(n, 0), (lambda - 1.0) * end_of(p), 1e-9);
+          if (p.m.rec(n, 11) == 2) { EXPECT_NEAR(seg.tr(n, 0), (lambda - 1.0) * end_of(p), 1e-9); }
         by_path[path].assign(seg.TRSOL, seg.TRSOL + 3 * p.m.np);
       }
       for (std::size_t q = 0; q < by_path[0].size(); ++q) EXPECT_NEAR(by_path[0][q], by_path[1][q], 1e-8);
@@ -370,7 +370,7 @@ TEST_F(MuscleStep, Refusals) {
     const auto s = stop_of([&] { SOLTET(p.a); });
     EXPECT_EQ(s.status, EXIT_INPUT);
     EXPECT_NE(s.console.find(c.text), std::string::npos) << s.console;
-    if (std::string(c.text) != "NEQSOL") EXPECT_EQ(p.m.rec(1, 11), kind);  // before any work
+    if (std::string(c.text) != "NEQSOL") { EXPECT_EQ(p.m.rec(1, 11), kind); }  // before any work
   }
 }
 

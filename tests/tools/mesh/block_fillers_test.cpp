@@ -90,7 +90,7 @@ TEST(BlockFillers, BlocksOnABilinearMapAreFilledWithIt) {
     for (const auto& [node, size] : blocks) expect_on_map(cord, node, size[0], size[1], c.map);
     // Nodes of no block keep their place.
     for (std::size_t k = 0; k < cord.size(); ++k)
-      if (input[k] == -5.0) ASSERT_EQ(cord[k], -5.0) << k / 3 + 1;
+      if (input[k] == -5.0) { ASSERT_EQ(cord[k], -5.0) << k / 3 + 1; }
     const std::vector<double> once = cord;
     c.fill(C);
     expect_near(cord, once);

@@ -116,8 +116,9 @@ TEST(CoincidentMerge, ToleranceAndAMeshWithoutCoincidentNodes) {
     EXPECT_EQ(r.NEW[8], c.remaining == 8 ? -1 : 9);
     // Nothing prescribed: the label alone closes the fragment.
     EXPECT_EQ(test::lines_of(r.text).back(), " C VELOCITIES");
-    if (c.remaining == 9)
+    if (c.remaining == 9) {
       for (std::int32_t n = 1; n <= 9; ++n) EXPECT_EQ(r.NEW[n - 1], n);
+    }
   }
 }
 

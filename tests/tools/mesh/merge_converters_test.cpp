@@ -582,8 +582,8 @@ TEST(MergeConverters, SmallCellsKeepTheirNodes) {
       const std::int32_t n = static_cast<std::int32_t>(cards.size());
       if (unit_cards < 0) unit_cards = n;
       EXPECT_EQ(n, unit_cards);
-      if (conv == 6) EXPECT_EQ(n, 2787);
-      if (conv == 7) EXPECT_EQ(n, 2027);
+      if (conv == 6) { EXPECT_EQ(n, 2787); }
+      if (conv == 7) { EXPECT_EQ(n, 2027); }
     }
   }
 }
@@ -808,7 +808,7 @@ TEST(MergeConverters, FragmentsSolveCouetteFlowInAWholeRun) {
       const std::string listing = test::read_text("couette.lst");
       fio::close_all();
       EXPECT_EQ(status, k.status) << test::tail(listing, 300);
-      if (k.status != EXIT_NORMAL) EXPECT_NE(listing.find(k.stop), std::string::npos) << test::tail(listing, 300);
+      if (k.status != EXIT_NORMAL) { EXPECT_NE(listing.find(k.stop), std::string::npos) << test::tail(listing, 300); }
       if (status != EXIT_NORMAL) continue;
       int checked = 0;
       for (std::size_t n = 1; n <= cards.size(); ++n) {
@@ -949,7 +949,7 @@ TEST(MergeConverters, NodeCardsOfSmallCellsFarFromTheOriginReadBack) {
       ASSERT_EQ(c.status, EXIT_NORMAL) << c.console;
       const bool wide = c.console.find("THE NODE CARDS ARE WRITTEN IN 1PE24.16") != std::string::npos;
       // (1PE13.5 holds the 0.5 mm box.)
-      if (conv != 9 && conv != 11) EXPECT_TRUE(wide) << c.console;
+      if (conv != 9 && conv != 11) { EXPECT_TRUE(wide) << c.console; }
       const auto cards = test::node_cards(test::block(c.blocks, "C NODES").lines);
       ASSERT_EQ(cards.size(), unit_lines.size());
       ASSERT_EQ(c.kept.size(), cards.size());
@@ -1000,8 +1000,9 @@ TEST(MergeConverters, CentroidCardsOfMERG03AndMERG04HoldTheirNodes) {
                 k.wide)
           << c.console;
       const std::vector<std::string>& lines = test::block(c.blocks, "c nodes").lines;
-      if (!k.wide)
+      if (!k.wide) {
         for (const std::string& line : lines) ASSERT_EQ(line.size(), 35u + 3u * 11u) << line;
+      }
       const auto cards = test::node_cards(lines);
       ASSERT_EQ(cards.size(), static_cast<std::size_t>(pieces * input.NET));
       std::vector<std::array<double, 3>> distinct;

@@ -111,7 +111,7 @@ TEST(ValveSwitching, EquationCountsOfEachMemberAndTheGate) {
     std::int32_t next = 0;
     for (std::int32_t n = 1; n <= NP; ++n)
       for (int k = 1; k <= 11; ++k)
-        if (v.ID(k, n) != 0) ASSERT_EQ(v.ID(k, n), ++next) << "node " << n << " entry " << k;
+        if (v.ID(k, n) != 0) { ASSERT_EQ(v.ID(k, n), ++next) << "node " << n << " entry " << k; }
     for (std::int32_t n = 1; n <= NP; ++n)
       for (int k = 5; k <= 11; ++k) ASSERT_EQ(v.ID(k, n), 0);
     EXPECT_EQ(next, c.NEQ);

@@ -177,7 +177,7 @@ TEST(WrittenPrecision, DeckFragmentsKeepTheNodesOfSmallCells) {
       ASSERT_EQ(cards.size(), out.meant.size());
       const bool wide = out.console.find(std::string(w.name) + ": THE NODE CARDS ARE WRITTEN IN 1PE24.16") !=
                         std::string::npos;
-      if (b.ordinary) EXPECT_FALSE(wide) << out.console;
+      if (b.ordinary) { EXPECT_FALSE(wide) << out.console; }
       std::set<std::array<double, 3>> places;
       for (std::size_t i = 0; i < cards.size(); ++i) {
         places.insert(cards[i].xyz);
@@ -395,7 +395,9 @@ TEST(WrittenPrecision, SolidOutSaysHowMuchOfTheMotionItLoses) {
     for (const double u : c.moves) {
       const test::ToolRun r = test::run_tool([&] { SOLRES(xsol.data(), &u, idsol.data(), 21, SOLID_OUT_UNIT); });
       EXPECT_EQ(r.console.find("OF THE LARGEST MOTION OF THIS CALL") != std::string::npos, c.says) << r.console;
-      if (c.says) EXPECT_NE(r.console.find("(ALL OF IT WHERE THE NODE IS WRITTEN WHERE IT WAS)"), std::string::npos);
+      if (c.says) {
+        EXPECT_NE(r.console.find("(ALL OF IT WHERE THE NODE IS WRITTEN WHERE IT WAS)"), std::string::npos);
+      }
     }
     fio::close_unit(SOLID_OUT_UNIT);
   }

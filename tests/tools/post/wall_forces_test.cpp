@@ -374,7 +374,7 @@ TEST_F(WallForces, TotforFoldOfAWallAndItsEdgesTakeTheirPressureAlongTheirNormal
   }
   for (int N = 1; N <= f.m.np(); ++N) {
     const double* x = f.m.x(N);
-    if (x[0] == 0.5 && x[1] == 0.5 && x[2] < 0.1) EXPECT_LT(f.m.sile[3 * (N - 1) + 2], -0.5);
+    if (x[0] == 0.5 && x[1] == 0.5 && x[2] < 0.1) { EXPECT_LT(f.m.sile[3 * (N - 1) + 2], -0.5); }
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.fshear[3 * (N - 1) + k], 0.0, 1e-12) << N << " " << k;
   }
 }
@@ -681,7 +681,7 @@ TEST_F(WallForces, TotforTurningWallsOfAnAnnulusCarryTheFluidsTraction) {
     }
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(t.F[k], 0.0, 1e-9) << k;
-      if (rigid) EXPECT_NEAR(t.S[k], 0.0, 1e-9) << k;
+      if (rigid) { EXPECT_NEAR(t.S[k], 0.0, 1e-9) << k; }
     }
     const double T = 4.0 * 3.14159265358979323846 * mu * B * H;
     EXPECT_NEAR(torque[0], -T, 0.01 * T + 1e-12);
