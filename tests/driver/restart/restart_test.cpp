@@ -346,7 +346,9 @@ TEST(Restart, CompressionCycleEstimateCountsTheRunsOwnSteps) {
   for (const Case& c : {Case{0, "9.000E-01"}, Case{10, "7.000E-01"}, Case{40, nullptr}}) {
     SCOPED_TRACE("after step " + std::to_string(c.before));
     TempDir dir;
-    if (c.before > 0) ASSERT_EQ(run("first.dat", deck(1e-3, 2, c.before)).status, 0);
+    if (c.before > 0) {
+      ASSERT_EQ(run("first.dat", deck(1e-3, 2, c.before)).status, 0);
+    }
     const Outcome r = run("second.dat", deck(1e-2, c.before > 0 ? 3 : 1, 5));
     if (c.size) {
       EXPECT_NE(r.console.find(smallest + c.size), std::string::npos) << r.console.substr(0, 3000);
