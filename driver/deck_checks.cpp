@@ -51,10 +51,21 @@ bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_
 
 void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::int32_t NP2DMX,
                        std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t METOD,
-                       std::int32_t IOUT) {
+                       double PENALT, std::int32_t IOUT) {
   const bool moves = wall_motion_moves_mesh(NETIP, MODMOT, NSTAC);
   const bool tets = tetrahedra(NETIP, NP2DMX);
+  // The cell loop cuts its prism and tetrahedron rows into tetrahedra,
+  // through the tetrahedral element, which has no such term either.
+  const bool cells = select_element_loop(NETIP, METOD, IALE, PENALT, NP2DMX) == ElementLoop::WEDS3D;
   const std::string motion = "MODMOT=" + std::to_string(MODMOT) + " IN A TRANSIENT RUN";
+  if (IALE == 1 && cells && moves)
+    fio::deck_error(BASIC1, "BASIC-DATA-1", "IALE",
+                    "value 1 (convection relative to the mesh velocity) on the rows of the cell loop WEDS3D (8-node "
+                    "rows, METOD = 4) whose mesh moves (MODMOT = " + std::to_string(MODMOT) +
+                        " in a transient run): the loop cuts its rows into tetrahedra, whose element has no "
+                        "convection relative to the mesh, so the run would be that of IALE = 0; set IALE = 0 (its "
+                        "results lack that convection) or use 8-node hexahedra, whose loops take it (IALE = 1 with "
+                        "METOD = 1, or IALE = 2)");
   if (IALE == 1 && tets && moves)
     fio::deck_error(BASIC1, "BASIC-DATA-1", "IALE",
                     "value 1 (convection relative to the mesh velocity) on " + std::to_string(NP2DMX) +
@@ -69,6 +80,8 @@ void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::in
     // The explicit-implicit step takes IALE = 1 only (IALE = 2 is refused).
     const std::string way = NETIP == 2 && METOD != 2 ? "SET IALE=1 OR IALE=2"
                             : tets     ? "TETRAHEDRA HAVE NO SUCH TERM; 8-NODE HEXAHEDRA TAKE IT WITH IALE=1"
+                            : cells    ? "THE CELL LOOP WEDS3D HAS NO SUCH TERM; 8-NODE HEXAHEDRA TAKE IT (IALE=1 "
+                                         "WITH METOD=1, OR IALE=2)"
                                        : "SET IALE=1";
     warn(IOUT, {" *** WARNING: THE MESH MOVES (" + motion + "), BUT IALE=0: THE RESULTS LACK THE CONVECTION",
                 "     RELATIVE TO THE MESH (THE MESH VELOCITY IS NOT SUBTRACTED FROM THE FLUID VELOCITY); " + way});

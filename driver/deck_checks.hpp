@@ -28,11 +28,13 @@ bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_
 // IALE against the mesh motion and the kind (BASIC1 is the BASIC-DATA-1
 // card): IALE = 1 on tetrahedra whose mesh moves is refused (their loops
 // have no convection relative to the mesh), on a fixed one warned of as
-// without effect; a moving mesh under IALE = 0 is warned of, with the
-// settings that take the mesh velocity under METOD.
+// without effect; so it is on the rows of the cell loop WEDS3D (8-node rows,
+// METOD = 4, PENALT >= 1), which it cuts into tetrahedra, where the mesh
+// moves. A moving mesh under IALE = 0 is warned of, with the settings that
+// take the mesh velocity under METOD.
 void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::int32_t NP2DMX,
                        std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t METOD,
-                       std::int32_t IOUT);
+                       double PENALT, std::int32_t IOUT);
 
 // Visits the nodes that carry a pressure (a corner, or the node of a
 // tetrahedron's word after its nodes), once per element that holds them,
