@@ -51,10 +51,21 @@ bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_
 
 void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::int32_t NP2DMX,
                        std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t METOD,
-                       std::int32_t IOUT) {
+                       double PENALT, std::int32_t IOUT) {
   const bool moves = wall_motion_moves_mesh(NETIP, MODMOT, NSTAC);
   const bool tets = tetrahedra(NETIP, NP2DMX);
+  // The cell loop cuts its prism and tetrahedron rows into tetrahedra,
+  // through the tetrahedral element, which has no such term either.
+  const bool cells = select_element_loop(NETIP, METOD, IALE, PENALT, NP2DMX) == ElementLoop::WEDS3D;
   const std::string motion = "MODMOT=" + std::to_string(MODMOT) + " IN A TRANSIENT RUN";
+  if (IALE == 1 && cells && moves)
+    fio::deck_error(BASIC1, "BASIC-DATA-1", "IALE",
+                    "value 1 (convection relative to the mesh velocity) on the rows of the cell loop WEDS3D (8-node "
+                    "rows, METOD = 4) whose mesh moves (MODMOT = " + std::to_string(MODMOT) +
+                        " in a transient run): the loop cuts its rows into tetrahedra, whose element has no "
+                        "convection relative to the mesh, so the run would be that of IALE = 0; set IALE = 0 (its "
+                        "results lack that convection) or use 8-node hexahedra, whose loops take it (IALE = 1 with "
+                        "METOD = 1, or IALE = 2)");
   if (IALE == 1 && tets && moves)
     fio::deck_error(BASIC1, "BASIC-DATA-1", "IALE",
                     "value 1 (convection relative to the mesh velocity) on " + std::to_string(NP2DMX) +
@@ -69,6 +80,8 @@ void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::in
     // The explicit-implicit step takes IALE = 1 only (IALE = 2 is refused).
     const std::string way = NETIP == 2 && METOD != 2 ? "SET IALE=1 OR IALE=2"
                             : tets     ? "TETRAHEDRA HAVE NO SUCH TERM; 8-NODE HEXAHEDRA TAKE IT WITH IALE=1"
+                            : cells    ? "THE CELL LOOP WEDS3D HAS NO SUCH TERM; 8-NODE HEXAHEDRA TAKE IT (IALE=1 "
+                                         "WITH METOD=1, OR IALE=2)"
                                        : "SET IALE=1";
     warn(IOUT, {" *** WARNING: THE MESH MOVES (" + motion + "), BUT IALE=0: THE RESULTS LACK THE CONVECTION",
                 "     RELATIVE TO THE MESH (THE MESH VELOCITY IS NOT SUBTRACTED FROM THE FLUID VELOCITY); " + way});
@@ -479,18 +492,20 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
       if (h[k].element == r[0]) return row_face_nodes(NETIP, NP2DMX, FACES->row(r[0]), h[k].face, on_face);
     return 0;
   };
-  // True when every node of the face has codes FIRST..LAST fixed.
-  auto all_fixed = [&](int nn, int first, int last) {
+  // True when every node of the face has the codes of CODES fixed (bit
+  // k - 1 for code k).
+  auto all_fixed = [&](int nn, unsigned codes) {
     for (int j = 0; j < nn; ++j)
-      for (int k = first; k <= last; ++k)
-        if (IDKOD[6 * static_cast<std::int64_t>(on_face[j] - 1) + (k - 1)] == 0) return false;
+      for (int k = 1; k <= 5; ++k)
+        if ((codes >> (k - 1) & 1u) != 0 && IDKOD[6 * static_cast<std::int64_t>(on_face[j] - 1) + (k - 1)] == 0)
+          return false;
     return nn > 0;
   };
   // A record of fixed values at a rim of a loaded surface is kept: one
-  // that shares an edge (plane: a corner) with a record that acts, codes
-  // FIRST..LAST free at a node of its face, in the same plane (line), as
-  // the corner triangles of a duct's end under records whose three corners
-  // all lie on the walls.
+  // that shares an edge (plane: a corner) with a record that acts, a code
+  // of CODES free at a node of its face, in the same plane (line), as the
+  // corner triangles of a duct's end under records whose three corners all
+  // lie on the walls.
   std::vector<std::pair<std::int32_t, std::int32_t>> by_corner;   // (corner node, record)
   auto corners_of = [&](const std::int32_t* r) { return plane ? 2 : (r[4] != 0 ? 4 : 3); };
   auto normal = [&](const std::int32_t* r, double* n) {
@@ -507,7 +522,7 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
     }
     n[0] = a[1] * b[2] - a[2] * b[1], n[1] = a[2] * b[0] - a[0] * b[2], n[2] = a[0] * b[1] - a[1] * b[0];
   };
-  auto piece_of_loaded_surface = [&](std::int32_t i, int first, int last) {
+  auto piece_of_loaded_surface = [&](std::int32_t i, unsigned codes) {
     if (CORD == nullptr) return true;   // not judged without the coordinates
     if (by_corner.empty()) {
       for (std::int32_t j = 0; j < NUMST; ++j)
@@ -532,7 +547,7 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
       k = m;
       if (!touching) continue;
       const int nn = face_nodes(rec(j));
-      if (nn == 0 || all_fixed(nn, first, last)) continue;
+      if (nn == 0 || all_fixed(nn, codes)) continue;
       double n1[3];
       normal(rec(j), n1);
       const double l1 = std::sqrt(n1[0] * n1[0] + n1[1] * n1[1] + n1[2] * n1[2]);
@@ -571,6 +586,12 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
   const bool tets = !plane && (NP2DMX == 4 || NP2DMX == 5 || NP2DMX == 10 || NP2DMX == 11);
   const ElementLoop loop = select_element_loop(NETIP, METOD, IALE, PENALT, NP2DMX);
   const bool plane_flags = plane && (loop == ElementLoop::ELAL2D || loop == ElementLoop::SEGR2D);
+  // The loops of hexahedra that read records: ELAL3D loads a face with the
+  // traction of the current state in the directions whose flag (fields 6-8)
+  // is 1, in a run with flow (a heat-only run loads no face); EXIM3D reads
+  // field 7 alone, a face term of its pressure equation.
+  const bool moving_hexahedra = !plane && loop == ElementLoop::ELAL3D;
+  const bool explicit_hexahedra = !plane && loop == ElementLoop::EXIM3D;
   for (std::int32_t i = 0; i < NUMST; ++i) {
     const std::int32_t* r = rec(i);
     if (plane && loop == ElementLoop::ELEM2D) {
@@ -592,7 +613,7 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
       // equation.
       if (HEAT && !index_read) {
         const int nn = face_nodes(r);
-        if (all_fixed(nn, 5, 5) && !piece_of_loaded_surface(i, 5, 5))
+        if (all_fixed(nn, 1u << 4) && !piece_of_loaded_surface(i, 1u << 4))
           fio::deck_error(line(i), CARD,
                           "field FIELD 4: value " + std::to_string(r[3]) +
                               ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
@@ -641,20 +662,28 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
     }
     // A traction on a face (side) whose velocities are all fixed enters no
     // equation; a plane side evaluated without a load (word 4 = 3) is kept.
-    // Of the spatial loops the tetrahedral ones take records (the others
-    // refuse them before the first step).
-    const bool traction = plane ? plane_flags && r[3] != 3 : tets;
-    // The components a plane record loads are those its flags name: one
+    // Of the spatial loops the tetrahedral ones and ELAL3D load faces with
+    // tractions (HEXA3D and WEDS3D refuse records before the first step).
+    const bool traction = plane ? plane_flags && r[3] != 3 : tets || moving_hexahedra;
+    // The components a record loads (bit k - 1 for component k): those its
+    // flags name where the loop reads them, every one on tetrahedra. One
     // that loads x alone on a side whose u is fixed throughout does nothing
     // either, whatever v is.
-    int first = 1, last = plane ? 2 : 3;
-    if (plane && r[3] == 1 && r[4] == 0) last = 1;
-    if (plane && r[3] == 0 && r[4] == 1) first = 2;
-    const bool loads = !plane || r[3] == 1 || r[4] == 1;
+    const int dims = plane ? 2 : 3;
+    const int flag0 = plane ? 3 : 5;  // the word of the x flag
+    unsigned loaded = 0;
+    for (int c = 0; c < dims; ++c)
+      if (tets || r[flag0 + c] == 1) loaded |= 1u << c;
+    if (moving_hexahedra && INDFL == 2) loaded = 0;
+    const bool loads = loaded != 0;
+    std::string flags;
+    for (int c = 0; c < dims; ++c) flags += (c ? ", " : "") + std::to_string(r[flag0 + c]);
     // Flags (0, 0) load no direction at all, whatever the side's codes: the
     // record does nothing unless the flow index reads it, and is refused as
-    // a record that loads only fixed components is.
-    if (traction && !loads && !index_read)
+    // a record that loads only fixed components is. So are the spatial
+    // records of ELAL3D whose flags are all 0, or that a heat-only run
+    // loads with nothing, and those of EXIM3D whose field 7 is 0.
+    if (traction && !loads && !index_read && plane)
       fio::deck_error(line(i), CARD,
                       "field FIELD 4: value 0: the record's direction flags (0, 0) in fields 4 and 5 load no "
                       "direction (the loop " + std::string(element_loop_name(loop)) +
@@ -662,15 +691,46 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
                           "is 1), so the traction enters no equation; " + index_unread +
                           ", so the record would do nothing: remove it, or write 1 in field 4 (x) or field 5 (y) "
                           "where a traction is to act (3 in field 4: the side evaluated, not loaded)");
+    if (moving_hexahedra && !loads && !index_read && INDFL == 2)
+      fio::deck_error(line(i), CARD,
+                      "field FIELD 6: value " + std::to_string(r[5]) +
+                          ": the loop ELAL3D loads a face with the traction of the current state on its velocities "
+                          "(a spatial record is a traction, never a heat flux: the spatial groups have no wall "
+                          "heat-flux record, a wall's heat is set by its prescribed temperatures), and this run "
+                          "solves heat only (INDFL = 2), so the traction enters no equation; " + index_unread +
+                          ", so the record would do nothing: remove it");
+    if (moving_hexahedra && !loads && !index_read)
+      fio::deck_error(line(i), CARD,
+                      "field FIELD 6: value 0: the record's direction flags (0, 0, 0) in fields 6-8 load no "
+                      "direction (the loop ELAL3D loads a face with the traction of the current state only in the "
+                      "directions whose flag is 1), so the traction enters no equation; " + index_unread +
+                          ", so the record would do nothing: remove it, or write 1 in field 6 (x), field 7 (y) or "
+                          "field 8 (z) where a traction is to act");
+    if (explicit_hexahedra && r[6] == 0 && !index_read)
+      fio::deck_error(line(i), CARD,
+                      "field FIELD 7: value 0: the explicit-implicit step EXIM3D reads field 7 (the y flag) of a "
+                      "spatial record alone, for the face term of its pressure equation, and no other field "
+                      "(fields 6 and 8 are not read), so with 0 in field 7 the record enters no equation; " +
+                          index_unread + ", so the record would do nothing: remove it, or write 1 in field 7");
     if (traction && loads && !index_read) {
       const int nn = face_nodes(r);
-      if (all_fixed(nn, first, last) && !piece_of_loaded_surface(i, first, last)) {
+      if (all_fixed(nn, loaded) && !piece_of_loaded_surface(i, loaded)) {
         const char* what = plane ? "side" : "face";
+        static constexpr const char* AXIS[3] = {"x", "y", "z"};
+        std::string named, numbers;
+        int count = 0;
+        for (int c = 0; c < dims; ++c) {
+          if ((loaded >> c & 1u) == 0) continue;
+          named += count ? " and " + std::string(AXIS[c]) : std::string(AXIS[c]);
+          numbers += count ? " and " + std::to_string(c + 1) : std::to_string(c + 1);
+          ++count;
+        }
         const std::string codes =
-            first == last ? "its " + std::string(first == 1 ? "x" : "y") + " velocity fixed (code " +
-                                std::to_string(first) + " = 1), the only direction the record's flags (" +
-                                std::to_string(r[3]) + ", " + std::to_string(r[4]) + ") load"
-                          : std::string("its velocities fixed (codes ") + (plane ? "1-2" : "1-3") + " = 1)";
+            count == dims ? std::string("its velocities fixed (codes ") + (plane ? "1-2" : "1-3") + " = 1)"
+            : count == 1  ? "its " + named + " velocity fixed (code " + numbers +
+                               " = 1), the only direction the record's flags (" + flags + ") load"
+                          : "its " + named + " velocities fixed (codes " + numbers +
+                                " = 1), the only directions the record's flags (" + flags + ") load";
         fio::deck_error(line(i), CARD,
                         "field ELEMENT: value " + std::to_string(r[0]) + ": a " + (plane ? "plane" : "spatial") +
                             " record loads its " + what + " with the traction of the current state, and every "

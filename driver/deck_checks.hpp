@@ -28,11 +28,13 @@ bool wall_motion_moves_mesh(std::int32_t NETIP, std::int32_t MODMOT, std::int32_
 // IALE against the mesh motion and the kind (BASIC1 is the BASIC-DATA-1
 // card): IALE = 1 on tetrahedra whose mesh moves is refused (their loops
 // have no convection relative to the mesh), on a fixed one warned of as
-// without effect; a moving mesh under IALE = 0 is warned of, with the
-// settings that take the mesh velocity under METOD.
+// without effect; so it is on the rows of the cell loop WEDS3D (8-node rows,
+// METOD = 4, PENALT >= 1), which it cuts into tetrahedra, where the mesh
+// moves. A moving mesh under IALE = 0 is warned of, with the settings that
+// take the mesh velocity under METOD.
 void check_mesh_motion(const fio::CardImage& BASIC1, std::int32_t NETIP, std::int32_t NP2DMX,
                        std::int32_t MODMOT, std::int32_t NSTAC, std::int32_t IALE, std::int32_t METOD,
-                       std::int32_t IOUT);
+                       double PENALT, std::int32_t IOUT);
 
 // Visits the nodes that carry a pressure (a corner, or the node of a
 // tetrahedron's word after its nodes), once per element that holds them,
@@ -153,14 +155,20 @@ void check_steady_heat(const InputMesh& m, MaterialLookup lookup, const std::vec
 // (flow_index_written of the first period's step count NKORP1 and NPRINT)
 // and the input lets it be formed (flow_index_input of the records on
 // CORD(3, NP) and time function 1 of TABF(2, NTABFT, *), ITFMAX(NTABFT));
-// otherwise it would do nothing.
+// otherwise it would do nothing. Records whose flags load no direction are
+// refused alike: plane records of ELAL2D and SEGR2D with flags (0, 0),
+// records of ELAL3D with flags (0, 0, 0) in words 6-8 or in a heat-only run
+// (INDFL = 2: it loads no face), and records of EXIM3D with 0 in word 7,
+// the only flag that step reads.
 // With the face index FACES and the codes IDKOD(6, NP), a record whose face
-// (side) has every velocity fixed (a traction: spatial records, and plane
-// ones of ELAL2D and SEGR2D other than a side evaluated, word 4 = 3), or an
-// ELEM2D record whose side has every temperature fixed, does nothing and is
-// refused the same way, unless the flow index reads it, or it is a piece
-// of a loaded surface: it shares an edge (a corner) with a record that acts
-// and lies in its plane (line), by the coordinates CORD(3, NP).
+// (side) has every velocity its flags load fixed (a traction: tetrahedral
+// records, every direction; records of ELAL3D, and plane ones of ELAL2D and
+// SEGR2D other than a side evaluated, word 4 = 3, the directions of their
+// flags), or an ELEM2D record whose side has every temperature fixed, does
+// nothing and is refused the same way, unless the flow index reads it, or
+// it is a piece of a loaded surface: it shares an edge (a corner) with a
+// record that acts and lies in its plane (line), by the coordinates
+// CORD(3, NP).
 void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
                             std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
                             const std::vector<long>& LINES, bool HEAT = true, std::int32_t INDFL = 0,

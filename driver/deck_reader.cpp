@@ -234,7 +234,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                         " on the GROUP-MATERIAL-CARD is the mixed form (below 1), in which no equation then "
                         "holds the flow incompressible: set PENALT > 1, or IPENAL = 0 and leave the pressures "
                         "free");
-  check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, METOD, IIZLAZ);
+  check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, METOD, PENALT, IIZLAZ);
   // A built-in motion that would write a velocity the deck leaves free.
   {
     std::int32_t node = 0;

@@ -121,6 +121,11 @@ void ELAL2D(StepContext& s, IterationState& it) {
   const QuadRefPoint* reduced_rule = run.reduced_rule;
   plane::FlowFill fill;
   fill.heat = true;
+  // The heat convects relative to the mesh, in its matrix (Ch) and its
+  // residual; the momentum convects with the fluid's velocity, which the
+  // moving-mesh correction (its -B w term) makes relative in the residual.
+  fill.heat_relative = true;
+  terms.heat_relative = true;
   fill.axi = axi;
   fill.penalty = penalty;
   fill.coupling = mixed;
@@ -142,11 +147,11 @@ void ELAL2D(StepContext& s, IterationState& it) {
     q.AMI = mu;
     q.AKT = cond;
     q.GUSM = rho;
-    const plane::PointMaterial mat{mu, cond, rho, heat, false, casson};
+    const plane::PointMaterial mat{mu, cond, rho, heat, false, casson, true};
 
     // 1, 2. Gather on the current coordinates; in the second iteration of
     // the first step the time residual vanishes (S keeps its M/DT terms).
-    plane::gather_element(s, e, N, true, false, ev);
+    plane::gather_element(s, e, N, true, true, ev);
     for (int i = 0; i < N; ++i) {
       const std::int64_t n = ev.node[i];
       UA[i] = s.LALEA[3 * (n - 1)];
@@ -215,6 +220,7 @@ void ELAL2D(StepContext& s, IterationState& it) {
     // operator carries it, as the residual does) and vector: loads minus
     // internal terms at the current state.
     plane::write_flow_matrix(S, N, b, terms);
+    terms.mesh = ev.VM;
     plane::flow_residual(F, N, b, terms, ev.UC, ev.UO, b.tx, b.ty, nullptr);
 
     // 9. Wall shear of the element's current velocities, as the fixed-mesh

@@ -15,6 +15,7 @@ void clear_filled(FlowBlocks& b, int N, const FlowFill& f) {
   loop::zero_blocks(f.flow && f.gradient, nn, {b.Guu, b.Gvv});
   loop::zero_blocks(f.flow && f.cross_gradient, nn, {b.Guv, b.Gvu});
   loop::zero_blocks(f.heat, nn, {b.Kt, b.Tu, b.Tv});
+  loop::zero_blocks(f.heat && f.heat_relative, nn, {b.Ch});
   loop::zero_blocks(f.flow && f.axi, nn, {b.Au, b.Av});
   loop::zero_blocks(f.flow && f.penalty, nn, {b.Puv, b.Pvu});
   loop::zero_blocks(f.flow && f.penalty && f.axi, nn, {b.Bu, b.Bv});
@@ -27,8 +28,11 @@ void add_full_point(FlowBlocks& b, const Quad2dPoint& q, int N, const FlowPoint&
   const double* H = q.H;
   const double* HX = q.HX;
   const double* HY = q.HY;
-  double a[MAXN];
+  double a[MAXN], ah[MAXN];
   for (int i = 0; i < N; ++i) a[i] = p.u * HX[i] + p.v * HY[i];
+  const bool heat_relative = f.heat && f.heat_relative;
+  if (heat_relative)
+    for (int i = 0; i < N; ++i) ah[i] = (p.u - p.wu) * HX[i] + (p.v - p.wv) * HY[i];
   const double dudx = q.DUDX, dvdy = q.DVDY, dudy = q.DUDY, dvdx = q.DVDX;
   const double tx = p.heat * q.DTDX, ty = p.heat * q.DTDY;
   const double cmu = p.cmu, ck = p.ck, crho = p.crho, invR = p.invR;
@@ -54,6 +58,7 @@ void add_full_point(FlowBlocks& b, const Quad2dPoint& q, int N, const FlowPoint&
         b.Guv[row + i] += dudy * mm;
         b.Gvu[row + i] += dvdx * mm;
       }
+      if (heat_relative) b.Ch[row + i] += cHj * ah[i];
       if (f.heat) {
         b.Tu[row + i] += tx * mm;
         b.Tv[row + i] += ty * mm;
@@ -77,6 +82,11 @@ FlowPoint flow_point(const Quad2dPoint& q, const QuadRefPoint& pt, const Element
   p.u = q.U1;
   p.v = q.V1;
   if (m.ale) RELV2D(ev.UC, ev.VM, p.u, p.v, N, q.H);
+  if (m.mesh_heat)
+    for (int i = 0; i < N; ++i) {
+      p.wu += q.H[i] * ev.VM[i];
+      p.wv += q.H[i] * ev.VM[N + i];
+    }
   double R = 1.0;
   RADFAC(q.INDAX, R, ev.X, q.H, N);
   p.dV = q.DET * pt.WR * pt.WS;
@@ -159,7 +169,7 @@ void write_flow_matrix(const loop::ElementMatrix& S, int N, const FlowBlocks& b,
         S(uj, vi) = A * Xuv[ji];
       }
       if (t.heat) {
-        double stt = A * (b.Kt[ji] + t.heat_c * b.C[ji]);
+        double stt = A * (b.Kt[ji] + t.heat_c * (t.heat_relative ? b.Ch[ji] : b.C[ji]));
         if (t.time.transient) stt += t.time.matrix(t.heat_c * b.M[ji]);
         S(tj, ti) = stt;
         S(tj, ui) = A * b.Tu[ji];

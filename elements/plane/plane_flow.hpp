@@ -27,6 +27,10 @@ struct FlowBlocks {
   double Guu[MAXN * MAXN], Gvv[MAXN * MAXN];  // velocity gradient (Newton) terms
   double Guv[MAXN * MAXN], Gvu[MAXN * MAXN];  // their cross terms, penalty included
   double Kt[MAXN * MAXN], Tu[MAXN * MAXN], Tv[MAXN * MAXN];  // energy
+  // The heat rows' convection relative to the mesh where the momentum's C
+  // keeps the fluid's velocity (the moving-mesh loop, whose correction
+  // makes the momentum's convection relative in its residual).
+  double Ch[MAXN * MAXN];
   double Gx[MAXN * 4], Gy[MAXN * 4];                         // pressure gradient
   double Dx[MAXN * 4], Dy[MAXN * 4];  // continuity rows of an axisymmetric group
   double fx[MAXN], fy[MAXN];                                 // body force
@@ -37,6 +41,7 @@ struct FlowBlocks {
 struct FlowFill {
   bool flow = true;             // Ku (Kv is copied from it), with axi Au, Av
   bool heat = false;            // Kt, Tu, Tv
+  bool heat_relative = false;   // with heat: Ch, from the point's mesh velocity
   bool gradient = false;        // Guu, Gvv
   bool cross_gradient = false;  // Guv, Gvu
   bool axi = false;
@@ -53,16 +58,18 @@ void clear_filled(FlowBlocks& b, int N, const FlowFill& f);
 // heat the specific heat, invR 1/r (axisymmetric) or 0.
 struct FlowPoint {
   double u = 0.0, v = 0.0, cmu = 0.0, ck = 0.0, crho = 0.0, heat = 0.0, invR = 0.0;
+  double wu = 0.0, wv = 0.0;  // the mesh velocity, where the heat alone convects relative to it
   double R = 1.0;   // the radius (axisymmetric) or 1
   double dV = 0.0;  // the point's measure
 };
 
 // The element's material and how a point reads it: the convecting velocity
 // is relative to the mesh (ale), the viscosity is the Casson viscosity of
-// the current iterate (casson).
+// the current iterate (casson), the point carries the mesh velocity for the
+// heat's convection alone (mesh_heat, the moving-mesh loop).
 struct PointMaterial {
   double mu = 0.0, cond = 0.0, rho = 0.0, heat = 0.0;
-  bool ale = false, casson = false;
+  bool ale = false, casson = false, mesh_heat = false;
 };
 
 // The points of the Gauss rule of `order` in each direction (the table of
@@ -159,10 +166,12 @@ struct FlowTerms {
   bool flow = true, heat = true;
   double heat_c = 0.0;  // specific heat
   double GX = 0.0, GY = 0.0, BETA = 0.0;
-  // The element's mesh velocities (the u block, then v) where the
-  // convection is relative to the mesh (IALE = 1): the heat rows' residual
-  // convects with u - w, as their matrix does (null: with u).
+  // The element's mesh velocities (the u block, then v) where the heat's
+  // convection is relative to the mesh (IALE = 1 and 2): the heat rows'
+  // residual convects with u - w, as their matrix does (null: with u).
   const double* mesh = nullptr;
+  // The heat rows' matrix convects with Ch, not C (the moving-mesh loop).
+  bool heat_relative = false;
 };
 
 // The velocity, temperature and pressure rows of S (element layout of

@@ -102,6 +102,10 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
   terms.g[1] = rc.FB3;
   terms.g[2] = MATPRP.GZ;
   terms.beta = rc.BETA;
+  // The heat convects relative to the mesh, in its matrix (CT) and its
+  // residual; the momentum convects with the fluid's velocity, which the
+  // moving-mesh correction (its -B w term) makes relative in the residual.
+  terms.heat_relative = true;
   const double body = 1.0 + rc.BETA * rc.TETAO;
   const double DT = terms.time.DT;
   const bool face_loads = INDFLB.INDFL != 2;
@@ -136,7 +140,9 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
   p.k = cond;
   p.c = heat;
   p.mu = mu;
+  p.heat_relative = true;
   for (int q = 0; q < 3; ++q) p.g[q] = terms.g[q] * body;
+  terms.mesh = VM;
 
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
@@ -146,7 +152,7 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
     const bool moving = std::any_of(VM, VM + 3 * NN, [](double v) { return v != 0.0; });
     h.IEL = e;
     h.KFIX = 0;
-    b.clear(NN, penalty);
+    b.clear(NN, penalty, true);
     loop::zero_blocks(true, NN, {mb.T[0], mb.T[1], mb.T[2]});
     std::fill_n(mb.ale, 3 * NN, 0.0);
 
@@ -161,6 +167,11 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
           p.dT[1] = h.DTDY;
           p.dT[2] = h.DTDZ;
           p.dV = dV;
+          for (int a = 0; a < 3; ++a) {
+            p.wc[a] = 0.0;
+            if (moving)
+              for (int I = 0; I < NN; ++I) p.wc[a] += h.H[I] * VM[L.vel(a, I)];
+          }
           spatial::add_domain_point(b, NN, p);
           if (!moving) return;
           // The point's acceleration (none in a steady step) weights the

@@ -5,9 +5,10 @@
 
 namespace golt::spatial {
 
-void FlowBlocks::clear(int n, bool penalty) {
+void FlowBlocks::clear(int n, bool penalty, bool heat_relative) {
   const int nn = n * n;
   for (double* a : {C, K, KT, M}) std::fill_n(a, nn, 0.0);
+  if (heat_relative) std::fill_n(CT, nn, 0.0);
   for (auto& a : N) std::fill_n(a, nn, 0.0);
   for (auto& a : E) std::fill_n(a, nn, 0.0);
   if (penalty)
@@ -19,8 +20,12 @@ void add_domain_point(FlowBlocks& b, int n, const DomainPoint& p) {
   const double* H = p.H;
   const double* G = p.GD;
   const double dV = p.dV;
-  double a[MAXN];  // uc . grad H_J
+  double a[MAXN], ah[MAXN];  // uc . grad H_J, (uc - wc) . grad H_J
   for (int J = 0; J < n; ++J) a[J] = p.uc[0] * G[3 * J] + p.uc[1] * G[3 * J + 1] + p.uc[2] * G[3 * J + 2];
+  if (p.heat_relative)
+    for (int J = 0; J < n; ++J)
+      ah[J] = (p.uc[0] - p.wc[0]) * G[3 * J] + (p.uc[1] - p.wc[1]) * G[3 * J + 1] +
+              (p.uc[2] - p.wc[2]) * G[3 * J + 2];
   for (int I = 0; I < n; ++I) {
     const double rH = p.rho * H[I] * dV;
     for (int J = 0; J < n; ++J) {
@@ -28,6 +33,7 @@ void add_domain_point(FlowBlocks& b, int n, const DomainPoint& p) {
       const double gg = G[3 * I] * G[3 * J] + G[3 * I + 1] * G[3 * J + 1] + G[3 * I + 2] * G[3 * J + 2];
       const double mm = rH * H[J];
       b.C[ij] += rH * a[J];          // rho H_I (u_c . grad) H_J
+      if (p.heat_relative) b.CT[ij] += rH * ah[J];
       b.K[ij] += p.mu * gg * dV;     // mu grad H_I . grad H_J
       b.KT[ij] += p.k * gg * dV;     // k grad H_I . grad H_J
       b.M[ij] += mm;                 // rho H_I H_J
@@ -61,7 +67,8 @@ void write_flow_matrix(const loop::ElementMatrix& S, const loop::Layout& L, cons
           if (t.penalty) v += A * b.P[3 * x + y][ij];
           S(L.vel(x, I), L.vel(y, J)) = v;
         }
-      S(L.t(I), L.t(J)) = A * (t.c * b.C[ij] + b.KT[ij]) + t.time.matrix(t.c * b.M[ij]);
+      const double ct = t.heat_relative ? b.CT[ij] : b.C[ij];
+      S(L.t(I), L.t(J)) = A * (t.c * ct + b.KT[ij]) + t.time.matrix(t.c * b.M[ij]);
       for (int y = 0; y < 3; ++y) S(L.t(I), L.vel(y, J)) = A * b.E[y][ij];
       if (t.coupled_heat)
         for (int x = 0; x < 3; ++x) S(L.vel(x, I), L.t(J)) = b.M[ij] * t.g[x] * t.beta;
@@ -85,6 +92,12 @@ void add_flow_residual(double* F, const loop::Layout& L, const FlowBlocks& b, co
       }
       F[L.vel(x, I)] += f + b.F[x][I];
     }
+  add_heat_residual(F, L, b, t, UC, UO);
+}
+
+void add_heat_residual(double* F, const loop::Layout& L, const FlowBlocks& b, const FlowTerms& t,
+                       const double* UC, const double* UO) {
+  const int n = L.nodes;
   for (int I = 0; I < n; ++I) {
     double f = 0.0;
     for (int J = 0; J < n; ++J) {

@@ -23,20 +23,28 @@ struct FlowBlocks {
   double E[3][MAXN * MAXN];  // E_b = rho c H_I H_J dT/dx_b
   double P[9][MAXN * MAXN];  // P_ab = lambda dH_I/dx_a dH_J/dx_b
   double F[3][MAXN];         // rho g_a (1 + beta T0) H_I
+  // rho H_I ((u_c - w) . grad) H_J: the heat rows' convection relative to
+  // the mesh where the momentum's C keeps the fluid's velocity (the
+  // moving-mesh loop, whose correction makes the momentum's convection
+  // relative in its residual).
+  double CT[MAXN * MAXN];
 
-  // Per element: the first n x n entries of every block.
-  void clear(int n, bool penalty);
+  // Per element: the first n x n entries of every block (CT with
+  // heat_relative).
+  void clear(int n, bool penalty, bool heat_relative = false);
 };
 
 // One domain point: H the shape functions, GD[3 I + b] = dH_I/dx_b, uc the
 // convecting velocity, du[3a + b] = du_a/dx_b and dT[b] of the current
 // values, rho, mu, k, c the material at the point, g the body acceleration
-// times (1 + beta T0), dV the point's measure.
+// times (1 + beta T0), dV the point's measure. With heat_relative the
+// point's mesh velocity wc forms CT.
 struct DomainPoint {
   const double* H = nullptr;
   const double* GD = nullptr;
-  double uc[3] = {}, du[9] = {}, dT[3] = {}, g[3] = {};
+  double uc[3] = {}, du[9] = {}, dT[3] = {}, g[3] = {}, wc[3] = {};
   double rho = 0.0, mu = 0.0, k = 0.0, c = 0.0, dV = 0.0;
+  bool heat_relative = false;
 };
 void add_domain_point(FlowBlocks& b, int n, const DomainPoint& p);
 
@@ -54,9 +62,13 @@ struct FlowTerms {
   double c = 0.0;                 // specific heat
   double g[3] = {}, beta = 0.0;  // body acceleration and expansion coefficient
   // The element's mesh velocities in the velocity slots of the layout where
-  // the convection is relative to the mesh (IALE = 1): the temperature rows'
-  // residual convects with u - w, as their matrix does (null: with u).
+  // the heat's convection is relative to the mesh (IALE = 1 and 2): the
+  // temperature rows' residual convects with u - w, as their matrix does
+  // (null: with u).
   const double* mesh = nullptr;
+  // The temperature rows' matrix convects with CT, not C (the moving-mesh
+  // loop).
+  bool heat_relative = false;
 };
 
 // The velocity and temperature rows of S (pressure rows and columns stay
@@ -66,6 +78,9 @@ void write_flow_matrix(const loop::ElementMatrix& S, const loop::Layout& L, cons
 
 // F += loads minus the internal terms at the current values UC (previous UO).
 void add_flow_residual(double* F, const loop::Layout& L, const FlowBlocks& b, const FlowTerms& t,
+                       const double* UC, const double* UO);
+// The temperature rows of it alone.
+void add_heat_residual(double* F, const loop::Layout& L, const FlowBlocks& b, const FlowTerms& t,
                        const double* UC, const double* UO);
 
 }  // namespace golt::spatial

@@ -202,7 +202,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
       FE[plane::row_u(N, i)] = x.fx[i] + x.fsx[i];
       FE[plane::row_v(N, i)] = x.fy[i] + x.fsy[i];
     }
-    older::subtract_level(L, N, U, bgx, bgy, f, FE.data());
+    older::subtract_level(L, N, U, bgx, bgy, f, FE.data(), ale ? ev.VM : nullptr);
     older::subtract_time(L, N, U, UO, m.c, mdt, FE.data());
     if (potential)
       for (int i = 0; i < N; ++i) {

@@ -184,7 +184,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
       FE[plane::row_u(N, i)] = fx[i] + fsx[i];
       FE[plane::row_v(N, i)] = fy[i] + fsy[i];
     }
-    older::subtract_level(cur, N, c.U, bgx, bgy, f, FE.data());
+    older::subtract_level(cur, N, c.U, bgx, bgy, f, FE.data(), c.W);
     older::subtract_time(cur, N, c.U, o.U, m.c, mdt, FE.data());
 
     // 10. Temperature-row products.

@@ -144,7 +144,7 @@ void level_matrix(const Level& L, int N, std::int32_t ND, double* S, double ALFA
 }
 
 void subtract_level(const Level& L, int N, const double* U, double bgx, double bgy,
-                    const LevelFlags& f, double* FE) {
+                    const LevelFlags& f, double* FE, const double* W) {
   const double* u = U + plane::row_u(N, 0);
   const double* v = U + plane::row_v(N, 0);
   const double* p = U + plane::row_p(N, 0);
@@ -156,7 +156,8 @@ void subtract_level(const Level& L, int N, const double* U, double bgx, double b
       const int ij = i * N + j;
       fu += (L.K[ij] + L.C[ij]) * u[j] + L.Pxy[ij] * v[j] + bgx * L.M[ij] * t[j];
       fv += (L.K2[ij] + L.C[ij]) * v[j] + L.Pyx[ij] * u[j] + bgy * L.M[ij] * t[j];
-      ft += L.Ex[ij] * u[j] + L.Ey[ij] * v[j] + L.KT[ij] * t[j];
+      ft += L.Ex[ij] * (W ? u[j] - W[j] : u[j]) + L.Ey[ij] * (W ? v[j] - W[N + j] : v[j]) +
+            L.KT[ij] * t[j];
       if (f.axi) {
         fu += L.Kr[ij] * u[j];
         fv += L.Kz[ij] * v[j];

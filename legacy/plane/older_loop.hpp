@@ -99,9 +99,11 @@ void level_matrix(const Level& L, int N, std::int32_t ND, double* S, double ALFA
 // FE -= the internal terms of the level at the element values U (plane
 // layout): (K + C) U + Pxy V + bgx M T + Gx P (+ Kr U, Ar U) in the u rows,
 // the same for v, the continuity terms in the pressure rows and the heat
-// convection and conduction in the temperature rows.
+// convection and conduction in the temperature rows. W, the element's mesh
+// velocities (x block, then y block) where C convects relative to the mesh:
+// the heat convection Ex U + Ey V takes U - W, as C does (null: U).
 void subtract_level(const Level& L, int N, const double* U, double bgx, double bgy,
-                    const LevelFlags& f, double* FE);
+                    const LevelFlags& f, double* FE, const double* W = nullptr);
 
 // FE -= the backward-Euler time terms M (Ua - Ub) mdt (velocities) and
 // c M (Ta - Tb) mdt (temperature).

@@ -81,6 +81,9 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
   if (ic.NET < 1) return;
 
   const bool ale = ANCTRL.IALE == 1;
+  spatial::FlowTerms heat_terms;
+  heat_terms.time = time;
+  heat_terms.c = heat;
   static Scratch w;
   static double UEZ[NVEC], DG[MAXN];
   static spatial::FlowBlocks b;
@@ -201,16 +204,9 @@ void HEXO34(StepContext& s, IterationState& it, const Hexo34Pass& pass) {
         }
         FE[L.vel(x, I)] = f;
       }
-    for (int I = 0; I < n; ++I) {
-      double f = 0.0;
-      for (int J = 0; J < n; ++J) {
-        const int ij = I * n + J;
-        f -= b.E[0][ij] * UC[L.vel(0, J)] + b.E[1][ij] * UC[L.vel(1, J)] + b.E[2][ij] * UC[L.vel(2, J)] +
-             b.KT[ij] * UC[L.t(J)];
-        if (time.transient) f -= time.residual(heat * b.M[ij], UC[L.t(J)], UO[L.t(J)]);
-      }
-      FE[L.t(I)] = f;
-    }
+    // The heat's convection, relative to the mesh as the matrix's.
+    heat_terms.mesh = ale ? w.VM : nullptr;
+    spatial::add_heat_residual(FE, L, b, heat_terms, UC, UO);
     // G^T v of the element, v the current velocities or a vector in their layout.
     auto divergence = [&](auto&& v) {
       double d = 0.0;

@@ -412,6 +412,7 @@ void run_coupled(StepContext& s, IterationState& it, const Coupled& c) {
     for (int col = 0; col < L.order(); ++col) std::fill_n(S.S + static_cast<std::size_t>(col) * ND, L.order(), 0.0);
     spatial::write_flow_matrix(S, L, b, terms);
     std::fill_n(FE, L.order(), 0.0);
+    terms.mesh = ale ? w.VM : nullptr;  // the heat's convection, relative as the matrix's
     spatial::add_flow_residual(FE, L, b, terms, UC, UO);
     if (mixed) {
       write_coupling(S, L, cp, it.ALFA);

@@ -15,6 +15,11 @@
 #include "driver/iteration_driver.hpp"
 #include "driver/platform/stop.hpp"
 #include "driver/platform/units.hpp"
+#include "legacy/plane/el2do.hpp"
+#include "legacy/plane/elal2o.hpp"
+#include "legacy/spatial/hexa3o.hpp"
+#include "legacy/spatial/hexo31.hpp"
+#include "legacy/spatial/hexo33.hpp"
 #include "motion/wall_motion.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
@@ -789,99 +794,129 @@ TEST_F(WallMotion, TimeVaryingInflowCarriesItsFlowThroughEverySection) {
 }
 
 // Heat on a mesh the wall motion moves, the fluid at rest (records of 0 for
-// its velocities, so that the motion gives the walls no velocity) and the
-// convection relative to the mesh (IALE = 1): T = x is steady, and the
-// moving nodes carry it only through the relative convection -w . grad T,
-// which the heat rows' residual had left out (it took the fluid's own
-// velocity, 0, while the matrix took u - w): the node values stayed where
-// they started, 0.023 (plane) and 0.040 (hexahedra) off at t = 0.3. The
-// plane channel dilation (MODMOT = 5) on 9-node elements and the spatial
-// chamber (any MODMOT, 8-node hexahedra), under backward Euler and BDF2,
-// whose mesh velocity is its own difference of the coordinates: T = x at
-// the nodes' places to the digits of the end's time function (3e-9). The face x = 0 stays at x = 0; the moving
-// end holds T on a time function of its place; the start is T = x of the
-// start mesh from "INITIAL.UNV".
+// its velocities, so that the motion gives the walls no velocity): T = x is
+// steady, and the moving nodes carry it only through the convection relative
+// to the mesh, -w . grad T. The plane channel dilation (MODMOT = 5) on 9-node
+// elements and the spatial chamber (any MODMOT, 8-node hexahedra), under the
+// relative convection of the coupled loops (IALE = 1, ELEM2D and HEXA3D,
+// backward Euler and BDF2, whose mesh velocity is its own difference of the
+// coordinates) and the moving-mesh loops (IALE = 2, ELAL2D and ELAL3D,
+// backward Euler): T = x at the nodes' places to the digits of the end's
+// time function (3e-9). The heat rows had convected with the fluid's own
+// velocity, 0, in the residual of the coupled loops (their matrix took
+// u - w) and in matrix and residual alike in the moving-mesh loops, so that
+// the node values stayed where they started: 0.023 (plane) and 0.040
+// (hexahedra) off at t = 0.3. The earlier loops in the slots of the loops
+// they stand for (EL2DO1 in ELEM2D's, ELAL2O in ELAL2D's, HEXO31, HEXO33
+// and HEXA3O in HEXA3D's) had the coupled loops' fault: 0.023 and 0.040
+// alike. The face x = 0 stays at x = 0; the moving end holds T on a time
+// function of its place; the start is T = x of the start mesh from
+// "INITIAL.UNV".
 TEST_F(WallMotion, HeatOnAMovingMeshIsCarriedByTheRelativeConvection) {
   constexpr int STEPS = 20;
   constexpr double T_END = 0.3, DT = T_END / STEPS;
   const double a = std::cbrt(1.3), k = (a - 1.0) / (a + 1.0);  // VOLCHG 0.3
-  for (const bool spatial : {false, true})
-    for (const int nstac : {0, 2}) {
-      SCOPED_TRACE(std::string(spatial ? "hexahedra, chamber" : "plane, channel dilation") + ", NSTAC " +
-                   std::to_string(nstac));
-      // The scale of the motion at t: the chamber is smallest at t = 0.
-      auto scale = [spatial, k](double t) {
-        return spatial ? 1.0 + k * std::sin(TWO_PI * (t - 0.25)) : 1.0 + k * std::sin(TWO_PI * t);
-      };
-      std::vector<std::pair<double, double>> end;
-      for (int i = 0; i <= 2 * STEPS; ++i) end.emplace_back(T_END * i / (2 * STEPS), scale(T_END * i / (2 * STEPS)));
-      end.emplace_back(1.0e6, scale(T_END));
-      std::string text;
-      std::vector<std::pair<int, double>> start;  // node, x0
-      if (spatial) {
-        test::HexaDeck d;
-        d.nx = 4, d.ny = d.nz = 1;
-        d.nstac = nstac, d.iale = 1, d.indfl = 0;
-        d.dens = 2.0, d.visc = 0.3, d.cond = 0.3, d.spech = 1.5;
-        d.modmot = 2, d.tperm = 1.0, d.volchg = 0.3;
-        d.periods = {{STEPS, DT}};
-        d.nprint = STEPS;
-        d.fixed = [](double x, double, double, int q) { return q <= 3 || (q == 5 && (x == 0.0 || x == 1.0)); };
-        d.zero_record = [](double, double, double, int q) { return q <= 3; };
-        d.value = [](double x, double, double, int q) { return q == 5 && x == 1.0 ? 1.0 : 0.0; };
-        d.more_tf = {end};
-        d.tf_of = [](double, double, double, int q) { return q == 5 ? 2 : 1; };
-        d.irest = 1;
-        text = d.text();
-        for (const auto& [g, n] : d.numbering()) start.emplace_back(n, d.x(std::get<0>(g)));
-      } else {
-        test::PlaneDeck d;
-        d.nx = 4, d.ny = 1, d.W = 1.0, d.H = 0.25;
-        d.nstac = nstac, d.iale = 1, d.indfl = 0;
-        d.dens = 2.0, d.visc = 0.3, d.cond = 0.3, d.spech = 1.5;
-        d.modmot = 5;
-        d.motion_cards = {"     1.000 0.3000000 0.0000000 0.0000000 0.0000000 0.0000000 0.0000000    0",
-                          "    0    0 0.0000000 0.0000000 0.0000000    0 0.0000000 0.0000000    0    0"};
-        d.periods = {{STEPS, DT}};
-        d.nprint = STEPS;
-        d.fixed = [](double x, double, int q) { return q <= 2 || q == 4 || (q == 5 && (x == 0.0 || x == 1.0)); };
-        d.zero_velocity_records = true;
-        d.value = [](double x, double, int q) { return q == 5 && x == 1.0 ? 1.0 : 0.0; };
-        d.more_tf = {end};
-        d.tf_of = [](double, double, int q) { return q == 5 ? 2 : 1; };
-        text = d.text();
-        for (int j = 0; j < d.my(); ++j)
-          for (int i = 0; i < d.mx(); ++i) start.emplace_back(d.node(i, j), d.x(i));
-      }
-      const std::string card = "\n    1    0\n";
-      ASSERT_NE(text.find(card), std::string::npos);
-      text.replace(text.find(card), card.size(), "\n    1    1\n");  // INITUN = 1
-      test::TempDir dir;
-      test::write_file(dir / "heat.dat", text);
-      test::write_file(dir / "CONST.TXT", "1.0\n0.0\n0.5\n0.0\n");
-      std::string initial = "0.0\n";
-      for (const auto& [n, x0] : start) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%d\n%.17g\n", n, x0 * scale(0.0));
-        initial += line;
-      }
-      test::write_file(dir / "INITIAL.UNV", initial);
-      testing::internal::CaptureStdout();
-      const int status = test::run_deck_in_process("heat.dat");
-      const std::string console = testing::internal::GetCapturedStdout();
-      fio::close_all();
-      ASSERT_EQ(status, 0) << test::tail(console);
-      const ICONTR& ic = icontr_at(ints(1)[2]);
-      const double* XC = reals(ic.LCCORD);
-      double moved = 0.0, error = 0.0;
-      for (const auto& [n, x0] : start) {
-        const double x = XC[3 * (n - 1)];
-        moved = std::max(moved, std::fabs(x - x0 * scale(0.0)));
-        error = std::max(error, std::fabs(test::node_value(n, 5) - x));
-      }
-      EXPECT_GT(moved, 0.03);
-      EXPECT_LT(error, 1e-8);  // the ten columns of the end's time function table
+  struct Case {
+    bool spatial;
+    int iale, nstac;
+    ElementLoopFn earlier = nullptr;  // in the slot of the loop the deck selects
+    const char* earlier_name = "";
+  };
+  for (const Case c : {Case{false, 1, 0}, Case{false, 1, 2}, Case{false, 2, 0}, Case{true, 1, 0}, Case{true, 1, 2},
+                       Case{true, 2, 0}, Case{false, 1, 0, EL2DO1, "EL2DO1"}, Case{false, 2, 0, ELAL2O, "ELAL2O"},
+                       Case{true, 1, 0, HEXO31, "HEXO31"}, Case{true, 1, 0, HEXO33, "HEXO33"},
+                       Case{true, 1, 0, HEXA3O, "HEXA3O"}}) {
+    const bool spatial = c.spatial;
+    SCOPED_TRACE(std::string(spatial ? "hexahedra, chamber" : "plane, channel dilation") + ", IALE " +
+                 std::to_string(c.iale) + ", NSTAC " + std::to_string(c.nstac) + " " + c.earlier_name);
+    const ElementLoop slot = spatial ? (c.iale == 2 ? ElementLoop::ELAL3D : ElementLoop::HEXA3D)
+                                     : (c.iale == 2 ? ElementLoop::ELAL2D : ElementLoop::ELEM2D);
+    const ElementLoopEntry own = element_loop_entry(slot);
+    if (c.earlier) override_element_loop(slot, {c.earlier, true, false});
+    // The scale of the motion at t: the chamber is smallest at t = 0.
+    auto scale = [spatial, k](double t) {
+      return spatial ? 1.0 + k * std::sin(TWO_PI * (t - 0.25)) : 1.0 + k * std::sin(TWO_PI * t);
+    };
+    std::vector<std::pair<double, double>> end;
+    for (int i = 0; i <= 2 * STEPS; ++i) end.emplace_back(T_END * i / (2 * STEPS), scale(T_END * i / (2 * STEPS)));
+    end.emplace_back(1.0e6, scale(T_END));
+    std::string text;
+    std::vector<std::pair<int, double>> start;  // node, x0
+    if (spatial) {
+      test::HexaDeck d;
+      d.nx = 4, d.ny = d.nz = 1;
+      d.nstac = c.nstac, d.iale = c.iale, d.indfl = 0;
+      d.dens = 2.0, d.visc = 0.3, d.cond = 0.3, d.spech = 1.5;
+      d.modmot = 2, d.tperm = 1.0, d.volchg = 0.3;
+      d.periods = {{STEPS, DT}};
+      d.nprint = STEPS;
+      d.fixed = [](double x, double, double, int q) { return q <= 3 || (q == 5 && (x == 0.0 || x == 1.0)); };
+      d.zero_record = [](double, double, double, int q) { return q <= 3; };
+      d.value = [](double x, double, double, int q) { return q == 5 && x == 1.0 ? 1.0 : 0.0; };
+      d.more_tf = {end};
+      d.tf_of = [](double, double, double, int q) { return q == 5 ? 2 : 1; };
+      d.irest = 1;
+      text = d.text();
+      for (const auto& [g, n] : d.numbering()) start.emplace_back(n, d.x(std::get<0>(g)));
+    } else {
+      test::PlaneDeck d;
+      d.nx = 4, d.ny = 1, d.W = 1.0, d.H = 0.25;
+      d.nstac = c.nstac, d.iale = c.iale, d.indfl = 0;
+      d.dens = 2.0, d.visc = 0.3, d.cond = 0.3, d.spech = 1.5;
+      d.modmot = 5;
+      d.motion_cards = {"     1.000 0.3000000 0.0000000 0.0000000 0.0000000 0.0000000 0.0000000    0",
+                        "    0    0 0.0000000 0.0000000 0.0000000    0 0.0000000 0.0000000    0    0"};
+      d.periods = {{STEPS, DT}};
+      d.nprint = STEPS;
+      d.fixed = [](double x, double, int q) { return q <= 2 || q == 4 || (q == 5 && (x == 0.0 || x == 1.0)); };
+      d.zero_velocity_records = true;
+      d.value = [](double x, double, int q) { return q == 5 && x == 1.0 ? 1.0 : 0.0; };
+      d.more_tf = {end};
+      d.tf_of = [](double, double, int q) { return q == 5 ? 2 : 1; };
+      text = d.text();
+      for (int j = 0; j < d.my(); ++j)
+        for (int i = 0; i < d.mx(); ++i) start.emplace_back(d.node(i, j), d.x(i));
     }
+    const std::string card = "\n    1    0\n";
+    ASSERT_NE(text.find(card), std::string::npos);
+    text.replace(text.find(card), card.size(), "\n    1    1\n");  // INITUN = 1
+    test::TempDir dir;
+    test::write_file(dir / "heat.dat", text);
+    test::write_file(dir / "CONST.TXT", "1.0\n0.0\n0.5\n0.0\n");
+    std::string initial = "0.0\n";
+    for (const auto& [n, x0] : start) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%d\n%.17g\n", n, x0 * scale(0.0));
+      initial += line;
+    }
+    test::write_file(dir / "INITIAL.UNV", initial);
+    testing::internal::CaptureStdout();
+    const int status = test::run_deck_in_process("heat.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    fio::close_all();
+    override_element_loop(slot, own);
+    ASSERT_EQ(status, 0) << test::tail(console);
+    const ICONTR& ic = icontr_at(ints(1)[2]);
+    const double* XC = reals(ic.LCCORD);
+    double moved = 0.0, error = 0.0;
+    for (const auto& [n, x0] : start) {
+      const double x = XC[3 * (n - 1)];
+      moved = std::max(moved, std::fabs(x - x0 * scale(0.0)));
+      error = std::max(error, std::fabs(test::node_value(n, 5) - x));
+    }
+    EXPECT_GT(moved, 0.03);
+    EXPECT_LT(error, 1e-8);  // the ten columns of the end's time function table
+    // The heat with the fluid held is linear: a matrix that is the tangent
+    // of the residual solves each step in one iteration, the second only
+    // confirming it (the plane loops' first step takes two more, its second
+    // iteration dropping the time residual). The moving-mesh loops' matrix
+    // had convected with the fluid's velocity while their residual took
+    // u - w: 82 and 77 iterations.
+    int iterations = 0;
+    for (std::size_t at = console.find("ITER="); at != std::string::npos; at = console.find("ITER=", at + 1))
+      ++iterations;
+    EXPECT_LE(iterations, 2 * STEPS + 2);
+  }
 }
 
 }  // namespace

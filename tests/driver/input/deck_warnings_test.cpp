@@ -99,6 +99,39 @@ TEST(MovingMesh, TetrahedraAreToldTheirLoopsHaveNoConvectionRelativeToTheMesh) {
   EXPECT_TRUE(none(plain, NO_EFFECT) && none(plain, MOVES)) << plain.console;
 }
 
+// The cell loop WEDS3D (prism rows, METOD = 4, penalty form) cuts its rows
+// into tetrahedra, whose element has no convection relative to the mesh
+// either: under the moving chamber (MODMOT = 4) IALE = 1 is refused naming
+// the field (it had run as IALE = 0, every line of the console the same),
+// IALE = 0 is told so in its warning (which had advised IALE = 1), and on a
+// mesh at rest IALE = 1 reads as before, without a word.
+TEST(MovingMesh, CellTablesAreToldTheirLoopHasNoConvectionRelativeToTheMesh) {
+  auto cells = [](int iale, bool chamber) {
+    HexaDeck d;
+    d.irest = 0;
+    d.metod = 4;
+    d.nstac = chamber ? 0 : 1;
+    d.iale = iale;
+    if (chamber) d.modmot = 4;
+    d.fixed = [](double, double, double z, int q) { return q <= 3 && (z == 0.0 || z == 1.0); };
+    d.own_rows = prism_rows(d);
+    return run(d.text());
+  };
+  const Outcome refused = cells(1, true);
+  EXPECT_EQ(refused.status, 2) << refused.console;
+  EXPECT_NE(refused.console.find("BASIC-DATA-1, field IALE: value 1 (convection relative to the mesh velocity) on "
+                                 "the rows of the cell loop WEDS3D"),
+            std::string::npos)
+      << refused.console;
+  const Outcome moving = cells(0, true);
+  EXPECT_EQ(moving.status, 0) << moving.console;
+  EXPECT_TRUE(has(moving, "(MODMOT=4 IN A TRANSIENT RUN), BUT IALE=0")) << moving.console;
+  EXPECT_TRUE(has(moving, "THE CELL LOOP WEDS3D HAS NO SUCH TERM; 8-NODE HEXAHEDRA TAKE IT")) << moving.console;
+  const Outcome still = cells(1, false);
+  EXPECT_EQ(still.status, 0) << still.console;
+  EXPECT_TRUE(none(still, MOVES) && none(still, NO_EFFECT)) << still.console;
+}
+
 // 2 x 2 x 2 bricks of 8 nodes and side SCALE (check-only), the nine nodes of
 // the section x = SCALE / 2 given twice when UNMERGED, the downstream bricks
 // taking the copies: the two halves do not connect. The velocities of the

@@ -442,5 +442,56 @@ TEST_F(Elal3dDeck, DecksTheLoopCannotSolveAreRefused) {
   }
 }
 
+// Records on the faces x = 1 of a 2 x 2 x 2 box (the kernel's face of
+// corners 1, 4, 8, 5) with the direction flags fx, fy, fz.
+void outlet_records(HexaDeck& d, int fx, int fy, int fz) {
+  const auto rows = d.rows();
+  for (int e = 0; e < d.net(); ++e)
+    if (e % d.nx == d.nx - 1)
+      d.tractions.push_back({e + 1, rows[e][0], rows[e][3], rows[e][7], rows[e][4], fx, fy, fz});
+}
+
+// Traction records that load no equation are refused, naming the card and
+// the field (before: status 0, the records doing nothing): flags (0, 0, 0),
+// any record of a heat-only run (ELAL3D loads no face there), and flags
+// that load only components fixed on the whole face (u held on x = 1, its
+// centre node's v and w free). The same records with a flag on a free
+// component solve.
+TEST_F(Elal3dDeck, TractionRecordsThatLoadNothingAreRefused) {
+  struct Case {
+    const char* what;
+    int indfl, fx, fy, fz;
+    const char* message;  // "": the deck solves
+  };
+  const Case cases[] = {
+      {"flags (0, 0, 0)", 1, 0, 0, 0,
+       "field FIELD 6: value 0: the record's direction flags (0, 0, 0) in fields 6-8 load no direction (the loop "
+       "ELAL3D loads a face with the traction of the current state only in the directions whose flag is 1)"},
+      {"a heat-only run", 2, 1, 1, 1, "and this run solves heat only (INDFL = 2), so the traction enters no equation"},
+      {"x alone, u held on the face", 1, 1, 0, 0,
+       "has its x velocity fixed (code 1 = 1), the only direction the record's flags (1, 0, 0) load, so the "
+       "traction enters no equation"},
+      {"x and z, u held on the face, w free at its centre", 1, 1, 0, 1, ""},
+      {"y alone, v free at the face's centre", 1, 0, 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HexaDeck d;
+    d.iale = 2;
+    d.indfl = c.indfl;
+    d.fixed = [&d](double x, double y, double z, int q) {
+      if (q == 5) return x == 0.0;
+      const bool outlet = x == d.Lx && y > 0.0 && y < d.Ly && z > 0.0 && z < d.Lz;
+      return q <= 3 && on_box(d, x, y, z) && (!outlet || q == 1);
+    };
+    outlet_records(d, c.fx, c.fy, c.fz);
+    if (*c.message != '\0') {
+      test::expect_refused(d, c.message);
+      continue;
+    }
+    EXPECT_EQ(solve(d), 0);
+  }
+}
+
 }  // namespace
 }  // namespace golt

@@ -475,5 +475,28 @@ TEST_F(Exim3dDeck, DecksTheMethodCannotSolveAreRefused) {
   }
 }
 
+// The step reads field 7 (the y flag) of a traction record alone: a record
+// with 0 there loads nothing, whatever fields 6 and 8 hold, and is refused
+// naming field 7 (before: status 0, the record doing nothing); with 1 there
+// the deck runs.
+TEST_F(Exim3dDeck, TractionRecordsWithoutTheYFlagAreRefused) {
+  for (const int fy : {0, 1}) {
+    SCOPED_TRACE("field 7 = " + std::to_string(fy));
+    HexaDeck d = channel(2, 0.001, 1);
+    const auto rows = d.rows();
+    for (int e = 0; e < d.net(); ++e)
+      if (e % d.nx == d.nx - 1)
+        d.tractions.push_back({e + 1, rows[e][0], rows[e][3], rows[e][7], rows[e][4], 1, fy, 1});
+    if (fy == 0) {
+      test::expect_refused(d, "field FIELD 7: value 0: the explicit-implicit step EXIM3D reads field 7");
+      continue;
+    }
+    test::TempDir dir;
+    test::write_file(dir / "golt.dat", d.text());
+    const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 60);
+    EXPECT_EQ(r.status, 0) << test::tail(r.out);
+  }
+}
+
 }  // namespace
 }  // namespace golt

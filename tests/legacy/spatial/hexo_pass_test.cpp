@@ -393,6 +393,50 @@ TEST(Hexo34, AUniformStateIsAFixedPointOfEveryPass) {
   }
 }
 
+// Heat on a mesh translating at w = (0.4, -0.3, 0.2) (IALE = 1), the fluid
+// at rest: T = 1 + 2x - y + 0.5z, held at the box's nodes at their new
+// places, is carried by the relative convection -w . grad T alone, so the
+// inner node of a 2^3 box, started from its value at its old place, takes
+// the value at its new one (density, conductivity and heat capacity apart
+// from 1). Its heat rows had convected with the fluid's velocity, 0, in
+// their residual: the inner node was 0.16 off.
+TEST(Hexo34, HeatOnATranslatingMeshIsCarriedByTheRelativeConvection) {
+  const double w[3] = {0.4, -0.3, 0.2}, DT = 0.05;
+  auto T = [](double x, double y, double z) { return 1.0 + 2.0 * x - y + 0.5 * z; };
+  HexaDeck d = box(2);
+  d.dens = 1.7, d.cond = 0.6, d.spech = 2.5;
+  d.indfl = 0;
+  // The velocities held at 0; T held on the walls at its new places.
+  d.fixed = [&d](double x, double y, double z, int q) { return q <= 3 || (q == 5 && on_box(d, x, y, z)); };
+  d.value = [&](double x, double y, double z, int q) {
+    return q == 5 ? T(x + w[0] * DT, y + w[1] * DT, z + w[2] * DT) : 0.0;
+  };
+  HexoRig rig(d);
+  ANCTRL.IALE = 1;
+  rig.next_step(DT);
+  // The step starts from T at the old places, the inner node's guess too.
+  std::vector<double> moved(rig.CORD);
+  for (int n = 1; n <= rig.NP; ++n) {
+    for (int c = 0; c < 3; ++c) {
+      moved[3 * (n - 1) + c] += w[c] * DT;
+      rig.VMESH[3 * (n - 1) + c] = w[c];
+    }
+    rig.g(1, 5, n) = T(rig.x(n, 0), rig.x(n, 1), rig.x(n, 2));
+    if (rig.free(n, 5)) rig.g(2, 5, n) = rig.g(1, 5, n);
+  }
+  rig.s.CCORD = moved.data();
+  EXPECT_GT(rig.iterate([](StepContext& s, IterationState& it) { HEXO34(s, it, {1, 0, 4}); }), 0);
+  ANCTRL.IALE = 0;
+  int inner = 0;
+  for (int n = 1; n <= rig.NP; ++n) {
+    if (!rig.free(n, 5)) continue;
+    ++inner;
+    const double* x = &moved[3 * (n - 1)];
+    EXPECT_NEAR(rig.g(2, 5, n), T(x[0], x[1], x[2]), 1e-12);
+  }
+  EXPECT_EQ(inner, 1);
+}
+
 // The velocity passes of both members, as a fractional-step caller runs
 // them in a flow without pressure (the pressures fixed at 0): HEXO32's
 // predictor (pass 1) then its correction (pass 2), each solved and written
