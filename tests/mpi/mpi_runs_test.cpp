@@ -634,6 +634,17 @@ TEST(MpiRuns, SignalsAndADeadRankEndEveryProcess) {
       for (int i = 0; i < 200 && alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       EXPECT_FALSE(alive(pid)) << "rank " << rank;
     }
+    // The graphics file and the listing are whole up to where the ranks
+    // were killed: every universal-file dataset that was begun is ended
+    // (a "-1" line closes each), the listing's last record is complete.
+    const std::string graphics = read_or_empty(dir / "case.unv");
+    std::istringstream lines(graphics);
+    int delimiters = 0;
+    for (std::string line; std::getline(lines, line);) delimiters += line == "    -1";
+    EXPECT_GT(delimiters, 0);
+    EXPECT_EQ(delimiters % 2, 0) << "a dataset of the graphics file is cut (" << graphics.size() << " bytes)";
+    EXPECT_TRUE(graphics.ends_with("    -1\n")) << "the graphics file is cut (" << graphics.size() << " bytes)";
+    EXPECT_TRUE(read_or_empty(dir / "case.lst").ends_with("\n")) << "the listing is cut within a record";
     // Every result file but possibly the last is whole.
     std::vector<fs::path> results;
     for (const auto& e : fs::directory_iterator(dir.path()))
