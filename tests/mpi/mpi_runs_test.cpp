@@ -61,9 +61,9 @@ void write_answers(const fs::path& dir, const std::string& deck) {
 }
 
 // PROGRAM on NP processes in DIR, on the answers written there; the run is
-// killed after 100 s (status 137).
-RunResult mpirun(const fs::path& dir, int np, const std::string& program) {
-  return test::run_command(dir, MPIRUN + std::to_string(np) + " " + program, 100);
+// killed after `limit` seconds (status 137).
+RunResult mpirun(const fs::path& dir, int np, const std::string& program, int limit = 100) {
+  return test::run_command(dir, MPIRUN + std::to_string(np) + " " + program, limit);
 }
 
 RunResult run_alone(const fs::path& dir, const std::string& program) { return test::run_command(dir, program, 100); }
@@ -275,8 +275,11 @@ void expect_table_rows_as_golt(bool penalty, bool in_plane) {
       fs::create_directory(dir / ("row" + std::to_string(i + 1)));
       test::write_file(dir / ("row" + std::to_string(i + 1)) / "case.dat", cases[i].deck);
     }
-    const RunResult run =
-        mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()));
+    // One run for all the rows: its time limit grows with them (the penalty
+    // rows in plane groups took 111 s of the 100 s once allowed, on 2 cores
+    // beside another test under the sanitizers).
+    const RunResult run = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()),
+                                 100 + 20 * static_cast<int>(cases.size()));
     EXPECT_EQ(run.status, 0) << tail(run.out) << run.err;
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const Row& r = cases[i].row;
