@@ -36,6 +36,10 @@
 //   4      48.9  2.42     3.59     1.25   0.30   3.87      37.4   0.54    1227      881       3790
 //   8      40.1  2.95     3.88     1.44   0.30   3.70      27.8   0.52    1181      510       4346
 //
+// GOLT_MPI_CAVITY_N=20 (216,024 unknowns): golt 458 s and 5730 MB; P = 4
+// 175 s, rank 0 2884 MB, others up to 2208 MB; P = 8 140 s, rank 0 3144 MB,
+// others up to 1206 MB, 10460 MB in all.
+//
 // On the same machine shared with other work (load 4 to 19): golt 212 s,
 // P = 4 105 s, P = 8 184 s, the memory as above.
 //
