@@ -26,19 +26,22 @@
 //   GOLT_MPI_CAVITY_N   cubes a side (default 16)
 //   --benchmark_filter=BM_MpiCavity/P:4   one case
 //
-// Measured on 8 cores shared with other work (load average at the start of
-// each run; one run each, one after the other; the times are the load's,
-// the memory is not), in s and MB:
+// Measured on an idle machine of 8 cores (one run each, one after the
+// other), in s and MB:
 //
-//   P     wall  assembly  write  read  analysis  factor  solve  peak r0  peak other  sum   load
-//   golt  212    6.5      1.4    0.8    4.4      194     2.4    2352       -        2352  18.8
-//   1     152    5.0      1.3    0.4    5.8      136     1.4    2360       -        2360  11.6
-//   2      94    3.5      1.2    0.3    3.8       83     1.1    2149     1463       3612   4.6
-//   4     105    6.7      1.9    0.5    5.6       85     1.7    1229      942       3893   6.3
-//   8     184   14.0      3.8    0.7   13.0      133    12.3    1181      509       4314  10.4
+//   P     wall  speedup  assembly  write  read  analysis  factor  solve  peak r0  peak other  sum
+//   golt  118.4  1.00     3.78     1.17   0.26   3.64     107.7   0.96    2350       -        2350
+//   1     118.0  1.00     3.24     1.22   0.28   4.01     106.9   1.02    2392       -        2392
+//   2      81.1  1.46     3.38     1.25   0.24   3.71      70.0   0.79    2157     1690       3846
+//   4      48.9  2.42     3.59     1.25   0.30   3.87      37.4   0.54    1227      881       3790
+//   8      40.1  2.95     3.88     1.44   0.30   3.70      27.8   0.52    1181      510       4346
 //
-// On an idle machine (before the parts were timed apart): golt 108 s,
-// P = 4 42 s, P = 8 36 s.
+// GOLT_MPI_CAVITY_N=20 (216,024 unknowns): golt 458 s and 5730 MB; P = 4
+// 175 s, rank 0 2884 MB, others up to 2208 MB; P = 8 140 s, rank 0 3144 MB,
+// others up to 1206 MB, 10460 MB in all.
+//
+// On the same machine shared with other work (load 4 to 19): golt 212 s,
+// P = 4 105 s, P = 8 184 s, the memory as above.
 //
 // Five Newton iterations; the first (from rest, no convective terms) has a
 // pattern of its own and is analysed apart.

@@ -639,9 +639,10 @@ void ITERDR(StepContext& s) {
 
     write_progress(s, it, ANCTRL.METOD == 4);
     // Under mpirun a signal reaches every rank and mpirun kills them before
-    // the check below can end the run: the listing is flushed after every
+    // the check below can end the run: every open file (the listing, the
+    // graphics file, the wall-force history) is flushed after every
     // iteration there, so that it holds every complete iteration.
-    if (solver_process_count() > 1) fio::flush_unit(ic.IIZLAZ);
+    if (solver_process_count() > 1) fio::flush_all();
     // SIGINT or SIGTERM: the step is left unfinished here, between iterations.
     check_interrupt_in_step(K, it.ITER, ANCTRL.METOD == 4 ? it.IPASS : 0);
 

@@ -348,6 +348,12 @@ void broadcast_order(Order& order, bool host) {
 
 void send_order(const DMUMPS_STRUC_C& id, MUMPS_INT job) {
   if (world_size <= 1) return;
+  // Inside a collective call MUMPS may end every process itself (MPI_ABORT
+  // where its parallel layer cannot allocate a buffer), and a signal to
+  // mpirun kills the ranks wherever they are: what rank 0 wrote before the
+  // call is on disk first, so that the listing and the graphics file hold it
+  // whole rather than cut at a block.
+  fio::flush_all();
   Order order;
   order.job = job;
   std::memcpy(order.icntl, id.icntl, sizeof order.icntl);

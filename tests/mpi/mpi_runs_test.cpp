@@ -61,9 +61,9 @@ void write_answers(const fs::path& dir, const std::string& deck) {
 }
 
 // PROGRAM on NP processes in DIR, on the answers written there; the run is
-// killed after 100 s (status 137).
-RunResult mpirun(const fs::path& dir, int np, const std::string& program) {
-  return test::run_command(dir, MPIRUN + std::to_string(np) + " " + program, 100);
+// killed after `limit` seconds (status 137).
+RunResult mpirun(const fs::path& dir, int np, const std::string& program, int limit = 100) {
+  return test::run_command(dir, MPIRUN + std::to_string(np) + " " + program, limit);
 }
 
 RunResult run_alone(const fs::path& dir, const std::string& program) { return test::run_command(dir, program, 100); }
@@ -275,8 +275,11 @@ void expect_table_rows_as_golt(bool penalty, bool in_plane) {
       fs::create_directory(dir / ("row" + std::to_string(i + 1)));
       test::write_file(dir / ("row" + std::to_string(i + 1)) / "case.dat", cases[i].deck);
     }
-    const RunResult run =
-        mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()));
+    // One run for all the rows: its time limit grows with them (the penalty
+    // rows in plane groups took 111 s of the 100 s once allowed, on 2 cores
+    // beside another test under the sanitizers).
+    const RunResult run = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()),
+                                 100 + 20 * static_cast<int>(cases.size()));
     EXPECT_EQ(run.status, 0) << tail(run.out) << run.err;
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const Row& r = cases[i].row;
@@ -634,6 +637,17 @@ TEST(MpiRuns, SignalsAndADeadRankEndEveryProcess) {
       for (int i = 0; i < 200 && alive(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       EXPECT_FALSE(alive(pid)) << "rank " << rank;
     }
+    // The graphics file and the listing are whole up to where the ranks
+    // were killed: every universal-file dataset that was begun is ended
+    // (a "-1" line closes each), the listing's last record is complete.
+    const std::string graphics = read_or_empty(dir / "case.unv");
+    std::istringstream lines(graphics);
+    int delimiters = 0;
+    for (std::string line; std::getline(lines, line);) delimiters += line == "    -1";
+    EXPECT_GT(delimiters, 0);
+    EXPECT_EQ(delimiters % 2, 0) << "a dataset of the graphics file is cut (" << graphics.size() << " bytes)";
+    EXPECT_TRUE(graphics.ends_with("    -1\n")) << "the graphics file is cut (" << graphics.size() << " bytes)";
+    EXPECT_TRUE(read_or_empty(dir / "case.lst").ends_with("\n")) << "the listing is cut within a record";
     // Every result file but possibly the last is whole.
     std::vector<fs::path> results;
     for (const auto& e : fs::directory_iterator(dir.path()))

@@ -625,30 +625,36 @@ TEST(SecondOrderTime, FiveNodeTetrahedra) {
 // indefinite: both kinds blew up (|u| of 1E4 to 1E7 and a stop); and the
 // 5-node cells' bubble spring had taken a thousandth of the time term too,
 // so that their difference grew as DT fell (8E-3 then 1.4E-2).
-TEST(SecondOrderTime, BubbleKindsConvergeAtSmallSteps) {
-  for (int kind : {5, 11})
-    for (const auto& [nstac, low, high] : {std::tuple{0, 1.8, 2.2}, std::tuple{2, 3.4, 5.5}}) {
-      SCOPED_TRACE(testing::Message() << kind << "-node cells, NSTAC " << nstac);
-      const std::vector<double> u50 = bubble_plate_at_small_steps(kind, nstac, 50),
-                                u100 = bubble_plate_at_small_steps(kind, nstac, 100),
-                                u200 = bubble_plate_at_small_steps(kind, nstac, 200);
-      if (u50.empty() || u100.empty() || u200.empty()) {
-        ADD_FAILURE() << "a run did not end normally";
-        continue;
-      }
-      double coarse = 0.0, fine = 0.0, peak = 0.0;
-      for (std::size_t n = 0; n < u50.size(); ++n) {
-        coarse = std::max(coarse, std::fabs(u50[n] - u100[n]));
-        fine = std::max(fine, std::fabs(u100[n] - u200[n]));
-        peak = std::max(peak, std::fabs(u200[n]));
-      }
-      std::printf("%d-node cells, NSTAC %d, small steps: differences %.3e %.3e  ratio %.2f\n", kind, nstac, coarse,
-                  fine, coarse / fine);
-      // No faster than the plate that drives it.
-      EXPECT_LE(peak, 0.8 + 1e-12);
-      EXPECT_GT(coarse / fine, low);
-      EXPECT_LT(coarse / fine, high);
-    }
+// (One test a kind and scheme, so that a runner of several jobs takes them
+// side by side.)
+void expect_convergence_at_small_steps(int kind, int nstac, double low, double high) {
+  const std::vector<double> u50 = bubble_plate_at_small_steps(kind, nstac, 50),
+                            u100 = bubble_plate_at_small_steps(kind, nstac, 100),
+                            u200 = bubble_plate_at_small_steps(kind, nstac, 200);
+  ASSERT_FALSE(u50.empty() || u100.empty() || u200.empty()) << "a run did not end normally";
+  double coarse = 0.0, fine = 0.0, peak = 0.0;
+  for (std::size_t n = 0; n < u50.size(); ++n) {
+    coarse = std::max(coarse, std::fabs(u50[n] - u100[n]));
+    fine = std::max(fine, std::fabs(u100[n] - u200[n]));
+    peak = std::max(peak, std::fabs(u200[n]));
+  }
+  std::printf("%d-node cells, NSTAC %d, small steps: differences %.3e %.3e  ratio %.2f\n", kind, nstac, coarse, fine,
+              coarse / fine);
+  // No faster than the plate that drives it.
+  EXPECT_LE(peak, 0.8 + 1e-12);
+  EXPECT_GT(coarse / fine, low);
+  EXPECT_LT(coarse / fine, high);
+}
+
+TEST(SecondOrderTime, FiveNodeBubblesConvergeAtSmallStepsUnderBackwardEuler) {
+  expect_convergence_at_small_steps(5, 0, 1.8, 2.2);
+}
+TEST(SecondOrderTime, FiveNodeBubblesConvergeAtSmallStepsUnderBdf2) { expect_convergence_at_small_steps(5, 2, 3.4, 5.5); }
+TEST(SecondOrderTime, ElevenNodeBubblesConvergeAtSmallStepsUnderBackwardEuler) {
+  expect_convergence_at_small_steps(11, 0, 1.8, 2.2);
+}
+TEST(SecondOrderTime, ElevenNodeBubblesConvergeAtSmallStepsUnderBdf2) {
+  expect_convergence_at_small_steps(11, 2, 3.4, 5.5);
 }
 
 TEST(SecondOrderTime, WomersleyPipe3D) {
