@@ -10,12 +10,12 @@
 #include <fstream>
 #include <vector>
 
-#include "driver/control_blocks.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/iteration_driver.hpp"
 #include "driver/main_program.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "driver/step_loop.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace {
 std::vector<long> nodes;

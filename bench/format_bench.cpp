@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "output/graphics_file.hpp"
 
 namespace {

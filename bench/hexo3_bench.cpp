@@ -6,7 +6,7 @@
 // figure is the loop's own work and not the solver's storage).
 #include <benchmark/benchmark.h>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "elements/spatial/hexa3d.hpp"
 #include "legacy/spatial/hexa3o.hpp"

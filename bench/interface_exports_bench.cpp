@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
 #include "motion/interface_files.hpp"
 #include "solvers/matrix_exports.hpp"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/merge_converters.hpp"
 #include "solid/coupling/coupling_drivers.hpp"

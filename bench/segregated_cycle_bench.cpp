@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "legacy/plane/segregated_cycle.hpp"
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/skyline_unsymmetric.hpp"

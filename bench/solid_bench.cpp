@@ -23,10 +23,10 @@
 #include <string>
 
 #include "bench/child_run.hpp"
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "solid/model/solid_loop_table.hpp"
 #include "solid/model/solid_records.hpp"
 #include "solid/model/soltet.hpp"

@@ -37,11 +37,11 @@
 #include <string>
 
 #include "bench/child_run.hpp"
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/main_program.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/stop.hpp"
+#include "base/work_array.hpp"
 
 namespace golt::bench {
 

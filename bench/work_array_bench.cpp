@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "driver/console_dialogue.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

@@ -24,10 +24,10 @@
 #include <system_error>
 
 #include "driver/command_line.hpp"
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "driver/restart_file.hpp"
 
 namespace golt {

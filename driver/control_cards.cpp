@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "driver/restart_file.hpp"
 
 namespace golt {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
 
 namespace golt {
 

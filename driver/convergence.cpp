@@ -27,9 +27,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/element_loop_dispatch.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "elements/element_topology.hpp"
 #include "output/flow_index.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/mesh_cards.hpp"
-#include "driver/platform/cards.hpp"
+#include "base/platform/cards.hpp"
 
 namespace golt {
 

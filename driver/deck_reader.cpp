@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/console_dialogue.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/deck_checks.hpp"
@@ -34,11 +34,11 @@
 #include "driver/restart_file.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "driver/pressure_checks.hpp"
 #include "driver/value_meaning_checks.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "elements/element_topology.hpp"
 #include "motion/wall_motion.hpp"
 #include "output/graphics_file.hpp"

@@ -15,14 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/deck_checks.hpp"
 #include "driver/iteration_steps.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "driver/restart_file.hpp"
-#include "driver/time_functions.hpp"
+#include "base/time_functions.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_flow.hpp"
 #include "elements/spatial/hex_loop.hpp"

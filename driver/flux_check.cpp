@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "driver/control_cards.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/time_functions.hpp"
+#include "base/platform/cards.hpp"
+#include "base/time_functions.hpp"
 #include "elements/element_topology.hpp"
 
 namespace golt {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/control_blocks.hpp"
+#include "base/control_blocks.hpp"
 
 namespace golt {
 

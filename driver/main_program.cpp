@@ -11,15 +11,15 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/deck_reader.hpp"
 #include "driver/restart_file.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/step_loop.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/utilities.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
+#include "base/work_array.hpp"
 #include "elements/plane/elem2d.hpp"
 #include "elements/plane/exim2d.hpp"
 #include "elements/spatial/cell_rows.hpp"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 
 namespace golt {
 

@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/equation_numbering.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
 #include "elements/element_topology.hpp"
 
 namespace golt {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/platform/cards.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/cards.hpp"
+#include "base/work_array.hpp"
 #include "elements/spatial/cell_rows.hpp"
 
 namespace golt {

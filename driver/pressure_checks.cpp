@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/deck_checks.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/time_functions.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/units.hpp"
+#include "base/time_functions.hpp"
 #include "elements/element_topology.hpp"
 
 namespace golt {

@@ -14,12 +14,12 @@
 #include <map>
 #include <string>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/initial_state.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "output/flow_index.hpp"
 #include "output/result_files.hpp"
 

@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/iteration_driver.hpp"
 
 namespace golt {

@@ -22,14 +22,14 @@
 
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "driver/restart_file.hpp"
-#include "driver/utilities.hpp"
-#include "driver/work_array.hpp"
+#include "base/utilities.hpp"
+#include "base/work_array.hpp"
 #include "motion/wall_motion.hpp"
 #include "output/result_files.hpp"
 #include "solvers/mumps_bridge.hpp"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/iteration_driver.hpp"
 #include "solvers/mumps_bridge.hpp"
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 
 #include "driver/command_line.hpp"
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/iteration_steps.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "motion/interface_files.hpp"
 #include "output/chosen_step.hpp"
 #include "output/element_pressures.hpp"

@@ -9,7 +9,7 @@
 
 #include "driver/control_cards.hpp"
 #include "driver/deck_checks.hpp"
-#include "driver/platform/cards.hpp"
+#include "base/platform/cards.hpp"
 #include "elements/element_topology.hpp"
 
 namespace golt {

@@ -7,15 +7,15 @@
 #include <string>
 #include <tuple>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/iteration_driver.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
+#include "base/work_array.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "tools/post/interface_checks.hpp"
 

@@ -18,7 +18,7 @@
 // (the mean of the forces and those of the previous "ZFLUID").
 //
 // The solid result file is a direct-access file of LRECDA-byte records on
-// unit IDAUNT (record FSIFIL, driver/common_records.hpp), read through
+// unit IDAUNT (record FSIFIL, base/common_records.hpp), read through
 // READDD/IREADD. Its items begin at the records named by row KSTSOL of the
 // record table (32-bit integers, KSTSOL rows, column by column, at least 87
 // columns): column 1 the solid coordinates (3 NPSOL reals, all x, all y, all

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt {
 

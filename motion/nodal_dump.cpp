@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

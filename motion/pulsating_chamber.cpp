@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "motion/wall_velocity.hpp"
 
 namespace golt {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt {
 

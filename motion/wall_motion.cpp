@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/iteration_driver.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/time_functions.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/time_functions.hpp"
 #include "motion/wall_velocity.hpp"
 
 namespace golt {

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "output/result_numbers.hpp"
 
 namespace golt {

@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/pres2d.hpp"
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "driver/restart_file.hpp"
-#include "driver/time_functions.hpp"
+#include "base/time_functions.hpp"
 #include "output/result_files.hpp"
 
 namespace golt {

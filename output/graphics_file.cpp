@@ -26,9 +26,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 
 namespace golt {
 

@@ -40,10 +40,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "elements/kernels/tet_volume.hpp"
 #include "elements/plane/pres2d.hpp"
 #include "elements/spatial/wall_faces.hpp"

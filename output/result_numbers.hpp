@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 
 namespace golt::resnum {
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "driver/convergence.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
+#include "base/work_array.hpp"
 #include "elements/kernels/quad2d_stream.hpp"
 #include "output/result_numbers.hpp"
 #include "solvers/assembly.hpp"

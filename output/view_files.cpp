@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "elements/kernels/tet_volume.hpp"
 #include "output/result_files.hpp"
 #include "output/result_numbers.hpp"

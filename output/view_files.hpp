@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 
 namespace golt {
 

@@ -7,11 +7,11 @@
 #include <numeric>
 
 #include "driver/command_line.hpp"
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "elements/element_topology.hpp"
 #include "output/result_files.hpp"
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/control_blocks.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/iteration_driver.hpp"
 
 namespace golt {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 
 namespace golt {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/mumps_bridge.hpp"
 
 namespace golt {

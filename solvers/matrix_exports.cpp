@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 static_assert(std::endian::native == std::endian::little, "the export files are little-endian");
 

@@ -75,9 +75,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/mapped_block.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 

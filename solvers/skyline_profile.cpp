@@ -15,11 +15,11 @@
 #include <string>
 #include <utility>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 
 namespace golt {
 namespace {

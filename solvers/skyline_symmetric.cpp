@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/skyline_dot.hpp"
 
 namespace golt {

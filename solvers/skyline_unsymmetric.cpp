@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/skyline_dot.hpp"
 
 namespace golt {

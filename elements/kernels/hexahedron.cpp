@@ -13,10 +13,10 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/matrix_inverse.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/matrix_inverse.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt {
 

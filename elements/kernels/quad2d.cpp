@@ -15,9 +15,9 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/supg2d.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/quad2d.hpp"
 
 namespace golt {

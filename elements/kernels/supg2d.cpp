@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "driver/matrix_inverse.hpp"
+#include "base/matrix_inverse.hpp"
 #include "elements/kernels/quad2d.hpp"
 
 namespace golt {

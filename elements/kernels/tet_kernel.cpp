@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "driver/matrix_inverse.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
+#include "base/matrix_inverse.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
 
 namespace golt::tetk {
 

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "driver/utilities.hpp"
+#include "base/utilities.hpp"
 
 namespace golt {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt::loop {

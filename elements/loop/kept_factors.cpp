@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/restart_file.hpp"
 #include "solvers/mumps_bridge.hpp"
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/iteration_driver.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/loop/layout.hpp"
 
 namespace golt::loop {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 
 namespace golt {
 

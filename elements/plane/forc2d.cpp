@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/loop/gather.hpp"
 
 namespace golt::plane {

@@ -1,8 +1,8 @@
 // Plane flow-and-heat blocks shared by the plane loops (plane_flow.hpp).
 #include "elements/plane/plane_flow.hpp"
 
-#include "driver/common_records.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/utilities.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_element.hpp"
 

@@ -13,9 +13,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/segregated_level.hpp"
-#include "driver/utilities.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "driver/common_records.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/spatial/wall_faces.hpp"

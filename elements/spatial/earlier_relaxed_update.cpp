@@ -1,7 +1,7 @@
 // RELUPO (see earlier_relaxed_update.hpp).
 #include "elements/spatial/earlier_relaxed_update.hpp"
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 
 namespace golt {
 

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/loop/assembly_route.hpp"

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/hexahedron_face.hpp"

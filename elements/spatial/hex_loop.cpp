@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt::spatial {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/iteration_driver.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"

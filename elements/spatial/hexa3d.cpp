@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/loop/assembly_route.hpp"

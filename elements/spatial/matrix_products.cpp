@@ -1,8 +1,8 @@
 #include "elements/spatial/matrix_products.hpp"
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt {
 

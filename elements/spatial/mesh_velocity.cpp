@@ -1,6 +1,6 @@
 #include "elements/spatial/mesh_velocity.hpp"
 
-#include "driver/utilities.hpp"
+#include "base/utilities.hpp"
 
 namespace golt {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/spatial/cell_rows.hpp"
 

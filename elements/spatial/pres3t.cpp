@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
 
 namespace golt {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/segregated_level.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/time_functions.hpp"
-#include "driver/utilities.hpp"
+#include "base/platform/stop.hpp"
+#include "base/time_functions.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/tet_kernel.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"

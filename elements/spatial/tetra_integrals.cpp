@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/stop.hpp"
 
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "driver/restart_file.hpp"
-#include "driver/time_functions.hpp"
+#include "base/time_functions.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 
 namespace golt {

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "driver/iteration_driver.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "elements/element_topology.hpp"
 
 namespace golt {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "driver/utilities.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
 #include "elements/loop/gather.hpp"

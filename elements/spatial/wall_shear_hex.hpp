@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "driver/iteration_driver.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/spatial/wall_faces.hpp"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/utilities.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"

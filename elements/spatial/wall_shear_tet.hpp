@@ -60,7 +60,7 @@
 #include <cstdint>
 
 #include "driver/iteration_driver.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "elements/kernels/tet_kernel.hpp"
 #include "elements/spatial/wall_faces.hpp"
 

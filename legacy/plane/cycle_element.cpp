@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/utilities.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"
 #include "legacy/plane/jac2do.hpp"

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elal2d.hpp"
 #include "elements/plane/elem2d.hpp"

@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/time_functions.hpp"
-#include "driver/utilities.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/time_functions.hpp"
+#include "base/utilities.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/loop/time_term.hpp"
 #include "legacy/plane/older_loop.hpp"

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/utilities.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
 #include "legacy/plane/cycle_element.hpp"
 #include "legacy/plane/segregated_cycle.hpp"
 #include "solvers/assembly.hpp"

@@ -13,15 +13,15 @@
 #include <span>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/convergence.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_steps.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 #include "driver/step_output.hpp"
-#include "driver/time_functions.hpp"
-#include "driver/utilities.hpp"
+#include "base/time_functions.hpp"
+#include "base/utilities.hpp"
 #include "elements/loop/time_term.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "motion/interface_files.hpp"

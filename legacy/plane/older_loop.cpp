@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt::older {
 

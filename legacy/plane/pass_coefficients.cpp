@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/platform/format.hpp"
-#include "driver/utilities.hpp"
+#include "base/platform/format.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "legacy/plane/cycle_element.hpp"
 #include "legacy/plane/segregated_cycle.hpp"

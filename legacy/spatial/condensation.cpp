@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "driver/matrix_inverse.hpp"
+#include "base/matrix_inverse.hpp"
 
 namespace golt::older_tet {
 

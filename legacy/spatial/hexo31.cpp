@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/matrix_inverse.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/matrix_inverse.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/time_term.hpp"

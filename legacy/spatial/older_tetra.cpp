@@ -13,7 +13,7 @@
 #include "elements/loop/layout.hpp"
 #include "elements/loop/time_term.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 
 namespace golt::older_tet {
 

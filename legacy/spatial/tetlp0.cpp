@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/time_functions.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/time_functions.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/layout.hpp"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/time_functions.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/time_functions.hpp"
 #include "elements/loop/assembly_route.hpp"
 #include "elements/loop/gather.hpp"
 #include "elements/loop/layout.hpp"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/control_cards.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
+#include "base/work_array.hpp"
 #include "solid/coupling/plane_solid_loop.hpp"
 #include "solid/model/solid_solve.hpp"
 #include "solvers/skyline_profile.hpp"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "driver/control_cards.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt {
 

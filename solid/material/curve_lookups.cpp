@@ -5,8 +5,8 @@
 #include <string>
 
 #include "driver/control_cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt {
 

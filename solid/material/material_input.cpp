@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "driver/control_cards.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/work_array.hpp"
 #include "solid/material/curve_lookups.hpp"
 #include "solid/material/material_records.hpp"
 

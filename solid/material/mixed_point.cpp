@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "solid/material/curve_lookups.hpp"
 
 namespace golt {

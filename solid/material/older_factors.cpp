@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/control_cards.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "solid/material/curve_lookups.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/material/stress_laws.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/element_loop_parts.hpp"
 #include "solid/muscle/frame_routines.hpp"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "solid/material/curve_lookups.hpp"
 #include "solid/material/material_input.hpp"

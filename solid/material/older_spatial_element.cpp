@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "solid/material/curve_lookups.hpp"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "driver/matrix_inverse.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
+#include "base/matrix_inverse.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "solid/model/element_loop_parts.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 #include "solid/material/curve_lookups.hpp"
 #include "solid/material/material_records.hpp"
 

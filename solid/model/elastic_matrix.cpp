@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 

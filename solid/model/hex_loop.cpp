@@ -9,8 +9,8 @@
 // 21-node functions, which do not sum to one.
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "solid/model/elastic_matrix.hpp"

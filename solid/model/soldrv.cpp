@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "solid/model/element_loop_parts.hpp"
 #include "solid/model/element_loops.hpp"
 #include "solid/model/solid_solve.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 
 #include "solid/model/element_loops.hpp"
 #include "solid/model/solid_records.hpp"

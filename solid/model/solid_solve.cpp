@@ -4,9 +4,9 @@
 #include <string>
 #include <type_traits>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/work_array.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"

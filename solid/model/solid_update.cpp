@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

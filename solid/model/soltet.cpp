@@ -4,13 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/control_cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/time_functions.hpp"
-#include "driver/utilities.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/time_functions.hpp"
+#include "base/utilities.hpp"
+#include "base/work_array.hpp"
 #include "solid/model/element_loop_parts.hpp"
 #include "solid/model/solid_loop_table.hpp"
 #include "solid/model/solid_records.hpp"

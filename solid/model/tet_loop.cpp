@@ -7,7 +7,7 @@
 // TETG5 (its bubble is cubic), every other count the 4-point rule TETG4.
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"
 #include "elements/kernels/tet5.hpp"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "solid/material/material_records.hpp"
 
 namespace golt {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/utilities.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
 #include "elements/kernels/tet4.hpp"
 #include "elements/kernels/tet_rules.hpp"
 #include "elements/spatial/matrix_products.hpp"

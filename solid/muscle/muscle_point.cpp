@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/stop.hpp"
+#include "base/work_array.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "solid/material/curve_lookups.hpp"
 #include "solid/material/material_input.hpp"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "driver/matrix_inverse.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/matrix_inverse.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/element_loop_parts.hpp"

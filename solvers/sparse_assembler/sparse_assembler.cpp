@@ -53,8 +53,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/mapped_block.hpp"
 
 namespace golt {

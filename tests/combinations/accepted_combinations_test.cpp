@@ -31,7 +31,7 @@
 
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_driver.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "elements/plane/forc2d.hpp"
 #include "elements/spatial/elal3d.hpp"
 #include "legacy/plane/elal2o.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/convergence.hpp"
 #include "driver/iteration_driver.hpp"
 #include "driver/iteration_steps.hpp"

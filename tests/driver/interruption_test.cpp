@@ -12,7 +12,7 @@
 #include <regex>
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "output/result_files.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/plane_deck.hpp"

@@ -12,8 +12,8 @@
 
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_driver.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "driver/step_loop.hpp"
 #include "problem_fixture.hpp"
 #include "solvers/assembly.hpp"

@@ -6,9 +6,9 @@
 #pragma once
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/work_array.hpp"
 #include "solvers/skyline_profile.hpp"
 
 namespace golt::test {

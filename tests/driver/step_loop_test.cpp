@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "driver/step_loop.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "problem_fixture.hpp"
 #include "support/test_support.hpp"
 

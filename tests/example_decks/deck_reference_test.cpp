@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/control_blocks.hpp"
-#include "driver/work_array.hpp"
+#include "base/control_blocks.hpp"
+#include "base/work_array.hpp"
 #include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/control_blocks.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/element_loop_dispatch.hpp"
-#include "driver/work_array.hpp"
-#include "driver/platform/units.hpp"
+#include "base/work_array.hpp"
+#include "base/platform/units.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/deck_mutator.hpp"
 #include "support/plane_deck.hpp"

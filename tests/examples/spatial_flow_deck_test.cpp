@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/control_blocks.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "motion/motion_variants.hpp"
 #include "motion/nodal_dump.hpp"
 #include "motion/transfinite.hpp"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_driver.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "legacy/plane/el2do.hpp"
 #include "legacy/plane/elal2o.hpp"
 #include "legacy/spatial/hexa3o.hpp"

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "support/combination_rows.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"

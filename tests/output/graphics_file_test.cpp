@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
 #include "output/graphics_file.hpp"
 #include "support/test_support.hpp"
 

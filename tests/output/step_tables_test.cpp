@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "output/element_pressures.hpp"
 #include "output/nodal_tables.hpp"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "driver/command_line.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/work_array.hpp"
+#include "base/control_blocks.hpp"
+#include "base/work_array.hpp"
 #include "output/wall_force_history.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"

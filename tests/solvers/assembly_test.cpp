@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "skyline_layouts.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"

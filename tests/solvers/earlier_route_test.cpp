@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/earlier_route.hpp"
 #include "solvers/matrix_exports.hpp"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/skyline_layouts.hpp"
 #include "solvers/skyline_unsymmetric.hpp"

@@ -9,8 +9,8 @@
 
 #include "bench/mesh_fixtures.hpp"
 #include "skyline_layouts.hpp"
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "solvers/skyline_profile.hpp"
 
 namespace golt {

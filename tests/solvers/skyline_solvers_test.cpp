@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
 #include "skyline_layouts.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/skyline_symmetric.hpp"

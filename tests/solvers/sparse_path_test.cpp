@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"

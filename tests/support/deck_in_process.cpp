@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/main_program.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/stop.hpp"
+#include "base/work_array.hpp"
 #include "support/plane_deck.hpp"
 
 namespace golt::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/control_blocks.hpp"
-#include "driver/work_array.hpp"
+#include "base/control_blocks.hpp"
+#include "base/work_array.hpp"
 #include "time_function_cards.hpp"
 
 namespace golt::test {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt::test {
 

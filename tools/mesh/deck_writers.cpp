@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 

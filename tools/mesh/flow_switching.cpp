@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 #include "tools/mesh/valve_switching.hpp"
 

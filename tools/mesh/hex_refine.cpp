@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "driver/control_cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {

@@ -40,7 +40,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace golt {
 

@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "elements/kernels/tet_volume.hpp"
 #include "tools/mesh/hex_refine.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {

@@ -38,7 +38,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace golt {
 

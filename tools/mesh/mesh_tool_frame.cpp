@@ -2,8 +2,8 @@
 // (see mesh_tool_frame.hpp).
 #include "tools/mesh/mesh_tool_frame.hpp"
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace golt {
 

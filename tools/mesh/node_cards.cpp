@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "driver/control_cards.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {

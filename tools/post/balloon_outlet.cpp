@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
 #include "tools/post/post_arguments.hpp"
 
 namespace golt {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 
 namespace golt {
 

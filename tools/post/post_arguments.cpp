@@ -2,7 +2,7 @@
 // post_arguments.hpp).
 #include "tools/post/post_arguments.hpp"
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt::post {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 
 namespace golt::post {
 

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "driver/platform/cards.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
 #include "tools/post/post_arguments.hpp"
 
 namespace golt {

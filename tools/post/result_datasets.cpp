@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
 #include "output/result_files.hpp"
 #include "output/result_numbers.hpp"
 

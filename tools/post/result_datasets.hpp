@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/platform/format.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/format.hpp"
+#include "base/work_array.hpp"
 #include "tools/post/post_arguments.hpp"
 
 namespace golt::post {

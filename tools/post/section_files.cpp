@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "output/result_files.hpp"
 #include "output/result_numbers.hpp"
 #include "tools/post/frame_results.hpp"

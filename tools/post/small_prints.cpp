@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 #include "elements/plane/casson.hpp"
 #include "tools/post/post_arguments.hpp"
 

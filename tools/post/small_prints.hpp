@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace golt {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "elements/spatial/wall_faces.hpp"
 #include "tools/post/post_arguments.hpp"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
 #include "tools/post/post_arguments.hpp"
 #include "tools/post/tube_faces.hpp"
 

@@ -46,7 +46,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace golt {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/platform/format.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/format.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
@@ -17,7 +17,7 @@
 #include "elements/loop/time_term.hpp"
 #include "elements/spatial/hex_face_points.hpp"
 #include "elements/spatial/hex_loop.hpp"
-#include "driver/time_functions.hpp"
+#include "base/time_functions.hpp"
 #include "elements/spatial/spatial_flow.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 #include "elements/spatial/wall_faces.hpp"

@@ -91,7 +91,7 @@
 #include <cstdint>
 #include <span>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "elements/spatial/spatial_loop_list.hpp"
 #include "elements/spatial/wall_faces.hpp"
 

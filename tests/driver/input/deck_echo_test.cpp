@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/console_dialogue.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/main_program.hpp"
 #include "driver/mesh_cards.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "support/deck_mutator.hpp"
 #include "support/test_support.hpp"
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 
 #include "support/deck_mutator.hpp"
 #include "support/hexa_deck.hpp"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/time_functions.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/time_functions.hpp"
 #include "motion/pulsating_chamber.hpp"
 #include "support/test_support.hpp"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "driver/command_line.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/stop.hpp"
 #include "driver/step_loop.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "elements/kernels/tet10.hpp"
 #include "elements/kernels/tet4.hpp"
 #include "elements/kernels/tet5.hpp"

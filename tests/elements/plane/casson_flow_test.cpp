@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "elements/loop/kept_factors.hpp"
 #include "elements/plane/exim2d.hpp"
 #include "elements/spatial/refused_deck.hpp"

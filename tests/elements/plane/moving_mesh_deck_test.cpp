@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/units.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_driver.hpp"
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "elements/plane/elal2d.hpp"
 #include "elements/plane/forc2d.hpp"
 #include "motion/pulsating_chamber.hpp"

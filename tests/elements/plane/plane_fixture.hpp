@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/convergence.hpp"
 #include "driver/iteration_driver.hpp"
 #include "elements/plane/elem2d.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/casson.hpp"
 #include "elements/plane/elem2d.hpp"

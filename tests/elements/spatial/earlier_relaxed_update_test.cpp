@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "elements/spatial/earlier_relaxed_update.hpp"
 
 namespace golt {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "elements/loop/kept_factors.hpp"
 #include "elements/spatial/refused_deck.hpp"
 #include "output/results/results_fixture.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "support/stop_capture.hpp"
 #include "support/test_support.hpp"

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/equation_numbering.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/spatial/cell_loop.hpp"
 #include "elements/spatial/cell_rows.hpp"
 #include "elements/spatial/segr3d.hpp"

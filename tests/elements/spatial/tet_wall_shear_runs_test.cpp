@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/plane_deck.hpp"
 #include "support/spatial_deck.hpp"

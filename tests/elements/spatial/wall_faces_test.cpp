@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "elements/spatial/wall_faces.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/hexa_deck.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "legacy/plane/el2do.hpp"
 #include "legacy/plane/jac2do.hpp"
 #include "older_loop_fixture.hpp"

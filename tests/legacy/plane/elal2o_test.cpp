@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "driver/convergence.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/plane/elal2d.hpp"
 #include "legacy/plane/elal2o.hpp"
 #include "older_loop_fixture.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "elements/plane/casson.hpp"
 #include "legacy/plane/el2do.hpp"
 #include "legacy/plane/elm2dc.hpp"

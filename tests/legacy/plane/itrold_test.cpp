@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/work_array.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "itrold_fixture.hpp"
 #include "support/hexa_deck.hpp"

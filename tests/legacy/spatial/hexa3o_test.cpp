@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "elements/spatial/hexa3d.hpp"
 #include "legacy/spatial/hexa3o.hpp"

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "legacy/spatial/angchk.hpp"
 #include "legacy/spatial/hexa3o.hpp"
 #include "legacy/spatial/hexo31.hpp"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/iteration_driver.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_unsymmetric.hpp"

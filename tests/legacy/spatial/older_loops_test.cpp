@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "legacy/spatial/hexlp0.hpp"
 #include "legacy/spatial/tetlp0.hpp"
 #include "legacy/spatial/tetr3o.hpp"

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/stop.hpp"
+#include "base/work_array.hpp"
 #include "legacy/spatial/tetpst.hpp"
 #include "spatial_loop_fixture.hpp"
 #include "support/stop_capture.hpp"

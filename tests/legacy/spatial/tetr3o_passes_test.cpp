@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/control_blocks.hpp"
+#include "base/common_records.hpp"
+#include "base/control_blocks.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "legacy/spatial/hexlp0.hpp"
 #include "legacy/spatial/tetlp0.hpp"

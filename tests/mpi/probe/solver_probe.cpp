@@ -37,9 +37,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/main_program.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "solid/model/solid_solve.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"

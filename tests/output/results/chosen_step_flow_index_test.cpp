@@ -1,7 +1,7 @@
 // Chosen-step window and block; the flow index on a unit face.
 #include <gtest/gtest.h>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 #include "output/chosen_step.hpp"
 #include "output/flow_index.hpp"
 #include "output/result_files.hpp"

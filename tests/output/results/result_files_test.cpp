@@ -7,10 +7,10 @@
 #include <csignal>
 #include <filesystem>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/child_run.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/format.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/child_run.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/format.hpp"
 #include "output/result_files.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/plane_deck.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "output/stream_function.hpp"
 #include "output/results/results_fixture.hpp"
 

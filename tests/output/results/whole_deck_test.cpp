@@ -11,8 +11,8 @@
 #include <functional>
 #include <map>
 
-#include "driver/control_blocks.hpp"
-#include "driver/work_array.hpp"
+#include "base/control_blocks.hpp"
+#include "base/work_array.hpp"
 #include "output/result_files.hpp"
 #include "output/results/results_fixture.hpp"
 #include "support/hexa_deck.hpp"

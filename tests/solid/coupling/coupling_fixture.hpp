@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "solid/coupling/coupling_drivers.hpp"
 #include "tests/solid/model/solid_test_support.hpp"
 

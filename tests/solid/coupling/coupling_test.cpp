@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/control_cards.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/stop.hpp"
+#include "base/work_array.hpp"
 #include "solid/coupling/coupling_drivers.hpp"
 #include "solid/coupling/plane_solid_loop.hpp"
 #include "solvers/skyline_profile.hpp"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "solid/material/material_input.hpp"
 #include "solid/material/material_records.hpp"
 #include "tests/solid/model/solid_test_support.hpp"

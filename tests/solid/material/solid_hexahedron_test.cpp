@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/material/solid_hexahedron.hpp"
 #include "tests/solid/material/material_fixture.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "solid/model/elastic_matrix.hpp"
 #include "solid/model/element_loops.hpp"
 #include "solvers/skyline_profile.hpp"

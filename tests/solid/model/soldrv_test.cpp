@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/work_array.hpp"
 #include "solid/model/soldrv.hpp"
 #include "tests/solid/model/solid_fixture.hpp"
 #include "tests/solid/model/solid_test_support.hpp"

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "solid/model/soldrv.hpp"
 #include "solid/model/soltet.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "solid/model/solid_update.hpp"
 #include "tests/solid/model/solid_test_support.hpp"
 #include "tests/support/test_support.hpp"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "solid/model/element_loops.hpp"
 #include "solid/model/solid_loop_table.hpp"
 #include "solid/model/solid_records.hpp"

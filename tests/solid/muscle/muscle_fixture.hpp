@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"
 #include "solid/model/soltet.hpp"

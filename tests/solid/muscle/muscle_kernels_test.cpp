@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"
 #include "solid/muscle/active_fibre.hpp"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 #include "solid/model/solid_records.hpp"
 #include "tests/solid/model/solid_fixture.hpp"
 

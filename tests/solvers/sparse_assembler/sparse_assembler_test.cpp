@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/mesh_fixtures.hpp"
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {

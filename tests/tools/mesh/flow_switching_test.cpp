@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 #include "tools/mesh/mesh_test_support.hpp"
 
 namespace golt {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/mesh/mesh_test_support.hpp"
 
 namespace golt {

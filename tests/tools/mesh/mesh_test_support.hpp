@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "tools/mesh/merge_converters.hpp"
 #include "support/test_support.hpp"
 

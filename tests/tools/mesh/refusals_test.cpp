@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/mesh/block_fillers.hpp"
 #include "tools/mesh/boundary_writers.hpp"
 #include "tools/mesh/coincident_merge.hpp"

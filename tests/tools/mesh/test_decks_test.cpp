@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "driver/element_check.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "tools/mesh/mesh_test_support.hpp"

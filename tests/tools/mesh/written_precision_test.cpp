@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 #include "solid/coupling/coupling_drivers.hpp"
 #include "tools/mesh/boundary_writers.hpp"
 #include "tools/mesh/coincident_merge.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/post/balloon_outlet.hpp"
 #include "tools/post/tube_fixture.hpp"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/post/bezier_rows.hpp"
 #include "tools/post/tube_fixture.hpp"
 

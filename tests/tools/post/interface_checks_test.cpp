@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/control_blocks.hpp"
+#include "base/control_blocks.hpp"
 #include "support/test_support.hpp"
 #include "tools/post/interface_checks.hpp"
 

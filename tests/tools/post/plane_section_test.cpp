@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/post/plane_section.hpp"
 #include "tools/post/post_fixture.hpp"
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "output/results/results_fixture.hpp"
 #include "tools/post/result_datasets.hpp"
 

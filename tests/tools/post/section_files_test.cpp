@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "output/result_files.hpp"
 #include "tools/post/frame_results.hpp"
 #include "tools/post/post_fixture.hpp"

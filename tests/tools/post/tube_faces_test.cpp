@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/post/tube_faces.hpp"
 #include "tools/post/tube_fixture.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/post/post_fixture.hpp"
 
 namespace golt::post_test {

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/post/tube_fixture.hpp"
 #include "tools/post/tube_tables.hpp"
 

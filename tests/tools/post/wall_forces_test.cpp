@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 #include "tools/post/tube_fixture.hpp"
 #include "tools/post/wall_forces.hpp"
 

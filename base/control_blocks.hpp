@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 namespace golt {
 

@@ -37,7 +37,7 @@
 // 0.1 <= |x| < 1e17 (right-justified in 20 columns, 5 trailing blanks), else
 // one digit before the point and a three-digit exponent ("1.0000000000000001E-005").
 // An empty item list gives an empty record.
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 
 #include <algorithm>
 #include <array>
@@ -49,8 +49,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt::fio {
 namespace {

@@ -11,7 +11,7 @@
 // deck line, the card, the field and what was wrong; a format that does not
 // suit its fields is a program error and stops the run as one. Nothing here
 // may crash on any byte sequence of a deck.
-#include "driver/platform/cards.hpp"
+#include "base/platform/cards.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -19,8 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt::fio {
 

@@ -6,11 +6,11 @@
 // met first (A(K,K) first of all). Used for the 3x3 and 4x4 Jacobians of the
 // element kernels at every integration point: no allocation, no output unless
 // debugging.
-#include "driver/matrix_inverse.hpp"
+#include "base/matrix_inverse.hpp"
 
 #include <cmath>
 
-#include "driver/common_records.hpp"
+#include "base/common_records.hpp"
 
 namespace golt {
 

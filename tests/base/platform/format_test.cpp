@@ -4,7 +4,7 @@
 // same formats and values; the remaining cases cover what that table cannot
 // (behaviour where we differ from it on purpose, item-kind mismatches, faulty
 // formats, the unit path).
-#include "driver/platform/format.hpp"
+#include "base/platform/format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::fio {

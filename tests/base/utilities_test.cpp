@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "driver/matrix_inverse.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/utilities.hpp"
+#include "base/matrix_inverse.hpp"
+#include "base/platform/units.hpp"
+#include "base/utilities.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {

@@ -17,7 +17,7 @@
 // (disk full, read-only file), a record of the wrong kind for the unit, a
 // corrupted record frame. A unit on which a write has failed is marked, so
 // that the report of the failure cannot fail again on the same unit.
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 
 namespace golt::fio {
 

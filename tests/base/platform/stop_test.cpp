@@ -13,8 +13,8 @@
 #include <stdexcept>
 
 #include "child_run.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {

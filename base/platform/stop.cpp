@@ -11,7 +11,7 @@
 // step. On a second signal the handler does only what is async-signal-safe:
 // unlink or ftruncate the guarded files, reset the default action and raise
 // the signal again.
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 
 #include <signal.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "driver/platform/units.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

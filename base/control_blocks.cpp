@@ -1,4 +1,4 @@
-#include "driver/control_blocks.hpp"
+#include "base/control_blocks.hpp"
 
 namespace golt {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "child_run.hpp"
-#include "driver/platform/cards.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/cards.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::fio {

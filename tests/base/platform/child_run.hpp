@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/platform/stop.hpp"
+#include "base/platform/stop.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::test {

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "driver/control_blocks.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
-#include "driver/work_array.hpp"
+#include "base/control_blocks.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
+#include "base/work_array.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {

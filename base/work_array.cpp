@@ -1,5 +1,5 @@
 // The work array and MEMORY.
-#include "driver/work_array.hpp"
+#include "base/work_array.hpp"
 
 #include <sys/mman.h>
 
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 namespace golt {
 

@@ -1,6 +1,6 @@
 // Time functions (piecewise linear tables) and the prescribed nodal values
 // evaluated from them at the start of every step.
-#include "driver/time_functions.hpp"
+#include "base/time_functions.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/common_records.hpp"
-#include "driver/platform/format.hpp"
-#include "driver/platform/stop.hpp"
-#include "driver/platform/units.hpp"
+#include "base/common_records.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 #include "motion/pulsating_chamber.hpp"
 
 namespace golt {
