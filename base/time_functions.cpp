@@ -13,7 +13,6 @@
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
-#include "motion/pulsating_chamber.hpp"
 
 namespace golt {
 
@@ -130,7 +129,13 @@ double time_function_at(const double* TABF, std::int32_t NTABFT, std::int32_t KF
   return f0 + (T - t0) / (t1 - t0) * (f1 - f0);
 }
 
-double prescribed_value_factor(double T) { return WALMOT.MODMOT == 1 ? PULFLX(T) : 1.0; }
+namespace {
+double (*motion_factor)(double) = nullptr;
+}  // namespace
+
+void set_prescribed_motion_factor(double (*factor)(double)) { motion_factor = factor; }
+
+double prescribed_value_factor(double T) { return WALMOT.MODMOT == 1 ? motion_factor(T) : 1.0; }
 
 void ZADVRE(double* GNODE, const double* ZADVR, const std::int32_t* NZAD, const double* TABF,
             double T, const std::int32_t* ITFMAX, std::int32_t NTABFT, std::int32_t IUNIT,

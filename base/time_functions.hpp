@@ -46,7 +46,11 @@ double time_function_at(const double* TABF, std::int32_t NTABFT, std::int32_t KF
 
 // The factor every prescribed value takes at time T besides its time
 // function: the chamber's inflow factor PULFLX(T) with MODMOT = 1, else 1.
+// The chamber lives above the ground: motion/pulsating_chamber.cpp hands
+// PULFLX in through set_prescribed_motion_factor when the program starts, so
+// every program that links the chamber's mesh motion has it.
 double prescribed_value_factor(double T);
+void set_prescribed_motion_factor(double (*factor)(double));
 
 // Prescribed values at time T: for i = 1..NUMZAD, GNODE(2, NZAD(2,i),
 // NZAD(1,i)) = ZADVR(i) * f(T) * prescribed_value_factor(T) of function

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/common_records.hpp"
+#include "base/time_functions.hpp"
 #include "motion/wall_velocity.hpp"
 
 namespace golt {
@@ -43,6 +44,12 @@ double PULFLX(double T) {
   const double g = 1.0 + k * std::sin(psi);
   return 3.0 * w * V0 * k * g * g * std::cos(psi) / (PI * D * D * 0.25);
 }
+
+// Every prescribed value of a chamber run takes the inflow factor: the ground
+// reads it through this hook, set when the program starts.
+namespace {
+[[maybe_unused]] const bool pulflx_hooked = (set_prescribed_motion_factor(PULFLX), true);
+}  // namespace
 
 double largest_inflow_factor() {
   if (!(WALMOT.TPERM != 0.0) || !std::isfinite(WALMOT.TPERM) || !(WALMOT.DMOT != 0.0)) return 0.0;
