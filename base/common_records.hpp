@@ -203,12 +203,6 @@ inline ANGCH_t ANGCH2;
 inline std::int32_t NNFACE = 0;
 inline HALFCD_t HALFCD;
 
-// Puts every record back to its program-start state (for tests that run
-// several problems in one process), the solid model's records
-// (solid/model/solid_records.hpp) and the heart-muscle material's
-// (solid/material/material_records.hpp) included.
-void reset_common_records();
-
 // Prints " NAME" on the console when IDEBUG > 0 (the debug name of a routine).
 void debug_name(const char* name);
 

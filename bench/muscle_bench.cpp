@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
 #include "base/work_array.hpp"

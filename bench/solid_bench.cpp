@@ -23,6 +23,7 @@
 #include <string>
 
 #include "bench/child_run.hpp"
+#include "driver/program_reset.hpp"
 #include "base/common_records.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"

@@ -37,6 +37,7 @@
 #include <string>
 
 #include "bench/child_run.hpp"
+#include "driver/program_reset.hpp"
 #include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/main_program.hpp"

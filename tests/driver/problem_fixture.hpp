@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/control_blocks.hpp"
 #include "base/work_array.hpp"
 #include "solvers/skyline_profile.hpp"

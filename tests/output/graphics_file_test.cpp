@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/units.hpp"
 #include "output/graphics_file.hpp"
 #include "support/test_support.hpp"

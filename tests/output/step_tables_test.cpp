@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/units.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "output/element_pressures.hpp"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "driver/main_program.hpp"
 #include "base/platform/stop.hpp"
 #include "base/work_array.hpp"

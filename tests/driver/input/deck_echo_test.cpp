@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "driver/console_dialogue.hpp"
 #include "base/control_blocks.hpp"
 #include "driver/control_cards.hpp"

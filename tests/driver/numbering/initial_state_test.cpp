@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "driver/initial_state.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"

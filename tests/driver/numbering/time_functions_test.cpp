@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
 #include "base/time_functions.hpp"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/control_blocks.hpp"
 #include "elements/loop/kept_factors.hpp"
 

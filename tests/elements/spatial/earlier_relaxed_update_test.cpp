@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "elements/spatial/earlier_relaxed_update.hpp"
 
 namespace golt {

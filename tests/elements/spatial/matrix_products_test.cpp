@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/units.hpp"
 #include "elements/spatial/matrix_products.hpp"
 #include "support/stop_capture.hpp"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/control_blocks.hpp"
 #include "driver/equation_numbering.hpp"
 #include "base/platform/stop.hpp"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/stop.hpp"
 #include "elements/plane/casson.hpp"
 #include "legacy/plane/el2do.hpp"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/platform/format.hpp"
+#include "driver/program_reset.hpp"
 #include "output/chosen_step.hpp"
 #include "output/flow_index.hpp"
 #include "output/result_files.hpp"

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/child_run.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/format.hpp"

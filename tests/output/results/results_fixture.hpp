@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/units.hpp"
 #include "support/test_support.hpp"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/step_output.hpp"
+#include "driver/program_reset.hpp"
 #include "base/work_array.hpp"
 #include "output/flow_index.hpp"
 #include "output/results/results_fixture.hpp"

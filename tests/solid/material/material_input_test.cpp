@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solid/material/material_input.hpp"
+#include "driver/program_reset.hpp"
 #include "solid/material/material_records.hpp"
 #include "tests/solid/material/material_fixture.hpp"
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/platform/stop.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"

@@ -3,6 +3,7 @@
 // within the element, wrapping round), and the code vector that carries on
 // from node to node and from call to call.
 #include "tools/mesh/half_model.hpp"
+#include "driver/program_reset.hpp"
 
 #include <gtest/gtest.h>
 

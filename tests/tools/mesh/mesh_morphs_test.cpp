@@ -3,6 +3,7 @@
 // z scaling, the pulsating tube rings at a quarter period, the ring bulge and
 // the layer stack.
 #include "tools/mesh/mesh_morphs.hpp"
+#include "driver/program_reset.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "tools/mesh/block_fillers.hpp"
 #include "tools/mesh/boundary_writers.hpp"
 #include "tools/mesh/coincident_merge.hpp"

@@ -1,6 +1,7 @@
 // The test-mesh generators: sizes, the cards named by hand, an independent
 // count of the random traction edges, and each deck read back.
 #include "tools/mesh/test_decks.hpp"
+#include "driver/program_reset.hpp"
 
 #include <gtest/gtest.h>
 

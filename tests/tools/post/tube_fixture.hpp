@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "tools/post/post_fixture.hpp"
 
 namespace golt::post_test {
