@@ -9,7 +9,7 @@
 #include <string>
 
 #include "driver/convergence.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

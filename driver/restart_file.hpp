@@ -32,7 +32,7 @@
 
 #include "base/common_records.hpp"
 #include "base/control_blocks.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -2,7 +2,7 @@
 // element and nodal pressures, the nodal tables at every step, and the
 // result files of printed steps.
 #pragma once
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -9,7 +9,7 @@
 
 #include "base/common_records.hpp"
 #include "base/control_blocks.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "base/platform/cards.hpp"
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"

@@ -1,7 +1,7 @@
 // The numbering the mesh motions read (see wall_velocity.hpp).
 #include "motion/wall_velocity.hpp"
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "base/control_blocks.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "solvers/assembly.hpp"
 
 namespace golt::loop {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/loop/layout.hpp"
 
 namespace golt::loop {

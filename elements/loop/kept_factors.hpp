@@ -34,7 +34,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt::loop {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/record_index.hpp"
 
 namespace golt::loop {

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "base/common_records.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "base/platform/stop.hpp"
 #include "elements/loop/layout.hpp"
 

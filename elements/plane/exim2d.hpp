@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

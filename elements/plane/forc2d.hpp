@@ -23,7 +23,7 @@
 // plane problem; it assembles nothing.
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/loop/layout.hpp"
 #include "elements/record_index.hpp"
 

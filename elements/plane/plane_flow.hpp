@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/loop/layout.hpp"

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/pressure_mode.hpp"
 
 namespace golt {

@@ -39,7 +39,7 @@
 // and factorises anew.
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

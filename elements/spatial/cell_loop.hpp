@@ -31,7 +31,7 @@
 // such check: their coupled system is singular, and the input refuses them.
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/spatial/wall_shear_hex.hpp"
 
 namespace golt {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "base/common_records.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/loop/gather.hpp"

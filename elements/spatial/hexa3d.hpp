@@ -19,7 +19,7 @@
 // after the call (AMI that of its last domain point).
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

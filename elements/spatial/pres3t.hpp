@@ -19,7 +19,7 @@
 // groups (8 nodes) are not its business.
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/loop/assembly_route.hpp"
 
 namespace golt {

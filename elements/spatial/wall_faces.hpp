@@ -28,7 +28,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "base/work_array.hpp"
 #include "elements/element_topology.hpp"
 

@@ -59,7 +59,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "base/work_array.hpp"
 #include "elements/kernels/tet_kernel.hpp"
 #include "elements/spatial/wall_faces.hpp"

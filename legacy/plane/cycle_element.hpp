@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/kernels/quad2d.hpp"
 #include "elements/plane/plane_element.hpp"
 

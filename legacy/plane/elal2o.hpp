@@ -35,7 +35,7 @@
 // ignores the mesh velocity misses it.)
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -62,7 +62,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "legacy/plane/segregated_cycle.hpp"
 
 namespace golt {

@@ -33,7 +33,7 @@
 #include "elements/plane/plane_element.hpp"
 #include "elements/plane/plane_flow.hpp"
 #include "elements/record_index.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt::older {
 

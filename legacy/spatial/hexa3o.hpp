@@ -36,7 +36,7 @@
 // refusals every member shares).
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/hexahedron_face.hpp"
 #include "elements/kernels/gauss_tables.hpp"

@@ -42,7 +42,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/kernels/tet_kernel.hpp"
 #include "legacy/spatial/condensation.hpp"
 

@@ -31,7 +31,7 @@
 #pragma once
 #include <cstdint>
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "legacy/spatial/older_tetra.hpp"
 #include "elements/record_index.hpp"
 

@@ -81,7 +81,7 @@
 // INDEL is left as the step holds it.
 #pragma once
 
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 
 namespace golt {
 

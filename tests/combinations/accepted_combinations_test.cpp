@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "driver/element_loop_dispatch.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "base/platform/units.hpp"
 #include "elements/plane/forc2d.hpp"
 #include "elements/spatial/elal3d.hpp"

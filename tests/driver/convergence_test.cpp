@@ -11,7 +11,7 @@
 
 #include "base/common_records.hpp"
 #include "driver/convergence.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "driver/iteration_steps.hpp"
 
 namespace golt {

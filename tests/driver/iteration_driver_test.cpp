@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/element_loop_dispatch.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
 #include "driver/step_loop.hpp"

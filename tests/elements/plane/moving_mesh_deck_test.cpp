@@ -14,7 +14,7 @@
 #include "base/control_blocks.hpp"
 #include "base/platform/units.hpp"
 #include "driver/element_loop_dispatch.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "base/work_array.hpp"
 #include "elements/plane/elal2d.hpp"
 #include "elements/plane/forc2d.hpp"

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/control_blocks.hpp"
 #include "driver/convergence.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "elements/plane/elem2d.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/program_reset.hpp"
 #include "base/control_blocks.hpp"
-#include "driver/iteration_driver.hpp"
+#include "base/step_context.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
 
