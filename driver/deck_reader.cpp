@@ -391,11 +391,8 @@ void number_pressures_and_warn(DeckReading& d) {
   // numbered before the velocities it couples to has a zero pivot, and the
   // iterations then run on garbage until MAXIT. Say so before solving.
   if (d.MBAND != 1 && PENALT < 1.0 && d.IPENAL == 0 && B.INDFL != 2 && SPRSOL.INDSPA != 1) {
-    static constexpr const char* warning =
-        "(' *** WARNING: MIXED FORM WITH PRESSURES NOT NUMBERED LAST (MBAND=0):',"
-        "/,'     THE SKYLINE SOLVERS MAY MEET ZERO PIVOTS; SET MBAND=1 OR INDSPA=1')";
-    fio::write_fmt(fio::CONSOLE_OUT, warning);
-    fio::write_fmt(IIZLAZ, warning);
+    warn_console_and_listing(IIZLAZ, {" *** WARNING: MIXED FORM WITH PRESSURES NOT NUMBERED LAST (MBAND=0):",
+                                      "     THE SKYLINE SOLVERS MAY MEET ZERO PIVOTS; SET MBAND=1 OR INDSPA=1"});
   }
   // The symmetric skyline solves the mean of the matrix and its transpose:
   // the convection terms of a flow (free velocities, density above 0) are
@@ -404,12 +401,10 @@ void number_pressures_and_warn(DeckReading& d) {
   for (std::int32_t m = 0; m < MATPRP.NMATT && d.flow_equations; ++m)
     convection = convection || MATPRP.DENS[m] > 0.0;
   if (SOLFLG.INDSYM == 1 && convection) {
-    static constexpr const char* warning =
-        "(' *** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE (SYMMETRIC SKYLINE),',"
-        "/,'     BUT THE CONVECTION TERMS OF THIS FLOW ARE UNSYMMETRIC AND THE ITERATIONS MAY DIVERGE:',"
-        "/,'     USE AN UNSYMMETRIC ROUTE, INDSYM=0 (THE SKYLINE PAIR) OR INDSPA=1 (THE SPARSE SOLVER)')";
-    fio::write_fmt(fio::CONSOLE_OUT, warning);
-    fio::write_fmt(IIZLAZ, warning);
+    warn_console_and_listing(
+        IIZLAZ, {" *** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE (SYMMETRIC SKYLINE),",
+                 "     BUT THE CONVECTION TERMS OF THIS FLOW ARE UNSYMMETRIC AND THE ITERATIONS MAY DIVERGE:",
+                 "     USE AN UNSYMMETRIC ROUTE, INDSYM=0 (THE SKYLINE PAIR) OR INDSPA=1 (THE SPARSE SOLVER)"});
   }
 
   // The penalty form of tetrahedra, measured on natural convection in the
