@@ -64,6 +64,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.options.tables_at_printed_steps = true;
       } else if (a == "--tables=every") {
         c.options.tables_at_printed_steps = false;
+      } else if (a == "--results=vtu") {
+        c.options.vtu_results = true;
+      } else if (a == "--results=vtk") {
+        c.options.vtu_results = false;
+      } else if (a.rfind("--results", 0) == 0) {
+        return refuse("the option " + std::string(a) + " takes the value vtk or vtu (--results=vtu)");
       } else if (a.rfind("--tables", 0) == 0) {
         return refuse("the option " + std::string(a) + " takes the value printed or every (--tables=printed)");
       } else {
@@ -93,6 +99,9 @@ std::string usage_text(const std::string& program) {
          "                        .forces.csv)\n"
          "  --tables=printed      the listing's step tables at printed steps only\n"
          "  --tables=every        the listing's step tables at every step (the default)\n"
+         "  --results=vtu         with IBOUND = 1, binary compressed VTU step files\n"
+         "                        (GOLTnnnn.vtu) in place of the ASCII legacy ones\n"
+         "  --results=vtk         the ASCII legacy VTK step files (the default)\n"
          "Exit status: 0 normal end or check-only run; 1 fatal stop of the computation;\n"
          "  2 malformed deck, refused file name or command line; 130/143 interrupted.\n"
          "The deck reference is docs/DECKS.md.\n";

@@ -36,6 +36,7 @@ struct RunOptions {
   bool wall_force_history = false;
   std::string wall_force_file;           // "" takes the deck's base + ".forces.csv"
   bool tables_at_printed_steps = false;  // the step tables at printed steps only
+  bool vtu_results = false;              // --results=vtu: binary VTU step files for IBOUND = 1
 };
 inline RunOptions RUN_OPTIONS;
 

@@ -4,8 +4,12 @@
 #include <string_view>
 
 #include "base/platform/format.hpp"
+#include "base/platform/stop.hpp"
 
 #include "driver/command_line.hpp"
+#include "driver/console_dialogue.hpp"
+#include "driver/deck_checks.hpp"
+#include "driver/restart_file.hpp"
 #include "base/common_records.hpp"
 #include "driver/iteration_steps.hpp"
 #include "base/work_array.hpp"
@@ -15,6 +19,8 @@
 #include "output/flow_index.hpp"
 #include "output/nodal_tables.hpp"
 #include "output/result_files.hpp"
+#include "output/result_series.hpp"
+#include "output/vtu_file.hpp"
 #include "output/stream_function.hpp"
 #include "output/view_files.hpp"
 #include "output/wall_force_history.hpp"
@@ -24,6 +30,7 @@ namespace golt {
 namespace {
 
 bool tables_noted = false;
+bool series_warned = false;   // the series warns once a run
 
 // --tables=printed: the listing says so once, where its first step tables
 // begin, with the steps whose tables it holds (the tables carry no step
@@ -47,6 +54,8 @@ void note_printed_tables(const StepContext& s) {
 
 void reset_step_output_state() {
   tables_noted = false;
+  series_warned = false;
+  reset_result_series();
   reset_pressure_mode_warning();
 }
 
@@ -90,6 +99,36 @@ void write_step_tables(StepContext& s) {
   PRNODE(s.GNODE, ic.IIZLAZ, ic.IDPRIT, LANGUG.ISRPS, ic.NPT, s.SHEAR, ic.IFORM);
 }
 
+namespace {
+// The step file of step K ("vtk" or "vtu"), just completed, joins the run's
+// time series.
+void add_step_to_series(std::int32_t IIZLAZ, std::int32_t K, double T, const std::string& extension) {
+  const std::string path = result_series_path(deck_path_of_run(), extension);
+  if (note_series_step(path, "GOLT" + DIGIT4(K) + "." + extension, T, K, steps_before_run() + 1) ||
+      series_warned)
+    return;
+  series_warned = true;
+  warn_console_and_listing(IIZLAZ, {"THE TIME SERIES " + path + " CANNOT BE WRITTEN: THE STEP FILES ARE COMPLETE,",
+                                    "BUT A READER OF THE SERIES WILL NUMBER THEM BY INDEX ONLY"});
+}
+
+// --results=vtu: the binary step file in place of the legacy one, with the
+// same points, cells and fields.
+void write_vtu_file(const StepContext& s, std::int32_t K) {
+  const ICONTR& ic = *s.ic;
+  const std::string e = result_files_input_error(ANCTRL.IBOUND, ic.NETIP, ic.NDIM);
+  if (!e.empty()) fatal(e, EXIT_INPUT);
+  const std::vector<double> P = result_pressures(s.GNODE, ic.NPT, ic.NET, s.NEL, ic.NDIM, ic.NETIP, s.rc->PENALT);
+  VtuStep step;
+  step.GNODE = s.GNODE, step.NP = ic.NPT, step.NEL = s.NEL, step.NET = ic.NET, step.NDIM = ic.NDIM;
+  step.NETIP = ic.NETIP, step.CCORD = s.CCORD, step.CORD = s.CORD, step.SHEAR = s.SHEAR, step.P = &P;
+  const std::string name = "GOLT" + DIGIT4(K) + ".vtu";
+  const std::string why = write_vtu_step(name, step);
+  if (!why.empty()) fatal("CANNOT WRITE THE RESULT FILE " + name + ": " + why);
+  note_result_file(name);
+}
+}  // namespace
+
 void write_printed_step_files(StepContext& s) {
   ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
@@ -103,9 +142,15 @@ void write_printed_step_files(StepContext& s) {
     // the velocity slots whatever INDFL is, the temperature in its own.
     if (ic.NETIP == 3 && view_kind(ic.NDIM) && ANCTRL.IBOUND == 0)
       POSOUT(s.GNODE, ic.NPT, s.NEL, ic.NET, ic.NDIM, s.CORD, rc.PENALT, s.ID, s.SHEAR, s.SILE, K);
+    if (ANCTRL.IBOUND != 0 && RUN_OPTIONS.vtu_results) {
+      write_vtu_file(s, K);
+      add_step_to_series(ic.IIZLAZ, K, T, "vtu");
+      return;
+    }
     std::int32_t unit = 59;
     STAGP1(s.GNODE, s.title, T, K, 1, ic.NPT, unit, 1, ic.NET, s.NEL, s.PRIT, s.CCORD, s.CORD, ic.NDIM,
            ic.NETIP, rc.PENALT, ic.IDPRIT, LANGUG.ISRPS, s.SILE, s.SHEAR, s.ID, ANCTRL.IBOUND);
+    if (ANCTRL.IBOUND != 0) add_step_to_series(ic.IIZLAZ, K, T, "vtk");
   }
 }
 
