@@ -1,10 +1,13 @@
 #include "driver/step_output.hpp"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
+#include "base/platform/units.hpp"
 
 #include "driver/command_line.hpp"
 #include "driver/console_dialogue.hpp"
@@ -21,6 +24,7 @@
 #include "output/result_files.hpp"
 #include "output/result_series.hpp"
 #include "output/vtu_file.hpp"
+#include "output/wall_shear_indices.hpp"
 #include "output/stream_function.hpp"
 #include "output/view_files.hpp"
 #include "output/wall_force_history.hpp"
@@ -56,6 +60,7 @@ void reset_step_output_state() {
   tables_noted = false;
   series_warned = false;
   reset_result_series();
+  reset_wall_shear_indices();
   reset_pressure_mode_warning();
 }
 
@@ -129,6 +134,46 @@ void write_vtu_file(const StepContext& s, std::int32_t K) {
 }
 }  // namespace
 
+// --wall-shear-indices: the step's wall shear as every result file has it
+// (a plane run's mid-side wall nodes given the mean of their corners, on a
+// copy, so the step's own SHEAR and what reads it are untouched).
+static void sample_step_wall_shear(const StepContext& s) {
+  if (!wall_shear_indices_on()) return;
+  const ICONTR& ic = *s.ic;
+  static std::vector<double> shear;
+  shear.assign(s.SHEAR, s.SHEAR + 3 * static_cast<std::size_t>(ic.NPT));
+  if (ic.NETIP == 2) plane_midside_wall_shear(shear.data(), ic.NPT, s.NEL, ic.NET, ic.NDIM, s.ID, s.GNODE);
+  sample_wall_shear(shear.data(), ic.NPT, s.rc->VVREME, ic.NETIP, ic.NDIM, ic.NET, s.NEL, s.CCORD);
+}
+
+void finish_wall_shear_indices(std::int32_t IIZLAZ) {
+  if (!wall_shear_indices_on()) return;
+  const WallShearSpan& span = RUN_OPTIONS.wall_shear_span;
+  const std::string path = result_series_path(deck_path_of_run(), "wss");
+  const std::string name = path.substr(0, path.size() - 7) + ".vtk";   // deck.wss.vtk
+  const WallShearIndicesFile f = write_wall_shear_indices(name);
+  char interval[96];
+  std::snprintf(interval, sizeof interval, "%.6E TO %.6E", span.T0, span.T1);
+  if (f.samples < 2) {
+    warn_console_and_listing(IIZLAZ, {"--wall-shear-indices: " + std::to_string(f.samples) +
+                                          " STEP(S) OF THE RUN LIE IN THE INTERVAL T = " + interval +
+                                          ", WHICH NEEDS TWO: NO " + name + " IS WRITTEN"});
+    return;
+  }
+  if (!f.error.empty()) {
+    warn_console_and_listing(IIZLAZ, {"--wall-shear-indices: " + f.error + ": NO " + name + " IS WRITTEN"});
+    return;
+  }
+  note_result_file(name);
+  char line[200];
+  std::snprintf(line, sizeof line, "WALL SHEAR INDICES OVER T = %.6E TO %.6E (%d STEPS): TAWSS UP TO %.6E, OSI %.4f TO %.4f",
+                f.t_first, f.t_last, f.samples, f.tawss_max, f.osi_min, f.osi_max);
+  fio::write_free(fio::CONSOLE_OUT, {std::string(line)});
+  fio::write_free(IIZLAZ, {std::string(line)});
+  fio::write_free(fio::CONSOLE_OUT, {"THEY ARE IN " + name});
+  fio::write_free(IIZLAZ, {"THEY ARE IN " + name});
+}
+
 void write_printed_step_files(StepContext& s) {
   ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
@@ -157,6 +202,7 @@ void write_printed_step_files(StepContext& s) {
 void write_step_results(StepContext& s, const IterationState& /*it*/) {
   const ICONTR& ic = *s.ic;
   write_step_tables(s);
+  sample_step_wall_shear(s);
   write_wall_force_history(s);
   if (!printed_step(s)) return;
   write_printed_step_files(s);
