@@ -11,7 +11,9 @@
 // the graphics file is open, so a stop before then leaves the old files.
 #include "driver/command_line.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -64,6 +66,27 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.options.tables_at_printed_steps = true;
       } else if (a == "--tables=every") {
         c.options.tables_at_printed_steps = false;
+      } else if (a.rfind("--wall-shear-indices", 0) == 0) {
+        // T0:T1, two finite times with T0 < T1.
+        const std::string_view v = a.substr(std::min<std::size_t>(a.size(), 21));
+        const std::size_t colon = v.find(':');
+        double t[2] = {0.0, 0.0};
+        bool ok = a.size() > 21 && a[20] == '=' && colon != std::string_view::npos;
+        for (int k = 0; ok && k < 2; ++k) {
+          const std::string part(k == 0 ? v.substr(0, colon) : v.substr(colon + 1));
+          char* end = nullptr;
+          t[k] = std::strtod(part.c_str(), &end);
+          ok = !part.empty() && end == part.c_str() + part.size() && std::isfinite(t[k]);
+        }
+        if (!ok) return refuse("--wall-shear-indices takes the interval T0:T1, two times (--wall-shear-indices=0.8:1.6)");
+        if (!(t[0] < t[1])) return refuse("--wall-shear-indices=T0:T1 needs T0 below T1");
+        c.options.wall_shear_span = {true, t[0], t[1]};
+      } else if (a == "--results=vtu") {
+        c.options.vtu_results = true;
+      } else if (a == "--results=vtk") {
+        c.options.vtu_results = false;
+      } else if (a.rfind("--results", 0) == 0) {
+        return refuse("the option " + std::string(a) + " takes the value vtk or vtu (--results=vtu)");
       } else if (a.rfind("--tables", 0) == 0) {
         return refuse("the option " + std::string(a) + " takes the value printed or every (--tables=printed)");
       } else {
@@ -93,6 +116,11 @@ std::string usage_text(const std::string& program) {
          "                        .forces.csv)\n"
          "  --tables=printed      the listing's step tables at printed steps only\n"
          "  --tables=every        the listing's step tables at every step (the default)\n"
+         "  --results=vtu         with IBOUND = 1, binary compressed VTU step files\n"
+         "                        (GOLTnnnn.vtu) in place of the ASCII legacy ones\n"
+         "  --results=vtk         the ASCII legacy VTK step files (the default)\n"
+         "  --wall-shear-indices=T0:T1  TAWSS, OSI and RRT of the wall shear over the\n"
+         "                        steps from T0 to T1, written at the end to deck.wss.vtk\n"
          "Exit status: 0 normal end or check-only run; 1 fatal stop of the computation;\n"
          "  2 malformed deck, refused file name or command line; 130/143 interrupted.\n"
          "The deck reference is docs/DECKS.md.\n";

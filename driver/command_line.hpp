@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <string>
 
+#include "output/wall_shear_indices.hpp"
+
 namespace golt {
 
 inline constexpr const char* GOLT_VERSION = "1.0";
@@ -36,6 +38,8 @@ struct RunOptions {
   bool wall_force_history = false;
   std::string wall_force_file;           // "" takes the deck's base + ".forces.csv"
   bool tables_at_printed_steps = false;  // the step tables at printed steps only
+  bool vtu_results = false;              // --results=vtu: binary VTU step files for IBOUND = 1
+  WallShearSpan wall_shear_span;         // --wall-shear-indices=T0:T1
 };
 inline RunOptions RUN_OPTIONS;
 

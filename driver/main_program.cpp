@@ -13,6 +13,7 @@
 
 #include "base/common_records.hpp"
 #include "base/control_blocks.hpp"
+#include "driver/command_line.hpp"
 #include "driver/deck_reader.hpp"
 #include "driver/restart_file.hpp"
 #include "driver/element_loop_dispatch.hpp"
@@ -140,6 +141,15 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
       why = "THE CHAMBER INFLOW NEEDS A NONZERO OPENING DIAMETER DMOT";
   }
   if (why.empty()) why = open_wall_force_history(ic, rc);
+  if (why.empty() && RUN_OPTIONS.wall_shear_span.on) {
+    if (INDFLB.INDFL == 2)
+      why = "--wall-shear-indices: A HEAT-ONLY RUN (INDFL=2) HAS NO FLOW AND FORMS NO WALL SHEAR";
+    else if (loop == ElementLoop::SEGR2D)
+      why = "--wall-shear-indices: SEGR2D (METOD=4 IN A PLANE GROUP) FORMS NO WALL SHEAR; THE COUPLED LOOP "
+            "ELEM2D (METOD=1) DOES";
+    else
+      start_wall_shear_indices(RUN_OPTIONS.wall_shear_span);
+  }
   if (!why.empty()) fatal("*** INPUT ERROR: " + why, EXIT_INPUT);
 }
 

@@ -19,6 +19,7 @@
 // behind them. Under METOD = 2, AU and AL follow the first four and carry
 // theirs too: the factors of the explicit-implicit step's pressure matrix.
 #include "driver/step_loop.hpp"
+#include "driver/step_output.hpp"
 
 #include <string>
 
@@ -249,6 +250,7 @@ void PRMEMP(std::int32_t IUNIT, const std::vector<MumpsShare>& shares) {
 void ENDANA(std::int32_t IUNIT) {
   const std::string stars(78, '*');
   keep_restart_at_end();
+  finish_wall_shear_indices(IUNIT);
   run_listing_epilogue();
   const std::string line = std::string(29, '.') + "END OF ANALYSIS" + std::string(36, '.');
   fio::write_fmt(IUNIT, "(//,A,/,A,/,A,/)", {stars, line, stars});

@@ -24,6 +24,12 @@ bool printed_step(const StepContext& s);
 // Program-start state (reset_common_records): the note of --tables=printed
 // that heads the first tables of a run.
 void reset_step_output_state();
+
+// --wall-shear-indices: at the normal end of the run, the indices of the
+// steps taken in the interval to deck.wss.vtk (noted among the run's files),
+// with their range on the console and the listing; a warning where fewer
+// than two steps lie in the interval.
+void finish_wall_shear_indices(std::int32_t IIZLAZ);
 void write_step_tables(StepContext& s);
 void write_printed_step_files(StepContext& s);
 

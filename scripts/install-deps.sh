@@ -7,9 +7,9 @@ set -euo pipefail
 packages=(
   g++ make cmake ninja-build lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmumps-seq-dev libblas-dev libopenblas0-serial
+  libmumps-seq-dev libblas-dev libopenblas0-serial zlib1g-dev
   libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
-  python3-meshio python3-gmsh python3-scipy
+  python3-meshio python3-gmsh python3-scipy python3-paraview
 )
 
 missing=()
