@@ -240,7 +240,6 @@ std::vector<RestartRecord> restart_records(Place& p) {
                     if (!in.complete()) return "ITS RECORD TIME-SCHEME IS CUT SHORT";
                     TIMSCH.NHIST = std::clamp<std::int32_t>(n, 0, 2);
                     TIMSCH.DTPREV = dt;
-                    TIMSCH.KSHIFT = 0;
                     return {};
                   }});
   // The radial expansion of the plane wall motion (MODMOT = 2) solves its

@@ -160,11 +160,16 @@ PlaneDeck channel(bool heat) {
 // The heated channel also from "INITIAL.UNV" (start time 0.3, T = 0.5):
 // the continued run (INITUN = 0) carries its start time on.
 // The pulsating channel under BDF2 (NSTAC = 2) too: the continued run's
-// first step takes the state two steps back, not a backward-Euler start.
+// first step takes the state two steps back, not a backward-Euler start;
+// also where the continued deck opens with a period of -1 steps (its first
+// step takes the number of the last kept one), against the one run with
+// that period between the same steps.
 TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
-  for (int variant : {0, 1, 2, 3}) {
-    const bool heat = variant == 1 || variant == 2, initial = variant == 2, bdf2 = variant == 3;
-    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : bdf2 ? "pulsating, BDF2" : "heated");
+  for (int variant : {0, 1, 2, 3, 4}) {
+    const bool heat = variant == 1 || variant == 2, initial = variant == 2, bdf2 = variant >= 3;
+    const bool lowered = variant == 4;
+    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : lowered ? "pulsating, BDF2, -1"
+                 : bdf2 ? "pulsating, BDF2" : "heated");
     TempDir dir;
     if (initial) {
       std::string file = "0.3\n";
@@ -172,11 +177,13 @@ TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
       write_file("INITIAL.UNV", file);
     }
     expect_exact_continuation(
-        [heat, initial, bdf2](int irest, int steps) {
+        [heat, initial, bdf2, lowered](int irest, int steps) {
           PlaneDeck d = channel(heat);
           if (bdf2) d.nstac = 2;
           d.irest = irest;
           d.periods = {{steps, 0.05}};
+          if (lowered && irest == 1) d.periods = {{6, 0.05}, {-1, 0.05}, {steps - 6, 0.05}};
+          if (lowered && irest == 3) d.periods = {{-1, 0.05}, {steps, 0.05}};
           std::string text = d.text();
           if (initial && irest != 3) {
             const std::string card = "\n    " + std::to_string(irest) + "    0\n";
