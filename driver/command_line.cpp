@@ -64,6 +64,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.options.tables_at_printed_steps = true;
       } else if (a == "--tables=every") {
         c.options.tables_at_printed_steps = false;
+      } else if (a == "--print-last") {
+        c.options.print_last_step = true;
       } else if (a.rfind("--tables", 0) == 0) {
         return refuse("the option " + std::string(a) + " takes the value printed or every (--tables=printed)");
       } else {
@@ -93,6 +95,8 @@ std::string usage_text(const std::string& program) {
          "                        .forces.csv)\n"
          "  --tables=printed      the listing's step tables at printed steps only\n"
          "  --tables=every        the listing's step tables at every step (the default)\n"
+         "  --print-last          print the run's last step too (its result files) when\n"
+         "                        its number is not a multiple of NPRINT\n"
          "Exit status: 0 normal end or check-only run; 1 fatal stop of the computation;\n"
          "  2 malformed deck, refused file name or command line; 130/143 interrupted.\n"
          "The deck reference is docs/DECKS.md.\n";

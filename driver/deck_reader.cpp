@@ -194,7 +194,8 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                           : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
                                           : "";
   RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient, IREST != 0);
-  warn_print_interval(B.NPRINT, ints(LNTABF), NPER, IIZLAZ);
+  // A continued run's steps are numbered on from its restart file's step.
+  warn_print_interval(B.NPRINT, ints(LNTABF), NPER, IIZLAZ, run_clock_at_input(ints(LNTABF), NPER).steps);
 
   // 9. Nodes, with the first equation numbering.
   std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
@@ -487,7 +488,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                              traction_lines, record_functions && free_temperatures);
   // The times the run's steps take: a continued run goes on from the time
   // of its restart file, INITUN = 1 from the start time of "INITIAL.UNV".
-  const RunClock clock = run_clock_at_input();
+  const RunClock clock = run_clock_at_input(ints(LNTABF), NPER);
   warn_short_time_functions(reals(LTABF), ints(LITFMA), NTABFT, reals(LVREME), ints(LNTABF), NPER,
                             transient[0] != '\0', NZAD.p, reals(LZADVR), NUMZAD, ints(LNGPSI), NUMST,
                             record_functions, IIZLAZ, clock.before, clock.offset);
