@@ -16,9 +16,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
-#include <string>
 
 #include "base/common_records.hpp"
 #include "driver/console_dialogue.hpp"
@@ -667,11 +668,14 @@ void warn_of_another_deck(const Origin& file, std::int32_t IOUT) {
 }
 
 // The listings (regular files whose name ends ".lst") of the working
-// directory when the run began, before its own listing replaced one.
+// directory when the run began, before its own listing replaced one; those
+// newer than the restart file are kept open, so that the one this run's
+// listing replaces is still read as it was.
 struct SeenListing {
   std::string name, path;
   std::int64_t modified_ns = 0;
   std::uint64_t device = 0, inode = 0;
+  std::shared_ptr<std::FILE> file;
 };
 std::vector<SeenListing>& listings_at_start() {
   static std::vector<SeenListing> seen;
@@ -682,11 +686,29 @@ std::int64_t modified_ns(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// Whether the listing open on F is that of a run that made a step: it
+// holds the memory report of its first step (a check-only run and a deck
+// refused at input end before it). Read up to the report, which follows
+// the echo.
+bool listing_of_a_run_with_steps(std::FILE* f) {
+  static constexpr std::string_view REPORT = "D A T A   F O R   M E M O R Y   O C C U P A T I O N";
+  if (f == nullptr || std::fseek(f, 0, SEEK_SET) != 0) return false;
+  std::string window;
+  char buffer[1 << 16];
+  bool found = false;
+  for (std::size_t n; !found && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    window.append(buffer, n);
+    found = window.find(REPORT) != std::string::npos;
+    if (window.size() > REPORT.size()) window.erase(0, window.size() - REPORT.size());
+  }
+  return found;
+}
+
 // A listing of the directory newer than the file and not the listing of the
-// run that wrote it is that of a later run that kept no file of its own (it
-// stopped before its first printed step, or ran with IREST = 0 or 1): this
-// run continues from the state of the run before it. Said with the newest
-// such listing.
+// run that wrote it, of a run that made steps, is that of a later run that
+// kept no file of its own (it stopped before its first printed step, or
+// ran with IREST = 1): this run continues from the state of the run before
+// it. Said with the newest such listing.
 void warn_of_a_later_run(const Origin& file, std::int32_t IOUT) {
   struct stat st {};
   if (::stat(RESTART_FILE, &st) != 0) return;
@@ -695,7 +717,8 @@ void warn_of_a_later_run(const Origin& file, std::int32_t IOUT) {
   for (const SeenListing& l : listings_at_start()) {
     if (l.modified_ns <= kept_at) continue;
     if (l.path == file.listing && l.device == file.listing_device && l.inode == file.listing_inode) continue;
-    if (later == nullptr || l.modified_ns > later->modified_ns) later = &l;
+    if (later != nullptr && l.modified_ns <= later->modified_ns) continue;
+    if (listing_of_a_run_with_steps(l.file.get())) later = &l;
   }
   if (later == nullptr) return;
   warn_console_and_listing(
@@ -703,7 +726,7 @@ void warn_of_a_later_run(const Origin& file, std::int32_t IOUT) {
                  utc_text(file.written) + " BY THE DECK " + deck_text(file) + ")",
              "     IS OLDER THAN THE LISTING " + later->name + " OF A LATER RUN IN THIS DIRECTORY (WRITTEN " +
                  utc_text(later->modified_ns / 1000000000) + "), WHICH KEPT NO RESTART FILE OF ITS OWN",
-             "     (IT STOPPED BEFORE ITS FIRST PRINTED STEP, OR RAN WITH IREST = 0 OR 1): THIS RUN CONTINUES FROM THE "
+             "     (IT STOPPED BEFORE ITS FIRST PRINTED STEP, OR RAN WITH IREST = 1): THIS RUN CONTINUES FROM THE "
              "STATE OF THE RUN BEFORE IT; THE FILE IS ONE PER DIRECTORY, KEPT BY THE LAST RUN THERE WITH IREST = 2 OR 3"});
 }
 
@@ -712,14 +735,19 @@ void warn_of_a_later_run(const Origin& file, std::int32_t IOUT) {
 void note_listings_at_start() {
   std::vector<SeenListing>& seen = listings_at_start();
   seen.clear();
+  struct stat kept {};
+  if (::stat(RESTART_FILE, &kept) != 0) return;
   std::error_code ec;
   for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() < 5 || name.compare(name.size() - 4, 4, ".lst") != 0) continue;
     struct stat st {};
-    if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || modified_ns(st) <= modified_ns(kept)) continue;
+    std::shared_ptr<std::FILE> file(std::fopen(it->path().c_str(), "rb"), [](std::FILE* f) {
+      if (f != nullptr) std::fclose(f);
+    });
     seen.push_back({name, absolute_path(name), modified_ns(st), static_cast<std::uint64_t>(st.st_dev),
-                    static_cast<std::uint64_t>(st.st_ino)});
+                    static_cast<std::uint64_t>(st.st_ino), std::move(file)});
   }
 }
 
@@ -741,11 +769,15 @@ void reset_restart_state() {
   kept() = Kept{};
   run_origin() = Origin{};
   read_origin() = ReadOrigin{};
+  listings_at_start().clear();
 }
 
 void read_restart_file(ICONTR& ic, const RCONTR& rc) {
   if (restart_file_kept()) note_run_origin(ic, rc);
-  if (!run_continues()) return;
+  if (!run_continues()) {
+    listings_at_start().clear();
+    return;
+  }
   Kept& k = kept();
   k.pending.clear();
   read_origin() = ReadOrigin{};
@@ -833,6 +865,7 @@ void read_restart_file(ICONTR& ic, const RCONTR& rc) {
   if (!from.held) return;
   warn_of_another_deck(from.origin, ic.IIZLAZ);
   warn_of_a_later_run(from.origin, ic.IIZLAZ);
+  listings_at_start().clear();
 }
 
 void take_step_segments(StepContext& s, std::int32_t K, double TIME) {

@@ -737,8 +737,8 @@ TEST(Restart, RewrittenRecordValuesAreRefusedNamingTheRecord) {
 // changed) is quiet; a file of another deck file or of other material
 // values is continued with a warning naming both (the cavity's Re 400 state
 // continued at Re 1000 is such a start, on purpose). A run in the directory
-// since the file was written that kept no file of its own (b.dat, IREST = 1)
-// is named by its listing.
+// since the file was written that made steps and kept no file of its own
+// (b.dat, IREST = 1) is named by its listing; a check-only run is not.
 TEST(Restart, ContinuationNamesWhatWroteTheFileAndWarnsOfAnotherDeckOrALaterRun) {
   TempDir dir;
   const std::string another = "WAS WRITTEN BY ANOTHER DECK THAN THIS RUN'S; WHAT DIFFERS: ";
@@ -761,6 +761,8 @@ TEST(Restart, ContinuationNamesWhatWroteTheFileAndWarnsOfAnotherDeckOrALaterRun)
   const Outcome thicker = run("a.dat", viscous.text());
   ASSERT_EQ(thicker.status, 0) << tail(thicker.console);
   EXPECT_NE(thicker.console.find(another + "ITS MATERIAL VALUES\n"), std::string::npos) << thicker.console.substr(0, 3000);
+  // A check-only run since made no step: its listing does not count.
+  ASSERT_EQ(run("check.dat", small(0).text()).status, 0);
   PlaneDeck other = small(3);
   other.title = "ANOTHER HEADING";
   const Outcome renamed = run("c.dat", other.text());
