@@ -16,7 +16,12 @@
 // restart_file.cpp: a later carried state is one more row there (an array
 // of the work array, or a piece of a module's state with its own pair of
 // save and load routines), optional when files without it should still be
-// read.
+// read. Layout 2 adds the record ORIGIN (the deck's name and heading, the
+// digests of its material and control values, the time of writing, the
+// writer's listing); files of layout 1 are read without it. Every record's
+// values are checked when read (finite, not so large that their products
+// overflow, a step number and time a run can have), as the deck's are: the
+// checksums say a file is whole, not that its values are a run's.
 //
 // The file is written under a temporary name beside it and renamed into
 // place, so that a stop while it is written leaves the last complete file.
