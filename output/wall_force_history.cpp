@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
-#include <numeric>
 
 #include "driver/command_line.hpp"
 #include "driver/deck_checks.hpp"
@@ -190,6 +190,10 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
                     (earlier.dropped > 0 ? ", " + std::to_string(earlier.dropped) + " ROWS OF LATER STEPS ARE DROPPED"
                                          : std::string()) +
                     ", AND THIS RUN'S ROWS FOLLOW"});
+  if (before > 0 && !earlier.found)
+    fio::write_fmt(IIZLAZ, "(8X,A)",
+                   {"THE RUN CONTINUES FROM STEP " + std::to_string(before) +
+                    ": NO HISTORY OF THE EARLIER STEPS IN THIS FILE, ITS ROWS BEGIN AT STEP " + std::to_string(before + 1)});
   if (before > 0 && earlier.found && !earlier.same_bodies)
     warn_console_and_listing(
         IIZLAZ, {" *** WARNING: THE WALL-FORCE HISTORY " + path + " (--wall-forces) OF THE RUN THIS RUN CONTINUES HAS OTHER",

@@ -903,7 +903,8 @@ TEST(Restart, PrintLastWritesTheFilesOfTheLastStep) {
 // --wall-forces in a continued run goes on with the history of the run it
 // continues: 10 steps kept, 10 continued give the file of 20 steps in one
 // run, row for row; continued again from the same file of step 10, the
-// rows of steps 11-20 are replaced, not repeated.
+// rows of steps 11-20 are replaced, not repeated. A history of other
+// columns (other bodies) is replaced.
 TEST(Restart, WallForceHistoryOfAContinuedRunGoesOnFromTheContinuedStep) {
   struct Option {
     RunOptions saved = RUN_OPTIONS;
@@ -935,6 +936,23 @@ TEST(Restart, WallForceHistoryOfAContinuedRunGoesOnFromTheContinuedStep) {
               std::string::npos);
     write_file("RESTART.BIN", at_step_10);
   }
+  // A deck that also holds the middle node has another body, so other
+  // columns: the file is replaced from step 11, with a warning.
+  const auto middle = [](double x, double y, int k) { return k <= 2 && x == 0.5 && y == 0.5; };
+  PlaneDeck held = small(3);
+  held.fixed = [box = held.fixed, middle](double x, double y, int k) { return box(x, y, k) || middle(x, y, k); };
+  held.nprint = 5, held.dens = 2.0, held.visc = 0.3, held.periods = {{10, 0.05}};
+  const Outcome other = run("part.dat", held.text());
+  ASSERT_EQ(other.status, 0) << tail(other.console);
+  EXPECT_NE(other.console.find("THE WALL-FORCE HISTORY part.forces.csv (--wall-forces) OF THE RUN THIS RUN CONTINUES "
+                               "HAS OTHER"),
+            std::string::npos)
+      << other.console.substr(0, 3000);
+  const std::string replaced = read_file("part.forces.csv");
+  EXPECT_EQ(replaced.substr(0, replaced.find('\n')), "step,time,Fx_1,Fy_1,Fx_2,Fy_2");
+  EXPECT_EQ(occurrences(replaced, "\n"), 11);
+  EXPECT_EQ(replaced.find("\n10,"), std::string::npos);
+  EXPECT_NE(replaced.find("\n11,"), std::string::npos);
 }
 
 // Coordinates written with other digits and elements of another material
