@@ -100,6 +100,9 @@ void expect_exact_continuation(const std::function<std::string(int, int)>& deck,
   // The continued run names the file it kept, and goes on with the step count.
   const std::string listing = read_file("second.lst");
   EXPECT_NE(listing.find("RESTART.BIN  (RESTART FILE"), std::string::npos);
+  // The listings of the directory (whole.lst before the file, first.lst the
+  // writer's own) are no later run's.
+  EXPECT_EQ(second.console.find("IS OLDER THAN THE LISTING"), std::string::npos) << second.console.substr(0, 3000);
 }
 
 // examples/startup.dat (the explicit-implicit step, METOD = 2) with its
@@ -215,6 +218,8 @@ TEST(Restart, StoppedRunContinuesFromItsLastPrintedStep) {
   const Outcome second = run("second.dat", deck(3, 4));
   ASSERT_EQ(second.status, 0) << tail(second.console);
   EXPECT_NE(second.console.find("STEP=            3"), std::string::npos);
+  // first.lst, written after the file, is the listing of the run that wrote it.
+  EXPECT_EQ(second.console.find("IS OLDER THAN THE LISTING"), std::string::npos);
   EXPECT_EQ(first_difference(expected.gnode, state_now().gnode), -1);
 }
 
