@@ -87,6 +87,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.options.vtu_results = false;
       } else if (a.rfind("--results", 0) == 0) {
         return refuse("the option " + std::string(a) + " takes the value vtk or vtu (--results=vtu)");
+      } else if (a == "--print-last") {
+        c.options.print_last_step = true;
       } else if (a.rfind("--tables", 0) == 0) {
         return refuse("the option " + std::string(a) + " takes the value printed or every (--tables=printed)");
       } else {
@@ -121,6 +123,8 @@ std::string usage_text(const std::string& program) {
          "  --results=vtk         the ASCII legacy VTK step files (the default)\n"
          "  --wall-shear-indices=T0:T1  TAWSS, OSI and RRT of the wall shear over the\n"
          "                        steps from T0 to T1, written at the end to deck.wss.vtk\n"
+         "  --print-last          print the run's last step too (its result files) when\n"
+         "                        its number is not a multiple of NPRINT\n"
          "Exit status: 0 normal end or check-only run; 1 fatal stop of the computation;\n"
          "  2 malformed deck, refused file name or command line; 130/143 interrupted.\n"
          "The deck reference is docs/DECKS.md.\n";

@@ -913,12 +913,13 @@ void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT) {
               "     PRESCRIBED-VALUE-CARDS, OR SET INDOUT=0"});
 }
 
-void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT) {
+void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT,
+                         std::int32_t before) {
   if (NPRINT == 0) return;
   const std::int64_t every = NPRINT < 0 ? -static_cast<std::int64_t>(NPRINT) : NPRINT;
   // A multiple of EVERY among the step numbers K + 1 .. K + NKORP of a period.
   auto floor_div = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-  std::int64_t K = 0, steps = 0;
+  std::int64_t K = before, steps = 0;
   for (std::int32_t I = 0; I < NPER; ++I) {
     const std::int64_t n = NKORP[I];
     if (n > 0) {
@@ -930,7 +931,9 @@ void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::in
     }
   }
   if (steps == 0) return;
-  const std::string what = every > steps ? "EXCEEDS THE " + std::to_string(steps) + (steps == 1 ? " STEP" : " STEPS") + " OF THE RUN:"
+  const std::string what = before != 0 ? "REACHES NO STEP NUMBER OF THE RUN (ITS STEPS ARE NUMBERED ON FROM STEP " +
+                                             std::to_string(before) + " OF THE RESTART FILE):"
+                           : every > steps ? "EXCEEDS THE " + std::to_string(steps) + (steps == 1 ? " STEP" : " STEPS") + " OF THE RUN:"
                                          : "REACHES NO STEP NUMBER OF THE RUN (A NEGATIVE NKORP LOWERS THE NUMBERS AFTER IT):";
   warn(IOUT, {" *** WARNING: NPRINT=" + std::to_string(NPRINT) + " (THE PRINTING INTERVAL OF BASIC-DATA-1) " + what,
               "     NO STEP IS PRINTED, SO NO RESULT FILE WILL BE WRITTEN; SET NPRINT TO AT MOST " +

@@ -249,7 +249,8 @@ void read_run_control(DeckReading& d) {
                 : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
                                 : "";
   RDPERI(reals(d.LVREME), d.NPER, ints(d.LNTABF), IULAZ, IIZLAZ, ISRPS, d.transient, d.IREST != 0);
-  warn_print_interval(B.NPRINT, ints(d.LNTABF), d.NPER, IIZLAZ);
+  // A continued run's steps are numbered on from its restart file's step.
+  warn_print_interval(B.NPRINT, ints(d.LNTABF), d.NPER, IIZLAZ, run_clock_at_input(ints(d.LNTABF), d.NPER).steps);
 }
 
 // 9-12. The nodes with the first equation numbering, the element group and

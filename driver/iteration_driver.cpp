@@ -85,19 +85,6 @@ namespace {
 
 constexpr std::int32_t IPASTB[6] = {0, 1, 2, 3, 4, 5};
 
-// True when this call is the last step of the run (the step K that ends the
-// last period with steps; TIMLOP counts K across the periods).
-bool last_step_of_run(const StepContext& s) {
-  const std::int32_t NPER = s.ic->NPER;
-  std::int32_t last_period = 0;
-  for (std::int32_t i = 1; i <= NPER; ++i)
-    if (s.NKORP[i - 1] > 0) last_period = i;
-  if (s.IPER != last_period) return false;
-  std::int64_t k = steps_before_run();
-  for (std::int32_t i = 1; i <= s.IPER; ++i) k += s.NKORP[i - 1];
-  return s.ic->KKORAK == k;
-}
-
 // The penalty form's pressure, -PENALT div u, recovered from the state the
 // coupled iteration reached (TT1 in the coupled numbering) against the one
 // recovered from the passes' state (the element table PRIT as the step

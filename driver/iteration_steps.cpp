@@ -374,9 +374,6 @@ std::string where_in_run(const StepContext& s, const IterationState& it) {
   return w;
 }
 
-// A value past which the products of two such values overflow.
-constexpr double OVERFLOWING_VALUE = 1.0e154;
-
 // "THE X VELOCITY OF NODE 7": the degree of freedom of equation e.
 std::string equation_name(const StepContext& s, std::int64_t e) {
   const std::int64_t NP = s.ic->NPT;

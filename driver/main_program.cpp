@@ -186,6 +186,7 @@ void INPCTL(std::int64_t NTOT_, std::int32_t& LMAX, std::int32_t (&NKORP)[MAX_PE
 
 void FLMAIN() {
   set_flush_to_zero();
+  note_listings_at_start();
   std::int32_t LMAX = 1;
   std::int32_t NKORP[MAX_PERIODS] = {};
   double DT[MAX_PERIODS] = {};

@@ -15,6 +15,7 @@
 #include "driver/restart_file.hpp"
 #include "base/common_records.hpp"
 #include "driver/iteration_steps.hpp"
+#include "driver/restart_file.hpp"
 #include "base/work_array.hpp"
 #include "motion/interface_files.hpp"
 #include "output/chosen_step.hpp"
@@ -45,7 +46,8 @@ void note_printed_tables(const StepContext& s) {
   const std::int32_t NPRINT = ANCTRL.NPRINT;
   const std::string which =
       NPRINT == 0 ? std::string("EVERY STEP (NPRINT = 0 PRINTS EVERY STEP)")
-                  : "THE STEPS WHOSE NUMBER IS A MULTIPLE OF NPRINT = " + std::to_string(NPRINT);
+                  : "THE STEPS WHOSE NUMBER IS A MULTIPLE OF NPRINT = " + std::to_string(NPRINT) +
+                        (RUN_OPTIONS.print_last_step ? " AND THE LAST STEP OF THE RUN (--print-last)" : "");
   const std::string first = std::to_string(s.ic->KKORAK);
   fio::write_fmt(s.ic->IIZLAZ, "(/,A,/,A)",
                  {std::string_view(" --tables=printed: THE STEP TABLES OF THIS LISTING ARE THOSE OF THE PRINTED STEPS "
@@ -86,7 +88,8 @@ bool view_kind(std::int32_t NDIM) {
 }  // namespace
 
 bool printed_step(const StepContext& s) {
-  return ANCTRL.NPRINT == 0 || s.ic->KKORAK % ANCTRL.NPRINT == 0;
+  return ANCTRL.NPRINT == 0 || s.ic->KKORAK % ANCTRL.NPRINT == 0 ||
+         (RUN_OPTIONS.print_last_step && last_step_of_run(s));
 }
 
 void write_step_tables(StepContext& s) {

@@ -11,7 +11,8 @@ void write_step_pressures(StepContext& s, const IterationState& it);
 // Nodal tables (every step; at printed steps only with --tables=printed, as
 // the element pressure table then), the row of the wall-force history (with
 // --wall-forces), then at printed steps (NPRINT = 0 or K a multiple of
-// NPRINT) the result files of the step.
+// NPRINT, and with --print-last the last step of the run) the result files
+// of the step.
 void write_step_results(StepContext& s, const IterationState& it);
 
 // The pieces of write_step_results, for drivers that write in their own
