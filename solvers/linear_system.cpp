@@ -26,6 +26,12 @@ SystemRoute flow_route() {
   return SOLFLG.INDSYM == 1 ? SystemRoute::SymmetricSkyline : SystemRoute::SkylinePair;
 }
 
+std::int32_t step_factor_reuse() { return flow_route() == SystemRoute::Sparse ? 0 : SOLFLG.INDFAC; }
+
+bool flow_route_uses_skyline() { return flow_route() != SystemRoute::Sparse; }
+
+bool flow_route_carves_lower() { return SOLFLG.INDSYM == 0; }
+
 SystemRoute solid_route() { return SPRSOL.INDSPA == 1 ? SystemRoute::Sparse : SystemRoute::SymmetricSkyline; }
 
 namespace {

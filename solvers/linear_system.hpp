@@ -36,6 +36,16 @@ SystemRoute flow_route();
 // symmetric skyline.
 SystemRoute solid_route();
 
+// INDFAC of a step: the skylines reuse the factors of iteration 0 when
+// INDFAC = 1; the sparse route factorises in every iteration (its MUMPS
+// instance lives within one solve).
+std::int32_t step_factor_reuse();
+// The skyline words the step carves for its flow system: NWKF words of AU
+// (one word on the sparse route, which keeps its matrix in the Sparse
+// Assembler), and as many of AL where the flags leave INDSYM at 0.
+bool flow_route_uses_skyline();
+bool flow_route_carves_lower();
+
 // How a loop's elements enter the system of the step.
 struct SystemOptions {
   bool sparse = true;            // the loop may go to the Sparse Assembler

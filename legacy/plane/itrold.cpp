@@ -315,7 +315,7 @@ void ITROLD(StepContext& s, ItroldArrays a) {
   IterationState it;
   // The MUMPS instance lives within one solve: the sparse path factorises
   // in every iteration.
-  it.INDFAC = flow_route() == SystemRoute::Sparse ? 0 : SOLFLG.INDFAC;
+  it.INDFAC = step_factor_reuse();
   it.method_word = ANCTRL.METOD;
   if (cycle && ic.KKORAK == 1)
     for (std::int32_t e = 1; e <= ic.NET; ++e) {
