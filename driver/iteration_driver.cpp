@@ -69,6 +69,7 @@
 #include "driver/step_loop.hpp"
 #include "elements/loop/time_term.hpp"
 #include "driver/step_output.hpp"
+#include "solvers/linear_system.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "base/time_functions.hpp"
 #include "base/utilities.hpp"
@@ -172,7 +173,7 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
     failed = "NO COUPLED ELEMENT LOOP CAN CHECK THE STATE";
     return false;
   }
-  const bool pressure_last = rc.PENALT < 1.0 && SPRSOL.INDSPA != 1;
+  const bool pressure_last = rc.PENALT < 1.0 && flow_route_uses_skyline();
   bool fits = false;
   for (int attempt = pressure_last ? 0 : 1; attempt < 2 && !fits; ++attempt) {
     it.NEQ = number_range(1, 5, s.ID, s.IDKOD, NP);
@@ -723,7 +724,7 @@ void ITERDR(StepContext& s) {
   it.NWK = ic.NWKF;
   // The MUMPS instance lives within one solve, so the sparse path has no
   // factors to reuse: it assembles and factorises in every iteration.
-  it.INDFAC = SPRSOL.INDSPA == 1 ? 0 : SOLFLG.INDFAC;
+  it.INDFAC = step_factor_reuse();
 
   // --- step set-up ---------------------------------------------------------
   ConvergenceScales scales;
