@@ -655,6 +655,9 @@ struct BlowUpWatch {
   // told that its flow outruns that U.
   ExplicitLimit limit;
   bool outrun_told = false;
+  // The flow's speed when it was told so, and the estimate at that speed
+  // (the stop of an unstable step names the smaller of the two estimates).
+  double outrun_speed = 0.0, outrun_limit = HUGE_VAL;
 };
 BlowUpWatch watch;
 
@@ -753,9 +756,11 @@ void note_if_settled(const StepContext& s, std::int32_t LISTING) {
            ", OF FIRST ORDER, NOT ALWAYS ON A STRAIGHT LINE (LID-DRIVEN CAVITIES AT RE 1000 WITHIN THE STABLE "
            "STEP: SOME PER CENT IN THE PLANE; 18 PER CENT BETWEEN THE LARGEST STABLE DT AND A QUARTER OF IT ON "
            "8 X 8 X 8 HEXAHEDRA; docs/DECKS.md 9.1).",
-       "     TO JUDGE IT, RUN THE DECK AGAIN AT HALF THE DT (" + e_text(0.5 * DT, 4) +
-           ") AND TAKE THE CHANGE OF WHAT MATTERS AS THE SIZE OF ITS DT ERROR, OR SOLVE THE STEADY PROBLEM WITH "
-           "METOD=1"});
+       "     TO JUDGE IT, RUN THE DECK AGAIN AT HALF AND AT A QUARTER OF THE DT (" + e_text(0.5 * DT, 4) + ", " +
+           e_text(0.25 * DT, 4) +
+           "): WHERE THE SECOND CHANGE OF WHAT MATTERS IS ABOUT HALF THE FIRST, ITS DT ERROR IS ABOUT TWICE THE "
+           "FIRST CHANGE; WHERE IT IS NOT (THOSE HEXAHEDRA: ABOUT 0.045 AT EACH HALVING, 0.166 FROM DT TO DT/16), "
+           "THE CHANGE AT HALF THE DT UNDERSTATES IT SEVERAL TIMES: SOLVE THE STEADY PROBLEM WITH METOD=1"});
 }
 
 // Once the flow runs faster than the U the stable-step estimate took (the
@@ -772,6 +777,8 @@ void warn_if_outrun(const StepContext& s, std::int32_t LISTING, double after, do
   const double limit = std::fmin(L.viscous, convective);
   if (!(DT > limit)) return;
   watch.outrun_told = true;
+  watch.outrun_speed = after;
+  watch.outrun_limit = limit;
   const int d = telling_digits(DT, limit, 4);
   const std::string U = L.speed > 0.0 ? "THE LARGEST PRESCRIBED SPEED " + e_text(L.speed, 4) + " OVER THE RUN"
                                       : std::string("NO PRESCRIBED SPEED");
@@ -792,13 +799,18 @@ void warn_if_outrun(const StepContext& s, std::int32_t LISTING, double after, do
 // The cause of an unstable step the deck has, and what works.
 std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, const ExplicitLimit& L,
                      double reach) {
-  const double limit = L.step();
+  // The estimate at the flow's own speed, where the run has warned of it,
+  // when it is the smaller: the warning's figure, not the input's.
+  const bool at_flow_speed = watch.outrun_limit < L.step();
+  const double limit = at_flow_speed ? watch.outrun_limit : L.step();
+  const std::string estimated =
+      at_flow_speed ? " ESTIMATED AT THE FLOW'S OWN SPEED U = " + e_text(watch.outrun_speed, 4) : " ESTIMATED";
   const int d = limit < HUGE_VAL ? telling_digits(DT, limit, 4) : 4;
   if (DT > limit)
-    return "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS " + e_text_below(limit, d) +
-           ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1";
-  std::string why = "; DT = " + e_text(DT, d) +
-                    " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
+    return "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP OF THE METHOD," + estimated + " AS " +
+           e_text_below(limit, d) + ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1";
+  std::string why = "; DT = " + e_text(DT, d) + " IS WITHIN THE STABLE STEP" + estimated +
+                    " FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
                     (limit < HUGE_VAL ? e_text_below(limit, d) : std::string("NO LIMIT FOUND")) +
                     "), YET THE STEP IS UNSTABLE: ";
   const Fluid f = fluid_of(s);

@@ -183,7 +183,11 @@ TEST(Exim2dDecks, ARunThatSettlesSaysItsStateCarriesTheDtError) {
     const std::size_t at = listing.find(note + "400, THE LAST OF THE RUN");
     ASSERT_NE(at, std::string::npos) << listing.substr(listing.size() - 2000);
     EXPECT_NE(listing.find("CARRIES THE STEP'S ERROR IN DT = 5.0000E-02, OF FIRST ORDER", at), std::string::npos);
-    EXPECT_NE(listing.find("RUN THE DECK AGAIN AT HALF THE DT (2.5000E-02)", at), std::string::npos);
+    EXPECT_NE(listing.find("RUN THE DECK AGAIN AT HALF AND AT A QUARTER OF THE DT (2.5000E-02, 1.2500E-02)", at),
+              std::string::npos);
+    // The change at half the DT is no measure of the error by itself.
+    EXPECT_EQ(listing.find("TAKE THE CHANGE OF WHAT MATTERS AS THE SIZE OF ITS DT ERROR", at), std::string::npos);
+    EXPECT_NE(listing.find("ITS DT ERROR IS ABOUT TWICE THE FIRST CHANGE", at), std::string::npos);
   }
   test::TempDir dir;
   std::string listing;
@@ -425,6 +429,28 @@ TEST(Exim2dDecks, AFlowThatOutrunsItsPrescribedSpeedsIsWarnedOfOnce) {
     EXPECT_LT(limit, c.dt);
     EXPECT_NE(r.out.find("REDUCE DT BELOW", at), std::string::npos);
   }
+}
+
+// Warned that its own speed gives a smaller stable step than the input's
+// estimate, a run that then stops unstable names that smaller estimate in
+// its last line, not the input's ("... IS WITHIN THE STABLE STEP ESTIMATED
+// ... (2.3055E-02)" had followed the warning of 3.97E-03).
+TEST(Exim2dDecks, AnUnstableStopAfterTheOutrunWarningNamesTheFlowsEstimate) {
+  test::TempDir dir;
+  test::write_file(dir / "golt.dat", contraction(400, 0.03).text());
+  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 120);
+  ASSERT_EQ(r.status, 1) << test::tail(r.out);
+  const std::size_t warned = r.out.find("THE FLOW RUNS AT ");
+  ASSERT_NE(warned, std::string::npos) << test::tail(r.out);
+  const double flows = figure_after(r.out, " THE ESTIMATE IS ");
+  const std::string stop = r.out.substr(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2)", warned));
+  EXPECT_EQ(stop.find("IS WITHIN THE STABLE STEP"), std::string::npos) << stop;
+  const std::string named = "IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AT THE FLOW'S OWN SPEED U = ";
+  ASSERT_NE(stop.find(named), std::string::npos) << stop;
+  EXPECT_NEAR(figure_after(stop, named), figure_after(r.out, "THE FLOW RUNS AT "), 1e-3);
+  const double limit = figure_after(stop.substr(stop.find(named)), " AS ");
+  EXPECT_NEAR(limit, flows, 1e-3 * flows);
+  EXPECT_LT(limit, 0.03);
 }
 
 // The viscous sub-steps are forward Euler steps with the lumped area: stable
