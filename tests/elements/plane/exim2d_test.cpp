@@ -367,7 +367,7 @@ double figure_after(const std::string& text, const std::string& key) {
 // UNSTABLE"). The run watches its own largest speed and warns once, with
 // the estimate that speed gives, where DT exceeds it; a DT below that
 // estimate runs quiet.
-PlaneDeck contraction(int steps, double dt) {
+PlaneDeck contraction(int steps, double dt, double visc = 0.02) {
   PlaneDeck d;
   d.title = "4:1 CONTRACTION";
   d.nodes = 4;
@@ -379,7 +379,7 @@ PlaneDeck contraction(int steps, double dt) {
   d.metod = 2;
   d.iale = 1;
   d.dens = 2.0;
-  d.visc = 0.02;
+  d.visc = visc;
   d.nprint = steps;
   d.periods = {{steps, dt}};
   const double pi = std::acos(-1.0);
@@ -433,11 +433,12 @@ TEST(Exim2dDecks, AFlowThatOutrunsItsPrescribedSpeedsIsWarnedOfOnce) {
 
 // Warned that its own speed gives a smaller stable step than the input's
 // estimate, a run that then stops unstable names that smaller estimate in
-// its last line, not the input's ("... IS WITHIN THE STABLE STEP ESTIMATED
-// ... (2.3055E-02)" had followed the warning of 3.97E-03).
+// its last line, not the input's (the contraction at mu 0.004, DT 0.025,
+// still growing at its step 400, had said "... IS WITHIN THE STABLE STEP
+// ESTIMATED ... (3.1888E-02)" after the warning of 1.1194E-02).
 TEST(Exim2dDecks, AnUnstableStopAfterTheOutrunWarningNamesTheFlowsEstimate) {
   test::TempDir dir;
-  test::write_file(dir / "golt.dat", contraction(400, 0.03).text());
+  test::write_file(dir / "golt.dat", contraction(400, 0.025, 0.004).text());
   const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 120);
   ASSERT_EQ(r.status, 1) << test::tail(r.out);
   const std::size_t warned = r.out.find("THE FLOW RUNS AT ");
@@ -872,10 +873,21 @@ TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
       EXPECT_NE(r.out.find("ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, 6.0"),
                 std::string::npos);
       if (irest == 0) continue;
-      // The stop quotes the estimate on the mesh of its step, as the input did.
-      const std::size_t stop = r.out.find("IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS");
+      // The stop quotes the estimate on the mesh of its step, as the input
+      // did, or the smaller one at the flow's own speed where the run warned
+      // of that.
+      const std::size_t stop = r.out.find("IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED");
       ASSERT_NE(stop, std::string::npos) << test::tail(r.out);
-      EXPECT_NEAR(figure_after(r.out.substr(stop), "ESTIMATED AS"), warned, 0.03 * warned);
+      const double quoted = figure_after(r.out.substr(stop).substr(r.out.substr(stop).find(" AS ")), " AS ");
+      const std::size_t outrun = r.out.find("THE FLOW RUNS AT ");
+      if (outrun == std::string::npos) {
+        EXPECT_NEAR(quoted, warned, 0.03 * warned);
+      } else {
+        const double flows = figure_after(r.out.substr(outrun), " THE ESTIMATE IS ");
+        EXPECT_LT(flows, 1.03 * warned);
+        EXPECT_NEAR(quoted, flows, 1e-3 * flows);
+        EXPECT_NE(r.out.find("ESTIMATED AT THE FLOW'S OWN SPEED U = ", stop), std::string::npos);
+      }
     }
   }
   // MODMOT = 1 scales the prescribed values by the dilation's inflow factor
