@@ -23,14 +23,15 @@ namespace fs = std::filesystem;
 
 std::string check_deck() { return read_file(source_path("tests/driver/input/decks/channel_check.dat")); }
 
-// A small solving deck (the steady conduction example) with IREST = IREST on
-// its RESTART-CARD.
-std::string run_deck_with_irest(int irest) {
+// A small solving deck (the steady conduction example) with IREST and
+// INITUN on its RESTART-CARD.
+std::string run_deck_with_irest(int irest, int initun = 0) {
   std::string deck = read_file(source_path("examples/conduction.dat"));
   const std::string card = "\n    1    0\n    1       1.0\n";
   const std::size_t at = deck.find(card);
   if (at == std::string::npos) return {};
-  deck.replace(at, card.size(), "\n    " + std::to_string(irest) + "    0\n    1       1.0\n");
+  deck.replace(at, card.size(),
+               "\n    " + std::to_string(irest) + "    " + std::to_string(initun) + "\n    1       1.0\n");
   return deck;
 }
 
@@ -111,6 +112,13 @@ std::vector<Case> cases() {
        "THE RESTART FILE RESTART.BIN (IREST = 2 ON THE RESTART-CARD) CANNOT BE KEPT: RESTART.BIN IN THE "
        "WORKING DIRECTORY IS A DIRECTORY",
        {"RESTART.BIN", "golt.dat", "golt.lst", "golt.unv"}},
+      {"initial state a named pipe",
+       [](const fs::path& d) {
+         write_file(d / "golt.dat", run_deck_with_irest(1, 1));
+         make_fifo(d / "INITIAL.UNV");
+       },
+       {"golt.dat"}, "", "", 2, "CANNOT OPEN INITIAL.UNV: CANNOT OPEN 'INITIAL.UNV' ON UNIT",
+       {"INITIAL.UNV", "golt.dat", "golt.lst", "golt.unv"}},
       {"history in a missing directory: refused before any file is made",
        write_deck, {"--wall-forces=nodir/x.csv", "golt.dat"}, "", "", 2,
        "THE WALL-FORCE HISTORY (--wall-forces): CANNOT CREATE FILE nodir/x.csv (ITS DIRECTORY nodir DOES NOT EXIST)",
