@@ -801,18 +801,24 @@ std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, con
                      double reach) {
   // The estimate at the flow's own speed, where the run has warned of it,
   // when it is the smaller: the warning's figure, not the input's.
-  const bool at_flow_speed = watch.outrun_limit < L.step();
-  const double limit = at_flow_speed ? watch.outrun_limit : L.step();
-  const std::string estimated =
-      at_flow_speed ? " ESTIMATED AT THE FLOW'S OWN SPEED U = " + e_text(watch.outrun_speed, 4) : " ESTIMATED";
+  const double input_limit = L.step();
+  const bool at_flow_speed = watch.outrun_limit < input_limit;
+  const double limit = at_flow_speed ? watch.outrun_limit : input_limit;
   const int d = limit < HUGE_VAL ? telling_digits(DT, limit, 4) : 4;
-  if (DT > limit)
-    return "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP OF THE METHOD," + estimated + " AS " +
-           e_text_below(limit, d) + ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1";
-  std::string why = "; DT = " + e_text(DT, d) + " IS WITHIN THE STABLE STEP" + estimated +
-                    " FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
-                    (limit < HUGE_VAL ? e_text_below(limit, d) : std::string("NO LIMIT FOUND")) +
-                    "), YET THE STEP IS UNSTABLE: ";
+  const std::string flow_speed = "ESTIMATED AT THE FLOW'S OWN SPEED U = " + e_text(watch.outrun_speed, 4);
+  if (DT > input_limit)
+    return "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP OF THE METHOD, " +
+           (at_flow_speed ? flow_speed + " AS " : std::string("ESTIMATED AS ")) + e_text_below(limit, d) +
+           ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1";
+  const bool above_flows = at_flow_speed && DT > limit;
+  const std::string input_estimate = input_limit < HUGE_VAL ? e_text_below(input_limit, d) : "NO LIMIT FOUND";
+  std::string why =
+      above_flows ? "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP " + flow_speed + " (" +
+                        e_text_below(limit, d) +
+                        "), THOUGH WITHIN THE ONE ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS AT THE PRESCRIBED "
+                        "SPEEDS (" + input_estimate + "): "
+                  : "; DT = " + e_text(DT, d) + " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
+                        input_estimate + "), YET THE STEP IS UNSTABLE: ";
   const Fluid f = fluid_of(s);
   const OpenBoundary open =
       open_boundary(m, s.GNODE, reach > 0.0 ? reach : HUGE_VAL, f.nu < HUGE_VAL ? f.nu : HUGE_VAL);
@@ -831,7 +837,8 @@ std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, con
            e_text(open.cell, 2) +
            "): PRESCRIBE THE INFLOW VELOCITY THERE, MAKE THE ELEMENTS THERE SHORTER ACROSS THE BOUNDARY, OR SOLVE "
            "WITH METOD=1";
-  return why + "REDUCE DT, OR SOLVE WITH METOD=1";
+  return why + (above_flows ? "REDUCE DT BELOW " + e_text_below(limit, d) : std::string("REDUCE DT")) +
+         ", OR SOLVE WITH METOD=1";
 }
 
 }  // namespace

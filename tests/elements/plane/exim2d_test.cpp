@@ -446,12 +446,11 @@ TEST(Exim2dDecks, AnUnstableStopAfterTheOutrunWarningNamesTheFlowsEstimate) {
   const double flows = figure_after(r.out, " THE ESTIMATE IS ");
   const std::string stop = r.out.substr(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2)", warned));
   EXPECT_EQ(stop.find("IS WITHIN THE STABLE STEP"), std::string::npos) << stop;
-  const std::string named = "IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AT THE FLOW'S OWN SPEED U = ";
+  const std::string named = "IS ABOVE THE STABLE STEP ESTIMATED AT THE FLOW'S OWN SPEED U = ";
   ASSERT_NE(stop.find(named), std::string::npos) << stop;
   EXPECT_NEAR(figure_after(stop, named), figure_after(r.out, "THE FLOW RUNS AT "), 1e-3);
-  const double limit = figure_after(stop.substr(stop.find(named)), " AS ");
-  EXPECT_NEAR(limit, flows, 1e-3 * flows);
-  EXPECT_LT(limit, 0.03);
+  EXPECT_NEAR(figure_after(stop, "REDUCE DT BELOW "), flows, 1e-3 * flows);
+  EXPECT_LT(flows, 0.025);
 }
 
 // The viscous sub-steps are forward Euler steps with the lumped area: stable
