@@ -817,8 +817,9 @@ std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, con
                         e_text_below(limit, d) +
                         "), THOUGH WITHIN THE ONE ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS AT THE PRESCRIBED "
                         "SPEEDS (" + input_estimate + "): "
-                  : "; DT = " + e_text(DT, d) + " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
-                        input_estimate + "), YET THE STEP IS UNSTABLE: ";
+                  : "; DT = " + e_text(DT, d) +
+                        " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" + input_estimate +
+                        "), YET THE STEP IS UNSTABLE: ";
   const Fluid f = fluid_of(s);
   const OpenBoundary open =
       open_boundary(m, s.GNODE, reach > 0.0 ? reach : HUGE_VAL, f.nu < HUGE_VAL ? f.nu : HUGE_VAL);

@@ -43,7 +43,8 @@ namespace {
 void note_route_on_one_process() {
   const int P = solver_process_count();
   if (P <= 1 || SPRSOL.INDSPA == 1 || RSTFIL.IREST < 1) return;
-  const std::string others = P == 2 ? "THE OTHER PROCESS TAKES" : "THE OTHER " + std::to_string(P - 1) + " PROCESSES TAKE";
+  const std::string others =
+      P == 2 ? "THE OTHER PROCESS TAKES" : "THE OTHER " + std::to_string(P - 1) + " PROCESSES TAKE";
   fio::write_fmt(fio::CONSOLE_OUT, "(A)",
                  {" NOTE: THIS DECK SOLVES WITH THE SKYLINE SOLVERS (INDSPA = 0), WHICH RUN ON RANK 0 ALONE: " +
                   others + " NO PART (ONLY THE SPARSE SOLVER, INDSPA = 1 ON BASIC-DATA-2, WORKS IN PARALLEL)"});

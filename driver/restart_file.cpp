@@ -425,7 +425,8 @@ void read_restart_file(ICONTR& ic, const RCONTR& /*rc*/) {
   if (restart_file_kept() && !run_continues())
     if (const std::string kind = fio::not_regular_kind(RESTART_FILE); !kind.empty())
       fatal(std::string("*** THE RESTART FILE ") + RESTART_FILE + " (IREST = 2 ON THE RESTART-CARD) CANNOT BE KEPT: " +
-                RESTART_FILE + " IN THE WORKING DIRECTORY IS " + kind + ". REMOVE OR RENAME IT, OR RUN IN ANOTHER DIRECTORY",
+                RESTART_FILE + " IN THE WORKING DIRECTORY IS " + kind +
+                ". REMOVE OR RENAME IT, OR RUN IN ANOTHER DIRECTORY",
             EXIT_INPUT);
   if (!run_continues()) return;
   Kept& k = kept();
