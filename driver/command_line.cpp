@@ -59,7 +59,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.options.wall_force_file.clear();
       } else if (a.rfind("--wall-forces=", 0) == 0) {
         const std::string_view file = a.substr(14);
-        if (file.empty()) return refuse("--wall-forces= needs a file name after the '='");
+        if (file.find_first_not_of(' ') == std::string_view::npos)
+          return refuse("--wall-forces= needs a file name after the '='");
         c.options.wall_force_history = true;
         c.options.wall_force_file = std::string(file);
       } else if (a == "--tables=printed") {
@@ -96,7 +97,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       }
       continue;
     }
-    if (a.empty()) return refuse("an empty file name");
+    if (a.find_first_not_of(' ') == std::string_view::npos) return refuse("an empty file name (or one of blanks only)");
     if (count == 3) return refuse("too many names: " + std::string(a) + " after DECK, LISTING and GRAPHICS");
     *names[count++] = std::string(a);
   }
@@ -131,6 +132,7 @@ std::string usage_text(const std::string& program) {
 }
 
 int command_line_main(int argc, char** argv, void (*program)()) {
+  fio::guard_standard_descriptors();
   const std::string name = argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : std::string("golt");
   const CommandLine c = parse_command_line(argc, argv);
   switch (c.action) {
@@ -141,7 +143,7 @@ int command_line_main(int argc, char** argv, void (*program)()) {
       std::printf("%s (GOL-T) %s\n", name.c_str(), GOLT_VERSION);
       return EXIT_NORMAL;
     case CommandLine::Action::Refused:
-      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), c.error.c_str(), usage_text(name).c_str());
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), printable(c.error).c_str(), usage_text(name).c_str());
       return EXIT_INPUT;
     case CommandLine::Action::Run:
       break;
@@ -155,9 +157,13 @@ void open_deck_named(std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLS
   const std::string& path = RUN_OPTIONS.deck;
   FILNAM = path;
   derive_default_names(path, NAMLST, NAMUNV, LNAM);
-  std::string error;
-  fio::OpenSpec how{path, fio::Status::Old};
-  if (!fio::open_unit(IULAZ, how, &error)) fatal("CANNOT OPEN INPUT FILE " + path + ": " + error, EXIT_INPUT);
+  if (const std::string why = open_deck_file(IULAZ, path); !why.empty()) fatal(why, EXIT_INPUT);
+  // Every name is checked before the first file is made: the listing and
+  // the graphics file here (the history's with the deck's, in OTVORI), so
+  // that a name that cannot be made stops the run with no file left behind.
+  for (const std::string& name : {RUN_OPTIONS.listing.empty() ? NAMLST : RUN_OPTIONS.listing,
+                                  RUN_OPTIONS.graphics.empty() ? NAMUNV : RUN_OPTIONS.graphics})
+    if (const std::string why = output_name_refusal(name, {IULAZ}); !why.empty()) refuse_name(why);
 }
 
 void open_listing_named(std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST) {

@@ -553,7 +553,7 @@ void read_loads(DeckReading& d) {
                              d.traction_lines, record_functions && d.free_temperatures);
   // The times the run's steps take: a continued run goes on from the time
   // of its restart file, INITUN = 1 from the start time of "INITIAL.UNV".
-  d.clock = run_clock_at_input();
+  d.clock = run_clock_at_input(ints(d.LNTABF), d.NPER);
   warn_short_time_functions(reals(d.LTABF), ints(d.LITFMA), d.NTABFT, reals(d.LVREME), ints(d.LNTABF), d.NPER,
                             d.transient[0] != '\0', NZAD.p, reals(d.LZADVR), d.NUMZAD, ints(d.LNGPSI), d.NUMST,
                             record_functions, IIZLAZ, d.clock.before, d.clock.offset);

@@ -29,8 +29,29 @@
 #include "elements/spatial/tetra_input.hpp"
 #include "output/result_files.hpp"
 #include "output/wall_force_history.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
+#include "solvers/mumps_bridge.hpp"
 
 namespace golt {
+
+namespace {
+
+// Under golt-mpi on several processes only the sparse solver (INDSPA = 1)
+// works in parallel; a deck on the skyline solvers runs on rank 0 alone
+// while the other processes wait. Said once, on the console, before the
+// first step (golt and golt-mpi on one process say nothing).
+void note_route_on_one_process() {
+  const int P = solver_process_count();
+  if (P <= 1 || SPRSOL.INDSPA == 1 || RSTFIL.IREST < 1) return;
+  const std::string others =
+      P == 2 ? "THE OTHER PROCESS TAKES" : "THE OTHER " + std::to_string(P - 1) + " PROCESSES TAKE";
+  fio::write_fmt(fio::CONSOLE_OUT, "(A)",
+                 {" NOTE: THIS DECK SOLVES WITH THE SKYLINE SOLVERS (INDSPA = 0), WHICH RUN ON RANK 0 ALONE: " +
+                  others + " NO PART (ONLY THE SPARSE SOLVER, INDSPA = 1 ON BASIC-DATA-2, WORKS IN PARALLEL)"});
+}
+
+}  // namespace
 
 // A deck that reads but cannot be solved soundly by this build stops here,
 // before any step, with a message naming what is wrong.
@@ -195,6 +216,7 @@ void FLMAIN() {
   check_solution_input(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
   // A continued run (IREST = 3) takes its state before the first step.
   read_restart_file(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
+  note_route_on_one_process();
 
   std::int32_t iflag = 0;
   IFRACT(LMAX, 2, iflag);

@@ -568,17 +568,24 @@ void write_file(std::int32_t K) {
     file += out.bytes;
   }
   // A temporary beside the file, renamed into place when it is complete.
+  // The reason is the errno of the call that failed, taken at once.
+  int error = 0;
+  auto failed = [&error](bool ok) {
+    if (!ok && error == 0) error = errno != 0 ? errno : EIO;
+    return !ok;
+  };
+  errno = 0;
   std::FILE* f = std::fopen(RESTART_FILE_PART, "wb");
-  bool ok = f != nullptr;
-  if (ok) ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-  if (ok) ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-  if (f != nullptr) ok = std::fclose(f) == 0 && ok;
-  const int error = errno;
-  if (ok) ok = std::rename(RESTART_FILE_PART, RESTART_FILE) == 0;
-  if (!ok) {
+  if (!failed(f != nullptr)) {
+    failed(std::fwrite(file.data(), 1, file.size(), f) == file.size());
+    if (error == 0) failed(std::fflush(f) == 0 && fsync(fileno(f)) == 0);
+    failed(std::fclose(f) == 0);
+  }
+  if (error == 0) failed(std::rename(RESTART_FILE_PART, RESTART_FILE) == 0);
+  if (error != 0) {
     std::remove(RESTART_FILE_PART);
     fatal(std::string("*** CANNOT WRITE THE RESTART FILE ") + RESTART_FILE + " AT STEP " + std::to_string(K) + " (" +
-          std::strerror(error ? error : errno) + "): THE FILE OF THE LAST PRINTED STEP, IF ANY, IS KEPT");
+          std::strerror(error) + "): THE FILE OF THE LAST PRINTED STEP, IF ANY, IS KEPT");
   }
   k.written_K = K;
   note_result_file(std::string(RESTART_FILE) + "  (RESTART FILE, KEPT AT EVERY PRINTED STEP AND AT THE END)");
@@ -588,12 +595,8 @@ void write_file(std::int32_t K) {
 // (read_restart_file does those): false when the file or its record
 // cannot be read.
 bool peek_restart_step(std::int32_t& K, double& T, double& offset, const std::int32_t* NKORP, std::int32_t NPER) {
-  std::FILE* f = std::fopen(RESTART_FILE, "rb");
-  if (f == nullptr) return false;
-  std::string file;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) file.append(buffer, n);
-  std::fclose(f);
+  std::string file, why;
+  if (!fio::read_regular_file(RESTART_FILE, file, why)) return false;
   Header h{};
   if (file.size() < sizeof h) return false;
   std::memcpy(&h, file.data(), sizeof h);
@@ -772,6 +775,14 @@ void reset_restart_state() {
 }
 
 void read_restart_file(ICONTR& ic, const RCONTR& rc) {
+  // A run that keeps the file replaces it: what stands under its name must
+  // be a file (a directory there would fail the first printed step).
+  if (restart_file_kept() && !run_continues())
+    if (const std::string kind = fio::not_regular_kind(RESTART_FILE); !kind.empty())
+      fatal(std::string("*** THE RESTART FILE ") + RESTART_FILE + " (IREST = 2 ON THE RESTART-CARD) CANNOT BE KEPT: " +
+                RESTART_FILE + " IN THE WORKING DIRECTORY IS " + kind +
+                ". REMOVE OR RENAME IT, OR RUN IN ANOTHER DIRECTORY",
+            EXIT_INPUT);
   if (restart_file_kept()) note_run_origin(ic, rc);
   if (!run_continues()) {
     listings_at_start().clear();
@@ -780,13 +791,8 @@ void read_restart_file(ICONTR& ic, const RCONTR& rc) {
   Kept& k = kept();
   k.pending.clear();
   read_origin() = ReadOrigin{};
-  std::FILE* f = std::fopen(RESTART_FILE, "rb");
-  if (f == nullptr)
-    refuse(std::string("IT CANNOT BE OPENED (") + std::strerror(errno) + ")");
-  std::string file;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) file.append(buffer, n);
-  std::fclose(f);
+  std::string file, why;
+  if (!fio::read_regular_file(RESTART_FILE, file, why)) refuse(why);
 
   Header h{};
   if (file.size() < sizeof h) refuse("IT IS SHORTER THAN ITS HEADER (" + std::to_string(file.size()) + " BYTES)");
