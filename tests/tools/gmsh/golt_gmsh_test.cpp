@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 
@@ -152,6 +153,42 @@ kind = "outlet"
   }
 }
 
+// The channel's other conditions, exact on 9-node elements too: plane
+// Couette flow between a wall at rest and a moving wall, both ends open
+// (u = U y / H, p = 0; the moving wall wins its corners over the open
+// ends); and the lower half of a channel of height 2 with a symmetry plane
+// at y = 1, fed by the developed profile of its half section (w = 0 at the
+// wall, the natural condition at the plane): u = 1.5 V y (2 - y), p = 3 mu
+// V (L - x).
+TEST(GoltGmsh, NineNodeChannelTakesMovingWallsAndSymmetryPlanes) {
+  const double U = 1.2, V = 0.9, mu = 0.25, L = 2.0;
+  const struct {
+    const char* what;
+    std::string groups;
+    std::function<double(double)> u;
+    std::function<double(double)> p;
+  } cases[] = {
+      {"Couette", "[group.bottom]\nkind = \"wall\"\n[group.top]\nkind = \"moving_wall\"\nvelocity = [1.2, 0.0, 0.0]\n"
+                  "[group.inlet]\nkind = \"outlet\"\n[group.outlet]\nkind = \"outlet\"\n",
+       [&](double y) { return U * y; }, [](double) { return 0.0; }},
+      {"half channel", "[group.bottom]\nkind = \"wall\"\n[group.top]\nkind = \"symmetry\"\n"
+                       "[group.inlet]\nkind = \"inlet\"\nprofile = \"developed\"\nflow_rate = 0.9\n[group.outlet]\nkind = \"outlet\"\n",
+       [&](double y) { return 1.5 * V * y * (2 - y); }, [&](double x) { return 3 * mu * V * (L - x); }},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    make_mesh(dir.path(), "channel 4 2 ch.msh");
+    deck_through_golt(dir.path(), "mesh = \"ch.msh\"\nEPSTR = 1e-10\n[material.fluid]\nDENS = 0.8\nAMI = 0.25\n" + k.groups);
+    const Fields f = result(dir.path());
+    ASSERT_EQ(f.x.size(), 45u) << k.what;
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+      EXPECT_NEAR(f.u[i][0], k.u(f.x[i][1]), 1e-7) << k.what << " node " << i + 1;
+      EXPECT_NEAR(f.u[i][1], 0.0, 1e-7) << k.what << " node " << i + 1;
+      if (f.x[i][1] == 0.0) EXPECT_NEAR(f.p[i], k.p(f.x[i][0]), 1e-6) << k.what << " node " << i + 1;
+    }
+  }
+}
+
 // An axisymmetric pipe (x the radius, y the axis) of 9-node elements fed by
 // its developed profile at the flow rate Q: v = 2 V (1 - r^2/R^2) with
 // V = Q / (pi R^2), dp/dy = -8 mu V / R^2; the axis a symmetry group.
@@ -190,7 +227,7 @@ kind = "outlet"
 // elsewhere: T = 1 + 2 x, exact on every kind, in each file format.
 TEST(GoltGmsh, HeatedBlockTakesItsTemperaturesByGroup) {
   const struct { const char* kind; const char* file; const char* extra; } cases[] = {
-      {"hex8", "b.msh", "PENALT = 1e6\n"}, {"tet4", "b.msh22", ""}, {"tet10", "b.mshb", ""}, {"tet10", "b.msh22b", "NP2DMX = 11\nPENALT = 1e6\n"}};
+      {"hex8", "b.msh", "PENALT = 1e6\n"}, {"tet4", "b.msh22", ""}, {"tet4", "b.msh", "NP2DMX = 5\n"}, {"tet10", "b.mshb", ""}, {"tet10", "b.msh22b", "NP2DMX = 11\nPENALT = 1e6\n"}};
   for (const auto& k : cases) {
     TempDir dir;
     make_mesh(dir.path(), std::string("block ") + k.kind + " 2 " + k.file);
@@ -412,13 +449,10 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
       {"an inlet with speed and flow rate", mesh, replaced(good_case, "speed = 2.0", "speed = 2.0\nflow_rate = 1.0"), "case.toml, line 21: group inlet: an inlet takes one of speed"},
       {"a time function the case lacks", mesh, replaced(good_case, "temperature_function = 2", "temperature_function = 3"), "case.toml, line 21: group inlet names time function 3"},
       {"a TOML syntax error", mesh, replaced(good_case, "NSTAC = 0", "NSTAC = = 0"), "case.toml"},
-      {"triangles", "", replaced(replaced(good_case, "tiny.msh", "tri.msh"), "[group.inlet]", "[group.x]\nkind = \"wall\"\n[group.inlet]"),
-       "tri.msh: the mesh holds"},
   };
   for (const auto& k : cases) {
     TempDir dir;
     if (!k.mesh.empty()) write_file(dir / "tiny.msh", k.mesh);
-    if (std::string(k.what) == "triangles") make_mesh(dir.path(), "tri tri.msh");
     write_file(dir / "case.toml", k.case_text);
     write_file(dir / "case.dat", "an older deck\n");
     const RunResult r = golt_gmsh(dir.path(), "case.toml");
@@ -427,20 +461,51 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
     EXPECT_EQ(read_file(dir / "case.dat"), "an older deck\n") << k.what;
     std::size_t files = 0;
     for (const auto& e : fs::directory_iterator(dir.path())) files += e.path().filename().string()[0] != '.';
-    EXPECT_EQ(files, 2u + (k.mesh.empty() ? std::string(k.what) == "triangles" : 1)) << k.what << ": a file was left";
+    EXPECT_EQ(files, k.mesh.empty() ? 2u : 3u) << k.what << ": a file was left";
   }
 }
 
 // Kinds golt cannot run are refused naming the kind, the count and what
 // to ask gmsh for.
+// One hexahedron and one tetrahedron (a mixed mesh), by hand.
+const char* MIXED_MESH = R"($MeshFormat
+2.2 0 8
+$EndMeshFormat
+$Nodes
+9
+1 0 0 0
+2 1 0 0
+3 1 1 0
+4 0 1 0
+5 0 0 1
+6 1 0 1
+7 1 1 1
+8 0 1 1
+9 0 0 -1
+$EndNodes
+$Elements
+2
+1 5 2 1 1 1 2 3 4 5 6 7 8
+2 4 2 1 1 1 2 4 9
+$EndElements
+)";
+
 TEST(GoltGmsh, KindsGoltCannotRunAreRefusedNamingWhatToAskGmshFor) {
-  TempDir dir;
-  make_mesh(dir.path(), "tri tri.msh");
-  write_file(dir / "case.toml", "mesh = \"tri.msh\"\n[material.fluid]\nAMI = 1.0\n[group.wall]\nkind = \"wall\"\n");
-  const RunResult r = golt_gmsh(dir.path(), "case.toml");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("3-node triangles, a kind golt cannot run; golt's plane loops take quadrangles: recombine the mesh"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(dir / "case.dat"));
+  const struct { const char* mesh; const char* message; } cases[] = {
+      {"tri", "3-node triangles, a kind golt cannot run; golt's plane loops take quadrangles: recombine the mesh"},
+      {"block hex20 1", "1 20-node hexahedron, a kind golt cannot run; golt's hexahedron loops take 8-node hexahedra: Mesh.ElementOrder = 1"},
+      {"", "the mesh mixes 1 4-node tetrahedron and 1 8-node hexahedron; no golt loop takes more than one kind"},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    if (*k.mesh) make_mesh(dir.path(), std::string(k.mesh) + " m.msh");
+    else write_file(dir / "m.msh", MIXED_MESH);
+    write_file(dir / "case.toml", "mesh = \"m.msh\"\n[material.fluid]\nAMI = 1.0\n[group.wall]\nkind = \"wall\"\n");
+    const RunResult r = golt_gmsh(dir.path(), "case.toml");
+    EXPECT_EQ(r.status, 2) << k.mesh;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "case.dat"));
+  }
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
                                             (z = 0), outlet (z = 1), wall
     make_mesh.py channel NX NY OUT.msh [flip]  plane channel 2 x 1, NX x NY 9-node quadrangles;
                                             groups fluid, inlet (x = 0), outlet (x = 2), wall
-                                            (y = 0 and 1); flip: the surface clockwise
+                                            (y = 0 and 1), bottom (y = 0), top (y = 1);
+                                            flip: the surface clockwise
     make_mesh.py pipe NR NZ OUT.msh         meridian plane of a pipe, radius 0.5 (x), length 2
                                             (y), 9-node quadrangles; groups fluid, inlet (y = 0),
                                             outlet (y = 2), wall (x = 0.5), axis (x = 0)
-    make_mesh.py block KIND N OUT.msh       unit cube, KIND tet4, tet10 or hex8, N cells a side;
+    make_mesh.py block KIND N OUT.msh       unit cube, KIND tet4, tet10, hex8 or hex20, N cells a side;
                                             groups solid, hot (x = 0), cold (x = 1), sides
     make_mesh.py tri OUT.msh                a square of triangles (a kind golt cannot run)
 
@@ -92,6 +93,8 @@ def main():
             name(1, [l[3]], "inlet")
             name(1, [l[1]], "outlet")
             name(1, [l[0], l[2]], "wall")
+            name(1, [l[0]], "bottom")
+            name(1, [l[2]], "top")
         else:
             s, l = rectangle(0, 0, 0.5, 2.0, n1, n2, flip)
             name(2, [s], "fluid")
@@ -109,9 +112,10 @@ def main():
         for c in l:
             geo.mesh.setTransfiniteCurve(c, n + 1)
         geo.mesh.setTransfiniteSurface(s)
-        if kind == "hex8":
+        hexahedra = kind.startswith("hex")
+        if hexahedra:
             geo.mesh.setRecombine(2, s)
-        ext = geo.extrude([(2, s)], 1, 0, 0, numElements=[n], recombine=kind == "hex8")
+        ext = geo.extrude([(2, s)], 1, 0, 0, numElements=[n], recombine=hexahedra)
         geo.synchronize()
         volume = [t for d, t in ext if d == 3]
         top = [t for d, t in ext if d == 2][0]
@@ -120,8 +124,9 @@ def main():
         name(2, [s], "hot")
         name(2, [top], "cold")
         name(2, sides, "sides")
-        if kind == "tet10":
+        if kind in ("tet10", "hex20"):
             gmsh.option.setNumber("Mesh.ElementOrder", 2)
+            gmsh.option.setNumber("Mesh.SecondOrderIncomplete", 1 if kind == "hex20" else 0)
         gmsh.model.mesh.generate(3)
     elif what == "tri":
         out = sys.argv[2]
