@@ -783,6 +783,47 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
       line += " (" + std::to_string(contested[gi]) + " nodes take an earlier group's temperature)";
     head.push_back(line);
   }
+  // The bodies of golt --wall-forces (DECKS 10.6): the boundary faces all
+  // of whose nodes hold a velocity component, joined where they share a
+  // node, numbered from their lowest node; which groups each holds.
+  if (flow) {
+    std::vector<int> parent(static_cast<std::size_t>(NP));
+    for (int n = 0; n < NP; ++n) parent[static_cast<std::size_t>(n)] = n;
+    auto root = [&](int n) {
+      while (parent[static_cast<std::size_t>(n)] != n) n = parent[static_cast<std::size_t>(n)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(n)])];
+      return n;
+    };
+    auto holds = [&](int n) {
+      for (int d = 0; d < velocity_components; ++d)
+        if (codes[static_cast<std::size_t>(n - 1)].code[static_cast<std::size_t>(d)]) return true;
+      return false;
+    };
+    std::vector<char> on_body(static_cast<std::size_t>(NP), 0), body_face(faces.size(), 0);
+    for (std::size_t fi = 0; fi < faces.size(); ++fi) {
+      const Face& f = faces[fi];
+      if (f.holders != 1 || !std::all_of(f.nodes.begin(), f.nodes.end(), holds)) continue;
+      body_face[fi] = 1;
+      for (const int n : f.nodes) {
+        on_body[static_cast<std::size_t>(n - 1)] = 1;
+        const int a = root(n - 1), b = root(f.nodes.front() - 1);
+        if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+      }
+    }
+    std::map<int, std::set<std::string>> bodies;   // lowest node -> groups
+    for (std::size_t gi = 0; gi < groups.size(); ++gi)
+      for (const int fi : groups[gi].faces)
+        if (body_face[static_cast<std::size_t>(fi)])
+          bodies[root(faces[static_cast<std::size_t>(fi)].nodes.front() - 1)].insert(groups[gi].rule->name);
+    for (int n = 0; n < NP; ++n)
+      if (on_body[static_cast<std::size_t>(n)]) bodies[root(n)];
+    int k = 0;
+    for (const auto& [lowest, names] : bodies) {
+      std::string list;
+      for (const std::string& g : names) list += (list.empty() ? "" : ", ") + g;
+      head.push_back("body " + std::to_string(++k) + " of --wall-forces (from node " + std::to_string(lowest + 1) + "): " +
+                     (list.empty() ? std::string("no group") : "groups " + list));
+    }
+  }
   if (axis_nodes) head.push_back("axis: " + std::to_string(axis_nodes) + " nodes on x = 0 have their radial velocity u held 0");
   if (level_node)
     head.push_back("pressure level: the flow is closed (no outlet), so the pressure of node " + std::to_string(level_node) + " is held 0");

@@ -159,7 +159,8 @@ kind = "outlet"
 // ends); and the lower half of a channel of height 2 with a symmetry plane
 // at y = 1, fed by the developed profile of its half section (w = 0 at the
 // wall, the natural condition at the plane): u = 1.5 V y (2 - y), p = 3 mu
-// V (L - x).
+// V (L - x). The Couette plates are the two bodies of --wall-forces, as the
+// summary says, and carry the shear mu U L / H each way.
 TEST(GoltGmsh, NineNodeChannelTakesMovingWallsAndSymmetryPlanes) {
   const double U = 1.2, V = 0.9, mu = 0.25, L = 2.0;
   const struct {
@@ -178,8 +179,26 @@ TEST(GoltGmsh, NineNodeChannelTakesMovingWallsAndSymmetryPlanes) {
   for (const auto& k : cases) {
     TempDir dir;
     make_mesh(dir.path(), "channel 4 2 ch.msh");
-    deck_through_golt(dir.path(), "mesh = \"ch.msh\"\nEPSTR = 1e-10\n[material.fluid]\nDENS = 0.8\nAMI = 0.25\n" + k.groups);
+    const std::string summary =
+        deck_through_golt(dir.path(), "mesh = \"ch.msh\"\nEPSTR = 1e-10\n[material.fluid]\nDENS = 0.8\nAMI = 0.25\n" + k.groups);
     const Fields f = result(dir.path());
+    if (std::string(k.what) == "Couette") {
+      EXPECT_NE(summary.find("body 1 of --wall-forces (from node 1): groups bottom\nbody 2 of --wall-forces (from node 3): groups top\n"),
+                std::string::npos) << summary;
+      const RunResult r = run_golt_with(dir.path(), {"--wall-forces", "case.dat"});
+      ASSERT_EQ(r.status, 0) << tail(r.out);
+      std::istringstream csv(read_file(dir / "case.forces.csv"));
+      std::string header, row;
+      std::getline(csv, header);
+      std::getline(csv, row);
+      EXPECT_EQ(header, "step,time,Fx_1,Fy_1,Fx_2,Fy_2");
+      std::vector<double> v;
+      std::istringstream cells(row);
+      for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::stod(cell));
+      ASSERT_EQ(v.size(), 6u);
+      EXPECT_NEAR(v[2], mu * U * L / 1.0, 1e-6);
+      EXPECT_NEAR(v[4], -mu * U * L / 1.0, 1e-6);
+    }
     ASSERT_EQ(f.x.size(), 45u) << k.what;
     for (std::size_t i = 0; i < f.x.size(); ++i) {
       EXPECT_NEAR(f.u[i][0], k.u(f.x[i][1]), 1e-7) << k.what << " node " << i + 1;
