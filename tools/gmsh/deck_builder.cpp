@@ -441,7 +441,7 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     Point velocity{};
   };
   std::vector<NodeState> state(static_cast<std::size_t>(NP));
-  std::vector<int> contested(groups.size(), 0);
+  std::vector<int> contested(groups.size(), 0), temperature_contested(groups.size(), 0);
   // The axis a plane's normal runs along (symmetry planes, parallel outlets).
   auto normal_axis = [&](const GroupFaces& gf) {
     int axis = -1;
@@ -484,7 +484,7 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
       for (const int n : gf.nodes) {
         NodeState& s = state[static_cast<std::size_t>(n - 1)];
         if (s.temperature < 0) s.temperature = static_cast<int>(gi);
-        else if (s.temperature != static_cast<int>(gi)) ++contested[gi];
+        else if (s.temperature != static_cast<int>(gi)) ++temperature_contested[gi];
       }
   }
 
@@ -504,6 +504,9 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     if (!flow) continue;
     auto wins = [&](int n) { return state[static_cast<std::size_t>(n - 1)].full == static_cast<int>(gi); };
     if (gc.kind == GroupKind::MovingWall) {
+      if (dim == 2 && gc.velocity[2] != 0.0)
+        throw InputError(c.file + ", line " + std::to_string(gc.line) + ": group " + gc.name +
+                         " (moving_wall): a 2-D mesh's velocity has no z component, and its velocity gives w = " + fmt(gc.velocity[2]));
       for (const int n : gf.nodes)
         if (wins(n)) state[static_cast<std::size_t>(n - 1)].velocity = gc.velocity;
       continue;
@@ -547,13 +550,9 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
         throw InputError(at + "the developed profile takes a plane section, and its nodes lie up to " + fmt(off) + " off its plane");
     } else {
       // A straight side: the exact developed profile along it.
-      const int a = *std::min_element(gf.nodes.begin(), gf.nodes.end(), [&](int p, int q) {
-        const Point t = {-normal[1], normal[0], 0.0};
-        return dot(X[static_cast<std::size_t>(p - 1)], t) < dot(X[static_cast<std::size_t>(q - 1)], t);
-      });
       const Point t = {-normal[1], normal[0], 0.0};
       double lo = 1e300, hi = -1e300;
-      int node_lo = a, node_hi = a;
+      int node_lo = *gf.nodes.begin(), node_hi = node_lo;
       for (const int n : gf.nodes) {
         const double s = dot(X[static_cast<std::size_t>(n - 1)], t);
         if (s < lo) lo = s, node_lo = n;
@@ -667,7 +666,8 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
 
   // ---- the cards -----------------------------------------------------------
   std::vector<std::string>& L = out.lines;
-  auto comment = [&](const std::string& text) { L.push_back("C  " + text); };
+  // A card holds at most 512 characters; a comment is cut well before.
+  auto comment = [&](const std::string& text) { L.push_back(("C  " + text).substr(0, 400)); };
   auto real_card = [&](std::initializer_list<double> reals, int width) {
     std::string s;
     for (const double r : reals) s += real_field(r, width);
@@ -779,8 +779,8 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     if (gc.kind == GroupKind::Outlet || gc.kind == GroupKind::Symmetry || gc.kind == GroupKind::Wall || gc.kind == GroupKind::MovingWall)
       line += ", area " + fmt(area[gi]) + (dim == 2 && !axisymmetric ? " (length)" : "");
     if (gc.temperature) line += ", temperature " + fmt(*gc.temperature);
-    if (gc.temperature && contested[gi] && !(rank_of(gc.kind) < 9))
-      line += " (" + std::to_string(contested[gi]) + " nodes take an earlier group's temperature)";
+    if (gc.temperature && temperature_contested[gi])
+      line += " (" + std::to_string(temperature_contested[gi]) + " nodes take an earlier group's temperature)";
     head.push_back(line);
   }
   // The bodies of golt --wall-forces (DECKS 10.6): the boundary faces all

@@ -28,7 +28,7 @@ const char* USAGE =
     "usage: golt-gmsh CASE.toml [DECK]\n"
     "  writes the golt deck of the mesh and the case file CASE.toml (DECK: default CASE.dat);\n"
     "  docs/DECKS.md, section 12, lists the case file's keys and group kinds.\n"
-    "exit status: 0 written, 2 refused input (no deck written)\n";
+    "exit status: 0 written, 2 refused input, 1 an internal fault (no deck written on either)\n";
 
 int refuse(const std::string& message) {
   std::cerr << "*** golt-gmsh: " << message << "\n";
@@ -89,5 +89,10 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const InputError& e) {
     return refuse(e.what());
+  } catch (const std::exception& e) {
+    // A fault of golt-gmsh itself: no deck, and a status apart from a
+    // refused input's.
+    std::cerr << "*** golt-gmsh: internal error: " << e.what() << " (no deck written)\n";
+    return 1;
   }
 }

@@ -147,8 +147,9 @@ kind = "outlet"
       const double y = f.x[i][1];
       EXPECT_NEAR(f.u[i][0], 6 * U * y * (H - y) / (H * H), 1e-7) << "node " << i + 1 << flip;
       EXPECT_NEAR(f.u[i][1], 0.0, 1e-7);
-      if (std::fabs(y - 0.5) < 1e-9 || y == 0.0)
+      if (std::fabs(y - 0.5) < 1e-9 || y == 0.0) {
         EXPECT_NEAR(f.p[i], 12 * mu * U * (L - f.x[i][0]) / (H * H), 1e-6) << "node " << i + 1 << flip;
+      }
     }
   }
 }
@@ -203,7 +204,9 @@ TEST(GoltGmsh, NineNodeChannelTakesMovingWallsAndSymmetryPlanes) {
     for (std::size_t i = 0; i < f.x.size(); ++i) {
       EXPECT_NEAR(f.u[i][0], k.u(f.x[i][1]), 1e-7) << k.what << " node " << i + 1;
       EXPECT_NEAR(f.u[i][1], 0.0, 1e-7) << k.what << " node " << i + 1;
-      if (f.x[i][1] == 0.0) EXPECT_NEAR(f.p[i], k.p(f.x[i][0]), 1e-6) << k.what << " node " << i + 1;
+      if (f.x[i][1] == 0.0) {
+        EXPECT_NEAR(f.p[i], k.p(f.x[i][0]), 1e-6) << k.what << " node " << i + 1;
+      }
     }
   }
 }
@@ -238,7 +241,9 @@ kind = "outlet"
     const double r = f.x[i][0];
     EXPECT_NEAR(f.u[i][1], 2 * V * (1 - r * r / (R * R)), 1e-7) << "node " << i + 1;
     EXPECT_NEAR(f.u[i][0], 0.0, 1e-7);
-    if (r == 0.0) EXPECT_NEAR(f.p[i], 8 * mu * V * (L - f.x[i][1]) / (R * R), 1e-6) << "node " << i + 1;
+    if (r == 0.0) {
+      EXPECT_NEAR(f.p[i], 8 * mu * V * (L - f.x[i][1]) / (R * R), 1e-6) << "node " << i + 1;
+    }
   }
 }
 
@@ -390,7 +395,7 @@ const char* TINY_DECK = R"(TINY CHANNEL
 STOP
 )";
 
-// The same mesh without physical groups (physical tag 0 throughout).
+// One quadrangle without physical groups (physical tag 0).
 const char* NO_GROUPS_MESH = R"($MeshFormat
 2.2 0 8
 $EndMeshFormat
@@ -467,6 +472,11 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
       {"an unknown kind", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"exit\""), "case.toml, line 27: group outlet: kind 'exit' is none of"},
       {"an inlet with speed and flow rate", mesh, replaced(good_case, "speed = 2.0", "speed = 2.0\nflow_rate = 1.0"), "case.toml, line 21: group inlet: an inlet takes one of speed"},
       {"a time function the case lacks", mesh, replaced(good_case, "temperature_function = 2", "temperature_function = 3"), "case.toml, line 21: group inlet names time function 3"},
+      {"a z velocity on a 2-D mesh", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nvelocity = [1.0, 0.0, 0.5]"),
+       "case.toml, line 26: group outlet (moving_wall): a 2-D mesh's velocity has no z component"},
+      {"a developed profile with no wall at its rim", mesh,
+       replaced(replaced(good_case, "kind = \"wall\"", "kind = \"symmetry\""), "speed = 2.0", "speed = 2.0\nprofile = \"developed\""),
+       "case.toml, line 21: group inlet (inlet): the developed profile needs a wall at one end of its side"},
       {"a TOML syntax error", mesh, replaced(good_case, "NSTAC = 0", "NSTAC = = 0"), "case.toml"},
   };
   for (const auto& k : cases) {
@@ -484,8 +494,6 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
   }
 }
 
-// Kinds golt cannot run are refused naming the kind, the count and what
-// to ask gmsh for.
 // One hexahedron and one tetrahedron (a mixed mesh), by hand.
 const char* MIXED_MESH = R"($MeshFormat
 2.2 0 8
@@ -509,6 +517,8 @@ $Elements
 $EndElements
 )";
 
+// Kinds golt cannot run are refused naming the kind, the count and what
+// to ask gmsh for.
 TEST(GoltGmsh, KindsGoltCannotRunAreRefusedNamingWhatToAskGmshFor) {
   const struct { const char* mesh; const char* message; } cases[] = {
       {"tri", "3-node triangles, a kind golt cannot run; golt's plane loops take quadrangles: recombine the mesh"},
