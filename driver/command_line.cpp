@@ -11,6 +11,7 @@
 // the graphics file is open, so a stop before then leaves the old files.
 #include "driver/command_line.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,29 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
           return refuse("--wall-forces= needs a file name after the '='");
         c.options.wall_force_history = true;
         c.options.wall_force_file = std::string(file);
+      } else if (a.rfind("--wall-forces-moment=", 0) == 0) {
+        // X,Y or X,Y,Z: numbers, each read whole.
+        const std::string list(a.substr(21));
+        int n = 0;
+        std::size_t from = 0;
+        while (n < 3 && from <= list.size()) {
+          const std::size_t comma = std::min(list.find(',', from), list.size());
+          const std::string item = list.substr(from, comma - from);
+          char* end = nullptr;
+          const double v = std::strtod(item.c_str(), &end);
+          if (item.empty() || end != item.c_str() + item.size() || !std::isfinite(v))
+            return refuse("--wall-forces-moment= takes the point X,Y (plane) or X,Y,Z (3-D), numbers: " +
+                          std::string(a));
+          c.options.moment_about[n++] = v;
+          from = comma + 1;
+          if (comma == list.size()) break;
+        }
+        if (n < 2 || from < list.size())
+          return refuse("--wall-forces-moment= takes the point X,Y (plane) or X,Y,Z (3-D): " + std::string(a));
+        c.options.wall_force_moment = true;
+        c.options.moment_coordinates = n;
+        if (n == 2) c.options.moment_about[2] = 0.0;
+        c.options.wall_force_history = true;
       } else if (a == "--tables=printed") {
         c.options.tables_at_printed_steps = true;
       } else if (a == "--tables=every") {
@@ -117,6 +141,9 @@ std::string usage_text(const std::string& program) {
          "  --wall-forces[=FILE]  write the wall force on each body, one line a step, to\n"
          "                        FILE (comma-separated; default: the deck's name with\n"
          "                        .forces.csv)\n"
+         "  --wall-forces-moment=X,Y[,Z]  add the moment of each body's wall force about\n"
+         "                        the point (plane: Mz about X,Y; 3-D: Mx,My,Mz about\n"
+         "                        X,Y,Z); implies --wall-forces\n"
          "  --tables=printed      the listing's step tables at printed steps only\n"
          "  --tables=every        the listing's step tables at every step (the default)\n"
          "  --results=vtu         with IBOUND = 1, binary compressed VTU step files\n"

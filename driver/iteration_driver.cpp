@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/command_line.hpp"
 #include "driver/convergence.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/equation_numbering.hpp"
@@ -773,7 +774,7 @@ void ITERDR(StepContext& s) {
     if (!finished) continue;
 
     // --- after convergence ------------------------------------------------
-    if (entry.forces) entry.forces(s, it);
+    if (entry.forces && (!entry.forces_on_request || RUN_OPTIONS.wall_force_history)) entry.forces(s, it);
     after_convergence(s, it);
 
     break;
