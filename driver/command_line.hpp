@@ -11,8 +11,16 @@
 //   --wall-forces[=FILE]   the per-step history of the wall force on each
 //                          body (output/wall_force_history.hpp), by default
 //                          in the deck's base + ".forces.csv"
+//   --wall-forces-moment=X,Y[,Z]
+//                          adds to the history the moment of each body's
+//                          wall force about the point (X, Y, Z): in the
+//                          plane its z component about (X, Y), in 3-D its
+//                          three components; implies --wall-forces
 //   --tables=printed       the listing's step tables at printed steps only
 //   --tables=every         at every step (the default)
+//   --print-last           the last step of the run is a printed step too
+//                          (its result files, view files and tables), when
+//                          its number is not a multiple of NPRINT
 //
 // The names given are opened as the dialogue opens its answers (the same
 // refusals, the same messages), but a refusal stops the run with status 2
@@ -22,6 +30,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "output/wall_shear_indices.hpp"
 
 namespace golt {
 
@@ -35,7 +45,15 @@ struct RunOptions {
   std::string deck, listing, graphics;   // listing, graphics: "" takes the default
   bool wall_force_history = false;
   std::string wall_force_file;           // "" takes the deck's base + ".forces.csv"
+  // --wall-forces-moment: the point the moments are taken about (2 or 3
+  // coordinates given; the third 0 when 2 are).
+  bool wall_force_moment = false;
+  int moment_coordinates = 0;
+  double moment_about[3] = {0.0, 0.0, 0.0};
   bool tables_at_printed_steps = false;  // the step tables at printed steps only
+  bool vtu_results = false;              // --results=vtu: binary VTU step files for IBOUND = 1
+  WallShearSpan wall_shear_span;         // --wall-shear-indices=T0:T1
+  bool print_last_step = false;          // the run's last step printed too
 };
 inline RunOptions RUN_OPTIONS;
 

@@ -49,6 +49,10 @@ struct ElementLoopEntry {
   // and before the pressure recovery, for loops whose reactions are those of
   // their momentum rows (nullptr: none, or formed elsewhere).
   ElementLoopFn forces = nullptr;
+  // The forces are formed only for a run that asks for them (--wall-forces):
+  // the loops whose result files have always carried zero nodal forces keep
+  // writing them so otherwise.
+  bool forces_on_request = false;
 };
 
 const ElementLoopEntry& element_loop_entry(ElementLoop loop);

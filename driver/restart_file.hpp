@@ -16,7 +16,12 @@
 // restart_file.cpp: a later carried state is one more row there (an array
 // of the work array, or a piece of a module's state with its own pair of
 // save and load routines), optional when files without it should still be
-// read.
+// read. Layout 2 adds the record ORIGIN (the deck's name and heading, the
+// digests of its material and control values, the time of writing, the
+// writer's listing); files of layout 1 are read without it. Every record's
+// values are checked when read (finite, not so large that their products
+// overflow, a step number and time a run can have), as the deck's are: the
+// checksums say a file is whole, not that its values are a run's.
 //
 // The file is written under a temporary name beside it and renamed into
 // place, so that a stop while it is written leaves the last complete file.
@@ -65,13 +70,27 @@ inline double start_time_offset() {
 inline bool start_time_shifted() { return INIUNV.INITUN == 1 || start_time_offset() != 0.0; }
 // True at the first step this run makes, from rest or continued.
 inline bool first_step_of_run(std::int32_t K) { return K == steps_before_run() + 1; }
+// True at the last step of the run (the step K that ends the last period
+// with steps; TIMLOP counts K across the periods, on from a restart file's).
+inline bool last_step_of_run(const StepContext& s) {
+  const std::int32_t NPER = s.ic->NPER;
+  std::int32_t last_period = 0;
+  for (std::int32_t i = 1; i <= NPER; ++i)
+    if (s.NKORP[i - 1] > 0) last_period = i;
+  if (s.IPER != last_period) return false;
+  std::int64_t k = steps_before_run();
+  for (std::int32_t i = 1; i <= s.IPER; ++i) k += s.NKORP[i - 1];
+  return s.ic->KKORAK == k;
+}
 
 // The clock of the run's steps as the deck's checks see it, before the
 // restart file or "INITIAL.UNV" is read in earnest: the step time runs
 // from BEFORE by the additions of the periods' DT, and OFFSET is added to
 // it (a continued run: the step time and start time of its restart file;
-// INITUN = 1: the start time of "INITIAL.UNV"). A file that cannot be read
-// gives 0, 0 here; its reader refuses it (or warns) before the first step.
+// INITUN = 1: the start time of "INITIAL.UNV"). A file that cannot be read,
+// or whose step the periods NKORP(NPER) would number past the largest step
+// number, gives 0, 0 here; its reader refuses it (or warns) before the
+// first step.
 struct RunClock {
   double before = 0.0;
   double offset = 0.0;
@@ -80,7 +99,13 @@ struct RunClock {
   double at(double T) const { return offset != 0.0 ? T + offset : T; }
   double start() const { return at(before); }
 };
-RunClock run_clock_at_input();
+RunClock run_clock_at_input(const std::int32_t* NKORP, std::int32_t NPER);
+
+// FLMAIN, first: notes the listings of the working directory (their names,
+// times and files) before this run's listing replaces one, so that a
+// continued run can tell a later run's listing from the one of the run that
+// wrote its file (read_restart_file).
+void note_listings_at_start();
 
 // Program-start state (reset_common_records).
 void reset_restart_state();
@@ -143,9 +168,14 @@ bool load_segregated_history(RestartIn& in, std::int32_t K);
 void save_explicit_watch(RestartOut& out);
 bool load_explicit_watch(RestartIn& in, std::int64_t NP);
 
-// FLMAIN, after input (IREST = 3): reads and checks the whole file and
-// takes the state of the input segments; the state of the step segments
-// waits for the first step to carve them.
+// FLMAIN, after input: notes what this run's file will say wrote it (IREST
+// = 2, 3); then (IREST = 3) reads and checks the whole file and takes the
+// state of the input segments; the state of the step segments waits for the
+// first step to carve them. Every record's values are checked as the deck's
+// are (finite, of a size whose products do not overflow, a step number that
+// leaves room for this run's steps): a file that fails is refused naming the
+// record. It says where the run goes on from and what wrote the file, and
+// warns when another deck wrote it or a later run's listing is newer.
 void read_restart_file(ICONTR& ic, const RCONTR& rc);
 
 // STEPDR, after carving: notes where the step's segments are and, at the

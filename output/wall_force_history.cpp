@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "driver/command_line.hpp"
+#include "driver/deck_checks.hpp"
+#include "driver/restart_file.hpp"
 #include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "base/platform/format.hpp"
@@ -26,8 +32,11 @@ struct History {
   bool active = false;
   std::int32_t NETIP = 0, components = 0, count = 0;
   bool axisymmetric = false;
+  int moments = 0;                  // moment components per body: 0, 1 (plane Mz) or 3
+  double about[3] = {0.0, 0.0, 0.0};
   std::vector<std::int32_t> body;   // by node - 1
   std::vector<double> sums;         // components per body, refilled each step
+  std::vector<double> moment_sums;  // moments per body
   std::string row;
 };
 History history;
@@ -38,6 +47,33 @@ std::int32_t find(std::vector<std::int32_t>& parent, std::int32_t n) {
     n = parent[n];
   }
   return n;
+}
+
+// The rows of an earlier history file a continued run keeps: those of
+// steps up to BEFORE, when the file's header is HEADER (the same bodies).
+struct ContinuedRows {
+  bool found = false, same_bodies = false;
+  std::string header;
+  std::vector<std::string> kept;
+  std::int64_t dropped = 0;
+};
+ContinuedRows rows_up_to(const std::string& path, const std::string& header, std::int32_t before) {
+  ContinuedRows r;
+  std::ifstream in(path, std::ios::binary);
+  if (!in || !std::getline(in, r.header)) return r;
+  r.found = true;
+  r.same_bodies = r.header == header;
+  if (!r.same_bodies) return r;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    char* end = nullptr;
+    const long long step = std::strtoll(line.c_str(), &end, 10);
+    if (end != line.c_str() && *end == ',' && step <= before)
+      r.kept.push_back(line);
+    else
+      ++r.dropped;
+  }
+  return r;
 }
 
 std::string e_text(double v) {
@@ -104,11 +140,18 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
     const ElementLoop loop = select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
     if (element_loop_entry(loop).forces == nullptr)
       return what + "NEEDS THE NODAL WALL FORCES, WHICH THE SPATIAL LOOP " + element_loop_name(loop) +
-             " DOES NOT FORM (OF THE SPATIAL LOOPS ONLY ELAL3D, MOVING-MESH HEXAHEDRA WITH IALE=2, FORMS THEM): "
-             "FOR THE FORCES ON A SPATIAL WALL INTEGRATE ShearStress AND Pressures OF THE RESULT FILES";
+             " DOES NOT FORM (THE COUPLED SPATIAL LOOPS TETR3D, HEXA3D AND ELAL3D FORM THEM; THE SEGREGATED "
+             "PASSES SEGR3D AND WEDS3D, THE PRISMS OF WEDG3D AND THE EXPLICIT-IMPLICIT STEP EXIM3D DO NOT): "
+             "SOLVE WITH METOD=1, OR FOR THE FORCES ON A SPATIAL WALL INTEGRATE ShearStress AND Pressures OF THE "
+             "RESULT FILES";
   } else if (ic.NETIP != 2 || family_services().plane_forces == nullptr) {
     return what + "NEEDS THE NODAL WALL FORCES, WHICH THIS RUN DOES NOT FORM";
   }
+  if (RUN_OPTIONS.wall_force_moment && ic.NETIP == 2 && ic.INDAX == 1)
+    return what + "WITH --wall-forces-moment: AN AXISYMMETRIC RUN HAS NO MOMENT ABOUT A POINT (ITS RINGS' "
+                  "FORCES HAVE NONE ABOUT THE AXIS, AND THE MOMENT IN THE MERIDIAN PLANE IS NO FORCE OF THE BODY)";
+  if (RUN_OPTIONS.wall_force_moment && ic.NETIP == 3 && RUN_OPTIONS.moment_coordinates != 3)
+    return what + "WITH --wall-forces-moment: A SPATIAL RUN TAKES THE POINT'S THREE COORDINATES X,Y,Z";
   const std::int32_t NP = ic.NPT;
   const std::int32_t* NEL = ints(ic.LNEL);
   const std::int32_t* IDKOD = ints(INDFLB.LIDKOD);
@@ -116,7 +159,23 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   history.body = wall_bodies(ic.NETIP, ic.NDIM, ic.NET, NEL, NP, IDKOD, history.count, rest);
   if (history.count == 0) return what + "FINDS NO BODY: NO NODE HAS A PRESCRIBED VELOCITY";
 
+  static const char* const AXES[3] = {"Fx_", "Fy_", "Fz_"};
+  const std::int32_t components = ic.NETIP == 2 ? 2 : 3;
+  std::string header = "step,time";
+  for (std::int32_t b = 1; b <= history.count; ++b)
+    for (int k = 0; k < components; ++k) header += "," + std::string(AXES[k]) + std::to_string(b);
+  // The moments after every body's force (Mz alone in the plane).
+  static const char* const MOMENTS[3] = {"Mx_", "My_", "Mz_"};
+  const int moments = RUN_OPTIONS.wall_force_moment ? (ic.NETIP == 2 ? 1 : 3) : 0;
+  for (std::int32_t b = 1; b <= history.count; ++b)
+    for (int k = 3 - moments; k < 3; ++k) header += "," + std::string(MOMENTS[k]) + std::to_string(b);
+
+  // A continued run goes on with the history of the run it continues: the
+  // rows of the file up to the restart file's step stay, the rows of later
+  // steps (of a run since, or of this one run before) go.
   const std::string path = wall_force_history_path();
+  const std::int32_t before = run_continues() ? run_clock_at_input(ints(ic.LNTABF), ic.NPER).steps : 0;
+  const ContinuedRows earlier = before > 0 ? rows_up_to(path, header, before) : ContinuedRows{};
   std::string error;
   if (!fio::open_unit(HISTORY_UNIT, fio::OpenSpec{path, fio::Status::Replace}, &error))
     return what + "CANNOT CREATE FILE " + path + " (" + error + ")";
@@ -125,13 +184,15 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   history.components = ic.NETIP == 2 ? 2 : 3;
   history.axisymmetric = ic.NETIP == 2 && ic.INDAX == 1;
   history.sums.assign(static_cast<std::size_t>(history.count * history.components), 0.0);
+  if (RUN_OPTIONS.wall_force_moment) {
+    history.moments = ic.NETIP == 2 ? 1 : 3;
+    std::copy_n(RUN_OPTIONS.moment_about, 3, history.about);
+  }
+  history.moment_sums.assign(static_cast<std::size_t>(history.count * history.moments), 0.0);
   history.row.reserve(static_cast<std::size_t>(32 + 25 * history.count * history.components));
 
-  static const char* const AXES[3] = {"Fx_", "Fy_", "Fz_"};
-  std::string header = "step,time";
-  for (std::int32_t b = 1; b <= history.count; ++b)
-    for (int k = 0; k < history.components; ++k) header += "," + std::string(AXES[k]) + std::to_string(b);
   fio::write_fmt(HISTORY_UNIT, "(A)", {header});
+  for (const std::string& row : earlier.kept) fio::write_fmt(HISTORY_UNIT, "(A)", {row});
   fio::flush_unit(HISTORY_UNIT);
   note_result_file(path);
 
@@ -142,6 +203,29 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   fio::write_fmt(IIZLAZ, "(/,6X,A,/,6X,A)", {title, std::string(title.size(), '-')});
   fio::write_fmt(IIZLAZ, "(/,8X,A)",
                  {"FILE " + path + ": ONE ROW A STEP, step,time AND THE FORCE ON EACH BODY (COMMA-SEPARATED)"});
+  if (before > 0 && earlier.found && earlier.same_bodies)
+    fio::write_fmt(IIZLAZ, "(8X,A)",
+                   {"THE RUN CONTINUES FROM STEP " + std::to_string(before) + ": THE FILE KEEPS ITS " +
+                    std::to_string(earlier.kept.size()) + " ROWS OF STEPS UP TO " + std::to_string(before) +
+                    (earlier.dropped > 0 ? ", " + std::to_string(earlier.dropped) + " ROWS OF LATER STEPS ARE DROPPED"
+                                         : std::string()) +
+                    ", AND THIS RUN'S ROWS FOLLOW"});
+  if (before > 0 && !earlier.found)
+    fio::write_fmt(IIZLAZ, "(8X,A)",
+                   {"THE RUN CONTINUES FROM STEP " + std::to_string(before) +
+                    ": NO HISTORY OF THE EARLIER STEPS IN THIS FILE, ITS ROWS BEGIN AT STEP " + std::to_string(before + 1)});
+  if (before > 0 && earlier.found && !earlier.same_bodies)
+    warn_console_and_listing(
+        IIZLAZ, {" *** WARNING: THE WALL-FORCE HISTORY " + path + " (--wall-forces) OF THE RUN THIS RUN CONTINUES HAS OTHER",
+                 "     COLUMNS THAN THIS RUN'S (OTHER BODIES: \"" + earlier.header.substr(0, 60) +
+                     (earlier.header.size() > 60 ? "...\"" : "\"") + "): IT IS REPLACED BY A NEW FILE, FROM STEP " +
+                     std::to_string(before + 1)});
+  if (history.moments > 0) {
+    std::string about = "THEN THE MOMENT OF EACH BODY'S FORCE ABOUT THE POINT (" + e_text(history.about[0]) +
+                        ", " + e_text(history.about[1]);
+    if (history.moments == 3) about += ", " + e_text(history.about[2]);
+    fio::write_fmt(IIZLAZ, "(8X,A)", {about + (history.moments == 1 ? "), ITS Z COMPONENT" : ")")});
+  }
   if (history.axisymmetric)
     fio::write_fmt(IIZLAZ, "(8X,A)",
                    {std::string("AXISYMMETRIC: THE SUMS OF 4 PI**2 R TIMES THE NODAL FORCES, Fy THE AXIAL FORCE")});
@@ -172,19 +256,35 @@ void write_wall_force_history(const StepContext& s) {
   if (!h.active || !fio::is_open(HISTORY_UNIT)) return;
   const std::int32_t NP = s.ic->NPT;
   std::fill(h.sums.begin(), h.sums.end(), 0.0);
+  std::fill(h.moment_sums.begin(), h.moment_sums.end(), 0.0);
   for (std::int64_t n = 0; n < NP; ++n) {
     const std::int32_t b = h.body[n];
     if (b == 0) continue;
     const double w = h.axisymmetric ? FOUR_PI_SQUARED * s.CCORD[3 * n] : 1.0;
-    for (int k = 0; k < h.components; ++k) h.sums[(b - 1) * h.components + k] += w * s.SILE[h.NETIP * n + k];
+    const double* F = s.SILE + h.NETIP * n;
+    for (int k = 0; k < h.components; ++k) h.sums[(b - 1) * h.components + k] += w * F[k];
+    if (h.moments == 0) continue;
+    // (x - x0) x F at the node's current place.
+    double r[3] = {0.0, 0.0, 0.0}, f[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < h.components; ++k) {
+      r[k] = s.CCORD[3 * n + k] - h.about[k];
+      f[k] = F[k];
+    }
+    double* m = h.moment_sums.data() + (b - 1) * h.moments;
+    if (h.moments == 3) {
+      m[0] += r[1] * f[2] - r[2] * f[1];
+      m[1] += r[2] * f[0] - r[0] * f[2];
+    }
+    m[h.moments - 1] += r[0] * f[1] - r[1] * f[0];
   }
   char b[40];
   std::snprintf(b, sizeof b, "%d,%.16e", s.ic->KKORAK, s.rc->VVREME);
   h.row = b;
-  for (double v : h.sums) {
-    std::snprintf(b, sizeof b, ",%.16e", v);
-    h.row += b;
-  }
+  for (const std::vector<double>* part : {&h.sums, &h.moment_sums})
+    for (double v : *part) {
+      std::snprintf(b, sizeof b, ",%.16e", v);
+      h.row += b;
+    }
   fio::write_fmt(HISTORY_UNIT, "(A)", {h.row});
   fio::flush_unit(HISTORY_UNIT);
 }

@@ -13,14 +13,18 @@
 // their lowest node.
 //
 // The force on a body is the sum of the nodal wall forces SILE of its nodes,
-// as the step formed them (FORC2D in the plane, ELAL3D's after convergence in
-// 3-D): per unit depth in a plane problem; in an axisymmetric one (x the
+// as the step formed them (FORC2D in the plane; in 3-D the forces pass of the
+// coupled loops, TETR3D, HEXA3D and ELAL3D, after convergence): per unit depth in a plane problem; in an axisymmetric one (x the
 // radius) the sum of 4 pi^2 r SILE, the rings' whole forces, the y column
 // being the axial force (the x column sums the rings' radial forces, which
 // cancel around each ring). A spatial loop that forms no nodal forces is
 // refused before the first step, as is a heat-only run.
 //
 // The file is comma-separated: a header row "step,time,Fx_1,Fy_1[,Fz_1],..."
+// then, with --wall-forces-moment, the moment of each body's force about the
+// point given, "Mz_b" in the plane (about the z axis through (X, Y)) or
+// "Mx_b,My_b,Mz_b" in 3-D, the sum of (x - x0) x SILE over the body's nodes
+// at their current places (an axisymmetric run is refused: it has none),
 // then one row a converged step, every number in full precision (%.16e), so
 // that numpy.genfromtxt(name, delimiter=',', names=True), a spreadsheet or a
 // CSV reader takes it as it stands. Each row is flushed as it is written.
@@ -44,7 +48,11 @@ std::vector<std::int32_t> wall_bodies(std::int32_t NETIP, std::int32_t NDIM, std
 
 // Before the first step of a solving run: with --wall-forces, finds the
 // bodies, creates the history file (replacing an old one), writes its header
-// row and describes the bodies in the listing. Returns why the run cannot
+// row and describes the bodies in the listing. A continued run (IREST = 3)
+// keeps the rows of the old file up to its restart file's step when the old
+// file has its columns (its rows of later steps go, so that a run continued
+// again from the same file holds no step twice), and says so in the listing;
+// a file of other columns is replaced, with a warning. Returns why the run cannot
 // keep the history (empty when it can, or when it was not asked for).
 std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc);
 

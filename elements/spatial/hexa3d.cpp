@@ -32,10 +32,13 @@ namespace {
 constexpr int NN = spatial::HEX_NODES;
 constexpr loop::Layout L = spatial::HEX_LAYOUT;
 
-}  // namespace
-
-void HEXA3D(StepContext& s, IterationState& it) {
-  if (DEBUGF.IDEBUG > 0) debug_name("HEXA3D");
+// One pass over the elements. An iteration's pass (forces false) assembles
+// the element matrices and negative residuals and adds the wall shear; the
+// pass after convergence (forces true) forms the same residuals at the
+// converged state and adds their momentum rows to SILE, with the rest of the
+// fluid's traction on the faces with prescribed velocities
+// (hex_turning_wall_forces), with nothing assembled.
+void hexa3d_pass(StepContext& s, IterationState& it, bool forces) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   if (ic.NDIM != NN)
@@ -53,7 +56,7 @@ void HEXA3D(StepContext& s, IterationState& it) {
   loop::AssemblyRoute::Options mean_everywhere;
   mean_everywhere.mean_on_sparse = true;
   const loop::AssemblyRoute route(s, it, mean_everywhere);
-  route.begin();
+  if (!forces) route.begin();
   if (ic.NET < 1) return;
 
   const double lambda = rc.PENALT;
@@ -84,6 +87,8 @@ void HEXA3D(StepContext& s, IterationState& it) {
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, 0.0);
+  wall.SILE = forces ? s.SILE : nullptr;
+  if (forces) wall.BOUNDARY = &boundary_face_index(ic.NETIP, NN, ic.NET, s.NEL);
 
   const int nr = NGAUSS - 1;  // reduced rule
   const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
@@ -150,7 +155,7 @@ void HEXA3D(StepContext& s, IterationState& it) {
           }
 
     // 4, 5. Element matrix and vector.
-    spatial::write_flow_matrix(S, L, b, terms);
+    if (!forces) spatial::write_flow_matrix(S, L, b, terms);
     std::fill_n(FE, L.order(), 0.0);
     terms.mesh = ale ? VM : nullptr;
     spatial::add_flow_residual(FE, L, b, terms, UC, UO);
@@ -158,13 +163,38 @@ void HEXA3D(StepContext& s, IterationState& it) {
     // 6. Wall shear with the viscosity of the element's last domain point.
     wall.MU = mu;
     wall.IEL = e;
-    WSSHEX(wall, h);
     rc.AMI = mu;
+    if (forces) {
+      // 9. Nodal forces: the reaction of the momentum rows at the converged
+      // state, with the rest of the fluid's traction.
+      hex_turning_wall_forces(wall, h);
+      for (int I = 0; I < NN; ++I) {
+        double* sile = s.SILE + 3 * (static_cast<std::int64_t>(row[I]) - 1);
+        for (int a = 0; a < 3; ++a) sile[a] += FE[L.vel(a, I)];
+      }
+      continue;
+    }
+    WSSHEX(wall, h);
 
     // 7, 8. Assembly.
     route.add(S.S, FE, w.LM, ND, L.order());
   }
   it.element_counter = ic.NET + 1;
+}
+
+}  // namespace
+
+void HEXA3D(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("HEXA3D");
+  hexa3d_pass(s, it, false);
+}
+
+void hexa3d_forces(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("HEXA3D");
+  std::fill_n(s.SILE, 3 * static_cast<std::int64_t>(s.ic->NPT), 0.0);
+  // A heat-only run solves no flow and has no wall forces.
+  if (INDFLB.INDFL == 2) return;
+  hexa3d_pass(s, it, true);
 }
 
 }  // namespace golt

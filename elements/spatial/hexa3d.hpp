@@ -15,6 +15,13 @@
 // transpose) or the Sparse Assembler, the right-hand side alone when the
 // factors of iteration 0 are reused.
 //
+// After convergence hexa3d_forces (the dispatch entry's forces pass) puts
+// into SILE(3, NP) every element's reaction at the converged state, as the
+// loop forms its residual (the time term with the scheme's own coefficient
+// and previous values, backward Euler or BDF2), with mu (grad u)^T n on the
+// faces whose velocities are prescribed (hex_turning_wall_forces): the force
+// of the fluid on the wall at a wall node, zero at a free node.
+//
 // The control words GUSM, AMI, AKT and CC hold the last element's values
 // after the call (AMI that of its last domain point).
 #pragma once
@@ -24,5 +31,9 @@
 namespace golt {
 
 void HEXA3D(StepContext& s, IterationState& it);
+
+// The nodal forces of the converged state (above): SILE cleared, then every
+// element's reaction, with nothing assembled.
+void hexa3d_forces(StepContext& s, IterationState& it);
 
 }  // namespace golt

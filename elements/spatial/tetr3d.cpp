@@ -25,6 +25,7 @@
 #include "elements/loop/time_term.hpp"
 #include "elements/spatial/excitation.hpp"
 #include "elements/spatial/tetra_integrals.hpp"
+#include "elements/spatial/wall_shear_tet.hpp"
 
 namespace golt {
 
@@ -60,7 +61,10 @@ loop::AssemblyRoute::Options mean_everywhere() {
 }  // namespace
 
 TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char* NAME, int NDIM)
-    : s_(s), it_(it), NDIM_(NDIM), NPRES_(0), own_(0), route_(s, it, mean_everywhere()) {
+    : TetrahedralCall(s, it, NAME, NDIM, false) {}
+
+TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char* NAME, int NDIM, bool forces)
+    : s_(s), it_(it), NDIM_(NDIM), NPRES_(0), own_(0), forces_(forces), route_(s, it, mean_everywhere()) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   tetra::check_kind(NAME, NDIM);
@@ -71,13 +75,14 @@ TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char*
     fatal(std::string(" ") + NAME + ": ELEMENT MATRIX ORDER NDES = " + std::to_string(ND) + " IS BELOW " +
           std::to_string(own_) + " FOR " + std::to_string(NDIM) + "-NODE TETRAHEDRA");
 
-  // 1. Prescribed values at the current time.
-  {
+  // 1. Prescribed values at the current time (the forces pass finds them
+  // set).
+  if (!forces_) {
     double T = rc.VVREME;
     ZADVRE(s.GNODE, s.ZADVR, s.NZAD, s.TABF, T, s.ITFMAX, ic.NTABFT, ic.IIZLAZ, ic.NUMZAD, ic.NPT,
            s.CORD);
   }
-  route_.begin();
+  if (!forces_) route_.begin();
 
   const loop::TimeTerm time = loop::TimeTerm::of(s);
   tetra::Form f = tetra::fluid_form(rc, NDIM, NPRES_);
@@ -88,7 +93,15 @@ TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char*
   f.DT = time.DT;
   f.A0 = time.A0;
   f.ALFA = it.ALFA;
-  excite_ = time.transient;
+  excite_ = time.transient && !forces_;
+  if (forces_) {
+    turning_.CODES = s.IDKOD;
+    turning_.RULE = &WallRule::of_step(s);
+    turning_.BOUNDARY = &boundary_face_index(ic.NETIP, ic.NDIM, ic.NET, s.NEL);
+    turning_.CCORD = s.CCORD;
+    turning_.MU = rc.AMI;
+    turning_.SILE = s.SILE;
+  }
   Scratch& w = scratch();
   w.body.begin(f);
 
@@ -154,6 +167,16 @@ void TetrahedralCall::element(std::int32_t IEL, const std::int32_t* ROW, const s
     EXCSRC(w.FE, U0, s.EXCST, ROW, NDIM_, 1, NPRES_, w.body.share());
   }
 
+  if (forces_) {
+    // The reaction: the momentum rows of the negative residual, node by node.
+    for (int i = 0; i < NDIM_; ++i) {
+      double* sile = s.SILE + 3 * (static_cast<std::int64_t>(ROW[i]) - 1);
+      for (int a = 0; a < 3; ++a) sile[a] += w.FE[a * NDIM_ + i];
+    }
+    tet_turning_wall_forces(turning_, IEL, ROW, NDIM_, w.X, w.UC);
+    return;
+  }
+
   // 4.7, 4.9: assembly (the mean of S and its transpose under INDSYM = 1:
   // only the element's own block can be nonzero).
   route_.add(at.S, w.FE, w.LM, ND, own_);
@@ -163,6 +186,7 @@ void TetrahedralCall::finish() {
   RCONTR& rc = *s_.rc;
   rc.AKT = cond_;
   rc.CC = heat_;
+  if (forces_) return;
   // 5. Totals of the call.
   const tetra::Totals& t = scratch().body.totals;
   const std::int32_t listing = s_.ic->IIZLAZ;
@@ -171,11 +195,14 @@ void TetrahedralCall::finish() {
   fio::write_free(listing, {"zapre= ", t.zapre});
 }
 
-void TETR3D(StepContext& s, IterationState& it) {
-  if (DEBUGF.IDEBUG > 0) debug_name("TETR3D");
+namespace {
+
+// One pass of TETR3D over the elements: an iteration's (assembled) or the
+// forces pass after convergence.
+void tetr3d_pass(StepContext& s, IterationState& it, bool forces) {
   ICONTR& ic = *s.ic;
   const std::int32_t NDIM = ic.NDIM;
-  TetrahedralCall call(s, it, "TETR3D", NDIM);
+  TetrahedralCall call(s, it, "TETR3D", NDIM, forces);
   const int NPRES = tetra::pressure_slots(NDIM);
   const std::int32_t NPT = ic.NPT;
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
@@ -191,6 +218,21 @@ void TETR3D(StepContext& s, IterationState& it) {
   }
   it.element_counter = ic.NET + 1;
   call.finish();
+}
+
+}  // namespace
+
+void TETR3D(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("TETR3D");
+  tetr3d_pass(s, it, false);
+}
+
+void tetr3d_forces(StepContext& s, IterationState& it) {
+  if (DEBUGF.IDEBUG > 0) debug_name("TETR3D");
+  std::fill_n(s.SILE, 3 * static_cast<std::int64_t>(s.ic->NPT), 0.0);
+  // A heat-only run solves no flow and has no wall forces.
+  if (INDFLB.INDFL == 2) return;
+  tetr3d_pass(s, it, true);
 }
 
 }  // namespace golt

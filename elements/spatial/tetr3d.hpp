@@ -25,16 +25,32 @@
 // loops that hand the same body tetrahedra of rows of their own (the coupled
 // form of cell tables, cell_loop.hpp): the set-up of the call, one
 // tetrahedron at a time, the totals.
+//
+// tetr3d_forces, the dispatch entry's forces pass, runs the same call once
+// after convergence with nothing assembled: each element's momentum rows of
+// its negative residual at the converged state, the loads (body force,
+// buoyancy, face loads) less the internal forces (viscous, convective,
+// penalty or pressure coupling, and the inertia with the time scheme's own
+// coefficient and previous values, backward Euler or BDF2), go to SILE(3,
+// NP), and the faces with prescribed velocities take the rest of the fluid's
+// traction, mu (grad u)^T n (tet_turning_wall_forces). Summed over the
+// elements round a node it is zero at a free node and, where a velocity is
+// prescribed, the consistent reaction: the force of the fluid on the wall.
 #pragma once
 
 #include <cstdint>
 
 #include "base/step_context.hpp"
 #include "elements/loop/assembly_route.hpp"
+#include "elements/spatial/wall_shear_tet.hpp"
 
 namespace golt {
 
 void TETR3D(StepContext& s, IterationState& it);
+
+// The nodal forces of the converged state (above): SILE cleared, then every
+// element's reaction, with nothing assembled.
+void tetr3d_forces(StepContext& s, IterationState& it);
 
 class TetrahedralCall {
  public:
@@ -42,6 +58,10 @@ class TetrahedralCall {
   // the current time, the assembly route, the body's form, the face records
   // by element. NAME names the loop in the messages.
   TetrahedralCall(StepContext& s, IterationState& it, const char* NAME, int NDIM);
+  // FORCES: the call of the forces pass (nothing assembled, no prescribed
+  // values set, no excitation source, no totals): element adds the momentum
+  // rows of the element vector to SILE instead.
+  TetrahedralCall(StepContext& s, IterationState& it, const char* NAME, int NDIM, bool forces);
   // One tetrahedron: ROW its NDIM node words and the word after them (its
   // material, for conductivity and specific heat), PNODES the nodes of its
   // pressure slots, IEL the element whose surface-traction records load it.
@@ -57,6 +77,8 @@ class TetrahedralCall {
   IterationState& it_;
   int NDIM_, NPRES_, own_;
   bool excite_ = false;  // the excitation source (transient runs)
+  bool forces_ = false;  // the forces pass
+  TetTurningForces turning_;
   loop::AssemblyRoute route_;
   double cond_, heat_;
 };

@@ -132,4 +132,25 @@ bool WSSPNT(double R, double S, double T, const double* X, const double* V, std:
 // convergence (the dispatch entry's wall_shear).
 void tet_wall_shear(StepContext& s, IterationState& it);
 
+// The part of the fluid's traction that the Laplacian form leaves out of a
+// tetrahedron's nodal wall forces (wall_faces.hpp), for the forces pass of
+// the coupled loop: on each face of element IEL that lies on the mesh's
+// boundary (BOUNDARY) and takes it (takes_transposed_traction by the codes
+// CODES = IDKOD(6, NP) and RULE), SILE(c, N) -= the integral over the face of
+// H_N mu ((grad u)^T n)_c for each component c prescribed at N, on the
+// 7-point triangle rule, n the outward unit normal. ROW holds the element's
+// NDIM nodes, X(21, 3) their coordinates, V its values in the loop's layout
+// (u of nodes 1..NDIM, then v, w). A 5-node cell takes the linear field of
+// its corners, as its wall shear does.
+struct TetTurningForces {
+  const std::int32_t* CODES = nullptr;
+  const WallRule* RULE = nullptr;
+  const FaceIndex* BOUNDARY = nullptr;
+  const double* CCORD = nullptr;
+  double MU = 0.0;
+  double* SILE = nullptr;
+};
+void tet_turning_wall_forces(const TetTurningForces& a, std::int32_t IEL, const std::int32_t* ROW, int NDIM,
+                             const double* X, const double* V);
+
 }  // namespace golt

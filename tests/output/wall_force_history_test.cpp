@@ -21,6 +21,7 @@
 #include "output/wall_force_history.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
 
 namespace golt::test {
@@ -354,18 +355,19 @@ TEST(WallForceHistory, RunsWithoutWallForcesAreRefused) {
   TempDir dir;
   Options options(true);
   {
-    HexaDeck d;   // HEXA3D: no nodal forces
+    SpatialDeck d;   // the segregated passes of tetrahedra, SEGR3D: no nodal forces
     d.nx = d.ny = d.nz = 1;
+    d.kind = 10, d.metod = 4, d.ipenal = 0, d.penalt = 0.0;
     d.gx = 1.0;
     d.fixed = [](double, double, double z, int q) { return q <= 3 && z < 1e-12; };
-    write_file(dir / "hexa.dat", d.text());
-    EXPECT_EQ(run_deck_in_process("hexa.dat"), 2);
-    const std::string lst = read_file(dir / "hexa.lst");
+    write_file(dir / "segr.dat", d.text());
+    EXPECT_EQ(run_deck_in_process("segr.dat"), 2);
+    const std::string lst = read_file(dir / "segr.lst");
     EXPECT_NE(lst.find("THE WALL-FORCE HISTORY (--wall-forces) NEEDS THE NODAL WALL FORCES, WHICH THE SPATIAL "
-                       "LOOP HEXA3D DOES NOT FORM"),
+                       "LOOP SEGR3D DOES NOT FORM"),
               std::string::npos)
         << tail(lst);
-    EXPECT_FALSE(std::filesystem::exists(dir / "hexa.forces.csv"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "segr.forces.csv"));
   }
   {
     PlaneDeck d;   // heat only
@@ -428,6 +430,330 @@ TEST(StepTablesAtPrintedSteps, ListTheTablesOfThePrintedStepsOnly) {
   EXPECT_EQ(occurrences(every, nodal_table), 4);
   EXPECT_EQ(occurrences(printed, nodal_table), 2);
   EXPECT_EQ(every_vtk, printed_vtk);
+}
+
+// The duct of 10-node cells (penalty form) started from rest under BDF2 with
+// two short steps, then long ones (a step ratio of 2E4: the scheme's
+// coefficients of unequal steps): the walls carry less than the weight at
+// first, and the weight rho GX V once the flow is steady (within 2E-3, as
+// the quadratic cells' steady duct above).
+TEST(WallForceHistory, SecondOrderRunEndsCarryingTheWeight) {
+  const double rho = 1.5, mu = 0.4, g = 2.0e-3;
+  SpatialDeck d;
+  d.kind = 10, d.ipenal = 1, d.penalt = 1e8;
+  d.nx = 1, d.ny = d.nz = 2;
+  d.dens = rho, d.visc = mu, d.gx = g, d.epstr = 1e-11;
+  d.nstac = 2, d.periods = {{2, 0.05}, {4, 1e3}};
+  d.fixed = [](double, double y, double z, int q) {
+    return q <= 3 && (y < 1e-12 || y > 1 - 1e-12 || z < 1e-12 || z > 1 - 1e-12);
+  };
+  TempDir dir;
+  write_file(dir / "duct.dat", d.text());
+  Options options(true);
+  ASSERT_EQ(run_deck_in_process("duct.dat"), 0) << tail(read_file(dir / "duct.lst"));
+  const History h = read_history((dir / "duct.forces.csv").string());
+  ASSERT_EQ(h.rows.size(), 6u);
+  const double body = rho * g;
+  EXPECT_LT(h.rows[0][2], 0.8 * body);
+  EXPECT_LT(h.rows[0][2], h.rows[1][2]);
+  EXPECT_NEAR(h.rows[5][2], body, 2e-3 * body);
+  EXPECT_NEAR(h.rows[5][3], 0.0, 2e-3 * body);
+}
+
+// A duct [0, 1] x [0, 1] x [0, 1] along x, walls y = 0, 1 and z = 0, 1, ends
+// open, driven by GX: on every coupled spatial loop and element kind the
+// consistent reaction of the walls carries the fluid's weight rho GX V
+// exactly, along the flow, whatever the mesh's accuracy, where the flow is
+// the same all along the duct. The quadratic cells' flow is not quite (the
+// split of the box differs from section to section): the wall's rim at the
+// open ends then takes its share of the ends' mu (grad u)^T n (section 10.4
+// of the deck reference), and the ends' convection carries some momentum;
+// the flow is slow, so that the second stays small, and the weight is
+// carried within 2E-3 (1E-2 on the 11-node cells' penalty form, whose
+// penalty on the 4-point rule leaves their flow the least uniform).
+TEST(WallForceHistory, SpatialDuctWallsCarryTheFluidsWeight) {
+  const double rho = 2.0, mu = 0.5, g = 3.0e-3;
+  auto wall = [](double, double y, double z, int q) {
+    return q <= 3 && (y < 1e-12 || y > 1 - 1e-12 || z < 1e-12 || z > 1 - 1e-12);
+  };
+  struct Case {
+    const char* name;
+    int kind;     // tetrahedra of 4, 5, 10, 11 nodes; 8 the hexahedra of HEXA3D
+    int ipenal;
+    double tolerance;
+  };
+  for (const Case c : {Case{"tet4", 4, 1, 1e-7}, Case{"tet5", 5, 0, 2e-3}, Case{"tet10", 10, 0, 2e-3},
+                       Case{"tet10 penalty", 10, 1, 2e-3}, Case{"tet11", 11, 1, 1e-2}, Case{"hexa", 8, 1, 1e-7}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string text;
+    if (c.kind == 8) {
+      HexaDeck d;
+      d.nx = 1, d.ny = d.nz = 2;
+      d.dens = rho, d.visc = mu, d.gx = g, d.penalt = 1e8, d.epstr = 1e-10;
+      d.fixed = wall;
+      text = d.text();
+    } else {
+      SpatialDeck d;
+      d.kind = c.kind, d.ipenal = c.ipenal, d.penalt = c.ipenal == 1 ? 1e8 : 0.0;
+      d.material = c.ipenal == 1 ? 1 : 0;   // mixed 5-node cells: each pressure slot at its own corner
+      d.nx = 1, d.ny = d.nz = 2;
+      d.dens = rho, d.visc = mu, d.gx = g, d.epstr = 1e-10;
+      d.fixed = wall;
+      text = d.text();
+    }
+    write_file(dir / "duct.dat", text);
+    Options options(true);
+    ASSERT_EQ(run_deck_in_process("duct.dat"), 0) << tail(read_file(dir / "duct.lst"));
+    const History h = read_history((dir / "duct.forces.csv").string());
+    ASSERT_EQ(h.columns, (std::vector<std::string>{"step", "time", "Fx_1", "Fy_1", "Fz_1"}));
+    ASSERT_EQ(h.rows.size(), 1u);
+    const double weight = rho * g * 1.0;
+    EXPECT_NEAR(h.rows[0][2], weight, c.tolerance * weight);
+    EXPECT_NEAR(h.rows[0][3], 0.0, c.tolerance * weight);
+    EXPECT_NEAR(h.rows[0][4], 0.0, c.tolerance * weight);
+  }
+}
+
+// BDF2 (NSTAC = 2) start-up of the duct from rest on 4-node tetrahedra in
+// the penalty form: the wall force of each step is the body force less the
+// time derivative of the fluid's momentum, the scheme's own difference of
+// P = rho int u dV (backward Euler in the first step, then
+// (3 P(n+1) - 4 P(n) + P(n-1)) / (2 DT)), with P from the nodal velocities
+// of runs of 1, 2 and 3 steps and the integrals of the shape functions, in
+// each direction. The flow is slow, so that the momentum its convection
+// carries through the ends (of the order of the speed squared) stays below
+// the tolerance. (On 10-node cells the start-up's flow is not uniform along
+// the duct near its open ends, and the wall's rim there takes its share of
+// the ends' mu (grad u)^T n, section 10.4 of the deck reference: their
+// steady end is checked in the next test.)
+TEST(WallForceHistory, SecondOrderStartUpForceBalancesTheMomentum) {
+  const double rho = 1.5, mu = 0.4, g = 2.0e-3, DT = 0.05;
+  for (const int kind : {4}) {
+    SCOPED_TRACE(kind);
+    SpatialDeck d;
+    d.kind = kind, d.ipenal = 1, d.penalt = 1e8;
+    d.nx = 1, d.ny = d.nz = 2;
+    d.dens = rho, d.visc = mu, d.gx = g, d.epstr = 1e-11;
+    d.nstac = 2;
+    d.fixed = [](double, double y, double z, int q) {
+      return q <= 3 && (y < 1e-12 || y > 1 - 1e-12 || z < 1e-12 || z > 1 - 1e-12);
+    };
+    // int H_i dV of each node: V/4 at the corners of a linear cell; -V/20 at
+    // the corners and V/5 at the edge nodes of a quadratic one.
+    std::vector<double> weight(static_cast<std::size_t>(d.np()), 0.0);
+    for (const SpatialDeck::Cell& c : d.cells()) {
+      double a[3], b[3], e[3];
+      for (int q = 0; q < 3; ++q) {
+        a[q] = c.c[1][q] - c.c[0][q];
+        b[q] = c.c[2][q] - c.c[0][q];
+        e[q] = c.c[3][q] - c.c[0][q];
+      }
+      const double V = std::fabs(a[0] * (b[1] * e[2] - b[2] * e[1]) - a[1] * (b[0] * e[2] - b[2] * e[0]) +
+                                 a[2] * (b[0] * e[1] - b[1] * e[0])) / 6.0;
+      for (int v = 0; v < kind; ++v) weight[c.n[v] - 1] += kind == 4 ? V / 4 : (v < 4 ? -V / 20 : V / 5);
+    }
+    std::vector<std::array<double, 3>> P = {{0.0, 0.0, 0.0}};   // at rest
+    History h;
+    for (int steps = 1; steps <= 3; ++steps) {
+      TempDir dir;
+      d.periods = {{steps, DT}};
+      write_file(dir / "duct.dat", d.text());
+      Options options(true);
+      ASSERT_EQ(run_deck_in_process("duct.dat"), 0) << tail(read_file(dir / "duct.lst"));
+      std::array<double, 3> p = {0.0, 0.0, 0.0};
+      for (int n = 1; n <= d.np(); ++n)
+        for (int q = 0; q < 3; ++q) p[q] += rho * weight[n - 1] * node_value(n, q + 1);
+      P.push_back(p);
+      if (steps == 3) h = read_history((dir / "duct.forces.csv").string());
+    }
+    ASSERT_EQ(h.rows.size(), 3u);
+    const double body = rho * g * 1.0;
+    for (int k = 1; k <= 3; ++k)
+      for (int q = 0; q < 3; ++q) {
+        const double dPdt = k == 1 ? (P[1][q] - P[0][q]) / DT
+                                   : (3 * P[k][q] - 4 * P[k - 1][q] + P[k - 2][q]) / (2 * DT);
+        EXPECT_NEAR(h.rows[k - 1][2 + q], (q == 0 ? body : 0.0) - dPdt, 1e-6 * body) << "step " << k << " " << q;
+      }
+    // A start-up: the walls carry less than the weight, more each step.
+    EXPECT_LT(h.rows[0][2], 0.8 * body);
+    EXPECT_LT(h.rows[0][2], h.rows[1][2]);
+    EXPECT_LT(h.rows[1][2], h.rows[2][2]);
+  }
+}
+
+// Circular Couette flow between a turning cylinder r = 0.5 (angular speed
+// OMEGA) and one at rest r = 1, on 10-node tetrahedra whose edge nodes lie
+// on the circles, ends open: u_theta = A r + B / r, B = OMEGA r1^2 r2^2 /
+// (r2^2 - r1^2), and the torque about the axis is 4 pi mu B per unit length,
+// against the turning on the inner cylinder (which takes the turning wall's
+// part mu (grad u)^T n of the traction), with it on the outer one; the error
+// falls with the mesh.
+TEST(WallForceHistory, CouetteTorqueOnQuadraticTetrahedra) {
+  const double r1 = 0.5, r2 = 1.0, L = 0.25, omega = 0.02, rho = 1.5, mu = 0.8;
+  const double B = omega * r1 * r1 * r2 * r2 / (r2 * r2 - r1 * r1);
+  const double torque = 4 * PI * mu * B * L;
+  double last_error = 1e300;
+  for (const auto [nr, nt] : {std::pair{1, 8}, std::pair{2, 16}}) {
+    SCOPED_TRACE(nt);
+    // The box (r - r1, theta, z) of SpatialDeck wound round the axis: the
+    // grid's last angle is its first, its nodes renumbered without them.
+    SpatialDeck d;
+    d.kind = 10, d.ipenal = 0, d.penalt = 0.0;
+    d.nx = nr, d.ny = nt, d.nz = 1;
+    d.Lx = r2 - r1, d.Ly = 2 * PI, d.Lz = L;
+    d.dens = rho, d.visc = mu, d.epstr = 1e-10;
+    const std::vector<std::array<double, 3>> box = d.coordinates();
+    const int gx = d.gx_points(), gy = d.gy_points();
+    std::vector<int> renumber(box.size() + 1, 0);
+    std::vector<std::array<double, 3>> at;
+    std::vector<char> corner;
+    for (int n = 1; n <= static_cast<int>(box.size()); ++n) {
+      const int q = n - 1, i = q % gx, j = (q / gx) % gy, k = q / (gx * gy);
+      if (j == gy - 1) continue;
+      const double r = r1 + box[q][0], th = box[q][1];
+      at.push_back({r * std::cos(th), r * std::sin(th), box[q][2]});
+      corner.push_back(i % 2 == 0 && j % 2 == 0 && k % 2 == 0);
+      renumber[n] = static_cast<int>(at.size());
+    }
+    for (int n = 1; n <= static_cast<int>(box.size()); ++n) {
+      const int q = n - 1, i = q % gx, j = (q / gx) % gy, k = q / (gx * gy);
+      if (j == gy - 1) renumber[n] = renumber[d.node(i, 0, k)];
+    }
+    auto radius = [](double x, double y) { return std::hypot(x, y); };
+    auto is_fixed = [&](int n, int q) {
+      const auto& c = at[n - 1];
+      const double r = radius(c[0], c[1]);
+      if (q == 4) return !corner[n - 1];
+      return q <= 3 && (r < r1 + 1e-9 || r > r2 - 1e-9);
+    };
+    d.value = [&](double x, double y, double, int q) {
+      if (radius(x, y) > r1 + 1e-9) return 0.0;
+      return q == 1 ? -omega * y : q == 2 ? omega * x : 0.0;
+    };
+    std::string text;
+    d.head_cards(text, at, is_fixed);
+    const std::vector<SpatialDeck::Cell> cells = d.cells();
+    d.group_cards(text, static_cast<int>(cells.size()), 10);
+    int e = 0;
+    for (const SpatialDeck::Cell& c : cells) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%10d", ++e);
+      text += b;
+      for (int v = 0; v < 10; ++v) {
+        std::snprintf(b, sizeof b, "%10d", renumber[c.n[v]]);
+        text += b;
+      }
+      text += "\n";
+    }
+    d.tail_cards(text, at, [&](int n, int q) { return q != 4 && is_fixed(n, q); });
+
+    TempDir dir;
+    write_file(dir / "couette.dat", text);
+    Options options(true);
+    RUN_OPTIONS.wall_force_moment = true;
+    RUN_OPTIONS.moment_coordinates = 3;
+    ASSERT_EQ(run_deck_in_process("couette.dat"), 0) << tail(read_file(dir / "couette.lst"));
+    const History h = read_history((dir / "couette.forces.csv").string());
+    ASSERT_EQ(h.columns, (std::vector<std::string>{"step", "time", "Fx_1", "Fy_1", "Fz_1", "Fx_2", "Fy_2", "Fz_2",
+                                                   "Mx_1", "My_1", "Mz_1", "Mx_2", "My_2", "Mz_2"}));
+    ASSERT_EQ(h.rows.size(), 1u);
+    const std::vector<double>& row = h.rows[0];
+    const double inner = row[10], outer = row[13];
+    const double error = std::max(std::fabs(inner + torque), std::fabs(outer - torque)) / torque;
+    std::printf("Couette %d x %d: inner %.6e outer %.6e exact %.6e (error %.2e)\n", nr, nt, -inner, outer, torque,
+                error);
+    EXPECT_LT(error, 0.02);
+    EXPECT_LT(error, 0.5 * last_error);
+    last_error = error;
+    for (int q : {2, 3, 5, 6}) EXPECT_NEAR(row[q], 0.0, 1e-6 * torque / r1) << q;   // no net force
+  }
+}
+
+// The moment in the plane: a channel between walls x = 0 and x = 1 driven
+// by GY, ends open; each wall carries half the weight W/2 along y, and its
+// moment about (X, Y) is the sum of (x - X) Fy - (y - Y) Fx over its nodes
+// (the nodal forces at full precision): (x - X) W/2 and what the nodes'
+// normal forces add, which cancel in the sum over both walls.
+// A spatial run needs the point's three coordinates, and an axisymmetric run
+// has no moment: both refused before the first step.
+TEST(WallForceHistory, MomentColumnsAboutTheGivenPoint) {
+  {
+    TempDir dir;
+    PlaneDeck d;
+    d.nx = 2, d.ny = 3, d.W = 1.0, d.H = 2.0;
+    d.dens = 2.0, d.visc = 0.3, d.gy = 0.5;
+    d.fixed = [](double x, double, int k) { return k <= 2 && (x == 0.0 || x == 1.0); };
+    write_file(dir / "plane.dat", d.text());
+    Options options(true);
+    RUN_OPTIONS.wall_force_moment = true;
+    RUN_OPTIONS.moment_coordinates = 2;
+    RUN_OPTIONS.moment_about[0] = 0.3, RUN_OPTIONS.moment_about[1] = 0.7;
+    ASSERT_EQ(run_deck_in_process("plane.dat"), 0) << tail(read_file(dir / "plane.lst"));
+    const History h = read_history((dir / "plane.forces.csv").string());
+    ASSERT_EQ(h.columns, (std::vector<std::string>{"step", "time", "Fx_1", "Fy_1", "Fx_2", "Fy_2", "Mz_1", "Mz_2"}));
+    const std::vector<double>& row = h.rows.at(0);
+    const double half = 2.0 * 0.5 * 1.0 * 2.0 / 2;
+    EXPECT_NEAR(row[3], half, 1e-6 * half);
+    EXPECT_NEAR(row[5], half, 1e-6 * half);
+    const double* CORD = reals(icontr_at(ints(LHEAD_WORD)[2]).LCORD);
+    double M[2] = {0.0, 0.0};
+    for (int n = 1; n <= d.np(); ++n) {
+      const double x = CORD[3 * (n - 1)], y = CORD[3 * (n - 1) + 1];
+      if (x != 0.0 && x != 1.0) continue;
+      M[x == 0.0 ? 0 : 1] += (x - 0.3) * node_force(n, 2) - (y - 0.7) * node_force(n, 1);
+    }
+    EXPECT_NEAR(row[6], M[0], 1e-12 * half);
+    EXPECT_NEAR(row[7], M[1], 1e-12 * half);
+    EXPECT_NEAR(row[6] + row[7], (0.0 - 0.3) * half + (1.0 - 0.3) * half, 1e-6 * half);
+  }
+  {
+    TempDir dir;
+    SpatialDeck d;
+    d.nx = d.ny = d.nz = 1;
+    d.gx = 1.0;
+    d.fixed = [](double, double, double z, int q) { return q <= 3 && z < 1e-12; };
+    write_file(dir / "box.dat", d.text());
+    Options options(true);
+    RUN_OPTIONS.wall_force_moment = true;
+    RUN_OPTIONS.moment_coordinates = 2;
+    EXPECT_EQ(run_deck_in_process("box.dat"), 2);
+    EXPECT_NE(read_file(dir / "box.lst").find("A SPATIAL RUN TAKES THE POINT'S THREE COORDINATES X,Y,Z"),
+              std::string::npos);
+  }
+  {
+    TempDir dir;
+    PlaneDeck d;
+    d.indax = 1, d.gy = 0.5;
+    d.fixed = [](double x, double, int k) { return (k == 1 && x == 0.0) || (k <= 2 && x == 1.0); };
+    write_file(dir / "pipe.dat", d.text());
+    Options options(true);
+    RUN_OPTIONS.wall_force_moment = true;
+    RUN_OPTIONS.moment_coordinates = 2;
+    EXPECT_EQ(run_deck_in_process("pipe.dat"), 2);
+    EXPECT_NE(read_file(dir / "pipe.lst").find("AN AXISYMMETRIC RUN HAS NO MOMENT"), std::string::npos);
+  }
+}
+
+// --wall-forces-moment=X,Y[,Z] on the command line: the point, and the
+// history asked for; a value that is no number, or too few or many, refused.
+TEST(WallForceHistory, MomentPointOnTheCommandLine) {
+  auto parse = [](const char* a) {
+    const char* argv[] = {"golt", a, "deck.dat"};
+    return parse_command_line(3, argv);
+  };
+  const CommandLine c = parse("--wall-forces-moment=1.5,-2,3e-1");
+  ASSERT_EQ(c.action, CommandLine::Action::Run);
+  EXPECT_TRUE(c.options.wall_force_history);
+  EXPECT_TRUE(c.options.wall_force_moment);
+  EXPECT_EQ(c.options.moment_coordinates, 3);
+  EXPECT_EQ(c.options.moment_about[0], 1.5);
+  EXPECT_EQ(c.options.moment_about[1], -2.0);
+  EXPECT_EQ(c.options.moment_about[2], 0.3);
+  EXPECT_EQ(parse("--wall-forces-moment=1,2").options.moment_coordinates, 2);
+  for (const char* bad : {"--wall-forces-moment=", "--wall-forces-moment=1", "--wall-forces-moment=1,2,3,4",
+                          "--wall-forces-moment=1,x", "--wall-forces-moment=1,2,", "--wall-forces-moment=1,,2"})
+    EXPECT_EQ(parse(bad).action, CommandLine::Action::Refused) << bad;
 }
 
 }  // namespace
