@@ -46,6 +46,8 @@ void first_rule(int n, int k, TetIn& in, double& W) {
 
 inline int ix(int I, int J) { return I * MAXN + J; }
 
+}  // namespace
+
 // The part of the mass that the first rule of a kind misses, per unit
 // volume of a straight-sided cell: the exact mean of H_I H_J over the cell
 // less the rule's sum. The bubble kinds (5 and 11 nodes): the 11-point rule,
@@ -119,8 +121,6 @@ const double* time_mass_correction(int n) {
   static const std::array<double, MAXN * MAXN> five = table(5), ten = table(10), eleven = table(11);
   return n == 5 ? five.data() : n == 10 ? ten.data() : n == 11 ? eleven.data() : nullptr;
 }
-
-}  // namespace
 
 int penalty_points(int n) { return n == 8 ? 1 : n == 5 ? 11 : 4; }
 

@@ -96,6 +96,12 @@ struct Form {
 // acceleration (GX, GY of the fluid card, the material's GZ).
 Form fluid_form(const RCONTR& rc, int NDIM, int NPRES);
 
+// The part of the mass of a kind that its first rule misses, per unit
+// volume of a straight-sided cell, a[I * MAXN + J] (null for the 4- and
+// 8-node kinds, whose rule is exact for it): the mass of the time terms is
+// the rule's mass and rho times the cell's volume times this table.
+const double* time_mass_correction(int n);
+
 // Pressure slots and element order of a kind.
 int pressure_slots(int NDIM);
 int element_order(int NDIM);
