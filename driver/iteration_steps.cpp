@@ -568,6 +568,15 @@ void DivergenceWatch::check(const StepContext& s, const IterationState& it) {
   if (flow_route() == SystemRoute::SymmetricSkyline)
     why += "; THE SYMMETRIC SKYLINE (INDSYM=1) SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE: "
            "SET INDSYM=0 (THE UNSYMMETRIC SKYLINE PAIR, OR INDSPA=1 FOR THE SPARSE SOLVER)";
+  // The ways out, as the MAXIT stop gives them; a deck whose pressure level
+  // is undetermined gets the one that names that cause instead.
+  if (pressure_level_is_undetermined())
+    why += "; THE PRESSURE LEVEL IS UNDETERMINED: PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE), OR SEE "
+           "THE WARNING AT INPUT";
+  else
+    why += std::string(SOLFLG.INDSYM == 1 ? "; ELSE" : ";") + (s.ic->NSTAC == 0 ? " TAKE A SMALLER DT, OR" : "") +
+           " RAMP THE PRESCRIBED VALUES OVER THE STEPS WITH A TIME FUNCTION (EACH STEP STARTS FROM THE STATE OF THE "
+           "STEP BEFORE), REFINE THE MESH AND CHECK THE UNITS (docs/DECKS.md, SECTION 9.5)";
   fatal(why);
 }
 
