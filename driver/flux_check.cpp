@@ -12,6 +12,7 @@
 
 #include "driver/control_cards.hpp"
 #include "base/platform/cards.hpp"
+#include "base/run_clock.hpp"
 #include "base/time_functions.hpp"
 #include "elements/element_topology.hpp"
 
@@ -103,14 +104,10 @@ void check_closed_flux(const ClosedFluxDeck& d, const FaceIndex& faces) {
 
   // The times looked at: the first and the last step's, and the points of
   // the functions between them (the flux is linear in time between them).
+  const RunClock clock = RunClock{}.with_periods(d.NKORP, d.DT, d.NPER);
+  RunStep first_step, last_step;
   double first = 0.0, last = 0.0;
-  bool stepped = false;
-  for (std::int32_t I = 0; I < d.NPER; ++I) {
-    if (d.NKORP[I] <= 0) continue;
-    if (!stepped) first = d.DT[I];
-    stepped = true;
-    last += d.NKORP[I] * d.DT[I];
-  }
+  if (clock.first(first_step) && clock.last(last_step)) first = first_step.time, last = last_step.time;
   if (d.START != 0.0) first += d.START, last += d.START;
   if (last < first) std::swap(first, last);
   std::vector<double> times{first, last};

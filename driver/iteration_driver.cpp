@@ -64,6 +64,7 @@
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
+#include "base/run_clock.hpp"
 #include "driver/restart_file.hpp"
 #include "driver/segregated_level.hpp"
 #include "driver/step_loop.hpp"
@@ -85,17 +86,11 @@ namespace {
 
 constexpr std::int32_t IPASTB[6] = {0, 1, 2, 3, 4, 5};
 
-// True when this call is the last step of the run (the step K that ends the
-// last period with steps; TIMLOP counts K across the periods).
+// True when this call is the last step of the run (the run clock's last
+// step: the one that ends the last period with steps).
 bool last_step_of_run(const StepContext& s) {
-  const std::int32_t NPER = s.ic->NPER;
-  std::int32_t last_period = 0;
-  for (std::int32_t i = 1; i <= NPER; ++i)
-    if (s.NKORP[i - 1] > 0) last_period = i;
-  if (s.IPER != last_period) return false;
-  std::int64_t k = steps_before_run();
-  for (std::int32_t i = 1; i <= s.IPER; ++i) k += s.NKORP[i - 1];
-  return s.ic->KKORAK == k;
+  RunStep last;
+  return run_clock(s.NKORP, s.DT, s.ic->NPER).last(last) && s.IPER == last.period && s.ic->KKORAK == last.number;
 }
 
 // The penalty form's pressure, -PENALT div u, recovered from the state the
@@ -422,8 +417,10 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
   if (!(e0 > 0.0 && e1 > 0.0)) return;
   const double l1 = std::log(e1 / e0) / W, l2 = std::log(norms.change / e1) / W;  // log q of each span
   char text[500];
-  std::int64_t total = steps_before_run();
-  for (std::int32_t i = 1; i <= s.ic->NPER; ++i) total += s.NKORP[i - 1];
+  // The number of the run's last step (a negative count after it lowers
+  // no step that is made).
+  RunStep last;
+  const std::int64_t total = run_clock(s.NKORP, s.DT, s.ic->NPER).last(last) ? last.number : K;
   const double left = static_cast<double>(total - K);
   const double excess = std::log(norms.change / norms.accepted);
   // A change that does not fall over two spans alike (both flat or rising
@@ -490,7 +487,7 @@ void ITERDR(StepContext& s) {
   RCONTR& rc = *s.rc;
   const std::int32_t NP = ic.NPT;
   const std::int32_t K = ic.KKORAK;
-  const double DT = s.DT[s.IPER - 1];
+  const double DT = s.step.DT;
 
   // The pass test's history is the run's: a run from rest starts its own
   // (a continued one goes on with its file's, restart_file.hpp).

@@ -32,6 +32,7 @@
 
 #include "base/common_records.hpp"
 #include "base/control_blocks.hpp"
+#include "base/run_clock.hpp"
 #include "base/step_context.hpp"
 
 namespace golt {
@@ -39,47 +40,16 @@ namespace golt {
 inline constexpr const char* RESTART_FILE = "RESTART.BIN";
 inline constexpr const char* RESTART_FILE_PART = ".RESTART.BIN.part";
 
-// IREST as read (0 check only, 1 solve, 2 solve and keep the file, 3
-// continue from it and keep it), and where a continued run starts.
-struct RSTFIL_t {
-  std::int32_t IREST = 0;
-  std::int32_t K0 = 0;   // steps before this run (the file's step)
-  double TIME0 = 0.0;    // the time of that step
-  // The start time its steps added to their time ("INITIAL.UNV"'s, carried
-  // on from run to run), kept apart from TIME0 so that the times of the
-  // continued steps are the sums the uninterrupted run forms.
-  double TIME_OFFSET = 0.0;
-};
-inline RSTFIL_t RSTFIL;
-
-inline bool restart_file_kept() { return RSTFIL.IREST == 2 || RSTFIL.IREST == 3; }
-inline bool run_continues() { return RSTFIL.IREST == 3; }
-// The step count and time the period loop starts from (0 from rest).
-inline std::int32_t steps_before_run() { return run_continues() ? RSTFIL.K0 : 0; }
-inline double time_before_run() { return run_continues() ? RSTFIL.TIME0 : 0.0; }
-// The start time every step adds to its time: "INITIAL.UNV"'s (INITUN =
-// 1), or the one a continued run carries on from its restart file.
-inline double start_time_offset() {
-  return INIUNV.INITUN == 1 ? INIUNV.TIMINI : run_continues() ? RSTFIL.TIME_OFFSET : 0.0;
-}
-inline bool start_time_shifted() { return INIUNV.INITUN == 1 || start_time_offset() != 0.0; }
-// True at the first step this run makes, from rest or continued.
-inline bool first_step_of_run(std::int32_t K) { return K == steps_before_run() + 1; }
-
+// Where a run starts (RSTFIL, steps_before_run, time_before_run, the start
+// time offset) and the run clock itself are the ground's: base/run_clock.hpp.
+//
 // The clock of the run's steps as the deck's checks see it, before the
 // restart file or "INITIAL.UNV" is read in earnest: the step time runs
 // from BEFORE by the additions of the periods' DT, and OFFSET is added to
 // it (a continued run: the step time and start time of its restart file;
 // INITUN = 1: the start time of "INITIAL.UNV"). A file that cannot be read
 // gives 0, 0 here; its reader refuses it (or warns) before the first step.
-struct RunClock {
-  double before = 0.0;
-  double offset = 0.0;
-  std::int32_t steps = 0;  // the steps before the run (the restart file's step)
-  // The time of a step whose summed time is T.
-  double at(double T) const { return offset != 0.0 ? T + offset : T; }
-  double start() const { return at(before); }
-};
+// Its periods are the caller's (RunClock::with_periods).
 RunClock run_clock_at_input();
 
 // Program-start state (reset_common_records).
