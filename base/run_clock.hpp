@@ -16,7 +16,9 @@
 // takes its steps from it, and every check and estimate that needs the
 // steps or the times the run reaches (the deck checks, the explicit step's
 // stable-step estimate and blow-up watch, the wall-face rule, the iteration
-// driver's last step) walks the same clock. The radial expansion's restart
+// driver's last step) walks the same clock; the checks that judge time
+// tables against the run's span take its end as the periods state it
+// (stated_end). The radial expansion's restart
 // of the time at step 2 (motion/wall_motion.hpp) is the step loop's own
 // (restart_time); the checks' walks do not see it.
 #pragma once
@@ -142,6 +144,17 @@ struct RunClock {
     }
     step = s;
     return true;
+  }
+  // The run's end as its periods state it: the start plus NKORP(I) x DT(I)
+  // of every period with steps. A check that judges tables against the
+  // run's span takes this end: a table that ends at N x DT ends there
+  // exactly, where the N additions of the walk may pass or miss it by a
+  // rounding (ten steps of 0.1 end at 0.9999999999999999).
+  double stated_end() const {
+    double T = before;
+    for (std::int32_t I = 1; I <= NPER && NKORP != nullptr && DT != nullptr; ++I)
+      if (NKORP[I - 1] > 0) T += NKORP[I - 1] * DT[I - 1];
+    return T;
   }
   // The steps the run makes.
   std::int64_t count() const {

@@ -773,13 +773,11 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
 
 namespace {
 
-// The time of the last step of the run whose steps start at FROM (FROM
-// itself when it makes none).
+// The end of the run whose steps start at FROM, as its periods state it
+// (RunClock::stated_end; FROM itself when it makes no step).
 double run_until(double FROM, const double* DT, const std::int32_t* NKORP, std::int32_t NPER) {
-  RunClock clock;
-  clock.before = FROM;
-  RunStep last;
-  return clock.with_periods(NKORP, DT, NPER).last(last) ? last.time : FROM;
+  const double span = RunClock{}.with_periods(NKORP, DT, NPER).stated_end();
+  return FROM != 0.0 ? span + FROM : span;
 }
 
 }  // namespace
@@ -803,10 +801,9 @@ MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const doub
   RunClock clock;
   clock.steps = STEPS_BEFORE, clock.before = FROM;
   clock = clock.with_periods(NKORP, DT, NPER);
-  for (RunStep step; clock.next(step);) {
+  clock.each([&](const RunStep& step) {
     smallest = std::min(smallest, dilating ? dilation_size(step.time, shift, model) : compression_size(step.number));
-    if (compressing && step.made >= 100) break;  // the cycle repeats
-  }
+  });
   if (!(smallest < 1.0)) return r;
   r.moves = true;
   const bool dx = !plane || model != 1 || WALMOT.WMP31 == 0 || WALMOT.WMP31 == 1;

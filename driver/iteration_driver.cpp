@@ -417,10 +417,7 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
   if (!(e0 > 0.0 && e1 > 0.0)) return;
   const double l1 = std::log(e1 / e0) / W, l2 = std::log(norms.change / e1) / W;  // log q of each span
   char text[500];
-  // The number of the run's last step (a negative count after it lowers
-  // no step that is made).
-  RunStep last;
-  const std::int64_t total = run_clock(s.NKORP, s.DT, s.ic->NPER).last(last) ? last.number : K;
+  const std::int64_t total = run_clock(s.NKORP, s.DT, s.ic->NPER).end_number();
   const double left = static_cast<double>(total - K);
   const double excess = std::log(norms.change / norms.accepted);
   // A change that does not fall over two spans alike (both flat or rising

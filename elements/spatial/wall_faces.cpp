@@ -28,16 +28,16 @@ const WallRule& default_rule() {
   return rule;
 }
 
-// The times of the first and the last step of the run of S, as the run
-// clock reaches them (the start time of INITIAL.UNV added): false when S
-// carries no step table.
+// The times of the first and the last step of the run of S, the last as
+// the periods state it (RunClock::stated_end; the start time of
+// INITIAL.UNV added): false when S carries no step table.
 bool run_span(const StepContext& s, double& from, double& to) {
   if (s.ic == nullptr || s.DT == nullptr || s.NKORP == nullptr) return false;
   const RunClock clock = run_clock(s.NKORP, s.DT, s.ic->NPER);
-  RunStep first, last;
-  if (!clock.first(first) || !clock.last(last)) return false;
+  RunStep first;
+  if (!clock.first(first)) return false;
   from = clock.at(first.time);
-  to = clock.at(last.time);
+  to = clock.at(clock.stated_end());
   if (to < from) std::swap(from, to);
   return std::isfinite(from) && std::isfinite(to);
 }

@@ -90,6 +90,12 @@ TEST(RunClock, TimesAreSummedStepByStepAndEachStepKnowsTheOneBefore) {
   for (int i = 0; i < 10; ++i) sum += 0.1;
   EXPECT_EQ(end.time, sum);
   EXPECT_LT(end.time, 1.0);
+  // The end as the periods state it: 10 x 0.1, exactly 1; from a start at
+  // 2, with the periods that make no step left out.
+  EXPECT_EQ(RunClock{}.with_periods(ten, dt, 1).stated_end(), 1.0);
+  RunClock later;
+  later.before = 2.0;
+  EXPECT_EQ(later.with_periods(nkorp, dt, 3).stated_end(), 2.0 + 3 * 0.1 + 2 * 0.5);
 
   RunStep s;
   ASSERT_TRUE(clock.next(s));
