@@ -14,9 +14,10 @@ namespace golt {
 namespace {
 
 TEST(HexahedronViscousOperators, LaplacianOverDensityAndLumpedVolumeOnABrick) {
-  // A 2 x 0.5 x 0.25 brick: the bottom face counterclockwise, then the top.
-  const std::vector<double> CORD = {0, 0,   0,    2, 0,   0,    2, 0.5, 0,    0, 0.5, 0,
-                                    0, 0,   0.25, 2, 0,   0.25, 2, 0.5, 0.25, 0, 0.5, 0.25};
+  // A 2 x 0.5 x 0.25 brick: the top face counterclockwise seen from above,
+  // then the bottom (the hexahedra's node order).
+  const std::vector<double> CORD = {0, 0,   0.25, 2, 0,   0.25, 2, 0.5, 0.25, 0, 0.5, 0.25,
+                                    0, 0,   0,    2, 0,   0,    2, 0.5, 0,    0, 0.5, 0};
   const std::vector<std::int32_t> NEL = {1, 2, 3, 4, 5, 6, 7, 8, 1};
   loop::OperatorMesh m;
   m.NET = 1, m.NP = 8, m.NEL = NEL.data(), m.CORD = CORD.data();
