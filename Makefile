@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 SANITIZE := build/sanitize
 
-.PHONY: deps build build-sanitize check check-release check-sanitize bench demo clean
+.PHONY: deps deps-golt build build-sanitize check check-release check-sanitize bench demo clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -38,7 +38,12 @@ check: check-release check-sanitize
 DEMO_DIR := build/demo
 DEMO_DECK := cavity.dat
 
-demo: deps $(RELEASE)/build.ninja
+# The demo runs golt alone: it installs what golt needs, not the packages
+# of golt-mpi, golt-gmsh and the tests.
+deps-golt:
+	@bash scripts/install-deps.sh --golt-only
+
+demo: deps-golt $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target golt
 	@rm -rf $(DEMO_DIR) && mkdir -p $(DEMO_DIR)
 	@cp examples/$(DEMO_DECK) $(DEMO_DIR)/

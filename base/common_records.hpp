@@ -164,7 +164,6 @@ struct HALFCD_t {
 struct TIMSCH_t {
   std::int32_t ISCHEM = 0;  // 0 backward Euler, 2 BDF2
   std::int32_t NHIST = 0;   // transient steps behind GNODE(1) (0 at the start and after a steady step, at most 2)
-  std::int32_t KSHIFT = 0;  // the step whose start last shifted the history (a repeated step keeps it)
   double DTPREV = 0.0;      // DT of the step that ended on the state GNODE(1)
   // Coefficients of the step in hand: the time derivative is
   // A0 (u - u*) / DT with u* = GNODE(1) + BETA (GNODE(1) - UPREV2);

@@ -16,7 +16,7 @@
 #include "base/platform/units.hpp"
 #include "base/utilities.hpp"
 #include "motion/interface_files.hpp"
-#include "solvers/matrix_exports.hpp"
+#include "legacy/solvers/matrix_exports.hpp"
 
 namespace {
 

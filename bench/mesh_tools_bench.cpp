@@ -13,6 +13,7 @@
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
 #include "tools/mesh/hex_refine.hpp"
+#include "tools/mesh/node_merge.hpp"
 #include "tools/mesh/merge_converters.hpp"
 #include "solid/coupling/coupling_drivers.hpp"
 

@@ -11,7 +11,9 @@
 // the graphics file is open, so a stop before then leaves the old files.
 #include "driver/command_line.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -57,13 +59,37 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         c.options.wall_force_file.clear();
       } else if (a.rfind("--wall-forces=", 0) == 0) {
         const std::string_view file = a.substr(14);
-        if (file.empty()) return refuse("--wall-forces= needs a file name after the '='");
+        if (file.find_first_not_of(' ') == std::string_view::npos)
+          return refuse("--wall-forces= needs a file name after the '='");
         c.options.wall_force_history = true;
         c.options.wall_force_file = std::string(file);
       } else if (a == "--tables=printed") {
         c.options.tables_at_printed_steps = true;
       } else if (a == "--tables=every") {
         c.options.tables_at_printed_steps = false;
+      } else if (a.rfind("--wall-shear-indices", 0) == 0) {
+        // T0:T1, two finite times with T0 < T1.
+        const std::string_view v = a.substr(std::min<std::size_t>(a.size(), 21));
+        const std::size_t colon = v.find(':');
+        double t[2] = {0.0, 0.0};
+        bool ok = a.size() > 21 && a[20] == '=' && colon != std::string_view::npos;
+        for (int k = 0; ok && k < 2; ++k) {
+          const std::string part(k == 0 ? v.substr(0, colon) : v.substr(colon + 1));
+          char* end = nullptr;
+          t[k] = std::strtod(part.c_str(), &end);
+          ok = !part.empty() && end == part.c_str() + part.size() && std::isfinite(t[k]);
+        }
+        if (!ok) return refuse("--wall-shear-indices takes the interval T0:T1, two times (--wall-shear-indices=0.8:1.6)");
+        if (!(t[0] < t[1])) return refuse("--wall-shear-indices=T0:T1 needs T0 below T1");
+        c.options.wall_shear_span = {true, t[0], t[1]};
+      } else if (a == "--results=vtu") {
+        c.options.vtu_results = true;
+      } else if (a == "--results=vtk") {
+        c.options.vtu_results = false;
+      } else if (a.rfind("--results", 0) == 0) {
+        return refuse("the option " + std::string(a) + " takes the value vtk or vtu (--results=vtu)");
+      } else if (a == "--print-last") {
+        c.options.print_last_step = true;
       } else if (a.rfind("--tables", 0) == 0) {
         return refuse("the option " + std::string(a) + " takes the value printed or every (--tables=printed)");
       } else {
@@ -71,7 +97,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       }
       continue;
     }
-    if (a.empty()) return refuse("an empty file name");
+    if (a.find_first_not_of(' ') == std::string_view::npos) return refuse("an empty file name (or one of blanks only)");
     if (count == 3) return refuse("too many names: " + std::string(a) + " after DECK, LISTING and GRAPHICS");
     *names[count++] = std::string(a);
   }
@@ -93,12 +119,20 @@ std::string usage_text(const std::string& program) {
          "                        .forces.csv)\n"
          "  --tables=printed      the listing's step tables at printed steps only\n"
          "  --tables=every        the listing's step tables at every step (the default)\n"
+         "  --results=vtu         with IBOUND = 1, binary compressed VTU step files\n"
+         "                        (GOLTnnnn.vtu) in place of the ASCII legacy ones\n"
+         "  --results=vtk         the ASCII legacy VTK step files (the default)\n"
+         "  --wall-shear-indices=T0:T1  TAWSS, OSI and RRT of the wall shear over the\n"
+         "                        steps from T0 to T1, written at the end to deck.wss.vtk\n"
+         "  --print-last          print the run's last step too (its result files) when\n"
+         "                        its number is not a multiple of NPRINT\n"
          "Exit status: 0 normal end or check-only run; 1 fatal stop of the computation;\n"
          "  2 malformed deck, refused file name or command line; 130/143 interrupted.\n"
          "The deck reference is docs/DECKS.md.\n";
 }
 
 int command_line_main(int argc, char** argv, void (*program)()) {
+  fio::guard_standard_descriptors();
   const std::string name = argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : std::string("golt");
   const CommandLine c = parse_command_line(argc, argv);
   switch (c.action) {
@@ -109,7 +143,7 @@ int command_line_main(int argc, char** argv, void (*program)()) {
       std::printf("%s (GOL-T) %s\n", name.c_str(), GOLT_VERSION);
       return EXIT_NORMAL;
     case CommandLine::Action::Refused:
-      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), c.error.c_str(), usage_text(name).c_str());
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), printable(c.error).c_str(), usage_text(name).c_str());
       return EXIT_INPUT;
     case CommandLine::Action::Run:
       break;
@@ -123,9 +157,13 @@ void open_deck_named(std::int32_t IULAZ, std::string& FILNAM, std::string& NAMLS
   const std::string& path = RUN_OPTIONS.deck;
   FILNAM = path;
   derive_default_names(path, NAMLST, NAMUNV, LNAM);
-  std::string error;
-  fio::OpenSpec how{path, fio::Status::Old};
-  if (!fio::open_unit(IULAZ, how, &error)) fatal("CANNOT OPEN INPUT FILE " + path + ": " + error, EXIT_INPUT);
+  if (const std::string why = open_deck_file(IULAZ, path); !why.empty()) fatal(why, EXIT_INPUT);
+  // Every name is checked before the first file is made: the listing and
+  // the graphics file here (the history's with the deck's, in OTVORI), so
+  // that a name that cannot be made stops the run with no file left behind.
+  for (const std::string& name : {RUN_OPTIONS.listing.empty() ? NAMLST : RUN_OPTIONS.listing,
+                                  RUN_OPTIONS.graphics.empty() ? NAMUNV : RUN_OPTIONS.graphics})
+    if (const std::string why = output_name_refusal(name, {IULAZ}); !why.empty()) refuse_name(why);
 }
 
 void open_listing_named(std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST) {

@@ -13,6 +13,9 @@
 //                          in the deck's base + ".forces.csv"
 //   --tables=printed       the listing's step tables at printed steps only
 //   --tables=every         at every step (the default)
+//   --print-last           the last step of the run is a printed step too
+//                          (its result files, view files and tables), when
+//                          its number is not a multiple of NPRINT
 //
 // The names given are opened as the dialogue opens its answers (the same
 // refusals, the same messages), but a refusal stops the run with status 2
@@ -22,6 +25,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "output/wall_shear_indices.hpp"
 
 namespace golt {
 
@@ -36,6 +41,9 @@ struct RunOptions {
   bool wall_force_history = false;
   std::string wall_force_file;           // "" takes the deck's base + ".forces.csv"
   bool tables_at_printed_steps = false;  // the step tables at printed steps only
+  bool vtu_results = false;              // --results=vtu: binary VTU step files for IBOUND = 1
+  WallShearSpan wall_shear_span;         // --wall-shear-indices=T0:T1
+  bool print_last_step = false;          // the run's last step printed too
 };
 inline RunOptions RUN_OPTIONS;
 

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "driver/command_line.hpp"
 #include "base/common_records.hpp"
 #include "base/platform/format.hpp"
@@ -99,7 +101,29 @@ bool same_file(const std::string& a, const std::string& b) {
   return pa == pb;
 }
 
+// Why a file cannot be made at PATH, told before anything is made: its
+// directory is missing, is not a directory or cannot be written, or PATH is a
+// symbolic link to nothing (creating through it would make a file elsewhere).
+std::string creation_refusal(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(path, ec);
+  if (link.type() == fs::file_type::symlink && !fs::exists(path, ec))
+    return "FILE " + path + " IS A SYMBOLIC LINK TO " + fs::read_symlink(path, ec).string() +
+           ", WHICH DOES NOT EXIST";
+  if (fs::exists(link)) return {};
+  const fs::path parent = fs::path(path).parent_path();
+  const fs::path dir = parent.empty() ? fs::path(".") : parent;
+  const fs::file_status d = fs::status(dir, ec);
+  if (!fs::exists(d))
+    return "CANNOT CREATE FILE " + path + " (ITS DIRECTORY " + dir.string() + " DOES NOT EXIST)";
+  if (!fs::is_directory(d)) return "CANNOT CREATE FILE " + path + " (" + dir.string() + " IS NOT A DIRECTORY)";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return "CANNOT CREATE FILE " + path + " (ITS DIRECTORY " + dir.string() + " CANNOT BE WRITTEN)";
+  return {};
+}
+
 std::string output_name_refusal(const std::string& path, std::initializer_list<std::int32_t> guarded_units) {
+  if (all_blank(path)) return "A FILE NAME OF BLANKS ONLY";
   if (std::string why = reserved_name(path); !why.empty()) return why;
   for (std::int32_t g : guarded_units) {
     if (fio::is_open(g) && same_file(path, fio::unit_path(g)))
@@ -108,6 +132,15 @@ std::string output_name_refusal(const std::string& path, std::initializer_list<s
   std::error_code ec;
   if (fio::file_exists(path) && !fs::is_regular_file(path, ec))
     return "FILE " + path + " EXISTS AND IS NOT A REGULAR FILE";
+  return creation_refusal(path);
+}
+
+std::string open_deck_file(std::int32_t IULAZ, const std::string& path) {
+  if (const std::string kind = fio::not_regular_kind(path); !kind.empty())
+    return "CANNOT OPEN INPUT FILE " + path + ": IT IS " + kind + ", NOT A REGULAR FILE";
+  std::string error;
+  fio::OpenSpec how{path, fio::Status::Old};
+  if (!fio::open_unit(IULAZ, how, &error)) return "CANNOT OPEN INPUT FILE " + path + ": " + error;
   return {};
 }
 
@@ -141,7 +174,7 @@ bool too_long(std::string_view answer) {
 
 void refuse_long_name(std::string_view answer) {
   const std::size_t length = answer.find_last_not_of(' ') + 1;
-  console_line("   THE NAME " + trimmed(answer) + " HAS " + std::to_string(length) +
+  console_line("   THE NAME " + printable(trimmed(answer)) + " HAS " + std::to_string(length) +
                " CHARACTERS: A FILE NAME HOLDS AT MOST " + std::to_string(FILNAM_LENGTH) +
                ". ENTER A SHORTER NAME");
 }
@@ -195,7 +228,7 @@ bool open_output(std::int32_t unit, std::string& FILNAM, const std::string& defa
   bool kept = false;
   const std::string why = open_output_file(unit, path, guarded_units, delete_answer, kept);
   if (!why.empty()) {
-    console_line("   " + why + ": CHOOSE ANOTHER NAME");
+    console_line("   " + printable(why) + ": CHOOSE ANOTHER NAME");
     return false;
   }
   return !kept;
@@ -219,7 +252,10 @@ std::string console_answer(const char* question, const std::string& why_at_end) 
     got = fio::read_record(fio::CONSOLE_IN, line);
   }
   if (interrupt_pending()) interrupted_stop(std::string("AT THE CONSOLE DIALOGUE (") + question + ")");
-  if (!got) fatal(std::string("END OF CONSOLE INPUT AT ") + question + ": NO ANSWER" + why_at_end, EXIT_INPUT);
+  if (!got)
+    fatal(std::string("END OF CONSOLE INPUT AT ") + question + ": NO ANSWER" +
+              (fio::standard_input_was_closed() ? " (STANDARD INPUT IS CLOSED)" : "") + why_at_end,
+          EXIT_INPUT);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -260,6 +296,7 @@ void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::st
   if (RUN_OPTIONS.names_given) {
     open_deck_named(IULAZ, FILNAM, NAMLST, NAMUNV, LNAM);
     deck_of_run = FILNAM;
+    check_wall_force_history_name();
     return;
   }
   // The last name refused as too long: when the answers then run out, or an
@@ -289,12 +326,12 @@ void OTVORI(std::int32_t ISRPS, std::int32_t IULAZ, std::string& FILNAM, std::st
   if (by_default) FILNAM = name_buffer("golt.dat");
   DERNAM(FILNAM, NAMLST, NAMUNV, LNAM);
   const std::string path = trimmed(FILNAM);
-  std::string error;
-  fio::OpenSpec how{path, fio::Status::Old};
-  if (!fio::open_unit(IULAZ, how, &error))
-    fatal("CANNOT OPEN INPUT FILE " + path + ": " + error + (by_default ? no_usable_name() : std::string()),
-          EXIT_INPUT);
+  if (const std::string why = open_deck_file(IULAZ, path); !why.empty())
+    fatal(why + (by_default ? no_usable_name() : std::string()), EXIT_INPUT);
   deck_of_run = path;
+  // The history's name is known with the deck's: refused now, before the
+  // listing is made.
+  check_wall_force_history_name();
 }
 
 void OTVIZL(std::int32_t ISRPS, std::int32_t IIZLAZ, std::string& FILNAM, const std::string& NAMLST,

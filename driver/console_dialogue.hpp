@@ -70,10 +70,16 @@ inline constexpr const char* RUN_OWN_FILE_NAMES[] = {"sparse.bin", "vFAI.txt", "
 std::string reserved_name(const std::string& path);
 // True when both names denote the same file (the second may not exist yet).
 bool same_file(const std::string& a, const std::string& b);
-// Why PATH cannot be an output file of the run: a name of the run's own, the
-// file open on one of GUARDED_UNITS, or an existing file that is not a
-// regular file (a directory); empty when it can.
+// Why PATH cannot be an output file of the run: blanks only, a name of the
+// run's own, the file open on one of GUARDED_UNITS, an existing file that is
+// not a regular file (a directory), a symbolic link to nothing, or a
+// directory that is missing or cannot be written; empty when it can. Nothing
+// is made: every name can be checked before the first file is.
 std::string output_name_refusal(const std::string& path, std::initializer_list<std::int32_t> guarded_units);
+// Opens the deck PATH on IULAZ; the reason it cannot be ("CANNOT OPEN INPUT
+// FILE ..."), empty when open. A deck must be a regular file: a named pipe
+// would wait, and a device (/dev/null) has no directory for the listing.
+std::string open_deck_file(std::int32_t IULAZ, const std::string& path);
 // Opens the output file PATH on UNIT: refused as output_name_refusal says,
 // created when it does not exist, and, when it does, replaced (written under
 // a temporary name until fio::commit_unit) if REPLACE_EXISTING(PATH) says so,

@@ -451,84 +451,58 @@ bool flow_index_written(std::int32_t NKORP1, std::int32_t NPRINT) {
   return NKORP1 > 1 && (NPRINT == 0 || NKORP1 % NPRINT == 0);
 }
 
-void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
-                            std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
-                            const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL,
-                            std::int32_t NKORP1, std::int32_t NPRINT, const FaceIndex* FACES,
-                            const std::int32_t* IDKOD, const double* CORD, std::int32_t NP,
-                            const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT) {
-  static constexpr std::string_view CARD = "SURFACE-TRACTION-CARD";
-  if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
-  const bool plane = NETIP == 2;
-  auto rec = [&](std::int32_t i) { return NGPSIL + 8 * static_cast<std::int64_t>(i); };
-  auto line = [&](std::int32_t i) { return line_at(&LINES, i); };
-  // Why the flow index, which takes its face area from the records, does
-  // not read them either: it is not written, or the input leaves it
-  // undefined where it is (the reason its listing gives).
-  const bool written = flow_index_written(NKORP1, NPRINT);
-  const char* undefined =
-      written ? flow_index_input(TABF, ITFMAX, NTABFT, NGPSIL, CORD, CORD != nullptr ? NP : 0, NUMST, NKORP1).why
-              : nullptr;
-  const bool index_read = written && undefined == nullptr;
-  const std::string index_unread =
-      "the flow index, which takes its face area from the records, " +
-      (written ? std::string("is written but undefined on this deck (its listing would say \"") +
-                     (undefined != nullptr ? undefined : "") + "\")"
-               : "is not written either (" +
-                     (NKORP1 <= 1 ? "the first period has " + std::to_string(std::max(NKORP1, 0)) +
-                                        (NKORP1 == 1 ? " step" : " steps")
-                                  : "NPRINT = " + std::to_string(NPRINT) + " skips step NKORP(1) = " +
-                                        std::to_string(NKORP1)) +
-                     ")");
+namespace {
+
+constexpr std::string_view TRACTION_CARD = "SURFACE-TRACTION-CARD";
+
+// The records of a deck with what the checks of one record look up: the
+// nodes of its face (side) on its element and their codes, the plane (line)
+// of its face, and the records that touch it.
+class TractionRecords {
+ public:
+  TractionRecords(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP, std::int32_t NP2DMX,
+                  const std::vector<long>& LINES, const FaceIndex* FACES, const std::int32_t* IDKOD,
+                  const double* CORD)
+      : plane(NETIP == 2), NGPSIL_(NGPSIL), NUMST_(NUMST), NETIP_(NETIP), NP2DMX_(NP2DMX), LINES_(LINES),
+        FACES_(FACES), IDKOD_(IDKOD), CORD_(CORD) {}
+
+  const bool plane;
+
+  const std::int32_t* rec(std::int32_t i) const { return NGPSIL_ + 8 * static_cast<std::int64_t>(i); }
+  long line(std::int32_t i) const { return line_at(&LINES_, i); }
+
   // The nodes of record R's face (side) on its element, as the face index
   // holds them (the mid-side and edge nodes too); 0 where the index has
   // no such face of the element (the record readers refuse those).
-  std::int32_t on_face[MAX_FACE_NODES];
-  auto face_nodes = [&](const std::int32_t* r) -> int {
-    if (FACES == nullptr || IDKOD == nullptr || FACES->NETIP() != NETIP) return 0;
+  int face_nodes(const std::int32_t* r) {
+    if (FACES_ == nullptr || IDKOD_ == nullptr || FACES_->NETIP() != NETIP_) return 0;
     const int corners = plane ? 2 : (r[4] != 0 ? 4 : 3);
     const FaceHolder* h = nullptr;
-    const std::size_t count = FACES->holders_of(FaceIndex::key_of(r + 1, corners), h);
+    const std::size_t count = FACES_->holders_of(FaceIndex::key_of(r + 1, corners), h);
     for (std::size_t k = 0; k < count; ++k)
-      if (h[k].element == r[0]) return row_face_nodes(NETIP, NP2DMX, FACES->row(r[0]), h[k].face, on_face);
+      if (h[k].element == r[0]) return row_face_nodes(NETIP_, NP2DMX_, FACES_->row(r[0]), h[k].face, on_face_);
     return 0;
-  };
+  }
   // True when every node of the face has the codes of CODES fixed (bit
   // k - 1 for code k).
-  auto all_fixed = [&](int nn, unsigned codes) {
+  bool all_fixed(int nn, unsigned codes) const {
     for (int j = 0; j < nn; ++j)
       for (int k = 1; k <= 5; ++k)
-        if ((codes >> (k - 1) & 1u) != 0 && IDKOD[6 * static_cast<std::int64_t>(on_face[j] - 1) + (k - 1)] == 0)
+        if ((codes >> (k - 1) & 1u) != 0 && IDKOD_[6 * static_cast<std::int64_t>(on_face_[j] - 1) + (k - 1)] == 0)
           return false;
     return nn > 0;
-  };
+  }
   // A record of fixed values at a rim of a loaded surface is kept: one
   // that shares an edge (plane: a corner) with a record that acts, a code
   // of CODES free at a node of its face, in the same plane (line), as the
   // corner triangles of a duct's end under records whose three corners all
   // lie on the walls.
-  std::vector<std::pair<std::int32_t, std::int32_t>> by_corner;   // (corner node, record)
-  auto corners_of = [&](const std::int32_t* r) { return plane ? 2 : (r[4] != 0 ? 4 : 3); };
-  auto normal = [&](const std::int32_t* r, double* n) {
-    auto x = [&](std::int32_t node, int c) { return CORD[3 * static_cast<std::int64_t>(node - 1) + c]; };
-    if (plane) {
-      n[0] = x(r[2], 0) - x(r[1], 0), n[1] = x(r[2], 1) - x(r[1], 1), n[2] = 0.0;
-      return;
-    }
-    const int c = corners_of(r);
-    double a[3], b[3];
-    for (int k = 0; k < 3; ++k) {
-      a[k] = x(r[c == 4 ? 3 : 2], k) - x(r[1], k);
-      b[k] = x(r[c == 4 ? 4 : 3], k) - x(r[c == 4 ? 2 : 1], k);
-    }
-    n[0] = a[1] * b[2] - a[2] * b[1], n[1] = a[2] * b[0] - a[0] * b[2], n[2] = a[0] * b[1] - a[1] * b[0];
-  };
-  auto piece_of_loaded_surface = [&](std::int32_t i, unsigned codes) {
-    if (CORD == nullptr) return true;   // not judged without the coordinates
-    if (by_corner.empty()) {
-      for (std::int32_t j = 0; j < NUMST; ++j)
-        for (int w = 1; w <= corners_of(rec(j)); ++w) by_corner.push_back({rec(j)[w], j});
-      std::sort(by_corner.begin(), by_corner.end());
+  bool piece_of_loaded_surface(std::int32_t i, unsigned codes) {
+    if (CORD_ == nullptr) return true;   // not judged without the coordinates
+    if (by_corner_.empty()) {
+      for (std::int32_t j = 0; j < NUMST_; ++j)
+        for (int w = 1; w <= corners_of(rec(j)); ++w) by_corner_.push_back({rec(j)[w], j});
+      std::sort(by_corner_.begin(), by_corner_.end());
     }
     const std::int32_t* r = rec(i);
     double n0[3];
@@ -536,8 +510,8 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
     const double l0 = std::sqrt(n0[0] * n0[0] + n0[1] * n0[1] + n0[2] * n0[2]);
     std::vector<std::int32_t> near;
     for (int w = 1; w <= corners_of(r); ++w)
-      for (auto it = std::lower_bound(by_corner.begin(), by_corner.end(), std::make_pair(r[w], std::int32_t{0}));
-           it != by_corner.end() && it->first == r[w]; ++it)
+      for (auto it = std::lower_bound(by_corner_.begin(), by_corner_.end(), std::make_pair(r[w], std::int32_t{0}));
+           it != by_corner_.end() && it->first == r[w]; ++it)
         if (it->second != i) near.push_back(it->second);
     std::sort(near.begin(), near.end());
     for (std::size_t k = 0; k < near.size();) {
@@ -557,194 +531,299 @@ void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std:
     }
     face_nodes(r);   // the face of record I back in on_face
     return false;
-  };
-  auto listed = [&](int nn) {
+  }
+  // The nodes of the face last looked up, for a message.
+  std::string listed(int nn) const {
     std::string s;
-    for (int j = 0; j < nn; ++j) s.append(j ? " " : "").append(std::to_string(on_face[j]));
+    for (int j = 0; j < nn; ++j) s.append(j ? " " : "").append(std::to_string(on_face_[j]));
     return s;
-  };
+  }
 
-  // A face (side) loaded twice: the records' faces by their face index keys.
+ private:
+  const std::int32_t* NGPSIL_;
+  std::int32_t NUMST_, NETIP_, NP2DMX_;
+  const std::vector<long>& LINES_;
+  const FaceIndex* FACES_;
+  const std::int32_t* IDKOD_;
+  const double* CORD_;
+  std::int32_t on_face_[MAX_FACE_NODES];
+  std::vector<std::pair<std::int32_t, std::int32_t>> by_corner_;   // (corner node, record)
+
+  int corners_of(const std::int32_t* r) const { return plane ? 2 : (r[4] != 0 ? 4 : 3); }
+  void normal(const std::int32_t* r, double* n) const {
+    auto x = [&](std::int32_t node, int c) { return CORD_[3 * static_cast<std::int64_t>(node - 1) + c]; };
+    if (plane) {
+      n[0] = x(r[2], 0) - x(r[1], 0), n[1] = x(r[2], 1) - x(r[1], 1), n[2] = 0.0;
+      return;
+    }
+    const int c = corners_of(r);
+    double a[3], b[3];
+    for (int k = 0; k < 3; ++k) {
+      a[k] = x(r[c == 4 ? 3 : 2], k) - x(r[1], k);
+      b[k] = x(r[c == 4 ? 4 : 3], k) - x(r[c == 4 ? 2 : 1], k);
+    }
+    n[0] = a[1] * b[2] - a[2] * b[1], n[1] = a[2] * b[0] - a[0] * b[2], n[2] = a[0] * b[1] - a[1] * b[0];
+  }
+};
+
+// Whether the flow index, which takes its face area from the records,
+// reads them, and why it does not either: it is not written, or the input
+// leaves it undefined where it is (the reason its listing gives).
+struct FlowIndexReading {
+  bool read = false;
+  std::string unread;
+};
+FlowIndexReading flow_index_reading(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NKORP1,
+                                    std::int32_t NPRINT, const double* CORD, std::int32_t NP, const double* TABF,
+                                    const std::int32_t* ITFMAX, std::int32_t NTABFT) {
+  const bool written = flow_index_written(NKORP1, NPRINT);
+  const char* undefined =
+      written ? flow_index_input(TABF, ITFMAX, NTABFT, NGPSIL, CORD, CORD != nullptr ? NP : 0, NUMST, NKORP1).why
+              : nullptr;
+  FlowIndexReading index;
+  index.read = written && undefined == nullptr;
+  index.unread =
+      "the flow index, which takes its face area from the records, " +
+      (written ? std::string("is written but undefined on this deck (its listing would say \"") +
+                     (undefined != nullptr ? undefined : "") + "\")"
+               : "is not written either (" +
+                     (NKORP1 <= 1 ? "the first period has " + std::to_string(std::max(NKORP1, 0)) +
+                                        (NKORP1 == 1 ? " step" : " steps")
+                                  : "NPRINT = " + std::to_string(NPRINT) + " skips step NKORP(1) = " +
+                                        std::to_string(NKORP1)) +
+                     ")");
+  return index;
+}
+
+// A face (side) loaded twice: the records' faces by their face index keys.
+void refuse_faces_loaded_twice(const TractionRecords& t, std::int32_t NUMST) {
+  const bool plane = t.plane;
   std::vector<std::pair<std::array<std::int32_t, 4>, std::int32_t>> faces;
   faces.reserve(static_cast<std::size_t>(NUMST));
-  for (std::int32_t i = 0; i < NUMST; ++i) faces.push_back({FaceIndex::key_of(rec(i) + 1, plane ? 2 : 4), i});
+  for (std::int32_t i = 0; i < NUMST; ++i) faces.push_back({FaceIndex::key_of(t.rec(i) + 1, plane ? 2 : 4), i});
   std::sort(faces.begin(), faces.end());
   for (std::size_t j = 1; j < faces.size(); ++j) {
     if (faces[j].first != faces[j - 1].first) continue;
     const std::int32_t first = faces[j - 1].second, second = faces[j].second;
-    const std::int32_t* r = rec(second);
+    const std::int32_t* r = t.rec(second);
     std::string nodes = std::to_string(r[1]);
     for (int w = 2; w <= (plane ? 2 : 4); ++w)
       if (w < 4 || r[w] != 0) nodes.append(" ").append(std::to_string(r[w]));
     const char* what = plane ? "side" : "face";
-    fio::deck_error(line(second), CARD,
+    fio::deck_error(t.line(second), TRACTION_CARD,
                     std::string("the ") + what + " of nodes " + nodes + " of element " + std::to_string(r[0]) +
-                        " has a record already (deck line " + std::to_string(line(first)) +
+                        " has a record already (deck line " + std::to_string(t.line(first)) +
                         "): a second one would load it twice; give each " + what + " one record");
   }
+}
 
-  // Direction flags.
-  const bool tets = !plane && (NP2DMX == 4 || NP2DMX == 5 || NP2DMX == 10 || NP2DMX == 11);
-  const ElementLoop loop = select_element_loop(NETIP, METOD, IALE, PENALT, NP2DMX);
-  const bool plane_flags = plane && (loop == ElementLoop::ELAL2D || loop == ElementLoop::SEGR2D);
+// The side heat flux of the coupled plane loop ELEM2D: record I. Without a
+// free temperature the record still gives the flow index its face, where
+// that index is formed: written at step NKORP(1) of a first period of more
+// than one step, when that step is printed, and defined by the records and
+// time function 1.
+void check_heat_flux_record(TractionRecords& t, std::int32_t i, bool HEAT, std::int32_t INDFL,
+                            const FlowIndexReading& index) {
+  const std::int32_t* r = t.rec(i);
+  if (!HEAT && !index.read)
+    fio::deck_error(t.line(i), TRACTION_CARD,
+                    "field FIELD 4: value " + std::to_string(r[3]) +
+                        ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
+                        "time function of the flux), and the deck has no free temperature (" +
+                        (INDFL == 1 || INDFL == 20 ? "INDFL = " + std::to_string(INDFL) + ": flow only"
+                                                   : std::string("every code 5 is 1")) +
+                        "); " + index.unread + ", so the record would do nothing; an open side needs no record (the natural "
+                        "condition holds there): remove it, or solve the heat (INDFL = 0, code 5 = 0)");
+  // A flux into a side whose temperatures are all fixed enters no
+  // equation.
+  if (HEAT && !index.read) {
+    const int nn = t.face_nodes(r);
+    if (t.all_fixed(nn, 1u << 4) && !t.piece_of_loaded_surface(i, 1u << 4))
+      fio::deck_error(t.line(i), TRACTION_CARD,
+                      "field FIELD 4: value " + std::to_string(r[3]) +
+                          ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
+                          "time function of the flux), and every node of the side (nodes " + t.listed(nn) +
+                          ") has its temperature fixed (code 5 = 1), so the flux enters no equation; " +
+                          index.unread +
+                          ", so the record would do nothing: remove it, or free the temperatures of the "
+                          "side (code 5 = 0) where a heat flux is to enter");
+  }
+  if (r[4] != 0)
+    fio::deck_error(t.line(i), TRACTION_CARD,
+                    "field FIELD 5: value " + std::to_string(r[4]) +
+                        ": the loop ELEM2D reads fields 1-4 of a plane record (the element, the two corners "
+                        "of its side, the time function of the heat flux into it) and no direction flags "
+                        "(only the moving-mesh and segregated loops, IALE = 2 or METOD = 4, read them), so "
+                        "this value would not be used and field 4 would be read as a time function; leave "
+                        "field 5 blank");
+}
+
+// The direction flags of record I: 0 or 1 (plane: 3 in field 4 too)
+// where the loop reads them, 1 on tetrahedra, which read none.
+void check_direction_flags(const TractionRecords& t, std::int32_t i, ElementLoop loop, bool plane_flags,
+                           bool tets) {
+  const std::int32_t* r = t.rec(i);
+  if (plane_flags) {
+    for (int w = 3; w <= 4; ++w) {
+      const std::int32_t v = r[w];
+      if (v == 0 || v == 1 || (w == 3 && v == 3)) continue;
+      fio::deck_error(t.line(i), TRACTION_CARD,
+                      "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " is not a " +
+                          (w == 3 ? "x" : "y") + " direction flag: the loop " + element_loop_name(loop) +
+                          " takes 0 (no traction in that direction) or 1 (the traction of the current state)" +
+                          (w == 3 ? ", or 3 in field 4 (the side evaluated, not loaded)" : ""));
+    }
+  } else if (!t.plane) {
+    for (int w = 5; w <= 7; ++w) {
+      const std::int32_t v = r[w];
+      const char axis = static_cast<char>('x' + (w - 5));
+      if (tets && v != 1)
+        fio::deck_error(t.line(i), TRACTION_CARD,
+                        "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
+                            axis + " direction flag: the tetrahedral loops read no direction flags, they load "
+                            "the face with the traction of the current state in every direction; write 1 in "
+                            "fields 6-8 (a spatial record is a traction on the velocities of its face, never a "
+                            "heat flux: the spatial groups have no wall heat-flux record, a wall's heat is set "
+                            "by its prescribed temperatures)");
+      if (v != 0 && v != 1)
+        fio::deck_error(t.line(i), TRACTION_CARD,
+                        "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
+                            axis + " direction flag is neither 0 (no traction in that direction) nor 1 (traction)");
+    }
+  }
+}
+
+// What the loop of the run makes of the records.
+struct TractionLoop {
+  ElementLoop loop;
+  bool tets;                 // the tetrahedral loops: every direction loaded
+  bool plane_flags;          // ELAL2D and SEGR2D read the plane flags
+  bool moving_hexahedra;     // ELAL3D
+  bool explicit_hexahedra;   // EXIM3D
+};
+
+// A record that does nothing: a traction whose flags load no direction, or
+// only components that are fixed on every node of its face (side), unless
+// the flow index reads it or it is a piece of a loaded surface.
+void refuse_idle_traction(TractionRecords& t, std::int32_t i, const TractionLoop& l, std::int32_t INDFL,
+                          const FlowIndexReading& index) {
+  const bool plane = t.plane;
+  const std::int32_t* r = t.rec(i);
+  const bool tets = l.tets, moving_hexahedra = l.moving_hexahedra;
+  // A traction on a face (side) whose velocities are all fixed enters no
+  // equation; a plane side evaluated without a load (word 4 = 3) is kept.
+  // Of the spatial loops the tetrahedral ones and ELAL3D load faces with
+  // tractions (HEXA3D and WEDS3D refuse records before the first step).
+  const bool traction = plane ? l.plane_flags && r[3] != 3 : tets || moving_hexahedra;
+  // The components a record loads (bit k - 1 for component k): those its
+  // flags name where the loop reads them, every one on tetrahedra. One
+  // that loads x alone on a side whose u is fixed throughout does nothing
+  // either, whatever v is.
+  const int dims = plane ? 2 : 3;
+  const int flag0 = plane ? 3 : 5;  // the word of the x flag
+  unsigned loaded = 0;
+  for (int c = 0; c < dims; ++c)
+    if (tets || r[flag0 + c] == 1) loaded |= 1u << c;
+  if (moving_hexahedra && INDFL == 2) loaded = 0;
+  const bool loads = loaded != 0;
+  std::string flags;
+  for (int c = 0; c < dims; ++c) flags += (c ? ", " : "") + std::to_string(r[flag0 + c]);
+  // Flags (0, 0) load no direction at all, whatever the side's codes: the
+  // record does nothing unless the flow index reads it, and is refused as
+  // a record that loads only fixed components is. So are the spatial
+  // records of ELAL3D whose flags are all 0, or that a heat-only run
+  // loads with nothing, and those of EXIM3D whose field 7 is 0.
+  if (traction && !loads && !index.read && plane)
+    fio::deck_error(t.line(i), TRACTION_CARD,
+                    "field FIELD 4: value 0: the record's direction flags (0, 0) in fields 4 and 5 load no "
+                    "direction (the loop " + std::string(element_loop_name(l.loop)) +
+                        " loads a side with the traction of the current state only in the directions whose flag "
+                        "is 1), so the traction enters no equation; " + index.unread +
+                        ", so the record would do nothing: remove it, or write 1 in field 4 (x) or field 5 (y) "
+                        "where a traction is to act (3 in field 4: the side evaluated, not loaded)");
+  if (moving_hexahedra && !loads && !index.read && INDFL == 2)
+    fio::deck_error(t.line(i), TRACTION_CARD,
+                    "field FIELD 6: value " + std::to_string(r[5]) +
+                        ": the loop ELAL3D loads a face with the traction of the current state on its velocities "
+                        "(a spatial record is a traction, never a heat flux: the spatial groups have no wall "
+                        "heat-flux record, a wall's heat is set by its prescribed temperatures), and this run "
+                        "solves heat only (INDFL = 2), so the traction enters no equation; " + index.unread +
+                        ", so the record would do nothing: remove it");
+  if (moving_hexahedra && !loads && !index.read)
+    fio::deck_error(t.line(i), TRACTION_CARD,
+                    "field FIELD 6: value 0: the record's direction flags (0, 0, 0) in fields 6-8 load no "
+                    "direction (the loop ELAL3D loads a face with the traction of the current state only in the "
+                    "directions whose flag is 1), so the traction enters no equation; " + index.unread +
+                        ", so the record would do nothing: remove it, or write 1 in field 6 (x), field 7 (y) or "
+                        "field 8 (z) where a traction is to act");
+  if (l.explicit_hexahedra && r[6] == 0 && !index.read)
+    fio::deck_error(t.line(i), TRACTION_CARD,
+                    "field FIELD 7: value 0: the explicit-implicit step EXIM3D reads field 7 (the y flag) of a "
+                    "spatial record alone, for the face term of its pressure equation, and no other field "
+                    "(fields 6 and 8 are not read), so with 0 in field 7 the record enters no equation; " +
+                        index.unread + ", so the record would do nothing: remove it, or write 1 in field 7");
+  if (traction && loads && !index.read) {
+    const int nn = t.face_nodes(r);
+    if (t.all_fixed(nn, loaded) && !t.piece_of_loaded_surface(i, loaded)) {
+      const char* what = plane ? "side" : "face";
+      static constexpr const char* AXIS[3] = {"x", "y", "z"};
+      std::string named, numbers;
+      int count = 0;
+      for (int c = 0; c < dims; ++c) {
+        if ((loaded >> c & 1u) == 0) continue;
+        named += count ? " and " + std::string(AXIS[c]) : std::string(AXIS[c]);
+        numbers += count ? " and " + std::to_string(c + 1) : std::to_string(c + 1);
+        ++count;
+      }
+      const std::string codes =
+          count == dims ? std::string("its velocities fixed (codes ") + (plane ? "1-2" : "1-3") + " = 1)"
+          : count == 1  ? "its " + named + " velocity fixed (code " + numbers +
+                             " = 1), the only direction the record's flags (" + flags + ") load"
+                        : "its " + named + " velocities fixed (codes " + numbers +
+                              " = 1), the only directions the record's flags (" + flags + ") load";
+      fio::deck_error(t.line(i), TRACTION_CARD,
+                      "field ELEMENT: value " + std::to_string(r[0]) + ": a " + (plane ? "plane" : "spatial") +
+                          " record loads its " + what + " with the traction of the current state, and every "
+                          "node of the " + what + " (nodes " + t.listed(nn) + ") has " + codes +
+                          ", so the traction enters no equation; " +
+                          index.unread + ", so the record would do nothing" +
+                          (plane ? std::string()
+                                 : std::string(" (a spatial record is a traction, never a heat flux: the spatial "
+                                               "groups have no wall heat-flux record, a wall's heat is set by its "
+                                               "prescribed temperatures)")) +
+                          ": remove it, or free the velocities of the " + what + " where a traction is to act");
+    }
+  }
+}
+
+}  // namespace
+
+void check_traction_records(const std::int32_t* NGPSIL, std::int32_t NUMST, std::int32_t NETIP,
+                            std::int32_t NP2DMX, std::int32_t METOD, std::int32_t IALE, double PENALT,
+                            const std::vector<long>& LINES, bool HEAT, std::int32_t INDFL,
+                            std::int32_t NKORP1, std::int32_t NPRINT, const FaceIndex* FACES,
+                            const std::int32_t* IDKOD, const double* CORD, std::int32_t NP,
+                            const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT) {
+  if (NUMST <= 0 || (NETIP != 2 && NETIP != 3)) return;
+  const bool plane = NETIP == 2;
+  const FlowIndexReading index = flow_index_reading(NGPSIL, NUMST, NKORP1, NPRINT, CORD, NP, TABF, ITFMAX, NTABFT);
+  TractionRecords t(NGPSIL, NUMST, NETIP, NP2DMX, LINES, FACES, IDKOD, CORD);
+  refuse_faces_loaded_twice(t, NUMST);
+
+  TractionLoop l;
+  l.tets = !plane && (NP2DMX == 4 || NP2DMX == 5 || NP2DMX == 10 || NP2DMX == 11);
+  l.loop = select_element_loop(NETIP, METOD, IALE, PENALT, NP2DMX);
+  l.plane_flags = plane && (l.loop == ElementLoop::ELAL2D || l.loop == ElementLoop::SEGR2D);
   // The loops of hexahedra that read records: ELAL3D loads a face with the
   // traction of the current state in the directions whose flag (fields 6-8)
   // is 1, in a run with flow (a heat-only run loads no face); EXIM3D reads
   // field 7 alone, a face term of its pressure equation.
-  const bool moving_hexahedra = !plane && loop == ElementLoop::ELAL3D;
-  const bool explicit_hexahedra = !plane && loop == ElementLoop::EXIM3D;
+  l.moving_hexahedra = !plane && l.loop == ElementLoop::ELAL3D;
+  l.explicit_hexahedra = !plane && l.loop == ElementLoop::EXIM3D;
   for (std::int32_t i = 0; i < NUMST; ++i) {
-    const std::int32_t* r = rec(i);
-    if (plane && loop == ElementLoop::ELEM2D) {
-      // The side heat flux of the coupled plane loop. Without a free
-      // temperature the record still gives the flow index its face, where
-      // that index is formed: written at step NKORP(1) of a first period of
-      // more than one step, when that step is printed, and defined by the
-      // records and time function 1.
-      if (!HEAT && !index_read)
-        fio::deck_error(line(i), CARD,
-                        "field FIELD 4: value " + std::to_string(r[3]) +
-                            ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
-                            "time function of the flux), and the deck has no free temperature (" +
-                            (INDFL == 1 || INDFL == 20 ? "INDFL = " + std::to_string(INDFL) + ": flow only"
-                                                       : std::string("every code 5 is 1")) +
-                            "); " + index_unread + ", so the record would do nothing; an open side needs no record (the natural "
-                            "condition holds there): remove it, or solve the heat (INDFL = 0, code 5 = 0)");
-      // A flux into a side whose temperatures are all fixed enters no
-      // equation.
-      if (HEAT && !index_read) {
-        const int nn = face_nodes(r);
-        if (all_fixed(nn, 1u << 4) && !piece_of_loaded_surface(i, 1u << 4))
-          fio::deck_error(line(i), CARD,
-                          "field FIELD 4: value " + std::to_string(r[3]) +
-                              ": the loop ELEM2D takes a plane record as a heat flux into its side (field 4 the "
-                              "time function of the flux), and every node of the side (nodes " + listed(nn) +
-                              ") has its temperature fixed (code 5 = 1), so the flux enters no equation; " +
-                              index_unread +
-                              ", so the record would do nothing: remove it, or free the temperatures of the "
-                              "side (code 5 = 0) where a heat flux is to enter");
-      }
-      if (r[4] != 0)
-        fio::deck_error(line(i), CARD,
-                        "field FIELD 5: value " + std::to_string(r[4]) +
-                            ": the loop ELEM2D reads fields 1-4 of a plane record (the element, the two corners "
-                            "of its side, the time function of the heat flux into it) and no direction flags "
-                            "(only the moving-mesh and segregated loops, IALE = 2 or METOD = 4, read them), so "
-                            "this value would not be used and field 4 would be read as a time function; leave "
-                            "field 5 blank");
-    }
-    if (plane_flags) {
-      for (int w = 3; w <= 4; ++w) {
-        const std::int32_t v = r[w];
-        if (v == 0 || v == 1 || (w == 3 && v == 3)) continue;
-        fio::deck_error(line(i), CARD,
-                        "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " is not a " +
-                            (w == 3 ? "x" : "y") + " direction flag: the loop " + element_loop_name(loop) +
-                            " takes 0 (no traction in that direction) or 1 (the traction of the current state)" +
-                            (w == 3 ? ", or 3 in field 4 (the side evaluated, not loaded)" : ""));
-      }
-    } else if (!plane) {
-      for (int w = 5; w <= 7; ++w) {
-        const std::int32_t v = r[w];
-        const char axis = static_cast<char>('x' + (w - 5));
-        if (tets && v != 1)
-          fio::deck_error(line(i), CARD,
-                          "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
-                              axis + " direction flag: the tetrahedral loops read no direction flags, they load "
-                              "the face with the traction of the current state in every direction; write 1 in "
-                              "fields 6-8 (a spatial record is a traction on the velocities of its face, never a "
-                              "heat flux: the spatial groups have no wall heat-flux record, a wall's heat is set "
-                              "by its prescribed temperatures)");
-        if (v != 0 && v != 1)
-          fio::deck_error(line(i), CARD,
-                          "field FIELD " + std::to_string(w + 1) + ": value " + std::to_string(v) + " of the " +
-                              axis + " direction flag is neither 0 (no traction in that direction) nor 1 (traction)");
-      }
-    }
-    // A traction on a face (side) whose velocities are all fixed enters no
-    // equation; a plane side evaluated without a load (word 4 = 3) is kept.
-    // Of the spatial loops the tetrahedral ones and ELAL3D load faces with
-    // tractions (HEXA3D and WEDS3D refuse records before the first step).
-    const bool traction = plane ? plane_flags && r[3] != 3 : tets || moving_hexahedra;
-    // The components a record loads (bit k - 1 for component k): those its
-    // flags name where the loop reads them, every one on tetrahedra. One
-    // that loads x alone on a side whose u is fixed throughout does nothing
-    // either, whatever v is.
-    const int dims = plane ? 2 : 3;
-    const int flag0 = plane ? 3 : 5;  // the word of the x flag
-    unsigned loaded = 0;
-    for (int c = 0; c < dims; ++c)
-      if (tets || r[flag0 + c] == 1) loaded |= 1u << c;
-    if (moving_hexahedra && INDFL == 2) loaded = 0;
-    const bool loads = loaded != 0;
-    std::string flags;
-    for (int c = 0; c < dims; ++c) flags += (c ? ", " : "") + std::to_string(r[flag0 + c]);
-    // Flags (0, 0) load no direction at all, whatever the side's codes: the
-    // record does nothing unless the flow index reads it, and is refused as
-    // a record that loads only fixed components is. So are the spatial
-    // records of ELAL3D whose flags are all 0, or that a heat-only run
-    // loads with nothing, and those of EXIM3D whose field 7 is 0.
-    if (traction && !loads && !index_read && plane)
-      fio::deck_error(line(i), CARD,
-                      "field FIELD 4: value 0: the record's direction flags (0, 0) in fields 4 and 5 load no "
-                      "direction (the loop " + std::string(element_loop_name(loop)) +
-                          " loads a side with the traction of the current state only in the directions whose flag "
-                          "is 1), so the traction enters no equation; " + index_unread +
-                          ", so the record would do nothing: remove it, or write 1 in field 4 (x) or field 5 (y) "
-                          "where a traction is to act (3 in field 4: the side evaluated, not loaded)");
-    if (moving_hexahedra && !loads && !index_read && INDFL == 2)
-      fio::deck_error(line(i), CARD,
-                      "field FIELD 6: value " + std::to_string(r[5]) +
-                          ": the loop ELAL3D loads a face with the traction of the current state on its velocities "
-                          "(a spatial record is a traction, never a heat flux: the spatial groups have no wall "
-                          "heat-flux record, a wall's heat is set by its prescribed temperatures), and this run "
-                          "solves heat only (INDFL = 2), so the traction enters no equation; " + index_unread +
-                          ", so the record would do nothing: remove it");
-    if (moving_hexahedra && !loads && !index_read)
-      fio::deck_error(line(i), CARD,
-                      "field FIELD 6: value 0: the record's direction flags (0, 0, 0) in fields 6-8 load no "
-                      "direction (the loop ELAL3D loads a face with the traction of the current state only in the "
-                      "directions whose flag is 1), so the traction enters no equation; " + index_unread +
-                          ", so the record would do nothing: remove it, or write 1 in field 6 (x), field 7 (y) or "
-                          "field 8 (z) where a traction is to act");
-    if (explicit_hexahedra && r[6] == 0 && !index_read)
-      fio::deck_error(line(i), CARD,
-                      "field FIELD 7: value 0: the explicit-implicit step EXIM3D reads field 7 (the y flag) of a "
-                      "spatial record alone, for the face term of its pressure equation, and no other field "
-                      "(fields 6 and 8 are not read), so with 0 in field 7 the record enters no equation; " +
-                          index_unread + ", so the record would do nothing: remove it, or write 1 in field 7");
-    if (traction && loads && !index_read) {
-      const int nn = face_nodes(r);
-      if (all_fixed(nn, loaded) && !piece_of_loaded_surface(i, loaded)) {
-        const char* what = plane ? "side" : "face";
-        static constexpr const char* AXIS[3] = {"x", "y", "z"};
-        std::string named, numbers;
-        int count = 0;
-        for (int c = 0; c < dims; ++c) {
-          if ((loaded >> c & 1u) == 0) continue;
-          named += count ? " and " + std::string(AXIS[c]) : std::string(AXIS[c]);
-          numbers += count ? " and " + std::to_string(c + 1) : std::to_string(c + 1);
-          ++count;
-        }
-        const std::string codes =
-            count == dims ? std::string("its velocities fixed (codes ") + (plane ? "1-2" : "1-3") + " = 1)"
-            : count == 1  ? "its " + named + " velocity fixed (code " + numbers +
-                               " = 1), the only direction the record's flags (" + flags + ") load"
-                          : "its " + named + " velocities fixed (codes " + numbers +
-                                " = 1), the only directions the record's flags (" + flags + ") load";
-        fio::deck_error(line(i), CARD,
-                        "field ELEMENT: value " + std::to_string(r[0]) + ": a " + (plane ? "plane" : "spatial") +
-                            " record loads its " + what + " with the traction of the current state, and every "
-                            "node of the " + what + " (nodes " + listed(nn) + ") has " + codes +
-                            ", so the traction enters no equation; " +
-                            index_unread + ", so the record would do nothing" +
-                            (plane ? std::string()
-                                   : std::string(" (a spatial record is a traction, never a heat flux: the spatial "
-                                                 "groups have no wall heat-flux record, a wall's heat is set by its "
-                                                 "prescribed temperatures)")) +
-                            ": remove it, or free the velocities of the " + what + " where a traction is to act");
-      }
-    }
+    if (plane && l.loop == ElementLoop::ELEM2D) check_heat_flux_record(t, i, HEAT, INDFL, index);
+    check_direction_flags(t, i, l.loop, l.plane_flags, l.tets);
+    refuse_idle_traction(t, i, l, INDFL, index);
   }
 }
 
@@ -834,17 +913,23 @@ void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT) {
               "     PRESCRIBED-VALUE-CARDS, OR SET INDOUT=0"});
 }
 
-void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT) {
+void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT,
+                         std::int32_t before) {
   if (NPRINT == 0) return;
   const std::int64_t every = NPRINT < 0 ? -static_cast<std::int64_t>(NPRINT) : NPRINT;
-  // A step whose number is a multiple of EVERY is printed.
-  const RunClock clock = RunClock{}.with_periods(NKORP, nullptr, NPER);
+  // A step whose number is a multiple of EVERY is printed (the numbers on
+  // from BEFORE, a continued run's first step number less 1).
+  RunClock from;
+  from.steps = before;
+  const RunClock clock = from.with_periods(NKORP, nullptr, NPER);
   bool printed = false;
   clock.each([&](const RunStep& step) { printed = printed || step.number % every == 0; });
   if (printed) return;
   const std::int64_t steps = clock.count();
   if (steps == 0) return;
-  const std::string what = every > steps ? "EXCEEDS THE " + std::to_string(steps) + (steps == 1 ? " STEP" : " STEPS") + " OF THE RUN:"
+  const std::string what = before != 0 ? "REACHES NO STEP NUMBER OF THE RUN (ITS STEPS ARE NUMBERED ON FROM STEP " +
+                                             std::to_string(before) + " OF THE RESTART FILE):"
+                           : every > steps ? "EXCEEDS THE " + std::to_string(steps) + (steps == 1 ? " STEP" : " STEPS") + " OF THE RUN:"
                                          : "REACHES NO STEP NUMBER OF THE RUN (A NEGATIVE NKORP LOWERS THE NUMBERS AFTER IT):";
   warn(IOUT, {" *** WARNING: NPRINT=" + std::to_string(NPRINT) + " (THE PRINTING INTERVAL OF BASIC-DATA-1) " + what,
               "     NO STEP IS PRINTED, SO NO RESULT FILE WILL BE WRITTEN; SET NPRINT TO AT MOST " +

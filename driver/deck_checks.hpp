@@ -214,8 +214,11 @@ void warn_outlet_model(std::int32_t INDOUT, std::int32_t IOUT);
 // each, a negative count lowering the numbers after it), a step is printed
 // when its number is a multiple of NPRINT (every step for NPRINT = 0), and
 // the result files are written at printed steps only. Warned of at input
-// (console and listing) when the run has steps but none is printed.
-void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT);
+// (console and listing) when the run has steps but none is printed. A
+// continued run's step numbers go on from the BEFORE steps of its restart
+// file, and so do the numbers the test counts.
+void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::int32_t NPER, std::int32_t IOUT,
+                         std::int32_t before = 0);
 
 // NSTAC = 2 (BDF2, TIMSCH.ISCHEM = 2) is built for the coupled loops of
 // METOD = 1 on fixed meshes and with convection relative to the mesh

@@ -113,27 +113,67 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   if (loop != ElementLoop::None) check_pressure_records(d, faces);
 }
 
-}  // namespace
+// What the reader knows of the deck as it reads it: the counts and switches
+// of its cards, the segments of the work array carved for them, the deck
+// lines of its records (for the refusals), and the face index of the
+// element table. The steps below fill it in card order.
+struct DeckReading {
+  std::int32_t& LMAX;
+  const std::int64_t NTOT_;
+  DeckReading(std::int32_t& lmax, std::int64_t ntot) : LMAX(lmax), NTOT_(ntot) {}
 
-void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std::int32_t& LMAX) {
-  // 1. Start-up values.
-  INPFOR.INDFOR = 2;
-  INDFLB.INDFL = 0;
-  ANCTRL.IALE = 0;
-  LANGUG.ISRPS = 1;
-  DEBUGF.IDEBUG = 0;
+  std::int32_t ISRPS = 1;
   std::int32_t IPENAL = 0, MBAND = 0, IFORM = 0;
-  const std::int32_t ISRPS = LANGUG.ISRPS;
+  // BASIC-DATA-1 and -2, RESTART-CARD, periods.
+  BasicData1 B;
+  std::int32_t NP = 0, NPER = 0;
+  std::int32_t METOD = 0, MAXIT = 0, IALFA = 0, IREST = 0;
+  double EPSTA = 0.0, EPSTR = 0.0;
+  std::int32_t LVREME = 0, LNTABF = 0;
+  const char* transient = "";
+  // Nodes, element group, elements.
+  std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
+  std::int32_t NEQF = 0;
+  std::vector<long> node_lines;
+  std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
+  double PENALT = 0.0;
+  std::int32_t NDES = 0;
+  std::int32_t LNEL = 0;
+  std::vector<long> element_lines;
+  CellTable cells = CellTable::Other;
+  FaceIndex faces;
+  // Materials.
+  LastMaterial mat;
+  bool flow_equations = false;
+  bool free_temperatures = false;
+  std::vector<MaterialCards> material_cards;
+  InputMesh input_mesh;
+  MaterialLookup lookup = MaterialLookup::None;
+  // Boundary counts, prescribed values, time functions, tractions.
+  std::int32_t NUMZAD = 0, NUMST = 0;
+  std::int32_t LNZAD = 0, LZADVR = 0;
+  std::vector<long> zad_lines;
+  double T0 = 0;
+  std::int32_t NTABFT = 0, MAXTFT = 0;
+  std::int32_t LTABF = 0, LITFMA = 0;
+  std::vector<long> function_lines;
+  std::int32_t LNGPSI = 0;
+  std::vector<long> traction_lines;
+  RunClock clock;
+  // The segments of the solution.
+  std::int32_t LMAXA = 0, LMHT = 0, LIDBRZ = 0;
+  std::int32_t NWKF = 0;
+  std::int32_t LTT1 = 0, LTT10 = 0, LCCORD = 0, LINDEL = 0, LSILE = 0, LGNODE = 0;
+  std::int32_t IDPRIT = 0;
+  std::int32_t LZERO = 0;
 
-  auto reserve = [&](std::int32_t& L, std::int64_t n, std::int32_t iw) {
-    MEMORY(L, LMAX, n, iw, NTOT_, IIZLAZ);
-  };
+  void reserve(std::int32_t& L, std::int64_t n, std::int32_t iw) { MEMORY(L, LMAX, n, iw, NTOT_, IIZLAZ); }
   // A count whose tables cannot fit the work array is refused at its card,
   // before any of them is carved: `value` items of `per_item` words, beside
   // `others` words of tables already counted.
-  auto refuse_unless_it_fits = [&](const fio::CardImage& card, std::string_view name, std::string_view field,
-                                   std::int64_t value, std::int64_t per_item, std::int64_t others,
-                                   std::string_view items, std::string_view cards) {
+  void refuse_unless_it_fits(const fio::CardImage& card, std::string_view name, std::string_view field,
+                             std::int64_t value, std::int64_t per_item, std::int64_t others,
+                             std::string_view items, std::string_view cards) const {
     const std::string why = count_does_not_fit(per_item * value + others, LMAX, NTOT_);
     if (why.empty()) return;
     const std::int64_t left = std::min<std::int64_t>(NTOT_, NTOT + 1) - LMAX - others;
@@ -141,7 +181,20 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
                     "value " + std::to_string(value) + ": " + why + ", so at most " +
                         std::to_string(std::max<std::int64_t>(left, 0) / per_item) + " " + std::string(items) + " fit; give the number of " +
                         std::string(cards) + " the deck holds");
-  };
+  }
+};
+
+// 1-5. The start-up values, the console dialogue and banner, the title,
+// the format indicator and the graphics file.
+void open_deck(std::string& TITLE, DeckReading& d) {
+  // 1. Start-up values.
+  INPFOR.INDFOR = 2;
+  INDFLB.INDFL = 0;
+  ANCTRL.IALE = 0;
+  LANGUG.ISRPS = 1;
+  DEBUGF.IDEBUG = 0;
+  d.ISRPS = LANGUG.ISRPS;
+  const std::int32_t ISRPS = d.ISRPS;
 
   // 2. Console dialogue and banner.
   std::string FILNAM, NAMLST, NAMUNV;
@@ -154,25 +207,28 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   RDHEAD(IULAZ, TITLE, IIZLAZ, ISRPS);
   RDFORM(IULAZ, INPFOR.INDFOR, IIZLAZ, ISRPS);
   OTVGRA(FILNAM, NAMUNV, LNAM, IGRAF);
+}
 
+// 6-8. BASIC-DATA-1, BASIC-DATA-2, the RESTART-CARD and the periods.
+void read_run_control(DeckReading& d) {
+  const std::int32_t ISRPS = d.ISRPS;
+  BasicData1& B = d.B;
   // 6. BASIC-DATA-1.
-  BasicData1 B;
   read_basic_data_1(IULAZ, B, IIZLAZ, ISRPS);
-  const std::int32_t NP = B.NP;
+  d.NP = B.NP;
   // Every run carves these tables for each node: ID, the codes and the
   // coordinates (6 words each), the current coordinates (6), the wall-face
   // count (1), the nodal forces (2 reals in the plane) and the node records
   // (12 reals).
   constexpr std::int64_t NODE_WORDS = 6 + 6 + 6 + 6 + 1 + 4 + 24;
-  refuse_unless_it_fits(B.card, "BASIC-DATA-1", "NP", NP, NODE_WORDS, 0, "nodes", "NODE-CARDs");
-  const std::int32_t NPER = B.NPER;
-  IPENAL = B.IPENAL;
+  d.refuse_unless_it_fits(B.card, "BASIC-DATA-1", "NP", d.NP, NODE_WORDS, 0, "nodes", "NODE-CARDs");
+  d.NPER = B.NPER;
+  d.IPENAL = B.IPENAL;
 
   // 7. BASIC-DATA-2 and RESTART-CARD.
-  std::int32_t METOD = 0, MAXIT = 0, IALFA = 0, IREST = 0;
-  double EPSTA = 0.0, EPSTR = 0.0;
-  RDBAS2(IULAZ, METOD, IFORM, MAXIT, EPSTA, EPSTR, MBAND, IIZLAZ, ISRPS, IALFA);
-  RDREST(IULAZ, IREST, IIZLAZ, ISRPS);
+  RDBAS2(IULAZ, d.METOD, d.IFORM, d.MAXIT, d.EPSTA, d.EPSTR, d.MBAND, IIZLAZ, ISRPS, d.IALFA);
+  RDREST(IULAZ, d.IREST, IIZLAZ, ISRPS);
+  const std::int32_t METOD = d.METOD;
   warn_steady_explicit_step(B.NSTAC, METOD, IIZLAZ);
   // The explicit-implicit step has no moving-mesh loop: it convects
   // relative to the mesh velocity under IALE = 1, as the coupled loops do.
@@ -184,38 +240,42 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   refuse_second_order_elsewhere(B.card, METOD, B.IALE);
 
   // 8. Periods.
-  std::int32_t LVREME = 0, LNTABF = 0;
-  reserve(LVREME, NPER, 2);
-  reserve(LNTABF, NPER, 1);
+  d.reserve(d.LVREME, d.NPER, 2);
+  d.reserve(d.LNTABF, d.NPER, 1);
   // Every method but the steady coupled one steps in time with DT.
-  const char* transient = TIMSCH.ISCHEM == 2 ? "a transient run (NSTAC = 2)"
-                          : B.NSTAC == 0  ? "a transient run (NSTAC = 0)"
-                          : METOD == 2  ? "the explicit-implicit method (METOD = 2)"
-                          : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
-                                          : "";
-  RDPERI(reals(LVREME), NPER, ints(LNTABF), IULAZ, IIZLAZ, ISRPS, transient, IREST != 0);
-  warn_print_interval(B.NPRINT, ints(LNTABF), NPER, IIZLAZ);
+  d.transient = TIMSCH.ISCHEM == 2 ? "a transient run (NSTAC = 2)"
+                : B.NSTAC == 0  ? "a transient run (NSTAC = 0)"
+                : METOD == 2  ? "the explicit-implicit method (METOD = 2)"
+                : B.INDFL == 20 ? "a velocity-only run (INDFL = 20)"
+                                : "";
+  RDPERI(reals(d.LVREME), d.NPER, ints(d.LNTABF), IULAZ, IIZLAZ, ISRPS, d.transient, d.IREST != 0);
+  // A continued run's steps are numbered on from its restart file's step.
+  warn_print_interval(B.NPRINT, ints(d.LNTABF), d.NPER, IIZLAZ, run_clock_at_input(ints(d.LNTABF), d.NPER).steps);
+}
 
+// 9-12. The nodes with the first equation numbering, the element group and
+// the elements, and the face index of the element table.
+void read_mesh(DeckReading& d) {
+  const std::int32_t ISRPS = d.ISRPS;
+  const BasicData1& B = d.B;
+  const std::int32_t NP = d.NP;
   // 9. Nodes, with the first equation numbering.
-  std::int32_t LID = 0, LCORD = 0, LIDKOD = 0;
-  reserve(LID, 6LL * NP, 1);
-  reserve(LCORD, 3LL * NP, 2);
-  reserve(LIDKOD, 6LL * NP, 1);
-  INDFLB.LIDKOD = LIDKOD;
-  IView2 ID(ints(LID), 6, NP);
-  RView2 CORD(reals(LCORD), 3, NP);
-  std::int32_t NEQF = 0;
-  std::vector<long> node_lines;
-  read_node_cards(IULAZ, NP, ID, CORD, IView2(ints(LIDKOD), 6, NP), NEQF, IPENAL, B.INDFL, IIZLAZ, ISRPS,
-                  &node_lines);
+  d.reserve(d.LID, 6LL * NP, 1);
+  d.reserve(d.LCORD, 3LL * NP, 2);
+  d.reserve(d.LIDKOD, 6LL * NP, 1);
+  INDFLB.LIDKOD = d.LIDKOD;
+  IView2 ID(ints(d.LID), 6, NP);
+  RView2 CORD(reals(d.LCORD), 3, NP);
+  read_node_cards(IULAZ, NP, ID, CORD, IView2(ints(d.LIDKOD), 6, NP), d.NEQF, d.IPENAL, B.INDFL, IIZLAZ, ISRPS,
+                  &d.node_lines);
 
   // 10-11. Element group.
-  std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
-  double PENALT = 0.0;
   fio::CardImage group_card;
-  RDGRUP(IULAZ, NETIP, NET, INDAX, NP2DMX, PENALT, IIZLAZ, ISRPS, &group_card, NP);
-  refuse_unless_it_fits(group_card, "GROUP-CARD", "NET", NET, NP2DMX + 1, 0, "elements", "ELEMENT-CARDs");
-  check_axisymmetric_nodes(INDAX, NETIP, NP, reals(LCORD), node_lines);
+  RDGRUP(IULAZ, d.NETIP, d.NET, d.INDAX, d.NP2DMX, d.PENALT, IIZLAZ, ISRPS, &group_card, NP);
+  const std::int32_t NETIP = d.NETIP, NET = d.NET, NP2DMX = d.NP2DMX;
+  const double PENALT = d.PENALT;
+  d.refuse_unless_it_fits(group_card, "GROUP-CARD", "NET", NET, NP2DMX + 1, 0, "elements", "ELEMENT-CARDs");
+  check_axisymmetric_nodes(d.INDAX, NETIP, NP, reals(d.LCORD), d.node_lines);
   // The velocity-only numbering has no pressure equations: in the mixed
   // form the pressure stays frozen at 0 and the flow decays step by step.
   if (B.INDFL == 20 && PENALT < 1.0)
@@ -227,125 +287,125 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // The mirror of the check in the loops (a penalty material with a free
   // pressure): IPENAL = 1 fixes every pressure, and in the mixed form no
   // equation then holds the flow incompressible.
-  if (IPENAL == 1 && PENALT < 1.0 && B.INDFL != 2)
+  if (d.IPENAL == 1 && PENALT < 1.0 && B.INDFL != 2)
     fio::deck_error(B.card, "BASIC-DATA-1", "IPENAL",
                     "value 1 (the penalty form: every pressure fixed) needs a penalty material, but PENALT = " +
                         real_text(PENALT) +
                         " on the GROUP-MATERIAL-CARD is the mixed form (below 1), in which no equation then "
                         "holds the flow incompressible: set PENALT > 1, or IPENAL = 0 and leave the pressures "
                         "free");
-  check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, METOD, PENALT, IIZLAZ);
+  check_mesh_motion(B.card, NETIP, NP2DMX, WALMOT.MODMOT, B.NSTAC, ANCTRL.IALE, d.METOD, PENALT, IIZLAZ);
   // A built-in motion that would write a velocity the deck leaves free.
   {
     std::int32_t node = 0;
     int code = 0;
     const std::string why =
-        wall_motion_layout_error(NETIP, B.NSTAC, NP, ints(LIDKOD), reals(LCORD), &node, &code);
+        wall_motion_layout_error(NETIP, B.NSTAC, NP, ints(d.LIDKOD), reals(d.LCORD), &node, &code);
     if (!why.empty()) {
       fio::CardImage card;
-      if (node >= 1 && static_cast<std::size_t>(node) < node_lines.size())
-        card.line = node_lines[static_cast<std::size_t>(node)];
+      if (node >= 1 && static_cast<std::size_t>(node) < d.node_lines.size())
+        card.line = d.node_lines[static_cast<std::size_t>(node)];
       fio::deck_error(card, "NODE-CARD", "CODE " + std::to_string(code), why);
     }
   }
   // Spatial cells: 45 slots hold every kind but the 11-node tetrahedron (33
   // velocities, 11 pressures, 11 temperatures); 21-node hexahedra take the
   // 92 rows of their kernel layout (eight pressure places).
-  const std::int32_t NDES =
-      NETIP == 2 ? 3 * NP2DMX + 4 : (NETIP == 3 ? (NP2DMX == 11 ? 55 : NP2DMX > 11 ? 92 : 45) : 0);
+  d.NDES = NETIP == 2 ? 3 * NP2DMX + 4 : (NETIP == 3 ? (NP2DMX == 11 ? 55 : NP2DMX > 11 ? 92 : 45) : 0);
 
   // 12. Elements.
-  std::int32_t LNEL = 0;
-  reserve(LNEL, static_cast<std::int64_t>(NET) * (NP2DMX + 1), 1);
-  IView2 NEL(ints(LNEL), NP2DMX + 1, NET);
-  std::vector<long> element_lines;
-  const CellTable cells = cell_table(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX);
-  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &element_lines, cells);
+  d.reserve(d.LNEL, static_cast<std::int64_t>(NET) * (NP2DMX + 1), 1);
+  IView2 NEL(ints(d.LNEL), NP2DMX + 1, NET);
+  d.cells = cell_table(NETIP, d.METOD, ANCTRL.IALE, PENALT, NP2DMX);
+  RDELEM(NEL, NET, NETIP, NP2DMX, IULAZ, IIZLAZ, ISRPS, NP, &d.element_lines, d.cells);
   // The faces of the element table, found once for every check that looks
   // a face up: the traction records, the pressure level, the mesh as a whole.
-  FaceIndex faces;
-  faces.build(NETIP, NP2DMX, NET, ints(LNEL));
+  d.faces.build(NETIP, NP2DMX, NET, ints(d.LNEL));
+}
 
-  // 13. Materials.
-  LastMaterial mat;
-  bool flow_equations = false;
-  for (std::int32_t N = 1; N <= NP && !flow_equations; ++N)
-    flow_equations = ID(1, N) != 0 || ID(2, N) != 0 || ID(3, N) != 0;
-  bool free_temperatures = false;
-  for (std::int32_t N = 1; N <= NP && !free_temperatures; ++N) free_temperatures = ID(5, N) != 0;
-  std::vector<MaterialCards> material_cards;
-  read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, mat, IIZLAZ, ISRPS, NETIP,
-                      cells == CellTable::Hexahedra, flow_equations, &material_cards, NET);
+// 13. The materials, against what the loop of the run takes of them.
+void read_materials(DeckReading& d) {
+  const std::int32_t NP = d.NP, NETIP = d.NETIP, NP2DMX = d.NP2DMX;
+  const double PENALT = d.PENALT;
+  IView2 ID(ints(d.LID), 6, NP);
+  for (std::int32_t N = 1; N <= NP && !d.flow_equations; ++N)
+    d.flow_equations = ID(1, N) != 0 || ID(2, N) != 0 || ID(3, N) != 0;
+  for (std::int32_t N = 1; N <= NP && !d.free_temperatures; ++N) d.free_temperatures = ID(5, N) != 0;
+  read_material_cards(IULAZ, MATPRP.NMATT, INDFLB.INDFL, d.mat, IIZLAZ, d.ISRPS, NETIP,
+                      d.cells == CellTable::Hexahedra, d.flow_equations, &d.material_cards, d.NET);
   // The materials against what the loop of the run takes of them.
-  InputMesh input_mesh;
+  InputMesh& input_mesh = d.input_mesh;
   input_mesh.NETIP = NETIP;
   input_mesh.NP2DMX = NP2DMX;
-  input_mesh.NET = NET;
+  input_mesh.NET = d.NET;
   input_mesh.NP = NP;
   input_mesh.PENALT = PENALT;
-  input_mesh.NEL = ints(LNEL);
-  input_mesh.IDKOD = ints(LIDKOD);
-  input_mesh.element_lines = &element_lines;
-  input_mesh.node_lines = &node_lines;
-  const MaterialLookup lookup = material_lookup(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX);
-  const ElementLoop run_loop = select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX);
+  input_mesh.NEL = ints(d.LNEL);
+  input_mesh.IDKOD = ints(d.LIDKOD);
+  input_mesh.element_lines = &d.element_lines;
+  input_mesh.node_lines = &d.node_lines;
+  d.lookup = material_lookup(NETIP, d.METOD, ANCTRL.IALE, PENALT, NP2DMX);
+  const ElementLoop run_loop = select_element_loop(NETIP, d.METOD, ANCTRL.IALE, PENALT, NP2DMX);
   if (run_loop != ElementLoop::None)
-    check_material_values(input_mesh, lookup, element_loop_name(run_loop), material_cards, flow_equations,
-                          free_temperatures);
+    check_material_values(input_mesh, d.lookup, element_loop_name(run_loop), d.material_cards, d.flow_equations,
+                          d.free_temperatures);
 
-  if (flow_equations && !material_cards.empty()) {
-    const double G[3] = {mat.GX, mat.GY, mat.GZ};
-    warn_body_force_on_fixed_velocity(ints(LID), NP, NETIP, G, material_cards.back().fluid, IIZLAZ);
+  if (d.flow_equations && !d.material_cards.empty()) {
+    const double G[3] = {d.mat.GX, d.mat.GY, d.mat.GZ};
+    warn_body_force_on_fixed_velocity(ints(d.LID), NP, NETIP, G, d.material_cards.back().fluid, IIZLAZ);
   }
+}
 
-  // 14-15. Boundary counts and the prescribed-value segments.
-  std::int32_t NUMZAD = 0, NUMST = 0;
+// 14-15. The boundary counts and the prescribed-value segments.
+void read_counts(DeckReading& d) {
+  const std::int32_t ISRPS = d.ISRPS;
   fio::CardImage count_card;
-  if (MATPRP.NMATT > 1 && material_cards.size() == static_cast<std::size_t>(MATPRP.NMATT)) {
+  if (MATPRP.NMATT > 1 && d.material_cards.size() == static_cast<std::size_t>(MATPRP.NMATT)) {
     // A deck of fewer blocks than NMATT has had its next cards read as the
     // last blocks: a count card that does not read then names NMATT too.
-    const std::string problem =
-        fio::read_or_message([&] { read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card); });
+    const std::string problem = fio::read_or_message(
+        [&] { read_boundary_counts(IULAZ, d.NUMZAD, d.NUMST, IIZLAZ, ISRPS, &count_card); });
     if (!problem.empty())
       fio::deck_error_message(problem + material_count_note(MATPRP.NMATT, MATPRP.NMATT,
-                                                            material_cards.back().density, false));
+                                                            d.material_cards.back().density, false));
   } else {
-    read_boundary_counts(IULAZ, NUMZAD, NUMST, IIZLAZ, ISRPS, &count_card);
+    read_boundary_counts(IULAZ, d.NUMZAD, d.NUMST, IIZLAZ, ISRPS, &count_card);
   }
-  refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMZAD", NUMZAD, 5, 1, "values", "PRESCRIBED-VALUE-CARDs");
-  refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMST", NUMST, 8, 5LL * NUMZAD + 2, "records",
-                        "SURFACE-TRACTION-CARDs");
+  d.refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMZAD", d.NUMZAD, 5, 1, "values",
+                          "PRESCRIBED-VALUE-CARDs");
+  d.refuse_unless_it_fits(count_card, "BOUNDARY-COUNT-CARD", "NUMST", d.NUMST, 8, 5LL * d.NUMZAD + 2, "records",
+                          "SURFACE-TRACTION-CARDs");
   warn_outlet_model(OUTLET.INDOUT, IIZLAZ);
-  std::int32_t LNZAD = 0, LZADVR = 0;
-  reserve(LNZAD, 3LL * NUMZAD, 1);
-  reserve(LZADVR, NUMZAD, 2);
+  d.reserve(d.LNZAD, 3LL * d.NUMZAD, 1);
+  d.reserve(d.LZADVR, d.NUMZAD, 2);
+}
 
-  // 16. Pressure equations last.
-  if (MBAND == 1) RENPRS(ints(LID), NEQF, NP, PENALT, NETIP);
-  set_pressures_numbered_last(MBAND == 1);
+// 16. Pressure equations last, and what the numbering, the solver route
+// and the element kind of the deck are known to do to its results.
+void number_pressures_and_warn(DeckReading& d) {
+  const BasicData1& B = d.B;
+  const std::int32_t NETIP = d.NETIP, NP2DMX = d.NP2DMX;
+  const double PENALT = d.PENALT;
+  if (d.MBAND == 1) RENPRS(ints(d.LID), d.NEQF, d.NP, PENALT, NETIP);
+  set_pressures_numbered_last(d.MBAND == 1);
   // The skyline solvers do not pivot: in the mixed form a pressure equation
   // numbered before the velocities it couples to has a zero pivot, and the
   // iterations then run on garbage until MAXIT. Say so before solving.
-  if (MBAND != 1 && PENALT < 1.0 && IPENAL == 0 && B.INDFL != 2 && SPRSOL.INDSPA != 1) {
-    static constexpr const char* warning =
-        "(' *** WARNING: MIXED FORM WITH PRESSURES NOT NUMBERED LAST (MBAND=0):',"
-        "/,'     THE SKYLINE SOLVERS MAY MEET ZERO PIVOTS; SET MBAND=1 OR INDSPA=1')";
-    fio::write_fmt(fio::CONSOLE_OUT, warning);
-    fio::write_fmt(IIZLAZ, warning);
+  if (d.MBAND != 1 && PENALT < 1.0 && d.IPENAL == 0 && B.INDFL != 2 && SPRSOL.INDSPA != 1) {
+    warn_console_and_listing(IIZLAZ, {" *** WARNING: MIXED FORM WITH PRESSURES NOT NUMBERED LAST (MBAND=0):",
+                                      "     THE SKYLINE SOLVERS MAY MEET ZERO PIVOTS; SET MBAND=1 OR INDSPA=1"});
   }
   // The symmetric skyline solves the mean of the matrix and its transpose:
   // the convection terms of a flow (free velocities, density above 0) are
   // unsymmetric, and the iterations then diverge.
   bool convection = false;
-  for (std::int32_t m = 0; m < MATPRP.NMATT && flow_equations; ++m)
+  for (std::int32_t m = 0; m < MATPRP.NMATT && d.flow_equations; ++m)
     convection = convection || MATPRP.DENS[m] > 0.0;
   if (SOLFLG.INDSYM == 1 && convection) {
-    static constexpr const char* warning =
-        "(' *** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE (SYMMETRIC SKYLINE),',"
-        "/,'     BUT THE CONVECTION TERMS OF THIS FLOW ARE UNSYMMETRIC AND THE ITERATIONS MAY DIVERGE:',"
-        "/,'     USE AN UNSYMMETRIC ROUTE, INDSYM=0 (THE SKYLINE PAIR) OR INDSPA=1 (THE SPARSE SOLVER)')";
-    fio::write_fmt(fio::CONSOLE_OUT, warning);
-    fio::write_fmt(IIZLAZ, warning);
+    warn_console_and_listing(
+        IIZLAZ, {" *** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE (SYMMETRIC SKYLINE),",
+                 "     BUT THE CONVECTION TERMS OF THIS FLOW ARE UNSYMMETRIC AND THE ITERATIONS MAY DIVERGE:",
+                 "     USE AN UNSYMMETRIC ROUTE, INDSYM=0 (THE SKYLINE PAIR) OR INDSPA=1 (THE SPARSE SOLVER)"});
   }
 
   // The penalty form of tetrahedra, measured on natural convection in the
@@ -424,7 +484,7 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // the velocities are those of the cells (Couette and Poiseuille flow
   // exact at the nodes). The input cannot tell these flows apart: say so
   // to every deck of such a table.
-  if (cells == CellTable::Cells8 && B.INDFL != 2) {
+  if (d.cells == CellTable::Cells8 && B.INDFL != 2) {
     char text[200];
     std::snprintf(text, sizeof text,
                   " *** WARNING: PRISM AND TETRAHEDRON ROWS IN THE PENALTY FORM (PENALT=%.3E) GIVE THE VELOCITIES,"
@@ -439,64 +499,83 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
         " PENALT=0)";
     warn_console_and_listing(IIZLAZ, {text, std::string(pressure), std::string(advice)});
   }
+}
+
+// 17-19. The prescribed values, the initial values, the time functions and
+// the surface tractions, each checked against the mesh and the run.
+void read_loads(DeckReading& d) {
+  const std::int32_t ISRPS = d.ISRPS;
+  const BasicData1& B = d.B;
+  const std::int32_t NP = d.NP, NETIP = d.NETIP, NP2DMX = d.NP2DMX, NET = d.NET;
+  const double PENALT = d.PENALT;
+  FaceIndex& faces = d.faces;
+  const LastMaterial& mat = d.mat;
 
   // 17. Prescribed values, initial values, time-function sizes.
-  IView2 NZAD(ints(LNZAD), 3, NUMZAD);
-  std::vector<long> zad_lines;
-  RDZAD(NZAD, reals(LZADVR), NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, zad_lines);
-  check_prescribed_dof_meaning(NZAD.p, reals(LZADVR), NUMZAD, NETIP, zad_lines);
-  check_prescribed_codes(NZAD, NUMZAD, IView2(ints(LIDKOD), 6, NP), zad_lines);
-  check_prescribed_temperatures(NZAD, NUMZAD, B.INDFL, zad_lines);
-  check_prescribed_twice(NZAD, reals(LZADVR), NUMZAD, zad_lines);
-  check_axisymmetric_values(INDAX, NETIP, NP, reals(LCORD), ints(LIDKOD), NZAD.p, reals(LZADVR), NUMZAD, zad_lines,
-                            mat.GX, material_cards.empty() ? 0 : material_cards.back().fluid, flow_equations,
+  IView2 NZAD(ints(d.LNZAD), 3, d.NUMZAD);
+  RDZAD(NZAD, reals(d.LZADVR), d.NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, d.zad_lines);
+  check_prescribed_dof_meaning(NZAD.p, reals(d.LZADVR), d.NUMZAD, NETIP, d.zad_lines);
+  check_prescribed_codes(NZAD, d.NUMZAD, IView2(ints(d.LIDKOD), 6, NP), d.zad_lines);
+  check_prescribed_temperatures(NZAD, d.NUMZAD, B.INDFL, d.zad_lines);
+  check_prescribed_twice(NZAD, reals(d.LZADVR), d.NUMZAD, d.zad_lines);
+  check_axisymmetric_values(d.INDAX, NETIP, NP, reals(d.LCORD), ints(d.LIDKOD), NZAD.p, reals(d.LZADVR), d.NUMZAD, d.zad_lines,
+                            mat.GX, d.material_cards.empty() ? 0 : d.material_cards.back().fluid, d.flow_equations,
                             IIZLAZ);
   // Values that a wall motion writes need no card.
   if (WALMOT.MODMOT == 0)
-    warn_corner_only_values(faces, NP, ints(LIDKOD), NZAD.p, reals(LZADVR), NUMZAD, B.INDFL, IIZLAZ);
-  double UO = 0, VO = 0, WO = 0, T0 = 0;
-  RDINIT(IULAZ, UO, VO, WO, T0, IIZLAZ, ISRPS, NP, NUMZAD);
-  std::int32_t NTABFT = 0, MAXTFT = 0;
+    warn_corner_only_values(faces, NP, ints(d.LIDKOD), NZAD.p, reals(d.LZADVR), d.NUMZAD, B.INDFL, IIZLAZ);
+  double UO = 0, VO = 0, WO = 0;
+  d.T0 = 0;
+  RDINIT(IULAZ, UO, VO, WO, d.T0, IIZLAZ, ISRPS, NP, d.NUMZAD);
   fio::CardImage size_card;
-  RDTFSZ(IULAZ, NTABFT, MAXTFT, IIZLAZ, ISRPS, &size_card);
-  refuse_unless_it_fits(size_card, "TIME-FUNCTION-SIZE-CARD", "MAXTFT", MAXTFT, 4LL * std::max(NTABFT, 1),
-                        NTABFT + 2, "points", "TIME-POINT-CARDs of a function");
-  check_prescribed_functions(NZAD, NUMZAD, NTABFT, zad_lines);
+  RDTFSZ(IULAZ, d.NTABFT, d.MAXTFT, IIZLAZ, ISRPS, &size_card);
+  d.refuse_unless_it_fits(size_card, "TIME-FUNCTION-SIZE-CARD", "MAXTFT", d.MAXTFT, 4LL * std::max(d.NTABFT, 1),
+                        d.NTABFT + 2, "points", "TIME-POINT-CARDs of a function");
+  check_prescribed_functions(NZAD, d.NUMZAD, d.NTABFT, d.zad_lines);
 
   // 18. Time functions.
-  std::int32_t LTABF = 0, LITFMA = 0;
-  reserve(LTABF, 2LL * NTABFT * MAXTFT, 2);
-  reserve(LITFMA, NTABFT, 1);
-  std::vector<long> function_lines;
-  RDTFUN(RView3(reals(LTABF), 2, NTABFT, MAXTFT), ints(LITFMA), NTABFT, IULAZ, IIZLAZ, ISRPS, &function_lines);
+  d.reserve(d.LTABF, 2LL * d.NTABFT * d.MAXTFT, 2);
+  d.reserve(d.LITFMA, d.NTABFT, 1);
+  RDTFUN(RView3(reals(d.LTABF), 2, d.NTABFT, d.MAXTFT), ints(d.LITFMA), d.NTABFT, IULAZ, IIZLAZ, ISRPS, &d.function_lines);
 
   // 19. Surface tractions.
-  std::int32_t LNGPSI = 0;
-  reserve(LNGPSI, 8LL * NUMST, 1);
-  std::vector<long> traction_lines;
-  read_traction_cards(IView2(ints(LNGPSI), 8, NUMST), NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS, &faces,
-                      &traction_lines);
-  check_traction_records(ints(LNGPSI), NUMST, NETIP, NP2DMX, METOD, ANCTRL.IALE, PENALT, traction_lines,
-                         free_temperatures, B.INDFL, NPER >= 1 ? ints(LNTABF)[0] : 0, B.NPRINT, &faces,
-                         ints(LIDKOD), reals(LCORD), NP, reals(LTABF), ints(LITFMA), NTABFT);
+  d.reserve(d.LNGPSI, 8LL * d.NUMST, 1);
+  read_traction_cards(IView2(ints(d.LNGPSI), 8, d.NUMST), d.NUMST, NETIP, NET, NP, IULAZ, IIZLAZ, ISRPS, &faces,
+                      &d.traction_lines);
+  check_traction_records(ints(d.LNGPSI), d.NUMST, NETIP, NP2DMX, d.METOD, ANCTRL.IALE, PENALT, d.traction_lines,
+                         d.free_temperatures, B.INDFL, d.NPER >= 1 ? ints(d.LNTABF)[0] : 0, B.NPRINT, &faces,
+                         ints(d.LIDKOD), reals(d.LCORD), NP, reals(d.LTABF), ints(d.LITFMA), d.NTABFT);
 
   const bool record_functions =
-      NETIP == 2 && select_element_loop(NETIP, METOD, ANCTRL.IALE, PENALT, NP2DMX) == ElementLoop::ELEM2D;
+      NETIP == 2 && select_element_loop(NETIP, d.METOD, ANCTRL.IALE, PENALT, NP2DMX) == ElementLoop::ELEM2D;
   // The records' functions are read as a heat flux only where a temperature is free.
-  check_empty_time_functions(ints(LITFMA), NTABFT, function_lines, NZAD, NUMZAD, zad_lines, ints(LNGPSI), NUMST,
-                             traction_lines, record_functions && free_temperatures);
+  check_empty_time_functions(ints(d.LITFMA), d.NTABFT, d.function_lines, NZAD, d.NUMZAD, d.zad_lines, ints(d.LNGPSI), d.NUMST,
+                             d.traction_lines, record_functions && d.free_temperatures);
   // The times the run's steps take: a continued run goes on from the time
   // of its restart file, INITUN = 1 from the start time of "INITIAL.UNV".
-  const RunClock clock = run_clock_at_input();
-  warn_short_time_functions(reals(LTABF), ints(LITFMA), NTABFT, reals(LVREME), ints(LNTABF), NPER,
-                            transient[0] != '\0', NZAD.p, reals(LZADVR), NUMZAD, ints(LNGPSI), NUMST,
-                            record_functions, IIZLAZ, clock.before, clock.offset);
+  d.clock = run_clock_at_input(ints(d.LNTABF), d.NPER);
+  warn_short_time_functions(reals(d.LTABF), ints(d.LITFMA), d.NTABFT, reals(d.LVREME), ints(d.LNTABF), d.NPER,
+                            d.transient[0] != '\0', NZAD.p, reals(d.LZADVR), d.NUMZAD, ints(d.LNGPSI), d.NUMST,
+                            record_functions, IIZLAZ, d.clock.before, d.clock.offset);
+}
+
+// 20-21. The end of the deck, the checks of the deck as a whole, the mesh
+// and constraint datasets of the graphics file, and the stable step of the
+// explicit-implicit method.
+void check_whole_deck(DeckReading& d) {
+  const BasicData1& B = d.B;
+  const std::int32_t NP = d.NP, NETIP = d.NETIP, NP2DMX = d.NP2DMX, NET = d.NET;
+  const double PENALT = d.PENALT;
+  FaceIndex& faces = d.faces;
+  const LastMaterial& mat = d.mat;
+  const RunClock& clock = d.clock;
+  IView2 NZAD(ints(d.LNZAD), 3, d.NUMZAD);
 
   // 20. End of the deck.
   RDSTOP(IULAZ);
   bool level_by_records = false;
-  const bool undetermined_level = pressure_level_undetermined(faces, NET, NP, ints(LIDKOD), NUMST, PENALT, B.INDFL,
-                                                              ints(LNGPSI), &level_by_records);
+  const bool undetermined_level = pressure_level_undetermined(faces, NET, NP, ints(d.LIDKOD), d.NUMST, PENALT, B.INDFL,
+                                                              ints(d.LNGPSI), &level_by_records);
   set_pressure_level_undetermined(undetermined_level, level_by_records);
   if (undetermined_level) warn_pressure_level(IIZLAZ, level_by_records);
   ZATVOF(0, 0, 0, IIZLAZ);
@@ -506,20 +585,20 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   // spatial rows are checked where a loop takes them (the hexahedron and
   // cell loops, the moving-mesh loop and the explicit-implicit step); no
   // loop maps the rows of other 8-node decks.
-  if (!(NETIP == 3 && NP2DMX == 8 && cells == CellTable::Other))
-    check_element_geometry(NETIP, NP2DMX, NET, ints(LNEL), reals(LCORD), NP, &element_lines);
-  check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(LNEL), NP, reals(LCORD), ints(LIDKOD), PENALT, node_lines,
-                        element_lines, NZAD, reals(LZADVR), NUMZAD, zad_lines, reals(LTABF), ints(LITFMA),
-                        NTABFT, ints(LNGPSI), NUMST, {mat.GX, mat.GY, mat.GZ});
+  if (!(NETIP == 3 && NP2DMX == 8 && d.cells == CellTable::Other))
+    check_element_geometry(NETIP, NP2DMX, NET, ints(d.LNEL), reals(d.LCORD), NP, &d.element_lines);
+  check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(d.LNEL), NP, reals(d.LCORD), ints(d.LIDKOD), PENALT, d.node_lines,
+                        d.element_lines, NZAD, reals(d.LZADVR), d.NUMZAD, d.zad_lines, reals(d.LTABF), ints(d.LITFMA),
+                        d.NTABFT, ints(d.LNGPSI), d.NUMST, {mat.GX, mat.GY, mat.GZ});
   // A closed flow whose prescribed velocities carry a net flux.
   {
     ClosedFluxDeck flux;
-    flux.NETIP = NETIP, flux.NDIM = NP2DMX, flux.NP = NP, flux.INDAX = INDAX;
-    flux.CORD = reals(LCORD), flux.IDKOD = ints(LIDKOD);
-    flux.NUMZAD = NUMZAD, flux.NZAD = NZAD.p, flux.ZADVR = reals(LZADVR), flux.ZAD_LINES = &zad_lines;
-    flux.TABF = reals(LTABF), flux.ITFMAX = ints(LITFMA), flux.NTABFT = NTABFT;
-    flux.NUMST = NUMST, flux.NGPSIL = ints(LNGPSI);
-    flux.DT = reals(LVREME), flux.NKORP = ints(LNTABF), flux.NPER = NPER;
+    flux.NETIP = NETIP, flux.NDIM = NP2DMX, flux.NP = NP, flux.INDAX = d.INDAX;
+    flux.CORD = reals(d.LCORD), flux.IDKOD = ints(d.LIDKOD);
+    flux.NUMZAD = d.NUMZAD, flux.NZAD = NZAD.p, flux.ZADVR = reals(d.LZADVR), flux.ZAD_LINES = &d.zad_lines;
+    flux.TABF = reals(d.LTABF), flux.ITFMAX = ints(d.LITFMA), flux.NTABFT = d.NTABFT;
+    flux.NUMST = d.NUMST, flux.NGPSIL = ints(d.LNGPSI);
+    flux.DT = reals(d.LVREME), flux.NKORP = ints(d.LNTABF), flux.NPER = d.NPER;
     flux.START = clock.start();
     // The mesh moves only where a wall motion moves it (MODMOT), or where
     // the coupling drivers move its interface nodes (their pairs): a mesh
@@ -530,17 +609,17 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   faces = FaceIndex{};   // the last check that looks a face up is done: its memory goes back
   // Nodes that no element holds, once the elements are known to be sound
   // (a collapsed or repeated element leaves nodes without one).
-  check_orphan_nodes(input_mesh, B.INDFL);
+  check_orphan_nodes(d.input_mesh, B.INDFL);
   // The temperature level of steady heat, on elements that map (a
   // velocity-only run, INDFL = 20, has no temperature equations and steps in
   // time).
-  if (free_temperatures && B.NSTAC == 1 && METOD != 2 && B.INDFL != 20)
-    check_steady_heat(input_mesh, lookup, material_cards, B.INDFL);
+  if (d.free_temperatures && B.NSTAC == 1 && d.METOD != 2 && B.INDFL != 20)
+    check_steady_heat(d.input_mesh, d.lookup, d.material_cards, B.INDFL);
 
   // 21. Mesh and constraint datasets of the graphics file.
-  TGRAFC(reals(LCORD), NP, IGRAF);
-  TGRBFC(reals(LCORD), NP, IGRAF, ints(LID));
-  TGRELE(ints(LNEL), NP2DMX, NET, 1, IGRAF, NETIP, NP2DMX);
+  TGRAFC(reals(d.LCORD), NP, IGRAF);
+  TGRBFC(reals(d.LCORD), NP, IGRAF, ints(d.LID));
+  TGRELE(ints(d.LNEL), d.NP2DMX, NET, 1, IGRAF, NETIP, d.NP2DMX);
 
   // The explicit-implicit step (the mixed form: the penalty form is refused
   // before the first step): a DT above its estimated stable step is named,
@@ -551,119 +630,146 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
     m.NDIM = NP2DMX;
     m.NET = NET;
     m.NP = NP;
-    m.NEL = ints(LNEL);
-    m.CORD = reals(LCORD);
-    m.IDKOD = ints(LIDKOD);
+    m.NEL = ints(d.LNEL);
+    m.CORD = reals(d.LCORD);
+    m.IDKOD = ints(d.LIDKOD);
     m.PENALT = PENALT;
     m.GUSM = mat.DENS;
     m.AMI = mat.AMI;
-    m.NUMZAD = NUMZAD;
-    m.NZAD = ints(LNZAD);
-    m.ZADVR = reals(LZADVR);
-    m.TABF = reals(LTABF);
-    m.ITFMAX = ints(LITFMA);
-    m.NTABFT = NTABFT;
+    m.NUMZAD = d.NUMZAD;
+    m.NZAD = ints(d.LNZAD);
+    m.ZADVR = reals(d.LZADVR);
+    m.TABF = reals(d.LTABF);
+    m.ITFMAX = ints(d.LITFMA);
+    m.NTABFT = d.NTABFT;
     m.LISTING = IIZLAZ;
     m.transient = B.NSTAC == 0;
     m.from = clock.start();
     m.steps_before = clock.steps;
-    warn_explicit_step(m, reals(LVREME), ints(LNTABF), NPER);
+    warn_explicit_step(m, reals(d.LVREME), ints(d.LNTABF), d.NPER);
   }
+}
 
-  // 22. A check-only run ends here.
-  CHKRST(IREST, IIZLAZ, ISRPS);
+// 23-29. The skyline profile (after the explicit-implicit renumbering),
+// the solution vectors, the current coordinates and the per-node tables.
+void carve_solution_segments(DeckReading& d) {
+  const std::int32_t NP = d.NP, NETIP = d.NETIP, NP2DMX = d.NP2DMX, NET = d.NET;
+  const double PENALT = d.PENALT;
 
   // 23-25. Skyline profile (after the explicit-implicit renumbering).
-  std::int32_t LMAXA = 0, LMHT = 0, LIDBRZ = 0;
-  reserve(LMAXA, static_cast<std::int64_t>(NEQF) + 1, 1);
-  reserve(LMHT, static_cast<std::int64_t>(NEQF) + 1, 1);
+  d.reserve(d.LMAXA, static_cast<std::int64_t>(d.NEQF) + 1, 1);
+  d.reserve(d.LMHT, static_cast<std::int64_t>(d.NEQF) + 1, 1);
   if (ANCTRL.IALE == 1 && ANCTRL.METOD == 2) {
-    reserve(LIDBRZ, 3LL * NP, 1);
-    RENEXI(ints(LIDBRZ), ints(LID), NP, NEQF);
+    d.reserve(d.LIDBRZ, 3LL * NP, 1);
+    RENEXI(ints(d.LIDBRZ), ints(d.LID), NP, d.NEQF);
   } else {
-    LIDBRZ = LMAX;
+    d.LIDBRZ = d.LMAX;
   }
   // The sparse path assembles into its own store: it builds no skyline
   // profile (nor refuses one too long for the skyline solvers).
-  std::int32_t NWKF = 0;
   if (SPRSOL.INDSPA == 1)
-    NWKF = 1;
+    d.NWKF = 1;
   else if (SOLFLG.INDSYM == 1)
-    MAXATS(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6);
+    MAXATS(ints(d.LMAXA), ints(d.LMHT), ints(d.LID), ints(d.LNEL), NET, NP2DMX, d.NEQF, d.NWKF, 6);
   else
-    MAXATE(ints(LMAXA), ints(LMHT), ints(LID), ints(LNEL), NET, NP2DMX, NEQF, NWKF, 6, NP2DMX + 1,
+    MAXATE(ints(d.LMAXA), ints(d.LMHT), ints(d.LID), ints(d.LNEL), NET, NP2DMX, d.NEQF, d.NWKF, 6, NP2DMX + 1,
            IIZLAZ);
 
   // 26-29. Solution vectors, current coordinates, per-node tables.
-  std::int32_t LTT1 = 0, LTT10 = 0, LCCORD = 0, LINDEL = 0, LSILE = 0, LGNODE = 0;
-  reserve(LTT1, NEQF, 2);
-  reserve(LTT10, NEQF, 2);
-  const std::int32_t IDPRIT = element_pressures(PENALT, NP2DMX, NETIP);
-  reserve(LCCORD, 3LL * NP, 2);
-  const std::int32_t LZERO = LMAX;  // the four zero-length segments
-  reserve(LINDEL, NP, 1);
-  reserve(LSILE, static_cast<std::int64_t>(NETIP) * NP, 2);
-  reserve(LGNODE, 12LL * NP, 2);
+  d.reserve(d.LTT1, d.NEQF, 2);
+  d.reserve(d.LTT10, d.NEQF, 2);
+  d.IDPRIT = element_pressures(PENALT, NP2DMX, NETIP);
+  d.reserve(d.LCCORD, 3LL * NP, 2);
+  d.LZERO = d.LMAX;  // the four zero-length segments
+  d.reserve(d.LINDEL, NP, 1);
+  d.reserve(d.LSILE, static_cast<std::int64_t>(NETIP) * NP, 2);
+  d.reserve(d.LGNODE, 12LL * NP, 2);
+}
 
-  // 30. Initial state.
-  INISTA(reals(LCORD), reals(LCCORD), ints(LNEL), reals(LTT1), ints(LINDEL), reals(LSILE), NET, NP, NEQF,
-         NP2DMX, ic.KKORAK, rc.VVREME, NETIP, reals(LGNODE), ints(LID), T0);
+// 31. The control blocks that the step driver reads back at every step.
+void fill_control_blocks(const DeckReading& d, ICONTR& ic, RCONTR& rc) {
+  const BasicData1& B = d.B;
+  const LastMaterial& mat = d.mat;
 
-  // 31. The control blocks.
-  ic.LVREME = LVREME;
-  ic.LNTABF = LNTABF;
-  ic.LID = LID;
-  ic.LCORD = LCORD;
-  ic.LNEL = LNEL;
-  ic.LNZAD = LNZAD;
-  ic.LZADVR = LZADVR;
-  ic.LTABF = LTABF;
-  ic.LITFMA = LITFMA;
-  ic.LNGPSI = LNGPSI;
-  ic.LMAXA = LMAXA;
-  ic.LMHT = LMHT;
-  ic.LTT1 = LTT1;
-  ic.LTT10 = LTT10;
-  ic.LCCORD = LCCORD;
-  ic.LSPAR1 = ic.LAKc = ic.LIKc = ic.LROW = LZERO;
-  ic.LINDEL = LINDEL;
-  ic.LSILE = LSILE;
-  ic.LMAX = LMAX;
-  ic.NTOT = static_cast<std::int32_t>(NTOT_);
-  ic.MAXIT = MAXIT;
-  ic.NETIP = NETIP;
+  ic.LVREME = d.LVREME;
+  ic.LNTABF = d.LNTABF;
+  ic.LID = d.LID;
+  ic.LCORD = d.LCORD;
+  ic.LNEL = d.LNEL;
+  ic.LNZAD = d.LNZAD;
+  ic.LZADVR = d.LZADVR;
+  ic.LTABF = d.LTABF;
+  ic.LITFMA = d.LITFMA;
+  ic.LNGPSI = d.LNGPSI;
+  ic.LMAXA = d.LMAXA;
+  ic.LMHT = d.LMHT;
+  ic.LTT1 = d.LTT1;
+  ic.LTT10 = d.LTT10;
+  ic.LCCORD = d.LCCORD;
+  ic.LSPAR1 = ic.LAKc = ic.LIKc = ic.LROW = d.LZERO;
+  ic.LINDEL = d.LINDEL;
+  ic.LSILE = d.LSILE;
+  ic.LMAX = d.LMAX;
+  ic.NTOT = static_cast<std::int32_t>(d.NTOT_);
+  ic.MAXIT = d.MAXIT;
+  ic.NETIP = d.NETIP;
   ic.IULAZ = IULAZ;
   ic.IIZLAZ = IIZLAZ;
   ic.INDAMI = mat.INDAMI;
-  ic.NUMZAD = NUMZAD;
-  ic.NPT = NP;
-  ic.NDIM = NP2DMX;
-  ic.MAXSIL = NUMST;
-  ic.NEQF = NEQF;
-  ic.NWKF = NWKF;
-  ic.NET = NET;
-  ic.NPER = NPER;
-  ic.NTABFT = NTABFT;
-  ic.NDES = NDES;
-  ic.IDPRIT = IDPRIT;
-  ic.IFORM = IFORM;
+  ic.NUMZAD = d.NUMZAD;
+  ic.NPT = d.NP;
+  ic.NDIM = d.NP2DMX;
+  ic.MAXSIL = d.NUMST;
+  ic.NEQF = d.NEQF;
+  ic.NWKF = d.NWKF;
+  ic.NET = d.NET;
+  ic.NPER = d.NPER;
+  ic.NTABFT = d.NTABFT;
+  ic.NDES = d.NDES;
+  ic.IDPRIT = d.IDPRIT;
+  ic.IFORM = d.IFORM;
   ic.NSTAC = B.NSTAC;
-  ic.INDAX = INDAX;
-  ic.IPENAL = IPENAL;
-  ic.LIDBRZ = LIDBRZ;
-  ic.LGNODE = LGNODE;
+  ic.INDAX = d.INDAX;
+  ic.IPENAL = d.IPENAL;
+  ic.LIDBRZ = d.LIDBRZ;
+  ic.LGNODE = d.LGNODE;
 
   rc.GUSM = mat.DENS;
   rc.CC = mat.SPECH;
   rc.AKT = mat.CONDUC;
-  rc.EPSTR = EPSTR;
+  rc.EPSTR = d.EPSTR;
   rc.AMI = mat.AMI;
   rc.BETA = mat.BETA;
   rc.TETAO = mat.TETA0;
   rc.FB2 = mat.GX;
   rc.FB3 = mat.GY;
   MATPRP.GZ = mat.GZ;
-  rc.PENALT = PENALT;
+  rc.PENALT = d.PENALT;
+}
+
+}  // namespace
+
+void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std::int32_t& LMAX) {
+  DeckReading d(LMAX, NTOT_);
+  open_deck(TITLE, d);
+  read_run_control(d);
+  read_mesh(d);
+  read_materials(d);
+  read_counts(d);
+  number_pressures_and_warn(d);
+  read_loads(d);
+  check_whole_deck(d);
+
+  // 22. A check-only run ends here.
+  CHKRST(d.IREST, IIZLAZ, d.ISRPS);
+
+  carve_solution_segments(d);
+
+  // 30. Initial state.
+  INISTA(reals(d.LCORD), reals(d.LCCORD), ints(d.LNEL), reals(d.LTT1), ints(d.LINDEL), reals(d.LSILE), d.NET, d.NP,
+         d.NEQF, d.NP2DMX, ic.KKORAK, rc.VVREME, d.NETIP, reals(d.LGNODE), ints(d.LID), d.T0);
+
+  fill_control_blocks(d, ic, rc);
 }
 
 }  // namespace golt

@@ -23,10 +23,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
+#include "driver/deck_checks.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/hexahedron.hpp"
 #include "elements/kernels/quad2d.hpp"
@@ -367,9 +370,16 @@ std::string fault_of(const ElementKind& kind, const std::int32_t* nodes, const d
   return kind.fault(nodes, XYZ, kind.NDIM);
 }
 
+// A line of a refusal, on the console and in the listing.
 void report(const std::string& message) {
   fio::write_record(fio::CONSOLE_OUT, " " + message);
   if (fio::is_open(LISTING)) fio::write_record(LISTING, " " + message);
+}
+
+// A warning, each line after one blank, on the console and in the listing.
+void warn(std::vector<std::string> lines) {
+  for (std::string& l : lines) l.insert(0, 1, ' ');
+  warn_console_and_listing(LISTING, lines);
 }
 
 // The deck line of element e's card, 0 when it is not known.
@@ -765,7 +775,7 @@ void check_conforming_faces(const FaceIndex& faces, const double* CORD, const st
                     "MAY BE THE TWO SIDES OF A SEAM LEFT OPEN, WHICH NO FLOW CROSSES;");
     lines.emplace_back("    IF THE ELEMENTS ARE TO BE JOINED, MERGE THE NODES ALONG THE SEAM; IF A WALL IS MEANT, FIX "
                        "THE VELOCITY THROUGH IT");
-    for (const std::string& l : lines) report(l);
+    warn(std::move(lines));
   }
   if (refused == 0 && gapped == 0 && overlapped == 0) return;
   auto counted = [&](std::int64_t count, const std::string& what) {
@@ -878,17 +888,19 @@ void warn_coincident_nodes(std::int32_t NDIM, std::int32_t NET, const std::int32
   if (twins.empty()) return;
   std::sort(twins.begin(), twins.end());
   const std::size_t count = twins.size();
-  report("*** WARNING: " + std::to_string(count) + (count == 1 ? " NODE LIES" : " NODES LIE") +
-         " AT THE POINT OF ANOTHER NODE (WITHIN " + number(COINCIDENT) + " OF THE MESH'S SIZE):");
+  std::vector<std::string> lines{"*** WARNING: " + std::to_string(count) + (count == 1 ? " NODE LIES" : " NODES LIE") +
+                                 " AT THE POINT OF ANOTHER NODE (WITHIN " + number(COINCIDENT) +
+                                 " OF THE MESH'S SIZE):"};
   for (std::size_t i = 0; i < count && i < static_cast<std::size_t>(ELEMENT_CHECK_LISTED); ++i) {
     const auto [n, m] = twins[i];
-    report("    NODE " + std::to_string(n) + " AT NODE " + std::to_string(m) + " (X, Y, Z = " + number(xyz(n, 0)) +
-           ", " + number(xyz(n, 1)) + ", " + number(xyz(n, 2)) + ")");
+    lines.push_back("    NODE " + std::to_string(n) + " AT NODE " + std::to_string(m) +
+                    " (X, Y, Z = " + number(xyz(n, 0)) + ", " + number(xyz(n, 1)) + ", " + number(xyz(n, 2)) + ")");
   }
   if (count > static_cast<std::size_t>(ELEMENT_CHECK_LISTED))
-    report("    AND " + std::to_string(count - ELEMENT_CHECK_LISTED) + " MORE");
-  report("    THE ELEMENTS ON EITHER SIDE DO NOT CONNECT THERE (NO FLOW OR HEAT CROSSES BETWEEN THEM): GIVE");
-  report("    THEM ONE NODE AT EACH SUCH POINT, UNLESS A SEAM (A THIN WALL) IS MEANT THERE");
+    lines.push_back("    AND " + std::to_string(count - ELEMENT_CHECK_LISTED) + " MORE");
+  lines.emplace_back("    THE ELEMENTS ON EITHER SIDE DO NOT CONNECT THERE (NO FLOW OR HEAT CROSSES BETWEEN THEM): GIVE");
+  lines.emplace_back("    THEM ONE NODE AT EACH SUCH POINT, UNLESS A SEAM (A THIN WALL) IS MEANT THERE");
+  warn(std::move(lines));
 }
 
 }  // namespace golt

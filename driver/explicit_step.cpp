@@ -539,6 +539,9 @@ struct BlowUpWatch {
   // told that its flow outruns that U.
   ExplicitLimit limit;
   bool outrun_told = false;
+  // The flow's speed when it was told so, and the estimate at that speed
+  // (the stop of an unstable step names the smaller of the two estimates).
+  double outrun_speed = 0.0, outrun_limit = HUGE_VAL;
 };
 BlowUpWatch watch;
 
@@ -637,9 +640,11 @@ void note_if_settled(const StepContext& s, std::int32_t LISTING) {
            ", OF FIRST ORDER, NOT ALWAYS ON A STRAIGHT LINE (LID-DRIVEN CAVITIES AT RE 1000 WITHIN THE STABLE "
            "STEP: SOME PER CENT IN THE PLANE; 18 PER CENT BETWEEN THE LARGEST STABLE DT AND A QUARTER OF IT ON "
            "8 X 8 X 8 HEXAHEDRA; docs/DECKS.md 9.1).",
-       "     TO JUDGE IT, RUN THE DECK AGAIN AT HALF THE DT (" + e_text(0.5 * DT, 4) +
-           ") AND TAKE THE CHANGE OF WHAT MATTERS AS THE SIZE OF ITS DT ERROR, OR SOLVE THE STEADY PROBLEM WITH "
-           "METOD=1"});
+       "     TO JUDGE IT, RUN THE DECK AGAIN AT HALF AND AT A QUARTER OF THE DT (" + e_text(0.5 * DT, 4) + ", " +
+           e_text(0.25 * DT, 4) +
+           "): WHERE THE SECOND CHANGE OF WHAT MATTERS IS ABOUT HALF THE FIRST, ITS DT ERROR IS ABOUT TWICE THE "
+           "FIRST CHANGE; WHERE IT IS NOT (THOSE HEXAHEDRA: ABOUT 0.045 AT EACH HALVING, 0.166 FROM DT TO DT/16), "
+           "THE CHANGE AT HALF THE DT UNDERSTATES IT SEVERAL TIMES: SOLVE THE STEADY PROBLEM WITH METOD=1"});
 }
 
 // Once the flow runs faster than the U the stable-step estimate took (the
@@ -656,6 +661,8 @@ void warn_if_outrun(const StepContext& s, std::int32_t LISTING, double after, do
   const double limit = std::fmin(L.viscous, convective);
   if (!(DT > limit)) return;
   watch.outrun_told = true;
+  watch.outrun_speed = after;
+  watch.outrun_limit = limit;
   const int d = telling_digits(DT, limit, 4);
   const std::string U = L.speed > 0.0 ? "THE LARGEST PRESCRIBED SPEED " + e_text(L.speed, 4) + " OVER THE RUN"
                                       : std::string("NO PRESCRIBED SPEED");
@@ -676,15 +683,27 @@ void warn_if_outrun(const StepContext& s, std::int32_t LISTING, double after, do
 // The cause of an unstable step the deck has, and what works.
 std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, const ExplicitLimit& L,
                      double reach) {
-  const double limit = L.step();
+  // The estimate at the flow's own speed, where the run has warned of it,
+  // when it is the smaller: the warning's figure, not the input's.
+  const double input_limit = L.step();
+  const bool at_flow_speed = watch.outrun_limit < input_limit;
+  const double limit = at_flow_speed ? watch.outrun_limit : input_limit;
   const int d = limit < HUGE_VAL ? telling_digits(DT, limit, 4) : 4;
-  if (DT > limit)
-    return "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS " + e_text_below(limit, d) +
+  const std::string flow_speed = "ESTIMATED AT THE FLOW'S OWN SPEED U = " + e_text(watch.outrun_speed, 4);
+  if (DT > input_limit)
+    return "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP OF THE METHOD, " +
+           (at_flow_speed ? flow_speed + " AS " : std::string("ESTIMATED AS ")) + e_text_below(limit, d) +
            ": REDUCE DT BELOW " + e_text_below(limit, d) + ", OR SOLVE WITH METOD=1";
-  std::string why = "; DT = " + e_text(DT, d) +
-                    " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" +
-                    (limit < HUGE_VAL ? e_text_below(limit, d) : std::string("NO LIMIT FOUND")) +
-                    "), YET THE STEP IS UNSTABLE: ";
+  const bool above_flows = at_flow_speed && DT > limit;
+  const std::string input_estimate = input_limit < HUGE_VAL ? e_text_below(input_limit, d) : "NO LIMIT FOUND";
+  std::string why =
+      above_flows ? "; DT = " + e_text(DT, d) + " IS ABOVE THE STABLE STEP " + flow_speed + " (" +
+                        e_text_below(limit, d) +
+                        "), THOUGH WITHIN THE ONE ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS AT THE PRESCRIBED "
+                        "SPEEDS (" + input_estimate + "): "
+                  : "; DT = " + e_text(DT, d) +
+                        " IS WITHIN THE STABLE STEP ESTIMATED FOR ITS VISCOUS AND CONVECTIVE TERMS (" + input_estimate +
+                        "), YET THE STEP IS UNSTABLE: ";
   const Fluid f = fluid_of(s);
   const OpenBoundary open =
       open_boundary(m, s.GNODE, reach > 0.0 ? reach : HUGE_VAL, f.nu < HUGE_VAL ? f.nu : HUGE_VAL);
@@ -703,7 +722,8 @@ std::string cause_of(const StepContext& s, const ExplicitMesh& m, double DT, con
            e_text(open.cell, 2) +
            "): PRESCRIBE THE INFLOW VELOCITY THERE, MAKE THE ELEMENTS THERE SHORTER ACROSS THE BOUNDARY, OR SOLVE "
            "WITH METOD=1";
-  return why + "REDUCE DT, OR SOLVE WITH METOD=1";
+  return why + (above_flows ? "REDUCE DT BELOW " + e_text_below(limit, d) : std::string("REDUCE DT")) +
+         ", OR SOLVE WITH METOD=1";
 }
 
 }  // namespace

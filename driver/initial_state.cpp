@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -206,7 +206,11 @@ bool read_initial_temperatures(double* GNODE, std::int32_t NP, double& TIMINI,
 }
 
 bool peek_initial_start_time(double& TIMINI, const std::string& path) {
-  std::ifstream in(path);
+  // Read without waiting: a named pipe of that name is refused by the read
+  // in earnest (fio::open_unit), not waited on here.
+  std::string bytes, why;
+  if (!fio::read_regular_file(path, bytes, why)) return false;
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

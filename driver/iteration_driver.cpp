@@ -70,6 +70,7 @@
 #include "driver/step_loop.hpp"
 #include "elements/loop/time_term.hpp"
 #include "driver/step_output.hpp"
+#include "solvers/linear_system.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "base/time_functions.hpp"
 #include "base/utilities.hpp"
@@ -85,13 +86,6 @@ namespace golt {
 namespace {
 
 constexpr std::int32_t IPASTB[6] = {0, 1, 2, 3, 4, 5};
-
-// True when this call is the last step of the run (the run clock's last
-// step: the one that ends the last period with steps).
-bool last_step_of_run(const StepContext& s) {
-  RunStep last;
-  return run_clock(s.NKORP, s.DT, s.ic->NPER).last(last) && s.IPER == last.period && s.ic->KKORAK == last.number;
-}
 
 // The penalty form's pressure, -PENALT div u, recovered from the state the
 // coupled iteration reached (TT1 in the coupled numbering) against the one
@@ -180,7 +174,7 @@ bool coupled_check(StepContext& s, IterationState& it, const ConvergenceScales& 
     failed = "NO COUPLED ELEMENT LOOP CAN CHECK THE STATE";
     return false;
   }
-  const bool pressure_last = rc.PENALT < 1.0 && SPRSOL.INDSPA != 1;
+  const bool pressure_last = rc.PENALT < 1.0 && flow_route_uses_skyline();
   bool fits = false;
   for (int attempt = pressure_last ? 0 : 1; attempt < 2 && !fits; ++attempt) {
     it.NEQ = number_range(1, 5, s.ID, s.IDKOD, NP);
@@ -469,35 +463,25 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
   fatal(why);
 }
 
-}  // namespace
+// What the step set-up leaves to the iterations: which meshes move, and the
+// plane loops' services.
+struct StepMotion {
+  bool spatial_mesh_moves = false;
+  bool plane_mesh_moves = false;
+  const FamilyServices* services = nullptr;
+};
 
-void save_segregated_history(RestartOut& out) { out.put_vector(pass_test_history()); }
-bool load_segregated_history(RestartIn& in, std::int32_t K) {
-  std::vector<double> v = in.get_vector<double>();
-  if (!in.ok || v.size() > static_cast<std::size_t>(K) + 1) return false;
-  pass_test_history() = std::move(v);
-  return true;
-}
-
-void ITERDR(StepContext& s) {
+// The step set-up: the start-time shift, the velocity-only renumbering, the
+// previous state of the moving-mesh loops, the prescribed values at the step
+// time, the mesh's place at the start of a first step, previous := current,
+// the scales of the convergence tests, the step start of a moving mesh, and
+// the step's models.
+StepMotion set_up_step(StepContext& s, IterationState& it, double DT, ConvergenceScales& scales) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   const std::int32_t NP = ic.NPT;
   const std::int32_t K = ic.KKORAK;
-  const double DT = s.step.DT;
-
-  // The pass test's history is the run's: a run from rest starts its own
-  // (a continued one goes on with its file's, restart_file.hpp).
-  if (first_step_of_run(K) && !run_continues()) pass_test_history().clear();
-
-  IterationState it;
-  it.NEQ = ic.NEQF;
-  it.NWK = ic.NWKF;
-  // The MUMPS instance lives within one solve, so the sparse path has no
-  // factors to reuse: it assembles and factorises in every iteration.
-  it.INDFAC = SPRSOL.INDSPA == 1 ? 0 : SOLFLG.INDFAC;
-
-  // --- step set-up ---------------------------------------------------------
+  StepMotion motion;
   if (start_time_shifted()) rc.VVREME = rc.VVREME + start_time_offset();
   if (INDFLB.INDFL == 20) {
     ic.NSTAC = 0;
@@ -519,8 +503,8 @@ void ITERDR(StepContext& s) {
   // starts from the chamber's place (and wall velocity) at the start time,
   // not from the input positions; every iteration forms the mesh velocity
   // from the positions of the step start after the chamber motion.
-  const bool spatial_mesh_moves = ic.NETIP == 3 && (ANCTRL.IALE == 2 || WALMOT.MODMOT != 0);
-  if (spatial_mesh_moves && K == 1)
+  motion.spatial_mesh_moves = ic.NETIP == 3 && (ANCTRL.IALE == 2 || WALMOT.MODMOT != 0);
+  if (motion.spatial_mesh_moves && K == 1)
     PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME - DT, NP, s.NZAD, ic.NUMZAD);
   // A start from rest (and each steady step that cleared the records above)
   // stands at the level of the prescribed pressures.
@@ -533,17 +517,18 @@ void ITERDR(StepContext& s) {
   // radial expansion (MODMOT = 2) runs its own clock and starts from the
   // input positions.
   const FamilyServices& services = family_services();
-  const bool plane_mesh_moves =
+  motion.services = &services;
+  motion.plane_mesh_moves =
       ic.NETIP == 2 && (ANCTRL.IALE == 1 || ANCTRL.IALE == 2) && services.before_plane_loop;
-  if (plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) place_at_step_start(s, it, services, DT, s.CCORD);
+  if (motion.plane_mesh_moves && K == 1 && WALMOT.MODMOT != 2) place_at_step_start(s, it, services, DT, s.CCORD);
   loop::advance_time_history(s, DT);  // BDF2: the state two steps back, before GNODE(1) moves on
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   keep_previous_prescribed(s);
-  ConvergenceScales scales;
   start_scales(scales, s);
 
-  if (ANCTRL.IALE == 2 || spatial_mesh_moves || plane_mesh_moves) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
+  if (ANCTRL.IALE == 2 || motion.spatial_mesh_moves || motion.plane_mesh_moves)
+    SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
   // A plane mesh that the wall motion moves under IALE = 0: its loops take
   // no mesh velocity, but the wall-face rule must know the walls it moves.
   s.unseen_motion = ic.NETIP == 2 && ANCTRL.IALE == 0 && WALMOT.MODMOT != 0 && services.before_plane_loop;
@@ -555,12 +540,17 @@ void ITERDR(StepContext& s) {
   it.continuity_sum = 0.0;
   if (K == 1) CLEAR(s.PRIT, static_cast<std::int64_t>(ic.NET) * ic.IDPRIT);
   advance_step_models(s, DT);
+  return motion;
+}
 
-  // A closed flow with held pressures: its pressure passes take the held
-  // nodes too, under one equation, and shift the free pressures back by
-  // their correction (segregated_level.hpp).
-  // The mesh and the codes hold for the run, so the search (a face index
-  // of the whole mesh) is made at its first step only.
+// A closed flow with held pressures: its pressure passes take the held
+// nodes too, under one equation, and shift the free pressures back by
+// their correction (segregated_level.hpp).
+// The mesh and the codes hold for the run, so the search (a face index
+// of the whole mesh) is made at its first step only.
+const std::vector<std::int32_t>& held_nodes_of_run(const StepContext& s, std::int32_t K) {
+  const ICONTR& ic = *s.ic;
+  const std::int32_t NP = ic.NPT;
   static struct {
     const std::int32_t* NEL = nullptr;
     std::int32_t NET = 0, NP = 0;
@@ -570,16 +560,180 @@ void ITERDR(StepContext& s) {
     held.NEL = s.NEL, held.NET = ic.NET, held.NP = NP;
     held.nodes = ANCTRL.METOD == 4 ? closed_flow_held_nodes(s) : std::vector<std::int32_t>{};
   }
-  const std::vector<std::int32_t>& held_nodes = held.nodes;
+  return held.nodes;
+}
+
+// The numbering of segregated pass IPCODE (the held group under one
+// equation in the pressure pass) and its profile.
+void number_segregated_pass(StepContext& s, IterationState& it, const std::vector<std::int32_t>& held_nodes) {
+  number_pass(s.ID, s.IDKOD, s.ic->NPT, it.IPCODE, it.NEQ);
+  if (it.IPCODE == 0) number_held_group(s.ID, held_nodes, it.NEQ);
+  rebuild_profile(s, it);
+}
+
+// One iteration's system: clear, the Gauss order and the increment factor,
+// the wall or chamber motion and the mesh velocity, the element loop, and
+// (unless the loop solves itself) the solve and the update of the state.
+void assemble_and_solve(StepContext& s, IterationState& it, const ElementLoopEntry& entry,
+                        const StepMotion& motion, double DT, const std::vector<std::int32_t>& held_nodes,
+                        ConvergenceScales& scales, bool reuse_factors, bool& renumbered) {
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const std::int32_t NP = ic.NPT;
+  const FamilyServices& services = *motion.services;
+  clear_iteration_system(s, it, reuse_factors);
+  set_gauss_order(ic, it);
+  it.ALFA = increment_factor();
+  it.method_word = ANCTRL.METOD;
+
+  if (ic.NETIP == 2 && services.before_plane_loop) services.before_plane_loop(s, it);
+  if (motion.plane_mesh_moves) plane_mesh_velocity(s, DT);
+  if (ic.NETIP == 3)
+    PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, NP, s.NZAD, ic.NUMZAD);
+  if (motion.spatial_mesh_moves) step_mesh_velocity(s, 3, DT);
+  if (entry.run) entry.run(s, it);
+
+  if (!entry.solves_itself) {
+    const bool held_pass = ANCTRL.METOD == 4 && it.IPCODE == 0 && !held_nodes.empty();
+    if (held_pass) take_net_flux_at_held_group(s.R, s.ID, held_nodes, it.continuity_sum);
+    solve_system(s, it, reuse_factors);
+    renumbered = false;
+    if (held_pass) shift_to_held_level(s.R, s.ID, NP, held_nodes);
+    if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
+    // A relaxed pass solves for new values: UEQV keeps the state before
+    // the pass, which the pass test compares them with.
+    const bool relaxed = ANCTRL.METOD == 4;
+    if (!relaxed) add_increment(s, it);
+    if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
+    else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
+  }
+}
+
+// After an iteration's update: the guards on what it produced, the progress
+// lines, and the interruption point between iterations.
+void end_iteration(StepContext& s, IterationState& it, const ElementLoopEntry& entry,
+                   const ConvergenceScales& scales, std::int32_t K) {
+  stop_if_not_finite(s, it, !entry.solves_itself);
+  if (ANCTRL.METOD == 2) stop_if_explicit_step_blew_up(s, scales.of(1), last_step_of_run(s));
+
+  write_progress(s, it, ANCTRL.METOD == 4);
+  // Under mpirun a signal reaches every rank and mpirun kills them before
+  // the check below can end the run: every open file (the listing, the
+  // graphics file, the wall-force history) is flushed after every
+  // iteration there, so that it holds every complete iteration.
+  if (solver_process_count() > 1) fio::flush_all();
+  // SIGINT or SIGTERM: the step is left unfinished here, between iterations.
+  check_interrupt_in_step(K, it.ITER, ANCTRL.METOD == 4 ? it.IPASS : 0);
+}
+
+// The pass test of the segregated passes over one step, and the change and
+// what it accepts of the pass furthest from its test.
+struct PassTest {
+  std::int32_t pass_flag = 0;
+  bool velocity_test = false;  // the pass test from the velocity passes
+  PassTestNorms step_norms;    // the pass test's change and what it accepts
+};
+
+// The pass just solved (METOD = 4): its part of the pass test; true after
+// the last pass of the round, otherwise the next pass numbered and its
+// state loaded.
+bool segregated_pass_done(StepContext& s, IterationState& it, const ConvergenceScales& scales,
+                          const std::vector<std::int32_t>& held_nodes, PassTest& test, bool& renumbered) {
+  const std::int32_t NP = s.ic->NPT;
+  const RCONTR& rc = *s.rc;
+  if (it.IPASS == 1) {
+    // In the penalty form the pressure pass has no equations and says
+    // nothing of the state: the velocity passes' changes then make the
+    // pass test, each of them. (A mixed-form run whose pressures are all
+    // prescribed keeps the pressure pass's test: its every printed step
+    // goes to the coupled check.)
+    test.velocity_test = it.NEQ == 0 && rc.PENALT >= 1.0;
+    test.step_norms = PassTestNorms{};
+    if (test.velocity_test)
+      test.pass_flag = 1;
+    else
+      KONVTO(s.TT1, s.R, test.pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
+             SEGPAR.RELAXW, scales.of(4),
+             scales.pressure_of_velocity(node_velocity_reference(s.GNODE, s.IDKOD, NP)), &test.step_norms);
+  } else if (test.velocity_test) {
+    std::int32_t held = 0;
+    PassTestNorms norms;
+    KONVTO(s.TT1, s.R, held, it.IPCODE, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
+           SEGPAR.RELAXW, scales.of(it.IPCODE), node_velocity_reference(s.GNODE, s.IDKOD, NP), &norms);
+    // The pass furthest from its test speaks for the step.
+    if (norms.accepted > 0.0 && (test.step_norms.accepted <= 0.0 ||
+                                 norms.change / norms.accepted > test.step_norms.change / test.step_norms.accepted))
+      test.step_norms = norms;
+    if (held == 0) test.pass_flag = 0;
+  }
+  if (it.IPASS >= it.NPASS) return true;
+  it.IPASS = it.IPASS + 1;
+  it.ITER = 0;
+  it.IPCODE = IPASTB[it.IPASS - 1];
+  number_segregated_pass(s, it, held_nodes);
+  renumbered = true;
+  load_ueqv(s);
+  return false;
+}
+
+// The segregated steady state: the normal end, once the state is checked.
+void end_segregated_step(StepContext& s, IterationState& it, const ConvergenceScales& scales, bool closed,
+                         const PassTest& test, std::int32_t K) {
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
+  const bool last = last_step_of_run(s);
+  stop_if_passes_diverge(s);
+  if (test.pass_flag == 1 && (printed || last)) {
+    std::string failed;
+    if (coupled_check(s, it, scales, closed, failed)) {
+      if (rc.PENALT > 1.0) warn_of_pressure_mode(s);
+      ENDANA(ic.IIZLAZ);
+    }
+    const std::string why = "THE PASS TEST HOLDS, BUT " + failed;
+    if (last) segregated_not_converged(s, why);
+    fio::write_free(fio::CONSOLE_OUT, {"NOT YET STEADY:", why});
+  } else if (last) {
+    segregated_not_converged(s, "THE PASS TEST FAILS");
+  }
+  if (ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, test.step_norms);
+}
+
+}  // namespace
+
+void save_segregated_history(RestartOut& out) { out.put_vector(pass_test_history()); }
+bool load_segregated_history(RestartIn& in, std::int32_t K) {
+  std::vector<double> v = in.get_vector<double>();
+  if (!in.ok || v.size() > static_cast<std::size_t>(K) + 1) return false;
+  pass_test_history() = std::move(v);
+  return true;
+}
+
+void ITERDR(StepContext& s) {
+  ICONTR& ic = *s.ic;
+  RCONTR& rc = *s.rc;
+  const std::int32_t K = ic.KKORAK;
+  const double DT = s.step.DT;
+
+  // The pass test's history is the run's: a run from rest starts its own
+  // (a continued one goes on with its file's, restart_file.hpp).
+  if (first_step_of_run(K) && !run_continues()) pass_test_history().clear();
+
+  IterationState it;
+  it.NEQ = ic.NEQF;
+  it.NWK = ic.NWKF;
+  // The MUMPS instance lives within one solve, so the sparse path has no
+  // factors to reuse: it assembles and factorises in every iteration.
+  it.INDFAC = step_factor_reuse();
+
+  // --- step set-up ---------------------------------------------------------
+  ConvergenceScales scales;
+  const StepMotion motion = set_up_step(s, it, DT, scales);
+  const std::vector<std::int32_t>& held_nodes = held_nodes_of_run(s, K);
   const bool closed = !held_nodes.empty();
-  const auto number_this_pass = [&] {
-    number_pass(s.ID, s.IDKOD, NP, it.IPCODE, it.NEQ);
-    if (it.IPCODE == 0) number_held_group(s.ID, held_nodes, it.NEQ);
-    rebuild_profile(s, it);
-  };
   if (ANCTRL.METOD == 4) {
     it.IPCODE = IPASTB[it.IPASS - 1];
-    number_this_pass();
+    number_segregated_pass(s, it, held_nodes);
   }
   load_ueqv(s);
 
@@ -588,9 +742,7 @@ void ITERDR(StepContext& s) {
       select_element_loop(ic.NETIP, ANCTRL.METOD, ANCTRL.IALE, rc.PENALT, ic.NDIM);
   const ElementLoopEntry& entry = element_loop_entry(loop);
 
-  std::int32_t pass_flag = 0;
-  bool velocity_test = false;  // the pass test from the velocity passes
-  PassTestNorms step_norms;    // the pass test's change and what it accepts
+  PassTest test;
   bool renumbered = false;  // numbering changed since the last factorisation
   DivergenceWatch divergence;
   std::string unconverged;  // the kinds that failed the last convergence test
@@ -602,82 +754,12 @@ void ITERDR(StepContext& s) {
     if (renumbered) it.INDFAC = 0;
     const bool reuse_factors = it.INDFAC == 1 && it.ITER > 0;
 
-    clear_iteration_system(s, it, reuse_factors);
-    set_gauss_order(ic, it);
-    it.ALFA = increment_factor();
-    it.method_word = ANCTRL.METOD;
-
-    if (ic.NETIP == 2 && services.before_plane_loop) services.before_plane_loop(s, it);
-    if (plane_mesh_moves) plane_mesh_velocity(s, DT);
-    if (ic.NETIP == 3)
-      PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, NP, s.NZAD, ic.NUMZAD);
-    if (spatial_mesh_moves) step_mesh_velocity(s, 3, DT);
-    if (entry.run) entry.run(s, it);
-
-    if (!entry.solves_itself) {
-      const bool held_pass = ANCTRL.METOD == 4 && it.IPCODE == 0 && closed;
-      if (held_pass) take_net_flux_at_held_group(s.R, s.ID, held_nodes, it.continuity_sum);
-      solve_system(s, it, reuse_factors);
-      renumbered = false;
-      if (held_pass) shift_to_held_level(s.R, s.ID, NP, held_nodes);
-      if (it.ITER == 0) scales.add_solution(s.R, s.ID, NP);
-      // A relaxed pass solves for new values: UEQV keeps the state before
-      // the pass, which the pass test compares them with.
-      const bool relaxed = ANCTRL.METOD == 4;
-      if (!relaxed) add_increment(s, it);
-      if (relaxed) RELUPD(s.GNODE, s.R, s.ID, NP, it.IPCODE);
-      else if (ANCTRL.METOD == 1) ADDINC(s.GNODE, s.R, s.ID, NP);
-    }
-    stop_if_not_finite(s, it, !entry.solves_itself);
-    if (ANCTRL.METOD == 2) stop_if_explicit_step_blew_up(s, scales.of(1), last_step_of_run(s));
-
-    write_progress(s, it, ANCTRL.METOD == 4);
-    // Under mpirun a signal reaches every rank and mpirun kills them before
-    // the check below can end the run: every open file (the listing, the
-    // graphics file, the wall-force history) is flushed after every
-    // iteration there, so that it holds every complete iteration.
-    if (solver_process_count() > 1) fio::flush_all();
-    // SIGINT or SIGTERM: the step is left unfinished here, between iterations.
-    check_interrupt_in_step(K, it.ITER, ANCTRL.METOD == 4 ? it.IPASS : 0);
+    assemble_and_solve(s, it, entry, motion, DT, held_nodes, scales, reuse_factors, renumbered);
+    end_iteration(s, it, entry, scales, K);
 
     bool finished = false;
     if (ANCTRL.METOD == 4) {
-      if (it.IPASS == 1) {
-        // In the penalty form the pressure pass has no equations and says
-        // nothing of the state: the velocity passes' changes then make the
-        // pass test, each of them. (A mixed-form run whose pressures are all
-        // prescribed keeps the pressure pass's test: its every printed step
-        // goes to the coupled check.)
-        velocity_test = it.NEQ == 0 && rc.PENALT >= 1.0;
-        step_norms = PassTestNorms{};
-        if (velocity_test)
-          pass_flag = 1;
-        else
-          KONVTO(s.TT1, s.R, pass_flag, 4, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-                 SEGPAR.RELAXW, scales.of(4),
-                 scales.pressure_of_velocity(node_velocity_reference(s.GNODE, s.IDKOD, NP)), &step_norms);
-      } else if (velocity_test) {
-        std::int32_t held = 0;
-        PassTestNorms norms;
-        KONVTO(s.TT1, s.R, held, it.IPCODE, s.ID, it.ITER, NP, rc.EPSTR, LANGUG.ISRPS, 6,
-               SEGPAR.RELAXW, scales.of(it.IPCODE), node_velocity_reference(s.GNODE, s.IDKOD, NP), &norms);
-        // The pass furthest from its test speaks for the step.
-        if (norms.accepted > 0.0 && (step_norms.accepted <= 0.0 ||
-                                     norms.change / norms.accepted > step_norms.change / step_norms.accepted))
-          step_norms = norms;
-        if (held == 0) pass_flag = 0;
-      }
-      if (it.IPASS >= it.NPASS) {
-        finished = true;
-      } else {
-        it.IPASS = it.IPASS + 1;
-        it.ITER = 0;
-        it.IPCODE = IPASTB[it.IPASS - 1];
-        number_this_pass();
-        renumbered = true;
-        load_ueqv(s);
-        continue;
-      }
+      finished = segregated_pass_done(s, it, scales, held_nodes, test, renumbered);
     } else if (ANCTRL.METOD == 1) {
       unconverged = kinds_not_converged(s, it, scales);
       if (unconverged.empty()) finished = true;
@@ -700,24 +782,8 @@ void ITERDR(StepContext& s) {
   if (entry.wall_shear) entry.wall_shear(s, it);
   write_step_results(s, it);
 
-  // The segregated steady state: the normal end, once the state is checked.
   if (ANCTRL.METOD != 4) return;
-  const bool printed = ANCTRL.NPRINT == 0 || K % ANCTRL.NPRINT == 0;
-  const bool last = last_step_of_run(s);
-  stop_if_passes_diverge(s);
-  if (pass_flag == 1 && (printed || last)) {
-    std::string failed;
-    if (coupled_check(s, it, scales, closed, failed)) {
-      if (rc.PENALT > 1.0) warn_of_pressure_mode(s);
-      ENDANA(ic.IIZLAZ);
-    }
-    const std::string why = "THE PASS TEST HOLDS, BUT " + failed;
-    if (last) segregated_not_converged(s, why);
-    fio::write_free(fio::CONSOLE_OUT, {"NOT YET STEADY:", why});
-  } else if (last) {
-    segregated_not_converged(s, "THE PASS TEST FAILS");
-  }
-  if (ic.NSTAC == 1) stop_if_passes_cannot_end_in_time(s, step_norms);
+  end_segregated_step(s, it, scales, closed, test, K);
 }
 
 }  // namespace golt

@@ -26,11 +26,11 @@
 #include "elements/spatial/excitation.hpp"
 #include "elements/spatial/penalty_pressure_hex.hpp"
 #include "elements/spatial/tetra_input.hpp"
+#include "solvers/linear_system.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
 
@@ -42,11 +42,12 @@ const char* kind_name(int k) {
 
 void rebuild_profile(StepContext& s, IterationState& it) {
   const ICONTR& ic = *s.ic;
-  if (SPRSOL.INDSPA == 1) {
+  const SystemRoute route = flow_route();
+  if (route == SystemRoute::Sparse) {
     it.NWK = 1;
     return;
   }
-  if (SOLFLG.INDSYM == 1)
+  if (route == SystemRoute::SymmetricSkyline)
     MAXATS(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6);
   else
     MAXATE(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6, ic.NDIM + 1, ic.IIZLAZ);
@@ -193,10 +194,7 @@ void clear_iteration_system(StepContext& s, const IterationState& it, bool reuse
   CLEAR(s.SILE, static_cast<std::int64_t>(ic.NETIP) * NP);
   // The explicit-implicit steps clear their own matrix, and keep its
   // factors in AU and AL from step to step.
-  if (!reuse_factors && ANCTRL.METOD != 2) {
-    CLEAR(s.AU, it.NWK);
-    if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
-  }
+  if (!reuse_factors && ANCTRL.METOD != 2) LinearSystem(s, it).clear_matrix();
   CLEAR(s.R, it.NEQ);
   CLEAR(s.SHEAR, 3 * NP);
 }
@@ -222,144 +220,62 @@ std::string equation_name(const StepContext& s, std::int64_t e);
 [[noreturn]] void stop_on_non_finite_system(const StepContext& s, const IterationState& it, const char* part,
                                             double value, const std::string& where);
 
-// The index of the first value of V[0..n) that is not finite, or -1. The sum
-// of v * 0 is 0 over finite values and NaN once one is Inf or NaN: a block
-// is searched value by value only when its sum says so, so that a scan of
-// the assembled system costs about one multiply-add an entry, against the
-// many of its factorisation.
-std::int64_t first_non_finite(const double* v, std::int64_t n) {
-  constexpr std::int64_t BLOCK = 1024;
-  for (std::int64_t b = 0; b < n; b += BLOCK) {
-    const std::int64_t e = std::min(n, b + BLOCK);
-    double a[4] = {0.0, 0.0, 0.0, 0.0};
-    std::int64_t i = b;
-    for (; i + 4 <= e; i += 4)
-      for (int l = 0; l < 4; ++l) a[l] += v[i + l] * 0.0;
-    for (; i < e; ++i) a[0] += v[i] * 0.0;
-    if (!std::isnan(a[0] + a[1] + a[2] + a[3])) continue;
-    for (i = b; i < e; ++i)
-      if (!std::isfinite(v[i])) return i;
-  }
-  return -1;
+// The stops of the step's solve (set_step_solve_reports, below): a system
+// whose matrix or right-hand side holds a value that is not finite has no
+// solution (the skyline solvers had taken it for singular, a NaN pivot
+// failing their test and a column of scale Inf making every pivot tiny,
+// and the sparse solver or the back-substitution handed back NaN), so the
+// run stops naming the entry, its equation and the largest value the terms
+// took from the deck and the state.
+[[noreturn]] void stop_on_non_finite_entry(const StepContext& s, const IterationState& it, const LinearSystem&,
+                                           const NonFiniteEntry& f) {
+  if (f.column == 0)
+    stop_on_non_finite_system(s, it, "RIGHT-HAND SIDE", f.value, " IN THE EQUATION OF " + equation_name(s, f.row));
+  stop_on_non_finite_system(s, it, "MATRIX", f.value,
+                            " IN ROW " + std::to_string(f.row) + ", COLUMN " + std::to_string(f.column) +
+                                " (THE ROW OF " + equation_name(s, f.row) + ", THE COLUMN OF " +
+                                equation_name(s, f.column) + ")");
 }
 
-// A system whose matrix or right-hand side holds a value that is not finite
-// has no solution: the skyline solvers had taken it for singular (a NaN
-// pivot fails their test, and a column of scale Inf makes every pivot
-// tiny), and the sparse solver or the back-substitution handed back NaN.
-// The assembled arrays are scanned once before the solve (the right-hand
-// side alone where the factors are reused), and the run stops naming the
-// entry, its equation and the largest value the terms took from the deck
-// and the state.
-void stop_if_system_not_finite(const StepContext& s, const IterationState& it, bool with_matrix) {
-  const std::int64_t NEQ = it.NEQ;
-  if (NEQ <= 0) return;
-  if (const std::int64_t i = first_non_finite(s.R, NEQ); i >= 0)
-    stop_on_non_finite_system(s, it, "RIGHT-HAND SIDE", s.R[i], " IN THE EQUATION OF " + equation_name(s, i + 1));
-  if (!with_matrix) return;
-  auto stop_at = [&](std::int64_t row, std::int64_t column, double v) {
-    stop_on_non_finite_system(s, it, "MATRIX", v,
-                              " IN ROW " + std::to_string(row) + ", COLUMN " + std::to_string(column) +
-                                  " (THE ROW OF " + equation_name(s, row) + ", THE COLUMN OF " +
-                                  equation_name(s, column) + ")");
-  };
-  if (SPRSOL.INDSPA == 1) {
-    std::int32_t row = 0, column = 0;
-    double v = 0.0;
-    if (sparse_first_non_finite(row, column, v)) stop_at(row, column, v);
-    return;
+[[noreturn]] void stop_on_failed_solve(const StepContext& s, const IterationState& it, const LinearSystem& sys,
+                                       SolveStatus why) {
+  // Equations without a single matrix entry have no solution: adding the
+  // right-hand side as the increment would be a silent wrong answer.
+  if (why == SolveStatus::NoMatrixEntries)
+    fatal("*** THE SPARSE SYSTEM HAS " + std::to_string(sys.NEQ) + " EQUATIONS BUT NO MATRIX ENTRIES IN " +
+          where_in_run(s, it) + ": ITS MATRIX IS SINGULAR " + singular_causes(s, it));
+  // MUMPS's own report of a singular matrix, in the words of the skyline
+  // routes.
+  if (sys.sparse) {
+    const MumpsFailure f = mumps_failure_info();
+    fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) +
+          " (THE SPARSE SOLVER'S ERROR INFO(1) = " + std::to_string(f.info1) + ", INFO(2) = " +
+          std::to_string(f.info2) + (f.info1 == -6 ? ": SINGULAR IN ITS STRUCTURE" : ": NUMERICALLY SINGULAR") +
+          "): ITS SOLUTION IS NOT DEFINED " + singular_causes(s, it));
   }
-  // The skyline profile, MAXA(N) 1-based at MAXA[N - 1]: the pair holds
-  // column N of U and row N of L at MAXA(N-1)+1 .. MAXA(N), the diagonal
-  // last; the symmetric skyline column N at MAXA(N) .. MAXA(N+1)-1, the
-  // diagonal first.
-  const std::int32_t* MAXA = s.MAXA;
-  if (SOLFLG.INDSYM == 1) {
-    if (const std::int64_t i = first_non_finite(s.AU, static_cast<std::int64_t>(MAXA[NEQ]) - 1); i >= 0) {
-      const std::int64_t a = i + 1, n = std::upper_bound(MAXA, MAXA + NEQ, a) - MAXA;
-      stop_at(n - (a - MAXA[n - 1]), n, s.AU[i]);
-    }
-    return;
-  }
-  for (const double* part : {s.AU, s.AL})
-    if (const std::int64_t i = first_non_finite(part, MAXA[NEQ - 1]); i >= 0) {
-      const std::int64_t a = i + 1, n = std::lower_bound(MAXA, MAXA + NEQ, a) - MAXA + 1;
-      const std::int64_t other = a - MAXA[n - 1] + n;  // U(other, n), L(n, other)
-      if (part == s.AU) stop_at(other, n, part[i]);
-      else stop_at(n, other, part[i]);
-    }
+  // A zero pivot leaves the solution undefined: the solvers report it, and
+  // the run must not go on to an end that looks normal.
+  fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) + ": ITS SOLUTION IS NOT DEFINED " +
+        singular_causes(s, it));
 }
+
+// The memory report of step 1 leaves out what MUMPS holds outside the work
+// array: its own figures follow it, after the first factorisation.
+void report_sparse_memory(const StepContext& s, const IterationState& it, const LinearSystem& sys) {
+  if (!first_step_of_run(s.ic->KKORAK) || it.ITER != 0 || it.IPASS != 1) return;
+  PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * sys.nonzeros + 8.0 * it.NEQ);
+  // Under MPI the figures above are sums: each process's share follows.
+  if (solver_process_count() > 1) PRMEMP(s.ic->IIZLAZ, mumps_process_shares());
+}
+
+[[maybe_unused]] const bool solve_reports_set =
+    (set_step_solve_reports({stop_on_non_finite_entry, stop_on_failed_solve, report_sparse_memory}), true);
 
 }  // namespace
 
 void solve_system(StepContext& s, IterationState& it, bool reuse_factors, bool stop_if_singular,
                   bool keep_factors) {
-  stop_if_system_not_finite(s, it, !reuse_factors);
-  if (SPRSOL.INDSPA == 1 && reuse_factors) {
-    if (it.NEQ > 0) mumps_solve_kept(s.R);
-    return;
-  }
-  if (SPRSOL.INDSPA == 1) {
-    std::int32_t nz = 0;
-    sparse_count(nz);
-    sparse_write();
-    sparse_kill();
-    // Equations without a single matrix entry have no solution: adding the
-    // right-hand side as the increment would be a silent wrong answer.
-    if (it.NEQ > 0 && nz <= 0)
-      fatal("*** THE SPARSE SYSTEM HAS " + std::to_string(it.NEQ) + " EQUATIONS BUT NO MATRIX ENTRIES IN " +
-            where_in_run(s, it) + ": ITS MATRIX IS SINGULAR " + singular_causes(s, it));
-    if (it.NEQ > 0 && nz > 0) {
-      MUMINI(it.NEQ, nz);
-      MUMRDM(nz);
-      bool singular = false;
-      MUMFAC(MUMPAR, &singular);
-      // MUMPS's own report of a singular matrix, in the words of the
-      // skyline routes.
-      if (singular) {
-        const MumpsFailure f = mumps_failure_info();
-        fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) +
-              " (THE SPARSE SOLVER'S ERROR INFO(1) = " + std::to_string(f.info1) + ", INFO(2) = " +
-              std::to_string(f.info2) + (f.info1 == -6 ? ": SINGULAR IN ITS STRUCTURE" : ": NUMERICALLY SINGULAR") +
-              "): ITS SOLUTION IS NOT DEFINED " + singular_causes(s, it));
-      }
-      // The memory report of step 1 leaves out what MUMPS holds outside the
-      // work array: its own figures follow it, after the first factorisation.
-      if (first_step_of_run(s.ic->KKORAK) && it.ITER == 0 && it.IPASS == 1) {
-        PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * nz + 8.0 * it.NEQ);
-        // Under MPI the figures above are sums: each process's share follows.
-        if (solver_process_count() > 1) PRMEMP(s.ic->IIZLAZ, mumps_process_shares());
-      }
-      MUMSOL(s.R);
-      if (keep_factors) mumps_keep_factors();
-      else MUMKIL();
-    }
-    return;
-  }
-  if (it.NEQ == 0) return;
-  if (reuse_factors) {
-    if (SOLFLG.INDSYM == 1) SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
-    else UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
-    return;
-  }
-  const std::int64_t singular = singular_factorisations() + symmetric_singular_factorisations();
-  if (SOLFLG.INDSYM == 1) {
-    // The coupled mixed form is a saddle point: one negative pivot per
-    // pressure equation is its nature, not a fault.
-    std::int64_t pressures = 0;
-    if (s.rc->PENALT < 1.0 && it.method_word != 4)
-      for (std::int64_t n = 1; n <= s.ic->NPT; ++n) pressures += s.ID[6 * (n - 1) + 3] > 0 ? 1 : 0;
-    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 1, pressures);
-    SACTCL(s.AU, s.R, s.MAXA, it.NEQ, it.NWK, 2);
-  } else {
-    UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 1);
-    UACTCL(s.AU, s.AL, s.R, s.MAXA, it.NEQ, 2);
-  }
-  // A zero pivot leaves the solution undefined: the solvers report it, and
-  // the run must not go on to an end that looks normal.
-  if (stop_if_singular && singular_factorisations() + symmetric_singular_factorisations() != singular)
-    fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR IN " + where_in_run(s, it) + ": ITS SOLUTION IS NOT DEFINED " +
-          singular_causes(s, it));
+  solve_step_system(s, it, reuse_factors, stop_if_singular, keep_factors);
 }
 
 void add_increment(StepContext& s, const IterationState& it) {
@@ -373,9 +289,6 @@ std::string where_in_run(const StepContext& s, const IterationState& it) {
   if (ANCTRL.METOD == 4) w += ", PASS " + std::to_string(it.IPASS);
   return w;
 }
-
-// A value past which the products of two such values overflow.
-constexpr double OVERFLOWING_VALUE = 1.0e154;
 
 // "THE X VELOCITY OF NODE 7": the degree of freedom of equation e.
 std::string equation_name(const StepContext& s, std::int64_t e) {
@@ -536,13 +449,15 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
     }
   // The skyline solvers do not pivot: a mixed-form pressure numbered before
   // the velocities it couples to meets a zero pivot.
-  if (free_p && s.rc->PENALT < 1.0 && SPRSOL.INDSPA != 1 && !pressures_numbered_last() && ANCTRL.METOD != 4)
+  const SystemRoute route = flow_route();
+  if (free_p && s.rc->PENALT < 1.0 && route != SystemRoute::Sparse && !pressures_numbered_last() &&
+      ANCTRL.METOD != 4)
     causes.push_back("PRESSURE EQUATIONS NUMBERED BEFORE THEIR VELOCITIES: SET MBAND=1");
   // The mixed form's pressure pivots scale as h/mu against their column (h
   // the element's size): a viscosity within a factor 50 of the skyline's
   // pivot limit (measured at mu/h of about 5E18 on the skyline pair) is
   // named as the cause, as no physical deck comes near it.
-  if (free_p && s.rc->PENALT < 1.0 && SPRSOL.INDSPA != 1 && ANCTRL.METOD != 4) {
+  if (free_p && s.rc->PENALT < 1.0 && route != SystemRoute::Sparse && ANCTRL.METOD != 4) {
     std::int32_t stiff = 0;
     for (std::int32_t m = 1; m <= std::min(MATPRP.NMATT, MAX_MATERIALS); ++m)
       if (stiff == 0 || MATPRP.AMIMAT[m - 1] > MATPRP.AMIMAT[stiff - 1]) stiff = m;
@@ -559,7 +474,7 @@ std::string singular_causes(const StepContext& s, const IterationState& it) {
       const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
       if (size > 0.0) h = std::min(h, size);
     }
-    const double tiny = SOLFLG.INDSYM == 1 ? SYMMETRIC_TINY_PIVOT : UNSYMMETRIC_TINY_PIVOT;
+    const double tiny = route == SystemRoute::SymmetricSkyline ? SYMMETRIC_TINY_PIVOT : UNSYMMETRIC_TINY_PIVOT;
     const double mu = stiff > 0 ? MATPRP.AMIMAT[stiff - 1] : 0.0;
     if (h < HUGE_VAL && mu / h >= 1.0e-3 / tiny) {
       char text[400];
@@ -650,7 +565,7 @@ void DivergenceWatch::check(const StepContext& s, const IterationState& it) {
   std::string why = "*** THE ITERATIONS DIVERGE IN STEP " + std::to_string(s.ic->KKORAK) +
                     ": THE INCREMENT NORM GREW IN EACH OF THE LAST " + std::to_string(growing) +
                     " ITERATIONS, " + text + ", FAR PAST THE FIRST INCREMENT OF THE STEP";
-  if (SOLFLG.INDSYM == 1)
+  if (flow_route() == SystemRoute::SymmetricSkyline)
     why += "; THE SYMMETRIC SKYLINE (INDSYM=1) SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE: "
            "SET INDSYM=0 (THE UNSYMMETRIC SKYLINE PAIR, OR INDSPA=1 FOR THE SPARSE SOLVER)";
   fatal(why);

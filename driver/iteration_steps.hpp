@@ -21,6 +21,9 @@ inline double& gnode_at(double* G, std::int64_t i, std::int64_t k, std::int64_t 
 // Name of the kind of degree of freedom k (1-6) in the driver's messages.
 const char* kind_name(int k);
 
+// A value past which the products of two such values overflow.
+inline constexpr double OVERFLOWING_VALUE = 1.0e154;
+
 // Rebuilds the profile for the numbering in ID with the builder of the
 // solver in use (MAXATS for the symmetric skyline, MAXATE for the pair); on
 // the sparse path there is no profile and NWK = 1.

@@ -8,9 +8,12 @@
 // end before the process does.
 #include "driver/command_line.hpp"
 #include "driver/main_program.hpp"
+#include "base/platform/units.hpp"
 #include "solvers/mumps_bridge.hpp"
 
 int main(int argc, char** argv) {
+  // Before MPI or anything else opens a file (see guard_standard_descriptors).
+  golt::fio::guard_standard_descriptors();
   if (golt::solver_processes_start(argc, argv) != 0) return golt::serve_solver();
   return golt::solver_processes_end(golt::command_line_main(argc, argv, golt::FLMAIN));
 }

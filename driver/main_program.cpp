@@ -13,6 +13,7 @@
 
 #include "base/common_records.hpp"
 #include "base/control_blocks.hpp"
+#include "driver/command_line.hpp"
 #include "driver/deck_reader.hpp"
 #include "driver/restart_file.hpp"
 #include "driver/element_loop_dispatch.hpp"
@@ -28,8 +29,29 @@
 #include "elements/spatial/tetra_input.hpp"
 #include "output/result_files.hpp"
 #include "output/wall_force_history.hpp"
+#include "base/platform/format.hpp"
+#include "base/platform/units.hpp"
+#include "solvers/mumps_bridge.hpp"
 
 namespace golt {
+
+namespace {
+
+// Under golt-mpi on several processes only the sparse solver (INDSPA = 1)
+// works in parallel; a deck on the skyline solvers runs on rank 0 alone
+// while the other processes wait. Said once, on the console, before the
+// first step (golt and golt-mpi on one process say nothing).
+void note_route_on_one_process() {
+  const int P = solver_process_count();
+  if (P <= 1 || SPRSOL.INDSPA == 1 || RSTFIL.IREST < 1) return;
+  const std::string others =
+      P == 2 ? "THE OTHER PROCESS TAKES" : "THE OTHER " + std::to_string(P - 1) + " PROCESSES TAKE";
+  fio::write_fmt(fio::CONSOLE_OUT, "(A)",
+                 {" NOTE: THIS DECK SOLVES WITH THE SKYLINE SOLVERS (INDSPA = 0), WHICH RUN ON RANK 0 ALONE: " +
+                  others + " NO PART (ONLY THE SPARSE SOLVER, INDSPA = 1 ON BASIC-DATA-2, WORKS IN PARALLEL)"});
+}
+
+}  // namespace
 
 // A deck that reads but cannot be solved soundly by this build stops here,
 // before any step, with a message naming what is wrong.
@@ -140,6 +162,15 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
       why = "THE CHAMBER INFLOW NEEDS A NONZERO OPENING DIAMETER DMOT";
   }
   if (why.empty()) why = open_wall_force_history(ic, rc);
+  if (why.empty() && RUN_OPTIONS.wall_shear_span.on) {
+    if (INDFLB.INDFL == 2)
+      why = "--wall-shear-indices: A HEAT-ONLY RUN (INDFL=2) HAS NO FLOW AND FORMS NO WALL SHEAR";
+    else if (loop == ElementLoop::SEGR2D)
+      why = "--wall-shear-indices: SEGR2D (METOD=4 IN A PLANE GROUP) FORMS NO WALL SHEAR; THE COUPLED LOOP "
+            "ELEM2D (METOD=1) DOES";
+    else
+      start_wall_shear_indices(RUN_OPTIONS.wall_shear_span);
+  }
   if (!why.empty()) fatal("*** INPUT ERROR: " + why, EXIT_INPUT);
 }
 
@@ -176,6 +207,7 @@ void INPCTL(std::int64_t NTOT_, std::int32_t& LMAX, std::int32_t (&NKORP)[MAX_PE
 
 void FLMAIN() {
   set_flush_to_zero();
+  note_listings_at_start();
   std::int32_t LMAX = 1;
   std::int32_t NKORP[MAX_PERIODS] = {};
   double DT[MAX_PERIODS] = {};
@@ -184,6 +216,7 @@ void FLMAIN() {
   check_solution_input(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
   // A continued run (IREST = 3) takes its state before the first step.
   read_restart_file(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
+  note_route_on_one_process();
 
   std::int32_t iflag = 0;
   IFRACT(LMAX, 2, iflag);

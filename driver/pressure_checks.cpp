@@ -215,73 +215,99 @@ void check_free_pressures(const PressureDeck& d) {
                       (count > 1 ? " (" + std::to_string(count) + " nodes in all have this fault)" : ""));
 }
 
-void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
-  if (d.NP < 1) return;
+namespace {
+
+bool valid_node(const PressureDeck& d, std::int32_t n) { return n >= 1 && n <= d.NP; }
+
+// The PRESCRIBED-VALUE-CARDs that give a node its pressure, not 0 at some
+// time (the last card of each node).
+struct PressureRecords {
+  const PressureDeck& d;
   std::vector<std::int32_t> record;
-  const bool any = d.NUMZAD > 0 && nonzero_pressure_records(d, record);
-  auto valid = [&](std::int32_t n) { return n >= 1 && n <= d.NP; };
+  bool any = false;
+  explicit PressureRecords(const PressureDeck& deck) : d(deck) {
+    any = d.NUMZAD > 0 && nonzero_pressure_records(d, record);
+  }
   // The records of each node's pressure (its last card), in deck order.
-  auto for_each_record = [&](auto&& check) {
+  template <class Check>
+  void for_each(Check&& check) const {
     for (std::int32_t i = 1; any && i <= d.NUMZAD; ++i) {
       const std::int32_t n = zad(d, i)[0];
-      if (zad(d, i)[1] == 4 && valid(n) && record[static_cast<std::size_t>(n)] == i) check(i, n);
+      if (zad(d, i)[1] == 4 && valid_node(d, n) && record[static_cast<std::size_t>(n)] == i) check(i, n);
     }
-  };
-
-  if (d.PENALT >= 1.0) {
-    for_each_record([&](std::int32_t i, std::int32_t n) {
-      refuse_record(d, i,
-                    "a pressure at node " + std::to_string(n) +
-                        ": the penalty form has no pressure unknowns, so the value acts on no "
-                        "equation and drives no flow (the pressure it prints follows from the velocities); drive "
-                        "a pressure difference dp over a length L by the equivalent body force GX = dp/(rho L) "
-                        "on the FLUID-CARD with both ends open (GY or GZ for a flow along y or z), or prescribe "
-                        "an inlet velocity profile, or use the mixed form (IPENAL = 0, PENALT 0)");
-    });
-    return;
   }
+};
 
-  // Nonzero pressures on open faces, each node with the component and the
-  // node that make its face open (its own free component first); the
-  // nodes and pressure places on open faces, and a node of one.
-  std::vector<std::int8_t> crossing(static_cast<std::size_t>(d.NP) + 1, 0);
-  std::vector<std::int32_t> through(static_cast<std::size_t>(d.NP) + 1, 0);
-  std::vector<char> on_open(static_cast<std::size_t>(d.NP) + 1, 0);
+// The penalty form has no pressure unknowns: every such record is refused.
+void refuse_penalty_pressures(const PressureDeck& d, const PressureRecords& records) {
+  records.for_each([&](std::int32_t i, std::int32_t n) {
+    refuse_record(d, i,
+                  "a pressure at node " + std::to_string(n) +
+                      ": the penalty form has no pressure unknowns, so the value acts on no "
+                      "equation and drives no flow (the pressure it prints follows from the velocities); drive "
+                      "a pressure difference dp over a length L by the equivalent body force GX = dp/(rho L) "
+                      "on the FLUID-CARD with both ends open (GY or GZ for a flow along y or z), or prescribe "
+                      "an inlet velocity profile, or use the mixed form (IPENAL = 0, PENALT 0)");
+  });
+}
+
+// Nonzero pressures on open faces, each node with the component and the
+// node that make its face open (its own free component first); the
+// nodes and pressure places on open faces, and a node of one.
+struct OpenFaces {
+  std::vector<std::int8_t> crossing;
+  std::vector<std::int32_t> through;
+  std::vector<char> on_open;
   std::vector<double> open_normal;
   std::int32_t open_node = 0;
+};
+
+OpenFaces find_open_faces(const PressureDeck& d, const FaceIndex& faces, const RecordedFaces& recorded,
+                          const PressureRecords& records) {
+  OpenFaces o;
+  o.crossing.assign(static_cast<std::size_t>(d.NP) + 1, 0);
+  o.through.assign(static_cast<std::size_t>(d.NP) + 1, 0);
+  o.on_open.assign(static_cast<std::size_t>(d.NP) + 1, 0);
   const int dims = d.NETIP == 2 ? 2 : 3;
-  if (!d.boundary_pressure) open_normal.assign(3 * (static_cast<std::size_t>(d.NP) + 1), 0.0);
-  const RecordedFaces recorded(d);
+  if (!d.boundary_pressure) o.open_normal.assign(3 * (static_cast<std::size_t>(d.NP) + 1), 0.0);
   if (!d.boundary_pressure)
     for_each_open_face(d, faces, recorded, [&](const std::int32_t* r, const std::int32_t* nodes, int nn, auto&& crosses,
                                      int open_k, std::int32_t open_at, const double* normal) {
-      if (open_node == 0) open_node = open_at;
+      if (o.open_node == 0) o.open_node = open_at;
       for (int i = 0; i < nn; ++i) {
         const std::int32_t n = nodes[i];
-        if (!valid(n)) continue;
-        on_open[static_cast<std::size_t>(n)] = 1;
-        std::copy(normal, normal + 3, open_normal.begin() + 3 * static_cast<std::ptrdiff_t>(n));
-        if (!any || record[static_cast<std::size_t>(n)] == 0 || through[static_cast<std::size_t>(n)] == n) continue;
+        if (!valid_node(d, n)) continue;
+        o.on_open[static_cast<std::size_t>(n)] = 1;
+        std::copy(normal, normal + 3, o.open_normal.begin() + 3 * static_cast<std::ptrdiff_t>(n));
+        if (!records.any || records.record[static_cast<std::size_t>(n)] == 0 ||
+            o.through[static_cast<std::size_t>(n)] == n)
+          continue;
         int own = 0;
         for (int k = 1; k <= dims && own == 0; ++k)
           if (crosses(n, k)) own = k;
-        if (own != 0 || crossing[static_cast<std::size_t>(n)] == 0) {
-          crossing[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(own != 0 ? own : open_k);
-          through[static_cast<std::size_t>(n)] = own != 0 ? n : open_at;
+        if (own != 0 || o.crossing[static_cast<std::size_t>(n)] == 0) {
+          o.crossing[static_cast<std::size_t>(n)] = static_cast<std::int8_t>(own != 0 ? own : open_k);
+          o.through[static_cast<std::size_t>(n)] = own != 0 ? n : open_at;
         }
       }
       // A pressure place off the face (the word after a tetrahedron's
       // nodes) belongs to the open face of its element.
       std::int32_t places[MAX_ROW_CORNERS + 3];
-      if (row_pressure_nodes(d.NETIP, d.NDIM, r, d.NP, places) == 1 && valid(places[0]))
-        on_open[static_cast<std::size_t>(places[0])] = 1;
+      if (row_pressure_nodes(d.NETIP, d.NDIM, r, d.NP, places) == 1 && valid_node(d, places[0]))
+        o.on_open[static_cast<std::size_t>(places[0])] = 1;
     });
+  return o;
+}
+
+// A nonzero pressure where the natural condition of an open boundary holds
+// as well is refused.
+void refuse_pressures_on_open_faces(const PressureDeck& d, const PressureRecords& records, const OpenFaces& o) {
   static constexpr const char* AXIS[3] = {"x", "y", "z"};
   static constexpr const char* FORCE[3] = {"GX", "GY", "GZ"};
-  for_each_record([&](std::int32_t i, std::int32_t n) {
-    const int k = crossing[static_cast<std::size_t>(n)];
+  records.for_each([&](std::int32_t i, std::int32_t n) {
+    const int k = o.crossing[static_cast<std::size_t>(n)];
     if (k == 0) return;
-    const std::int32_t m = through[static_cast<std::size_t>(n)];
+    const std::int32_t m = o.through[static_cast<std::size_t>(n)];
     const std::string free = AXIS[k - 1] + std::string(" velocity free (code ") + std::to_string(k) + " = 0)";
     const std::string where =
         m == n ? "node " + std::to_string(n) + ", which lies on the boundary of the mesh with its " + free
@@ -302,17 +328,24 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
                       "or prescribe an inlet velocity profile (the inlet's velocities fixed, their values on "
                       "PRESCRIBED-VALUE-CARDs)");
   });
+}
 
-  if (!has_element_topology(d.NETIP, d.NDIM)) return;
-  const std::vector<char> carries = pressure_carriers(d);
-  // The faces under records that take the state's traction: the nodes
-  // that carry their pressures (a pressure fixed there is the face's
-  // condition), and a free pressure of a face whose record loads a free
-  // velocity along its normal and that has no pressure prescribed: such a
-  // face imposes no condition at all.
-  std::vector<char> on_record(static_cast<std::size_t>(d.NP) + 1, 0);
+// The faces under records that take the state's traction: the nodes
+// that carry their pressures (a pressure fixed there is the face's
+// condition), and a free pressure of a face whose record loads a free
+// velocity along its normal and that has no pressure prescribed: such a
+// face imposes no condition at all.
+struct TractionFaces {
+  std::vector<char> on_record;
   std::int32_t unset_record_node = 0;
   std::int32_t record_open_node = 0;   // a node with a free normal velocity on a record face
+};
+
+TractionFaces find_traction_faces(const PressureDeck& d, const FaceIndex& faces, const RecordedFaces& recorded,
+                                  const std::vector<char>& carries) {
+  TractionFaces t;
+  t.on_record.assign(static_cast<std::size_t>(d.NP) + 1, 0);
+  const int dims = d.NETIP == 2 ? 2 : 3;
   if (!recorded.empty() && !carries.empty())
     for_each_boundary_face(d, faces, [&](const FaceHolder* h, const std::int32_t* r, const std::int32_t* nodes,
                                          int nn, const double* normal) {
@@ -321,86 +354,101 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
       bool loads_flow = false;
       for (int i = 0; i < nn; ++i)
         for (int k = 1; k <= dims; ++k)
-          if (valid(nodes[i]) && code(d, nodes[i], k) == 0 && std::fabs(normal[k - 1]) > NORMAL_SHARE &&
+          if (valid_node(d, nodes[i]) && code(d, nodes[i], k) == 0 && std::fabs(normal[k - 1]) > NORMAL_SHARE &&
               (traction & (1u << (k - 1)))) {
             loads_flow = true;
-            if (record_open_node == 0) record_open_node = nodes[i];
+            if (t.record_open_node == 0) t.record_open_node = nodes[i];
           }
       std::int32_t places[MAX_ROW_CORNERS + 3];
-      const bool element_place = row_pressure_nodes(d.NETIP, d.NDIM, r, d.NP, places) == 1 && valid(places[0]);
+      const bool element_place =
+          row_pressure_nodes(d.NETIP, d.NDIM, r, d.NP, places) == 1 && valid_node(d, places[0]);
       const int count = element_place ? 1 : nn;
       const std::int32_t* at = element_place ? places : nodes;
       bool prescribed = false;
       std::int32_t free_at = 0;
       for (int i = 0; i < count; ++i) {
         const std::int32_t n = at[i];
-        if (!valid(n) || !carries[static_cast<std::size_t>(n)]) continue;
-        on_record[static_cast<std::size_t>(n)] = 1;
+        if (!valid_node(d, n) || !carries[static_cast<std::size_t>(n)]) continue;
+        t.on_record[static_cast<std::size_t>(n)] = 1;
         if (code(d, n, 4) != 0) prescribed = true;
         else if (free_at == 0) free_at = n;
       }
-      if (loads_flow && !prescribed && unset_record_node == 0) unset_record_node = free_at;
+      if (loads_flow && !prescribed && t.unset_record_node == 0) t.unset_record_node = free_at;
     });
-  // Such a face leaves the flow undetermined unless prescribed velocities
-  // set it: a body force, or a pressure difference between other faces,
-  // may then be carried in any share by a pressure gradient (the run gives
-  // the fluid at rest, u = 0, where a duct driven by GX has Poiseuille).
-  if (unset_record_node != 0) {
-    bool velocity_drive = false, drive = d.G[0] != 0.0 || d.G[1] != 0.0 || (dims == 3 && d.G[2] != 0.0);
-    for (std::int32_t i = 1; i <= d.NUMZAD; ++i) {
-      const std::int32_t k = zad(d, i)[1];
-      if (k < 1 || k > 4 || !nonzero_record(d, i)) continue;
-      if (k == 4) drive = true;
-      else velocity_drive = true;
-    }
-    if (drive && !velocity_drive) {
-      fio::CardImage card;
-      if (d.NODE_LINES && static_cast<std::size_t>(unset_record_node) < d.NODE_LINES->size())
-        card.line = (*d.NODE_LINES)[static_cast<std::size_t>(unset_record_node)];
-      fio::deck_error(
-          card, "NODE-CARD", "CODE 4",
-          "node " + std::to_string(unset_record_node) +
-              " has a free pressure (code 4 = 0) on an open face under a SURFACE-TRACTION-CARD, and no pressure "
-              "of that face is prescribed: the record loads the face with the traction of the current state, "
-              "-p n + mu (grad u) n, so the face imposes no condition, and with no velocity prescribed nonzero "
-              "the flow is not determined: any share of the drive (the body force, or a prescribed pressure "
-              "difference) may be carried by a pressure gradient, and the run gives the fluid at rest; prescribe "
-              "the pressure at the corner nodes of every record face (code 4 = 1, the end pressures on "
-              "PRESCRIBED-VALUE-CARDs), or leave the open faces without records (their natural condition, "
-              "mu du/dn - p n = 0, then holds), or feed the flow by an inlet velocity profile");
-    }
+  return t;
+}
+
+// Such a face leaves the flow undetermined unless prescribed velocities
+// set it: a body force, or a pressure difference between other faces,
+// may then be carried in any share by a pressure gradient (the run gives
+// the fluid at rest, u = 0, where a duct driven by GX has Poiseuille).
+void refuse_undetermined_traction_faces(const PressureDeck& d, std::int32_t unset_record_node) {
+  if (unset_record_node == 0) return;
+  const int dims = d.NETIP == 2 ? 2 : 3;
+  bool velocity_drive = false, drive = d.G[0] != 0.0 || d.G[1] != 0.0 || (dims == 3 && d.G[2] != 0.0);
+  for (std::int32_t i = 1; i <= d.NUMZAD; ++i) {
+    const std::int32_t k = zad(d, i)[1];
+    if (k < 1 || k > 4 || !nonzero_record(d, i)) continue;
+    if (k == 4) drive = true;
+    else velocity_drive = true;
   }
-  // A nonzero value at a node that carries no pressure is never used, in
-  // every method (the segregated passes drop it as the coupled form does).
+  if (drive && !velocity_drive) {
+    fio::CardImage card;
+    if (d.NODE_LINES && static_cast<std::size_t>(unset_record_node) < d.NODE_LINES->size())
+      card.line = (*d.NODE_LINES)[static_cast<std::size_t>(unset_record_node)];
+    fio::deck_error(
+        card, "NODE-CARD", "CODE 4",
+        "node " + std::to_string(unset_record_node) +
+            " has a free pressure (code 4 = 0) on an open face under a SURFACE-TRACTION-CARD, and no pressure "
+            "of that face is prescribed: the record loads the face with the traction of the current state, "
+            "-p n + mu (grad u) n, so the face imposes no condition, and with no velocity prescribed nonzero "
+            "the flow is not determined: any share of the drive (the body force, or a prescribed pressure "
+            "difference) may be carried by a pressure gradient, and the run gives the fluid at rest; prescribe "
+            "the pressure at the corner nodes of every record face (code 4 = 1, the end pressures on "
+            "PRESCRIBED-VALUE-CARDs), or leave the open faces without records (their natural condition, "
+            "mu du/dn - p n = 0, then holds), or feed the flow by an inlet velocity profile");
+  }
+}
+
+// A nonzero value at a node that carries no pressure is never used, in
+// every method (the segregated passes drop it as the coupled form does).
+void refuse_unused_pressures(const PressureDeck& d, const PressureRecords& records,
+                             const std::vector<char>& carries) {
   if (!carries.empty())
-    for_each_record([&](std::int32_t i, std::int32_t n) {
+    records.for_each([&](std::int32_t i, std::int32_t n) {
       if (!carries[static_cast<std::size_t>(n)])
         refuse_record(d, i,
                       "a pressure at node " + std::to_string(n) + ", which carries no pressure of " + kind_name(d) +
                           " (" + role_of(d, n) + "): the value is never used; prescribe it at the corner nodes");
     });
-  if (!d.coupled && !d.pressures_hold_continuity) return;
-  // The open boundary, for fixed pressures, takes in the closed faces in
-  // its plane that touch it: the corner triangle of an open end whose
-  // corners all lie on the walls holds a corner node on no open face.
-  if (open_node != 0) {
-    std::vector<char> beside(on_open.size(), 0);
-    for_each_boundary_face(d, faces, [&](const FaceHolder*, const std::int32_t*, const std::int32_t* nodes, int nn,
-                                         const double* normal) {
-      bool in_plane = false;
-      for (int i = 0; i < nn && !in_plane; ++i) {
-        if (!valid(nodes[i]) || !on_open[static_cast<std::size_t>(nodes[i])]) continue;
-        const double* m = open_normal.data() + 3 * static_cast<std::ptrdiff_t>(nodes[i]);
-        in_plane = std::fabs(normal[0] * m[0] + normal[1] * m[1] + normal[2] * m[2]) > 1.0 - NORMAL_SHARE;
-      }
-      for (int i = 0; i < nn && in_plane; ++i)
-        if (valid(nodes[i])) beside[static_cast<std::size_t>(nodes[i])] = 1;
-    });
-    for (std::size_t n = 0; n < on_open.size(); ++n) on_open[n] = on_open[n] || beside[n];
-  }
-  if (carries.empty()) return;
+}
 
-  // Continuity needs a free pressure where the flow has a free velocity.
+// The open boundary, for fixed pressures, takes in the closed faces in
+// its plane that touch it: the corner triangle of an open end whose
+// corners all lie on the walls holds a corner node on no open face.
+void take_in_faces_beside_open(const PressureDeck& d, const FaceIndex& faces, OpenFaces& o) {
+  if (o.open_node == 0) return;
+  std::vector<char> beside(o.on_open.size(), 0);
+  for_each_boundary_face(d, faces, [&](const FaceHolder*, const std::int32_t*, const std::int32_t* nodes, int nn,
+                                       const double* normal) {
+    bool in_plane = false;
+    for (int i = 0; i < nn && !in_plane; ++i) {
+      if (!valid_node(d, nodes[i]) || !o.on_open[static_cast<std::size_t>(nodes[i])]) continue;
+      const double* m = o.open_normal.data() + 3 * static_cast<std::ptrdiff_t>(nodes[i]);
+      in_plane = std::fabs(normal[0] * m[0] + normal[1] * m[1] + normal[2] * m[2]) > 1.0 - NORMAL_SHARE;
+    }
+    for (int i = 0; i < nn && in_plane; ++i)
+      if (valid_node(d, nodes[i])) beside[static_cast<std::size_t>(nodes[i])] = 1;
+  });
+  for (std::size_t n = 0; n < o.on_open.size(); ++n) o.on_open[n] = o.on_open[n] || beside[n];
+}
+
+// Continuity needs a free pressure where the flow has a free velocity (a
+// deck with every pressure fixed is refused), and a fixed pressure off the
+// open faces, where one sets the level, is warned of.
+void check_fixed_pressures(const PressureDeck& d, const std::vector<char>& carries, const OpenFaces& o,
+                           const TractionFaces& t, const RecordedFaces& recorded) {
+  const int dims = d.NETIP == 2 ? 2 : 3;
   std::int32_t first = 0, carriers = 0, fixed = 0, first_fixed = 0;
   bool free_velocity = false;
   for (std::int32_t n = 1; n <= d.NP; ++n) {
@@ -408,7 +456,8 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
     if (!carries[static_cast<std::size_t>(n)]) continue;
     ++carriers;
     if (first == 0) first = n;
-    if (code(d, n, 4) == 0 || on_open[static_cast<std::size_t>(n)] || on_record[static_cast<std::size_t>(n)]) continue;
+    if (code(d, n, 4) == 0 || o.on_open[static_cast<std::size_t>(n)] || t.on_record[static_cast<std::size_t>(n)])
+      continue;
     if (first_fixed == 0) first_fixed = n;
     ++fixed;
   }
@@ -435,14 +484,14 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
   const std::string head = " *** WARNING: THE PRESSURE FIXED AT NODE " + std::to_string(first_fixed) + " (CODE 4 = 1)" +
                            (fixed > 1 ? " AND AT " + std::to_string(fixed - 1) + " MORE NODES" : "") +
                            " OVER-CONSTRAINS THE FLOW:";
-  if (open_node != 0) {
+  if (o.open_node != 0) {
     warn_console_and_listing(
         d.IOUT, {head,
-                 "     AN OPEN BOUNDARY (A FREE NORMAL VELOCITY, AS AT NODE " + std::to_string(open_node) +
+                 "     AN OPEN BOUNDARY (A FREE NORMAL VELOCITY, AS AT NODE " + std::to_string(o.open_node) +
                      ") ALREADY SETS THE PRESSURE LEVEL,",
                  "     AND A FIXED PRESSURE OFF IT TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES",
                  "     MASS THERE: FREE IT (CODE 4 = 0)"});
-  } else if (record_open_node != 0) {
+  } else if (t.record_open_node != 0) {
     // The open faces all carry records: a pressure fixed off them takes
     // the place of a continuity equation all the same (a duct fed by its
     // profile with four inlet corners fixed lost 42-52 % of its flow); the
@@ -450,11 +499,35 @@ void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
     warn_console_and_listing(
         d.IOUT, {head,
                  "     THE FLOW LEAVES THROUGH FACES UNDER SURFACE-TRACTION-CARDS (A FREE NORMAL VELOCITY, AS AT NODE " +
-                     std::to_string(record_open_node) + "),",
+                     std::to_string(t.record_open_node) + "),",
                  "     AND A FIXED PRESSURE OFF THEM TAKES THE PLACE OF A CONTINUITY EQUATION, SO THE FLOW LOSES",
                  "     MASS THERE: FREE IT (CODE 4 = 0); PRESCRIBE PRESSURES AT THE CORNER NODES OF THE RECORD FACES",
                  "     ONLY (THE END PRESSURES)"});
   }
+}
+
+}  // namespace
+
+void check_pressure_records(const PressureDeck& d, const FaceIndex& faces) {
+  if (d.NP < 1) return;
+  const PressureRecords records(d);
+  if (d.PENALT >= 1.0) {
+    refuse_penalty_pressures(d, records);
+    return;
+  }
+  const RecordedFaces recorded(d);
+  OpenFaces open = find_open_faces(d, faces, recorded, records);
+  refuse_pressures_on_open_faces(d, records, open);
+
+  if (!has_element_topology(d.NETIP, d.NDIM)) return;
+  const std::vector<char> carries = pressure_carriers(d);
+  const TractionFaces traction = find_traction_faces(d, faces, recorded, carries);
+  refuse_undetermined_traction_faces(d, traction.unset_record_node);
+  refuse_unused_pressures(d, records, carries);
+  if (!d.coupled && !d.pressures_hold_continuity) return;
+  take_in_faces_beside_open(d, faces, open);
+  if (carries.empty()) return;
+  check_fixed_pressures(d, carries, open, traction, recorded);
 }
 
 }  // namespace golt

@@ -16,7 +16,12 @@
 // restart_file.cpp: a later carried state is one more row there (an array
 // of the work array, or a piece of a module's state with its own pair of
 // save and load routines), optional when files without it should still be
-// read.
+// read. Layout 2 adds the record ORIGIN (the deck's name and heading, the
+// digests of its material and control values, the time of writing, the
+// writer's listing); files of layout 1 are read without it. Every record's
+// values are checked when read (finite, not so large that their products
+// overflow, a step number and time a run can have), as the deck's are: the
+// checksums say a file is whole, not that its values are a run's.
 //
 // The file is written under a temporary name beside it and renamed into
 // place, so that a stop while it is written leaves the last complete file.
@@ -42,15 +47,28 @@ inline constexpr const char* RESTART_FILE_PART = ".RESTART.BIN.part";
 
 // Where a run starts (RSTFIL, steps_before_run, time_before_run, the start
 // time offset) and the run clock itself are the ground's: base/run_clock.hpp.
+// True at the last step of the run: the run clock's last step (the step K
+// that ends the last period with steps, on from a restart file's).
+inline bool last_step_of_run(const StepContext& s) {
+  RunStep last;
+  return run_clock(s.NKORP, s.DT, s.ic->NPER).last(last) && s.IPER == last.period && s.ic->KKORAK == last.number;
+}
 //
 // The clock of the run's steps as the deck's checks see it, before the
 // restart file or "INITIAL.UNV" is read in earnest: the step time runs
 // from BEFORE by the additions of the periods' DT, and OFFSET is added to
 // it (a continued run: the step time and start time of its restart file;
-// INITUN = 1: the start time of "INITIAL.UNV"). A file that cannot be read
-// gives 0, 0 here; its reader refuses it (or warns) before the first step.
-// Its periods are the caller's (RunClock::with_periods).
-RunClock run_clock_at_input();
+// INITUN = 1: the start time of "INITIAL.UNV"). A file that cannot be read,
+// or whose step the periods NKORP(NPER) would number past the largest step
+// number, gives 0, 0 here; its reader refuses it (or warns) before the
+// first step. Its periods are the caller's (RunClock::with_periods).
+RunClock run_clock_at_input(const std::int32_t* NKORP, std::int32_t NPER);
+
+// FLMAIN, first: notes the listings of the working directory (their names,
+// times and files) before this run's listing replaces one, so that a
+// continued run can tell a later run's listing from the one of the run that
+// wrote its file (read_restart_file).
+void note_listings_at_start();
 
 // Program-start state (reset_common_records).
 void reset_restart_state();
@@ -113,9 +131,14 @@ bool load_segregated_history(RestartIn& in, std::int32_t K);
 void save_explicit_watch(RestartOut& out);
 bool load_explicit_watch(RestartIn& in, std::int64_t NP);
 
-// FLMAIN, after input (IREST = 3): reads and checks the whole file and
-// takes the state of the input segments; the state of the step segments
-// waits for the first step to carve them.
+// FLMAIN, after input: notes what this run's file will say wrote it (IREST
+// = 2, 3); then (IREST = 3) reads and checks the whole file and takes the
+// state of the input segments; the state of the step segments waits for the
+// first step to carve them. Every record's values are checked as the deck's
+// are (finite, of a size whose products do not overflow, a step number that
+// leaves room for this run's steps): a file that fails is refused naming the
+// record. It says where the run goes on from and what wrote the file, and
+// warns when another deck wrote it or a later run's listing is newer.
 void read_restart_file(ICONTR& ic, const RCONTR& rc);
 
 // STEPDR, after carving: notes where the step's segments are and, at the

@@ -19,6 +19,7 @@
 // behind them. Under METOD = 2, AU and AL follow the first four and carry
 // theirs too: the factors of the explicit-implicit step's pressure matrix.
 #include "driver/step_loop.hpp"
+#include "driver/step_output.hpp"
 
 #include <string>
 
@@ -33,6 +34,7 @@
 #include "base/work_array.hpp"
 #include "motion/wall_motion.hpp"
 #include "output/result_files.hpp"
+#include "solvers/linear_system.hpp"
 #include "solvers/mumps_bridge.hpp"
 
 namespace golt {
@@ -144,16 +146,16 @@ void STEPDR(std::int32_t LHEAD, const RunStep& step, std::int32_t LFREE) {
     s.EXCST = carve(3 * NP);
     s.UPREV2 = TIMSCH.ISCHEM == 2 ? carve(6 * NP) : nullptr;
     s.CORDO2 = TIMSCH.ISCHEM == 2 && ANCTRL.IALE == 1 && WALMOT.MODMOT != 0 ? carve(3 * NP) : nullptr;
-    if (SPRSOL.INDSPA == 1) ic.NWKF = 1;
+    if (!flow_route_uses_skyline()) ic.NWKF = 1;
     // The explicit-implicit step (METOD = 2) keeps the factors of its
     // pressure matrix in AU and AL from step to step (elements/loop/
     // kept_factors.hpp): they are carried too, and lie below the scratch of
     // the printed steps (LMAX0).
     const bool carried_matrix = ANCTRL.METOD == 2;
     auto carve_matrix = [&] {
-      const SkylineMemoryAdvice advice(SPRSOL.INDSPA != 1);
+      const SkylineMemoryAdvice advice(flow_route_uses_skyline());
       s.AU = carve(ic.NWKF);
-      s.AL = SOLFLG.INDSYM == 0 ? carve(ic.NWKF) : nullptr;
+      s.AL = flow_route_carves_lower() ? carve(ic.NWKF) : nullptr;
     };
     if (carried_matrix) carve_matrix();
     // Clearing starts at LFREE at step 1 and behind the carried segments later.
@@ -249,6 +251,7 @@ void PRMEMP(std::int32_t IUNIT, const std::vector<MumpsShare>& shares) {
 void ENDANA(std::int32_t IUNIT) {
   const std::string stars(78, '*');
   keep_restart_at_end();
+  finish_wall_shear_indices(IUNIT);
   run_listing_epilogue();
   const std::string line = std::string(29, '.') + "END OF ANALYSIS" + std::string(36, '.');
   fio::write_fmt(IUNIT, "(//,A,/,A,/,A,/)", {stars, line, stars});

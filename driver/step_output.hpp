@@ -11,7 +11,8 @@ void write_step_pressures(StepContext& s, const IterationState& it);
 // Nodal tables (every step; at printed steps only with --tables=printed, as
 // the element pressure table then), the row of the wall-force history (with
 // --wall-forces), then at printed steps (NPRINT = 0 or K a multiple of
-// NPRINT) the result files of the step.
+// NPRINT, and with --print-last the last step of the run) the result files
+// of the step.
 void write_step_results(StepContext& s, const IterationState& it);
 
 // The pieces of write_step_results, for drivers that write in their own
@@ -24,6 +25,12 @@ bool printed_step(const StepContext& s);
 // Program-start state (reset_common_records): the note of --tables=printed
 // that heads the first tables of a run.
 void reset_step_output_state();
+
+// --wall-shear-indices: at the normal end of the run, the indices of the
+// steps taken in the interval to deck.wss.vtk (noted among the run's files),
+// with their range on the console and the listing; a warning where fewer
+// than two steps lie in the interval.
+void finish_wall_shear_indices(std::int32_t IIZLAZ);
 void write_step_tables(StepContext& s);
 void write_printed_step_files(StepContext& s);
 

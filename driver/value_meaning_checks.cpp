@@ -133,46 +133,60 @@ void warn_corner_only_values(const FaceIndex& FACES, std::int32_t NP, const std:
     const std::int32_t n = zad(NZAD, i, 1), k = zad(NZAD, i, 2);
     if (n >= 1 && n <= NP && k >= 1 && k <= 6) card_of[6 * static_cast<std::size_t>(n - 1) + (k - 1)] = i;
   }
+  auto in_mesh = [NP](std::int32_t n) { return n >= 1 && n <= NP; };
   auto card = [&](std::int32_t n, int k) { return card_of[6 * static_cast<std::size_t>(n - 1) + (k - 1)]; };
   auto fixed = [&](std::int32_t n, int k) { return IDKOD[6 * static_cast<std::int64_t>(n - 1) + (k - 1)] != 0; };
+  // The nonzero value a card prescribes at node n, or 0.
+  auto given = [&](std::int32_t n, int k) {
+    const std::int32_t c = in_mesh(n) ? card(n, k) : 0;
+    return c == 0 ? 0.0 : ZADVR[c - 1];
+  };
   static constexpr int DOFS[4] = {1, 2, 3, 5};
   static constexpr const char* NAME[6] = {"U", "V", "W", "P", "T", ""};
+  // A mid-side or edge node held at 0 between two ends that carry nonzero
+  // values, once for each node and degree of freedom (an edge lies on
+  // several faces).
+  std::vector<char> told(6 * static_cast<std::size_t>(NP), 0);
   std::int64_t count = 0;
   std::string first;
   FACES.for_each_face([&](const FaceHolder* h, std::size_t) {
     const std::int32_t* row = FACES.row(h->element);
-    std::int32_t corners[4], nodes[MAX_FACE_NODES];
+    std::int32_t corners[4], nodes[MAX_FACE_NODES], ends[MAX_FACE_NODES][2];
     const int nc = row_face_corners(FACES.NETIP(), FACES.NDIM(), row, h->face, corners);
-    const int nn = row_face_nodes(FACES.NETIP(), FACES.NDIM(), row, h->face, nodes);
+    const int nn = row_face_nodes(FACES.NETIP(), FACES.NDIM(), row, h->face, nodes, ends);
     if (nc < 2 || nn <= nc) return;
     for (int k : DOFS) {
       if (k == 5 && INDFL == 1) continue;
-      const std::int32_t c0 = corners[0] >= 1 && corners[0] <= NP ? card(corners[0], k) : 0;
-      if (c0 == 0 || ZADVR[c0 - 1] == 0.0) continue;
-      bool same = true;
-      for (int c = 1; c < nc && same; ++c) {
-        const std::int32_t ci = corners[c] >= 1 && corners[c] <= NP ? card(corners[c], k) : 0;
-        same = ci != 0 && ZADVR[ci - 1] == ZADVR[c0 - 1] && zad(NZAD, ci, 3) == zad(NZAD, c0, 3);
-      }
-      if (!same) continue;
-      std::int32_t held = 0;
-      for (int j = nc; j < nn && held == 0; ++j)
-        if (nodes[j] >= 1 && nodes[j] <= NP && fixed(nodes[j], k) && card(nodes[j], k) == 0) held = nodes[j];
-      if (held == 0) continue;
-      if (count++ == 0) {
+      for (int j = nc; j < nn; ++j) {
+        const std::int32_t m = nodes[j], a = ends[j][0], b = ends[j][1];
+        if (!in_mesh(m) || a == b || !fixed(m, k) || card(m, k) != 0) continue;
+        // A side from a moving corner down a wall at rest has an end at 0.
+        const double va = given(a, k), vb = given(b, k);
+        if (va == 0.0 || vb == 0.0) continue;
+        char& seen = told[6 * static_cast<std::size_t>(m - 1) + (k - 1)];
+        if (seen) continue;
+        seen = 1;
+        if (count++ > 0) continue;
         std::string list;
         for (int c = 0; c < nc; ++c) list += (c ? (c + 1 == nc ? " AND " : ", ") : "") + std::to_string(corners[c]);
+        // A side names its values in the order of its corners.
+        const bool turned = nc == 2 && a != corners[0];
+        const std::string values = va == vb ? real_text(va)
+                                            : real_text(turned ? vb : va) + " AND " + real_text(turned ? va : vb);
+        const std::string where = nc == 2 ? (va == vb ? " AT EVERY CORNER" : " AT ITS CORNERS")
+                                          : " AT ITS CORNERS " + std::to_string(a) + " AND " + std::to_string(b);
         first = std::string(nc == 2 ? "THE SIDE OF ELEMENT " : "THE FACE OF ELEMENT ") + std::to_string(h->element) +
-                " WITH CORNERS " + list + " CARRIES " + NAME[k - 1] + " = " + real_text(ZADVR[c0 - 1]) +
-                " AT EVERY CORNER, BUT ITS " + (FACES.NETIP() == 2 ? "MID-SIDE" : "EDGE") + " NODE " +
-                std::to_string(held) + " HAS " + NAME[k - 1] + " FIXED (CODE " + std::to_string(k) +
+                " WITH CORNERS " + list + " CARRIES " + NAME[k - 1] + " = " + values + where + ", BUT ITS " +
+                (FACES.NETIP() == 2 ? "MID-SIDE" : "EDGE") + " NODE " + std::to_string(m) +
+                (nc == 2 ? "" : " BETWEEN THEM") + " HAS " + NAME[k - 1] + " FIXED (CODE " + std::to_string(k) +
                 " = 1) WITH NO PRESCRIBED-VALUE-CARD, SO IT IS HELD AT 0";
       }
     }
   });
   if (count == 0) return;
   warn_console_and_listing(
-      IOUT, {" *** WARNING: " + first + (count > 1 ? " (" + std::to_string(count) + " SIDES AND FACES IN ALL)" : "") + ":",
+      IOUT, {" *** WARNING: " + first +
+                 (count > 1 ? " (" + std::to_string(count) + " MID-SIDE AND EDGE NODES IN ALL)" : "") + ":",
              "     A QUADRATIC ELEMENT TAKES A BOUNDARY VALUE AT EVERY NODE OF ITS SIDE, AND ONE GIVEN AT THE CORNERS"
              " ONLY DRIVES A FRACTION OF THE FLOW MEANT;",
              "     GIVE THE MID-SIDE AND EDGE NODES THEIR VALUES ON PRESCRIBED-VALUE-CARDS TOO"});

@@ -37,16 +37,15 @@ void check_axisymmetric_values(std::int32_t INDAX, std::int32_t NETIP, std::int3
                                std::int32_t NUMZAD, const std::vector<long>& ZAD_LINES, double GX, long FLUID_LINE,
                                bool FLOW_EQUATIONS, std::int32_t IOUT);
 
-// Sides of quadratic elements (9-node quadrilaterals; faces of 10- and
-// 11-node tetrahedra and 21-node hexahedra) every corner of which carries
-// the same nonzero prescribed value of a velocity component (or of the
-// temperature where heat is solved, INDFL not 1), with the same time
-// function, while a mid-side or edge node of it has that degree of freedom
-// fixed and no card (so it is held at 0): the value is given at the corners
-// only, and the side carries a fraction of what was meant. Warned of on the
-// console and the listing, with the first such side and their count. A side
-// from a moving corner down a wall at rest has corners of different values
-// and stays quiet.
+// Sides of quadratic elements (9-node quadrilaterals; edges on the faces of
+// 10- and 11-node tetrahedra and 21-node hexahedra) both ends of which carry
+// nonzero prescribed values of a velocity component (or of the temperature
+// where heat is solved, INDFL not 1), equal or not (a profile), while the
+// mid-side or edge node between them has that degree of freedom fixed and
+// no card (so it is held at 0): the values are given at the corners only,
+// and the side carries a fraction of what was meant. Warned of on the
+// console and the listing, with the first such node and their count. A side
+// from a moving corner down a wall at rest has an end at 0 and stays quiet.
 void warn_corner_only_values(const FaceIndex& FACES, std::int32_t NP, const std::int32_t* IDKOD,
                              const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD, std::int32_t INDFL,
                              std::int32_t IOUT);

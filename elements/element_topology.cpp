@@ -131,7 +131,8 @@ int row_face_corners(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* 
   return n >= least_corners(s) ? n : 0;
 }
 
-int row_face_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, std::int32_t* NODES) {
+int row_face_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, std::int32_t* NODES,
+                   std::int32_t (*ENDS)[2]) {
   Shape s;
   if (!shape_of(NETIP, NDIM, ROW, s) || f < 0 || f >= s.nfaces) return 0;
   int n = face_corners(s, f, NODES);
@@ -143,8 +144,10 @@ int row_face_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* RO
     return false;
   };
   for (int k = 0; k < s.nedges; ++k)
-    if (on_face(s.edges[k][0]) && on_face(s.edges[k][1]) && n < MAX_FACE_NODES)
+    if (on_face(s.edges[k][0]) && on_face(s.edges[k][1]) && n < MAX_FACE_NODES) {
+      if (ENDS) ENDS[n][0] = s.C[s.edges[k][0]], ENDS[n][1] = s.C[s.edges[k][1]];
       NODES[n++] = s.row[s.first_edge + k - 1];
+    }
   return n;
 }
 

@@ -48,11 +48,13 @@ int row_corners(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, 
 // returns their number, 0 for a collapsed face, which has no geometry) and
 // every node on it (its distinct corners, then the mid-side or edge nodes
 // between two of its corner words; returns their number, 0 for a collapsed
-// face that is no face, as above).
+// face that is no face, as above). With ENDS, ENDS[i] are the two corner
+// nodes of the side or edge whose mid node is NODES[i] (i past the corners).
 int row_face_count(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW);
 int row_face_corners(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f,
                      std::int32_t* CORNERS);
-int row_face_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, std::int32_t* NODES);
+int row_face_nodes(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, std::int32_t* NODES,
+                   std::int32_t (*ENDS)[2] = nullptr);
 
 // The nodes that carry a pressure function of the row in the mixed form:
 // the corners of quadrilaterals, hexahedra, prisms and tetrahedron rows of

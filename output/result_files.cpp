@@ -118,12 +118,6 @@ void delimiter(int unit) { fio::write_fmt(unit, "(I6)", {-1}); }
 
 // --- VTK cells -------------------------------------------------------------
 
-struct VtkCell {
-  int type = 0;
-  int n = 0;
-  int slot[20] = {};  // 1-based words of the element row
-};
-
 void set_cell(VtkCell& c, int type, std::initializer_list<int> slots) {
   c.type = type;
   c.n = 0;
@@ -156,8 +150,10 @@ void set_wedge(VtkCell& c, const std::int32_t* el, const double* X, int a, int b
 // slots mirror them (the two faces exchanged; corners 2 and 3 exchanged with
 // their edges) and every cell the input accepts has a positive VTK volume.
 // Prisms are turned by their coordinates X (set_wedge).
+}  // namespace
+
 bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, VtkCell& c,
-              const double* X = nullptr) {
+              const double* X) {
   if (NETIP == 2) {
     if (NNODE >= 4 && NNODE <= 7) set_cell(c, 9, {1, 2, 3, 4});
     else if (NNODE == 8) set_cell(c, 23, {1, 2, 3, 4, 5, 6, 7, 8});
@@ -191,6 +187,9 @@ bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, Vt
     default: return false;
   }
 }
+
+namespace {
+
 
 std::string no_vtk_cell_message(std::int32_t NETIP, std::int32_t NNODE) {
   return std::string("VTK RESULT FILE (IBOUND NOT 0): NO VTK CELL FOR ") +

@@ -87,6 +87,19 @@ void STAGP1(const double* GNODE, const std::string& TITLE, double TIME, std::int
             std::int32_t IDPRIT, std::int32_t ISRPS, const double* SILE, const double* SHEAR,
             const std::int32_t* ID, std::int32_t IBOUND);
 
+// The VTK cell of element row EL (NNODE words of NEL): its VTK cell type and
+// the 1-based words of the row in VTK's node order; false for a kind without
+// one. With EL null, whether the kind has a cell at all. Prisms are turned by
+// the coordinates X(3,NP) where given. Every cell the input accepts has a
+// positive VTK volume.
+struct VtkCell {
+  int type = 0;
+  int n = 0;
+  int slot[20] = {};  // 1-based words of the element row
+};
+bool vtk_cell(std::int32_t NETIP, std::int32_t NNODE, const std::int32_t* el, VtkCell& c,
+              const double* X = nullptr);
+
 // VTK mesh: the header and the points (current coordinates CCORD(3,NP)).
 void TGRAFC_VTK(const double* CCORD, std::int32_t NP, std::int32_t IUNIT);
 

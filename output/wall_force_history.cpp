@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <numeric>
+#include <string>
+#include <vector>
 
 #include "driver/command_line.hpp"
+#include "driver/deck_checks.hpp"
+#include "driver/restart_file.hpp"
 #include "base/common_records.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "base/platform/format.hpp"
@@ -38,6 +44,33 @@ std::int32_t find(std::vector<std::int32_t>& parent, std::int32_t n) {
     n = parent[n];
   }
   return n;
+}
+
+// The rows of an earlier history file a continued run keeps: those of
+// steps up to BEFORE, when the file's header is HEADER (the same bodies).
+struct ContinuedRows {
+  bool found = false, same_bodies = false;
+  std::string header;
+  std::vector<std::string> kept;
+  std::int64_t dropped = 0;
+};
+ContinuedRows rows_up_to(const std::string& path, const std::string& header, std::int32_t before) {
+  ContinuedRows r;
+  std::ifstream in(path, std::ios::binary);
+  if (!in || !std::getline(in, r.header)) return r;
+  r.found = true;
+  r.same_bodies = r.header == header;
+  if (!r.same_bodies) return r;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    char* end = nullptr;
+    const long long step = std::strtoll(line.c_str(), &end, 10);
+    if (end != line.c_str() && *end == ',' && step <= before)
+      r.kept.push_back(line);
+    else
+      ++r.dropped;
+  }
+  return r;
 }
 
 std::string e_text(double v) {
@@ -116,7 +149,18 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   history.body = wall_bodies(ic.NETIP, ic.NDIM, ic.NET, NEL, NP, IDKOD, history.count, rest);
   if (history.count == 0) return what + "FINDS NO BODY: NO NODE HAS A PRESCRIBED VELOCITY";
 
+  static const char* const AXES[3] = {"Fx_", "Fy_", "Fz_"};
+  const std::int32_t components = ic.NETIP == 2 ? 2 : 3;
+  std::string header = "step,time";
+  for (std::int32_t b = 1; b <= history.count; ++b)
+    for (int k = 0; k < components; ++k) header += "," + std::string(AXES[k]) + std::to_string(b);
+
+  // A continued run goes on with the history of the run it continues: the
+  // rows of the file up to the restart file's step stay, the rows of later
+  // steps (of a run since, or of this one run before) go.
   const std::string path = wall_force_history_path();
+  const std::int32_t before = run_continues() ? run_clock_at_input(ints(ic.LNTABF), ic.NPER).steps : 0;
+  const ContinuedRows earlier = before > 0 ? rows_up_to(path, header, before) : ContinuedRows{};
   std::string error;
   if (!fio::open_unit(HISTORY_UNIT, fio::OpenSpec{path, fio::Status::Replace}, &error))
     return what + "CANNOT CREATE FILE " + path + " (" + error + ")";
@@ -127,11 +171,8 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   history.sums.assign(static_cast<std::size_t>(history.count * history.components), 0.0);
   history.row.reserve(static_cast<std::size_t>(32 + 25 * history.count * history.components));
 
-  static const char* const AXES[3] = {"Fx_", "Fy_", "Fz_"};
-  std::string header = "step,time";
-  for (std::int32_t b = 1; b <= history.count; ++b)
-    for (int k = 0; k < history.components; ++k) header += "," + std::string(AXES[k]) + std::to_string(b);
   fio::write_fmt(HISTORY_UNIT, "(A)", {header});
+  for (const std::string& row : earlier.kept) fio::write_fmt(HISTORY_UNIT, "(A)", {row});
   fio::flush_unit(HISTORY_UNIT);
   note_result_file(path);
 
@@ -142,6 +183,23 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   fio::write_fmt(IIZLAZ, "(/,6X,A,/,6X,A)", {title, std::string(title.size(), '-')});
   fio::write_fmt(IIZLAZ, "(/,8X,A)",
                  {"FILE " + path + ": ONE ROW A STEP, step,time AND THE FORCE ON EACH BODY (COMMA-SEPARATED)"});
+  if (before > 0 && earlier.found && earlier.same_bodies)
+    fio::write_fmt(IIZLAZ, "(8X,A)",
+                   {"THE RUN CONTINUES FROM STEP " + std::to_string(before) + ": THE FILE KEEPS ITS " +
+                    std::to_string(earlier.kept.size()) + " ROWS OF STEPS UP TO " + std::to_string(before) +
+                    (earlier.dropped > 0 ? ", " + std::to_string(earlier.dropped) + " ROWS OF LATER STEPS ARE DROPPED"
+                                         : std::string()) +
+                    ", AND THIS RUN'S ROWS FOLLOW"});
+  if (before > 0 && !earlier.found)
+    fio::write_fmt(IIZLAZ, "(8X,A)",
+                   {"THE RUN CONTINUES FROM STEP " + std::to_string(before) +
+                    ": NO HISTORY OF THE EARLIER STEPS IN THIS FILE, ITS ROWS BEGIN AT STEP " + std::to_string(before + 1)});
+  if (before > 0 && earlier.found && !earlier.same_bodies)
+    warn_console_and_listing(
+        IIZLAZ, {" *** WARNING: THE WALL-FORCE HISTORY " + path + " (--wall-forces) OF THE RUN THIS RUN CONTINUES HAS OTHER",
+                 "     COLUMNS THAN THIS RUN'S (OTHER BODIES: \"" + earlier.header.substr(0, 60) +
+                     (earlier.header.size() > 60 ? "...\"" : "\"") + "): IT IS REPLACED BY A NEW FILE, FROM STEP " +
+                     std::to_string(before + 1)});
   if (history.axisymmetric)
     fio::write_fmt(IIZLAZ, "(8X,A)",
                    {std::string("AXISYMMETRIC: THE SUMS OF 4 PI**2 R TIMES THE NODAL FORCES, Fy THE AXIAL FORCE")});

@@ -44,7 +44,11 @@ std::vector<std::int32_t> wall_bodies(std::int32_t NETIP, std::int32_t NDIM, std
 
 // Before the first step of a solving run: with --wall-forces, finds the
 // bodies, creates the history file (replacing an old one), writes its header
-// row and describes the bodies in the listing. Returns why the run cannot
+// row and describes the bodies in the listing. A continued run (IREST = 3)
+// keeps the rows of the old file up to its restart file's step when the old
+// file has its columns (its rows of later steps go, so that a run continued
+// again from the same file holds no step twice), and says so in the listing;
+// a file of other columns is replaced, with a warning. Returns why the run cannot
 // keep the history (empty when it can, or when it was not asked for).
 std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc);
 

@@ -2,15 +2,28 @@
 # Installs, from Debian's packages, whatever the build and the test suite need
 # and this machine does not have yet. Safe to run again: it installs nothing
 # when everything is present.
+#
+#   scripts/install-deps.sh              everything (make build, make check)
+#   scripts/install-deps.sh --golt-only  what configuring the tree and
+#                                        building golt need (make demo)
 set -euo pipefail
 
+# golt itself, and what configuring the tree asks for.
 packages=(
   g++ make cmake ninja-build lld
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmumps-seq-dev libblas-dev libopenblas0-serial
-  libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
-  python3-meshio python3-gmsh python3-scipy
+  libmumps-seq-dev libblas-dev libopenblas0-serial zlib1g-dev
 )
+if [ "${1:-}" != "--golt-only" ]; then
+  packages+=(
+    # golt-mpi
+    libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
+    # golt-gmsh: Gmsh's C++ API and the TOML reader of its case files
+    libgmsh-dev libtoml11-dev
+    # the test suite's readers and mesh makers
+    python3-meshio python3-gmsh python3-scipy python3-paraview
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,4 @@
-// ADDSTF, PACKUT, ADDSTS, ADDRHS and the assembly route of the element loops.
+// ADDSTF, PACKUT, ADDSTS, ADDRHS, and assemble_element on the step's route.
 //
 // Called once per element per iteration, so each routine makes one pass over
 // the element rows and columns and allocates nothing. Equation numbers below 1
@@ -9,9 +9,8 @@
 #include "solvers/assembly.hpp"
 
 #include <cstdint>
-#include <vector>
-
 #include "base/common_records.hpp"
+#include "solvers/linear_system.hpp"
 
 namespace golt {
 
@@ -86,24 +85,12 @@ void ADDRHS(double* R, const double* FE, const std::int32_t* LM, std::int32_t ND
 
 void assemble_element(const AssemblyTarget& target, const double* S, double* SP, const double* FE,
                       const std::int32_t* LM, std::int32_t ND, std::int32_t ITER) {
-  if (SPRSOL.INDSPA == 1) {
-    assemble_element_sparse(S, LM, ND);
-    ADDRHS(target.R, FE, LM, ND);
-  } else if (SOLFLG.INDFAC == 1 && ITER > 0) {
-    ADDRHS(target.R, FE, LM, ND);
-  } else if (SOLFLG.INDSYM == 1) {
-    if (SP == nullptr) {
-      // Grown to the largest element met, then reused without allocating.
-      static std::vector<double> packed;
-      const std::size_t need = static_cast<std::size_t>(ND) * (static_cast<std::size_t>(ND) + 1) / 2;
-      if (packed.size() < need) packed.resize(need);
-      SP = packed.data();
-    }
-    PACKUT(S, SP, ND);
-    ADDSTS(target.AU, target.MAXA, target.R, SP, FE, LM, ND, 1);
-  } else {
-    ADDSTF(target.AU, target.R, target.AL, S, FE, target.MAXA, LM, ND, 1);
-  }
+  LinearSystem sys(flow_route(), target.AU, target.AL, target.R, target.MAXA, 0, 0);
+  sys.rhs_only = !sys.sparse && SOLFLG.INDFAC == 1 && ITER > 0;
+  sys.packed = SP;
+  // The matrix is added as it stands: no mean is taken (`add` writes S only
+  // where it takes one).
+  sys.add(const_cast<double*>(S), FE, LM, ND);
 }
 
 }  // namespace golt

@@ -13,8 +13,10 @@
 //   ADDSTS  symmetric skyline from the packed SP (S is taken as symmetric)
 //   ADDRHS  right-hand side only
 //
-// assemble_element() is the route the element loops take, chosen from the
-// solver flags SOLFLG (INDFAC, INDSYM) and SPRSOL (INDSPA).
+// The element loops do not call these themselves: they add through the
+// linear system of the step (solvers/linear_system.hpp; loop::AssemblyRoute
+// in elements/loop/), which chooses among them. assemble_element() below is
+// that system's route for a caller that hands S over as it stands.
 #pragma once
 #include <cstdint>
 
@@ -32,7 +34,7 @@ void ADDSTS(double* AU, const std::int32_t* MAXA, double* R, const double* SP, c
 
 void ADDRHS(double* R, const double* FE, const std::int32_t* LM, std::int32_t ND);
 
-// The global system an element loop adds into. AL is used only by the
+// The arrays assemble_element adds into. AL is used only by the
 // unsymmetric pair; on the sparse path the matrix goes to the Sparse
 // Assembler and only R is used.
 struct AssemblyTarget {
@@ -42,14 +44,15 @@ struct AssemblyTarget {
   const std::int32_t* MAXA = nullptr;
 };
 
-// Adds one element by the route of the solver flags:
-//   INDSPA = 1                 the Sparse Assembler takes S, then ADDRHS;
+// Adds one element on the route of the step's system (flow_route()):
+//   sparse route               the Sparse Assembler takes S, then ADDRHS;
 //   INDFAC = 1 and ITER > 0    ADDRHS alone (the factors of iteration 0 stay);
-//   INDSYM = 1                 PACKUT into SP, then ADDSTS;
+//   symmetric skyline          PACKUT into SP, then ADDSTS;
 //   otherwise                  ADDSTF.
-// On the symmetric route the caller has already made S symmetric. SP is the
-// caller's packed scratch of at least ND*(ND+1)/2 values; when null, a scratch
-// of this module is used (grown once to the largest element, then reused).
+// S is added as it stands: on the symmetric skyline its upper triangle
+// (the caller makes S symmetric first where it must). SP is the caller's
+// packed scratch of at least ND*(ND+1)/2 values; when null, a scratch of the
+// system's module is used (grown once to the largest element, then reused).
 void assemble_element(const AssemblyTarget& target, const double* S, double* SP, const double* FE,
                       const std::int32_t* LM, std::int32_t ND, std::int32_t ITER);
 

@@ -42,10 +42,7 @@ constexpr int LISTING = 56;
 // listing. A failing unit reports its own failure (the unit layer marks it,
 // so this cannot loop).
 void report(std::string_view message) {
-  std::string record;
-  record.reserve(message.size() + 1);
-  record += ' ';
-  record += message;
+  const std::string record = ' ' + printable(message);
   fio::write_record(fio::CONSOLE_OUT, record);
   if (fio::is_open(LISTING)) {
     run_listing_epilogue();
@@ -206,6 +203,29 @@ void run_listing_epilogue() {
     listing_epilogue = nullptr;
     e();
   }
+}
+
+std::string printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7f) {
+      shown += ch;
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      static const char HEX[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += HEX[c >> 4];
+      shown += HEX[c & 15];
+    }
+  }
+  return shown;
 }
 
 void fatal(std::string_view message, int status) {

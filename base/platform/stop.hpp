@@ -40,8 +40,13 @@ struct RunStop {
 [[noreturn]] void stop_run(int status);
 
 // Writes `message` as one record to the console and, when the listing
-// (unit 56) is open, to the listing too, then stops with `status`.
+// (unit 56) is open, to the listing too, then stops with `status`. Control
+// characters in it (a file name typed with an escape sequence, a line end)
+// are shown escaped (printable), never sent to the terminal as they are.
 [[noreturn]] void fatal(std::string_view message, int status = EXIT_FATAL);
+
+// TEXT with its control characters written out: \t, \n, \r, else \xHH.
+std::string printable(std::string_view text);
 
 // A text the listing takes just before the run's last words: set, the
 // routine is run once, when the first stop message is written to the

@@ -19,9 +19,11 @@
 // that the report of the failure cannot fail again on the same unit.
 #include "base/platform/units.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,10 +113,17 @@ void release(Unit& u) {
   u.line_cap = 0;
 }
 
-// Marks the unit as failed and stops the run with the system's reason.
+// Marks the unit as failed and stops the run with the system's reason. The
+// stop message goes to the console and the listing: when the console itself
+// has failed (standard output on a full device), it goes to standard error.
 [[noreturn]] void write_failure(int unit, Unit& u, int err) {
   u.failed = true;
   table().output_failed = true;
+  if (u.console) {
+    const std::string line = std::string(" *** WRITE ERROR ON THE CONSOLE (STANDARD OUTPUT, UNIT ") +
+                             std::to_string(unit) + "): " + std::strerror(err) + "\n";
+    std::fputs(line.c_str(), stderr);
+  }
   fatal("*** WRITE ERROR ON " + describe(unit, u) + ": " + std::strerror(err), EXIT_FATAL);
 }
 
@@ -232,6 +241,64 @@ bool file_exists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+const char* kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "A DIRECTORY";
+  if (S_ISFIFO(mode)) return "A NAMED PIPE (FIFO)";
+  if (S_ISSOCK(mode)) return "A SOCKET";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "A DEVICE";
+  return "NOT A REGULAR FILE";
+}
+
+bool standard_input_closed = false;
+
+}  // namespace
+
+std::string not_regular_kind(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  return kind_of(st.st_mode);
+}
+
+bool read_regular_file(const std::string& path, std::string& bytes, std::string& why) {
+  bytes.clear();
+  why.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("IT CANNOT BE OPENED (") + std::strerror(errno) + ")";
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) why = std::string("IT CANNOT BE OPENED (") + std::strerror(errno) + ")";
+  else if (!S_ISREG(st.st_mode)) why = std::string("IT IS ") + kind_of(st.st_mode) + ", NOT A REGULAR FILE";
+  char buffer[1 << 16];
+  while (why.empty()) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    else if (n == 0) break;
+    else if (errno != EINTR) why = std::string("IT CANNOT BE READ (") + std::strerror(errno) + ")";
+  }
+  ::close(fd);
+  return why.empty();
+}
+
+void guard_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      // A lower number was free too: it is filled on its own turn.
+      dup2(opened, fd);
+      ::close(opened);
+    }
+    if (fd == 0) standard_input_closed = true;
+  }
+}
+
+bool standard_input_was_closed() { return standard_input_closed; }
+
 bool open_unit(int unit, const OpenSpec& how, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = "CANNOT OPEN '" + how.path + "' ON UNIT " + std::to_string(unit) + ": " + why;
@@ -249,6 +316,13 @@ bool open_unit(int unit, const OpenSpec& how, std::string* error) {
     struct stat st;
     bool exists = ::stat(how.path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return fail("it is a directory");
+    // A named pipe or a socket would wait for a partner (and cannot be
+    // rewound), a block device is no file of the run: none is opened.
+    if (exists && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode)) {
+      std::string kind = kind_of(st.st_mode);
+      for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return fail("it is " + kind + ", not a regular file");
+    }
     if (exists) {
       // One file on one unit only: two streams on one file would corrupt it.
       for (auto& [n, other] : table().units) {

@@ -63,6 +63,29 @@ void close_all();
 
 bool file_exists(const std::string& path);
 
+// What PATH is when it exists and is not a regular file ("A DIRECTORY", "A
+// NAMED PIPE (FIFO)", "A DEVICE", "A SOCKET"; a symbolic link is followed),
+// "" for a regular file or none. open_unit refuses the kinds a read or write
+// would wait on or that cannot be repositioned (all but a directory, which it
+// names itself, and a character device such as /dev/null); inputs that must
+// be files of their own (a deck, a restart file) refuse every one.
+std::string not_regular_kind(const std::string& path);
+
+// Reads the whole regular file PATH into BYTES without ever waiting: the file
+// is opened without blocking and checked by its descriptor. False when it
+// cannot be read, WHY then saying so ("IT CANNOT BE OPENED (reason)", "IT IS
+// A NAMED PIPE (FIFO), NOT A REGULAR FILE", "IT CANNOT BE READ (reason)").
+bool read_regular_file(const std::string& path, std::string& bytes, std::string& why);
+
+// Makes sure standard input, output and error are open, on /dev/null where
+// they were closed, so that no file the run opens takes their numbers (a
+// closed standard output would otherwise send the console's lines into the
+// first file opened, the deck). Called once at start-up, before anything is
+// opened; standard_input_was_closed tells the console dialogue why its
+// answers end.
+void guard_standard_descriptors();
+bool standard_input_was_closed();
+
 // Records read from a formatted sequential unit since it was opened or
 // rewound: the line number of the last record read (0 when not open).
 long records_read(int unit);

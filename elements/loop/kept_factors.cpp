@@ -42,8 +42,7 @@ KeptFactors::Scalars KeptFactors::scalars_of(const StepContext& s, const Iterati
   k.NEQ = it.NEQ;
   k.NWK = it.NWK;
   k.NGAUSS = it.NGAUSS;
-  k.INDSPA = SPRSOL.INDSPA;
-  k.INDSYM = SOLFLG.INDSYM;
+  k.route = flow_route();
   return k;
 }
 
@@ -54,7 +53,7 @@ bool KeptFactors::reusable(const StepContext& s, const IterationState& it) const
   if (!reuse_on || !held_ || s.ic->KKORAK <= 1 || first_step_of_run(s.ic->KKORAK)) return false;
   const Scalars now = scalars_of(s, it);
   if (!(now == scalars_)) return false;
-  if (now.INDSPA == 1 && (!mumps_factors_kept() || mumps_factorisation_count() != mumps_factorisations_))
+  if (now.route == SystemRoute::Sparse && (!mumps_factors_kept() || mumps_factorisation_count() != mumps_factorisations_))
     return false;
   return same(ccord_, s.CCORD, 3 * now.NP) && same(id_, s.ID, 6 * now.NP) &&
          same(nel_, s.NEL, (now.NDIM + 1) * now.NET);

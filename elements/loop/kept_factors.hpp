@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "base/step_context.hpp"
+#include "solvers/linear_system.hpp"
 
 namespace golt::loop {
 
@@ -55,7 +56,7 @@ class KeptFactors {
     const void* MAXA = nullptr;
     const void* NEL = nullptr;
     std::int64_t NP = 0, NET = 0, NDIM = 0, NEQ = 0, NWK = 0, NGAUSS = 0;
-    std::int32_t INDSPA = 0, INDSYM = 0;
+    SystemRoute route = SystemRoute::SkylinePair;  // flow_route() of the factors
     bool operator==(const Scalars&) const = default;
   };
   static Scalars scalars_of(const StepContext& s, const IterationState& it);

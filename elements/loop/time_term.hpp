@@ -86,11 +86,13 @@ inline double history_factor(const StepContext& s) {
 // moving mesh CORDO2 := CORDO (before CORDO takes the step's start), and the
 // coefficients A0, BETA of this step from its DT and the last step's. A
 // steady step (or a zero step) ends the history: the next transient step
-// starts again with backward Euler. A repeated step keeps what its first
-// pass set.
+// starts again with backward Euler. The history follows the steps taken,
+// not their numbers: a negative NKORP lowers the numbers of the steps after
+// it, so a step may carry the number of the one before it. Only the second
+// pass of a repeated step (IREPT, the step driver's repeat flag at 0) keeps
+// what its first pass set.
 inline void advance_time_history(StepContext& s, double DT) {
-  if (s.UPREV2 == nullptr || TIMSCH.KSHIFT == s.ic->KKORAK) return;
-  TIMSCH.KSHIFT = s.ic->KKORAK;
+  if (s.UPREV2 == nullptr || (s.repeat != nullptr && *s.repeat == 0)) return;
   // The start of the previous step, before CORDO takes this step's.
   if (s.CORDO2 != nullptr) std::copy_n(s.CORDO, 3 * static_cast<std::int64_t>(s.ic->NPT), s.CORDO2);
   TIMSCH.A0 = 1.0;

@@ -21,8 +21,6 @@
 #include "elements/plane/plane_flow.hpp"
 #include "elements/plane/wss2d.hpp"
 #include "elements/spatial/wall_faces.hpp"
-#include "solvers/skyline_symmetric.hpp"
-#include "solvers/skyline_unsymmetric.hpp"
 
 namespace golt {
 
@@ -118,13 +116,11 @@ void EXIM2D(StepContext& s, IterationState& it) {
   const std::int64_t NP = ic.NPT;
   const std::int32_t NET = ic.NET;
   const std::int32_t NEQ = it.NEQ;
-  const std::int32_t NWK = it.NWK;
   const double DT = s.step.DT;
   const double PENALT = rc.PENALT;
   const bool casson = ic.INDAMI == 1;
   const double body = plane::body_factor(rc), BETA = rc.BETA;
   const double GX = rc.FB2, GY = rc.FB3;
-  const bool symmetric = SOLFLG.INDSYM == 1;
 
   // The convection is relative to the mesh velocity under IALE = 1, as in
   // the coupled loops; under IALE = 0 it is that of a mesh at rest.
@@ -148,7 +144,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
   skyline.sparse = false;
   skyline.rhs_only = false;
   skyline.matrix_kept = reuse;
-  const loop::AssemblyRoute route(s, it, skyline);
+  loop::AssemblyRoute route(s, it, skyline);
 
   static plane::ElementValues ev;
   static Blocks b;
@@ -167,10 +163,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
   for (int ISTEP = 2; ISTEP <= 5; ++ISTEP) {
     // Only the pressure sub-step assembles a matrix, and AU and AL keep its
     // factors from step to step.
-    if (ISTEP == 4 && !reuse) {
-      CLEAR(s.AU, NWK);
-      if (!symmetric && s.AL) CLEAR(s.AL, NWK);
-    }
+    if (ISTEP == 4 && !reuse) route.clear_matrix();
     CLEAR(s.R, NEQ);
     CLEAR(s.LEXIM, 3 * NP);
 
@@ -342,14 +335,11 @@ void EXIM2D(StepContext& s, IterationState& it) {
           for (int k = 1; k <= 6; ++k) {
             if (k == 4) continue;
             const std::int32_t eq = plane::id_of(s.ID, k, n);
-            if (eq > 0 && s.AU[s.MAXA[eq - 1] - 1] == 0.0) s.AU[s.MAXA[eq - 1] - 1] = 1.0;
+            if (eq > 0 && route.diagonal(eq) == 0.0) route.set_diagonal(eq, 1.0);
           }
-        if (symmetric) SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 1);
-        else UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 1);
-        factors.formed(s, it);
       }
-      if (symmetric) SACTCL(s.AU, s.R, s.MAXA, NEQ, NWK, 2);
-      else UACTCL(s.AU, s.AL, s.R, s.MAXA, NEQ, 2);
+      route.solve(reuse, true);
+      if (!reuse) factors.formed(s, it);
       for (std::int64_t n = 1; n <= NP; ++n) {
         const std::int32_t eq = plane::id_of(s.ID, 4, n);
         if (eq != 0) s.GNODE[1 + 2 * (3 + 6 * (n - 1))] = s.R[eq - 1];

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/common_records.hpp"
-#include "driver/iteration_steps.hpp"
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
@@ -117,10 +116,7 @@ void EXIM3D(StepContext& s, IterationState& it) {
     const bool convection = ISTEP == 3;
     const bool coupling = mixed && !convection;
     if (pressure_step) {
-      if (!route.sparse && !reuse) {
-        CLEAR(s.AU, it.NWK);
-        if (SOLFLG.INDSYM == 0) CLEAR(s.AL, it.NWK);
-      }
+      if (!route.sparse && !reuse) route.clear_matrix();
       CLEAR(s.R, NEQ);
       route.begin();
     }
@@ -232,7 +228,7 @@ void EXIM3D(StepContext& s, IterationState& it) {
       if (!reuse)
         for (std::int32_t eq = 1; eq <= NEQ; ++eq)
           if (!filled[eq - 1]) route.add(&one, &zero, &eq, 1);
-      solve_system(s, it, reuse, true, true);
+      solve_step_system(s, it, reuse, true, true);
       if (!reuse) factors.formed(s, it);
       for (std::int64_t n = 1; n <= NP; ++n) {
         const std::int32_t eq = loop::id_of(s.ID, 4, n);

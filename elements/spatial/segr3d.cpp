@@ -49,7 +49,7 @@ struct Form {
   tetra::Form body;
 };
 
-Form form_of(const StepContext& s, const IterationState& it, int N, bool newton) {
+Form form_of(const StepContext& s, const IterationState& it, int N, bool newton, bool mean) {
   const RCONTR& rc = *s.rc;
   Form f;
   f.N = N;
@@ -57,7 +57,7 @@ Form form_of(const StepContext& s, const IterationState& it, int N, bool newton)
   f.mu = rc.AMI;
   f.newton = newton;
   f.pass = it.IPCODE;
-  f.mean = SOLFLG.INDSYM == 1;
+  f.mean = mean;
   f.ALFA = it.ALFA;
   const double c[3] = {SEGPAR.CMIX1, SEGPAR.CMIX2, SEGPAR.CMIX3};
   for (int a = 0; a < 3; ++a) f.w[a] = c[a] != 1.0 ? c[a] / (1.0 - c[a]) : 0.0;
@@ -250,7 +250,7 @@ void SEGR3D(StepContext& s, IterationState& it) {
     return;
   }
 
-  const Form f = form_of(s, it, N, true);
+  const Form f = form_of(s, it, N, true, route.solves_mean());
   static Element el;
   const loop::ElementMatrix S{s.SKE, ic.NDES};
   prepare(f, el, S);
@@ -292,7 +292,7 @@ void TETEL1(StepContext& s, IterationState& it, std::int32_t METOD, std::int32_t
   with_matrix.mean_on_sparse = true;
   const loop::AssemblyRoute route(s, it, with_matrix);
   if (it.IPCODE < 0 || it.IPCODE > 3) return;
-  const Form f = form_of(s, it, 4, false);
+  const Form f = form_of(s, it, 4, false, route.solves_mean());
   static Element el;
   const loop::ElementMatrix S{s.SKE, ic.NDES};
   prepare(f, el, S);

@@ -12,7 +12,7 @@
 #include "legacy/plane/jac2do.hpp"
 #include "elements/loop/time_term.hpp"
 #include "legacy/plane/older_loop.hpp"
-#include "solvers/assembly.hpp"
+#include "solvers/linear_system.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
@@ -65,7 +65,11 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   const std::int32_t NG = it.NGAUSS;
   older::check_element(who, N, ND, NG);
   loop::refuse_zero_step(who, s);
-  if (SPRSOL.INDSPA == 1) sparse_init(0);
+  // The step's system: the Sparse Assembler, the right-hand side alone
+  // (INDFAC = 1 after iteration 0), the symmetric skyline (the mean of S and
+  // its transpose over the level's rows) or the pair.
+  const LinearSystem sys(s, it);
+  sys.begin();
   it.element_counter = 1;
   if (ic.NET < 1) return;
 
@@ -79,8 +83,6 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   const double bgx = rc.BETA * rc.FB2, bgy = rc.BETA * rc.FB3;
   const double body = plane::body_factor(rc);
   const bool copy_previous = ic.KKORAK == 1 && it.ITER == 1;
-  const bool symmetric = SPRSOL.INDSPA != 1 && SOLFLG.INDSYM == 1;
-  const std::int32_t assembly_iter = it.INDFAC == 1 ? it.ITER : 0;
   const int NS = PENALT <= 1.0 ? NG : NG - 1;  // side rule
   const int nf = potential ? 4 * N + 4 : 3 * N + 4;
 
@@ -96,7 +98,6 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   FE.resize(ND);
   LM.resize(ND);
   double* S = s.SKE;
-  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
 
   Jac2doPoint p;
   p.UE = U;
@@ -216,10 +217,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
       }
 
     // 9, 10. Assembly by the route of the solver flags.
-    if (symmetric)
-      for (int c = 0; c < nf; ++c)
-        for (int r = 0; r < c; ++r) at(r, c) = (at(r, c) + at(c, r)) / 2.0;
-    assemble_element(target, S, nullptr, FE.data(), LM.data(), ND, assembly_iter);
+    sys.add(S, FE.data(), LM.data(), ND, nf);
   }
   it.element_counter = ic.NET + 1;
 }

@@ -13,7 +13,7 @@
 #include "elements/plane/elem2d.hpp"
 #include "elements/loop/time_term.hpp"
 #include "legacy/plane/older_loop.hpp"
-#include "solvers/assembly.hpp"
+#include "solvers/linear_system.hpp"
 
 namespace golt {
 
@@ -59,7 +59,6 @@ void ELAL2O(StepContext& s, IterationState& it) {
   // constant part a load here, the temperature part the buoyancy terms.
   const double body = plane::body_factor(rc);
   const bool copy_previous = ic.KKORAK == 1 && it.ITER == 1;
-  const std::int32_t assembly_iter = it.INDFAC == 1 ? it.ITER : 0;
   const int NS = PENALT <= 1.0 ? NG : NG - 1;
   const int NPR = N == 4 ? 1 : 4;
   const double per_radian = f.axi ? 6.283185307179586 : 1.0;
@@ -80,7 +79,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
   LM.resize(ND);
   double* S = s.SKE;
   auto at = [S, ND](int r, int col) -> double& { return S[r + static_cast<std::size_t>(col) * ND]; };
-  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
+  const LinearSystem sys(s, it);  // the pair, or its right-hand side alone (INDFAC = 1)
 
   auto kernel = [&](Quad2dPoint& q, LevelData& d) {
     q.UE = d.U;
@@ -196,7 +195,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
 
     // 11. Moving-mesh terms, assembly.
     for (int k = 0; k < nd3; ++k) FE[k] -= V[k];
-    assemble_element(target, S, nullptr, FE.data(), LM.data(), ND, assembly_iter);
+    sys.add(S, FE.data(), LM.data(), ND);
 
     // 12, 13. Nodal forces: the internal forces at the current state with
     // the inertia M (U - U0)/DT.

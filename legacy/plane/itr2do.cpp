@@ -17,6 +17,7 @@
 #include "legacy/plane/cycle_element.hpp"
 #include "legacy/plane/segregated_cycle.hpp"
 #include "solvers/assembly.hpp"
+#include "solvers/linear_system.hpp"
 #include "solvers/skyline_profile.hpp"
 #include "solvers/skyline_symmetric.hpp"
 
@@ -53,7 +54,9 @@ void velocity_pass(StepContext& s, IterationState& it, SegregatedArrays& a, int 
   it.NWK = NWK;
 
   static cycle::ElementOperator op;
-  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
+  SystemOptions every_matrix;
+  every_matrix.rhs_only = false;
+  const LinearSystem sys(s, it, every_matrix);
   const int row0 = k == 1 ? plane::row_u(NN, 0) : plane::row_v(NN, 0);
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     it.element_counter = e;
@@ -74,7 +77,7 @@ void velocity_pass(StepContext& s, IterationState& it, SegregatedArrays& a, int 
       }
       FE[i] = r;
     }
-    assemble_element(target, op.S, nullptr, FE, LM, NN, 0);
+    sys.add(op.S, FE, LM, NN);
   }
   // Under-relaxation by the nodal coefficient: a balanced state solves its
   // own system.

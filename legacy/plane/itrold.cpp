@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "solvers/linear_system.hpp"
 #include "driver/convergence.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/iteration_steps.hpp"
@@ -314,7 +315,7 @@ void ITROLD(StepContext& s, ItroldArrays a) {
   IterationState it;
   // The MUMPS instance lives within one solve: the sparse path factorises
   // in every iteration.
-  it.INDFAC = SPRSOL.INDSPA == 1 ? 0 : SOLFLG.INDFAC;
+  it.INDFAC = step_factor_reuse();
   it.method_word = ANCTRL.METOD;
   if (cycle && ic.KKORAK == 1)
     for (std::int32_t e = 1; e <= ic.NET; ++e) {

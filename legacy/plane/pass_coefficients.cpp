@@ -11,6 +11,7 @@
 #include "legacy/plane/cycle_element.hpp"
 #include "legacy/plane/segregated_cycle.hpp"
 #include "solvers/assembly.hpp"
+#include "solvers/linear_system.hpp"
 #include "solvers/skyline_profile.hpp"
 
 namespace golt {
@@ -42,11 +43,13 @@ void EL2DO3(StepContext& s, IterationState& it, SegregatedArrays& a, int k) {
 
   static cycle::ElementOperator op;
   static constexpr double zero[NN] = {};
-  const AssemblyTarget target{s.AU, s.AL, s.R, s.MAXA};
+  SystemOptions every_matrix;
+  every_matrix.rhs_only = false;
+  const LinearSystem sys(s, it, every_matrix);
   for (std::int32_t e = 1; e <= NET; ++e) {
     it.element_counter = e;
     cycle::form_operator(s, it, e, op);
-    assemble_element(target, op.S, nullptr, zero, op.ev.node, NN, 0);
+    sys.add(op.S, zero, op.ev.node, NN);
   }
 
   for (std::int64_t n = 1; n <= NP; ++n) {

@@ -20,7 +20,7 @@
 #include "solid/coupling/plane_solid_loop.hpp"
 #include "solid/model/solid_solve.hpp"
 #include "solvers/skyline_profile.hpp"
-#include "tools/mesh/hex_refine.hpp"
+#include "tools/mesh/written_fields.hpp"
 
 namespace golt {
 

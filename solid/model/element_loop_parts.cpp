@@ -7,8 +7,7 @@
 #include "base/common_records.hpp"
 #include "base/platform/stop.hpp"
 #include "base/utilities.hpp"
-#include "solvers/assembly.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "solvers/linear_system.hpp"
 
 namespace golt::solidloop {
 
@@ -19,13 +18,18 @@ void check_element_rows(const char* who, const SolidLoopArgs& a) {
           EXIT_INPUT);
 }
 
+namespace {
+// The solid system of the loop, on the solid route (symmetric skyline or
+// sparse): every element adds its matrix.
+LinearSystem solid_system(const SolidLoopArgs& a) {
+  return LinearSystem(solid_route(), a.AU, nullptr, a.R, a.MAXA, a.NEQ, a.NWK);
+}
+}  // namespace
+
 void start_system(const SolidLoopArgs& a) {
-  if (SPRSOL.INDSPA == 1) {
-    const std::int32_t unsymmetric = 0;
-    sparse_init(unsymmetric);
-  } else {
-    CLEAR(a.AU, a.NWK);
-  }
+  const LinearSystem sys = solid_system(a);
+  if (sys.sparse) sys.begin();
+  else sys.clear_matrix();
   CLEAR(a.R, a.NEQ);
 }
 
@@ -90,18 +94,7 @@ void strain_displacement(const double* G, int nnod, double* B) {
 }
 
 void assemble(const SolidLoopArgs& a, Element& el, int nd) {
-  if (SPRSOL.INDSPA == 1) {
-    const double* sp = el.SP;
-    for (int i = 0; i < nd; ++i)
-      for (int j = i; j < nd; ++j, ++sp) {
-        el.SKE[i + nd * j] = *sp;
-        el.SKE[j + nd * i] = *sp;
-      }
-    ADDRHS(a.R, el.FE, el.LM, nd);
-    assemble_element_sparse(el.SKE, el.LM, nd);
-  } else {
-    ADDSTS(a.AU, a.MAXA, a.R, el.SP, el.FE, el.LM, nd, 1);
-  }
+  solid_system(a).add_packed(el.SP, el.SKE, el.FE, el.LM, nd);
 }
 
 }  // namespace golt::solidloop

@@ -9,7 +9,7 @@
 #include "solid/model/element_loops.hpp"
 #include "solid/model/solid_solve.hpp"
 #include "solid/model/soltet.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "solvers/linear_system.hpp"
 
 namespace golt {
 
@@ -53,19 +53,14 @@ std::int32_t number_region(const SOLDRVArgs& a) {
 }  // namespace
 
 void SOLSL2(const SOLSL2Args& a) {
-  const bool sparse = SPRSOL.INDSPA == 1;
+  const LinearSystem sys(solid_route(), a.AU, nullptr, a.R, a.MAXA, a.NEQ, a.NWK);
   for (std::int64_t n = 0; n < a.NP; ++n) {
     if (a.NODREC[11 * n + 10] == 0 || !prescribed_position(a.NODREC, n)) continue;
     for (int k = 0; k < 3; ++k) {
       const std::int32_t e = a.IDSOL[3 * n + k];
       if (e == 0) continue;
       a.R[e - 1] = PENALTY * (a.CNEW[3 * n + k] - a.CORD[3 * n + k]);
-      if (sparse) {
-        const double p = PENALTY;
-        sparse_set(e, e, p);
-      } else {
-        a.AU[a.MAXA[e - 1] - 1] = PENALTY;
-      }
+      sys.set_diagonal(e, PENALTY);
     }
   }
   solid_solve({a.AU, a.R, a.MAXA, a.NEQ, a.NWK});

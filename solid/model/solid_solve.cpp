@@ -2,19 +2,13 @@
 #include "solid/model/solid_solve.hpp"
 
 #include <string>
-#include <type_traits>
 
 #include "base/common_records.hpp"
 #include "base/platform/stop.hpp"
 #include "base/work_array.hpp"
-#include "solvers/mumps_bridge.hpp"
-#include "solvers/skyline_symmetric.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "solvers/linear_system.hpp"
 
 namespace golt {
-
-static_assert(std::is_same_v<MUMPS_INT, std::int32_t>,
-              "sparse_extract fills the MUMPS index arrays directly");
 
 namespace {
 
@@ -41,28 +35,17 @@ struct ZeroDiagonals {
   }
 };
 
-void unit_diagonals_skyline(const SolidSystem& s) {
+// Every equation whose assembled diagonal is exactly zero takes a unit
+// one; on the sparse route the store is let go before a stop.
+void unit_diagonals(const LinearSystem& sys) {
   ZeroDiagonals z;
-  for (std::int32_t e = 1; e <= s.NEQ; ++e) {
-    double& d = s.AU[s.MAXA[e - 1] - 1];
-    if (d == 0.0) {
-      d = 1.0;
-      z.add(e, s.R[e - 1]);
+  for (std::int32_t e = 1; e <= sys.NEQ; ++e) {
+    if (sys.diagonal(e) == 0.0) {
+      sys.set_diagonal(e, 1.0);
+      z.add(e, sys.R[e - 1]);
     }
   }
-  z.check();
-}
-
-void unit_diagonals_sparse(const SolidSystem& s) {
-  ZeroDiagonals z;
-  for (std::int32_t e = 1; e <= s.NEQ; ++e) {
-    if (sparse_value(e, e) == 0.0) {
-      const double one = 1.0;
-      sparse_set(e, e, one);
-      z.add(e, s.R[e - 1]);
-    }
-  }
-  if (z.loaded > 0) sparse_kill();
+  if (z.loaded > 0 && sys.sparse) sys.release();
   z.check();
 }
 
@@ -70,21 +53,11 @@ void unit_diagonals_sparse(const SolidSystem& s) {
 
 void solid_solve(const SolidSystem& s) {
   if (s.NEQ < 1) return;
-  if (SPRSOL.INDSPA == 1) {
-    unit_diagonals_sparse(s);
-    std::int32_t nz = 0;
-    sparse_count(nz);
-    MUMINI(s.NEQ, nz);
-    sparse_extract(nz, MUMPAR.irn, MUMPAR.jcn, MUMPAR.a);
-    MUMFAC(MUMPAR);
-    MUMSOL(s.R);
-    MUMKIL();
-    sparse_kill();
-    return;
-  }
-  unit_diagonals_skyline(s);
-  SACTCL(s.AU, s.R, s.MAXA, s.NEQ, s.NWK, 1);
-  SACTCL(s.AU, s.R, s.MAXA, s.NEQ, s.NWK, 2);
+  LinearSystem sys(solid_route(), s.AU, nullptr, s.R, s.MAXA, s.NEQ, s.NWK);
+  // The solid systems hand the store to MUMPS in memory, with no file.
+  sys.through_file = false;
+  unit_diagonals(sys);
+  sys.solve(false, false);
 }
 
 std::int32_t* solid_work_array(std::int32_t* A) { return A != nullptr ? A : workar().base; }

@@ -1,7 +1,8 @@
 // The global system of the solid drivers and its one solve, shared by
 // SOLTET, SOLSLV (soltet.hpp), SOLDRV and SOLSL2 (soldrv.hpp).
 //
-// The path is chosen by INDSPA (record SPRSOL):
+// The path is the solid route of the linear system (solvers/linear_system.hpp,
+// from INDSPA of record SPRSOL):
 //   INDSPA = 1  the entries the element loop put into the Sparse Assembler go
 //               straight into the MUMPS instance's arrays (MUMINI with their
 //               count, sparse_extract into IRN, JCN, A; no file), then

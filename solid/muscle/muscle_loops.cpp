@@ -18,8 +18,7 @@
 #include "solid/model/element_loops.hpp"
 #include "solid/model/solid_records.hpp"
 #include "solid/muscle/muscle_point.hpp"
-#include "solvers/assembly.hpp"
-#include "solvers/sparse_assembler/sparse_assembler.hpp"
+#include "solvers/linear_system.hpp"
 
 namespace golt {
 
@@ -152,12 +151,11 @@ void muscle_loop(Loop loop, const MuscleLoopArgs& a) {
   const char* who = loop == Loop::Tetrahedra ? "MUSLP" : "SOLLPH";
   check_setup(loop, who, a);
   const bool muscle = a.MODSOL == MODSOL_HEART_MUSCLE;
-  if (SPRSOL.INDSPA == 1) {
-    const std::int32_t unsymmetric = 0;
-    sparse_init(unsymmetric);
-  } else {
-    CLEAR(a.AU, a.NWK);
-  }
+  // The solid system (symmetric skyline or sparse); the caller clears RG.
+  LinearSystem sys(solid_route(), a.AU, nullptr, a.RG, a.MAXA, 0, a.NWK);
+  sys.packed = lw.SP;
+  if (sys.sparse) sys.begin();
+  else sys.clear_matrix();
   HOLZMT.NNOEL = a.NNOD;
   if (!muscle) ELAS6(lw.D, a.P[a.MODLD], a.P[2 * static_cast<std::int64_t>(a.MODLD)]);
   const int nn = a.NNOD;
@@ -226,13 +224,7 @@ void muscle_loop(Loop loop, const MuscleLoopArgs& a) {
     for (int q = 0; q < nd * nd; ++q) lw.skef[q] *= a.DTSOL;
     if (loop == Loop::Hexahedra && HOLZMT.IPENALTYH > 0) element_penalty(a, e, a.NEL);
 
-    if (SPRSOL.INDSPA == 1) {
-      assemble_element_sparse(lw.skef, lw.lm2, nd);
-      ADDRHS(a.RG, lw.FE, lw.lm2, nd);
-    } else {
-      PACKUT(lw.skef, lw.SP, nd);
-      ADDSTS(a.AU, a.MAXA, a.RG, lw.SP, lw.FE, lw.lm2, nd, 1);
-    }
+    sys.add(lw.skef, lw.FE, lw.lm2, nd);
   }
 }
 

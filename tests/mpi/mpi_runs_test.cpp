@@ -351,6 +351,39 @@ TEST(MpiRuns, OneProcessWritesGoltsFilesToTheByte) {
   EXPECT_NE(listing.find("END OF ANALYSIS"), std::string::npos);
 }
 
+// A deck on the skyline route takes no part of the parallel solver: under
+// golt-mpi on two processes it runs on rank 0 alone and says so, once, on
+// the console; the same deck on the sparse route, and golt, say nothing.
+TEST(MpiRuns, ASkylineDeckSaysOnceThatItRunsOnRankZeroAlone) {
+  const std::string note = "WHICH RUN ON RANK 0 ALONE";
+  const std::string skyline = example("conduction.dat");
+  // INDSPA (columns 61-65 of BASIC-DATA-2) 1.
+  const std::string basic2 = "    1    0    0   30       0.0  0.000001    1    0    0    0    0\n";
+  std::string sparse = skyline;
+  ASSERT_NE(sparse.find(basic2), std::string::npos);
+  sparse.replace(sparse.find(basic2) + basic2.size() - 2, 1, "1");
+  struct Run {
+    const char* what;
+    const std::string& deck;
+    int np;   // 0: golt
+    int notes;
+  } const runs[] = {{"skyline, 2 processes", skyline, 2, 1},
+                    {"skyline, 1 process", skyline, 1, 0},
+                    {"sparse, 2 processes", sparse, 2, 0},
+                    {"skyline, golt", skyline, 0, 0}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", run.deck);
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = run.np == 0 ? run_alone(dir.path(), GOLT_BINARY) : mpirun(dir.path(), run.np, GOLT_MPI_BINARY);
+    ASSERT_EQ(r.status, 0) << tail(r.out) << r.err;
+    EXPECT_EQ(test::occurrences(r.out, note), run.notes) << tail(r.out);
+    EXPECT_EQ(test::read_file(dir / "case.lst").find(note), std::string::npos);   // the console's alone
+    if (run.notes > 0) EXPECT_NE(r.out.find("THE OTHER PROCESS TAKES NO PART"), std::string::npos) << tail(r.out);
+  }
+}
+
 // The probe in MODE on NP processes: its report, from the line that begins
 // with HEADING on (empty when the run failed or wrote none).
 std::string probe_report(int np, const std::string& mode, const std::string& heading) {

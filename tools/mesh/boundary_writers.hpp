@@ -44,7 +44,7 @@
 // the nearest node) or write two nodes at one place (cells of 12 um at
 // x = 0.1: F15.5 moved them by 0.38 cells), the node cards carry 1PE24.16,
 // which the deck's free-layout node cards read back exactly, and one console
-// line says so (written_field in hex_refine.hpp); a mesh keeps its file
+// line says so (written_field in written_fields.hpp); a mesh keeps its file
 // only where the field holds its coordinates (round ones, or cells large
 // against the field's last digit at their distance from the origin). FLUX.DAT is a bare list of coordinates, no deck card: it keeps
 // 3(E13.5,1X), and one console line says when that moves a node by more than

@@ -2,7 +2,7 @@
 // (within 0.001 in each coordinate; an element where 0.001 would join two
 // of its own nodes narrows the tolerance, in the coordinate those two differ
 // most in only, to 1e-3 of their difference: node_axis_tolerances in
-// hex_refine.hpp, so that blocks graded to a thin wall layer still join
+// node_merge.hpp, so that blocks graded to a thin wall layer still join
 // across their seam), renumbers the remaining nodes, rewrites
 // the element table with the new numbers and writes nodes, elements and
 // prescribed values as a deck fragment to "MERGE.DAT" on unit 34, which it
@@ -16,7 +16,7 @@
 // of remaining nodes; NZAD(3, NUMZAD) and ZADVR(NUMZAD), the prescribed
 // values; NEW(NP), work: after the call NEW(n) > 0 is the new number of a
 // remaining node and NEW(n) < 0 minus the number of the node it merged into.
-// The merge pass is that of the refining converters (hex_refine.hpp), on
+// The merge pass is that of the refining converters (node_merge.hpp), on
 // tolerances for each coordinate. A node number outside 1..NP in NEL or NZAD, an array below its size, or
 // a merge that would join two nodes of one element (the message names the
 // element, the nodes and the tolerance) is refused before the file is opened.
@@ -30,7 +30,7 @@
 // place (cells of a micrometre, off the 1e-7 grid), the node cards carry the
 // coordinates in 1PE24.16 instead, which the deck's free-layout node cards
 // read back exactly, and one console line says so (node_card_layout in
-// hex_refine.hpp); where F15.7 would move a prescribed value by more than
+// written_fields.hpp); where F15.7 would move a prescribed value by more than
 // 1e-3 of itself (1.2345678E-6 written 0.0000012, 3E-9 written 0) or not
 // fit it (2.5E7), the value cards carry 1PE24.16, with one console line
 // (value_field).

@@ -10,7 +10,8 @@
 
 #include "base/platform/format.hpp"
 #include "base/platform/units.hpp"
-#include "tools/mesh/hex_refine.hpp"
+#include "tools/mesh/node_merge.hpp"
+#include "tools/mesh/written_fields.hpp"
 #include "tools/mesh/mesh_tool_frame.hpp"
 
 namespace golt {

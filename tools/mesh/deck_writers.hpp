@@ -43,7 +43,7 @@
 // thousands); then every card of the block carries 1PE24.16, which the deck's
 // free-layout node cards read back exactly, as (I10,5I5,3(1X,1PE24.16)) (WRINP2
 // (I10,5(3X,I2),3(1X,1PE24.16),2I2)), and one console line says so
-// (written_field in hex_refine.hpp). A mesh keeps its file only where the
+// (written_field in written_fields.hpp). A mesh keeps its file only where the
 // field holds its coordinates: round ones, or cells large against the
 // field's last digit at their distance from the origin (E13.5 keeps five
 // digits: a node at 10.0015 of cells of 1e-3 is written 10.002, half a

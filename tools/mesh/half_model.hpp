@@ -36,7 +36,7 @@
 // NODES", "C ELEMENTS", "C PRESCRIBED VELOCITY ") in free layout. The node
 // cards carry 1PE24.16 where F15.7 would move a node by more than 1e-3 of its
 // shortest edge or join two, with one console line (written_field in
-// hex_refine.hpp); the value cards alike where F15.7 would move a value by
+// written_fields.hpp); the value cards alike where F15.7 would move a value by
 // more than 1e-3 of itself or not fit it (value_field).
 #pragma once
 #include <cstdint>

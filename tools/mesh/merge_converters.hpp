@@ -7,14 +7,14 @@
 // bubble: at the centroid of the piece, codes 0 0 0 1 1). The refining converters MERG06 ... MERG12 generate nodes in
 // every hexahedron, merge the copies of shared nodes and write the node block
 // in ascending third coordinate, the elements and their boundary blocks (the
-// core is hex_refine.hpp). Each writes its fragment, closes the file (MERG11
+// core is hex_refine.hpp, the merge node_merge.hpp). Each writes its fragment, closes the file (MERG11
 // leaves it open, flushed) and ends the run with stop_run(EXIT_NORMAL).
 // Their node cards keep 1PE10.3 (1PE13.5 for MERG09, MERG11) unless that
 // would move a node by more than 1e-3 of its hexahedra's shortest edge or
 // write two nodes at one place (small cells away from the origin: a box of
 // 10 um cells at x = 0.1 m): then the whole block is written in 1PE24.16,
 // which the deck's free-layout node cards read back exactly, and one console
-// line says so (node_card_layout in hex_refine.hpp). The centroid cards of
+// line says so (node_card_layout in written_fields.hpp). The centroid cards of
 // MERG03 and MERG04 keep F10.4 under the same rule, each centroid measured
 // against the shortest edge of its piece (F10.4 wrote the 1,800 centroids of
 // a box of 10 um cells at x = 0.1 m at 4 places, up to 4.75 cells from

@@ -29,7 +29,7 @@
 // F15.4 would move a node by more than 1e-3 of its bricks' shortest edge or
 // join two (cells of 12 um at x = 0.1: 117 of 121 joined), the prescribed
 // velocities where F15.7 would move one by more than 1e-3 of the largest
-// written; each with one console line (written_field in hex_refine.hpp).
+// written; each with one console line (written_field in written_fields.hpp).
 #pragma once
 #include <cstdint>
 #include <span>

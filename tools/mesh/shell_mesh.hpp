@@ -20,7 +20,7 @@
 // node by more than 1e-3 of its elements' shortest edge or writes two at one
 // place (cells of 12 um at x = 0.1), the file keeps its layout and one
 // console line says how far and how many (report_fixed_field in
-// hex_refine.hpp).
+// written_fields.hpp).
 #pragma once
 #include <cstdint>
 

@@ -715,13 +715,16 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"the inflow row in a steady run", Edit::Insert, GROUPMAT, INFLOW_ROW_CARDS, CHANNEL, GROUP,
                   GROUP_DILATION, {{BASIC1, "         6    1    1    1    1    1    1    0    0    0"}}}));
 
-// A deck that is one endless line (here /dev/zero) is refused at its first
-// line, having read no more of it than a card line may hold: under a limit
-// of the address space (the work array plus 256 MB) the run still ends with
-// its own message, where reading the whole line would exhaust the limit.
+// A deck that is one line without end (here 4 GB of zero bytes in a sparse
+// file: a device such as /dev/zero is no deck, file_names_test.cpp) is
+// refused at its first line, having read no more of it than a card line may
+// hold: under a limit of the address space (the work array plus 256 MB) the
+// run still ends with its own message, where reading the whole line would
+// exhaust the limit.
 TEST(EndlessDeck, IsRefusedAtItsFirstLineWithinAMemoryLimit) {
   TempDir dir;
-  std::filesystem::create_symlink("/dev/zero", dir / "golt.dat");
+  write_file(dir / "golt.dat", "");
+  std::filesystem::resize_file(dir / "golt.dat", 4ull << 30);
   write_file(dir / ".stdin", "\n\n\n");
   std::string command = "'" GOLT_BINARY "'";
 #if defined(GOLT_SANITIZE)

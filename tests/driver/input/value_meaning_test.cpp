@@ -147,39 +147,87 @@ TEST(NodeCard, ANumberPastTheCoordinatesOrAnUnsetCoordinateIsRefused) {
 
 // The lid's speed at the corners of its nine-node sides only: the mid-side
 // nodes, fixed with no card, hold u = 0. The sound cavity (every lid node
-// carries its card, the lid's end corners belong to the walls at rest) and
-// the cavity with all its lid nodes moving stay quiet.
+// carries its card, the lid's end corners belong to the walls at rest), the
+// cavity whose lid corners carry the lid speed too (the side down each wall
+// has an end at 0) and the cavity with all its lid nodes moving stay quiet.
 TEST(CornerOnlyValues, AreWarnedOfOnQuadraticSidesAndFaces) {
-  constexpr const char* WARNING = "AT EVERY CORNER, BUT ITS MID-SIDE NODE";
+  constexpr const char* HELD = "WITH NO PRESCRIBED-VALUE-CARD, SO IT IS HELD AT 0";
   PlaneDeck d = cavity();
   DeckOutcome r = run_deck(d.text());
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(on_neither(r, "WITH NO PRESCRIBED-VALUE-CARD, SO IT IS HELD AT 0")) << r.console;
+  EXPECT_TRUE(on_neither(r, HELD)) << r.console;
+  d.value = [](double, double y, int k) { return k == 1 && y == 1.0 ? 1.0 : 0.0; };
+  r = run_deck(d.text());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(on_neither(r, HELD)) << r.console;
   d.value = [&](double x, double y, int k) {
     const bool corner = std::fmod(x * 4.0 + 1e-12, 1.0) < 1e-9;
     return k == 1 && y == 1.0 && x > 0.0 && x < 1.0 && corner ? 1.0 : 0.0;
   };
   r = run_deck(d.text());
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(on_both(r, WARNING)) << r.console;
-  EXPECT_TRUE(on_both(r, "CARRIES U = 1 AT EVERY CORNER")) << r.console;
-  EXPECT_TRUE(on_both(r, "(2 SIDES AND FACES IN ALL)")) << r.console;
+  EXPECT_TRUE(on_both(r, "CARRIES U = 1 AT EVERY CORNER, BUT ITS MID-SIDE NODE")) << r.console;
+  EXPECT_TRUE(on_both(r, "(2 MID-SIDE AND EDGE NODES IN ALL)")) << r.console;
 
-  // A duct of 10-node tetrahedra fed at x = 0: at the corners of its inlet
-  // faces only (warned), and at every inlet node (quiet).
+  // A duct of 10-node tetrahedra fed at x = 0: a uniform speed or a profile
+  // at the corners of its inlet faces only (warned), and at every inlet node
+  // (quiet). The profile at the corners alone had run with status 0 to a
+  // peak of 0.018 at mid-length for 2.1 at the inlet.
   SpatialDeck duct = square_duct(10, 4, 2, 2.0, true);
   duct.irest = 0;
   const auto base = duct.fixed;
   duct.fixed = [base](double x, double y, double z, int q) { return base(x, y, z, q) || (q == 1 && near(x, 0.0)); };
+  for (const bool profile : {false, true})
+    for (const bool corners_only : {true, false}) {
+      SCOPED_TRACE(std::string(profile ? "profile" : "uniform") + (corners_only ? ", corners only" : ", every node"));
+      duct.value = [profile, corners_only](double x, double y, double z, int q) {
+        const bool inner = y > 1e-9 && y < 1 - 1e-9 && z > 1e-9 && z < 1 - 1e-9;
+        const bool corner = std::fmod(y * 4 + 1e-12, 1.0) < 1e-9 && std::fmod(z * 4 + 1e-12, 1.0) < 1e-9;
+        const double u = profile ? 36.0 * y * (1 - y) * z * (1 - z) : 1.0;
+        return q == 1 && near(x, 0.0) && inner && (corner || !corners_only) ? u : 0.0;
+      };
+      r = run_deck(duct.text());
+      EXPECT_EQ(r.status, 0) << r.console;
+      EXPECT_EQ(on_both(r, "BETWEEN THEM HAS U FIXED (CODE 1 = 1) WITH NO PRESCRIBED-VALUE-CARD"), corners_only)
+          << r.console;
+      if (corners_only && !profile) {
+        EXPECT_TRUE(on_both(r, "CARRIES U = 1 AT ITS CORNERS")) << r.console;
+      }
+    }
+}
+
+// A channel of 9-node elements, 4 across, fed at x = 0 with the parabola
+// 4 y (1 - y) on the inlet's corner nodes alone (0.75, 1, 0.75), its mid-side
+// nodes fixed with no card: the inlet carried 0.208 for 0.667 without a
+// word. Warned of, naming the side, its values and the node held at 0; the
+// same profile given at every inlet node stays quiet.
+TEST(CornerOnlyValues, AProfileAtTheCornersOfAnInletIsWarnedOf) {
+  PlaneDeck d;
+  d.nodes = 9, d.nx = 4, d.ny = 4, d.W = 2.0, d.H = 1.0, d.irest = 0;
+  d.dens = 2.0, d.visc = 0.3;
+  d.fixed = [](double x, double y, int k) { return k <= 2 && (x == 0.0 || y == 0.0 || y == 1.0); };
   for (const bool corners_only : {true, false}) {
-    duct.value = [corners_only](double x, double y, double z, int q) {
-      const bool inner = y > 1e-9 && y < 1 - 1e-9 && z > 1e-9 && z < 1 - 1e-9;
-      const bool corner = std::fmod(y * 4 + 1e-12, 1.0) < 1e-9 && std::fmod(z * 4 + 1e-12, 1.0) < 1e-9;
-      return q == 1 && near(x, 0.0) && inner && (corner || !corners_only) ? 1.0 : 0.0;
+    SCOPED_TRACE(corners_only ? "corners only" : "every node");
+    d.value = [corners_only](double x, double y, int k) {
+      const bool corner = std::fmod(y * 4.0 + 1e-12, 1.0) < 1e-9;
+      return k == 1 && x == 0.0 && (corner || !corners_only) ? 4.0 * y * (1.0 - y) : 0.0;
     };
-    r = run_deck(duct.text());
+    const DeckOutcome r = run_deck(d.text());
     EXPECT_EQ(r.status, 0) << r.console;
-    EXPECT_EQ(on_both(r, "AT EVERY CORNER, BUT ITS EDGE NODE"), corners_only) << r.console;
+    if (!corners_only) {
+      EXPECT_TRUE(on_neither(r, "SO IT IS HELD AT 0")) << r.console;
+      continue;
+    }
+    // The sides 0.25-0.5 and 0.5-0.75, the first named with its corners in
+    // the element's order; those that meet the walls have an end at 0.
+    const auto side = [&](int a, int b, const char* values) {
+      return "WITH CORNERS " + std::to_string(d.node(0, a)) + " AND " + std::to_string(d.node(0, b)) + " CARRIES U = " +
+             values + " AT ITS CORNERS, BUT ITS MID-SIDE NODE " + std::to_string(d.node(0, 3)) +
+             " HAS U FIXED (CODE 1 = 1) WITH NO PRESCRIBED-VALUE-CARD, SO IT IS HELD AT 0 "
+             "(2 MID-SIDE AND EDGE NODES IN ALL)";
+    };
+    EXPECT_TRUE(on_both(r, side(2, 4, "0.75 AND 1")) || on_both(r, side(4, 2, "1 AND 0.75"))) << r.console;
+    EXPECT_TRUE(on_both(r, "GIVE THE MID-SIDE AND EDGE NODES THEIR VALUES ON PRESCRIBED-VALUE-CARDS TOO")) << r.console;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ void expect_exact_continuation(const std::function<std::string(int, int)>& deck,
   // The continued run names the file it kept, and goes on with the step count.
   const std::string listing = read_file("second.lst");
   EXPECT_NE(listing.find("RESTART.BIN  (RESTART FILE"), std::string::npos);
+  // The listings of the directory (whole.lst before the file, first.lst the
+  // writer's own) are no later run's.
+  EXPECT_EQ(second.console.find("IS OLDER THAN THE LISTING"), std::string::npos) << second.console.substr(0, 3000);
 }
 
 // examples/startup.dat (the explicit-implicit step, METOD = 2) with its
@@ -160,11 +164,16 @@ PlaneDeck channel(bool heat) {
 // The heated channel also from "INITIAL.UNV" (start time 0.3, T = 0.5):
 // the continued run (INITUN = 0) carries its start time on.
 // The pulsating channel under BDF2 (NSTAC = 2) too: the continued run's
-// first step takes the state two steps back, not a backward-Euler start.
+// first step takes the state two steps back, not a backward-Euler start;
+// also where the continued deck opens with a period of -1 steps (its first
+// step takes the number of the last kept one), against the one run with
+// that period between the same steps.
 TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
-  for (int variant : {0, 1, 2, 3}) {
-    const bool heat = variant == 1 || variant == 2, initial = variant == 2, bdf2 = variant == 3;
-    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : bdf2 ? "pulsating, BDF2" : "heated");
+  for (int variant : {0, 1, 2, 3, 4}) {
+    const bool heat = variant == 1 || variant == 2, initial = variant == 2, bdf2 = variant >= 3;
+    const bool lowered = variant == 4;
+    SCOPED_TRACE(variant == 0 ? "pulsating" : initial ? "heated from INITIAL.UNV" : lowered ? "pulsating, BDF2, -1"
+                 : bdf2 ? "pulsating, BDF2" : "heated");
     TempDir dir;
     if (initial) {
       std::string file = "0.3\n";
@@ -172,11 +181,13 @@ TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
       write_file("INITIAL.UNV", file);
     }
     expect_exact_continuation(
-        [heat, initial, bdf2](int irest, int steps) {
+        [heat, initial, bdf2, lowered](int irest, int steps) {
           PlaneDeck d = channel(heat);
           if (bdf2) d.nstac = 2;
           d.irest = irest;
           d.periods = {{steps, 0.05}};
+          if (lowered && irest == 1) d.periods = {{6, 0.05}, {-1, 0.05}, {steps - 6, 0.05}};
+          if (lowered && irest == 3) d.periods = {{-1, 0.05}, {steps, 0.05}};
           std::string text = d.text();
           if (initial && irest != 3) {
             const std::string card = "\n    " + std::to_string(irest) + "    0\n";
@@ -214,6 +225,8 @@ TEST(Restart, StoppedRunContinuesFromItsLastPrintedStep) {
   const Outcome second = run("second.dat", deck(3, 4));
   ASSERT_EQ(second.status, 0) << tail(second.console);
   EXPECT_NE(second.console.find("STEP=            3"), std::string::npos);
+  // first.lst, written after the file, is the listing of the run that wrote it.
+  EXPECT_EQ(second.console.find("IS OLDER THAN THE LISTING"), std::string::npos);
   EXPECT_EQ(first_difference(expected.gnode, state_now().gnode), -1);
 }
 
@@ -630,6 +643,328 @@ TEST(Restart, FileThatDoesNotFitTheDeckIsRefusedBeforeTheFirstStep) {
       EXPECT_EQ(read_file("RESTART.BIN"), before);
     }
   }
+}
+
+// The restart file's layout, as the tests rewrite it: an 80-byte header
+// (the record count at byte 64, its checksum over the bytes before it at
+// byte 72), then each record: a 16-character name, its byte count, its
+// checksum (FNV-1a, 64 bits) and its bytes.
+constexpr std::size_t HEADER_BYTES = 80, RECORD_HEAD_BYTES = 32;
+std::uint64_t fnv1a(const char* p, std::size_t n) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  return h;
+}
+template <class T>
+T value_at(const std::string& bytes, std::size_t at) {
+  T v{};
+  std::memcpy(&v, bytes.data() + at, sizeof v);
+  return v;
+}
+template <class T>
+void put_at(std::string& bytes, std::size_t at, T v) {
+  std::memcpy(bytes.data() + at, &v, sizeof v);
+}
+// Where each record's head begins, by name.
+std::map<std::string, std::size_t> record_heads(const std::string& file) {
+  std::map<std::string, std::size_t> heads;
+  const std::uint32_t count = value_at<std::uint32_t>(file, 64);
+  std::size_t at = HEADER_BYTES;
+  for (std::uint32_t r = 0; r < count && at + RECORD_HEAD_BYTES <= file.size(); ++r) {
+    heads[std::string(file.data() + at, strnlen(file.data() + at, 16))] = at;
+    at += RECORD_HEAD_BYTES + value_at<std::uint64_t>(file, at + 16);
+  }
+  return heads;
+}
+// Value T at byte OFFSET of record NAME rewritten, and the record's checksum
+// with it: a file that every checksum passes.
+template <class T>
+void rewrite_record(const std::string& name, std::size_t offset, T value) {
+  std::string file = read_file("RESTART.BIN");
+  const std::map<std::string, std::size_t> heads = record_heads(file);
+  ASSERT_TRUE(heads.count(name)) << name;
+  const std::size_t head = heads.at(name), size = value_at<std::uint64_t>(file, head + 16);
+  ASSERT_LE(offset + sizeof(T), size) << name;
+  put_at(file, head + RECORD_HEAD_BYTES + offset, value);
+  put_at(file, head + 24, fnv1a(file.data() + head + RECORD_HEAD_BYTES, size));
+  write_file("RESTART.BIN", file);
+}
+
+// A file rewritten with valid checksums is checked value by value, as the
+// deck's own values are: every case is refused before the first step
+// (status 2) naming the record and where in it the value lies, and the file
+// stays as it was. Node 3 component 2 is value 3 * 2 + 1 of a nodal record
+// (after its 8-byte count); GNODE holds (previous, current) for the six
+// degrees of freedom of each node.
+TEST(Restart, RewrittenRecordValuesAreRefusedNamingTheRecord) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  auto nodal = [](int node, int component) { return 8 + 8 * (3 * (node - 1) + component - 1); };
+  struct Case {
+    const char* name;
+    std::function<void()> rewrite;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"step count at the largest number", [] { rewrite_record<std::int32_t>("STEP", 0, 2147483647); },
+       "ITS RECORD STEP HOLDS STEP 2147483647, AND THE STEPS OF THIS DECK'S PERIODS WOULD NUMBER PAST THE LARGEST "
+       "STEP NUMBER 2147483647"},
+      {"no finished step", [] { rewrite_record<std::int32_t>("STEP", 0, -3); }, "ITS RECORD STEP HOLDS NO FINISHED STEP"},
+      {"negative time", [] { rewrite_record<double>("STEP", 4, -0.2); },
+       "ITS RECORD STEP HOLDS THE TIME -2.000000E-01, BELOW 0"},
+      {"NaN time", [&] { rewrite_record<double>("STEP", 4, nan); }, "ITS RECORD STEP HOLDS NaN (ITS TIME), NOT A FINITE"},
+      {"NaN in CORDO", [&] { rewrite_record<double>("CORDO", nodal(3, 2), nan); },
+       "ITS RECORD CORDO HOLDS NaN (NODE 3, COMPONENT 2), NOT A FINITE NUMBER"},
+      {"1e300 in VMESH", [&] { rewrite_record<double>("VMESH", nodal(1, 1), 1e300); },
+       "ITS RECORD VMESH HOLDS 1.000000E+300 (NODE 1, COMPONENT 1), A VALUE WHOSE PRODUCTS OVERFLOW THE LARGEST REAL"},
+      {"NaN in PRIT", [&] { rewrite_record<double>("PRIT", 8, nan); }, "ITS RECORD PRIT HOLDS NaN (ELEMENT 1"},
+      {"1e300 in EXCST", [&] { rewrite_record<double>("EXCST", nodal(2, 3), -1e300); },
+       "ITS RECORD EXCST HOLDS -1.000000E+300 (NODE 2, COMPONENT 3)"},
+      {"infinity in GNODE", [&] { rewrite_record<double>("GNODE", 8 + 8 * (12 * 4 + 2 * 1 + 1), inf); },
+       "ITS RECORD GNODE HOLDS INFINITY (NODE 5, DEGREE OF FREEDOM 2, ITS CURRENT VALUE)"},
+      {"NaN in CCORD", [&] { rewrite_record<double>("CCORD", nodal(9, 1), nan); }, "ITS RECORD CCORD HOLDS NaN (NODE 9, COMPONENT 1)"},
+      {"NaN in OUTLET", [&] { rewrite_record<double>("OUTLET", 8, nan); }, "ITS RECORD OUTLET HOLDS NaN (ITS VALUE)"},
+      {"1e300 in FLOW-INDEX", [&] { rewrite_record<double>("FLOW-INDEX", 0, 1e300); },
+       "ITS RECORD FLOW-INDEX HOLDS 1.000000E+300 (ITS REFERENCE PRESSURE)"},
+      {"history of 5 steps", [] { rewrite_record<std::int32_t>("TIME-SCHEME", 0, 5); },
+       "ITS RECORD TIME-SCHEME COUNTS 5 STEPS OF HISTORY, WHERE A RUN KEEPS 0 TO 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(run("first.dat", small(2).text()).status, 0);
+    c.rewrite();
+    const std::string before = read_file("RESTART.BIN");
+    const Outcome r = run("second.dat", small(3).text());
+    EXPECT_EQ(r.status, EXIT_INPUT);
+    EXPECT_NE(r.console.find("*** RESTART FILE RESTART.BIN (IREST = 3 ON THE RESTART-CARD): " + std::string(c.says)),
+              std::string::npos)
+        << tail(r.console);
+    EXPECT_EQ(r.console.find("STEP="), std::string::npos);
+    EXPECT_EQ(read_file("RESTART.BIN"), before);
+  }
+}
+
+// What wrote the file: the continuation line names the deck, its heading
+// and the time of writing. The same deck continued (IREST and its periods
+// changed) is quiet; a file of another deck file or of other material
+// values is continued with a warning naming both (the cavity's Re 400 state
+// continued at Re 1000 is such a start, on purpose). A run in the directory
+// since the file was written that made steps and kept no file of its own
+// (b.dat, IREST = 1) is named by its listing; a check-only run is not.
+TEST(Restart, ContinuationNamesWhatWroteTheFileAndWarnsOfAnotherDeckOrALaterRun) {
+  TempDir dir;
+  const std::string another = "WAS WRITTEN BY ANOTHER DECK THAN THIS RUN'S; WHAT DIFFERS: ";
+  const std::string later = "IS OLDER THAN THE LISTING ";
+  const std::string written = "THE RUN CONTINUES FROM THE RESTART FILE RESTART.BIN: ITS STEP 2, T = 2.000000E-01, WRITTEN ";
+  ASSERT_EQ(run("a.dat", small(2).text()).status, 0);
+  const Outcome same = run("a.dat", small(3).text());
+  ASSERT_EQ(same.status, 0) << tail(same.console);
+  const std::size_t line = same.console.find(written);
+  ASSERT_NE(line, std::string::npos) << same.console.substr(0, 3000);
+  EXPECT_NE(same.console.find(" UTC BY THE DECK a.dat (HEADING \"PLANE TEST DECK\")", line), std::string::npos);
+  EXPECT_NE(read_file("a.lst").find(written), std::string::npos);
+  EXPECT_EQ(same.console.find(another), std::string::npos);
+  EXPECT_EQ(same.console.find(later), std::string::npos);
+
+  // Viscosity ten times larger under the same name, then another deck file
+  // with another heading (both from the file of step 4).
+  PlaneDeck viscous = small(3);
+  viscous.visc *= 10.0;
+  const Outcome thicker = run("a.dat", viscous.text());
+  ASSERT_EQ(thicker.status, 0) << tail(thicker.console);
+  EXPECT_NE(thicker.console.find(another + "ITS MATERIAL VALUES\n"), std::string::npos) << thicker.console.substr(0, 3000);
+  // A check-only run since made no step: its listing does not count.
+  ASSERT_EQ(run("check.dat", small(0).text()).status, 0);
+  PlaneDeck other = small(3);
+  other.title = "ANOTHER HEADING";
+  const Outcome renamed = run("c.dat", other.text());
+  ASSERT_EQ(renamed.status, 0) << tail(renamed.console);
+  const std::size_t warned = renamed.console.find(another + "ITS DECK FILE, ITS HEADING, ITS MATERIAL VALUES\n");
+  ASSERT_NE(warned, std::string::npos) << renamed.console.substr(0, 3000);
+  EXPECT_NE(renamed.console.find("THE FILE: ITS STEP 6, T = 6.000000E-01, WRITTEN ", warned), std::string::npos);
+  EXPECT_NE(renamed.console.find("BY THE DECK a.dat (HEADING \"PLANE TEST DECK\")", warned), std::string::npos);
+  EXPECT_NE(renamed.console.find("THIS RUN: THE DECK c.dat (HEADING \"ANOTHER HEADING\")", warned), std::string::npos);
+  EXPECT_NE(read_file("c.lst").find(another), std::string::npos);
+  EXPECT_EQ(renamed.console.find(later), std::string::npos);
+
+  // b.dat solves without keeping a file: c.dat's file of step 8 is older
+  // than b.lst. c.dat continued again after it: the file is c.dat's own.
+  ASSERT_EQ(run("b.dat", small(1).text()).status, 0);
+  const Outcome stale = run("d.dat", other.text());
+  ASSERT_EQ(stale.status, 0) << tail(stale.console);
+  const std::size_t older = stale.console.find(later + "b.lst OF A LATER RUN IN THIS DIRECTORY");
+  ASSERT_NE(older, std::string::npos) << stale.console.substr(0, 3000);
+  EXPECT_NE(stale.console.rfind("(ITS STEP 8, T = 8.000000E-01, WRITTEN ", older), std::string::npos);
+  EXPECT_NE(read_file("d.lst").find(later + "b.lst"), std::string::npos);
+  const Outcome again = run("d.dat", other.text());
+  ASSERT_EQ(again.status, 0) << tail(again.console);
+  EXPECT_EQ(again.console.find(later), std::string::npos) << again.console.substr(0, 3000);
+  EXPECT_EQ(again.console.find(another), std::string::npos) << again.console.substr(0, 3000);
+}
+
+// The stale file of the report, through the program: x.dat kept its file
+// (IREST = 2), then x.dat again kept none (IREST = 1, its listing replaces
+// x.lst), then x.dat continues (IREST = 3): the listing of the same name is
+// the later run's, and it is named. x.dat continued again is quiet.
+TEST(Restart, FileOlderThanTheListingOfTheSameNameIsNamed) {
+  TempDir dir;
+  const std::string later = "IS OLDER THAN THE LISTING x.lst OF A LATER RUN IN THIS DIRECTORY";
+  int continued = 0;
+  for (const int irest : {2, 1, 3, 3}) {
+    write_file(dir / "x.dat", small(irest).text());
+    const RunResult r = run_golt_with(dir.path(), {"x.dat"}, "");
+    ASSERT_EQ(r.status, 0) << tail(r.out + r.err);
+    if (irest == 3) {
+      EXPECT_EQ(r.out.find(later) != std::string::npos, continued++ == 0) << r.out.substr(0, 3000);
+      EXPECT_NE(read_file(dir / "x.lst").find(" UTC BY THE DECK x.dat (HEADING \"PLANE TEST DECK\")"), std::string::npos);
+    }
+  }
+}
+
+// A file of layout 1 (before the record ORIGIN) still continues, saying it
+// names no deck, to the state the file of layout 2 gives.
+TEST(Restart, FileOfTheEarlierLayoutStillContinues) {
+  TempDir dir;
+  ASSERT_EQ(run("first.dat", small(2).text()).status, 0);
+  const std::string current = read_file("RESTART.BIN");
+  ASSERT_EQ(run("second.dat", small(3).text()).status, 0);
+  const State expected = state_now();
+  std::string file = current;
+  const std::map<std::string, std::size_t> heads = record_heads(file);
+  ASSERT_TRUE(heads.count("ORIGIN"));
+  const std::size_t at = heads.at("ORIGIN");
+  file.erase(at, RECORD_HEAD_BYTES + value_at<std::uint64_t>(file, at + 16));
+  put_at<std::uint32_t>(file, 8, 1);
+  put_at<std::uint32_t>(file, 64, value_at<std::uint32_t>(file, 64) - 1);
+  put_at(file, 72, fnv1a(file.data(), 72));
+  write_file("RESTART.BIN", file);
+  const Outcome old = run("second.dat", small(3).text());
+  ASSERT_EQ(old.status, 0) << tail(old.console);
+  EXPECT_NE(old.console.find("ITS STEP 2, T = 2.000000E-01 (A FILE OF LAYOUT 1, WHICH DOES NOT NAME THE DECK THAT WROTE IT)"),
+            std::string::npos)
+      << old.console.substr(0, 3000);
+  expect_same_node_records(expected, state_now());
+  // The file it keeps is of layout 2 again.
+  EXPECT_EQ(value_at<std::uint32_t>(read_file("RESTART.BIN"), 8), 2u);
+}
+
+// NPRINT counts the continued step numbers: 15 steps kept, then steps 16-25
+// print step 20 (no warning that no step is printed), and steps 26-35 print
+// none, which the warning says with the step they go on from.
+TEST(Restart, PrintIntervalCountsTheContinuedStepNumbers) {
+  TempDir dir;
+  const std::string none = "NO STEP IS PRINTED, SO NO RESULT FILE WILL BE WRITTEN";
+  PlaneDeck d = small(2);
+  d.nprint = 20;
+  d.periods = {{15, 0.1}};
+  const Outcome first = run("first.dat", d.text());
+  ASSERT_EQ(first.status, 0) << tail(first.console);
+  EXPECT_NE(first.console.find("NPRINT=20 (THE PRINTING INTERVAL OF BASIC-DATA-1) EXCEEDS THE 15 STEPS OF THE RUN"),
+            std::string::npos);
+  d.irest = 3;
+  d.periods = {{10, 0.1}};
+  const Outcome second = run("second.dat", d.text());
+  ASSERT_EQ(second.status, 0) << tail(second.console);
+  EXPECT_EQ(second.console.find(none), std::string::npos) << second.console.substr(0, 3000);
+  EXPECT_TRUE(fs::exists("GOLT0020.UNV"));
+  const Outcome third = run("third.dat", d.text());
+  ASSERT_EQ(third.status, 0) << tail(third.console);
+  EXPECT_NE(third.console.find("NPRINT=20 (THE PRINTING INTERVAL OF BASIC-DATA-1) REACHES NO STEP NUMBER OF THE RUN "
+                               "(ITS STEPS ARE NUMBERED ON FROM STEP 25 OF THE RESTART FILE):"),
+            std::string::npos)
+      << third.console.substr(0, 3000);
+  EXPECT_NE(third.console.find(none), std::string::npos);
+}
+
+// --print-last: the last step of a run is printed too. Steps 1-4 at NPRINT
+// 3 (files of steps 3 and 4), continued over steps 5-7 (6 and 7); the file
+// of step 7 is, byte for byte, that of an uninterrupted 7-step run printed
+// at NPRINT 7. Without the option no file of steps 4 or 7 is written.
+TEST(Restart, PrintLastWritesTheFilesOfTheLastStep) {
+  auto deck = [](int irest, int steps, int nprint) {
+    PlaneDeck d = small(irest);
+    d.nprint = nprint;
+    d.periods = {{steps, 0.1}};
+    return d.text();
+  };
+  TempDir whole;
+  write_file(whole / "whole.dat", deck(1, 7, 7));
+  ASSERT_EQ(run_golt_with(whole.path(), {"whole.dat"}, "").status, 0);
+  ASSERT_TRUE(fs::exists(whole / "GOLT0007.UNV"));
+  for (const bool last : {true, false}) {
+    SCOPED_TRACE(last ? "--print-last" : "without the option");
+    TempDir dir;
+    std::vector<std::string> args = {"part.dat"};
+    if (last) args.insert(args.begin(), "--print-last");
+    write_file(dir / "part.dat", deck(2, 4, 3));
+    const RunResult first = run_golt_with(dir.path(), args, "");
+    ASSERT_EQ(first.status, 0) << tail(first.out + first.err);
+    write_file(dir / "part.dat", deck(3, 3, 3));
+    const RunResult second = run_golt_with(dir.path(), args, "");
+    ASSERT_EQ(second.status, 0) << tail(second.out + second.err);
+    for (const int k : {3, 6}) EXPECT_TRUE(fs::exists(dir / ("GOLT000" + std::to_string(k) + ".UNV"))) << k;
+    for (const int k : {1, 2, 5}) EXPECT_FALSE(fs::exists(dir / ("GOLT000" + std::to_string(k) + ".UNV"))) << k;
+    EXPECT_EQ(fs::exists(dir / "GOLT0004.UNV"), last);
+    EXPECT_EQ(fs::exists(dir / "GOLT0007.UNV"), last);
+    if (last) {
+      EXPECT_EQ(read_file(dir / "GOLT0007.UNV"), read_file(whole / "GOLT0007.UNV"));
+    }
+  }
+}
+
+// --wall-forces in a continued run goes on with the history of the run it
+// continues: 10 steps kept, 10 continued give the file of 20 steps in one
+// run, row for row; continued again from the same file of step 10, the
+// rows of steps 11-20 are replaced, not repeated. A history of other
+// columns (other bodies) is replaced.
+TEST(Restart, WallForceHistoryOfAContinuedRunGoesOnFromTheContinuedStep) {
+  struct Option {
+    RunOptions saved = RUN_OPTIONS;
+    Option() { RUN_OPTIONS.wall_force_history = true; }
+    ~Option() { RUN_OPTIONS = saved; }
+  } option;
+  TempDir dir;
+  auto deck = [](int irest, int steps) {
+    PlaneDeck d = small(irest);
+    d.nprint = 5;
+    d.dens = 2.0, d.visc = 0.3;
+    d.periods = {{steps, 0.05}};
+    return d.text();
+  };
+  ASSERT_EQ(run("whole.dat", deck(1, 20)).status, 0);
+  const std::string whole = read_file("whole.forces.csv");
+  ASSERT_EQ(occurrences(whole, "\n"), 21);
+  ASSERT_EQ(run("part.dat", deck(2, 10)).status, 0);
+  EXPECT_EQ(occurrences(read_file("part.forces.csv"), "\n"), 11);
+  const std::string at_step_10 = read_file("RESTART.BIN");
+  for (const int pass : {1, 2}) {
+    SCOPED_TRACE(pass);
+    const Outcome continued = run("part.dat", deck(3, 10));
+    ASSERT_EQ(continued.status, 0) << tail(continued.console);
+    EXPECT_EQ(read_file("part.forces.csv"), whole);
+    EXPECT_NE(read_file("part.lst").find("THE RUN CONTINUES FROM STEP 10: THE FILE KEEPS ITS 10 ROWS OF STEPS UP TO 10" +
+                                         std::string(pass == 2 ? ", 10 ROWS OF LATER STEPS ARE DROPPED" : "") +
+                                         ", AND THIS RUN'S ROWS FOLLOW"),
+              std::string::npos);
+    write_file("RESTART.BIN", at_step_10);
+  }
+  // A deck that also holds the middle node has another body, so other
+  // columns: the file is replaced from step 11, with a warning.
+  const auto middle = [](double x, double y, int k) { return k <= 2 && x == 0.5 && y == 0.5; };
+  PlaneDeck held = small(3);
+  held.fixed = [box = held.fixed, middle](double x, double y, int k) { return box(x, y, k) || middle(x, y, k); };
+  held.nprint = 5, held.dens = 2.0, held.visc = 0.3, held.periods = {{10, 0.05}};
+  const Outcome other = run("part.dat", held.text());
+  ASSERT_EQ(other.status, 0) << tail(other.console);
+  EXPECT_NE(other.console.find("THE WALL-FORCE HISTORY part.forces.csv (--wall-forces) OF THE RUN THIS RUN CONTINUES "
+                               "HAS OTHER"),
+            std::string::npos)
+      << other.console.substr(0, 3000);
+  const std::string replaced = read_file("part.forces.csv");
+  EXPECT_EQ(replaced.substr(0, replaced.find('\n')), "step,time,Fx_1,Fy_1,Fx_2,Fy_2");
+  EXPECT_EQ(occurrences(replaced, "\n"), 11);
+  EXPECT_EQ(replaced.find("\n10,"), std::string::npos);
+  EXPECT_NE(replaced.find("\n11,"), std::string::npos);
 }
 
 // Coordinates written with other digits and elements of another material

@@ -61,6 +61,23 @@ constexpr double T_END = 1.0;
 constexpr int FINEST = 160;         // a multiple of the step counts of every run
 constexpr double OMEGA = 2.0 * PI;  // one period over the run
 
+// The periods of a run of `steps` steps to T_END, and its last step printed:
+// one period, or, while `renumbered` is set, the same steps in two periods
+// with a period of -1 steps between them, which lowers the numbers of the
+// steps after it (docs/DECKS.md 4.6): the first step of the second period
+// takes the number of the last of the first. The steps and their times
+// are the same, so is the answer.
+bool renumbered = false;
+template <class Deck>
+void take_steps(Deck& d, int steps) {
+  const double DT = T_END / steps;
+  if (renumbered)
+    d.periods = {{steps / 2, DT}, {-1, DT}, {steps - steps / 2, DT}};
+  else
+    d.periods = {{steps, DT}};
+  d.nprint = renumbered ? steps - 1 : steps;
+}
+
 // The layer 0 < y < H of a plane group one element long (x along the flow),
 // v held at 0, u held at 0 on y = H; rho 2, mu 0.3 (nu 0.15).
 PlaneDeck layer(int nodes, bool penalty, int nstac, int steps) {
@@ -71,8 +88,7 @@ PlaneDeck layer(int nodes, bool penalty, int nstac, int steps) {
   d.nstac = nstac;
   d.dens = 2.0, d.visc = 0.3;
   if (penalty) d.ipenal = 1, d.penalt = 1.0e8;
-  d.periods = {{steps, T_END / steps}};
-  d.nprint = steps;
+  take_steps(d, steps);
   return d;
 }
 
@@ -388,8 +404,7 @@ double plate_3d(Deck& d, int nstac, int steps, const std::function<int(int)>& no
   d.title = "STOKES SECOND PROBLEM IN 3-D";
   d.nstac = nstac;
   d.dens = rho, d.visc = mu;
-  d.periods = {{steps, T_END / steps}};
-  d.nprint = steps;
+  take_steps(d, steps);
   const double H = d.Lz, U = 0.8, nu = d.visc / d.dens, Lx = d.Lx, Ly = d.Ly;
   d.fixed = [=](double x, double y, double z, int k) {
     const bool side = x == 0.0 || x == Lx || y == 0.0 || y == Ly;
@@ -675,6 +690,38 @@ TEST(SecondOrderTime, WomersleyPipe3D) {
   // finest BDF2 run above.
   std::printf("time-exact flow of the mesh against the Womersley flow: %.3e (largest speed %.3e)\n", e, amp);
   EXPECT_LT(e, 0.15 * amp);
+}
+
+// A period of -1 steps lowers the numbers of the steps after it, so that a
+// step takes the number of the one before it. The history had been shifted
+// once per step number: the renumbered step kept it two steps stale with the
+// last step's coefficients, and the start-up went first order (1.28e-2,
+// 5.9e-3, 2.8e-3 at 20, 40, 80 steps, for 4.35e-4, 1.05e-4, 2.6e-5 without
+// the period), the other routes a step stale too. The history follows the steps
+// taken: each loop that takes BDF2 (plane and 3-D, the wall force, the mesh
+// velocity of IALE = 1, the excitation source) gives the answer of the
+// straight run, and keeps the order.
+TEST(SecondOrderTime, HistoryFollowsTheStepsTakenNotTheirNumbers) {
+  const std::vector<OrderCase> cases = {
+      {"start-up, 9-node mixed", [](int n, int s) { return startup(9, false, 0, n, s); }, 20},
+      {"start-up, 4-node penalty", [](int n, int s) { return startup(4, true, 0, n, s); }, 10},
+      {"start-up, 9-node mixed, IALE = 1", [](int n, int s) { return startup(9, false, 1, n, s); }, 20},
+      {"start-up, wall force (FORC2D)", [](int n, int s) { return startup(9, false, 0, n, s, true); }, 20},
+      {"shear flow on a dilating mesh, IALE = 1", dilating_shear, 20},
+      {"Stokes' second problem, HEXA3D 8-node", hexa_plate, 10},
+      {"Stokes' second problem, TETR3D 10-node", [](int n, int s) { return tetra_plate(10, n, s); }, 10},
+  };
+  for (const OrderCase& c : cases) {
+    const double straight = c.error(2, c.coarse);
+    renumbered = true;
+    const double lowered = c.error(2, c.coarse);
+    renumbered = false;
+    std::printf("%-52s straight %.3e, a period of -1 between %.3e\n", c.name, straight, lowered);
+    EXPECT_NEAR(lowered, straight, 1e-6 * straight + 1e-14) << c.name;
+  }
+  renumbered = true;
+  expect_order(cases[0], 2, 3.4, 5.5);
+  renumbered = false;
 }
 
 // Run long enough, the start-up settles on the Poiseuille parabola under

@@ -183,7 +183,11 @@ TEST(Exim2dDecks, ARunThatSettlesSaysItsStateCarriesTheDtError) {
     const std::size_t at = listing.find(note + "400, THE LAST OF THE RUN");
     ASSERT_NE(at, std::string::npos) << listing.substr(listing.size() - 2000);
     EXPECT_NE(listing.find("CARRIES THE STEP'S ERROR IN DT = 5.0000E-02, OF FIRST ORDER", at), std::string::npos);
-    EXPECT_NE(listing.find("RUN THE DECK AGAIN AT HALF THE DT (2.5000E-02)", at), std::string::npos);
+    EXPECT_NE(listing.find("RUN THE DECK AGAIN AT HALF AND AT A QUARTER OF THE DT (2.5000E-02, 1.2500E-02)", at),
+              std::string::npos);
+    // The change at half the DT is no measure of the error by itself.
+    EXPECT_EQ(listing.find("TAKE THE CHANGE OF WHAT MATTERS AS THE SIZE OF ITS DT ERROR", at), std::string::npos);
+    EXPECT_NE(listing.find("ITS DT ERROR IS ABOUT TWICE THE FIRST CHANGE", at), std::string::npos);
   }
   test::TempDir dir;
   std::string listing;
@@ -363,7 +367,7 @@ double figure_after(const std::string& text, const std::string& key) {
 // UNSTABLE"). The run watches its own largest speed and warns once, with
 // the estimate that speed gives, where DT exceeds it; a DT below that
 // estimate runs quiet.
-PlaneDeck contraction(int steps, double dt) {
+PlaneDeck contraction(int steps, double dt, double visc = 0.02) {
   PlaneDeck d;
   d.title = "4:1 CONTRACTION";
   d.nodes = 4;
@@ -375,7 +379,7 @@ PlaneDeck contraction(int steps, double dt) {
   d.metod = 2;
   d.iale = 1;
   d.dens = 2.0;
-  d.visc = 0.02;
+  d.visc = visc;
   d.nprint = steps;
   d.periods = {{steps, dt}};
   const double pi = std::acos(-1.0);
@@ -425,6 +429,28 @@ TEST(Exim2dDecks, AFlowThatOutrunsItsPrescribedSpeedsIsWarnedOfOnce) {
     EXPECT_LT(limit, c.dt);
     EXPECT_NE(r.out.find("REDUCE DT BELOW", at), std::string::npos);
   }
+}
+
+// Warned that its own speed gives a smaller stable step than the input's
+// estimate, a run that then stops unstable names that smaller estimate in
+// its last line, not the input's (the contraction at mu 0.004, DT 0.025,
+// still growing at its step 400, had said "... IS WITHIN THE STABLE STEP
+// ESTIMATED ... (3.1888E-02)" after the warning of 1.1194E-02).
+TEST(Exim2dDecks, AnUnstableStopAfterTheOutrunWarningNamesTheFlowsEstimate) {
+  test::TempDir dir;
+  test::write_file(dir / "golt.dat", contraction(400, 0.025, 0.004).text());
+  const test::RunResult r = test::run_golt(dir.path(), "\n\n\n", 120);
+  ASSERT_EQ(r.status, 1) << test::tail(r.out);
+  const std::size_t warned = r.out.find("THE FLOW RUNS AT ");
+  ASSERT_NE(warned, std::string::npos) << test::tail(r.out);
+  const double flows = figure_after(r.out, " THE ESTIMATE IS ");
+  const std::string stop = r.out.substr(r.out.find("*** THE EXPLICIT-IMPLICIT STEP (METOD=2)", warned));
+  EXPECT_EQ(stop.find("IS WITHIN THE STABLE STEP"), std::string::npos) << stop;
+  const std::string named = "IS ABOVE THE STABLE STEP ESTIMATED AT THE FLOW'S OWN SPEED U = ";
+  ASSERT_NE(stop.find(named), std::string::npos) << stop;
+  EXPECT_NEAR(figure_after(stop, named), figure_after(r.out, "THE FLOW RUNS AT "), 1e-3);
+  EXPECT_NEAR(figure_after(stop, "REDUCE DT BELOW "), flows, 1e-3 * flows);
+  EXPECT_LT(flows, 0.025);
 }
 
 // The viscous sub-steps are forward Euler steps with the lumped area: stable
@@ -846,10 +872,21 @@ TEST(Exim2dDecks, StableStepOfADilatingMeshIsThatOfItsSmallestState) {
       EXPECT_NE(r.out.find("ON THE MESH AT THE SMALLEST SIZE THE WALL MOTION GIVES IT OVER THE RUN, 6.0"),
                 std::string::npos);
       if (irest == 0) continue;
-      // The stop quotes the estimate on the mesh of its step, as the input did.
-      const std::size_t stop = r.out.find("IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED AS");
+      // The stop quotes the estimate on the mesh of its step, as the input
+      // did, or the smaller one at the flow's own speed where the run warned
+      // of that.
+      const std::size_t stop = r.out.find("IS ABOVE THE STABLE STEP OF THE METHOD, ESTIMATED");
       ASSERT_NE(stop, std::string::npos) << test::tail(r.out);
-      EXPECT_NEAR(figure_after(r.out.substr(stop), "ESTIMATED AS"), warned, 0.03 * warned);
+      const double quoted = figure_after(r.out.substr(stop).substr(r.out.substr(stop).find(" AS ")), " AS ");
+      const std::size_t outrun = r.out.find("THE FLOW RUNS AT ");
+      if (outrun == std::string::npos) {
+        EXPECT_NEAR(quoted, warned, 0.03 * warned);
+      } else {
+        const double flows = figure_after(r.out.substr(outrun), " THE ESTIMATE IS ");
+        EXPECT_LT(flows, 1.03 * warned);
+        EXPECT_NEAR(quoted, flows, 1e-3 * flows);
+        EXPECT_NE(r.out.find("ESTIMATED AT THE FLOW'S OWN SPEED U = ", stop), std::string::npos);
+      }
     }
   }
   // MODMOT = 1 scales the prescribed values by the dilation's inflow factor

@@ -622,6 +622,35 @@ TEST(TetraKinds, ExcitationSourceKeepsTheOrderOfTheTimeScheme) {
   }
 }
 
+// The same rise under BDF2 in 40 steps to t = 0.004, once as one period and
+// once with a period of -1 steps after step 20, which gives step 21 the
+// number 20 (docs/DECKS.md 4.6): the steps taken are the same, so is the
+// potential. The history of the source (and of the time term) had been
+// shifted once per step number, and stayed a step stale from there on.
+TEST(TetraKinds, ExcitationSourceUnderBdf2FollowsTheStepsTakenAcrossALoweredNumber) {
+  const double DT = 1.0e-4;
+  for (const int kind : {4, 10}) {
+    SCOPED_TRACE(testing::Message() << kind << " nodes");
+    std::vector<double> V[2];
+    for (const bool lowered : {false, true}) {
+      SpatialDeck d;
+      d.kind = kind;
+      d.nx = d.ny = d.nz = 2;
+      d.indfl = 2, d.nstac = 2;
+      d.periods = lowered ? std::vector<std::pair<int, double>>{{20, DT}, {-1, DT}, {20, DT}}
+                          : std::vector<std::pair<int, double>>{{40, DT}};
+      d.nprint = lowered ? 39 : 40;
+      d.epstr = 10.0;
+      d.dens = 1.5, d.spech = 2.0, d.cond = 100.0;
+      const Solved run = solve(d);
+      ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+      for (int n = 1; n <= d.np(); ++n) V[lowered].push_back(test::node_value(n, 5));
+    }
+    EXPECT_GT(std::fabs(V[0][0]), 1e-2);
+    for (std::size_t n = 0; n < V[0].size(); ++n) EXPECT_NEAR(V[1][n], V[0][n], 1e-14) << "node " << n + 1;
+  }
+}
+
 // The source itself: none at V = -0.085 (the model's stored constant), where
 // the recovery variable decays as w (1 - 13.2 DT); at step 1 w starts from 0.
 TEST(TetraKinds, ExcitationSourceVanishesAtTheRestingPotential) {

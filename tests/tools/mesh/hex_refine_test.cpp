@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/mesh/mesh_test_support.hpp"
+#include "tools/mesh/node_merge.hpp"
 
 namespace golt {
 namespace {

@@ -22,7 +22,7 @@
 #include "tools/mesh/coincident_merge.hpp"
 #include "tools/mesh/deck_writers.hpp"
 #include "tools/mesh/half_model.hpp"
-#include "tools/mesh/hex_refine.hpp"
+#include "tools/mesh/node_merge.hpp"
 #include "tools/mesh/mesh_test_support.hpp"
 #include "tools/mesh/plane_slice.hpp"
 #include "tools/mesh/shell_mesh.hpp"

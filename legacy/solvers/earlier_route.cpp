@@ -1,5 +1,5 @@
 // MUMELT, MUMELM, MUMVEC and the in-process MUMEXT (see earlier_route.hpp).
-#include "solvers/earlier_route.hpp"
+#include "legacy/solvers/earlier_route.hpp"
 
 #include <algorithm>
 #include <climits>

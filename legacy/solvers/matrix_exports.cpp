@@ -6,7 +6,7 @@
 // lower one) needs, for every k, the equations l > k whose profile reaches k;
 // one counting pass builds those lists in O(stored terms), so both exports
 // take time in proportion to the entries, not to N^2.
-#include "solvers/matrix_exports.hpp"
+#include "legacy/solvers/matrix_exports.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -1,0 +1,290 @@
+// The linear system of a step (linear_system.hpp).
+#include "solvers/linear_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+#include "base/common_records.hpp"
+#include "base/platform/stop.hpp"
+#include "base/utilities.hpp"
+#include "solvers/assembly.hpp"
+#include "solvers/mumps_bridge.hpp"
+#include "solvers/skyline_symmetric.hpp"
+#include "solvers/skyline_unsymmetric.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+
+namespace golt {
+
+static_assert(std::is_same_v<MUMPS_INT, std::int32_t>,
+              "sparse_extract fills the MUMPS index arrays directly");
+
+SystemRoute flow_route() {
+  if (SPRSOL.INDSPA == 1) return SystemRoute::Sparse;
+  return SOLFLG.INDSYM == 1 ? SystemRoute::SymmetricSkyline : SystemRoute::SkylinePair;
+}
+
+std::int32_t step_factor_reuse() { return flow_route() == SystemRoute::Sparse ? 0 : SOLFLG.INDFAC; }
+
+bool flow_route_uses_skyline() { return flow_route() != SystemRoute::Sparse; }
+
+bool flow_route_carves_lower() { return SOLFLG.INDSYM == 0; }
+
+SystemRoute solid_route() { return SPRSOL.INDSPA == 1 ? SystemRoute::Sparse : SystemRoute::SymmetricSkyline; }
+
+namespace {
+// PACKUT scratch of every system: grown once to the largest element order,
+// then reused (no allocation per element or per call).
+double* packed_scratch(int ND) {
+  static std::vector<double> packed;
+  const std::size_t need = static_cast<std::size_t>(ND) * (static_cast<std::size_t>(ND) + 1) / 2;
+  if (packed.size() < need) packed.resize(need);
+  return packed.data();
+}
+
+// The index of the first value of V[0..n) that is not finite, or -1. The sum
+// of v * 0 is 0 over finite values and NaN once one is Inf or NaN: a block
+// is searched value by value only when its sum says so, so that a scan of
+// the assembled system costs about one multiply-add an entry, against the
+// many of its factorisation.
+std::int64_t first_non_finite_value(const double* v, std::int64_t n) {
+  constexpr std::int64_t BLOCK = 1024;
+  for (std::int64_t b = 0; b < n; b += BLOCK) {
+    const std::int64_t e = std::min(n, b + BLOCK);
+    double a[4] = {0.0, 0.0, 0.0, 0.0};
+    std::int64_t i = b;
+    for (; i + 4 <= e; i += 4)
+      for (int l = 0; l < 4; ++l) a[l] += v[i + l] * 0.0;
+    for (; i < e; ++i) a[0] += v[i] * 0.0;
+    if (!std::isnan(a[0] + a[1] + a[2] + a[3])) continue;
+    for (i = b; i < e; ++i)
+      if (!std::isfinite(v[i])) return i;
+  }
+  return -1;
+}
+
+StepSolveReports reports;
+}  // namespace
+
+LinearSystem::LinearSystem(const StepContext& s, const IterationState& it, Options o)
+    : AU(s.AU), AL(s.AL), R(s.R), MAXA(s.MAXA), NEQ(it.NEQ), NWK(it.NWK) {
+  const SystemRoute flags = flow_route();
+  sparse = !o.matrix_kept && o.sparse && flags == SystemRoute::Sparse;
+  rhs_only = o.matrix_kept || (!sparse && o.rhs_only && it.INDFAC == 1 && it.ITER > 0);
+  symmetric = !sparse && SOLFLG.INDSYM == 1;
+  mean = symmetric;
+  mean_sparse = sparse && o.mean_on_sparse && SOLFLG.INDSYM == 1;
+  route = sparse ? SystemRoute::Sparse : symmetric ? SystemRoute::SymmetricSkyline : SystemRoute::SkylinePair;
+  if (symmetric && !rhs_only) packed = packed_scratch(s.ic->NDES);
+}
+
+LinearSystem::LinearSystem(SystemRoute r, double* au, double* al, double* rhs, const std::int32_t* maxa,
+                           std::int32_t neq, std::int32_t nwk, bool mean_of_transpose)
+    : route(r), AU(au), AL(al), R(rhs), MAXA(maxa), NEQ(neq), NWK(nwk) {
+  sparse = r == SystemRoute::Sparse;
+  symmetric = r == SystemRoute::SymmetricSkyline;
+  mean = symmetric && mean_of_transpose;
+}
+
+void LinearSystem::clear_matrix() const {
+  CLEAR(AU, NWK);
+  if (!symmetric && AL != nullptr) CLEAR(AL, NWK);
+}
+
+void LinearSystem::begin() const {
+  if (sparse) sparse_init(0);
+}
+
+void mean_with_transpose(double* S, int ND, int n, bool both) {
+  for (int c = 0; c < n; ++c)
+    for (int r = 0; r < c; ++r) {
+      double& up = S[r + static_cast<std::size_t>(c) * ND];
+      double& lo = S[c + static_cast<std::size_t>(r) * ND];
+      const double v = (up + lo) / 2.0;
+      up = v;
+      if (both) lo = v;
+    }
+}
+
+void LinearSystem::add(double* S, const double* F, const std::int32_t* LM, int ND, int own) const {
+  if (sparse) {
+    if (mean_sparse) mean_with_transpose(S, ND, own, true);
+    sparse_add_element(ND, LM, S);
+    ADDRHS(R, F, LM, ND);
+  } else if (rhs_only) {
+    ADDRHS(R, F, LM, ND);
+  } else if (symmetric) {
+    if (mean) mean_with_transpose(S, ND, own, false);
+    double* SP = packed != nullptr ? packed : packed_scratch(ND);
+    PACKUT(S, SP, ND);
+    ADDSTS(AU, MAXA, R, SP, F, LM, ND, 1);
+  } else {
+    ADDSTF(AU, R, AL, S, F, MAXA, LM, ND, 1);
+  }
+}
+
+void LinearSystem::add_packed(const double* SP, double* S, const double* F, const std::int32_t* LM, int ND) const {
+  if (sparse) {
+    const double* sp = SP;
+    for (int i = 0; i < ND; ++i)
+      for (int j = i; j < ND; ++j, ++sp) {
+        S[i + ND * j] = *sp;
+        S[j + ND * i] = *sp;
+      }
+    ADDRHS(R, F, LM, ND);
+    sparse_add_element(ND, LM, S);
+  } else if (rhs_only) {
+    ADDRHS(R, F, LM, ND);
+  } else {
+    ADDSTS(AU, MAXA, R, SP, F, LM, ND, 1);
+  }
+}
+
+void LinearSystem::set_diagonal(std::int32_t e, double v) const {
+  if (sparse) sparse_set(e, e, v);
+  else AU[MAXA[e - 1] - 1] = v;  // the diagonal of either skyline sits at MAXA(e)
+}
+
+double LinearSystem::diagonal(std::int32_t e) const {
+  return sparse ? sparse_value(e, e) : AU[MAXA[e - 1] - 1];
+}
+
+void LinearSystem::release() const {
+  if (sparse) sparse_kill();
+}
+
+NonFiniteEntry LinearSystem::first_non_finite(bool with_matrix) const {
+  NonFiniteEntry f;
+  if (NEQ <= 0) return f;
+  if (const std::int64_t i = first_non_finite_value(R, NEQ); i >= 0) {
+    f.row = i + 1;
+    f.value = R[i];
+    return f;
+  }
+  if (!with_matrix) return f;
+  if (sparse) {
+    std::int32_t row = 0, column = 0;
+    double v = 0.0;
+    if (sparse_first_non_finite(row, column, v)) f = {row, column, v};
+    return f;
+  }
+  // The skyline profile, MAXA(N) 1-based at MAXA[N - 1]: the pair holds
+  // column N of U and row N of L at MAXA(N-1)+1 .. MAXA(N), the diagonal
+  // last; the symmetric skyline column N at MAXA(N) .. MAXA(N+1)-1, the
+  // diagonal first.
+  if (symmetric) {
+    if (const std::int64_t i = first_non_finite_value(AU, static_cast<std::int64_t>(MAXA[NEQ]) - 1); i >= 0) {
+      const std::int64_t a = i + 1, n = std::upper_bound(MAXA, MAXA + NEQ, a) - MAXA;
+      f = {n - (a - MAXA[n - 1]), n, AU[i]};
+    }
+    return f;
+  }
+  for (const double* part : {AU, AL})
+    if (const std::int64_t i = first_non_finite_value(part, MAXA[NEQ - 1]); i >= 0) {
+      const std::int64_t a = i + 1, n = std::lower_bound(MAXA, MAXA + NEQ, a) - MAXA + 1;
+      const std::int64_t other = a - MAXA[n - 1] + n;  // U(other, n), L(n, other)
+      if (part == AU) f = {other, n, part[i]};
+      else f = {n, other, part[i]};
+      return f;
+    }
+  return f;
+}
+
+SolveStatus LinearSystem::factorise(std::int64_t negative_pivots) {
+  if (sparse) {
+    sparse_count(nonzeros);
+    if (through_file) {
+      sparse_write();
+      sparse_kill();
+    }
+    // Equations without a single matrix entry have no solution.
+    if (NEQ > 0 && nonzeros <= 0) return SolveStatus::NoMatrixEntries;
+    if (NEQ <= 0) return SolveStatus::Solved;
+    MUMINI(NEQ, nonzeros);
+    bool singular = false;
+    if (through_file) {
+      MUMRDM(nonzeros);
+      MUMFAC(MUMPAR, &singular);
+    } else {
+      sparse_extract(nonzeros, MUMPAR.irn, MUMPAR.jcn, MUMPAR.a);
+      MUMFAC(MUMPAR);
+    }
+    return singular ? SolveStatus::Singular : SolveStatus::Solved;
+  }
+  if (NEQ <= 0) return SolveStatus::Solved;
+  const std::int64_t before = singular_factorisations() + symmetric_singular_factorisations();
+  if (symmetric) SACTCL(AU, R, MAXA, NEQ, NWK, 1, negative_pivots);
+  else UACTCL(AU, AL, R, MAXA, NEQ, 1);
+  // A zero pivot leaves the solution undefined: the solvers count it.
+  return singular_factorisations() + symmetric_singular_factorisations() != before ? SolveStatus::Singular
+                                                                                     : SolveStatus::Solved;
+}
+
+void LinearSystem::back_substitute(bool keep) {
+  if (sparse) {
+    if (NEQ > 0 && nonzeros > 0) {
+      MUMSOL(R);
+      if (keep) mumps_keep_factors();
+      else MUMKIL();
+    }
+    if (!through_file) sparse_kill();
+    return;
+  }
+  if (NEQ <= 0) return;
+  if (symmetric) SACTCL(AU, R, MAXA, NEQ, NWK, 2);
+  else UACTCL(AU, AL, R, MAXA, NEQ, 2);
+}
+
+SolveStatus LinearSystem::solve(bool reuse, bool keep) {
+  if (reuse) {
+    if (sparse) {
+      if (NEQ > 0) mumps_solve_kept(R);
+    } else {
+      back_substitute(keep);
+    }
+    return SolveStatus::Solved;
+  }
+  const SolveStatus status = factorise();
+  // MUMPS has let a singular matrix go; the skylines back-substitute
+  // whatever their factorisation met.
+  if (!(sparse && status != SolveStatus::Solved)) back_substitute(keep);
+  return status;
+}
+
+void set_step_solve_reports(const StepSolveReports& r) { reports = r; }
+
+void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop_if_singular, bool keep) {
+  LinearSystem sys(s, it);
+  sys.rhs_only = reuse;
+  // A system whose matrix or right-hand side holds a value that is not
+  // finite has no solution: the arrays are scanned once before the solve
+  // (the right-hand side alone where the factors are reused).
+  if (const NonFiniteEntry f = sys.first_non_finite(!reuse); f.found()) {
+    if (reports.not_finite != nullptr) reports.not_finite(s, it, sys, f);
+    fatal("*** THE SYSTEM IS NOT FINITE: IT HAS NO SOLUTION");
+  }
+  if (reuse) {
+    sys.solve(true, keep);
+    return;
+  }
+  // The coupled mixed form is a saddle point: one negative pivot per
+  // pressure equation of the symmetric skyline is its nature, not a fault.
+  std::int64_t pressures = 0;
+  if (sys.symmetric && sys.NEQ > 0 && s.rc->PENALT < 1.0 && it.method_word != 4)
+    for (std::int64_t n = 1; n <= s.ic->NPT; ++n) pressures += s.ID[6 * (n - 1) + 3] > 0 ? 1 : 0;
+  const SolveStatus status = sys.factorise(pressures);
+  auto stop = [&](SolveStatus why) {
+    if (reports.failed != nullptr) reports.failed(s, it, sys, why);
+    fatal("*** THE MATRIX OF THE SYSTEM IS SINGULAR: ITS SOLUTION IS NOT DEFINED");
+  };
+  if (sys.sparse) {
+    if (status != SolveStatus::Solved) stop(status);
+    if (sys.NEQ > 0 && reports.factorised != nullptr) reports.factorised(s, it, sys);
+  }
+  sys.back_substitute(keep);
+  if (stop_if_singular && status != SolveStatus::Solved) stop(status);
+}
+
+}  // namespace golt

@@ -1,0 +1,541 @@
+// golt-gmsh end to end: Gmsh meshes made at test time (make_mesh.py beside
+// this file, through gmsh's Python API) and case files turned into decks
+// that golt runs to exact answers; a deck equal card by card to one written
+// by hand; and every bad input refused with status 2 and no deck.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <sstream>
+
+#include "support/test_support.hpp"
+
+namespace golt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Runs make_mesh.py ARGS in DIR.
+void make_mesh(const fs::path& dir, const std::string& args) {
+  const RunResult r = run_command(dir, "/usr/bin/python3 " + quoted(source_path("tests/tools/gmsh/make_mesh.py").string()) + " " + args);
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+
+RunResult golt_gmsh(const fs::path& dir, const std::string& args) {
+  return run_command(dir, quoted(GOLT_GMSH_BINARY) + " " + args);
+}
+
+// The deck of CASE (case.toml in DIR) through golt-gmsh and golt: the
+// summary golt-gmsh printed; golt must end with status 0.
+std::string deck_through_golt(const fs::path& dir, const std::string& case_text) {
+  write_file(dir / "case.toml", case_text);
+  const RunResult w = golt_gmsh(dir, "case.toml");
+  EXPECT_EQ(w.status, 0) << w.err;
+  const RunResult r = run_golt_with(dir, {"case.dat"});
+  EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
+  return w.out;
+}
+
+// A scalar point field of a legacy VTK result file, by node - 1.
+std::vector<double> vtk_scalars(const fs::path& file, const std::string& name) {
+  std::istringstream in(read_file(file));
+  std::string line;
+  std::size_t points = 0;
+  while (std::getline(in, line)) {
+    if (line.rfind("POINT_DATA ", 0) == 0) points = std::stoul(line.substr(11));
+    if (line.rfind("SCALARS " + name + " ", 0) == 0) {
+      std::getline(in, line);   // LOOKUP_TABLE
+      std::vector<double> v(points);
+      for (double& x : v) in >> x;
+      return v;
+    }
+  }
+  return {};
+}
+
+struct Fields {
+  std::vector<std::array<double, 3>> x, u;
+  std::vector<double> p, T;
+};
+Fields result(const fs::path& dir) {
+  const fs::path vtk = last_vtk_file(dir);
+  return {vtk_vectors(vtk, "POINTS"), vtk_vectors(vtk, "Velocities"), vtk_scalars(vtk, "Pressures"),
+          vtk_scalars(vtk, "ElPotential")};
+}
+
+// ---- exact answers ---------------------------------------------------------
+
+// Poiseuille flow in an elliptical pipe (semi-axes a, b, along z) fed by the
+// developed profile of its own section at flow rate Q: w = G/(2 mu) (1 -
+// x^2/a^2 - y^2/b^2) / (1/a^2 + 1/b^2), Q = pi a^3 b^3 G / (4 mu (a^2 + b^2)),
+// and the outlet open at p = 0, so p = G (L - z).
+struct PipeError { double velocity, pressure; };
+PipeError elliptical_pipe(double h) {
+  TempDir dir;
+  make_mesh(dir.path(), "ellipse " + std::to_string(h) + " pipe.msh");
+  const double a = 0.5, b = 0.3, L = 1.0, mu = 0.7, Q = 0.2;
+  const std::string summary = deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
+EPSTR = 1e-9
+[material.fluid]
+DENS = 1.3
+AMI = 0.7
+[group.wall]
+kind = "wall"
+[group.inlet]
+kind = "inlet"
+profile = "developed"
+flow_rate = 0.2
+[group.outlet]
+kind = "outlet"
+)");
+  EXPECT_NE(summary.find("group inlet (inlet):"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("developed inflow, flow rate 0.2,"), std::string::npos) << summary;
+  const Fields f = result(dir.path());
+  const double G = Q * 4 * mu * (a * a + b * b) / (std::numbers::pi * a * a * a * b * b * b);
+  const double top = G / (2 * mu) / (1 / (a * a) + 1 / (b * b));
+  PipeError e{0.0, 0.0};
+  for (std::size_t i = 0; i < f.x.size(); ++i) {
+    const auto& x = f.x[i];
+    const double w = top * (1 - x[0] * x[0] / (a * a) - x[1] * x[1] / (b * b));
+    e.velocity = std::max({e.velocity, std::fabs(f.u[i][2] - w) / top, std::hypot(f.u[i][0], f.u[i][1]) / top});
+  }
+  // The pressure at every node, against the drop G L.
+  for (std::size_t i = 0; i < f.x.size(); ++i)
+    e.pressure = std::max(e.pressure, std::fabs(f.p[i] - G * (L - f.x[i][2])) / (G * L));
+  return e;
+}
+
+TEST(GoltGmsh, EllipticalPipeFedByItsDevelopedProfileIsPoiseuilleAndConvergesWithTheMesh) {
+  const PipeError coarse = elliptical_pipe(0.24), fine = elliptical_pipe(0.12);
+  EXPECT_LT(coarse.velocity, 1e-2);
+  EXPECT_LT(fine.velocity, 2e-3);
+  EXPECT_LT(fine.velocity, coarse.velocity / 3) << "second order: halving the cells cuts the error by 4 or more";
+  EXPECT_LT(fine.pressure, 1e-2);
+  EXPECT_LT(fine.pressure, coarse.pressure);
+}
+
+// A plane channel of 9-node quadrangles (drawn clockwise too, which the
+// writer turns round) fed by its developed profile of mean speed U: the
+// parabola u = 6 U y (H - y) / H^2 and p = 12 mu U (L - x) / H^2, exact on
+// 9-node elements.
+TEST(GoltGmsh, NineNodeChannelFedByItsDevelopedProfileIsExact) {
+  for (const std::string flip : {"", " flip"}) {
+    TempDir dir;
+    make_mesh(dir.path(), "channel 4 2 ch.msh22" + flip);
+    deck_through_golt(dir.path(), R"(mesh = "ch.msh22"
+EPSTR = 1e-10
+[material.fluid]
+DENS = 0.8
+AMI = 0.25
+[group.wall]
+kind = "wall"
+[group.inlet]
+kind = "inlet"
+profile = "developed"
+speed = 1.5
+[group.outlet]
+kind = "outlet"
+)");
+    const Fields f = result(dir.path());
+    const double U = 1.5, H = 1.0, L = 2.0, mu = 0.25;
+    ASSERT_EQ(f.x.size(), 45u);
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+      const double y = f.x[i][1];
+      EXPECT_NEAR(f.u[i][0], 6 * U * y * (H - y) / (H * H), 1e-7) << "node " << i + 1 << flip;
+      EXPECT_NEAR(f.u[i][1], 0.0, 1e-7);
+      if (std::fabs(y - 0.5) < 1e-9 || y == 0.0) {
+        EXPECT_NEAR(f.p[i], 12 * mu * U * (L - f.x[i][0]) / (H * H), 1e-6) << "node " << i + 1 << flip;
+      }
+    }
+  }
+}
+
+// The channel's other conditions, exact on 9-node elements too: plane
+// Couette flow between a wall at rest and a moving wall, both ends open
+// (u = U y / H, p = 0; the moving wall wins its corners over the open
+// ends); and the lower half of a channel of height 2 with a symmetry plane
+// at y = 1, fed by the developed profile of its half section (w = 0 at the
+// wall, the natural condition at the plane): u = 1.5 V y (2 - y), p = 3 mu
+// V (L - x). The Couette plates are the two bodies of --wall-forces, as the
+// summary says, and carry the shear mu U L / H each way.
+TEST(GoltGmsh, NineNodeChannelTakesMovingWallsAndSymmetryPlanes) {
+  const double U = 1.2, V = 0.9, mu = 0.25, L = 2.0;
+  const struct {
+    const char* what;
+    std::string groups;
+    std::function<double(double)> u;
+    std::function<double(double)> p;
+  } cases[] = {
+      {"Couette", "[group.bottom]\nkind = \"wall\"\n[group.top]\nkind = \"moving_wall\"\nvelocity = [1.2, 0.0, 0.0]\n"
+                  "[group.inlet]\nkind = \"outlet\"\n[group.outlet]\nkind = \"outlet\"\n",
+       [&](double y) { return U * y; }, [](double) { return 0.0; }},
+      {"half channel", "[group.bottom]\nkind = \"wall\"\n[group.top]\nkind = \"symmetry\"\n"
+                       "[group.inlet]\nkind = \"inlet\"\nprofile = \"developed\"\nflow_rate = 0.9\n[group.outlet]\nkind = \"outlet\"\n",
+       [&](double y) { return 1.5 * V * y * (2 - y); }, [&](double x) { return 3 * mu * V * (L - x); }},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    make_mesh(dir.path(), "channel 4 2 ch.msh");
+    const std::string summary =
+        deck_through_golt(dir.path(), "mesh = \"ch.msh\"\nEPSTR = 1e-10\n[material.fluid]\nDENS = 0.8\nAMI = 0.25\n" + k.groups);
+    const Fields f = result(dir.path());
+    if (std::string(k.what) == "Couette") {
+      EXPECT_NE(summary.find("body 1 of --wall-forces (from node 1): groups bottom\nbody 2 of --wall-forces (from node 3): groups top\n"),
+                std::string::npos) << summary;
+      const RunResult r = run_golt_with(dir.path(), {"--wall-forces", "case.dat"});
+      ASSERT_EQ(r.status, 0) << tail(r.out);
+      std::istringstream csv(read_file(dir / "case.forces.csv"));
+      std::string header, row;
+      std::getline(csv, header);
+      std::getline(csv, row);
+      EXPECT_EQ(header, "step,time,Fx_1,Fy_1,Fx_2,Fy_2");
+      std::vector<double> v;
+      std::istringstream cells(row);
+      for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::stod(cell));
+      ASSERT_EQ(v.size(), 6u);
+      EXPECT_NEAR(v[2], mu * U * L / 1.0, 1e-6);
+      EXPECT_NEAR(v[4], -mu * U * L / 1.0, 1e-6);
+    }
+    ASSERT_EQ(f.x.size(), 45u) << k.what;
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+      EXPECT_NEAR(f.u[i][0], k.u(f.x[i][1]), 1e-7) << k.what << " node " << i + 1;
+      EXPECT_NEAR(f.u[i][1], 0.0, 1e-7) << k.what << " node " << i + 1;
+      if (f.x[i][1] == 0.0) {
+        EXPECT_NEAR(f.p[i], k.p(f.x[i][0]), 1e-6) << k.what << " node " << i + 1;
+      }
+    }
+  }
+}
+
+// An axisymmetric pipe (x the radius, y the axis) of 9-node elements fed by
+// its developed profile at the flow rate Q: v = 2 V (1 - r^2/R^2) with
+// V = Q / (pi R^2), dp/dy = -8 mu V / R^2; the axis a symmetry group.
+TEST(GoltGmsh, AxisymmetricPipeFedByItsDevelopedProfileIsExact) {
+  TempDir dir;
+  make_mesh(dir.path(), "pipe 2 4 pipe.mshb");
+  const std::string summary = deck_through_golt(dir.path(), R"(mesh = "pipe.mshb"
+INDAX = 1
+EPSTR = 1e-10
+[material.fluid]
+DENS = 0.8
+AMI = 0.25
+[group.wall]
+kind = "wall"
+[group.axis]
+kind = "symmetry"
+[group.inlet]
+kind = "inlet"
+profile = "developed"
+flow_rate = 0.3
+[group.outlet]
+kind = "outlet"
+)");
+  EXPECT_NE(summary.find("developed inflow, flow rate 0.3, area 0.785398"), std::string::npos) << summary;
+  const Fields f = result(dir.path());
+  const double Q = 0.3, R = 0.5, L = 2.0, mu = 0.25, V = Q / (std::numbers::pi * R * R);
+  for (std::size_t i = 0; i < f.x.size(); ++i) {
+    const double r = f.x[i][0];
+    EXPECT_NEAR(f.u[i][1], 2 * V * (1 - r * r / (R * R)), 1e-7) << "node " << i + 1;
+    EXPECT_NEAR(f.u[i][0], 0.0, 1e-7);
+    if (r == 0.0) {
+      EXPECT_NEAR(f.p[i], 8 * mu * V * (L - f.x[i][1]) / (R * R), 1e-6) << "node " << i + 1;
+    }
+  }
+}
+
+// A block held at 1 on x = 0 and 3 on x = 1 by its groups, insulated
+// elsewhere: T = 1 + 2 x, exact on every kind, in each file format.
+TEST(GoltGmsh, HeatedBlockTakesItsTemperaturesByGroup) {
+  const struct { const char* kind; const char* file; const char* extra; } cases[] = {
+      {"hex8", "b.msh", "PENALT = 1e6\n"}, {"tet4", "b.msh22", ""}, {"tet4", "b.msh", "NP2DMX = 5\n"}, {"tet10", "b.mshb", ""}, {"tet10", "b.msh22b", "NP2DMX = 11\nPENALT = 1e6\n"}};
+  for (const auto& k : cases) {
+    TempDir dir;
+    make_mesh(dir.path(), std::string("block ") + k.kind + " 2 " + k.file);
+    deck_through_golt(dir.path(), std::string("mesh = \"") + k.file + "\"\nINDFL = 2\n" + k.extra + R"([material.solid]
+DENS = 2.0
+CONDUC = 2.5
+SPECH = 3.0
+[group.hot]
+kind = "temperature"
+temperature = 1.0
+[group.cold]
+kind = "temperature"
+temperature = 3.0
+[group.sides]
+kind = "insulated"
+)");
+    const Fields f = result(dir.path());
+    ASSERT_FALSE(f.T.empty()) << k.kind;
+    for (std::size_t i = 0; i < f.x.size(); ++i) EXPECT_NEAR(f.T[i], 1 + 2 * f.x[i][0], 1e-9) << k.kind << " " << k.file << " node " << i + 1;
+  }
+}
+
+// ---- a deck written by hand ------------------------------------------------
+
+// Four 4-node quadrangles on a 3 x 3 grid of nodes, the second written
+// clockwise; a penalty flow with heat, two periods, two time functions.
+const char* TINY_MESH = R"($MeshFormat
+2.2 0 8
+$EndMeshFormat
+$PhysicalNames
+4
+1 1 "wall"
+1 2 "inlet"
+1 3 "outlet"
+2 4 "fluid"
+$EndPhysicalNames
+$Nodes
+9
+1 0 0 0
+2 1 0 0
+3 2 0 0
+4 0 1 0
+5 1 1 0
+6 2 1 0
+7 0 2 0
+8 1 2 0
+9 2 2 0
+$EndNodes
+$Elements
+12
+1 1 2 1 1 1 2
+2 1 2 1 1 2 3
+3 1 2 1 2 7 8
+4 1 2 1 2 8 9
+5 1 2 2 3 1 4
+6 1 2 2 3 4 7
+7 1 2 3 4 3 6
+8 1 2 3 4 6 9
+9 3 2 4 5 1 2 5 4
+10 3 2 4 5 2 5 6 3
+11 3 2 4 5 4 5 8 7
+12 3 2 4 5 5 6 9 8
+$EndElements
+)";
+
+const char* TINY_CASE = R"(mesh = "tiny.msh"
+title = "TINY CHANNEL"
+NSTAC = 0
+INDFL = 0
+EPSTR = 1e-6
+PENALT = 1e6
+NKORP = [2, 3]
+DT = [0.1, 0.2]
+[[time_function]]
+points = [[0.0, 1.0], [1e6, 1.0]]
+[[time_function]]
+points = [[0.0, 0.0], [1.0, 1.0], [1e6, 1.0]]
+[material.fluid]
+DENS = 1.2
+AMI = 0.3
+CONDUC = 0.5
+SPECH = 4.0
+[group.wall]
+kind = "wall"
+temperature = 1.0
+[group.inlet]
+kind = "inlet"
+speed = 2.0
+temperature = 5.0
+temperature_function = 2
+[group.outlet]
+kind = "outlet"
+)";
+
+// The deck by hand: the wall wins the inlet's corners (nodes 1 and 7), for
+// the velocity and, listed first, for the temperature.
+const char* TINY_DECK = R"(TINY CHANNEL
+    2
+         9    1    1    0    2    1    0    1    0    1
+    1    0    0   15       0.0   1.0e-06    1    1    0    0    1
+    1    0
+    2       0.1
+    3       0.2
+1 1 1 1 1 1 0.0 0.0 0.0
+2 1 1 1 1 1 1.0 0.0 0.0
+3 1 1 1 1 1 2.0 0.0 0.0
+4 1 1 1 1 1 0.0 1.0 0.0
+5 0 0 1 1 0 1.0 1.0 0.0
+6 0 0 1 1 0 2.0 1.0 0.0
+7 1 1 1 1 1 0.0 2.0 0.0
+8 1 1 1 1 1 1.0 2.0 0.0
+9 1 1 1 1 1 2.0 2.0 0.0
+    2         4    0    0
+    1    1    4   1.0e+06
+         1         1         2         5         4         1
+         2         2         3         6         5         1
+         3         4         5         8         7         1
+         4         5         6         9         8         1
+       1.2    0
+       0.5
+       4.0
+       0.0       0.0       0.0       0.3       0.0       0.0
+    8         0    0
+1 5 1 1.0
+2 5 1 1.0
+3 5 1 1.0
+4 1 1 2.0
+4 5 2 5.0
+7 5 1 1.0
+8 5 1 1.0
+9 5 1 1.0
+       0.0       0.0       0.0       0.0       0.0
+    2    3
+    1    2
+       0.0       1.0
+   1.0e+06       1.0
+    2    3
+       0.0       0.0
+       1.0       1.0
+   1.0e+06       1.0
+STOP
+)";
+
+// One quadrangle without physical groups (physical tag 0).
+const char* NO_GROUPS_MESH = R"($MeshFormat
+2.2 0 8
+$EndMeshFormat
+$Nodes
+4
+1 0 0 0
+2 1 0 0
+3 1 1 0
+4 0 1 0
+$EndNodes
+$Elements
+1
+1 3 2 0 1 1 2 3 4
+$EndElements
+)";
+
+std::vector<std::string> cards(const std::string& deck) {
+  std::vector<std::string> out;
+  std::istringstream in(deck);
+  for (std::string line; std::getline(in, line);)
+    if (!(line.size() >= 2 && line[0] == 'C' && (line[1] == ' ' || line[1] == '*' || line[1] == '-'))) out.push_back(line);
+  return out;
+}
+
+TEST(GoltGmsh, TinyDeckEqualsTheDeckWrittenByHandCardByCard) {
+  TempDir dir;
+  write_file(dir / "tiny.msh", TINY_MESH);
+  write_file(dir / "case.toml", TINY_CASE);
+  const RunResult w = golt_gmsh(dir.path(), "case.toml tiny.dat");
+  ASSERT_EQ(w.status, 0) << w.err;
+  const std::vector<std::string> written = cards(read_file(dir / "tiny.dat")), hand = cards(TINY_DECK);
+  ASSERT_EQ(written.size(), hand.size());
+  for (std::size_t i = 0; i < hand.size(); ++i) EXPECT_EQ(written[i], hand[i]) << "card " << i + 1;
+  // The summary: what each group became.
+  EXPECT_NE(w.out.find("group wall (wall): 4 faces, 6 nodes, area 4 (length), temperature 1"), std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("group inlet (inlet): 2 faces, 3 nodes (2 of them taken by a group that wins), uniform inflow, flow rate 2 (per unit depth), area 2"),
+            std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("group outlet (outlet): 2 faces, 3 nodes, area 2 (length)"), std::string::npos) << w.out;
+  // The hand deck is a sound deck: golt runs it.
+  const RunResult r = run_golt_with(dir.path(), {"tiny.dat"});
+  EXPECT_EQ(r.status, 0) << tail(r.out);
+}
+
+// ---- refusals -----------------------------------------------------------------
+
+// Each bad input ends with status 2, a message naming the file and the line
+// or group, and no deck; an older deck of the same name stays as it was.
+TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
+  const std::string good_case = TINY_CASE;
+  auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+    const std::size_t at = s.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no " + from);
+    return s.replace(at, from.size(), to);
+  };
+  const std::string mesh = TINY_MESH;
+  const struct {
+    const char* what;
+    std::string mesh, case_text, message;
+  } cases[] = {
+      {"a missing mesh", "", good_case, "tiny.msh: no such mesh file"},
+      {"a cut mesh", mesh.substr(0, mesh.find("9 3 2 4 5")), good_case, "tiny.msh: the file is cut short"},
+      {"a cut mesh, inside a section", mesh.substr(0, mesh.find("9 3 2 4 5")) + "$EndElements\n", good_case, "tiny.msh: gmsh cannot read it"},
+      {"another format version", replaced(mesh, "2.2 0 8", "4.0 0 8"), good_case, "tiny.msh, line 2: mesh format version '4.0'"},
+      {"not a mesh", "Point(1) = {0, 0, 0};\n", good_case, "tiny.msh, line 1: not a Gmsh mesh file"},
+      {"no physical groups", NO_GROUPS_MESH, good_case, "tiny.msh: the mesh has no physical groups"},
+      {"a group the mesh lacks", mesh, replaced(good_case, "[group.outlet]", "[group.exit]"), "case.toml, line 26: group exit: tiny.msh has no physical curve exit"},
+      {"a material the mesh lacks", mesh, replaced(good_case, "[material.fluid]", "[material.water]"), "case.toml, line 13: material water: tiny.msh has no physical surface water"},
+      {"a boundary face in no group", mesh, good_case.substr(0, good_case.find("[group.outlet]")), "tiny.msh: 2 boundary faces in no group of the case file (the first at (2, 0.5, 0)); the mesh's groups the case does not name: outlet"},
+      {"an unknown key", mesh, replaced(good_case, "NSTAC = 0", "NSTEP = 0"), "case.toml, line 3: unknown key NSTEP"},
+      {"an unknown material key", mesh, replaced(good_case, "AMI = 0.3", "MU = 0.3"), "case.toml, line 15: material fluid: key MU is not a material value"},
+      {"a key of another kind", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"outlet\"\nspeed = 1.0"), "case.toml, line 28: group outlet: key speed does not belong to a group of kind outlet"},
+      {"a real for an integer", mesh, replaced(good_case, "NSTAC = 0", "NSTAC = 0.0"), "case.toml, line 3: key NSTAC takes an integer, and is given a real"},
+      {"a string for a number", mesh, replaced(good_case, "AMI = 0.3", "AMI = \"0.3\""), "case.toml, line 15: key AMI takes a number, and is given a string"},
+      {"an unknown kind", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"exit\""), "case.toml, line 27: group outlet: kind 'exit' is none of"},
+      {"an inlet with speed and flow rate", mesh, replaced(good_case, "speed = 2.0", "speed = 2.0\nflow_rate = 1.0"), "case.toml, line 21: group inlet: an inlet takes one of speed"},
+      {"a time function the case lacks", mesh, replaced(good_case, "temperature_function = 2", "temperature_function = 3"), "case.toml, line 21: group inlet names time function 3"},
+      {"a z velocity on a 2-D mesh", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nvelocity = [1.0, 0.0, 0.5]"),
+       "case.toml, line 26: group outlet (moving_wall): a 2-D mesh's velocity has no z component"},
+      {"a developed profile with no wall at its rim", mesh,
+       replaced(replaced(good_case, "kind = \"wall\"", "kind = \"symmetry\""), "speed = 2.0", "speed = 2.0\nprofile = \"developed\""),
+       "case.toml, line 21: group inlet (inlet): the developed profile needs a wall at one end of its side"},
+      {"a TOML syntax error", mesh, replaced(good_case, "NSTAC = 0", "NSTAC = = 0"), "case.toml"},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    if (!k.mesh.empty()) write_file(dir / "tiny.msh", k.mesh);
+    write_file(dir / "case.toml", k.case_text);
+    write_file(dir / "case.dat", "an older deck\n");
+    const RunResult r = golt_gmsh(dir.path(), "case.toml");
+    EXPECT_EQ(r.status, 2) << k.what << ": " << r.out << r.err;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << k.what << ": " << r.err;
+    EXPECT_EQ(read_file(dir / "case.dat"), "an older deck\n") << k.what;
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) files += e.path().filename().string()[0] != '.';
+    EXPECT_EQ(files, k.mesh.empty() ? 2u : 3u) << k.what << ": a file was left";
+  }
+}
+
+// One hexahedron and one tetrahedron (a mixed mesh), by hand.
+const char* MIXED_MESH = R"($MeshFormat
+2.2 0 8
+$EndMeshFormat
+$Nodes
+9
+1 0 0 0
+2 1 0 0
+3 1 1 0
+4 0 1 0
+5 0 0 1
+6 1 0 1
+7 1 1 1
+8 0 1 1
+9 0 0 -1
+$EndNodes
+$Elements
+2
+1 5 2 1 1 1 2 3 4 5 6 7 8
+2 4 2 1 1 1 2 4 9
+$EndElements
+)";
+
+// Kinds golt cannot run are refused naming the kind, the count and what
+// to ask gmsh for.
+TEST(GoltGmsh, KindsGoltCannotRunAreRefusedNamingWhatToAskGmshFor) {
+  const struct { const char* mesh; const char* message; } cases[] = {
+      {"tri", "3-node triangles, a kind golt cannot run; golt's plane loops take quadrangles: recombine the mesh"},
+      {"block hex20 1", "1 20-node hexahedron, a kind golt cannot run; golt's hexahedron loops take 8-node hexahedra: Mesh.ElementOrder = 1"},
+      {"", "the mesh mixes 1 4-node tetrahedron and 1 8-node hexahedron; no golt loop takes more than one kind"},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    if (*k.mesh) make_mesh(dir.path(), std::string(k.mesh) + " m.msh");
+    else write_file(dir / "m.msh", MIXED_MESH);
+    write_file(dir / "case.toml", "mesh = \"m.msh\"\n[material.fluid]\nAMI = 1.0\n[group.wall]\nkind = \"wall\"\n");
+    const RunResult r = golt_gmsh(dir.path(), "case.toml");
+    EXPECT_EQ(r.status, 2) << k.mesh;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "case.dat"));
+  }
+}
+
+}  // namespace
+}  // namespace golt::test
