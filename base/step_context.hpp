@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/control_blocks.hpp"
+#include "base/run_clock.hpp"
 
 namespace golt {
 
@@ -18,12 +19,16 @@ struct StepContext {
   std::string title;          // 130 characters, the first 80 the heading
   ICONTR* ic = nullptr;       // integer control block, in place
   RCONTR* rc = nullptr;       // real control block, in place
-  std::int32_t IPER = 0;      // period number
+  std::int32_t IPER = 0;      // period number (step.period)
   std::int32_t LFREE = 0;     // first word of the step area
   std::int32_t LSTEPEND = 0;  // the step driver's free word after R
   std::int32_t LMAX0 = 0;     // start of the matrix area (before AU)
   std::int64_t NTOT = 0;
   std::int32_t* repeat = nullptr;  // the step driver's repeat flag
+  // The step in hand on the run clock (base/run_clock.hpp), set where the
+  // step starts: its period, number, summed time and DT, and the step before
+  // it in this run. Every loop takes the step's DT from here (step.DT).
+  RunStep step;
 
   // Input segments (from ICONTR and INDFLB).
   double* DT = nullptr;          // DT(NPER)

@@ -15,6 +15,7 @@
 #include "driver/element_loop_dispatch.hpp"
 #include "base/platform/format.hpp"
 #include "base/platform/units.hpp"
+#include "base/run_clock.hpp"
 #include "elements/element_topology.hpp"
 #include "output/flow_index.hpp"
 
@@ -835,12 +836,11 @@ void warn_short_time_functions(const double* TABF, const std::int32_t* ITFMAX, s
                                double T_BEFORE, double T_OFFSET) {
   if (!STEPPING || NTABFT < 1) return;
   // The time of the last step, as the step loop sums it.
-  double last = T_BEFORE;
-  bool steps = false;
-  for (std::int32_t p = 0; p < NPER; ++p)
-    for (std::int32_t k = 0; k < NKORP[p]; ++k) last += DT[p], steps = true;
-  if (!steps) return;
-  if (T_OFFSET != 0.0) last += T_OFFSET;
+  RunClock clock;
+  clock.before = T_BEFORE, clock.offset = T_OFFSET;
+  RunStep end;
+  if (!clock.with_periods(NKORP, DT, NPER).last(end)) return;
+  const double last = clock.at(end.time);
   std::vector<char> read(static_cast<std::size_t>(NTABFT) + 1, 0);
   auto use = [&](std::int32_t kf) {
     if (kf >= 1 && kf <= NTABFT) read[static_cast<std::size_t>(kf)] = 1;
@@ -917,19 +917,15 @@ void warn_print_interval(std::int32_t NPRINT, const std::int32_t* NKORP, std::in
                          std::int32_t before) {
   if (NPRINT == 0) return;
   const std::int64_t every = NPRINT < 0 ? -static_cast<std::int64_t>(NPRINT) : NPRINT;
-  // A multiple of EVERY among the step numbers K + 1 .. K + NKORP of a period.
-  auto floor_div = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-  std::int64_t K = before, steps = 0;
-  for (std::int32_t I = 0; I < NPER; ++I) {
-    const std::int64_t n = NKORP[I];
-    if (n > 0) {
-      if (floor_div(K + n, every) > floor_div(K, every)) return;   // a printed step
-      K += n;
-      steps += n;
-    } else {
-      K += n;
-    }
-  }
+  // A step whose number is a multiple of EVERY is printed (the numbers on
+  // from BEFORE, a continued run's first step number less 1).
+  RunClock from;
+  from.steps = before;
+  const RunClock clock = from.with_periods(NKORP, nullptr, NPER);
+  bool printed = false;
+  clock.each([&](const RunStep& step) { printed = printed || step.number % every == 0; });
+  if (printed) return;
+  const std::int64_t steps = clock.count();
   if (steps == 0) return;
   const std::string what = before != 0 ? "REACHES NO STEP NUMBER OF THE RUN (ITS STEPS ARE NUMBERED ON FROM STEP " +
                                              std::to_string(before) + " OF THE RESTART FILE):"

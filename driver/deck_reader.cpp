@@ -81,8 +81,10 @@ std::int32_t element_pressures(double PENALT, std::int32_t NP2DMX, std::int32_t 
 // on the face index of the element table: overlapping elements, coincident
 // nodes, free pressures that no element carries, pressure records that act
 // on no equation or fight the natural condition of an open boundary, fixed
-// pressures that over-constrain the flow.
-void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int32_t NP2DMX, std::int32_t NET,
+// pressures that over-constrain the flow, free z velocities of a plane or
+// axisymmetric group.
+void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int32_t INDAX, std::int32_t NP2DMX,
+                           std::int32_t NET,
                            const std::int32_t* NEL, std::int32_t NP, const double* CORD, const std::int32_t* IDKOD,
                            double PENALT, const std::vector<long>& node_lines, const std::vector<long>& element_lines,
                            IView2 NZAD, const double* ZADVR, std::int32_t NUMZAD, const std::vector<long>& zad_lines,
@@ -110,6 +112,10 @@ void check_mesh_as_a_whole(const FaceIndex& faces, std::int32_t NETIP, std::int3
   d.pressures_hold_continuity = ANCTRL.METOD != 2;
   d.IOUT = IIZLAZ;
   if (loop != ElementLoop::None) check_free_pressures(d);
+  // The explicit-implicit step runs a free w to the same answer (the
+  // start-up channel with w free at every interior node writes the same
+  // results): the singular system is the other loops' alone.
+  if (loop != ElementLoop::None && ANCTRL.METOD != 2) check_free_z_velocities(NETIP, INDAX, NP, IDKOD, node_lines);
   if (loop != ElementLoop::None) check_pressure_records(d, faces);
 }
 
@@ -514,7 +520,7 @@ void read_loads(DeckReading& d) {
   // 17. Prescribed values, initial values, time-function sizes.
   IView2 NZAD(ints(d.LNZAD), 3, d.NUMZAD);
   RDZAD(NZAD, reals(d.LZADVR), d.NUMZAD, IULAZ, IIZLAZ, ISRPS, NP, d.zad_lines);
-  check_prescribed_dof_meaning(NZAD.p, reals(d.LZADVR), d.NUMZAD, NETIP, d.zad_lines);
+  check_prescribed_dof_meaning(NZAD.p, reals(d.LZADVR), d.NUMZAD, NETIP, d.INDAX, d.zad_lines);
   check_prescribed_codes(NZAD, d.NUMZAD, IView2(ints(d.LIDKOD), 6, NP), d.zad_lines);
   check_prescribed_temperatures(NZAD, d.NUMZAD, B.INDFL, d.zad_lines);
   check_prescribed_twice(NZAD, reals(d.LZADVR), d.NUMZAD, d.zad_lines);
@@ -587,7 +593,7 @@ void check_whole_deck(DeckReading& d) {
   // loop maps the rows of other 8-node decks.
   if (!(NETIP == 3 && NP2DMX == 8 && d.cells == CellTable::Other))
     check_element_geometry(NETIP, NP2DMX, NET, ints(d.LNEL), reals(d.LCORD), NP, &d.element_lines);
-  check_mesh_as_a_whole(faces, NETIP, NP2DMX, NET, ints(d.LNEL), NP, reals(d.LCORD), ints(d.LIDKOD), PENALT, d.node_lines,
+  check_mesh_as_a_whole(faces, NETIP, d.INDAX, NP2DMX, NET, ints(d.LNEL), NP, reals(d.LCORD), ints(d.LIDKOD), PENALT, d.node_lines,
                         d.element_lines, NZAD, reals(d.LZADVR), d.NUMZAD, d.zad_lines, reals(d.LTABF), ints(d.LITFMA),
                         d.NTABFT, ints(d.LNGPSI), d.NUMST, {mat.GX, mat.GY, mat.GZ});
   // A closed flow whose prescribed velocities carry a net flux.

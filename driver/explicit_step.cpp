@@ -21,17 +21,21 @@
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
+#include "base/run_clock.hpp"
 #include "driver/restart_file.hpp"
 #include "base/time_functions.hpp"
-#include "elements/kernels/quad2d.hpp"
-#include "elements/plane/plane_flow.hpp"
-#include "elements/spatial/hex_loop.hpp"
+#include "elements/loop/viscous_operators.hpp"
+#include "elements/plane/viscous_operators.hpp"
+#include "elements/spatial/viscous_operators.hpp"
 #include "motion/pulsating_chamber.hpp"
 #include "motion/wall_motion.hpp"
 
 namespace golt {
 
 namespace {
+
+using loop::HEX_EDGES;
+using loop::QUAD_EDGES;
 
 // The power iteration: at most this many products, and done once the
 // Rayleigh quotient moves by less than this relative amount.
@@ -90,130 +94,10 @@ constexpr double UNSETTLED_CHANGE = 40.0;
 // SETTLED_CHANGE of U over the time the drive has stayed the same.
 constexpr double SETTLED_CHANGE = 1e-3;
 
-// The element operators of the explicit sub-steps, divided by the element's
-// density: `blocks` per element (the plane u and v blocks, which differ by
-// their penalty terms; one block for hexahedra), N x N each; the lumped
-// nodal mass; the shortest element edge and the smallest kinematic
-// viscosity of the elements.
-struct ElementOperators {
-  int N = 0, blocks = 0;
-  std::vector<double> K;
-  std::vector<double> mass;
-  double h = HUGE_VAL;
-  double nu = HUGE_VAL;
-};
-
-// The shortest of the edges (corner pairs) of an element row.
-template <std::size_t E>
-double shortest_edge(const ExplicitMesh& m, const std::int32_t* row, const int (&edges)[E][2]) {
-  double h = HUGE_VAL;
-  for (const auto& e : edges) {
-    const double* a = m.CORD + 3 * static_cast<std::int64_t>(row[e[0]] - 1);
-    const double* b = m.CORD + 3 * static_cast<std::int64_t>(row[e[1]] - 1);
-    h = std::min(h, std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                              (a[2] - b[2]) * (a[2] - b[2])));
-  }
-  return h;
-}
-constexpr int QUAD_EDGES[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
-constexpr int HEX_EDGES[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
-                                  {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-
-void plane_operators(const ExplicitMesh& m, ElementOperators& op) {
-  const int N = 4;
-  op.N = N;
-  op.blocks = 2;
-  op.K.assign(static_cast<std::size_t>(2 * N * N) * m.NET, 0.0);
-  static plane::FlowBlocks b;
-  static plane::ElementValues ev;
-  plane::FlowFill fill;
-  fill.penalty = m.PENALT > 0.0;
-  Quad2dPoint q;
-  q.UE = ev.UC;
-  q.X = ev.X;
-  q.Y = ev.Y;
-  q.NNOD = N;
-  q.PENALT = m.PENALT;
-  q.IIZLAZ = m.LISTING;
-  const int NGAUSS = 2;
-  const QuadRefPoint* full = quad_rule_points(N, NGAUSS);
-  const QuadRefPoint* reduced = quad_rule_points(N, NGAUSS - 1);
-  for (std::int32_t e = 0; e < m.NET; ++e) {
-    const std::int32_t* row = m.NEL + static_cast<std::int64_t>(N + 1) * e;
-    const std::int32_t mat = row[N];
-    if (mat < 1 || mat > MAX_MATERIALS) continue;
-    const double rho = MATPRP.DENS[mat - 1], mu = MATPRP.AMIMAT[mat - 1];
-    if (!(rho > 0.0)) continue;
-    for (int i = 0; i < N; ++i) {
-      ev.X[i] = m.CORD[3 * static_cast<std::int64_t>(row[i] - 1)];
-      ev.Y[i] = m.CORD[3 * static_cast<std::int64_t>(row[i] - 1) + 1];
-    }
-    q.IEL = e + 1;
-    plane::clear_filled(b, N, fill);
-    double area = 0.0;
-    plane::for_each_rule_point(q, full, NGAUSS, [&](const QuadRefPoint& pt) {
-      plane::FlowPoint p;
-      p.dV = q.DET * pt.WR * pt.WS;
-      p.cmu = mu * p.dV;
-      area += p.dV;
-      plane::add_full_point(b, q, N, p, fill);
-    });
-    std::copy_n(b.Ku, N * N, b.Kv);
-    if (fill.penalty) plane::add_penalty_terms(b, q, reduced, NGAUSS, ev, N, m.PENALT, false, false);
-    double* K = op.K.data() + static_cast<std::size_t>(2 * N * N) * e;
-    for (int i = 0; i < N * N; ++i) {
-      K[i] = b.Ku[i] / rho;
-      K[N * N + i] = b.Kv[i] / rho;
-    }
-    for (int i = 0; i < N; ++i) op.mass[row[i] - 1] += 0.25 * area;
-    op.h = std::min(op.h, shortest_edge(m, row, QUAD_EDGES));
-    op.nu = std::min(op.nu, std::max(mu, 0.0) / rho);
-  }
-}
-
-void hexahedron_operators(const ExplicitMesh& m, ElementOperators& op) {
-  const int N = spatial::HEX_NODES;
-  op.N = N;
-  op.blocks = 1;
-  op.K.assign(static_cast<std::size_t>(N * N) * m.NET, 0.0);
-  const double rho = m.GUSM, mu = m.AMI;
-  if (!(rho > 0.0)) return;
-  op.nu = std::max(mu, 0.0) / rho;
-  static spatial::HexElementWork w;
-  HexPoint& h = w.h;
-  h.X = w.X;
-  h.U = w.UC;
-  h.NNOD = N;
-  h.LANG = LANGUG.ISRPS;
-  h.LISTING = m.LISTING;
-  h.UPW = 0;
-  h.NEL = m.NEL;
-  h.MU = mu;
-  for (std::int32_t e = 0; e < m.NET; ++e) {
-    const std::int32_t* row = m.NEL + static_cast<std::int64_t>(N + 1) * e;
-    for (int i = 0; i < N; ++i)
-      for (int k = 0; k < 3; ++k) w.X[i + MAX_HEX_NODES * k] = m.CORD[3 * static_cast<std::int64_t>(row[i] - 1) + k];
-    h.IEL = e + 1;
-    double* K = op.K.data() + static_cast<std::size_t>(N * N) * e;
-    double V = 0.0;
-    w.for_each_point(2, [&](double dV) {
-      V += dV;
-      for (int I = 0; I < N; ++I)
-        for (int J = 0; J < N; ++J) {
-          const double* gI = h.GD + 3 * I;
-          const double* gJ = h.GD + 3 * J;
-          K[I * N + J] += mu / rho * (gI[0] * gJ[0] + gI[1] * gJ[1] + gI[2] * gJ[2]) * dV;
-        }
-    });
-    for (int i = 0; i < N; ++i) op.mass[row[i] - 1] += V / 8.0;
-    op.h = std::min(op.h, shortest_edge(m, row, HEX_EDGES));
-  }
-}
-
 // lambda_max of ML^-1 K over the free nodes of velocity component c, by the
 // power iteration on ML^-1/2 K ML^-1/2 (its Rayleigh quotient, which
 // approaches lambda_max from below).
-double largest_eigenvalue(const ExplicitMesh& m, const ElementOperators& op, int c) {
+double largest_eigenvalue(const ExplicitMesh& m, const loop::ViscousOperators& op, int c) {
   const std::int64_t NP = m.NP;
   const int N = op.N;
   const int block = op.blocks == 2 ? c : 0;
@@ -682,7 +566,7 @@ void take_mesh(const StepContext& s, const ExplicitMesh& m, const Fluid& f) {
   const bool plane = m.NETIP == 2;
   for (std::int32_t e = 0; e < m.NET; ++e) {
     const std::int32_t* row = m.NEL + static_cast<std::int64_t>((plane ? 4 : 8) + 1) * e;
-    h = std::min(h, plane ? shortest_edge(m, row, QUAD_EDGES) : shortest_edge(m, row, HEX_EDGES));
+    h = std::min(h, plane ? loop::shortest_edge(m.CORD, row, QUAD_EDGES) : loop::shortest_edge(m.CORD, row, HEX_EDGES));
   }
   watch.speed_per_pressure = h > 0.0 && h < HUGE_VAL && f.rho < HUGE_VAL && d < HUGE_VAL
                                  ? watch.held_per_g / (f.rho * h)
@@ -865,7 +749,7 @@ double driven_speed(const StepContext& s) {
       bool valid = true;
       for (int i = 0; i < m.NDIM; ++i) valid = valid && row[i] >= 1 && row[i] <= m.NP;
       if (valid && edges) {
-        h = std::min(h, plane ? shortest_edge(m, row, QUAD_EDGES) : shortest_edge(m, row, HEX_EDGES));
+        h = std::min(h, plane ? loop::shortest_edge(m.CORD, row, QUAD_EDGES) : loop::shortest_edge(m.CORD, row, HEX_EDGES));
         continue;
       }
       for (int i = 0; i < m.NDIM; ++i)
@@ -888,10 +772,12 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   const bool plane = m.NETIP == 2 && m.NDIM == 4;
   const bool hexahedra = m.NETIP == 3 && m.NDIM == 8;
   if (!plane && !hexahedra) return r;
-  ElementOperators op;
-  op.mass.assign(static_cast<std::size_t>(std::max(m.NP, 0)), 0.0);
-  if (plane) plane_operators(m, op);
-  else hexahedron_operators(m, op);
+  loop::ViscousOperators op;
+  loop::OperatorMesh om;
+  om.NET = m.NET, om.NP = m.NP, om.NEL = m.NEL, om.CORD = m.CORD;
+  om.PENALT = m.PENALT, om.GUSM = m.GUSM, om.AMI = m.AMI, om.LISTING = m.LISTING;
+  if (plane) golt::plane::viscous_operators(om, op);
+  else spatial::viscous_operators(om, op);
   double lambda = 0.0;
   for (int c = 0; c < (plane ? 2 : 3); ++c) lambda = std::max(lambda, largest_eigenvalue(m, op, c));
   if (lambda > 0.0) r.viscous = 2.0 / lambda;
@@ -904,6 +790,17 @@ ExplicitLimit explicit_step_limit(const ExplicitMesh& m) {
   }
   return r;
 }
+
+namespace {
+
+// The end of the run whose steps start at FROM, as its periods state it
+// (RunClock::stated_end; FROM itself when it makes no step).
+double run_until(double FROM, const double* DT, const std::int32_t* NKORP, std::int32_t NPER) {
+  const double span = RunClock{}.with_periods(NKORP, DT, NPER).stated_end();
+  return FROM != 0.0 ? span + FROM : span;
+}
+
+}  // namespace
 
 MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const double* DT,
                                   const std::int32_t* NKORP, std::int32_t NPER, double FROM,
@@ -920,19 +817,13 @@ MotionState smallest_motion_state(std::int32_t NETIP, bool transient, const doub
   if (dilating && (!(WALMOT.TPERM != 0.0) || !std::isfinite(WALMOT.TPERM) || WALMOT.VOLCHG == -2.0)) return r;
   const double shift = model == 5 && plane ? 0.0 : WALMOT.TPERM / 4.0;
   double smallest = dilating ? dilation_size(FROM, shift, model) : 1.0;
-  double t = FROM;
-  std::int32_t K = STEPS_BEFORE, made = 0;
-  for (std::int32_t p = 0; p < NPER; ++p) {
-    for (std::int32_t k = 0; k < NKORP[p]; ++k) {
-      t += DT[p];
-      ++K;
-      smallest = std::min(smallest, dilating ? dilation_size(t, shift, model) : compression_size(K));
-      if (compressing && ++made >= 100) break;  // the cycle repeats
-    }
-    // A negative step count lowers the numbers of the steps that follow,
-    // as in the period loop.
-    if (NKORP[p] < 0) K += NKORP[p];
-  }
+  // The steps of the run clock from FROM (a continued run's time and step).
+  RunClock clock;
+  clock.steps = STEPS_BEFORE, clock.before = FROM;
+  clock = clock.with_periods(NKORP, DT, NPER);
+  clock.each([&](const RunStep& step) {
+    smallest = std::min(smallest, dilating ? dilation_size(step.time, shift, model) : compression_size(step.number));
+  });
   if (!(smallest < 1.0)) return r;
   r.moves = true;
   const bool dx = !plane || model != 1 || WALMOT.WMP31 == 0 || WALMOT.WMP31 == 1;
@@ -973,9 +864,7 @@ void warn_explicit_step(const ExplicitMesh& m, const double* DT, const std::int3
   // time (an inflow that rises beyond the run's end does not decide its
   // step).
   ExplicitMesh run = m;
-  run.until = 0.0;
-  for (std::int32_t p = 0; p < NPER; ++p) run.until += std::max(NKORP[p], 0) * DT[p];
-  if (m.from != 0.0) run.until += m.from;
+  run.until = run_until(m.from, DT, NKORP, NPER);
   ExplicitLimit L = explicit_step_limit(run);
   // A mesh the wall motion moves: the estimate of its smallest state.
   const MotionState motion = smallest_motion_state(m.NETIP, m.transient, DT, NKORP, NPER, m.from, m.steps_before);
@@ -1096,9 +985,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
     watch = BlowUpWatch{};
     ExplicitMesh run = m;
     run.from = time_before_run() + start_time_offset();
-    run.until = 0.0;
-    for (std::int32_t p = 0; p < ic.NPER; ++p) run.until += std::max(s.NKORP[p], 0) * s.DT[p];
-    if (run.from != 0.0) run.until += run.from;
+    run.until = run_until(run.from, s.DT, s.NKORP, ic.NPER);
     watch.limit = explicit_step_limit(run);
     watch.scale = std::max(prescribed_speed(m), before);
     watch.reach = std::max(prescribed_speed(m), before);
@@ -1156,7 +1043,7 @@ void stop_if_explicit_step_blew_up(const StepContext& s, double start_scale, boo
   watch.peak_since_low = std::max(watch.peak_since_low, change);
   watch.drive_since_low = std::max(watch.drive_since_low, drive);
   // The stretch of steps on the same drive.
-  const double DT = s.DT[s.IPER - 1];
+  const double DT = s.step.DT;
   warn_if_outrun(s, m.LISTING, after, DT);
   if (first || drive > 0.0 || temperature_change > 0.0 || mesh_moves || DT != watch.steady_dt) {
     watch.steady.clear();

@@ -7,24 +7,16 @@
 // nodal mass ML: the viscous (and, on the plane, penalty) operator K is
 // taken explicitly, so a step is stable only while DT lambda_max <= 2, with
 // lambda_max the largest eigenvalue of ML^-1 K / rho over the free velocity
-// components (power iteration on the element operators, all nodes at once).
-// The convection sub-step is explicit too: above its limit the step grows,
-// or settles with no sign of trouble to another state than the mesh's
-// steady answer (the Re 1000 cavity of 16 x 16 elements at 0.8 h / U
-// swings by 1.5 % about a state 27 % off). The estimate takes it as
-// (0.34 + 4 / Re_h) h / U, h the shortest element edge, U the largest
-// prescribed speed, Re_h = U h / nu with the smallest kinematic viscosity
-// (no prescribed speed, no convective limit), measured on lid-driven
-// cavities from rest (the DT that holds, the first that does not, in units
-// of h / U): 16 x 16 at Re 1000 (Re_h 62.5, estimate 0.404) 0.40 / 0.48
-// (0.40 settles to 1e-13 by t = 300; 0.48 holds four digits at t = 100,
-// then grows and stops before t = 300), at Re 400 (Re_h 25, 0.50) 0.64 /
-// 0.7, at Re 100 (0.98) no limit below the viscous one (3.15); 32 x 32 at
-// Re 1000 (0.47) 0.67 / 0.96; 8 x 8 at Re 1000 (0.37) 0.5 / 0.56; cubes of
-// 8^3 hexahedra at Re 400 (0.42) and 1000 (0.37) settle on smooth lines up
-// to 1.2 and 0.68. The 16 x 16 cavity at Re 2000 (0.37) grows at 0.24 and
-// holds at 0.12: the end-of-run stop covers it. The viscous limit is sharp
-// (a DT 3 % below it runs, 3 % above it blows up).
+// components (power iteration on the element operators of
+// elements/loop/viscous_operators.hpp, all nodes at once). The convection
+// sub-step is explicit too: above its limit the step grows, or settles with
+// no sign of trouble to another state than the mesh's steady answer. The
+// estimate takes it as (0.34 + 4 / Re_h) h / U, h the shortest element edge,
+// U the largest prescribed speed, Re_h = U h / nu with the smallest
+// kinematic viscosity (no prescribed speed, no convective limit). The
+// measurements on lid-driven cavities that fix these figures, and how sharp
+// the viscous limit is, are in docs/DECKS.md, section 9.1 (the
+// explicit-implicit step).
 #pragma once
 #include <cmath>
 #include <cstdint>

@@ -12,6 +12,7 @@
 
 #include "driver/control_cards.hpp"
 #include "base/platform/cards.hpp"
+#include "base/run_clock.hpp"
 #include "base/time_functions.hpp"
 #include "elements/element_topology.hpp"
 
@@ -103,14 +104,11 @@ void check_closed_flux(const ClosedFluxDeck& d, const FaceIndex& faces) {
 
   // The times looked at: the first and the last step's, and the points of
   // the functions between them (the flux is linear in time between them).
+  // (The last as the periods state it: RunClock::stated_end.)
+  const RunClock clock = RunClock{}.with_periods(d.NKORP, d.DT, d.NPER);
+  RunStep first_step;
   double first = 0.0, last = 0.0;
-  bool stepped = false;
-  for (std::int32_t I = 0; I < d.NPER; ++I) {
-    if (d.NKORP[I] <= 0) continue;
-    if (!stepped) first = d.DT[I];
-    stepped = true;
-    last += d.NKORP[I] * d.DT[I];
-  }
+  if (clock.first(first_step)) first = first_step.time, last = clock.stated_end();
   if (d.START != 0.0) first += d.START, last += d.START;
   if (last < first) std::swap(first, last);
   std::vector<double> times{first, last};

@@ -65,6 +65,7 @@
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
+#include "base/run_clock.hpp"
 #include "driver/restart_file.hpp"
 #include "driver/segregated_level.hpp"
 #include "driver/step_loop.hpp"
@@ -411,8 +412,7 @@ void stop_if_passes_cannot_end_in_time(const StepContext& s, const PassTestNorms
   if (!(e0 > 0.0 && e1 > 0.0)) return;
   const double l1 = std::log(e1 / e0) / W, l2 = std::log(norms.change / e1) / W;  // log q of each span
   char text[500];
-  std::int64_t total = steps_before_run();
-  for (std::int32_t i = 1; i <= s.ic->NPER; ++i) total += s.NKORP[i - 1];
+  const std::int64_t total = run_clock(s.NKORP, s.DT, s.ic->NPER).end_number();
   const double left = static_cast<double>(total - K);
   const double excess = std::log(norms.change / norms.accepted);
   // A change that does not fall over two spans alike (both flat or rising
@@ -714,7 +714,7 @@ void ITERDR(StepContext& s) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   const std::int32_t K = ic.KKORAK;
-  const double DT = s.DT[s.IPER - 1];
+  const double DT = s.step.DT;
 
   // The pass test's history is the run's: a run from rest starts its own
   // (a continued one goes on with its file's, restart_file.hpp).

@@ -144,13 +144,13 @@ void stop_at_iteration_limit(const StepContext& s, const std::string& unconverge
   // Rayleigh-Benard run at Ra 5000, Pr 7 stops in step 2 at DT 0.05 and
   // runs at DT 0.01).
   std::string smaller_step;
-  if (s.ic->NSTAC == 0 && s.DT != nullptr && s.IPER >= 1) {
+  if (s.ic->NSTAC == 0 && s.step.period >= 1) {
     char text[240];
     std::snprintf(text, sizeof text,
                   " IN A TRANSIENT RUN (NSTAC = 0) TAKE A SMALLER DT FIRST (DT = %.4E IN PERIOD %d, ON ITS "
                   "TIME-STEP-CARD): EACH STEP STARTS FROM THE STATE OF THE STEP BEFORE, AND A SHORTER STEP "
                   "STARTS NEARER ITS ANSWER",
-                  s.DT[s.IPER - 1], static_cast<int>(s.IPER));
+                  s.step.DT, static_cast<int>(s.IPER));
     smaller_step = text;
   }
   // Iterations that converge linearly by their nature need more of them,
@@ -345,8 +345,8 @@ LargestValue largest_value(const StepContext& s, bool free_values) {
   l.offer(MATPRP.GZ, [] { return std::string("THE BODY FORCE GZ"); });
   l.offer(rc.BETA, [] { return std::string("THE EXPANSION COEFFICIENT BETA"); });
   l.offer(rc.PENALT, [] { return std::string("THE PENALTY PENALT"); });
-  if (s.ic->NSTAC != 1 && s.DT != nullptr && s.IPER >= 1 && s.DT[s.IPER - 1] != 0.0)
-    l.offer(1.0 / s.DT[s.IPER - 1], [&] { return "1/DT OF PERIOD " + std::to_string(s.IPER); });
+  if (s.ic->NSTAC != 1 && s.step.DT != 0.0)
+    l.offer(1.0 / s.step.DT, [&] { return "1/DT OF PERIOD " + std::to_string(s.IPER); });
   return l;
 }
 
@@ -568,6 +568,15 @@ void DivergenceWatch::check(const StepContext& s, const IterationState& it) {
   if (flow_route() == SystemRoute::SymmetricSkyline)
     why += "; THE SYMMETRIC SKYLINE (INDSYM=1) SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE: "
            "SET INDSYM=0 (THE UNSYMMETRIC SKYLINE PAIR, OR INDSPA=1 FOR THE SPARSE SOLVER)";
+  // The ways out, as the MAXIT stop gives them; a deck whose pressure level
+  // is undetermined gets the one that names that cause instead.
+  if (pressure_level_is_undetermined())
+    why += "; THE PRESSURE LEVEL IS UNDETERMINED: PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE), OR SEE "
+           "THE WARNING AT INPUT";
+  else
+    why += std::string(SOLFLG.INDSYM == 1 ? "; ELSE" : ";") + (s.ic->NSTAC == 0 ? " TAKE A SMALLER DT, OR" : "") +
+           " RAMP THE PRESCRIBED VALUES OVER THE STEPS WITH A TIME FUNCTION (EACH STEP STARTS FROM THE STATE OF THE "
+           "STEP BEFORE), REFINE THE MESH AND CHECK THE UNITS (docs/DECKS.md, SECTION 9.5)";
   fatal(why);
 }
 

@@ -37,6 +37,7 @@
 
 #include "base/common_records.hpp"
 #include "base/control_blocks.hpp"
+#include "base/run_clock.hpp"
 #include "base/step_context.hpp"
 
 namespace golt {
@@ -44,45 +45,15 @@ namespace golt {
 inline constexpr const char* RESTART_FILE = "RESTART.BIN";
 inline constexpr const char* RESTART_FILE_PART = ".RESTART.BIN.part";
 
-// IREST as read (0 check only, 1 solve, 2 solve and keep the file, 3
-// continue from it and keep it), and where a continued run starts.
-struct RSTFIL_t {
-  std::int32_t IREST = 0;
-  std::int32_t K0 = 0;   // steps before this run (the file's step)
-  double TIME0 = 0.0;    // the time of that step
-  // The start time its steps added to their time ("INITIAL.UNV"'s, carried
-  // on from run to run), kept apart from TIME0 so that the times of the
-  // continued steps are the sums the uninterrupted run forms.
-  double TIME_OFFSET = 0.0;
-};
-inline RSTFIL_t RSTFIL;
-
-inline bool restart_file_kept() { return RSTFIL.IREST == 2 || RSTFIL.IREST == 3; }
-inline bool run_continues() { return RSTFIL.IREST == 3; }
-// The step count and time the period loop starts from (0 from rest).
-inline std::int32_t steps_before_run() { return run_continues() ? RSTFIL.K0 : 0; }
-inline double time_before_run() { return run_continues() ? RSTFIL.TIME0 : 0.0; }
-// The start time every step adds to its time: "INITIAL.UNV"'s (INITUN =
-// 1), or the one a continued run carries on from its restart file.
-inline double start_time_offset() {
-  return INIUNV.INITUN == 1 ? INIUNV.TIMINI : run_continues() ? RSTFIL.TIME_OFFSET : 0.0;
-}
-inline bool start_time_shifted() { return INIUNV.INITUN == 1 || start_time_offset() != 0.0; }
-// True at the first step this run makes, from rest or continued.
-inline bool first_step_of_run(std::int32_t K) { return K == steps_before_run() + 1; }
-// True at the last step of the run (the step K that ends the last period
-// with steps; TIMLOP counts K across the periods, on from a restart file's).
+// Where a run starts (RSTFIL, steps_before_run, time_before_run, the start
+// time offset) and the run clock itself are the ground's: base/run_clock.hpp.
+// True at the last step of the run: the run clock's last step (the step K
+// that ends the last period with steps, on from a restart file's).
 inline bool last_step_of_run(const StepContext& s) {
-  const std::int32_t NPER = s.ic->NPER;
-  std::int32_t last_period = 0;
-  for (std::int32_t i = 1; i <= NPER; ++i)
-    if (s.NKORP[i - 1] > 0) last_period = i;
-  if (s.IPER != last_period) return false;
-  std::int64_t k = steps_before_run();
-  for (std::int32_t i = 1; i <= s.IPER; ++i) k += s.NKORP[i - 1];
-  return s.ic->KKORAK == k;
+  RunStep last;
+  return run_clock(s.NKORP, s.DT, s.ic->NPER).last(last) && s.IPER == last.period && s.ic->KKORAK == last.number;
 }
-
+//
 // The clock of the run's steps as the deck's checks see it, before the
 // restart file or "INITIAL.UNV" is read in earnest: the step time runs
 // from BEFORE by the additions of the periods' DT, and OFFSET is added to
@@ -90,15 +61,7 @@ inline bool last_step_of_run(const StepContext& s) {
 // INITUN = 1: the start time of "INITIAL.UNV"). A file that cannot be read,
 // or whose step the periods NKORP(NPER) would number past the largest step
 // number, gives 0, 0 here; its reader refuses it (or warns) before the
-// first step.
-struct RunClock {
-  double before = 0.0;
-  double offset = 0.0;
-  std::int32_t steps = 0;  // the steps before the run (the restart file's step)
-  // The time of a step whose summed time is T.
-  double at(double T) const { return offset != 0.0 ? T + offset : T; }
-  double start() const { return at(before); }
-};
+// first step. Its periods are the caller's (RunClock::with_periods).
 RunClock run_clock_at_input(const std::int32_t* NKORP, std::int32_t NPER);
 
 // FLMAIN, first: notes the listings of the working directory (their names,

@@ -1,8 +1,8 @@
 // The period/step loop and the step driver.
 //
-// TIMLOP advances TIME through the periods of constant step size (TIME is
+// TIMLOP takes the steps of the run clock (base/run_clock.hpp: TIME is
 // accumulated by addition, K counts steps across all periods; the radial
-// expansion of the plane wall motion sets it to 0 at step 2) and calls
+// expansion of the plane wall motion sets TIME to 0 at step 2) and calls
 // STEPDR once per step; a run interrupted by SIGINT or SIGTERM stops before
 // the next step (stop.hpp). STEPDR reads the problem back from the head of the
 // work array, carves the step segments from the same first free word at every
@@ -28,6 +28,7 @@
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
+#include "base/run_clock.hpp"
 #include "driver/restart_file.hpp"
 #include "base/utilities.hpp"
 #include "base/work_array.hpp"
@@ -65,30 +66,28 @@ void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std:
       set_listing_epilogue(nullptr);
     }
   } file_list;
-  // A continued run (IREST = 3) goes on from the step and time of its
-  // restart file, by the same additions the run it continues would make.
-  double TIME = time_before_run();
-  std::int32_t K = steps_before_run();
+  // The run clock walks the periods (base/run_clock.hpp); a continued run
+  // (IREST = 3) goes on from the step and time of its restart file, by the
+  // same additions the run it continues would make.
+  const RunClock clock = run_clock(NKORP, DT, NPER);
   const std::int32_t NETIP = icontr_at(ints(LHEAD)[2]).NETIP;
-  for (std::int32_t I = 1; I <= NPER; ++I) {
-    for (std::int32_t step = 1; step <= NKORP[I - 1]; ++step) {
-      check_interrupt_between_steps(K);   // SIGINT or SIGTERM: no further step
-      ++K;
-      // The radial expansion solves step 1 steady and starts its motion,
-      // and the run's clock, from t = 0 at step 2.
-      TIME = radial_expansion_restarts_clock(NETIP, K) ? 0.0 : TIME + DT[I - 1];
-      STEPDR(LHEAD, I, LFREE, TIME, K);
-      keep_restart_at_printed_step(K);
-    }
-    // A negative step count runs no step and lowers the numbers of the
-    // steps that follow.
-    if (NKORP[I - 1] < 0) K += NKORP[I - 1];
+  for (RunStep step; clock.next(step);) {
+    // SIGINT or SIGTERM: no further step.
+    check_interrupt_between_steps(step.number - 1);
+    // The radial expansion solves step 1 steady and starts its motion,
+    // and the run's clock, from t = 0 at step 2.
+    if (radial_expansion_restarts_clock(NETIP, step.number)) RunClock::restart_time(step);
+    STEPDR(LHEAD, step, LFREE);
+    keep_restart_at_printed_step(step.number);
   }
+  const std::int32_t K = clock.end_number();
   check_interrupt_between_steps(K);
   ENDANA(56);
 }
 
-void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TIME, std::int32_t K) {
+void STEPDR(std::int32_t LHEAD, const RunStep& step, std::int32_t LFREE) {
+  const std::int32_t K = step.number;
+  const double TIME = step.time;
   const std::int32_t* head = ints(LHEAD);
   const std::int32_t LINT = head[2];
   const std::int32_t LREAL = head[3];
@@ -101,7 +100,8 @@ void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TI
   s.title = title80 + std::string(50, ' ');
   s.ic = &ic;
   s.rc = &rc;
-  s.IPER = IPER;
+  s.IPER = step.period;
+  s.step = step;
   s.LFREE = LFREE;
   s.NTOT = ic.NTOT;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "base/run_clock.hpp"
 #include "driver/iteration_driver.hpp"
 #include "solvers/mumps_bridge.hpp"
 
@@ -12,7 +13,9 @@ namespace golt {
 
 void TIMLOP(const std::int32_t* NKORP, const double* DT, std::int32_t NPER, std::int32_t LHEAD,
             std::int32_t LFREE);
-void STEPDR(std::int32_t LHEAD, std::int32_t IPER, std::int32_t LFREE, double TIME, std::int32_t K);
+// One step of the run clock (base/run_clock.hpp): STEP gives its period,
+// number, time and DT.
+void STEPDR(std::int32_t LHEAD, const RunStep& step, std::int32_t LFREE);
 void PRMEMO(std::int64_t LMAX, std::int64_t NTOT, std::int32_t IUNIT, std::int32_t K,
             std::int64_t NWK);
 // The sparse solver's own memory, after the first factorisation of the run:

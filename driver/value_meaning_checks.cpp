@@ -36,10 +36,16 @@ double axis_tolerance(std::int32_t NP, const double* CORD) {
   return 1e-9 * std::max({hi[0] - lo[0], hi[1] - lo[1], std::abs(hi[0]), std::abs(lo[0])});
 }
 
+// What a plane or axisymmetric group lacks of the z velocity.
+std::string no_z_velocity(std::int32_t INDAX) {
+  return INDAX == 1 ? "an axisymmetric group (INDAX = 1 on the GROUP-CARD) has no circumferential (swirl) velocity"
+                    : "a plane group (NETIP = 2 on the GROUP-CARD) has no z velocity";
+}
+
 }  // namespace
 
 void check_prescribed_dof_meaning(const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
-                                  std::int32_t NETIP, const std::vector<long>& LINES) {
+                                  std::int32_t NETIP, std::int32_t INDAX, const std::vector<long>& LINES) {
   for (std::int32_t i = 1; i <= NUMZAD; ++i) {
     const std::int32_t node = zad(NZAD, i, 1), dof = zad(NZAD, i, 2);
     const double value = ZADVR[i - 1];
@@ -53,11 +59,32 @@ void check_prescribed_dof_meaning(const std::int32_t* NZAD, const double* ZADVR,
                           "of freedom are u, v, w, p, T = 1-5): give the temperature there, or remove this card");
     if (dof == 3 && NETIP == 2)
       fio::deck_error(LINES[static_cast<std::size_t>(i - 1)], PV_CARD,
-                      head + " (the z velocity) is given " + real_text(value) +
-                          ", but a plane group (NETIP = 2 on the GROUP-CARD) has no z velocity, so the value "
-                          "would be dropped; the pressure is degree of freedom 4 (u, v, w, p, T = 1-5, w fixed in "
-                          "plane decks): give a pressure on degree of freedom 4, or remove this card");
+                      head + " (the z velocity) is given " + real_text(value) + ", but " +
+                          no_z_velocity(INDAX) +
+                          ", so the value would be dropped; the pressure is degree of freedom 4 (u, v, w, p, T = "
+                          "1-5, w fixed in plane and axisymmetric decks): give a pressure on degree of freedom 4, "
+                          "or remove this card");
   }
+}
+
+void check_free_z_velocities(std::int32_t NETIP, std::int32_t INDAX, std::int32_t NP, const std::int32_t* IDKOD,
+                             const std::vector<long>& NODE_LINES) {
+  if (NETIP != 2 || NP < 1) return;
+  std::int32_t first = 0, count = 0;
+  for (std::int32_t n = 1; n <= NP; ++n)
+    if (IDKOD[6 * static_cast<std::int64_t>(n - 1) + 2] == 0 && count++ == 0) first = n;
+  if (first == 0) return;
+  fio::CardImage card;
+  card.line = line_of(NODE_LINES, first);
+  fio::deck_error(card, "NODE-CARD", "CODE 3",
+                  "node " + std::to_string(first) + " has a free z velocity w (code 3 = 0), but " +
+                      no_z_velocity(INDAX) +
+                      ", so no element gives its equation a term and the system is singular: fix w (code 3 = 1) "
+                      "at every node" +
+                      (INDAX == 1 ? " (the axisymmetric form has no swirl: Taylor-Couette flow, swirling inflows "
+                                    "and rotating discs cannot be posed)"
+                                  : "") +
+                      (count > 1 ? " (" + std::to_string(count) + " nodes in all have this fault)" : ""));
 }
 
 void check_axisymmetric_nodes(std::int32_t INDAX, std::int32_t NETIP, std::int32_t NP, const double* CORD,

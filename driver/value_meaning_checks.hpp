@@ -1,6 +1,7 @@
 // Prescribed values and coordinates that the deck reads but that would not
 // mean what they say: a value on a degree of freedom no loop solves (the
-// potential, degree of freedom 6; the z velocity of a plane group), values
+// potential, degree of freedom 6; the z velocity of a plane group, free or
+// given), values
 // given at the corners of quadratic sides and faces only, and the
 // axisymmetric group's axis (x the radius: no node below 0, no radial
 // velocity on the axis, the radial body force GX).
@@ -13,12 +14,20 @@ namespace golt {
 class FaceIndex;
 
 // A nonzero value on degree of freedom 6 (never solved: it has no equation
-// in any deck) or, in a plane group (NETIP 2), on degree of freedom 3 (the
-// z velocity, which no plane loop has) is refused at its card, naming the
-// degree of freedom meant (the temperature 5, the pressure 4). A value of 0
-// asks for nothing and is taken.
+// in any deck) or, in a plane or axisymmetric group (NETIP 2, INDAX 0 or 1),
+// on degree of freedom 3 (the z velocity, which no plane loop has: the
+// axisymmetric form has no swirl) is refused at its card, naming the degree
+// of freedom meant (the temperature 5, the pressure 4). A value of 0 asks
+// for nothing and is taken.
 void check_prescribed_dof_meaning(const std::int32_t* NZAD, const double* ZADVR, std::int32_t NUMZAD,
-                                  std::int32_t NETIP, const std::vector<long>& LINES);
+                                  std::int32_t NETIP, std::int32_t INDAX, const std::vector<long>& LINES);
+
+// A free z velocity (code 3 = 0 after forcing, IDKOD) in a plane or
+// axisymmetric group (NETIP 2): no plane loop gives its equation a term, so
+// every solving run would stop on a singular matrix. Refused at the
+// NODE-CARD of the first such node (field CODE 3), with their count.
+void check_free_z_velocities(std::int32_t NETIP, std::int32_t INDAX, std::int32_t NP, const std::int32_t* IDKOD,
+                             const std::vector<long>& NODE_LINES);
 
 // The nodes of an axisymmetric group (INDAX = 1, NETIP 2): x is the radius,
 // so a node at x below 0 is refused at its NODE-CARD (field X). Off

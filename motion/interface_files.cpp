@@ -337,7 +337,7 @@ void interface_motion_step(StepContext& s) {
            ") WITHOUT A SOLID RESULT FILE AND RECORD TABLE SET UP BY MKPAIR: THE INTERFACE NODES CANNOT MOVE");
   ICONTR& ic = *s.ic;
   const std::int32_t NP = ic.NPT;
-  const double DT = s.DT[s.IPER - 1];
+  const double DT = s.step.DT;
   if (ANCTRL.IALE != 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
   std::int32_t lmax = s.LSTEPEND;
   MOVINT(workar().base, ic, lmax, s.GNODE, f.RECTAB, ic.NETIP, ic.NSTAC, DT, s.CCORD, NP, s.NEL, ic.NDIM,

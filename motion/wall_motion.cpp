@@ -589,7 +589,7 @@ void MOVWAL_step(StepContext& s, IterationState&) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
   const double NU = rc.AMI / rc.GUSM;
-  MOVWAL(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, ic.NPT, s.VMESH, s.DT[s.IPER - 1], ic.NSTAC,
+  MOVWAL(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, ic.NPT, s.VMESH, s.step.DT, ic.NSTAC,
          s.ZADVR, NU, ic.KKORAK, ic.NUMZAD, s.NZAD);
 }
 

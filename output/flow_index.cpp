@@ -8,7 +8,7 @@
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
-#include "driver/restart_file.hpp"
+#include "base/run_clock.hpp"
 #include "base/time_functions.hpp"
 #include "output/result_files.hpp"
 

@@ -444,7 +444,7 @@ void tear_down() {
   detach_arrays();
 }
 
-[[noreturn]] void solver_failure();
+[[noreturn]] void solver_failure(const DMUMPS_STRUC_C* id = nullptr);
 
 // Sets `id` up afresh (JOB = -1) with the library's defaults for an
 // unsymmetric system on the host. A process that cannot run the solver
@@ -488,10 +488,91 @@ void note_analysis(const DMUMPS_STRUC_C& id) {
   analysis.nz = id.nnz;
 }
 
-[[noreturn]] void solver_failure() {
+// The phase of a job, in the words of the report.
+const char* phase_of(MUMPS_INT job) {
+  switch (job) {
+    case JOB_ANALYSE: return "ANALYSIS";
+    case JOB_FACTORISE: return "FACTORISATION";
+    case JOB_SOLVE: return "SOLUTION";
+    default: return "SET-UP";
+  }
+}
+
+// A size in INFO(2): entries, or millions of them where it is negative.
+double entries_of(MUMPS_INT info2) { return info2 < 0 ? -1.0e6 * info2 : static_cast<double>(info2); }
+
+// The lines that follow the solver's error: MUMPS's INFO(1) and INFO(2),
+// the phase and the process (on several processes INFOG holds the error
+// wherever it arose, and the host's own INFO(1) is -1 with the rank in
+// INFO(2) when it arose on another), and what to do about its kind.
+std::string failure_detail(const DMUMPS_STRUC_C& id) {
+  const MUMPS_INT info1 = status_info1(id), info2 = status_info2(id);
+  const int rank = solver_process_count() > 1 && id.info[0] == -1 ? static_cast<int>(id.info[1]) : 0;
+  const std::string process =
+      solver_process_count() > 1 ? "PROCESS " + std::to_string(rank) : std::string("THE PROCESS");
+  char head[240];
+  std::snprintf(head, sizeof head,
+                "     THE SPARSE SOLVER (MUMPS) FAILED IN ITS %s (JOB = %d)%s: INFO(1) = %d, INFO(2) = %d",
+                phase_of(id.job), static_cast<int>(id.job),
+                solver_process_count() > 1 ? (" ON " + process).c_str() : "", static_cast<int>(info1),
+                static_cast<int>(info2));
+  std::string advice;
+  char b[400];
+  // The checks of a singular system (docs/DECKS.md, sections 9.5 and 11.3).
+  const std::string singular_checks =
+      "CHECK THE CODES (A FREE DEGREE OF FREEDOM THAT NO ELEMENT GIVES A TERM: SECTION 11.3) AND THE UNITS (WORK OUT "
+      "RE = RHO U L / MU FROM THE DECK'S OWN VALUES AS THE ECHO GIVES THEM), RAMP THE DRIVING VALUES OVER STEADY "
+      "STEPS OR TAKE A SMALLER DT, AND REFINE THE MESH (docs/DECKS.md, SECTION 9.5)";
+  switch (info1) {
+    case -6:
+    case -10:
+      advice = std::string(info1 == -6 ? "THE MATRIX IS SINGULAR IN ITS STRUCTURE"
+                                       : "THE MATRIX IS NUMERICALLY SINGULAR") +
+               ": " + singular_checks;
+      break;
+    case -5:
+    case -7:
+    case -13:
+      std::snprintf(b, sizeof b,
+                    "%s COULD NOT ALLOCATE %.4G ENTRIES (%.4G MB AT 8 BYTES AN ENTRY): GIVE IT MORE MEMORY (ITS "
+                    "ulimit -v, THE MACHINE'S FREE MEMORY)%s",
+                    process.c_str(), entries_of(info2), entries_of(info2) * 8.0 / (1024.0 * 1024.0),
+                    solver_process_count() > 1 ? ", OR RUN ON MORE PROCESSES TO SHARE THE FACTORS" : "");
+      advice = b;
+      break;
+    case -8:
+    case -9:
+    case -11:
+    case -12:
+    case -14:
+    case -15:
+    case -17:
+    case -20: {
+      char by[80] = "";
+      if (info1 == -9 && info2 != 0)
+        std::snprintf(by, sizeof by, " BY %.4G ENTRIES (%.4G MB)", entries_of(info2),
+                      entries_of(info2) * 8.0 / (1024.0 * 1024.0));
+      std::snprintf(b, sizeof b,
+                    "THE WORKING SPACE OF %s (ITS ANALYSIS ESTIMATE WITH %d %% ADDED) WAS TOO SMALL%s: PIVOTS DELAYED FAR "
+                    "PAST THE ESTIMATE ARE THE MARK OF A MATRIX NEAR SINGULAR; ",
+                    process.c_str(), static_cast<int>(id.icntl[13]), by);
+      advice = b + singular_checks;
+      break;
+    }
+    default:
+      advice = info1 > 0 ? "A WARNING OF THE SOLVER, WHICH THE RUN DOES NOT TRUST: " + singular_checks
+                         : "AN ERROR IN THE CALL OF THE SOLVER ITSELF: REPORT IT WITH THE DECK";
+      break;
+  }
+  return std::string(head) + "\n     " + advice;
+}
+
+[[noreturn]] void solver_failure(const DMUMPS_STRUC_C* id) {
+  // What MUMPS reported, before the instance ends.
+  const std::string detail = id != nullptr ? failure_detail(*id) : std::string();
   say("Killing solver...");
   tear_down();
-  fatal(SOLVER_ERROR);
+  fatal(detail.empty() ? std::string(SOLVER_ERROR) : std::string(SOLVER_ERROR) + "\n" + detail);
 }
 
 // INFO(1) of a matrix singular in its structure (-6) or numerically (-10).
@@ -504,7 +585,7 @@ MumpsFailure last_failure;
 // back to a caller that asked for it, torn down; any other stops the run.
 void failed(const DMUMPS_STRUC_C& id, bool* singular) {
   const MUMPS_INT info1 = status_info1(id);
-  if (singular == nullptr || (info1 != SINGULAR_STRUCTURE && info1 != SINGULAR_VALUES)) solver_failure();
+  if (singular == nullptr || (info1 != SINGULAR_STRUCTURE && info1 != SINGULAR_VALUES)) solver_failure(&id);
   last_failure = MumpsFailure{static_cast<int>(info1), static_cast<int>(status_info2(id))};
   *singular = true;
   say("Killing solver...");
@@ -665,7 +746,7 @@ void solve_in_place(double* X) {
   MUMPAR.lrhs = MUMPAR.n;
   MUMPAR.job = JOB_SOLVE;
   call_mumps(MUMPAR);
-  if (status_info1(MUMPAR) != 0) solver_failure();
+  if (status_info1(MUMPAR) != 0) solver_failure(&MUMPAR);
   std::copy(MUMPAR.rhs, MUMPAR.rhs + n, X);
 }
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/common_records.hpp"
-#include "driver/restart_file.hpp"
+#include "base/run_clock.hpp"
 #include "solvers/mumps_bridge.hpp"
 
 namespace golt::loop {

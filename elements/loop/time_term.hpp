@@ -35,7 +35,7 @@ struct TimeTerm {
   static TimeTerm of(const StepContext& s) {
     TimeTerm t;
     t.transient = s.ic->NSTAC == 0;
-    t.DT = s.DT[s.IPER - 1];
+    t.DT = s.step.DT;
     if (t.transient && s.UPREV2 != nullptr) t.A0 = TIMSCH.A0;
     t.rate = t.transient ? t.A0 / t.DT : 0.0;
     return t;
@@ -56,7 +56,7 @@ inline void refuse_zero_step(std::string_view routine, std::int32_t NSTAC, doubl
           EXIT_INPUT);
 }
 inline void refuse_zero_step(std::string_view routine, const StepContext& s) {
-  refuse_zero_step(routine, s.ic->NSTAC, s.DT[s.IPER - 1]);
+  refuse_zero_step(routine, s.ic->NSTAC, s.step.DT);
 }
 
 // In the second iteration of the first step the plane loops make the time

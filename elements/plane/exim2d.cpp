@@ -116,7 +116,7 @@ void EXIM2D(StepContext& s, IterationState& it) {
   const std::int64_t NP = ic.NPT;
   const std::int32_t NET = ic.NET;
   const std::int32_t NEQ = it.NEQ;
-  const double DT = s.DT[s.IPER - 1];
+  const double DT = s.step.DT;
   const double PENALT = rc.PENALT;
   const bool casson = ic.INDAMI == 1;
   const double body = plane::body_factor(rc), BETA = rc.BETA;

@@ -63,7 +63,7 @@ void EXIM3D(StepContext& s, IterationState& it) {
 
   const std::int64_t NP = ic.NPT;
   const std::int32_t NEQ = it.NEQ;
-  const double DT = s.DT[s.IPER - 1];
+  const double DT = s.step.DT;
   const double rho = rc.GUSM, mu = rc.AMI;
   const bool mixed = rc.PENALT < 1.0;
   // The body force rho g (1 - BETA (T - TETAO)) of every loop, T the

@@ -104,14 +104,16 @@ struct Element {
   // r_a(I): the momentum residual of the current state without the pressure.
   double residual(const Form& f, int c, int I) const {
     const int n = f.N;
-    const double *C = body.C(), *K = body.K(), *M = body.M();
+    // The time term takes the mass of the time terms, the buoyancy the
+    // rule's mass of the body force.
+    const double *C = body.C(), *K = body.K(), *M = body.M(), *Mt = body.time_mass();
     double r = body.body_force(c)[I] + body.face_loads(c)[I];
     for (int J = 0; J < n; ++J) {
       const int ij = ix(I, J);
       r -= (C[ij] + K[ij]) * UC[L.vel(c, J)];
       if (body.penalty())
         for (int b = 0; b < 3; ++b) r -= body.P(3 * c + b)[ij] * UC[L.vel(b, J)];
-      if (f.time.transient) r -= f.time.residual(M[ij], UC[L.vel(c, J)], UO[L.vel(c, J)]);
+      if (f.time.transient) r -= f.time.residual(Mt[ij], UC[L.vel(c, J)], UO[L.vel(c, J)]);
       // Buoyancy: rho g (1 - beta (T - T0)) with the current temperatures.
       r -= f.body.beta * f.body.g[c] * M[ij] * UC[L.t(J)];
     }
@@ -143,11 +145,11 @@ struct Element {
       return;
     }
     const int c = f.pass - 1;
-    const double *C = body.C(), *K = body.K(), *M = body.M(), *Naa = body.N(4 * c), *G = body.G(c);
+    const double *C = body.C(), *K = body.K(), *Mt = body.time_mass(), *Naa = body.N(4 * c), *G = body.G(c);
     for (int I = 0; I < n; ++I) {
       for (int J = 0; J < n; ++J) {
         const int ij = ix(I, J);
-        double v = f.ALFA * (C[ij] + K[ij]) + f.time.matrix(M[ij]);
+        double v = f.ALFA * (C[ij] + K[ij]) + f.time.matrix(Mt[ij]);
         if (f.newton) v += f.ALFA * Naa[ij];
         if (body.penalty()) v += f.ALFA * body.P(4 * c)[ij];
         S(L.vel(c, I), L.vel(c, J)) = v;

@@ -46,28 +46,35 @@ void first_rule(int n, int k, TetIn& in, double& W) {
 
 inline int ix(int I, int J) { return I * MAXN + J; }
 
-// The part of the mass of the bubble kinds (5 and 11 nodes) that their first
-// rule misses, per unit volume of a straight-sided cell: the exact mean of
-// H_I H_J over the cell less the 11-point rule's sum. That rule, of degree 4
-// with a negative centroid weight, takes the bubble's square (degree 8) at
-// less than half of it (0.075 for 0.158 on 5-node cells) and leaves the
-// element mass indefinite: its least eigenvalue is -0.021 rho V on 5-node
-// cells and -0.031 rho V on 11-node ones, where the exact mass is positive
-// (0.050 and 0.0047). Backward Euler multiplies a mode of negative mass m
-// and stiffness k by |m| / (|m| - k DT) a step, more than 1 in magnitude for
-// every step below 2 |m| / k: small steps blew up (a plate of 5-node cells
-// 1/16 thick at DT = 1E-6, one of 11-node cells 1/8 thick at 1E-5). H is of
-// degree 4 in the volume coordinates, so the rule's row sums are exact and
-// the correction's are 0: it moves mass between the bubble and the other
-// nodes only. A curved 11-node cell takes it at its volume, the rule's part
-// at its own points. Taken once per kind from the kernel on the reference
-// cell, the exact mean on the product of 6-point Gauss rules over the
-// collapsed cube (degree 11).
-const double* bubble_mass_correction(int n) {
+}  // namespace
+
+// The part of the mass that the first rule of a kind misses, per unit
+// volume of a straight-sided cell: the exact mean of H_I H_J over the cell
+// less the rule's sum. The bubble kinds (5 and 11 nodes): the 11-point rule,
+// of degree 4 with a negative centroid weight, takes the bubble's square
+// (degree 8) at less than half of it (0.075 for 0.158 on 5-node cells) and
+// leaves the element mass indefinite: its least eigenvalue is -0.021 rho V on
+// 5-node cells and -0.031 rho V on 11-node ones, where the exact mass is
+// positive (0.050 and 0.0047). Backward Euler multiplies a mode of negative
+// mass m and stiffness k by |m| / (|m| - k DT) a step, more than 1 in
+// magnitude for every step below 2 |m| / k: small steps blew up (a plate of
+// 5-node cells 1/16 thick at DT = 1E-6, one of 11-node cells 1/8 thick at
+// 1E-5). The 10-node cell: its 4-point rule (degree 2) takes the quartic
+// products at four points, a mass of rank 4 for 10 functions; a
+// temperature without conduction (the excitation potential at CONDUC = 0)
+// had nothing else in its rows, and its system was singular or, on the
+// sparse route, gave a spread field that overflowed in a few steps. Each
+// rule is exact for H itself (degree 4 and 2), so its row sums are exact and
+// the correction's are 0: it moves mass between the nodes only, and a
+// uniform field keeps the same load. A curved cell takes it at its volume,
+// the rule's part at its own points. Taken once per kind from the kernel on
+// the reference cell, the exact mean on the product of 6-point Gauss rules
+// over the collapsed cube (degree 11).
+const double* time_mass_correction(int n) {
   auto table = [](int nodes) {
     std::array<double, MAXN * MAXN> c{};
     // The reference cell in the kernel's own corner numbering: 5 nodes with
-    // corner 1 at the origin, 11 with corner 4 there; the node at the
+    // corner 1 at the origin, 10 and 11 with corner 4 there; the node at the
     // volume coordinates where its function is 1.
     double X[TET_MAXNOD * 3] = {};
     auto place = [&X](int node, double r, double s, double t) {
@@ -104,18 +111,16 @@ const double* bubble_mass_correction(int n) {
           const double w = 6.0 * gw[i] * gw[j] * gw[k] * (1.0 - x) * (1.0 - x) * (1.0 - y);
           add(x, y * (1.0 - x), z * (1.0 - x) * (1.0 - y), w);
         }
-    for (int q = 1; q <= 11; ++q) {
+    for (int q = 1, nq = first_rule_points(nodes); q <= nq; ++q) {
       double W = 0.0;
-      rule11(q, in, W);
+      first_rule(nodes, q, in, W);
       add(in.R, in.S, in.T, -W);
     }
     return c;
   };
-  static const std::array<double, MAXN * MAXN> five = table(5), eleven = table(11);
-  return n == 5 ? five.data() : n == 11 ? eleven.data() : nullptr;
+  static const std::array<double, MAXN * MAXN> five = table(5), ten = table(10), eleven = table(11);
+  return n == 5 ? five.data() : n == 10 ? ten.data() : n == 11 ? eleven.data() : nullptr;
 }
-
-}  // namespace
 
 int penalty_points(int n) { return n == 8 ? 1 : n == 5 ? 11 : 4; }
 
@@ -251,10 +256,10 @@ void Body::domain(const Element& el) {
     }
   }
 
-  // The mass of the time terms (bubble_mass_correction); a steady call has
+  // The mass of the time terms (time_mass_correction); a steady call has
   // none.
   time_mass_ = M_;
-  if (const double* c = f_.transient ? bubble_mass_correction(n) : nullptr) {
+  if (const double* c = f_.transient ? time_mass_correction(n) : nullptr) {
     const double rv = rho * volume;
     for (int I = 0; I < n; ++I)
       for (int J = 0; J < n; ++J) MT_[ix(I, J)] = M_[ix(I, J)] + rv * c[ix(I, J)];

@@ -41,10 +41,12 @@
 //             The face loads are linearised in S as well (they depend on
 //             the current velocity and pressure), so that Newton's method
 //             keeps its rate on loaded faces.
-//             The mass of the time terms of the 5- and 11-node cells is
-//             exact on straight-sided cells (a table of the part the
-//             11-point rule misses, times the cell's volume): the rule alone
-//             left it indefinite, and small steps blew up.
+//             The mass of the time terms of the 5-, 10- and 11-node cells
+//             is exact on straight-sided cells (a table of the part their
+//             first rule misses, times the cell's volume): the 11-point rule
+//             alone left the bubble kinds' mass indefinite, and small steps
+//             blew up; the 4-point rule gives the 10-node cell a mass of
+//             rank 4, singular where nothing else fills its rows.
 //   finish    S and FE (time term, increment factor ALFA, the convection of
 //             heat linearised by Newton (its velocity columns, so that
 //             coupled flow and heat converge quadratically), the penalty, the
@@ -93,6 +95,12 @@ struct Form {
 // penalty factor, expansion and reference temperature, and the body
 // acceleration (GX, GY of the fluid card, the material's GZ).
 Form fluid_form(const RCONTR& rc, int NDIM, int NPRES);
+
+// The part of the mass of a kind that its first rule misses, per unit
+// volume of a straight-sided cell, a[I * MAXN + J] (null for the 4- and
+// 8-node kinds, whose rule is exact for it): the mass of the time terms is
+// the rule's mass and rho times the cell's volume times this table.
+const double* time_mass_correction(int n);
 
 // Pressure slots and element order of a kind.
 int pressure_slots(int NDIM);
@@ -149,6 +157,9 @@ class Body {
   const double* C() const { return C_; }
   const double* K() const { return K_; }
   const double* M() const { return M_; }
+  // The mass of the time terms (M of the 4- and 8-node cells, M made exact
+  // on straight-sided cells for the others; set by a transient domain call).
+  const double* time_mass() const { return time_mass_; }
   const double* N(int ab) const { return N_[ab]; }
   const double* P(int ab) const { return P_[ab]; }
   const double* G(int a) const { return G_[a]; }
@@ -166,9 +177,10 @@ class Body {
   bool penalty_ = false, coupled_ = false, pressure_eq_ = false;
   // Blocks, a[I * MAXN + J].
   double C_[MAXN * MAXN], K_[MAXN * MAXN], KT_[MAXN * MAXN], M_[MAXN * MAXN];
-  // The mass of the time terms: M_ of the kinds without a bubble; of the 5-
-  // and 11-node cells M_ with the part of the bubble's products that the
-  // 11-point rule misses (bubble_mass_correction in tetra_integrals.cpp).
+  // The mass of the time terms: M_ of the linear kinds without a bubble (4
+  // and 8 nodes, whose rule is exact for it); of the 5-, 10- and 11-node
+  // cells M_ with the part that their first rule misses
+  // (time_mass_correction in tetra_integrals.cpp).
   double MT_[MAXN * MAXN];
   const double* time_mass_ = M_;
   double N_[9][MAXN * MAXN], P_[9][MAXN * MAXN];

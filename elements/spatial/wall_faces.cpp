@@ -10,7 +10,7 @@
 
 #include "base/common_records.hpp"
 #include "base/platform/stop.hpp"
-#include "driver/restart_file.hpp"
+#include "base/run_clock.hpp"
 #include "base/time_functions.hpp"
 #include "elements/spatial/mesh_velocity.hpp"
 
@@ -28,24 +28,16 @@ const WallRule& default_rule() {
   return rule;
 }
 
-// The times of the first and the last step of the run of S, as the period
-// loop reaches them (the sum of the step sizes, all periods; the start time
-// of INITIAL.UNV added): false when S carries no step table.
+// The times of the first and the last step of the run of S, the last as
+// the periods state it (RunClock::stated_end; the start time of
+// INITIAL.UNV added): false when S carries no step table.
 bool run_span(const StepContext& s, double& from, double& to) {
   if (s.ic == nullptr || s.DT == nullptr || s.NKORP == nullptr) return false;
-  const std::int32_t NPER = s.ic->NPER;
-  double T = time_before_run();  // a continued run starts at its file's time
-  bool any = false;
-  for (std::int32_t p = 0; p < NPER; ++p) {
-    const std::int32_t steps = s.NKORP[p];
-    if (steps <= 0) continue;
-    if (!any) from = T + s.DT[p];
-    T += steps * s.DT[p];
-    any = true;
-  }
-  if (!any) return false;
-  to = T;
-  if (start_time_shifted()) from += start_time_offset(), to += start_time_offset();
+  const RunClock clock = run_clock(s.NKORP, s.DT, s.ic->NPER);
+  RunStep first;
+  if (!clock.first(first)) return false;
+  from = clock.at(first.time);
+  to = clock.at(clock.stated_end());
   if (to < from) std::swap(from, to);
   return std::isfinite(from) && std::isfinite(to);
 }
@@ -71,7 +63,7 @@ const WallRule& WallRule::of_step(const StepContext& s) {
   r.CCORD_ = s.CCORD;
   r.GNODE_ = s.GNODE;
   r.VMESH_ = nullptr;
-  const double DT = s.DT != nullptr && s.IPER >= 1 ? s.DT[s.IPER - 1] : 0.0;
+  const double DT = s.step.DT;
   if (s.unseen_motion && s.CORDO != nullptr && s.CCORD != nullptr) {
     // The step's motion of a plane mesh whose loops take no mesh velocity
     // (none in a steady step, as the loops that take one have it).

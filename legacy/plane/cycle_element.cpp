@@ -31,7 +31,7 @@ Scratch& start(const StepContext& s, const char* who) {
   check_four_nodes(s, who);
   // The operator S = M/DT + C + D holds M/DT in steady calls too, so a zero
   // step is refused whatever NSTAC holds.
-  if (s.DT[s.IPER - 1] == 0.0)
+  if (s.step.DT == 0.0)
     fatal(std::string(" *** ") + who + ": TIME STEP DT = 0 (NSTAC = " + std::to_string(s.ic->NSTAC) +
               "): THE SEGREGATED CYCLE FORMS M/DT IN STEADY AND TRANSIENT CALLS ALIKE, SO IT NEEDS DT > 0",
           EXIT_INPUT);
@@ -51,7 +51,7 @@ void form_operator(const StepContext& s, const IterationState& it, std::int32_t 
   const bool ale = ANCTRL.IALE == 1;
   const bool casson = ic.INDAMI == 1;
   const double body = plane::body_factor(rc);
-  op.DT = s.DT[s.IPER - 1];
+  op.DT = s.step.DT;
 
   Quad2dPoint& q = op.q;
   q.AMI = mu;

@@ -78,7 +78,7 @@ void el2do(StepContext& s, IterationState& it, bool table) {
   const bool ale = ANCTRL.IALE == 1;
   const bool casson = ic.INDAMI == 1;
   const bool potential = ND >= 4 * N + 4;
-  const double mdt = ic.NSTAC == 0 ? 1.0 / s.DT[s.IPER - 1] : 0.0;
+  const double mdt = ic.NSTAC == 0 ? 1.0 / s.step.DT : 0.0;
   const double ALFA = it.ALFA;
   const double bgx = rc.BETA * rc.FB2, bgy = rc.BETA * rc.FB3;
   const double body = plane::body_factor(rc);

@@ -52,7 +52,7 @@ void ELAL2O(StepContext& s, IterationState& it) {
   const older::LevelFlags f = older::LevelFlags::of(PENALT, ic.INDAX == 1);
   const older::Material m{rc.GUSM, rc.AMI, rc.CC, rc.AKT};
   const bool casson = ic.INDAMI == 1;
-  const double DT = s.DT[s.IPER - 1];
+  const double DT = s.step.DT;
   const double mdt = ic.NSTAC == 0 ? 1.0 / DT : 0.0;
   const double bgx = rc.BETA * rc.FB2, bgy = rc.BETA * rc.FB3;
   // The body force of every plane loop, rho g (1 - BETA (T - TETAO)): the

@@ -106,7 +106,7 @@ void set_up(StepContext& s, IterationState& it, ConvergenceScales& scales, bool 
   if (first_phase && FSIFIL.NPAIR > 0 && ic.NSTAC == 1)
     CLEAR(s.GNODE, 12 * static_cast<std::int64_t>(NP));
   // The second phase keeps the values the first one replaced.
-  if (first_phase) prescribed_values_at_step(s, s.DT[s.IPER - 1]);
+  if (first_phase) prescribed_values_at_step(s, s.step.DT);
   for (std::int64_t n = 1; n <= NP; ++n)
     for (int k = 1; k <= 6; ++k) gnode_at(s.GNODE, 1, k, n) = gnode_at(s.GNODE, 2, k, n);
   keep_previous_prescribed(s);
@@ -114,7 +114,7 @@ void set_up(StepContext& s, IterationState& it, ConvergenceScales& scales, bool 
   start_scales(scales, s);
   if (ANCTRL.IALE == 2) SAVCRD(s.CCORD, s.CORDO, NP, ic.NETIP);
   if (first_phase && FSIFIL.NPAIR > 0 && ic.KKORAK > 1) interface_motion_step(s);
-  if (first_phase) advance_step_models(s, s.DT[s.IPER - 1]);
+  if (first_phase) advance_step_models(s, s.step.DT);
   load_ueqv(s);
   it.ITER = 0;
 }
@@ -229,7 +229,7 @@ void wall_force_totals(StepContext& s, const IterationState& it, const OldLoop& 
   a.ND = ic.NDES;
   a.PENALT = s.rc->PENALT;
   a.NSTAC = ic.NSTAC;
-  a.DT = s.DT[s.IPER - 1];
+  a.DT = s.step.DT;
   a.INDEL = indel;
   a.NZAD = IView2(s.NZAD, 3, ic.NUMZAD);
   a.IUPW = it.upwind;

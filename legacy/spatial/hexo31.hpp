@@ -119,7 +119,7 @@
 //   mass exactly, 3 the 21-node brick's (the tests run 2 and 3).
 // - Each step: copy the current values into the previous-step slots
 //   (GNODE(1, k, N) = GNODE(2, k, N), all six), advance VVREME by DT, set
-//   DT (s.DT[IPER - 1]) and NSTAC = 0 (passes 1 and 2 refuse a steady
+//   DT (s.step.DT) and NSTAC = 0 (passes 1 and 2 refuse a steady
 //   call). Then call the passes in turn: 1, 0 (METOD = 4), 2, and 5 where
 //   the scheme updates the nodes.
 // - Before each call: number that pass's unknowns in ID, and only them:

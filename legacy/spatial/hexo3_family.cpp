@@ -88,7 +88,7 @@ int check_group(const StepContext& s, const IterationState& it, const GroupCheck
   // time step (HEXO32's nodal update) takes any.
   if (!c.uses_step) return it.NGAUSS;
   loop::refuse_zero_step(c.loop, s);
-  if (s.DT[s.IPER - 1] == 0.0 && c.step_systems)
+  if (s.step.DT == 0.0 && c.step_systems)
     refuse(c.loop, "TIME STEP DT = 0 IN A STEADY CALL (NSTAC = " + std::to_string(ic.NSTAC) +
                        "): THE PASS SYSTEMS ARE THOSE OF THE STEP TIMES DT, AND DT = 0 EMPTIES THEM");
   return it.NGAUSS;

@@ -179,6 +179,16 @@ void TETPST(const TetpstArgs& a) {
           B.transposed_face(nodes, row, a.CCORD);
         }
 
+    // The mass of the time terms, as the loop that solved the state takes
+    // it: the rule's and, on the 5-, 10- and 11-node kinds, the part that
+    // the rule misses (tetra::time_mass_correction).
+    static double MT[older_tet::MAXN * older_tet::MAXN];
+    const double* mass_fix = rate != 0.0 ? tetra::time_mass_correction(n) : nullptr;
+    for (int I = 0; I < n; ++I)
+      for (int J = 0; J < n; ++J) {
+        const int ij = ix(I, J);
+        MT[ij] = B.AMS[ij] + (mass_fix ? a.GUSM * B.volume * mass_fix[I * tetra::MAXN + J] : 0.0);
+      }
     std::fill_n(S, static_cast<std::size_t>(ND) * ND, 0.0);
     for (int I = 0; I < n; ++I)
       for (int J = 0; J < n; ++J) {
@@ -188,9 +198,9 @@ void TETPST(const TetpstArgs& a) {
             double v = B.ANW[3 * p + q][ij];
             if (p == q) v += B.CNV[ij] + B.VSC[ij];
             if (penalty) v += B.PEN[3 * p + q][ij];
-            at(p * n + I, q * n + J) = ALFA * v + (p == q ? rate * B.AMS[ij] : 0.0);
+            at(p * n + I, q * n + J) = ALFA * v + (p == q ? rate * MT[ij] : 0.0);
           }
-        at(rt + I, rt + J) = ALFA * (heat * B.CNV[ij] + B.CND[ij]) + heat * rate * B.AMS[ij];
+        at(rt + I, rt + J) = ALFA * (heat * B.CNV[ij] + B.CND[ij]) + heat * rate * MT[ij];
       }
     if (coupled)
       for (int c = 0; c < 3; ++c)
@@ -232,7 +242,7 @@ void TETPST(const TetpstArgs& a) {
         double f = -B.FB[c][I] - B.FS[c][I] + (held ? B.FT[c][I] : 0.0);
         for (int J = 0; J < n; ++J) {
           const int ij = ix(I, J);
-          f += (B.CNV[ij] + B.VSC[ij]) * U[c * n + J] + rate * B.AMS[ij] * (U[c * n + J] - UO[c * n + J]) +
+          f += (B.CNV[ij] + B.VSC[ij]) * U[c * n + J] + rate * MT[ij] * (U[c * n + J] - UO[c * n + J]) +
                B.AMS[ij] * o.g[c] * a.BETA * U[rt + J];
           if (penalty)
             for (int q = 0; q < 3; ++q) f += B.PEN[3 * c + q][ij] * U[q * n + J];

@@ -92,7 +92,12 @@ class IterationDriver : public ::testing::Test {
   // Runs one step of the chain problem; returns the stop status (-1 none).
   int run_step(test::SmallProblem& p) {
     try {
-      STEPDR(p.LHEAD, 1, p.LFREE, 1.0, 1);
+      // Step 1 of period 1, at t = 1.
+      RunStep step;
+      step.period = step.in_period = step.number = step.made = 1;
+      step.time = 1.0;
+      step.DT = reals(p.ic->LVREME)[0];
+      STEPDR(p.LHEAD, step, p.LFREE);
     } catch (const RunStop& s) {
       return s.status;
     }

@@ -185,7 +185,11 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
     };
     cases.push_back({"3-D cavity at Re 100 on the symmetric skyline", d.text(), 1,
                      {"*** WARNING: INDSYM=1 SOLVES THE MEAN OF THE MATRIX AND ITS TRANSPOSE",
-                      "*** THE ITERATIONS DIVERGE IN STEP 1: THE INCREMENT NORM GREW IN EACH OF THE LAST"},
+                      "*** THE ITERATIONS DIVERGE IN STEP 1: THE INCREMENT NORM GREW IN EACH OF THE LAST",
+                      // The ways out, as the MAXIT stop names them.
+                      "SET INDSYM=0 (THE UNSYMMETRIC SKYLINE PAIR, OR INDSPA=1 FOR THE SPARSE SOLVER); ELSE RAMP THE "
+                      "PRESCRIBED VALUES OVER THE STEPS WITH A TIME FUNCTION (EACH STEP STARTS FROM THE STATE OF THE "
+                      "STEP BEFORE), REFINE THE MESH AND CHECK THE UNITS (docs/DECKS.md, SECTION 9.5)"},
                      false});
   }
   {
@@ -356,6 +360,31 @@ TEST(RunFailures, EveryFailingDeckEndsWithItsMessageAndStatus) {
                      {"IT IS ACHIEVED MAXIMUM    30 ITERATIONS", " THE PRESSURE DOES NOT CONVERGE, AND IN THIS DECK " + held},
                      false,
                      {"TAKE A SMALLER DT", "RAMP THE PRESCRIBED VALUES"}});
+  }
+  {
+    // The sparse route's other failures name MUMPS's codes, the phase and
+    // what to do (they had printed only "ERROR IN SOLVER EXECUTION -
+    // STOPPING CALCULATION"): examples/cavity.dat at AMI 1E-9 (Re 1E11)
+    // delays its pivots past the working space of the analysis, steady and
+    // at DT 1000.
+    std::string deck = test::read_file(test::source_path("examples/cavity.dat"));
+    auto replace = [&deck](const std::string& from, const std::string& to) {
+      const std::size_t at = deck.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      deck.replace(at, from.size(), to);
+    };
+    replace("0.0  0.000001    1    1    0    0    0", "0.0  0.000001    1    1    0    0    1");
+    replace("       0.0       0.0       0.0      0.01       0.0       0.0",
+            "       0.0       0.0       0.0    1.0E-9       0.0       0.0");
+    const std::vector<std::string> says = {
+        "ERROR IN SOLVER EXECUTION - STOPPING CALCULATION\n     THE SPARSE SOLVER (MUMPS) FAILED IN ITS "
+        "FACTORISATION (JOB = 2): INFO(1) = -9, INFO(2) = ",
+        "WAS TOO SMALL BY ", "PIVOTS DELAYED FAR PAST THE ESTIMATE ARE THE MARK OF A MATRIX NEAR SINGULAR",
+        "AND THE UNITS (WORK OUT RE = RHO U L / MU", "(docs/DECKS.md, SECTION 9.5)"};
+    cases.push_back({"cavity at AMI 1E-9 on the sparse route, steady", deck, 1, says, false});
+    replace("      1089    1    1    1", "      1089    1    1    0");
+    replace("\n    1       1.0\n", "\n    1    1000.0\n");
+    cases.push_back({"cavity at AMI 1E-9 on the sparse route, DT 1000", deck, 1, says, false});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -568,6 +568,7 @@ TEST_F(WallMotion, DriverAdapterPassesTheControlWords) {
   double DT[2] = {0.5, 0.25};
   StepContext s;
   s.ic = &ic, s.rc = &rc, s.IPER = 2, s.DT = DT;
+  s.step.period = 2, s.step.DT = DT[1];
   s.GNODE = m.G.data(), s.CORD = m.X.data(), s.CCORD = m.XC.data(), s.ID = m.ID.data();
   s.VMESH = m.VM.data(), s.ZADVR = m.Z.data();
   IterationState it;

@@ -461,6 +461,20 @@ std::vector<Fault> faults() {
   wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
   f.push_back({"system no longer finite", wild.text(), 1,
                "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS"});
+  // examples/cavity.dat at AMI 1E-9 on the sparse route: its pivots are
+  // delayed past the working space (INFO(1) = -9), and the error names
+  // MUMPS's codes and the phase after its first line (it had printed that
+  // line alone).
+  std::string cavity = example("cavity.dat");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"0.000001    1    1    0    0    0",
+                                                                     "0.000001    1    1    0    0    1"},
+                                 {"0.0      0.01       0.0", "0.0    1.0E-9       0.0"}}) {
+    const std::size_t at = cavity.find(from);
+    if (at != std::string::npos) cavity.replace(at, from.size(), to);
+  }
+  f.push_back({"the solver's working space outgrown", cavity, 1,
+               "ERROR IN SOLVER EXECUTION - STOPPING CALCULATION\n     THE SPARSE SOLVER (MUMPS) FAILED IN ITS "
+               "FACTORISATION (JOB = 2)"});
   return f;
 }
 

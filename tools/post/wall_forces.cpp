@@ -285,6 +285,7 @@ const WallRule& wall_rule_of(const SpatialLoopList& a) {
   s.rc = &rc;
   s.IPER = 1;
   s.DT = &DT;
+  s.step.period = 1, s.step.DT = DT;
   s.NEL = a.NEL.p;
   s.IDKOD = a.IDKOD.p;
   s.GNODE = a.GNODE.p;

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a point in an integer field", Edit::Replace, BASIC2,
                 "    1    0    0  1.5      0.00      0.00    1    0    0    0    0", "BASIC-DATA-2", "MAXIT",
                 BASIC2},
-        BadCase{"node card with too few values", Edit::Replace, NODE1, "2 0 1 0 0 1  1.0 0.0",
+        BadCase{"node card with too few values", Edit::Replace, NODE1, "2 0 1 1 0 1  1.0 0.0",
                 "NODE-CARD", "", NODE1},
         BadCase{"prescribed value with too few values", Edit::Replace, ZAD1, "1 1 1", "PRESCRIBED-VALUE-CARD", "",
                 ZAD1},
@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "", STOP},
         BadCase{"END in place of STOP", Edit::Replace, STOP, "END", "STOP-CARD", "", STOP},
         // Numbers out of range.
-        BadCase{"node number above NP", Edit::Replace, NODE1, "7 0 1 0 0 1  1.0 0.0 0.0", "NODE-CARD", "N", NODE1},
-        BadCase{"node number 0", Edit::Replace, NODE1, "0 0 1 0 0 1  1.0 0.0 0.0", "NODE-CARD", "N", NODE1},
+        BadCase{"node number above NP", Edit::Replace, NODE1, "7 0 1 1 0 1  1.0 0.0 0.0", "NODE-CARD", "N", NODE1},
+        BadCase{"node number 0", Edit::Replace, NODE1, "0 0 1 1 0 1  1.0 0.0 0.0", "NODE-CARD", "N", NODE1},
         BadCase{"element number above NET", Edit::Replace, ELEM2,
                 "         3         6         5         2         3         1", "ELEMENT-CARD", "ELEMENT", ELEM2},
         BadCase{"element given twice", Edit::Replace, ELEM2,
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Unsound, BadDeck,
     ::testing::Values(
-        BadCase{"node 1 has no card, node 2 has two", Edit::Replace, NODE2, "2 0 1 0 0 1  1.0 0.0 0.0",
+        BadCase{"node 1 has no card, node 2 has two", Edit::Replace, NODE2, "2 0 1 1 0 1  1.0 0.0 0.0",
                 "NODE-CARD", "N", NODE2,
                 "node 2 already has its card at deck line 9; each node 1..6 needs exactly one card "
                 "(the lowest node without one so far is 1)"},
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "         1         5         4         2         1         1", "ELEMENT-CARD", "element 1",
                 ELEM1, "mis-numbered"},
         BadCase{"4-node element with three corners on a line", Edit::Replace, NODE2,
-                "1 1 0 0 0 1  0.5 0.5 0.0", "ELEMENT-CARD", "element 1 (nodes 5 4 1 2)", ELEM1,
+                "1 1 0 1 0 1  0.5 0.5 0.0", "ELEMENT-CARD", "element 1 (nodes 5 4 1 2)", ELEM1,
                 "degenerate: its corners 4, 1 and 2 lie on one line"},
         BadCase{"both elements inverted: each named, then the count", Edit::Replace, ELEM1,
                 "         1         2         1         4         5         1", "ELEMENT-CARD", "element 2",
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         // leaves free: the solution there is overwritten in every iteration.
         BadCase{"the compression cycle with every node a line's end", Edit::Replace, GROUP, GROUP_COMPRESSION,
                 "NODE-CARD", "CODE 1", NODE1, "the compression cycle (MODMOT=11) takes lines of m = 1", CHANNEL,
-                NODE2, "1 1 1 0 0 1  0.0 0.0 0.0"},
+                NODE2, "1 1 1 1 0 1  0.0 0.0 0.0"},
         BadCase{"the radial expansion with a free outer node", Edit::Insert, GROUPMAT, RADIAL_CARDS, "NODE-CARD",
                 "CODE 1", NODE1 + 2, "the radial expansion (MODMOT=2) takes lines of NODLIN + 1 = 3", CHANNEL,
                 GROUP, GROUP_RADIAL},
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "6 4 1 2.0", "PRESCRIBED-VALUE-CARD", "VALUE", ZAD1,
                 "value 2 (time function 1): a nonzero pressure at node 6, which lies on the boundary of the mesh "
                 "with its",
-                CHANNEL, NODE6, "6 0 0 0 1 1  2.0 1.0 0.0"},
+                CHANNEL, NODE6, "6 0 0 1 1 1  2.0 1.0 0.0"},
         // The explicit-implicit step has no axisymmetric terms: it solved the
         // plane problem and ended normally.
         BadCase{"axisymmetric elements under the explicit-implicit method", Edit::Replace, GROUP,
@@ -406,12 +406,12 @@ INSTANTIATE_TEST_SUITE_P(
         // elsewhere is an equation without terms (the solvers stopped naming
         // other causes).
         BadCase{"a free pressure at a mid-side node of a 9-node element", Edit::Replace, CAV_NODE8,
-                "8, 1, 1, 0, 0, 0, 0.5, 1, 0.0", "NODE-CARD", "CODE 4", CAV_NODE8,
+                "8, 1, 1, 1, 0, 0, 0.5, 1, 0.0", "NODE-CARD", "CODE 4", CAV_NODE8,
                 "node 8 has a free pressure (code 4 = 0), but no pressure function of 9-node quadrilaterals "
                 "belongs to it (pressures live at the corners; it is a mid-side node of element 1)",
                 CAVITY},
         BadCase{"a free pressure at the centre node of a 9-node element", Edit::Replace, CAV_NODE5,
-                "5, 0, 0, 0, 0, 0, 0.5, 0.5, 0.0", "NODE-CARD", "CODE 4", CAV_NODE5,
+                "5, 0, 0, 1, 0, 0, 0.5, 0.5, 0.0", "NODE-CARD", "CODE 4", CAV_NODE5,
                 "(pressures live at the corners; it is the centre node of element 1)", CAVITY},
         // Pressure records that act on no equation: at a node that carries
         // no pressure, and anywhere in the penalty form.
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Steady heat whose temperature level nothing fixes: the cavity on
         // the sparse route had ended with status 0 and T = 0 (its side heat
         // flux has no term in the matrix).
-        BadCase{"steady heat with no temperature fixed", Edit::Replace, CAV_NODE1, "1, 1, 1, 0, 1, 0, 0, 0, 0.0",
+        BadCase{"steady heat with no temperature fixed", Edit::Replace, CAV_NODE1, "1, 1, 1, 1, 1, 0, 0, 0, 0.0",
                 "NODE-CARD", "field CODE 5", CAV_NODE1,
                 "node 1 has a free temperature (code 5 = 0), and no node of the deck has its temperature fixed: in a "
                 "steady run (NSTAC = 1) the temperature is then fixed only up to a constant (a side heat flux does "
@@ -510,8 +510,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "every node of the side (nodes 9 7 8) has its x velocity fixed (code 1 = 1), the only direction "
                 "the record's flags (1, 0) load, so the traction enters no equation",
                 CAVITY, CAV_BASIC2, CAV_SEGREGATED,
-                {{CAV_BASIC1 + 3, "    1 5.000D-02"}, {9, "9, 1, 0, 0, 0, 0, 1, 1, 0.0"},
-                 {10, "8, 1, 0, 0, 1, 0, 0.5, 1, 0.0"}, {11, "7, 1, 0, 0, 0, 0, 0, 1, 0.0"}}},
+                {{CAV_BASIC1 + 3, "    1 5.000D-02"}, {9, "9, 1, 0, 1, 0, 0, 1, 1, 0.0"},
+                 {10, "8, 1, 0, 1, 1, 0, 0.5, 1, 0.0"}, {11, "7, 1, 0, 1, 0, 0, 0, 1, 0.0"}}},
         // Where the flow index is written but time function 1 leaves it
         // undefined (constant here: the same flow at T = 1 and T = NKORP(1)),
         // it reads no record either (before: status 0, vFAI.txt empty).
@@ -665,7 +665,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SoundCase{"a material without conduction that no element has", Edit::Replace, CAV_CONDUC, "      0.00      0.00",
                   CAVITY},
-        SoundCase{"every temperature free in a transient run", Edit::Replace, CAV_NODE1, "1, 1, 1, 0, 1, 0, 0, 0, 0.0",
+        SoundCase{"every temperature free in a transient run", Edit::Replace, CAV_NODE1, "1, 1, 1, 1, 1, 0, 0, 0, 0.0",
                   CAVITY, CAV_BASIC1, CAV_TRANSIENT},
         // The cavity's record lies on its lid, where every velocity is
         // fixed: the flow index reads it, formed by time function 1 rising
@@ -703,15 +703,15 @@ INSTANTIATE_TEST_SUITE_P(
                   TET_BASIC1, TET_TWO_MATERIALS},
         // Wall motions whose layouts write fixed velocities only.
         SoundCase{"the compression cycle with its line ends fixed", Edit::Replace, GROUP, GROUP_COMPRESSION,
-                  CHANNEL, NODE1 + 2, "3 1 1 0 0 1  2.0 0.0 0.0", {{NODE6, "6 1 1 0 0 1  2.0 1.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
+                  CHANNEL, NODE1 + 2, "3 1 1 1 0 1  2.0 0.0 0.0", {{NODE6, "6 1 1 1 0 1  2.0 1.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
         SoundCase{"the radial expansion with its outer x velocities fixed", Edit::Insert, GROUPMAT, RADIAL_CARDS,
                   CHANNEL, GROUP, GROUP_RADIAL,
-                  {{NODE1 + 2, "3 1 1 0 0 1  2.0 0.0 0.0"}, {NODE6, "6 1 0 0 0 1  2.0 1.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
+                  {{NODE1 + 2, "3 1 1 1 0 1  2.0 0.0 0.0"}, {NODE6, "6 1 0 1 0 1  2.0 1.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
         SoundCase{"the inflow sections with their inner nodes fixed", Edit::Insert, GROUPMAT, SECTION_CARDS,
                   CHANNEL, GROUP, GROUP_SECTIONS,
-                  {{NODE1, "2 1 1 0 0 1  1.0 0.0 0.0"}, {NODE1 + 4, "5 1 1 0 0 1  1.0 1.0 0.0"}}},
+                  {{NODE1, "2 1 1 1 0 1  1.0 0.0 0.0"}, {NODE1 + 4, "5 1 1 1 0 1  1.0 1.0 0.0"}}},
         SoundCase{"the inflow row with its y velocities fixed", Edit::Insert, GROUPMAT, INFLOW_ROW_CARDS,
-                  CHANNEL, GROUP, GROUP_DILATION, {{NODE2, "1 1 1 0 0 1  0.0 0.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
+                  CHANNEL, GROUP, GROUP_DILATION, {{NODE2, "1 1 1 1 0 1  0.0 0.0 0.0"}, {BASIC1, BASIC1_MOVING}}},
         SoundCase{"the inflow row in a steady run", Edit::Insert, GROUPMAT, INFLOW_ROW_CARDS, CHANNEL, GROUP,
                   GROUP_DILATION, {{BASIC1, "         6    1    1    1    1    1    1    0    0    0"}}}));
 

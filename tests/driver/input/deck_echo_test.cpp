@@ -110,8 +110,8 @@ TEST(DeckEcho, WallMotionCardsAreEchoedWithTheirValues) {
     TempDir dir;
     std::vector<std::string> lines = test::lines_of(read_file(source_path("tests/driver/input/decks/channel_check.dat")));
     lines[14] = std::string(c.group) + "\n" + c.cards;  // the GROUP-CARD (deck line 15) and its motion cards
-    lines[8] = "2 1 1 0 0 1  1.0 0.0 0.0";             // the sections' inner nodes, fixed
-    lines[12] = "5 1 1 0 0 1  1.0 1.0 0.0";
+    lines[8] = "2 1 1 1 0 1  1.0 0.0 0.0";             // the sections' inner nodes, fixed
+    lines[12] = "5 1 1 1 0 1  1.0 1.0 0.0";
     std::string deck;
     for (const std::string& l : lines) deck += l + "\n";
     write_file(dir / "channel.dat", deck);
@@ -224,14 +224,14 @@ TEST(DeckValues, CardsLandInTheirRecordsAndTables) {
   // fixed pressure has none, nor have the mid-side and centre nodes, which
   // carry no pressure; the potential never has one.
   IView2 ID(const_cast<std::int32_t*>(c.ID.data()), 6, 9);
-  EXPECT_EQ(ID(3, 9), 1);  // first card: node 9, vz, p, T free
-  EXPECT_EQ(ID(4, 9), 2);
-  EXPECT_EQ(ID(5, 9), 3);
-  EXPECT_EQ(ID(1, 5), 11);  // node 5 is the fifth card: 3 + 2 + 3 + 2 equations before it
+  EXPECT_EQ(ID(3, 9), 0);  // w fixed everywhere (a plane deck)
+  EXPECT_EQ(ID(4, 9), 1);  // first card: node 9, p, T free
+  EXPECT_EQ(ID(5, 9), 2);
+  EXPECT_EQ(ID(1, 5), 7);  // node 5 is the fifth card: 2 + 1 + 2 + 1 equations before it
   EXPECT_EQ(ID(4, 1), 0);
   EXPECT_EQ(ID(4, 8), 0);
   EXPECT_EQ(ID(6, 5), 0);
-  EXPECT_EQ(c.NEQF, 9 + 8 + 2 + 3);   // vz everywhere, T but at node 1, u and v at node 5, p at corners 9, 7, 3
+  EXPECT_EQ(c.NEQF, 8 + 2 + 3);   // T but at node 1, u and v at node 5, p at corners 9, 7, 3
   EXPECT_EQ(c.IDKOD[6 * 8 + 5], 1);  // IDKOD(6,9): the forced code
   // The 9-node element keeps the material of its first card in word 10.
   ASSERT_EQ(c.NP2DMX, 9);
@@ -297,8 +297,9 @@ TEST(DeckControlBlocks, FullDeckPacksBothBlocks) {
   EXPECT_EQ(ic.NUMZAD, 2);
   EXPECT_EQ(ic.NTABFT, 1);
   EXPECT_EQ(ic.NTOT, NTOT);
-  // INDFL = 1: per node vx, vy, vz, p unless fixed; the codes fix 5 of them.
-  EXPECT_EQ(ic.NEQF, 6 * 4 - 5);
+  // INDFL = 1: per node vx, vy, p unless fixed (w fixed, a plane deck);
+  // the codes fix 5 of them.
+  EXPECT_EQ(ic.NEQF, 6 * 3 - 5);
   EXPECT_GT(ic.NWKF, ic.NEQF);
   EXPECT_EQ(ic.KKORAK, 0);
   // Segments in carving order, reals at odd words, the zero-length four equal.

@@ -126,6 +126,95 @@ TEST(PrescribedValueCard, WhatWouldReadWrongIsRefusedAtItsField) {
   }
 }
 
+// TEXT with code 3 of every node card whose first code is 0 (the interior
+// of the lid-driven cavity) set to 0: the z velocity left free there.
+std::string with_free_w(const std::string& text) {
+  std::string out;
+  for (const std::string& l : lines_of(text)) {
+    int n = 0, c[5] = {};
+    char rest[200] = "";
+    if (std::sscanf(l.c_str(), "%d %d %d %d %d %d %199[^\n]", &n, &c[0], &c[1], &c[2], &c[3], &c[4], rest) == 7 &&
+        c[0] == 0 && c[2] == 1) {
+      char line[260];
+      std::snprintf(line, sizeof line, "%d %d %d 0 %d %d %s", n, c[0], c[1], c[3], c[4], rest);
+      out += std::string(line) + "\n";
+    } else {
+      out += l + "\n";
+    }
+  }
+  return out;
+}
+
+// A free z velocity (code 3 = 0) in a plane or axisymmetric group has no
+// term in any plane loop: the check-only run had passed it with status 0 and
+// every solving run (skyline, sparse, segregated, plane or axisymmetric)
+// stopped with a singular matrix and no cause named. Refused at the first
+// such node's card; an axisymmetric group says it has no swirl, and so does
+// a value of w given on a card there. The same decks with w fixed solve, and
+// the explicit-implicit step, which runs a free w to the same answer, takes
+// it.
+TEST(NodeCard, AFreeZVelocityOfAPlaneOrAxisymmetricGroupIsRefused) {
+  const struct {
+    int indax, indspa, metod;
+    const char* says;
+  } cases[] = {
+      {0, 0, 1, "a plane group (NETIP = 2 on the GROUP-CARD) has no z velocity, so no element gives its equation a "
+                "term and the system is singular: fix w (code 3 = 1) at every node ("},
+      {0, 1, 1, "a plane group (NETIP = 2 on the GROUP-CARD) has no z velocity"},
+      {0, 0, 4, "a plane group (NETIP = 2 on the GROUP-CARD) has no z velocity"},
+      {1, 0, 1, "an axisymmetric group (INDAX = 1 on the GROUP-CARD) has no circumferential (swirl) velocity, so no "
+                "element gives its equation a term and the system is singular: fix w (code 3 = 1) at every node (the "
+                "axisymmetric form has no swirl: Taylor-Couette flow, swirling inflows and rotating discs cannot be "
+                "posed)"},
+      {1, 1, 1, "an axisymmetric group (INDAX = 1 on the GROUP-CARD) has no circumferential (swirl) velocity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "INDAX " << c.indax << " INDSPA " << c.indspa << " METOD " << c.metod);
+    PlaneDeck d = lid_driven_cavity(9, 4, 1.0, 0.3);
+    d.dens = 2.0;
+    d.indax = c.indax, d.indspa = c.indspa, d.metod = c.metod;
+    if (c.metod == 4) d.nodes = 4, d.nprint = 0;
+    const std::string sound = d.text();
+    const std::string free_w = with_free_w(sound);
+    ASSERT_NE(free_w, sound);
+    // The first interior node, 4 x 4 elements: node (1, 1) of the grid.
+    const std::string node = "NODE-CARD, field CODE 3: node " + std::to_string(d.node(1, 1)) +
+                             " has a free z velocity w (code 3 = 0), but ";
+    const DeckOutcome r = run_deck(free_w);
+    EXPECT_TRUE(refused(r, node + c.says)) << r.console;
+    EXPECT_NE(r.console.find(" nodes in all have this fault)"), std::string::npos) << r.console;
+    if (c.metod != 1) continue;
+    const DeckOutcome s = run_deck(sound);
+    EXPECT_EQ(s.status, 0) << tail(s.console);
+  }
+  // A value of w on a card of an axisymmetric group.
+  PlaneDeck d = cavity();
+  d.indax = 1;
+  const int lid = d.node(3, d.my() - 1);
+  const DeckOutcome r = run_deck(with_line(d.text(), std::to_string(lid) + " 1 1 1", std::to_string(lid) + " 3 1 0.5"));
+  EXPECT_TRUE(refused(r, "the z velocity) is given 0.5, but an axisymmetric group (INDAX = 1 on the GROUP-CARD) has "
+                         "no circumferential (swirl) velocity, so the value would be dropped"))
+      << r.console;
+  // The explicit-implicit step (4-node elements) with w free at every
+  // interior node: the same velocities as with w fixed (to the rounding of
+  // the other numbering).
+  PlaneDeck e = lid_driven_cavity(4, 4, 1.0, 0.3);
+  e.dens = 2.0;
+  e.metod = 2, e.nstac = 0, e.periods = {{5, 0.01}}, e.nprint = 5;
+  std::vector<double> u[2];
+  for (int k = 0; k < 2; ++k) {
+    TempDir dir;
+    write_file(dir / "case.dat", k == 0 ? e.text() : with_free_w(e.text()));
+    testing::internal::CaptureStdout();
+    const int status = run_deck_in_process("case.dat");
+    const std::string console = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0) << tail(console);
+    for (int n = 1; n <= e.mx() * e.my(); ++n) u[k].push_back(node_value(n, 1));
+  }
+  EXPECT_NE(u[0][static_cast<std::size_t>(e.node(2, 3) - 1)], 0.0);
+  for (std::size_t i = 0; i < u[0].size(); ++i) EXPECT_NEAR(u[1][i], u[0][i], 1e-12) << "node " << i + 1;
+}
+
 TEST(NodeCard, ANumberPastTheCoordinatesOrAnUnsetCoordinateIsRefused) {
   const std::string deck = cavity().text();
   const std::string first = "1 1 1 1 1 0 0 0 0";

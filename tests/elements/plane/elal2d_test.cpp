@@ -119,7 +119,7 @@ TEST(Elal2dRigidMotion, MeshCarriedWithTheFluidLeavesNoResidual) {
   p.setup(Route::Unsymmetric, /*steady=*/false);
   control_block_material(p);
   p.ic.KKORAK = 3;
-  p.DT[0] = 0.05;
+  p.DT[0] = p.s.step.DT = 0.05;
   MovingMesh mm(p);
   for (int n = 1; n <= p.NP; ++n) {
     p.VMESH[3 * (n - 1)] = mm.LALEA[3 * (n - 1)] = U;

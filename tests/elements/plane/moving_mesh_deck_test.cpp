@@ -45,7 +45,7 @@ bool start_couette = false;
 // the first iteration of the run it also sets the flow's start state, the
 // exact field, which the deck cannot give.
 void interior_motion(StepContext& s, IterationState& it) {
-  const double t = s.rc->VVREME, DT = s.DT[s.IPER - 1];
+  const double t = s.rc->VVREME, DT = s.step.DT;
   const bool start = s.ic->KKORAK == 1 && it.ITER == 0;
   for (std::int64_t n = 0; n < s.ic->NPT; ++n) {
     const double x0 = s.CORD[3 * n], y0 = s.CORD[3 * n + 1];
@@ -170,7 +170,7 @@ int vmesh_checks = 0;
 bool vmesh_steady = false;
 void check_mesh_velocity(StepContext& s, IterationState& it) {
   const double T = 1.0, k = (std::cbrt(1.331) - 1.0) / (std::cbrt(1.331) + 1.0);
-  const double t = s.rc->VVREME, DT = s.DT[s.IPER - 1];
+  const double t = s.rc->VVREME, DT = s.step.DT;
   auto scale = [&](double at) { return 1.0 + k * std::sin(OMEGA / T * (at - T / 4.0)); };
   const double ds = vmesh_steady ? 0.0 : (scale(t) - scale(t - DT)) / DT;
   for (std::int64_t n = 0; n < s.ic->NPT; ++n) {

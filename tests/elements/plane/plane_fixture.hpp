@@ -220,6 +220,7 @@ struct PlaneProblem {
     s.rc = &rc;
     s.IPER = 1;
     s.DT = DT;
+    s.step.period = 1, s.step.DT = DT[0];
     s.ID = ID.data();
     s.NEL = NEL.data();
     s.CCORD = CCORD.data();
@@ -299,7 +300,7 @@ struct PlaneProblem {
 
   // One time step of size dt: previous := current, then Newton.
   int step(double dt, double tol = 1.0e-11) {
-    DT[0] = dt;
+    DT[0] = s.step.DT = dt;
     rc.VVREME += dt;
     ++ic.KKORAK;
     for (int n = 1; n <= NP; ++n)

@@ -247,7 +247,7 @@ TEST(Elem2dIncrementFactor, ScalesTheSteadyBlocksOnly) {
     p.setup(Route::Unsymmetric, steady);
     p.rc.BETA = 0.01;
     p.rc.FB3 = -9.81;
-    p.DT[0] = 0.1;
+    p.DT[0] = p.s.step.DT = 0.1;
     for (int n = 1; n <= p.NP; ++n) {
       p.cur(n, 1) = 0.3 * p.y(n) - 0.1 * p.x(n);
       p.cur(n, 2) = 0.2 * p.x(n) * p.y(n);

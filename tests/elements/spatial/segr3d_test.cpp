@@ -112,6 +112,7 @@ struct SpatialProblem {
     s.rc = &rc;
     s.IPER = 1;
     s.DT = DT;
+    s.step.period = 1, s.step.DT = DT[0];
     s.NEL = NEL.data();
     s.CCORD = CCORD.data();
     s.CORD = CORD.data();

@@ -568,6 +568,70 @@ TEST(TetraKinds, UniformPotentialFollowsTheExcitationModel) {
     }
 }
 
+// A column of cells without conductivity (CONDUC 0): nothing ties a node to
+// its neighbours but the time term, so a uniform potential must stay uniform
+// and follow the model's own recurrence at every node, on every tetrahedral
+// kind, route and scheme. Backward Euler: w by forward Euler from the
+// step-start potential, then V' = V + DT S(V, w') / (rho c). BDF2 (constant
+// DT): its first step is backward Euler's; after it w takes the two-step
+// Adams-Bashforth step and the source the potential extrapolated to the
+// step's end, (3 V' - 4 V + V_) / (2 DT) = S(2 V - V_, w') / (rho c).
+// (The 10-node cells' mass on their 4-point rule has rank 4: with nothing
+// else in the temperature rows their system was singular, or its solution
+// spread from -0.025 to 0.012 in step 1 and overflowed by step 4.)
+TEST(TetraKinds, UniformPotentialStaysUniformWithoutConduction) {
+  const double DT = 2e-4, rho = 1.5, c = 2.0;
+  const int steps = 20;
+  auto source = [](double V, double w) {
+    const double s = V + 0.08500000089406967, u = s / 0.11999999731779099;
+    return (0.0 - 2599.9999046325684 * (0.12999999523162842 - u) * (1.0 - u) - 1000.0 * w) * s;
+  };
+  auto scaled = [](double V) { return (V + 0.08500000089406967) / 0.11999999731779099; };
+  const double f = 13.199999928474426 * DT;
+  double euler = 0.0, bdf2 = 0.0;
+  {
+    double V = 0.0, w = 0.0;
+    for (int step = 1; step <= steps; ++step) {
+      w = w + f * (scaled(V) - w);
+      V = V + DT * source(V, w) / (rho * c);
+    }
+    euler = V;
+  }
+  {
+    double Vm = 0.0, wm = 0.0, w = f * scaled(0.0);
+    double V = DT * source(0.0, w) / (rho * c);
+    for (int step = 2; step <= steps; ++step) {
+      const double w1 = w + f * (1.5 * (scaled(V) - w) - 0.5 * (scaled(Vm) - wm));
+      const double V1 = (4.0 * V - Vm + 2.0 * DT * source(2.0 * V - Vm, w1) / (rho * c)) / 3.0;
+      Vm = V, wm = w, V = V1, w = w1;
+    }
+    bdf2 = V;
+  }
+  ASSERT_NEAR(euler, 0.0299, 1e-4);
+  ASSERT_GT(std::fabs(bdf2 - euler), 1e-4);
+  for (int kind : {4, 5, 10, 11})
+    for (int nstac : {0, 2})
+      for (int indspa : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << kind << " nodes, NSTAC " << nstac << ", INDSPA " << indspa);
+        SpatialDeck d;
+        d.kind = kind;
+        d.nx = d.ny = 1, d.nz = 3;
+        d.Lz = 3.0;
+        d.indfl = 2, d.nstac = nstac;
+        d.indspa = indspa;
+        d.periods = {{steps, DT}};
+        d.nprint = steps;
+        d.epstr = 1.0e3;  // each step accepted after iteration 0, which carries the source
+        d.dens = rho, d.spech = c, d.cond = 0.0;
+        d.penalt = kind == 5 ? 0.0 : 1.0e6;
+        const Solved run = solve(d);
+        EXPECT_EQ(run.status, 0) << test::tail(run.listing);
+        if (run.status != 0) continue;
+        const double V = nstac == 2 ? bdf2 : euler;
+        EXPECT_LT(max_error(d, 5, [V](double, double, double) { return V; }, [](int) { return true; }), 1e-12);
+      }
+}
+
 // The same uniform potential against the model's two equations integrated
 // finely (classical Runge-Kutta at 1/2000 of the coarsest step), from V = 0
 // over its rise to t = 0.004 (V 0.0296), at 20, 40 and 80 steps, on 4- and

@@ -57,7 +57,7 @@ PlaneProblem poiseuille_channel(bool heat, bool steady) {
   }
   p.setup(Route::Unsymmetric, steady);
   p.ic.KKORAK = 2;
-  p.DT[0] = 0.1;
+  p.DT[0] = p.s.step.DT = 0.1;
   return p;
 }
 
@@ -175,7 +175,7 @@ TEST(Elal2oRefuses, SymmetricSkylineSparsePathAndAZeroTimeStep) {
   // A transient call with DT = 0: its inertia would divide by it.
   PlaneProblem p = poiseuille_channel(false, false);
   AtRest m(p);
-  p.DT[0] = 0.0;
+  p.DT[0] = p.s.step.DT = 0.0;
   const std::string out = test::stop_text([&] { m.run(ELAL2O); });
   EXPECT_NE(out.find(" ELAL2O: TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0)"), std::string::npos) << out;
 }

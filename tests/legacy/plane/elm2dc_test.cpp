@@ -52,7 +52,7 @@ struct OneElement {
     }
     p.setup(Route::Unsymmetric, /*steady=*/false);
     p.ic.KKORAK = 3;
-    p.DT[0] = 0.25;
+    p.DT[0] = p.s.step.DT = 0.25;
     p.rc.GUSM = 1.3;
     p.rc.AMI = 0.07;
     p.rc.CC = 2.0;
@@ -122,7 +122,7 @@ TEST(OlderPlaneLoops, RefuseAZeroTimeStepInATransientCall) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
     OneElement el(0.0);
-    el.p.DT[0] = 0.0;
+    el.p.DT[0] = el.p.s.step.DT = 0.0;
     const std::string out = test::stop_text([&] { c.call(el); });
     EXPECT_NE(out.find(std::string(" ") + c.routine + ": TIME STEP DT = 0 IN A TRANSIENT CALL (NSTAC = 0)"),
               std::string::npos)

@@ -190,7 +190,7 @@ TEST(PassCoefficients, ZeroTimeStepIsRefusedInSteadyAndTransientCalls) {
       PlaneProblem p = unit_squares(2, 2);
       p.material(1, 1.0, MU);
       p.setup(Route::Unsymmetric, steady);
-      p.DT[0] = 0.0;
+      p.DT[0] = p.s.step.DT = 0.0;
       Arrays arr(p);
       const std::string out = test::stop_text([&] { c.call(p, arr); });
       EXPECT_NE(out.find(std::string(c.routine) + ": TIME STEP DT = 0 (NSTAC = " + (steady ? "1" : "0") + ")"),

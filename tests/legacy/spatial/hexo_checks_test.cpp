@@ -34,7 +34,7 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
   };
   auto transient_dt0 = [](HexoRig& r) {
     r.ic.NSTAC = 0;
-    r.DTV[0] = 0.0;
+    r.DTV[0] = r.s.step.DT = 0.0;
   };
   auto mixed_one_point = [](HexoRig& r) {
     r.it.NGAUSS = 1;
@@ -130,10 +130,10 @@ TEST(HexoChecks, InputsOutsideWhatTheLoopsTakeAreRefusedWithAMessage) {
       {"HEXO32 pressure pass, steady, DT = 0", pass32(0),
        [](HexoRig& r) {
          r.rc.PENALT = 0.0;
-         r.DTV[0] = 0.0;
+         r.DTV[0] = r.s.step.DT = 0.0;
        },
        {"HEXO32", "DT = 0 IN A STEADY CALL (NSTAC = 1)", "TIMES DT"}},
-      {"HEXO34 velocity pass, steady, DT = 0", pass34(1), [](HexoRig& r) { r.DTV[0] = 0.0; },
+      {"HEXO34 velocity pass, steady, DT = 0", pass34(1), [](HexoRig& r) { r.DTV[0] = r.s.step.DT = 0.0; },
        {"HEXO34", "DT = 0 IN A STEADY CALL (NSTAC = 1)", "TIMES DT"}},
       {"relaxation weight 1", pass34(2), [](HexoRig&) { SEGPAR.CMIX1 = 1.0; }, {"CMIX1 = 1"}},
       {"element pressures of one word", pass34(1), [](HexoRig& r) { r.ic.IDPRIT = 1; }, {"IDPRIT"}},
@@ -196,7 +196,7 @@ double channel_error(int nodes, bool ninth, bool material, double penalt, int NG
   rig.rc.FB2 = 2.0;
   rig.it.NGAUSS = NGAUSS;
   rig.ic.NSTAC = NSTAC;
-  rig.DTV[0] = DT;
+  rig.DTV[0] = rig.s.step.DT = DT;
   auto inner = [&rig](int n) { return rig.x(n, 0) > 1e-12 && rig.x(n, 0) < 1.0 - 1e-12; };
   rig.number([&](int n, int q) { return q == 2 && inner(n) && rig.free(n, q); });
   if (newton) {
@@ -222,7 +222,7 @@ double nodal_update_error(int NSTAC, double DT) {
   d.fixed = [](double, double, double, int) { return false; };  // no record overwrites phi
   HexoRig rig(d);
   rig.ic.NSTAC = NSTAC;
-  rig.DTV[0] = DT;
+  rig.DTV[0] = rig.s.step.DT = DT;
   for (int n = 1; n <= rig.NP; ++n) rig.g(2, 5, n) = rig.x(n, 0);
   rig.assemble([](StepContext& s, IterationState& it) { HEXO32(s, it, {5, 4}); });
   const int centre = d.node(1, 1, 1);

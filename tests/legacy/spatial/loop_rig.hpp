@@ -132,6 +132,7 @@ struct LoopRig {
     s.rc = &rc;
     s.IPER = 1;
     s.DT = DTV.data();
+    s.step.period = 1, s.step.DT = DTV[0];
     s.ID = ID.data();
     s.CORD = CORD.data();
     s.CCORD = CORD.data();
@@ -198,7 +199,7 @@ struct LoopRig {
   void next_step(double DT) {
     for (int n = 1; n <= NP; ++n)
       for (int q = 1; q <= 6; ++q) g(1, q, n) = g(2, q, n);
-    DTV[0] = DT;
+    DTV[0] = s.step.DT = DT;
     rc.VVREME += DT;
     ic.NSTAC = 0;
   }

@@ -63,6 +63,7 @@ struct OneTet {
     s.GNODE = gnode.data(), s.ID = id.data(), s.NEL = nel.data();
     s.CORD = s.CCORD = cord.data();
     s.SKE = ske.data(), s.R = r.data(), s.DT = dt, s.IPER = 1;
+    s.step.period = 1, s.step.DT = dt[0];
     it.ITER = 1, it.INDFAC = 1, it.method_word = 4, it.IPCODE = pass;
   }
   int pressure_eq(int p) const { return 3 * NP + 1 + p; }
@@ -421,6 +422,7 @@ TEST(Tetr3oFaces, LoadedFaceResultantIsTheTractionTimesTheArea) {
     s.GNODE = gnode.data(), s.ID = id.data(), s.NEL = nel.data();
     s.CORD = s.CCORD = cord.data();
     s.SKE = ske.data(), s.R = r.data(), s.DT = dt, s.IPER = 1;
+    s.step.period = 1, s.step.DT = dt[0];
     it.ITER = 1, it.INDFAC = 1, it.method_word = 1, it.IPCODE = 1;
     const auto spa = SPRSOL.INDSPA;
     const auto sym = SOLFLG.INDSYM;
@@ -496,7 +498,7 @@ TEST(OlderTetrahedralLoopRefusals, StopWithAMessage) {
       t.it.method_word = 1, t.it.IPCODE = 1;
       t.number([&t](int n, int q) { return q != 5 && t.free(n, q); });
       t.ic.NSTAC = 0;
-      t.DTV[0] = 0.0;
+      t.DTV[0] = t.s.step.DT = 0.0;
       t.assemble(loop);
     };
   };

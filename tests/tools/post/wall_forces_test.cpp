@@ -73,6 +73,7 @@ const WallRule& step_rule(Mesh& m, std::vector<std::int32_t>& nzad, std::vector<
   s.rc = &rc;
   s.IPER = 1;
   s.DT = &DT;
+  s.step.period = 1, s.step.DT = DT;
   s.NZAD = nzad.data();
   s.ZADVR = zadvr.data();
   s.TABF = tabf.data();
