@@ -67,7 +67,7 @@
 #include "base/platform/units.hpp"
 #include "base/run_clock.hpp"
 #include "driver/restart_file.hpp"
-#include "driver/segregated_level.hpp"
+#include "elements/loop/segregated_level.hpp"
 #include "driver/step_loop.hpp"
 #include "elements/loop/time_term.hpp"
 #include "driver/step_output.hpp"

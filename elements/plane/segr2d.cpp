@@ -14,7 +14,7 @@
 #include <initializer_list>
 
 #include "base/common_records.hpp"
-#include "driver/segregated_level.hpp"
+#include "elements/loop/segregated_level.hpp"
 #include "base/utilities.hpp"
 #include "elements/kernels/gauss_tables.hpp"
 #include "elements/kernels/quad2d.hpp"

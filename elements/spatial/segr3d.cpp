@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
-#include "driver/segregated_level.hpp"
+#include "elements/loop/segregated_level.hpp"
 #include "base/platform/stop.hpp"
 #include "base/time_functions.hpp"
 #include "base/utilities.hpp"

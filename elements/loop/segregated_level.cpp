@@ -1,5 +1,5 @@
 // The pressure level of the segregated passes on a closed flow (see the header).
-#include "driver/segregated_level.hpp"
+#include "elements/loop/segregated_level.hpp"
 
 #include <algorithm>
 #include <cmath>
