@@ -163,12 +163,12 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
   const std::int32_t components = ic.NETIP == 2 ? 2 : 3;
   std::string header = "step,time";
   for (std::int32_t b = 1; b <= history.count; ++b)
-    for (int k = 0; k < components; ++k) header += "," + std::string(AXES[k]) + std::to_string(b);
+    for (int k = 0; k < components; ++k) header.append(",").append(AXES[k]).append(std::to_string(b));
   // The moments after every body's force (Mz alone in the plane).
   static const char* const MOMENTS[3] = {"Mx_", "My_", "Mz_"};
   const int moments = RUN_OPTIONS.wall_force_moment ? (ic.NETIP == 2 ? 1 : 3) : 0;
   for (std::int32_t b = 1; b <= history.count; ++b)
-    for (int k = 3 - moments; k < 3; ++k) header += "," + std::string(MOMENTS[k]) + std::to_string(b);
+    for (int k = 3 - moments; k < 3; ++k) header.append(",").append(MOMENTS[k]).append(std::to_string(b));
 
   // A continued run goes on with the history of the run it continues: the
   // rows of the file up to the restart file's step stay, the rows of later
