@@ -116,7 +116,7 @@ void add_step_to_series(std::int32_t IIZLAZ, std::int32_t K, double T, const std
       series_warned)
     return;
   series_warned = true;
-  warn_console_and_listing(IIZLAZ, {"THE TIME SERIES " + path + " CANNOT BE WRITTEN: THE STEP FILES ARE COMPLETE,",
+  warn_console_and_listing(IIZLAZ, {" *** WARNING: THE TIME SERIES " + path + " CANNOT BE WRITTEN: THE STEP FILES ARE COMPLETE,",
                                     "BUT A READER OF THE SERIES WILL NUMBER THEM BY INDEX ONLY"});
 }
 
@@ -158,13 +158,13 @@ void finish_wall_shear_indices(std::int32_t IIZLAZ) {
   char interval[96];
   std::snprintf(interval, sizeof interval, "%.6E TO %.6E", span.T0, span.T1);
   if (f.samples < 2) {
-    warn_console_and_listing(IIZLAZ, {"--wall-shear-indices: " + std::to_string(f.samples) +
+    warn_console_and_listing(IIZLAZ, {" *** WARNING: --wall-shear-indices: " + std::to_string(f.samples) +
                                           " STEP(S) OF THE RUN LIE IN THE INTERVAL T = " + interval +
                                           ", WHICH NEEDS TWO: NO " + name + " IS WRITTEN"});
     return;
   }
   if (!f.error.empty()) {
-    warn_console_and_listing(IIZLAZ, {"--wall-shear-indices: " + f.error + ": NO " + name + " IS WRITTEN"});
+    warn_console_and_listing(IIZLAZ, {" *** WARNING: --wall-shear-indices: " + f.error + ": NO " + name + " IS WRITTEN"});
     return;
   }
   note_result_file(name);

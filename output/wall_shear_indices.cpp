@@ -70,8 +70,10 @@ WallShearIndexValues wall_shear_index_values(double I_abs, double I_vec, double 
   if (!(T > 0.0) || !(I_abs > 0.0)) return v;
   v.tawss = I_abs / T;
   v.osi = std::clamp(0.5 * (1.0 - I_vec / I_abs), 0.0, 0.5);
-  // 1 / ((1 - 2 OSI) TAWSS) = T / I_vec; unbounded without a net shear.
-  if (I_vec > 1e-12 * I_abs) v.rrt = T / I_vec;
+  // 1 / ((1 - 2 OSI) TAWSS) = T / I_vec; unbounded without a net shear. A
+  // net shear below 1e-6 of the shear's own integral is the round-off of a
+  // zero-mean oscillation summed over its steps, not a direction.
+  if (I_vec > 1e-6 * I_abs) v.rrt = T / I_vec;
   return v;
 }
 

@@ -11,7 +11,8 @@
 // a VTK legacy file of the boundary of the mesh (the faces held by one
 // element; the sides of a plane mesh), where they are 0 at nodes that carry
 // no shear. RRT is unbounded where the shear has no net direction over the
-// interval (OSI = 1/2) and is written 0 there.
+// interval (OSI = 1/2: a net shear below 1e-6 of the integral of its
+// magnitude) and is written 0 there.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <pmmintrin.h>
@@ -41,12 +42,24 @@ constexpr int LISTING = 56;
 // Writes one message record to the console and, when it is open, the
 // listing. A failing unit reports its own failure (the unit layer marks it,
 // so this cannot loop).
+// A message of several lines (a stop's line, then its detail) is written a
+// record a line, as it was given; within a line, control characters (of a file name, say) are
+// shown escaped.
 void report(std::string_view message) {
-  const std::string record = ' ' + printable(message);
-  fio::write_record(fio::CONSOLE_OUT, record);
+  std::vector<std::string> records;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = message.find('\n', from);
+    // The first line takes the one leading blank of a console line; the
+    // detail lines carry their own indent.
+    records.push_back((from == 0 ? " " : "") +
+                      printable(message.substr(from, end == std::string_view::npos ? end : end - from)));
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+  }
+  for (const std::string& record : records) fio::write_record(fio::CONSOLE_OUT, record);
   if (fio::is_open(LISTING)) {
     run_listing_epilogue();
-    fio::write_record(LISTING, record);
+    for (const std::string& record : records) fio::write_record(LISTING, record);
   }
 }
 

@@ -424,6 +424,12 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
   const double PENALT = c.get_real("PENALT", 0.0);
   const bool penalty = PENALT >= 1.0;
   const bool flow = INDFL != 2;
+  // golt takes 11-node tetrahedra in the penalty form alone: refuse here what
+  // golt would refuse, rather than write a deck it cannot run.
+  if (np2dmx == 11 && flow && !penalty)
+    throw InputError(c.file + ", line " + std::to_string(c.line_of("NP2DMX")) +
+                     ": NP2DMX = 11 (10-node tetrahedra with the centre node) has no mixed form in golt: give PENALT "
+                     "(a penalty factor of 1 or more, e.g. PENALT = 1.0e6), or use NP2DMX = 10 for the mixed form");
   const bool heat = INDFL == 0 || INDFL == 2;
   const bool axisymmetric = indax == 1;
   for (const GroupCase& gc : c.groups)

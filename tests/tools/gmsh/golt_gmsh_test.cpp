@@ -274,6 +274,31 @@ kind = "insulated"
   }
 }
 
+// 11-node tetrahedra have no mixed form in golt: a flow case that asks for
+// them without PENALT is refused by golt-gmsh itself, naming the key, rather
+// than written as a deck golt refuses.
+TEST(GoltGmsh, ElevenNodeCellsWithoutAPenaltyAreRefused) {
+  TempDir dir;
+  make_mesh(dir.path(), "block tet10 2 b.msh");
+  write_file(dir / "case.toml", R"(mesh = "b.msh"
+NP2DMX = 11
+[material.solid]
+DENS = 2.0
+AMI = 0.3
+[group.hot]
+kind = "wall"
+[group.cold]
+kind = "wall"
+[group.sides]
+kind = "wall"
+)");
+  const RunResult r = golt_gmsh(dir.path(), "case.toml");
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("case.toml, line 2: NP2DMX = 11"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("PENALT"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "case.dat"));
+}
+
 // ---- a deck written by hand ------------------------------------------------
 
 // Four 4-node quadrangles on a 3 x 3 grid of nodes, the second written
