@@ -3,6 +3,10 @@
 #                 (optimised build, then an ASan/UBSan build)
 #   make demo   - install what is missing, build the optimised binary and
 #                 run the bundled cavity deck in build/demo
+#   make vessel - install what is missing, build golt and golt-gmsh, mesh
+#                 the stenosed vessel of examples/vessel, run it in
+#                 build/vessel and print its flow rates, pressure drop and
+#                 wall shear indices
 #   make build  - optimised build only (build/release)
 #   make bench  - build and run the benchmarks
 
@@ -10,7 +14,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 SANITIZE := build/sanitize
 
-.PHONY: deps deps-golt build build-sanitize check check-release check-sanitize bench demo clean
+.PHONY: deps deps-golt deps-vessel vessel build build-sanitize check check-release check-sanitize bench demo clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -57,6 +61,19 @@ demo: deps-golt $(RELEASE)/build.ninja
 	  for f in *.vtk; do [ -e "$$f" ] && echo "  $$f  VTK legacy result file of the step (opens in ParaView)"; done; \
 	  for f in *.UNV; do [ -e "$$f" ] && echo "  $$f  universal result file of the step"; done; \
 	  echo "  console.txt   the run's console output (iterations and convergence)"
+
+# The vessel example: the packages of golt, golt-gmsh and gmsh's Python API
+# only. The tree is configured again, so that a tree configured before
+# Gmsh's API was installed (make demo) gains golt-gmsh.
+VESSEL_DIR := build/vessel
+
+deps-vessel:
+	@bash scripts/install-deps.sh --vessel
+
+vessel: deps-vessel
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+	cmake --build $(RELEASE) -j $(JOBS) --target golt golt-gmsh
+	/usr/bin/python3 examples/vessel/vessel.py --golt $(RELEASE)/golt --golt-gmsh $(RELEASE)/golt-gmsh --dir $(VESSEL_DIR)
 
 bench: build
 	@for b in $(RELEASE)/bench/*_bench; do echo "== $$b"; $$b; done

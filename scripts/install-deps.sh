@@ -6,6 +6,8 @@
 #   scripts/install-deps.sh              everything (make build, make check)
 #   scripts/install-deps.sh --golt-only  what configuring the tree and
 #                                        building golt need (make demo)
+#   scripts/install-deps.sh --vessel     that, golt-gmsh's and gmsh's Python
+#                                        API (make vessel)
 set -euo pipefail
 
 # golt itself, and what configuring the tree asks for.
@@ -14,16 +16,24 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libmumps-seq-dev libblas-dev libopenblas0-serial zlib1g-dev
 )
-if [ "${1:-}" != "--golt-only" ]; then
-  packages+=(
-    # golt-mpi
-    libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
-    # golt-gmsh: Gmsh's C++ API and the TOML reader of its case files
-    libgmsh-dev libtoml11-dev
-    # the test suite's readers and mesh makers
-    python3-meshio python3-gmsh python3-scipy python3-paraview
-  )
-fi
+case "${1:-}" in
+  --golt-only) ;;
+  --vessel)
+    packages+=(
+      # golt-gmsh, and gmsh's Python API that meshes the example's .geo
+      libgmsh-dev libtoml11-dev python3-gmsh
+    ) ;;
+  "")
+    packages+=(
+      # golt-mpi
+      libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
+      # golt-gmsh: Gmsh's C++ API and the TOML reader of its case files
+      libgmsh-dev libtoml11-dev
+      # the test suite's readers and mesh makers
+      python3-meshio python3-gmsh python3-scipy python3-paraview
+    ) ;;
+  *) echo "install-deps.sh: unknown option $1 (--golt-only, --vessel or none)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
