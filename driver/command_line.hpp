@@ -40,6 +40,7 @@ struct RunOptions {
   bool tables_at_printed_steps = false;  // the step tables at printed steps only
   bool vtu_results = false;              // --results=vtu: binary VTU step files for IBOUND = 1
   WallShearSpan wall_shear_span;         // --wall-shear-indices=T0:T1
+  bool outlet_history = false;           // --outlets: deck.outlets.csv
 };
 inline RunOptions RUN_OPTIONS;
 

@@ -16,6 +16,7 @@
 
 #include "base/common_records.hpp"
 #include "driver/initial_state.hpp"
+#include "elements/loop/outlets.hpp"
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
@@ -263,6 +264,31 @@ std::vector<RestartRecord> restart_records(Place& p) {
                     if (model == 2 && (nstac == 0 || nstac == 1)) ic.NSTAC = nstac;
                     return {};
                   }});
+  // The outlets' RCR state (decks with outlets only): the capacitor
+  // pressures of the last two steps and the steps behind them.
+  if (!outlets::all().empty())
+    rows.push_back({"OUTLETS", When::input, false,
+                    [](RestartOut& out) {
+                      out.put<std::uint64_t>(outlets::all().size());
+                      for (const outlets::Outlet& o : outlets::all()) {
+                        out.put(o.Pc);
+                        out.put(o.Pc_prev);
+                        out.put(o.steps_done);
+                      }
+                    },
+                    [](RestartIn& in) -> std::string {
+                      const std::uint64_t n = in.get<std::uint64_t>();
+                      if (!in.ok) return "ITS RECORD OUTLETS IS CUT SHORT";
+                      if (n != outlets::all().size())
+                        return "ITS RECORD OUTLETS HOLDS " + count_text(n) + " OUTLETS WHERE THIS DECK HAS " +
+                               count_text(outlets::all().size());
+                      for (outlets::Outlet& o : outlets::all()) {
+                        o.Pc = in.get<double>();
+                        o.Pc_prev = in.get<double>();
+                        o.steps_done = in.get<std::int32_t>();
+                      }
+                      return in.complete() ? std::string() : "ITS RECORD OUTLETS IS CUT SHORT";
+                    }});
   // What the stops watch from step to step.
   rows.push_back({"SEGREGATED-STOP", When::input, false, [](RestartOut& out) { save_segregated_history(out); },
                   [](RestartIn& in) -> std::string {
