@@ -60,6 +60,7 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
   const bool plane = d.NETIP == 2;
   const int corners = plane ? 2 : 3;
   std::vector<std::array<std::int32_t, 4>> taken;   // faces of every outlet so far
+  std::vector<std::string> named;                    // each outlet's faces, for the echo
   for (std::int32_t o = 1; o <= NOUTL; ++o) {
     fio::CardImage card;
     RDCARD(card, d.IUNIT, CARD);
@@ -93,6 +94,7 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
       need_constant(card, CARD, "RD", out.Rd, true);
     }
     out.faces = nfaces;
+    std::string list;
     for (std::int32_t j = 1; j <= nfaces; ++j) {
       fio::CardImage fc;
       RDCARD(fc, d.IUNIT, FACE);
@@ -126,6 +128,7 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
                           std::string("the ") + what + " of nodes " + nodes + " belongs to an outlet already: give each " +
                               what + " to one outlet once");
       taken.push_back(key);
+      list += (list.empty() ? "" : ", ") + std::to_string(f[0]) + " (" + nodes + ")";
       const std::int32_t* row = d.faces->row(f[0]);
       std::int32_t fn[MAX_FACE_NODES];
       double W[3 * MAX_FACE_NODES], area = 0.0;
@@ -159,6 +162,7 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
       }
     }
     all.push_back(std::move(out));
+    named.push_back(std::move(list));
   }
   // The echo.
   fio::write_fmt(d.IOUT, "(A)", {std::string_view(" O U T L E T S")});
@@ -174,6 +178,20 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
                                   ? ", R = " + num(out.R)
                                   : ", R_P = " + num(out.R) + ", C = " + num(out.C) + ", R_D = " + num(out.Rd));
     fio::write_fmt(d.IOUT, "(A)", {std::string_view(line)});
+    // The faces as ELEMENT (CORNERS), several to a line.
+    std::string faces = "       " + std::string(plane ? "SIDES" : "FACES") + ", ELEMENT (CORNERS): ";
+    const std::string& list = named[o];
+    for (std::size_t at = 0; at < list.size();) {
+      std::size_t end = std::min(list.size(), at + 100);
+      if (end < list.size()) {
+        const std::size_t cut = list.rfind(", ", end);
+        if (cut != std::string::npos && cut > at) end = cut + 2;
+      }
+      faces += list.substr(at, end - at);
+      fio::write_fmt(d.IOUT, "(A)", {std::string_view(faces)});
+      faces = "         ";
+      at = end;
+    }
   }
 }
 

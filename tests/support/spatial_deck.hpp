@@ -66,9 +66,6 @@ struct SpatialCards {
   // volume change and DMOT of its WALL-MOTION-CARDs.
   int modmot = 0;
   double tperm = 1.0, volchg = 0.0;
-  // The outlet block (from its OUTLET-COUNT-CARD on), written after the
-  // traction records; INDOUT = 2 when it is not empty.
-  std::vector<std::string> outlet_cards;
   double dmot = 0.0;  // the inlet diameter of MODMOT = 1's inflow factor
   // Fixed degrees of freedom (1 u, 2 v, 3 w, 4 p, 5 T) at a point, and the
   // values given there (zero values write no record).
@@ -96,6 +93,9 @@ struct SpatialCards {
   };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
+  // The outlet block (from its OUTLET-COUNT-CARD on), written after the
+  // traction records; INDOUT = 2 when it is not empty.
+  std::vector<std::string> outlet_cards;
 
   static void card(std::string& d, const char* fmt, auto... a) {
     char b[512];

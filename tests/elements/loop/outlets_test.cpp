@@ -132,7 +132,10 @@ TEST(Outlets, PressureOutletsDrivePoiseuilleFlow) {
     EXPECT_NEAR(r.out[0].Q, -Q, 1e-7 * Q);
     EXPECT_NEAR(pressure_at(d, 0.0, 0.0), dp, 1e-7);
     EXPECT_NEAR(pressure_at(d, L, H / 2), 0.0, 1e-7);
-    EXPECT_NE(r.listing.find("OUTLET 1: PRESSURE, 2 SIDES"), std::string::npos);
+    EXPECT_NE(r.listing.find("OUTLET 1: PRESSURE, 2 SIDES, AREA 0.8, P_D = 0.9 X TIME FUNCTION 1\n"
+                             "       SIDES, ELEMENT (CORNERS): 1 (1 19), 5 (19 37)\n"),
+              std::string::npos)
+        << r.listing;
   }
   {  // axisymmetric pipe: Q = pi a^4 dp / (8 mu L)
     const double a = 0.5, L = 3.0;
@@ -231,7 +234,7 @@ TEST(Outlets, RcrOutletFollowsItsEquationToTheSchemesOrder) {
 // ends gives the flow of the same duct driven by the body force
 // G = dp / (rho L) (the two differ by a linear pressure, which the cells
 // hold), and the series answer Q = 0.0351443 dp / (mu L) within the mesh's
-// error.
+// error. (11-node cells run the penalty form only, which takes no outlets.)
 TEST(Outlets, TetrahedralDuctDrivenByEndPressures) {
   const double L = 2.0, dp = 0.9;
   auto duct = [&] {
@@ -270,6 +273,34 @@ TEST(Outlets, TetrahedralDuctDrivenByEndPressures) {
   EXPECT_NEAR(out[1].Q, Qbody, 1e-7 * Qbody);
   // Two cells a side hold the series answer to 5 %.
   EXPECT_NEAR(out[1].Q, 0.0351443 * dp / (MU * L), 0.06 * 0.0351443 * dp / (MU * L));
+}
+
+// A channel driven by an inlet pressure into a resistance: Q = dp / (R_c + R),
+// R_c = 12 mu L / H^3 the channel's own resistance, for R below R_c, where
+// the coupling through the iterate converges; above R_c it does not.
+TEST(Outlets, PressureDrivenFlowIntoAResistance) {
+  const double L = 2.0, H = 0.8, dp = 0.9;
+  const double Rc = 12.0 * MU * L / (H * H * H);
+  for (double R : {0.3 * Rc, 0.7 * Rc, 1.5 * Rc}) {
+    SCOPED_TRACE(R);
+    PlaneDeck d = channel(L, H);
+    d.maxit = 60;
+    add_outlet(d, "1 2 1 0.9 /", end_faces(d, End::Left));
+    add_outlet(d, "2 2 1 0.0 " + std::to_string(R) + " /", end_faces(d, End::Right));
+    finish(d, 2);
+    const Outcome r = run(d);
+    if (R > Rc) {
+      // Each iteration multiplies the error of Q by about -R / R_c: the run
+      // stops at the iteration limit instead of ending as if converged.
+      EXPECT_NE(r.status, 0);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0);
+    // The iterations stop on an increment below EPSTR = 1e-8 of the
+    // state, the coupling's error a little larger.
+    EXPECT_NEAR(r.out[1].Q, dp / (Rc + R), 1e-6 * dp / Rc);
+    EXPECT_NEAR(r.out[1].P, R * dp / (Rc + R), 1e-6 * dp);
+  }
 }
 
 struct Refusal {
