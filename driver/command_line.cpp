@@ -106,6 +106,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         if (!ok) return refuse("--wall-shear-indices takes the interval T0:T1, two times (--wall-shear-indices=0.8:1.6)");
         if (!(t[0] < t[1])) return refuse("--wall-shear-indices=T0:T1 needs T0 below T1");
         c.options.wall_shear_span = {true, t[0], t[1]};
+      } else if (a == "--outlets") {
+        c.options.outlet_history = true;
       } else if (a == "--results=vtu") {
         c.options.vtu_results = true;
       } else if (a == "--results=vtk") {
@@ -146,6 +148,8 @@ std::string usage_text(const std::string& program) {
          "                        X,Y,Z); implies --wall-forces\n"
          "  --tables=printed      the listing's step tables at printed steps only\n"
          "  --tables=every        the listing's step tables at every step (the default)\n"
+         "  --outlets             each outlet's flow Q and pressure P at every step, to\n"
+         "                        deck.outlets.csv (INDOUT = 2 decks)\n"
          "  --results=vtu         with IBOUND = 1, binary compressed VTU step files\n"
          "                        (GOLTnnnn.vtu) in place of the ASCII legacy ones\n"
          "  --results=vtk         the ASCII legacy VTK step files (the default)\n"

@@ -54,6 +54,7 @@ struct RunOptions {
   bool vtu_results = false;              // --results=vtu: binary VTU step files for IBOUND = 1
   WallShearSpan wall_shear_span;         // --wall-shear-indices=T0:T1
   bool print_last_step = false;          // the run's last step printed too
+  bool outlet_history = false;           // --outlets: deck.outlets.csv
 };
 inline RunOptions RUN_OPTIONS;
 

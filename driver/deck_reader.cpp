@@ -34,6 +34,7 @@
 #include "driver/restart_file.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
+#include "driver/outlet_cards.hpp"
 #include "base/platform/format.hpp"
 #include "base/platform/units.hpp"
 #include "driver/pressure_checks.hpp"
@@ -507,6 +508,20 @@ void number_pressures_and_warn(DeckReading& d) {
   }
 }
 
+// 19a. The outlets (INDOUT = 2: their block follows the surface tractions).
+void read_outlets(DeckReading& d) {
+  OutletDeck o;
+  o.IUNIT = IULAZ, o.IOUT = IIZLAZ, o.ISRPS = d.ISRPS;
+  o.NETIP = d.NETIP, o.NDIM = d.NP2DMX, o.NET = d.NET, o.NP = d.NP, o.INDAX = d.INDAX, o.NTABFT = d.NTABFT;
+  const ElementLoop loop = select_element_loop(d.NETIP, d.METOD, ANCTRL.IALE, d.PENALT, d.NP2DMX);
+  o.loop = element_loop_name(loop);
+  o.loop_takes_outlets = d.PENALT < 1.0 && (loop == ElementLoop::ELEM2D || loop == ElementLoop::TETR3D);
+  if (d.PENALT >= 1.0) o.loop = loop == ElementLoop::None ? "(none)" : o.loop;
+  o.faces = &d.faces;
+  o.CORD = reals(d.LCORD), o.IDKOD = ints(d.LIDKOD), o.ITFMAX = ints(d.LITFMA);
+  read_outlet_cards(o, OUTLET.INDOUT == 2);
+}
+
 // 17-19. The prescribed values, the initial values, the time functions and
 // the surface tractions, each checked against the mesh and the run.
 void read_loads(DeckReading& d) {
@@ -551,6 +566,8 @@ void read_loads(DeckReading& d) {
   check_traction_records(ints(d.LNGPSI), d.NUMST, NETIP, NP2DMX, d.METOD, ANCTRL.IALE, PENALT, d.traction_lines,
                          d.free_temperatures, B.INDFL, d.NPER >= 1 ? ints(d.LNTABF)[0] : 0, B.NPRINT, &faces,
                          ints(d.LIDKOD), reals(d.LCORD), NP, reals(d.LTABF), ints(d.LITFMA), d.NTABFT);
+
+  read_outlets(d);
 
   const bool record_functions =
       NETIP == 2 && select_element_loop(NETIP, d.METOD, ANCTRL.IALE, PENALT, NP2DMX) == ElementLoop::ELEM2D;

@@ -58,6 +58,8 @@
 #include "driver/command_line.hpp"
 #include "driver/convergence.hpp"
 #include "driver/element_loop_dispatch.hpp"
+#include "driver/outlet_cards.hpp"
+#include "elements/loop/outlets.hpp"
 #include "driver/equation_numbering.hpp"
 #include "driver/explicit_step.hpp"
 #include "driver/initial_state.hpp"
@@ -593,6 +595,10 @@ void assemble_and_solve(StepContext& s, IterationState& it, const ElementLoopEnt
     PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, NP, s.NZAD, ic.NUMZAD);
   if (motion.spatial_mesh_moves) step_mesh_velocity(s, 3, DT);
   if (entry.run) entry.run(s, it);
+  // The outlets' tractions -P n, P from the iterate (elements/loop/outlets.hpp).
+  if (!outlets::all().empty())
+    outlets::add_loads(s.R, s.ID, s.GNODE, ic.NETIP == 2 ? 2 : 3, rc.VVREME, ic.NSTAC == 1 ? 0.0 : DT,
+                       TIMSCH.ISCHEM == 2, s.TABF, s.ITFMAX, ic.NTABFT);
 
   if (!entry.solves_itself) {
     const bool held_pass = ANCTRL.METOD == 4 && it.IPCODE == 0 && !held_nodes.empty();
@@ -776,6 +782,8 @@ void ITERDR(StepContext& s) {
     // --- after convergence ------------------------------------------------
     if (entry.forces && (!entry.forces_on_request || RUN_OPTIONS.wall_force_history)) entry.forces(s, it);
     after_convergence(s, it);
+    outlets::accept_step();
+    write_outlet_history(ic.KKORAK, rc.VVREME);
 
     break;
   }

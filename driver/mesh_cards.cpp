@@ -792,7 +792,8 @@ void read_boundary_counts(std::int32_t IUNIT, std::int32_t& NUMZAD, std::int32_t
   }
   check_min(card, CARD, "NUMZAD", NUMZAD, 0);
   check_min(card, CARD, "NUMST", NUMST, 0);
-  check_switch(card, CARD, "INDOUT", OUTLET.INDOUT, 0, 1, "1 the lumped outlet model, 0 none");
+  check_switch(card, CARD, "INDOUT", OUTLET.INDOUT, 0, 2,
+               "1 the lumped outlet model, 2 a block of outlets after the SURFACE-TRACTION-CARDs, 0 none");
 }
 
 void RDZAD(IView2 NZAD, double* ZADVR, std::int32_t NUMZAD, std::int32_t IUNIT, std::int32_t IOUT,

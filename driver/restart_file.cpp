@@ -26,6 +26,7 @@
 #include "driver/deck_checks.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/iteration_steps.hpp"
+#include "elements/loop/outlets.hpp"
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
@@ -487,6 +488,41 @@ std::vector<RestartRecord> restart_records(Place& p) {
                     if (model == 2) ic.NSTAC = nstac;
                     return {};
                   }});
+  // The outlets' RCR state (decks with outlets only): the capacitor
+  // pressures of the last two steps and the steps behind them.
+  if (!outlets::all().empty())
+    rows.push_back({"OUTLETS", When::input, false,
+                    [](RestartOut& out) {
+                      out.put<std::uint64_t>(outlets::all().size());
+                      for (const outlets::Outlet& o : outlets::all()) {
+                        out.put(o.Pc);
+                        out.put(o.Pc_prev);
+                        out.put(o.steps_done);
+                      }
+                    },
+                    [](RestartIn& in) -> std::string {
+                      const std::uint64_t n = in.get<std::uint64_t>();
+                      if (!in.ok) return "ITS RECORD OUTLETS IS CUT SHORT";
+                      if (n != outlets::all().size())
+                        return "ITS RECORD OUTLETS HOLDS " + count_text(n) + " OUTLETS WHERE THIS DECK HAS " +
+                               count_text(outlets::all().size());
+                      std::size_t k = 0;
+                      for (outlets::Outlet& o : outlets::all()) {
+                        ++k;
+                        const double pc = in.get<double>(), pc_prev = in.get<double>();
+                        const std::int32_t steps = in.get<std::int32_t>();
+                        if (!in.ok) return "ITS RECORD OUTLETS IS CUT SHORT";
+                        // Checked as the deck's own values are: finite, in range.
+                        for (const double x : {pc, pc_prev})
+                          if (std::string why = unfit_real("OUTLETS", x, "OUTLET " + std::to_string(k)); !why.empty())
+                            return why;
+                        if (steps < 0)
+                          return "ITS RECORD OUTLETS HOLDS " + std::to_string(steps) + " STEPS OF OUTLET " +
+                                 std::to_string(k) + ", A NEGATIVE COUNT";
+                        o.Pc = pc, o.Pc_prev = pc_prev, o.steps_done = steps;
+                      }
+                      return in.complete() ? std::string() : "ITS RECORD OUTLETS IS CUT SHORT";
+                    }});
   // What the stops watch from step to step.
   rows.push_back({"SEGREGATED-STOP", When::input, false, [](RestartOut& out) { save_segregated_history(out); },
                   [](RestartIn& in) -> std::string {

@@ -59,7 +59,10 @@ struct PlaneDeck {
   bool zero_velocity_records = false;
   // SURFACE-TRACTION-CARD images (8I10), written before the STOP-CARD.
   std::vector<std::string> traction_cards;
-  // The lumped outlet model of the BOUNDARY-COUNT-CARD (INDOUT, COUT1-COUT3).
+  // The lumped outlet model of the BOUNDARY-COUNT-CARD (INDOUT, COUT1-COUT3);
+  // INDOUT = 2 and the outlet block (its cards, from the OUTLET-COUNT-CARD
+  // on) written after the SURFACE-TRACTION-CARDs.
+  std::vector<std::string> outlet_cards;
   int indout = 0;
   double cout1 = 0.0, cout2 = 0.0, cout3 = 0.0;
   // Time function 1 as (t, f) points; constant 1 by default.
@@ -157,6 +160,7 @@ struct PlaneDeck {
     card("%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, 0.0);
     time_function_cards(d, tf, more_tf);
     for (const auto& l : traction_cards) d += l + "\n";
+    for (const auto& l : outlet_cards) d += l + "\n";
     card("STOP");
     return d;
   }

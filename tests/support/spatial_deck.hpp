@@ -93,6 +93,9 @@ struct SpatialCards {
   };
   // SURFACE-TRACTION-CARDs: element, nodes 1-4 (node 4 = 0: a triangle), flags x, y, z.
   std::vector<std::array<int, 8>> tractions;
+  // The outlet block (from its OUTLET-COUNT-CARD on), written after the
+  // traction records; INDOUT = 2 when it is not empty.
+  std::vector<std::string> outlet_cards;
 
   static void card(std::string& d, const char* fmt, auto... a) {
     char b[512];
@@ -158,12 +161,13 @@ struct SpatialCards {
         card(pv, "%d %d %d %.17g", n, q, tf_of(c[0], c[1], c[2], q), v);
         ++records;
       }
-    card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), 0);
+    card(d, "%5d%10d%5d", records, static_cast<int>(tractions.size()), outlet_cards.empty() ? 0 : 2);
     d += pv;
     card(d, "%10.3f%10.3f%10.3f%10.3f%10.3f", 0.0, 0.0, 0.0, 0.0, initial_t);
     time_function_cards(d, tf1, more_tf);
     for (const auto& t : tractions)
       card(d, "%10d%10d%10d%10d%10d%10d%10d%10d", t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]);
+    for (const auto& l : outlet_cards) d += l + "\n";
     card(d, "STOP");
   }
 };

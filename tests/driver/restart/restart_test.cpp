@@ -199,6 +199,34 @@ TEST(Restart, PulsatingAndHeatedChannelsContinueExactly) {
   }
 }
 
+// The pulsating channel into an RCR outlet (x = 2, the right sides of
+// elements 4 and 8): the capacitor pressure carries on, under backward
+// Euler and BDF2, and the outlet history of the continued run follows that
+// of its first part.
+TEST(Restart, RcrOutletContinuesExactly) {
+  for (int nstac : {0, 2}) {
+    SCOPED_TRACE(nstac == 0 ? "backward Euler" : "BDF2");
+    TempDir dir;
+    RUN_OPTIONS.outlet_history = true;
+    expect_exact_continuation(
+        [nstac](int irest, int steps) {
+          PlaneDeck d = channel(false);
+          d.nstac = nstac;
+          d.irest = irest;
+          d.periods = {{steps, 0.05}};
+          d.indout = 2;
+          d.outlet_cards = {"1", "3 2 1 0.3 0.5 0.2 2.0", "4 9 27", "8 27 45"};
+          return d.text();
+        },
+        6, 5);
+    RUN_OPTIONS.outlet_history = false;
+    const std::string whole = read_file("whole.outlets.csv"), second = read_file("second.outlets.csv");
+    EXPECT_EQ(occurrences(whole, "\n"), 12);
+    EXPECT_EQ(occurrences(second, "\n"), 5);   // the continued steps, appended to a file of its own name
+    EXPECT_EQ(whole.substr(whole.size() - second.size()), second);
+  }
+}
+
 // A run stopped in its third step keeps the file of its last printed step
 // (step 2, NPRINT = 2): continued from there for 4 steps, it gives the 6
 // steps of one run.
