@@ -111,7 +111,9 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
       const FaceHolder* h = nullptr;
       const std::size_t holders = d.faces->holders_of(key, h);
       const char* what = plane ? "side" : "face";
-      std::string nodes = std::to_string(f[1]) + " " + std::to_string(f[2]) + (plane ? "" : " " + std::to_string(f[3]));
+      std::string nodes = std::to_string(f[1]);
+      nodes.append(" ").append(std::to_string(f[2]));
+      if (!plane) nodes.append(" ").append(std::to_string(f[3]));
       const FaceHolder* mine = nullptr;
       for (std::size_t k = 0; k < holders; ++k)
         if (h[k].element == f[0]) mine = &h[k];
