@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/common_records.hpp"
 #include "base/platform/stop.hpp"
@@ -410,6 +411,9 @@ void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUN
   static constexpr std::string_view CARD = "TIME-STEP-CARD";
   fio::CardImage last;
   bool any_step = false;
+  // The cards of the periods with a negative NKORP, for the check of the
+  // step numbers after them.
+  std::vector<fio::CardImage> lowering;
   if (ISRPS == 1) fio::write_fmt(IOUT, format_of_heading("D A T A  F O R  T I M E  S T E P S", 48) + "//)");
   else if (ISRPS == 0)
     fio::write_fmt(IOUT, format_of_heading("P O D A C I  Z A  V R E M E N S K E  K O R A K E", 48) + "//)");
@@ -464,7 +468,36 @@ void RDPERI(double* DT, std::int32_t NPER, std::int32_t* NKORP, std::int32_t IUN
                       "value " + real_text(dt) + " is not above 0, as a step size of " +
                           std::string(TRANSIENT) + " must be");
     any_step = any_step || nk > 0;
+    if (nk < 0) lowering.push_back(card);
     last = card;
+  }
+  // A negative NKORP lowers the numbers of the steps after it, so that steps
+  // may be made again under their numbers; it may not lower them below 1:
+  // steps numbered 0 or below would write their result files under the
+  // names of others (step -1 as GOLT0001) and no restart file holds them.
+  // A continued run's numbers go on from its restart file's step.
+  if (!lowering.empty()) {
+    std::int32_t K = run_clock_at_input(NKORP, NPER).steps;
+    std::size_t n = 0;
+    const fio::CardImage* lowered = nullptr;
+    std::int32_t before = 0;
+    for (std::int32_t I = 1; I <= NPER; ++I) {
+      if (NKORP[I - 1] < 0) {
+        if (lowered == nullptr) before = K;
+        lowered = &lowering[n++];
+        K += NKORP[I - 1];
+      } else if (NKORP[I - 1] > 0) {
+        if (lowered != nullptr && K + 1 < 1)
+          fio::deck_error(*lowered, CARD, "NKORP",
+                          "the negative counts before period " + std::to_string(I) + " lower the step numbers by " +
+                              std::to_string(before - K) + " after step " + std::to_string(before) +
+                              ", so that its first step would be numbered " + std::to_string(K + 1) +
+                              ": a negative NKORP may lower the numbers by the steps before it at the most (" +
+                              std::to_string(before) + "), the step numbers start at 1");
+        lowered = nullptr;
+        K += NKORP[I - 1];
+      }
+    }
   }
   if (solving && !any_step)
     fio::deck_error(last, CARD, "NKORP",

@@ -407,6 +407,40 @@ TEST(ExplicitStep, NstacOneIsSaidToBeTransient) {
   }
 }
 
+// A negative NKORP lowers the numbers of the steps after it; lowered below
+// 1 the steps would write their result files under others' names (step -1
+// as GOLT0001.vtk, whose step 1 then found it open and stopped) and steps
+// numbered 0 would be made. Refused at the negative card; lowering the
+// numbers to 1 again, or by fewer, still reads.
+TEST(TimeStepCard, ANegativeCountMayNotLowerTheStepNumbersBelowOne) {
+  struct Case {
+    std::vector<std::pair<int, double>> periods;
+    bool sound;
+  };
+  const std::vector<Case> cases = {
+      {{{5, 0.01}, {-5, 0.01}, {5, 0.01}}, true},             // steps 1-5 again
+      {{{5, 0.01}, {-1, 0.01}, {5, 0.01}}, true},             // step 5 again
+      {{{3, 0.01}, {-3, 0.01}, {0, 0.01}, {2, 0.01}}, true},  // steps 1-2 again
+      {{{5, 0.01}, {-6, 0.01}, {5, 0.01}}, false},            // a step 0
+      {{{5, 0.01}, {-7, 0.01}, {5, 0.01}}, false},            // steps -1 to 3
+      {{{-1, 0.01}, {5, 0.01}}, false},                       // before any step
+      {{{3, 0.01}, {-2, 0.01}, {-2, 0.01}, {3, 0.01}}, false},
+  };
+  for (const Case& c : cases) {
+    PlaneDeck d = lid_driven_cavity(4, 2, 1.0, 0.1);
+    d.irest = 0, d.nstac = 0, d.nprint = 1;
+    d.periods = c.periods;
+    const DeckOutcome r = run_deck(d.text());
+    SCOPED_TRACE(d.periods.size());
+    if (c.sound) {
+      EXPECT_EQ(r.status, 0) << r.console;
+    } else {
+      EXPECT_TRUE(refused(r, "TIME-STEP-CARD, field NKORP: the negative counts before period")) << r.console;
+      EXPECT_NE(r.console.find("the step numbers start at 1"), std::string::npos) << r.console;
+    }
+  }
+}
+
 // "INITIAL.UNV" holds a start time and node temperatures: values that are
 // no finite number, and a start before t = 0, are refused naming the record.
 TEST(InitialFile, NonFiniteValuesAndANegativeStartAreRefused) {
