@@ -56,6 +56,7 @@ struct ContinuedRows {
   std::string header;
   std::vector<std::string> kept;
   std::int64_t dropped = 0;
+  long long last_step = 0;  // the last kept row's step (0: none kept)
 };
 ContinuedRows rows_up_to(const std::string& path, const std::string& header, std::int32_t before) {
   ContinuedRows r;
@@ -68,9 +69,10 @@ ContinuedRows rows_up_to(const std::string& path, const std::string& header, std
     if (line.empty()) continue;
     char* end = nullptr;
     const long long step = std::strtoll(line.c_str(), &end, 10);
-    if (end != line.c_str() && *end == ',' && step <= before)
+    if (end != line.c_str() && *end == ',' && step <= before) {
       r.kept.push_back(line);
-    else
+      r.last_step = std::max(r.last_step, step);
+    } else
       ++r.dropped;
   }
   return r;
@@ -210,6 +212,15 @@ std::string open_wall_force_history(const ICONTR& ic, const RCONTR& rc) {
                     (earlier.dropped > 0 ? ", " + std::to_string(earlier.dropped) + " ROWS OF LATER STEPS ARE DROPPED"
                                          : std::string()) +
                     ", AND THIS RUN'S ROWS FOLLOW"});
+  // Rows of the steps between the file's last and the restart file's step
+  // (a continuation that ran without --wall-forces) cannot be made again.
+  if (before > 0 && earlier.found && earlier.same_bodies && earlier.last_step < before)
+    warn_console_and_listing(
+        IIZLAZ, {" *** WARNING: THE WALL-FORCE HISTORY " + path + " (--wall-forces) ENDS AT STEP " +
+                     std::to_string(earlier.last_step) + ", BEFORE STEP " + std::to_string(before) +
+                     " OF THE RESTART FILE",
+                 "     THIS RUN CONTINUES: THE ROWS OF STEPS " + std::to_string(earlier.last_step + 1) + " TO " +
+                     std::to_string(before) + " ARE MISSING FROM IT (A RUN BETWEEN THEM WITHOUT --wall-forces)"});
   if (before > 0 && !earlier.found)
     fio::write_fmt(IIZLAZ, "(8X,A)",
                    {"THE RUN CONTINUES FROM STEP " + std::to_string(before) +

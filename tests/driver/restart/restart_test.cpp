@@ -993,6 +993,22 @@ TEST(Restart, WallForceHistoryOfAContinuedRunGoesOnFromTheContinuedStep) {
   EXPECT_EQ(occurrences(replaced, "\n"), 11);
   EXPECT_EQ(replaced.find("\n10,"), std::string::npos);
   EXPECT_NE(replaced.find("\n11,"), std::string::npos);
+  // A history that ends before the restart file's step (steps 6-10 run
+  // without --wall-forces) keeps its rows and says which are missing.
+  std::string first_five;
+  for (std::size_t at = 0, line = 0; line < 6; ++line) {
+    const std::size_t end = whole.find('\n', at) + 1;
+    first_five += whole.substr(at, end - at);
+    at = end;
+  }
+  write_file("part.forces.csv", first_five);
+  write_file("RESTART.BIN", at_step_10);
+  const Outcome gap = run("part.dat", deck(3, 10));
+  ASSERT_EQ(gap.status, 0) << tail(gap.console);
+  EXPECT_NE(gap.console.find("ENDS AT STEP 5, BEFORE STEP 10 OF THE RESTART FILE"), std::string::npos)
+      << gap.console.substr(0, 3000);
+  EXPECT_NE(gap.console.find("THE ROWS OF STEPS 6 TO 10 ARE MISSING FROM IT"), std::string::npos);
+  EXPECT_EQ(occurrences(read_file("part.forces.csv"), "\n"), 16);
 }
 
 // Coordinates written with other digits and elements of another material
