@@ -22,6 +22,13 @@
 namespace fs = std::filesystem;
 using namespace golt::gmshdeck;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Gmsh's reader loses the elements it has made when a mesh file ends inside
+// a section (its error path keeps no pointer to them). A sanitized build's
+// leak check is told so, and still reports every leak of golt-gmsh's own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgmsh.so\n"; }
+#endif
+
 namespace {
 
 const char* USAGE =
