@@ -12,6 +12,7 @@
 
 #include "base/common_records.hpp"
 #include "base/platform/units.hpp"
+#include "bench/mesh_fixtures.hpp"
 #include "output/result_files.hpp"
 #include "output/vtu_file.hpp"
 #include "tests/support/test_support.hpp"
@@ -39,16 +40,8 @@ struct Brick {
           g[7] = 10.0 * (1 - x) + 0.01 * y * z, g[9] = 300.0 + x * y;
           shear[3 * (N - 1)] = 1e-3 * std::exp(-x), shear[3 * (N - 1) + 2] = 1e-4 * y;
         }
-    nel.resize(9 * static_cast<std::size_t>(NET));
-    std::int32_t* e = nel.data();
-    for (int k = 0; k < n; ++k)
-      for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-          const int row[9] = {node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1), node(i, j, k + 1),
-                              node(i + 1, j, k + 1),     node(i + 1, j + 1, k), node(i, j + 1, k),
-                              node(i, j, k),             node(i + 1, j, k),     1};
-          for (int w : row) *e++ = w;
-        }
+    // The element table of the same numbering (x fastest), material 1.
+    nel = golt::fixtures::hex8_mesh(n, n, n).nel;
   }
 };
 
