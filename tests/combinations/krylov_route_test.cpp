@@ -21,6 +21,7 @@
 #include "driver/command_line.hpp"
 #include "solvers/krylov_bridge.hpp"
 #include "support/combination_rows.hpp"
+#include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
 
@@ -225,6 +226,22 @@ TEST(KrylovRoute, EveryRowOfTheAcceptedCombinationsAsItsFieldsSay) {
   // axisymmetric, 5- and 10-node tetrahedra): the table's rows of them.
   EXPECT_GE(taken, 10);
   EXPECT_GE(refused, 50);
+}
+
+// Heat alone has no penalty term whatever PENALT says: the hexahedron
+// loops, which take their rows in the penalty form only, are taken for it
+// (a conduction block, T fixed on two faces); their flow is not.
+TEST(KrylovRoute, HeatAloneInTheLoopsOfThePenaltyForm) {
+  for (const int iale : {0, 2}) {
+    SCOPED_TRACE(iale == 0 ? "HEXA3D" : "ELAL3D");
+    test::HexaDeck d;
+    d.indfl = 2, d.iale = iale, d.indspa = 1, d.irest = 0, d.penalt = 1e6;
+    d.fixed = [](double x, double, double, int q) { return q == 5 && (x < 1e-12 || x > 1 - 1e-12); };
+    d.value = [](double x, double, double, int q) { return q == 5 && x < 1e-12 ? 1.0 : 0.0; };
+    const Checked heat = run_with(SolverChoice::Krylov, d.text());
+    EXPECT_EQ(heat.status, 0) << test::tail(heat.console);
+    EXPECT_NE(heat.console.find(CHECK_ONLY_END), std::string::npos) << test::tail(heat.console);
+  }
 }
 
 // The example decks, as they are and with INDSPA = 1: the coupled mixed
