@@ -98,6 +98,10 @@ TEST(OutletCases, HexahedralDuctBehindDevelopedInflowIntoAResistance) {
   for (int k = 0; k < d.nz; ++k)
     for (int j = 0; j < d.ny; ++j)
       for (auto [a, b] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) Qin += cell / 4 * inflow(d.y(j + a), d.z(k + b));
+  // Both skylines (unsymmetric, symmetric) and the sparse path.
+  for (auto [indsym, indspa] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
+  SCOPED_TRACE("INDSYM " + std::to_string(indsym) + ", INDSPA " + std::to_string(indspa));
+  d.indsym = indsym, d.indspa = indspa;
   test::TempDir dir;
   ASSERT_EQ(run_in_dir(d), 0) << test::tail(test::read_file("golt.lst"));
   const std::vector<outlets::Outlet> out = outlets::all();
@@ -113,6 +117,37 @@ TEST(OutletCases, HexahedralDuctBehindDevelopedInflowIntoAResistance) {
   EXPECT_NEAR(2 * pL - pL1, out[0].P, 1e-4 * out[0].P);
   EXPECT_NE(test::read_file("golt.lst").find("OUTLET 1: RESISTANCE, 16 FACES, AREA 1, P_D = 0.7 X TIME FUNCTION 1, R = 4"),
             std::string::npos);
+  }
+}
+
+// The face cards of hexahedra: four corners, of one face of the element,
+// on the boundary, with a free velocity.
+TEST(OutletCases, HexahedralFaceCardsThatAreRefused) {
+  const test::HexaDeck base = hexa_duct(1.0, 1.0, 1.0, 2, 2, 2);
+  auto n = [&](int i, int j, int k) { return std::to_string(base.node(i, j, k)); };
+  struct Case {
+    const char* what;
+    std::string face;
+    const char* message;
+  } cases[] = {
+      {"three corners", "2 " + n(2, 0, 0) + " " + n(2, 1, 0) + " " + n(2, 1, 1),
+       "OUTLET-FACE-CARD, field NODE 4: no value"},
+      {"inner face", "1 " + n(1, 0, 0) + " " + n(1, 1, 0) + " " + n(1, 1, 1) + " " + n(1, 0, 1),
+       "is shared by another element"},
+      {"not a face of its element", "1 " + n(2, 0, 0) + " " + n(2, 1, 0) + " " + n(2, 1, 1) + " " + n(2, 0, 1),
+       "are not the corners of one face of element 1"},
+      {"wall face", "2 " + n(1, 0, 0) + " " + n(2, 0, 0) + " " + n(2, 0, 1) + " " + n(1, 0, 1),
+       "OUTLET-FACE-CARD, field NODE 1: every velocity of the face"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HexaDeck d = base;
+    d.outlet_cards = {"1", "1 1 1 0.0 /", c.face};
+    test::TempDir dir;
+    EXPECT_NE(run_in_dir(d), 0);
+    const std::string listing = test::read_file("golt.lst");
+    EXPECT_NE(listing.find(c.message), std::string::npos) << test::tail(listing, 1500);
+  }
 }
 
 // A rectangular duct of sides 1 x 0.6 driven by pressure outlets on its two
@@ -151,6 +186,17 @@ TEST(OutletCases, HexahedralDuctDrivenByEndPressures) {
           Qbody += cell / 4 * test::node_value(g.node(g.nx, j + a, k + b), 1);
     EXPECT_NEAR(out[1].Q, Qbody, 1e-5 * Qbody);
     err[refine - 1] = out[1].Q / Qexact - 1;
+    // The same duct started from rest, backward Euler and BDF2: 30 steps of
+    // 0.1 reach the steady flow (the slowest mode decays as e^{-4.5 t}).
+    for (int nstac : {0, 2}) {
+      if (refine > 1) break;
+      SCOPED_TRACE(nstac);
+      test::HexaDeck t = d;
+      t.nstac = nstac, t.nprint = 0;
+      t.periods = {{30, 0.1}};
+      ASSERT_EQ(run_in_dir(t), 0) << test::tail(test::read_file("golt.lst"));
+      EXPECT_NEAR(outlets::all()[1].Q, out[1].Q, 1e-5 * out[1].Q);
+    }
     std::printf("cells %d x %d: Q %.9g, body force %.9g, series %.9g (%+.3f %%)\n", g.ny, g.nz, out[1].Q, Qbody,
                 Qexact, 100 * err[refine - 1]);
   }
