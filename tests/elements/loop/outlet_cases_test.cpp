@@ -5,9 +5,12 @@
 // pulsatile pressure against Womersley's flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +60,18 @@ std::vector<std::string> hexa_end_faces(const test::HexaDeck& d, bool at_end) {
   return cards;
 }
 
+// The flow through a cross-section of the duct of the nodal axial
+// velocities u(j, k) (grid indices across): the bilinear field over each
+// cell, a quarter of its area at each corner.
+double cross_flow(const test::HexaDeck& d, const std::function<double(int, int)>& u) {
+  double q = 0.0;
+  const double cell = (d.Ly / d.ny) * (d.Lz / d.nz);
+  for (int k = 0; k < d.nz; ++k)
+    for (int j = 0; j < d.ny; ++j)
+      for (auto [a, b] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) q += cell / 4 * u(j + a, k + b);
+  return q;
+}
+
 template <class Deck>
 int run_in_dir(const Deck& d) {
   { std::ofstream("golt.dat") << d.text(); }
@@ -91,13 +106,8 @@ TEST(OutletCases, HexahedralDuctBehindDevelopedInflowIntoAResistance) {
   };
   d.outlet_cards = {"1", "2 16 1 0.7 4.0 /"};
   for (const auto& c : hexa_end_faces(d, true)) d.outlet_cards.push_back(c);
-  // The inflow through the inlet's bilinear faces: a quarter of each cell's
-  // area at each corner.
-  double Qin = 0.0;
-  const double cell = (1.0 / d.ny) * (1.0 / d.nz);
-  for (int k = 0; k < d.nz; ++k)
-    for (int j = 0; j < d.ny; ++j)
-      for (auto [a, b] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) Qin += cell / 4 * inflow(d.y(j + a), d.z(k + b));
+  // The inflow through the inlet's bilinear faces.
+  const double Qin = cross_flow(d, [&](int j, int k) { return inflow(d.y(j), d.z(k)); });
   // Both skylines (unsymmetric, symmetric) and the sparse path.
   for (auto [indsym, indspa] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
   SCOPED_TRACE("INDSYM " + std::to_string(indsym) + ", INDSPA " + std::to_string(indspa));
@@ -178,12 +188,7 @@ TEST(OutletCases, HexahedralDuctDrivenByEndPressures) {
     test::HexaDeck g = hexa_duct(L, B, C, 2, 5 * refine, 3 * refine);
     g.gx = dp / (RHO * L);
     ASSERT_EQ(run_in_dir(g), 0);
-    double Qbody = 0.0;
-    const double cell = (B / g.ny) * (C / g.nz);
-    for (int k = 0; k < g.nz; ++k)
-      for (int j = 0; j < g.ny; ++j)
-        for (auto [a, b] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
-          Qbody += cell / 4 * test::node_value(g.node(g.nx, j + a, k + b), 1);
+    const double Qbody = cross_flow(g, [&](int j, int k) { return test::node_value(g.node(g.nx, j, k), 1); });
     EXPECT_NEAR(out[1].Q, Qbody, 1e-5 * Qbody);
     err[refine - 1] = out[1].Q / Qexact - 1;
     // The same duct started from rest, backward Euler and BDF2: 30 steps of
@@ -206,6 +211,65 @@ TEST(OutletCases, HexahedralDuctDrivenByEndPressures) {
   EXPECT_NEAR(err[0] / err[1], 4.0, 0.5);
 }
 
+// A pipe of radius 0.5 on a wall-graded O-grid of 8-node hexahedra (32
+// segments; faces of every shape the grid has, none of them rectangles)
+// driven by pressure outlets on its two ends, v and w held (the developed
+// flow): the outlets' area is the section's (the 32-gon), the flow that of
+// the same pipe driven by G = dp / (rho L), and Poiseuille's within the
+// grid's error (measured -1.95 %, of which the 32-gon's smaller section
+// alone takes 1.3 %).
+TEST(OutletCases, HexahedralPipeOnAnOGridDrivenByEndPressures) {
+  const double R = 0.5, L = 1.0, dp = 0.9;
+  const test::PipeMesh p = test::pipe_mesh(R, L, 8, 6, 2);
+  auto deck = [&] {
+    test::HexaDeck d;
+    d.own_nodes = p.nodes;
+    d.own_rows = p.rows;
+    d.dens = RHO, d.visc = MU;
+    d.fixed = [R](double, double y, double z, int q) {
+      return q == 2 || q == 3 || (q == 1 && std::hypot(y, z) > R * (1 - 1e-9));
+    };
+    return d;
+  };
+  const int quads = static_cast<int>(p.quads.size());
+  std::vector<std::string> ends[2];
+  double section = 0.0;
+  for (int c = 0; c < quads; ++c) {
+    const auto& q = p.quads[static_cast<std::size_t>(c)];
+    for (int side = 0; side < 2; ++side) {
+      const int layer = side == 0 ? 0 : 2, e = (side == 0 ? 0 : quads) + c + 1;
+      std::string card = std::to_string(e);
+      for (int k = 0; k < 4; ++k) card += " " + std::to_string(p.node(q[k], layer));
+      ends[side].push_back(card);
+    }
+    // The quadrilateral's area (its two triangles).
+    auto at = [&](int k) { return p.section[static_cast<std::size_t>(q[k] - 1)]; };
+    for (int k : {1, 2}) {
+      const auto a = at(0), b = at(k), c2 = at(k + 1);
+      section += 0.5 * std::fabs((b[0] - a[0]) * (c2[1] - a[1]) - (c2[0] - a[0]) * (b[1] - a[1]));
+    }
+  }
+  test::HexaDeck d = deck();
+  d.outlet_cards = {"2", "1 " + std::to_string(quads) + " 1 0.9 /"};
+  d.outlet_cards.insert(d.outlet_cards.end(), ends[0].begin(), ends[0].end());
+  d.outlet_cards.push_back("1 " + std::to_string(quads) + " 1 0.0 /");
+  d.outlet_cards.insert(d.outlet_cards.end(), ends[1].begin(), ends[1].end());
+  test::TempDir dir;
+  ASSERT_EQ(run_in_dir(d), 0) << test::tail(test::read_file("golt.lst"));
+  const std::vector<outlets::Outlet> out = outlets::all();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_NEAR(out[0].area, section, 1e-12);
+  EXPECT_NEAR(out[1].area, section, 1e-12);
+  test::HexaDeck g = deck();
+  g.gx = dp / (RHO * L);
+  ASSERT_EQ(run_in_dir(g), 0);
+  const double Qbody = test::section_flow_rate(p, 2, [](int n) { return test::node_value(n, 1); });
+  const double Qexact = PI * std::pow(R, 4) * dp / (8 * MU * L);
+  std::printf("O-grid pipe: Q %.9g, body force %.9g, Poiseuille %.9g\n", out[1].Q, Qbody, Qexact);
+  EXPECT_NEAR(out[1].Q, Qbody, 1e-4 * Qbody);
+  EXPECT_NEAR(out[1].Q / Qexact, 1.0, 0.025);
+}
+
 // ---------------------------------------------------------------------------
 // A symmetric plane T junction of 9-node elements: a stem of width h from
 // y = 0 (the developed inflow Q) up into a bar of the same width along x,
@@ -220,6 +284,9 @@ TEST(OutletCases, HexahedralDuctDrivenByEndPressures) {
 // model is not exact: its branch length L_b lies between the arm's length
 // up to the stem's wall (W - h) / 2 and up to the stem's axis W / 2, and the
 // computed split between the two answers (1.2433 between 1.2406 and 1.2581).
+// Coupled through the iterate, the split converges while R1 + R2 stays
+// below 2 R_b: beyond, the implicit coupling (the resistance as a term of
+// the Newton matrix) is needed.
 TEST(OutletCases, TJunctionSplitsTheFlowByItsResistances) {
   const double h = 0.4, W = 5.2, Hs = 1.2, Q = 0.1, R1 = 20.0, R2 = 60.0;
   const double x0 = (W - h) / 2, x1 = (W + h) / 2, top = Hs + h;
@@ -275,6 +342,14 @@ TEST(OutletCases, TJunctionSplitsTheFlowByItsResistances) {
               Q1 / Q2, wall_split, axis_split);
   EXPECT_LT(Q1 / Q2, wall_split);
   EXPECT_GT(Q1 / Q2, axis_split);
+  // The coupling through the iterate: with the inflow fixed, each
+  // iteration multiplies the error of the split by about -(R1 + R2) / (2 R_b)
+  // (0.3 above). Past 1 the run stops at the iteration limit instead of
+  // ending as if converged.
+  const double Rb = 12 * MU * x0 / (h * h * h);
+  d.outlet_cards[1] = "2 2 1 0.0 " + std::to_string(0.8 * Rb) + " /";
+  d.outlet_cards[4] = "2 2 1 0.0 " + std::to_string(1.6 * Rb) + " /";
+  EXPECT_NE(run_in_dir(d), 0);
 }
 
 // ---------------------------------------------------------------------------
