@@ -59,9 +59,10 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
                         "step (METOD = 2), the segregated passes (METOD = 4), the moving-mesh loops and the "
                         "penalty form of the other loops take none");
   const bool plane = d.NETIP == 2;
-  // The corners that name a face: hexahedra (the 8-node rows of HEXA3D)
-  // have quadrilateral faces, tetrahedra triangles.
-  const int corners = plane ? 2 : d.NDIM == 8 ? 4 : 3;
+  // The corners that name a face: hexahedra (the 8-node rows of HEXA3D,
+  // and 21-node rows, which the run refuses after the input) have
+  // quadrilateral faces, tetrahedra triangles.
+  const int corners = plane ? 2 : d.NDIM == 8 || d.NDIM == 21 ? 4 : 3;
   std::vector<std::array<std::int32_t, 4>> taken;   // faces of every outlet so far
   std::vector<std::string> named;                    // each outlet's faces, for the echo
   for (std::int32_t o = 1; o <= NOUTL; ++o) {

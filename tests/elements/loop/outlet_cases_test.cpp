@@ -100,7 +100,9 @@ TEST(OutletCases, HexahedralDuctBehindDevelopedInflowIntoAResistance) {
   d.penalt = 1.0e7;
   auto inflow = [U](double y, double z) { return U * test::square_duct_velocity(y, z) / 0.0736714; };
   auto fixed = d.fixed;
-  d.fixed = [fixed](double x, double y, double z, int q) { return fixed(x, y, z, q) || (q == 1 && test::near(x, 0.0)); };
+  d.fixed = [fixed](double x, double y, double z, int q) {
+    return fixed(x, y, z, q) || (q == 1 && test::near(x, 0.0));
+  };
   d.value = [inflow](double x, double y, double z, int q) {
     return q == 1 && test::near(x, 0.0) ? inflow(y, z) : 0.0;
   };
@@ -110,23 +112,24 @@ TEST(OutletCases, HexahedralDuctBehindDevelopedInflowIntoAResistance) {
   const double Qin = cross_flow(d, [&](int j, int k) { return inflow(d.y(j), d.z(k)); });
   // Both skylines (unsymmetric, symmetric) and the sparse path.
   for (auto [indsym, indspa] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
-  SCOPED_TRACE("INDSYM " + std::to_string(indsym) + ", INDSPA " + std::to_string(indspa));
-  d.indsym = indsym, d.indspa = indspa;
-  test::TempDir dir;
-  ASSERT_EQ(run_in_dir(d), 0) << test::tail(test::read_file("golt.lst"));
-  const std::vector<outlets::Outlet> out = outlets::all();
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_NEAR(out[0].area, 1.0, 1e-12);
-  // The penalty form holds div u = -p / PENALT: the outflow falls short of
-  // the inflow by the integral of p / PENALT, 6e-7 here.
-  EXPECT_NEAR(out[0].Q, Qin, 3e-6 * Qin);
-  EXPECT_NEAR(out[0].P, Pd + R * out[0].Q, 1e-12);
-  const double pL = test::node_value(d.node(d.nx, 2, 2), 4), pL1 = test::node_value(d.node(d.nx - 1, 2, 2), 4);
-  std::printf("outlet Q %.9g (inflow %.9g), P %.9g, field at the outlet %.9g\n", out[0].Q, Qin, out[0].P,
-              2 * pL - pL1);
-  EXPECT_NEAR(2 * pL - pL1, out[0].P, 1e-4 * out[0].P);
-  EXPECT_NE(test::read_file("golt.lst").find("OUTLET 1: RESISTANCE, 16 FACES, AREA 1, P_D = 0.7 X TIME FUNCTION 1, R = 4"),
-            std::string::npos);
+    SCOPED_TRACE("INDSYM " + std::to_string(indsym) + ", INDSPA " + std::to_string(indspa));
+    d.indsym = indsym, d.indspa = indspa;
+    test::TempDir dir;
+    ASSERT_EQ(run_in_dir(d), 0) << test::tail(test::read_file("golt.lst"));
+    const std::vector<outlets::Outlet> out = outlets::all();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].area, 1.0, 1e-12);
+    // The penalty form holds div u = -p / PENALT: the outflow falls short of
+    // the inflow by the integral of p / PENALT, 6e-7 here.
+    EXPECT_NEAR(out[0].Q, Qin, 3e-6 * Qin);
+    EXPECT_NEAR(out[0].P, Pd + R * out[0].Q, 1e-12);
+    const double pL = test::node_value(d.node(d.nx, 2, 2), 4), pL1 = test::node_value(d.node(d.nx - 1, 2, 2), 4);
+    std::printf("outlet Q %.9g (inflow %.9g), P %.9g, field at the outlet %.9g\n", out[0].Q, Qin, out[0].P,
+                2 * pL - pL1);
+    EXPECT_NEAR(2 * pL - pL1, out[0].P, 1e-4 * out[0].P);
+    EXPECT_NE(test::read_file("golt.lst")
+                  .find("OUTLET 1: RESISTANCE, 16 FACES, AREA 1, P_D = 0.7 X TIME FUNCTION 1, R = 4"),
+              std::string::npos);
   }
 }
 
