@@ -519,7 +519,10 @@ void read_outlets(DeckReading& d) {
   o.NETIP = d.NETIP, o.NDIM = d.NP2DMX, o.NET = d.NET, o.NP = d.NP, o.INDAX = d.INDAX, o.NTABFT = d.NTABFT;
   const ElementLoop loop = select_element_loop(d.NETIP, d.METOD, ANCTRL.IALE, d.PENALT, d.NP2DMX);
   o.loop = element_loop_name(loop);
-  o.loop_takes_outlets = d.PENALT < 1.0 && (loop == ElementLoop::ELEM2D || loop == ElementLoop::TETR3D);
+  // HEXA3D is the penalty form of hexahedra: the traction -P n is its
+  // natural condition there too (p = -PENALT div u on the faces' elements).
+  o.loop_takes_outlets = (d.PENALT < 1.0 && (loop == ElementLoop::ELEM2D || loop == ElementLoop::TETR3D)) ||
+                         loop == ElementLoop::HEXA3D;
   if (d.PENALT >= 1.0) o.loop = loop == ElementLoop::None ? "(none)" : o.loop;
   o.faces = &d.faces;
   o.CORD = reals(d.LCORD), o.IDKOD = ints(d.LIDKOD), o.ITFMAX = ints(d.LITFMA);
