@@ -247,6 +247,73 @@ kind = "outlet"
   }
 }
 
+// The history file a run with --wall-forces wrote: its header, and its
+// last row.
+std::pair<std::string, std::vector<double>> last_forces(const fs::path& file) {
+  std::istringstream csv(read_file(file));
+  std::string header, line, row;
+  std::getline(csv, header);
+  while (std::getline(csv, line)) row = line;
+  std::vector<double> v;
+  std::istringstream cells(row);
+  for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::stod(cell));
+  return {header, v};
+}
+
+// Stokes drag with its wall correction: a sphere of radius a moving at U
+// inside a concentric sphere of radius b at rest (Re -> 0: density 0, which
+// the deck takes, so the flow has no inertia at all). The drag is
+//   F = 6 pi mu a U K,  K = (1 - l^5) / (1 - 9/4 l + 5/2 l^3 - 9/4 l^5 + l^6),
+//   l = a / b
+// (Happel & Brenner's concentric-sphere result, from Stokes' stream function
+// f(r) sin^2(theta), f = A r^4 + B r^2 + C r + D / r, with f = U a^2 / 2,
+// f' = U a at r = a and f = f' = 0 at r = b; the drag is 8 pi mu C. K -> 1
+// + 9/4 l as l -> 0, Stokes' 6 pi mu a U in an unbounded fluid; l = 1/2
+// gives K = 124/17). The shell of 10-node tetrahedra from gmsh, curved to the
+// spheres, finer at the inner one; the flow is closed, so golt-gmsh holds
+// one pressure. The inner sphere is body 1, the outer body 2: the drag on
+// the one and the pull on the other, the consistent reactions at their
+// nodes, against F on two meshes.
+TEST(GoltGmsh, SphereInAConcentricSphereHasStokesDragWithItsWallCorrection) {
+  const double a = 0.5, b = 1.0, U = 0.3, mu = 0.7, l = a / b;
+  const double K = (1 - std::pow(l, 5)) / (1 - 2.25 * l + 2.5 * std::pow(l, 3) - 2.25 * std::pow(l, 5) + std::pow(l, 6));
+  const double F = 6 * std::numbers::pi * mu * a * U * K;
+  ASSERT_NEAR(K, 124.0 / 17.0, 1e-12);
+  double last = 1e300;
+  for (const auto& [mesh, tolerance] : {std::pair{std::string("0.15 0.3"), 2e-2}, std::pair{std::string("0.1 0.2"), 1e-2}}) {
+    SCOPED_TRACE(mesh);
+    TempDir dir;
+    make_mesh(dir.path(), "shell 0.5 1.0 " + mesh + " shell.msh");
+    const std::string summary = deck_through_golt(dir.path(), R"(mesh = "shell.msh"
+EPSTR = 1e-9
+[material.fluid]
+DENS = 0.0
+AMI = 0.7
+[group.inner]
+kind = "moving_wall"
+velocity = [0.0, 0.0, 0.3]
+[group.outer]
+kind = "wall"
+)");
+    EXPECT_NE(summary.find("body 1 of --wall-forces (from node 1): groups inner\nbody 2 of --wall-forces (from node 3): groups outer\n"),
+              std::string::npos) << summary;
+    EXPECT_NE(summary.find("the flow is closed (no outlet), so the pressure of node 1 is held 0"), std::string::npos) << summary;
+    const RunResult r = run_golt_with(dir.path(), {"--wall-forces", "case.dat"});
+    ASSERT_EQ(r.status, 0) << tail(r.out);
+    const auto [header, row] = last_forces(dir / "case.forces.csv");
+    ASSERT_EQ(header, "step,time,Fx_1,Fy_1,Fz_1,Fx_2,Fy_2,Fz_2");
+    ASSERT_EQ(row.size(), 8u);
+    const double inner = -row[4] / F - 1, outer = row[7] / F - 1;
+    std::printf("sphere, cells of %s: drag %.6f on the inner sphere (error %.2e), %.6f on the outer (%.2e), exact %.6f\n",
+                mesh.c_str(), -row[4], inner, row[7], outer, F);
+    EXPECT_LT(std::fabs(inner), tolerance);
+    EXPECT_LT(std::fabs(outer), tolerance);
+    for (int q : {2, 3, 5, 6}) EXPECT_LT(std::fabs(row[q]), 2e-3 * F) << "a force across the motion, column " << q;
+    EXPECT_LT(std::max(std::fabs(inner), std::fabs(outer)), last) << "the error falls with the mesh";
+    last = std::max(std::fabs(inner), std::fabs(outer));
+  }
+}
+
 // A block held at 1 on x = 0 and 3 on x = 1 by its groups, insulated
 // elsewhere: T = 1 + 2 x, exact on every kind, in each file format.
 TEST(GoltGmsh, HeatedBlockTakesItsTemperaturesByGroup) {
