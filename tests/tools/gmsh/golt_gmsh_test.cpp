@@ -314,6 +314,57 @@ kind = "wall"
   }
 }
 
+// Circular Couette flow in the gap between coaxial cylinders r1 = 0.5 and
+// r2 = 1, 0 < z < L, from gmsh (10-node tetrahedra curved to the
+// cylinders): the inner one a moving wall turning at Omega about the z axis
+// (angular_velocity), the outer at rest, the ends open. u_theta = A r + B / r,
+// B = Omega r1^2 r2^2 / (r2^2 - r1^2), and the torque about the axis is
+// T = 4 pi mu L B, against the turning on the inner cylinder and with it on
+// the outer, --wall-forces-moment about the origin; the error falls with
+// the mesh (3.1E-3 on 584 cells, 8.8E-4 on 2222). The flow is slow (Omega
+// 0.02), so that the centrifugal pressure the open ends do not hold stays
+// small.
+TEST(GoltGmsh, CouetteGapTurnedByItsInnerCylinderCarriesTheTorque) {
+  const double r1 = 0.5, r2 = 1.0, L = 0.25, omega = 0.02, mu = 0.8;
+  const double T = 4 * std::numbers::pi * mu * L * omega * r1 * r1 * r2 * r2 / (r2 * r2 - r1 * r1);
+  double last = 1e300;
+  for (const auto& [h, tolerance] : {std::pair{std::string("0.2"), 6e-3}, std::pair{std::string("0.12"), 2e-3}}) {
+    SCOPED_TRACE(h);
+    TempDir dir;
+    make_mesh(dir.path(), "annulus 0.5 1.0 0.25 " + h + " gap.msh");
+    const std::string summary = deck_through_golt(dir.path(), R"(mesh = "gap.msh"
+EPSTR = 1e-10
+[material.fluid]
+DENS = 1.5
+AMI = 0.8
+[group.inner]
+kind = "moving_wall"
+angular_velocity = [0.0, 0.0, 0.02]
+[group.outer]
+kind = "wall"
+[group.ends]
+kind = "outlet"
+)");
+    // The bodies as golt-gmsh names them: the inner cylinder's number.
+    const std::size_t at = summary.find(" of --wall-forces (from node ");
+    ASSERT_NE(at, std::string::npos) << summary;
+    const bool inner_first = summary.find("groups inner") < summary.find("groups outer");
+    const RunResult r = run_golt_with(dir.path(), {"--wall-forces-moment=0,0,0", "case.dat"});
+    ASSERT_EQ(r.status, 0) << tail(r.out);
+    const auto [header, row] = last_forces(dir / "case.forces.csv");
+    ASSERT_EQ(header, "step,time,Fx_1,Fy_1,Fz_1,Fx_2,Fy_2,Fz_2,Mx_1,My_1,Mz_1,Mx_2,My_2,Mz_2");
+    ASSERT_EQ(row.size(), 14u);
+    const double inner = inner_first ? row[10] : row[13], outer = inner_first ? row[13] : row[10];
+    const double error = std::max(std::fabs(-inner / T - 1), std::fabs(outer / T - 1));
+    std::printf("Couette gap, cells of %s: torque %.6e on the inner cylinder, %.6e on the outer, exact %.6e (error %.2e)\n",
+                h.c_str(), -inner, outer, T, error);
+    EXPECT_LT(error, tolerance);
+    EXPECT_LT(error, last) << "the error falls with the mesh";
+    last = error;
+    for (int q : {2, 3, 4, 5, 6, 7}) EXPECT_LT(std::fabs(row[q]), 2e-2 * T / r1) << "no net force, column " << q;
+  }
+}
+
 // A block held at 1 on x = 0 and 3 on x = 1 by its groups, insulated
 // elsewhere: T = 1 + 2 x, exact on every kind, in each file format.
 TEST(GoltGmsh, HeatedBlockTakesItsTemperaturesByGroup) {
@@ -566,6 +617,11 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
       {"a time function the case lacks", mesh, replaced(good_case, "temperature_function = 2", "temperature_function = 3"), "case.toml, line 21: group inlet names time function 3"},
       {"a z velocity on a 2-D mesh", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nvelocity = [1.0, 0.0, 0.5]"),
        "case.toml, line 26: group outlet (moving_wall): a 2-D mesh's velocity has no z component"},
+      {"a 2-D wall turning about x", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nangular_velocity = [1.0, 0.0, 0.0]"),
+       "case.toml, line 26: group outlet (moving_wall): a 2-D mesh turns about z only"},
+      {"a centre without an angular velocity", mesh,
+       replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nvelocity = [1.0, 0.0, 0.0]\ncenter = [0.0, 1.0, 0.0]"),
+       "case.toml, line 29: group outlet: center without an angular_velocity"},
       {"a developed profile with no wall at its rim", mesh,
        replaced(replaced(good_case, "kind = \"wall\"", "kind = \"symmetry\""), "speed = 2.0", "speed = 2.0\nprofile = \"developed\""),
        "case.toml, line 21: group inlet (inlet): the developed profile needs a wall at one end of its side"},

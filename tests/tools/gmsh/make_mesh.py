@@ -18,6 +18,10 @@
                                             about the origin, 10-node tetrahedra of size HA at
                                             r = A growing linearly to HB at r = B; groups fluid,
                                             inner (r = A), outer (r = B)
+    make_mesh.py annulus R1 R2 L H OUT.msh  the gap between coaxial cylinders of radii R1 < R2 about
+                                            the z axis, 0 < z < L, 10-node tetrahedra of size H;
+                                            groups fluid, inner (r = R1), outer (r = R2), ends
+                                            (z = 0 and L)
 
 The file format follows OUT's suffix: .msh22 and .msh22b write version 2.2
 (ASCII, binary), .mshb version 4.1 binary, .msh version 4.1 ASCII; the file
@@ -150,6 +154,23 @@ def main():
         gmsh.option.setNumber("Mesh.MeshSizeFromPoints", 0)
         gmsh.option.setNumber("Mesh.MeshSizeFromCurvature", 0)
         gmsh.option.setNumber("Mesh.ElementOrder", 2)
+        gmsh.model.mesh.generate(3)
+    elif what == "annulus":
+        r1, r2, length, h, out = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5]), sys.argv[6]
+        occ = gmsh.model.occ
+        occ.cut([(3, occ.addCylinder(0, 0, 0, 0, 0, length, r2))], [(3, occ.addCylinder(0, 0, 0, 0, 0, length, r1))])
+        occ.synchronize()
+        name(3, [t for _, t in gmsh.model.getEntities(3)], "fluid")
+        ends = classify(2, lambda c: abs(c[2]) < 1e-9 or abs(c[2] - length) < 1e-9)
+        sides = [t for _, t in gmsh.model.getEntities(2) if t not in ends]
+        mid = 3.14159265 * (r1 + r2) * length   # between the areas of the two cylinders
+        name(2, [t for t in sides if gmsh.model.occ.getMass(2, t) < mid], "inner")
+        name(2, [t for t in sides if gmsh.model.occ.getMass(2, t) > mid], "outer")
+        name(2, ends, "ends")
+        gmsh.option.setNumber("Mesh.MeshSizeMax", h)
+        gmsh.option.setNumber("Mesh.MeshSizeFromCurvature", 0)
+        gmsh.option.setNumber("Mesh.ElementOrder", 2)
+        gmsh.option.setNumber("Mesh.HighOrderOptimize", 2)
         gmsh.model.mesh.generate(3)
     elif what == "tri":
         out = sys.argv[2]
