@@ -95,12 +95,9 @@ TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char*
   f.ALFA = it.ALFA;
   excite_ = time.transient && !forces_;
   if (forces_) {
-    turning_.CODES = s.IDKOD;
-    turning_.RULE = &WallRule::of_step(s);
-    turning_.BOUNDARY = &boundary_face_index(ic.NETIP, ic.NDIM, ic.NET, s.NEL);
-    turning_.CCORD = s.CCORD;
-    turning_.MU = rc.AMI;
-    turning_.SILE = s.SILE;
+    transposed_.CODES = s.IDKOD;
+    transposed_.MU = rc.AMI;
+    transposed_.SILE = s.SILE;
   }
   Scratch& w = scratch();
   w.body.begin(f);
@@ -173,7 +170,7 @@ void TetrahedralCall::element(std::int32_t IEL, const std::int32_t* ROW, const s
       double* sile = s.SILE + 3 * (static_cast<std::int64_t>(ROW[i]) - 1);
       for (int a = 0; a < 3; ++a) sile[a] += w.FE[a * NDIM_ + i];
     }
-    tet_turning_wall_forces(turning_, IEL, ROW, NDIM_, w.X, w.UC);
+    tet_transposed_reaction(transposed_, IEL, ROW, NDIM_, w.X, w.UC);
     return;
   }
 

@@ -32,8 +32,9 @@
 // buoyancy, face loads) less the internal forces (viscous, convective,
 // penalty or pressure coupling, and the inertia with the time scheme's own
 // coefficient and previous values, backward Euler or BDF2), go to SILE(3,
-// NP), and the faces with prescribed velocities take the rest of the fluid's
-// traction, mu (grad u)^T n (tet_turning_wall_forces). Summed over the
+// NP), and the nodes with prescribed velocities take the rest of the fluid's
+// stress, mu (grad u)^T, as the reaction of the stress form
+// (tet_transposed_reaction). Summed over the
 // elements round a node it is zero at a free node and, where a velocity is
 // prescribed, the consistent reaction: the force of the fluid on the wall.
 #pragma once
@@ -78,7 +79,7 @@ class TetrahedralCall {
   int NDIM_, NPRES_, own_;
   bool excite_ = false;  // the excitation source (transient runs)
   bool forces_ = false;  // the forces pass
-  TetTurningForces turning_;
+  TetTransposedReaction transposed_;
   loop::AssemblyRoute route_;
   double cond_, heat_;
 };

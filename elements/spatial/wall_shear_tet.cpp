@@ -110,9 +110,8 @@ void TRIFPT(double& R, double& S, double& T, double& W, std::int32_t K, std::int
   }
 }
 
-bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const std::int32_t* NODF,
-                    const double* CCORD, double R, double S, double T, std::int32_t NBREL,
-                    std::int32_t IPRES, TetOut& out, double TAU[3]) {
+void tet_point(std::int32_t NDIM, const double* X, const double* V, double R, double S, double T,
+               std::int32_t NBREL, std::int32_t IPRES, TetOut& out) {
   TetIn in;
   in.X = X;
   in.V = V;
@@ -132,6 +131,12 @@ bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const s
     fatal("WALL SHEAR OF TETRAHEDRA: " + std::to_string(NDIM) +
           " NODES PER ELEMENT, 4, 10 OR 11 EXPECTED");
   }
+}
+
+bool tet_wall_point(std::int32_t NDIM, const double* X, const double* V, const std::int32_t* NODF,
+                    const double* CCORD, double R, double S, double T, std::int32_t NBREL,
+                    std::int32_t IPRES, TetOut& out, double TAU[3]) {
+  tet_point(NDIM, X, V, R, S, T, NBREL, IPRES, out);
   TAU[0] = TAU[1] = TAU[2] = 0.0;
   double n[3];
   if (!outward_normal(NODF, CCORD, X, n)) return false;
@@ -291,10 +296,9 @@ void tet_wall_shear(StepContext& s, IterationState& /*it*/) {
   }
 }
 
-void tet_turning_wall_forces(const TetTurningForces& a, std::int32_t IEL, const std::int32_t* ROW, int NDIM,
+void tet_transposed_reaction(const TetTransposedReaction& a, std::int32_t IEL, const std::int32_t* ROW, int NDIM,
                              const double* X, const double* V) {
-  if (a.SILE == nullptr || a.BOUNDARY == nullptr || a.CODES == nullptr) return;
-  const bool quadratic = NDIM == 10 || NDIM == 11;
+  if (a.SILE == nullptr || a.CODES == nullptr) return;
   // The 5-node cell: the corners' linear field, its values restrided.
   const int K = NDIM == 5 ? 4 : NDIM;
   double corners[3 * 4];
@@ -303,48 +307,34 @@ void tet_turning_wall_forces(const TetTurningForces& a, std::int32_t IEL, const 
       for (int i = 0; i < 4; ++i) corners[c * 4 + i] = V[c * NDIM + i];
     V = corners;
   }
-  const WallRule& rule = a.RULE != nullptr ? *a.RULE : WallRule::none();
-  for (int f = 0; f < 4; ++f) {
-    std::int32_t nodes[6];
-    for (int k = 0; k < 3; ++k) {
-      nodes[k] = ROW[TET_WALL_FACE[f][k] - 1];
-      nodes[3 + k] = quadratic ? ROW[TET_FACE_EDGE_NODE[f][k] - 1] : 0;
-    }
-    if (!takes_transposed_traction(a.CODES, 3, nodes, quadratic ? 6 : 3, rule) ||
-        !on_mesh_boundary(*a.BOUNDARY, nodes, 3))
-      continue;
-    double n[3];
-    if (!outward_normal(nodes, a.CCORD, X, n)) continue;
-    // The face's area from its corners.
-    const double* P0 = &a.CCORD[3 * (nodes[0] - 1)];
-    const double* P1 = &a.CCORD[3 * (nodes[1] - 1)];
-    const double* P2 = &a.CCORD[3 * (nodes[2] - 1)];
-    const double e1[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
-    const double e2[3] = {P2[0] - P0[0], P2[1] - P0[1], P2[2] - P0[2]};
-    const double cr[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                          e1[0] * e2[1] - e1[1] * e2[0]};
-    const double area = 0.5 * std::sqrt(cr[0] * cr[0] + cr[1] * cr[1] + cr[2] * cr[2]);
-    for (int q = 0; q < 7; ++q) {
-      // Volume coordinates of the point: the face corners' area coordinates,
-      // (R, S, T) those of local corners 2, 3, 4.
-      double lam[4] = {0.0, 0.0, 0.0, 0.0};
-      for (int k = 0; k < 3; ++k) lam[TET_WALL_FACE[f][k] - 1] = TRI7_L[q][k];
-      TetOut out;
-      double tau[3];
-      if (!tet_wall_point(K, X, V, nodes, a.CCORD, lam[1], lam[2], lam[3], IEL, 0, out, tau)) break;
-      double G[3][3] = {};
-      for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < K; ++i)
-          for (int b = 0; b < 3; ++b) G[c][b] += V[c * K + i] * out.G[i][b];
-      double t[3];
-      transposed_traction(G, n, 3, t);
-      const double dA = TRI7_W[q] * area * a.MU;
-      for (int i = 0; i < K; ++i) {
-        const std::int32_t N = ROW[i];
-        if (N < 1 || out.H[i] == 0.0) continue;
-        double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
-        for (int c = 0; c < 3; ++c)
-          if (prescribed_component(a.CODES, N, c)) sile[c] -= out.H[i] * dA * t[c];
+  bool held = false;
+  for (int i = 0; i < K && !held; ++i)
+    for (int c = 0; c < 3; ++c) held = held || (ROW[i] >= 1 && prescribed_component(a.CODES, ROW[i], c));
+  if (!held) return;
+  // The 4-point rule of degree 2 (exact on a straight quadratic cell, where
+  // grad u and grad H are linear), weights 1/4 of the volume factor DET.
+  constexpr double A = 0.5854101966249685, B = 0.1381966011250105;
+  for (int q = 0; q < 4; ++q) {
+    // Volume coordinates of the point; (R, S, T) those of corners 2, 3, 4.
+    double lam[4] = {B, B, B, B};
+    lam[q] = A;
+    TetOut out;
+    tet_point(K, X, V, lam[1], lam[2], lam[3], IEL, 0, out);
+    double G[3][3] = {};
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < K; ++i)
+        for (int b = 0; b < 3; ++b) G[c][b] += V[c * K + i] * out.G[i][b];
+    const double dV = 0.25 * std::fabs(out.DET) * a.MU;
+    for (int i = 0; i < K; ++i) {
+      const std::int32_t N = ROW[i];
+      if (N < 1) continue;
+      double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
+      for (int c = 0; c < 3; ++c) {
+        if (!prescribed_component(a.CODES, N, c)) continue;
+        // ((grad u)^T : grad (H_N e_c)) = sum_j du_j/dx_c dH_N/dx_j
+        double t = 0.0;
+        for (int j = 0; j < 3; ++j) t += G[j][c] * out.G[i][j];
+        sile[c] -= dV * t;
       }
     }
   }

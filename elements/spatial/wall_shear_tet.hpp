@@ -133,24 +133,32 @@ bool WSSPNT(double R, double S, double T, const double* X, const double* V, std:
 void tet_wall_shear(StepContext& s, IterationState& it);
 
 // The part of the fluid's traction that the Laplacian form leaves out of a
-// tetrahedron's nodal wall forces (wall_faces.hpp), for the forces pass of
-// the coupled loop: on each face of element IEL that lies on the mesh's
-// boundary (BOUNDARY) and takes it (takes_transposed_traction by the codes
-// CODES = IDKOD(6, NP) and RULE), SILE(c, N) -= the integral over the face of
-// H_N mu ((grad u)^T n)_c for each component c prescribed at N, on the
-// 7-point triangle rule, n the outward unit normal. ROW holds the element's
-// NDIM nodes, X(21, 3) their coordinates, V its values in the loop's layout
-// (u of nodes 1..NDIM, then v, w). A 5-node cell takes the linear field of
-// its corners, as its wall shear does.
-struct TetTurningForces {
+// tetrahedron's nodal wall forces, for the forces pass of the coupled loop:
+// for each node N of element IEL and each velocity component c prescribed
+// there (the codes CODES = IDKOD(6, NP)), SILE(c, N) -= the integral over
+// the element of mu (grad u)^T : grad (H_N e_c) = mu du_j/dx_c dH_N/dx_j.
+// Summed over the elements round N, this is what the reaction of the
+// equations' stress form, mu (grad u + grad u^T), adds to that of their
+// Laplacian form: for the exact flow the face integral of H_N mu (grad u)^T
+// n (grad div u = 0), but for the discrete one the consistent reaction,
+// which a face integral of the discrete gradient is not (on a sphere moving
+// through the fluid, where the part is 0, the face integral put 2 % of the
+// drag on a coarse mesh). ROW holds the element's NDIM nodes, X(21, 3) their
+// coordinates, V its values in the loop's layout (u of nodes 1..NDIM, then
+// v, w). A 5-node cell takes the linear field of its corners, as its wall
+// shear does.
+struct TetTransposedReaction {
   const std::int32_t* CODES = nullptr;
-  const WallRule* RULE = nullptr;
-  const FaceIndex* BOUNDARY = nullptr;
-  const double* CCORD = nullptr;
   double MU = 0.0;
   double* SILE = nullptr;
 };
-void tet_turning_wall_forces(const TetTurningForces& a, std::int32_t IEL, const std::int32_t* ROW, int NDIM,
+void tet_transposed_reaction(const TetTransposedReaction& a, std::int32_t IEL, const std::int32_t* ROW, int NDIM,
                              const double* X, const double* V);
+
+// The element kernel of NDIM (4, 10 or 11 nodes; others stop the run) at the
+// point (R, S, T) (corner 1 at the origin) into `out`: shape functions,
+// their gradients, the volume factor DET.
+void tet_point(std::int32_t NDIM, const double* X, const double* V, double R, double S, double T,
+               std::int32_t NBREL, std::int32_t IPRES, TetOut& out);
 
 }  // namespace golt

@@ -586,9 +586,11 @@ TEST(WallForceHistory, SecondOrderStartUpForceBalancesTheMomentum) {
 // OMEGA) and one at rest r = 1, on 10-node tetrahedra whose edge nodes lie
 // on the circles, ends open: u_theta = A r + B / r, B = OMEGA r1^2 r2^2 /
 // (r2^2 - r1^2), and the torque about the axis is 4 pi mu B per unit length,
-// against the turning on the inner cylinder (which takes the turning wall's
-// part mu (grad u)^T n of the traction), with it on the outer one; the error
-// falls with the mesh.
+// against the turning on the inner cylinder (which takes the part mu (grad
+// u)^T of the stress that the Laplacian form leaves out, mu u_theta / r1 on
+// its wall), with it on the outer one; the error falls by the quadratic
+// cells' order (5.8E-3 and 7.2E-4; the part as a face integral of the
+// discrete gradient gave 1.6E-2 and 4.6E-3).
 TEST(WallForceHistory, CouetteTorqueOnQuadraticTetrahedra) {
   const double r1 = 0.5, r2 = 1.0, L = 0.25, omega = 0.02, rho = 1.5, mu = 0.8;
   const double B = omega * r1 * r1 * r2 * r2 / (r2 * r2 - r1 * r1);
@@ -663,8 +665,8 @@ TEST(WallForceHistory, CouetteTorqueOnQuadraticTetrahedra) {
     const double error = std::max(std::fabs(inner + torque), std::fabs(outer - torque)) / torque;
     std::printf("Couette %d x %d: inner %.6e outer %.6e exact %.6e (error %.2e)\n", nr, nt, -inner, outer, torque,
                 error);
-    EXPECT_LT(error, 0.02);
-    EXPECT_LT(error, 0.5 * last_error);
+    EXPECT_LT(error, nt == 8 ? 1e-2 : 1.5e-3);
+    EXPECT_LT(error, 0.25 * last_error);
     last_error = error;
     for (int q : {2, 3, 5, 6}) EXPECT_NEAR(row[q], 0.0, 1e-6 * torque / r1) << q;   // no net force
   }

@@ -106,7 +106,7 @@ GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
   // The keys each kind takes besides kind and the temperature.
   std::set<std::string> takes = {"kind", "temperature", "temperature_function"};
   switch (g.kind) {
-    case GroupKind::MovingWall: takes.insert({"velocity", "time_function"}); break;
+    case GroupKind::MovingWall: takes.insert({"velocity", "angular_velocity", "center", "time_function"}); break;
     case GroupKind::Inlet: takes.insert({"profile", "speed", "flow_rate", "direction", "time_function"}); break;
     case GroupKind::Outlet: takes.insert("parallel"); break;
     default: break;
@@ -114,12 +114,14 @@ GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
   for (const auto& [key, value] : Reader::in_order(t)) {
     const Value& x = *value;
     if (!takes.count(key)) {
-      static const std::set<std::string> any = {"velocity", "time_function", "profile", "speed", "flow_rate",
-                                                "direction", "parallel"};
+      static const std::set<std::string> any = {"velocity", "angular_velocity", "center", "time_function", "profile",
+                                                "speed", "flow_rate", "direction", "parallel"};
       if (any.count(key)) r.fail(x, "group " + name + ": key " + key + " does not belong to a group of kind " + kind_name(g.kind));
       r.fail(x, "group " + name + ": unknown key " + key);
     }
     if (key == "velocity") g.velocity = r.vector3(x, key);
+    else if (key == "angular_velocity") g.angular_velocity = r.vector3(x, key);
+    else if (key == "center") g.center = r.vector3(x, key);
     else if (key == "time_function") g.time_function = static_cast<int>(r.integer(x, key));
     else if (key == "profile") {
       const std::string p = r.text(x, key);
@@ -133,8 +135,10 @@ GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
     else if (key == "temperature") g.temperature = r.real(x, key);
     else if (key == "temperature_function") g.temperature_function = static_cast<int>(r.integer(x, key));
   }
-  if (g.kind == GroupKind::MovingWall && !t.count("velocity"))
-    r.fail(v, "group " + name + ": a moving_wall needs its velocity = [u, v, w]");
+  if (g.kind == GroupKind::MovingWall && !t.count("velocity") && !t.count("angular_velocity"))
+    r.fail(v, "group " + name + ": a moving_wall needs its velocity = [u, v, w] or its angular_velocity = [wx, wy, wz]");
+  if (t.count("center") && !t.count("angular_velocity"))
+    r.fail(t.at("center"), "group " + name + ": center without an angular_velocity");
   if (g.kind == GroupKind::Inlet && g.speed.has_value() == g.flow_rate.has_value())
     r.fail(v, "group " + name + ": an inlet takes one of speed (the mean speed) and flow_rate");
   if (g.kind == GroupKind::Temperature && !g.temperature)

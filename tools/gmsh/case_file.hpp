@@ -25,6 +25,9 @@ struct GroupCase {
   int line = 0;                       // the line of its table in the case file
   GroupKind kind = GroupKind::Wall;
   std::array<double, 3> velocity{};   // a moving wall's
+  // A moving wall that turns: the angular velocity about the centre, added
+  // to the velocity as omega x (x - centre) at each node.
+  std::array<double, 3> angular_velocity{}, center{};
   int time_function = 1;              // of the velocity (moving wall, inlet)
   InletProfile profile = InletProfile::Uniform;
   std::optional<double> speed, flow_rate;

@@ -513,8 +513,19 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
       if (dim == 2 && gc.velocity[2] != 0.0)
         throw InputError(c.file + ", line " + std::to_string(gc.line) + ": group " + gc.name +
                          " (moving_wall): a 2-D mesh's velocity has no z component, and its velocity gives w = " + fmt(gc.velocity[2]));
-      for (const int n : gf.nodes)
-        if (wins(n)) state[static_cast<std::size_t>(n - 1)].velocity = gc.velocity;
+      const Point& w = gc.angular_velocity;
+      if (dim == 2 && (w[0] != 0.0 || w[1] != 0.0))
+        throw InputError(c.file + ", line " + std::to_string(gc.line) + ": group " + gc.name +
+                         " (moving_wall): a 2-D mesh turns about z only, and its angular_velocity is [" + fmt(w[0]) + ", " +
+                         fmt(w[1]) + ", " + fmt(w[2]) + "]");
+      for (const int n : gf.nodes) {
+        if (!wins(n)) continue;
+        const Point& x = X[static_cast<std::size_t>(n - 1)];
+        const Point r = {x[0] - gc.center[0], x[1] - gc.center[1], x[2] - gc.center[2]};
+        state[static_cast<std::size_t>(n - 1)].velocity = {gc.velocity[0] + w[1] * r[2] - w[2] * r[1],
+                                                           gc.velocity[1] + w[2] * r[0] - w[0] * r[2],
+                                                           gc.velocity[2] + w[0] * r[1] - w[1] * r[0]};
+      }
       continue;
     }
     if (gc.kind != GroupKind::Inlet) continue;

@@ -247,6 +247,124 @@ kind = "outlet"
   }
 }
 
+// The history file a run with --wall-forces wrote: its header, and its
+// last row.
+std::pair<std::string, std::vector<double>> last_forces(const fs::path& file) {
+  std::istringstream csv(read_file(file));
+  std::string header, line, row;
+  std::getline(csv, header);
+  while (std::getline(csv, line)) row = line;
+  std::vector<double> v;
+  std::istringstream cells(row);
+  for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::stod(cell));
+  return {header, v};
+}
+
+// Stokes drag with its wall correction: a sphere of radius a moving at U
+// inside a concentric sphere of radius b at rest (Re -> 0: density 0, which
+// the deck takes, so the flow has no inertia at all). The drag is
+//   F = 6 pi mu a U K,  K = (1 - l^5) / (1 - 9/4 l + 5/2 l^3 - 9/4 l^5 + l^6),
+//   l = a / b
+// (Happel & Brenner's concentric-sphere result, from Stokes' stream function
+// f(r) sin^2(theta), f = A r^4 + B r^2 + C r + D / r, with f = U a^2 / 2,
+// f' = U a at r = a and f = f' = 0 at r = b; the drag is 8 pi mu C. K -> 1
+// + 9/4 l as l -> 0, Stokes' 6 pi mu a U in an unbounded fluid; l = 1/2
+// gives K = 124/17). The shell of 10-node tetrahedra from gmsh, curved to the
+// spheres, finer at the inner one; the flow is closed, so golt-gmsh holds
+// one pressure. The inner sphere is body 1, the outer body 2: the drag on
+// the one and the pull on the other, the consistent reactions at their
+// nodes, against F on two meshes.
+TEST(GoltGmsh, SphereInAConcentricSphereHasStokesDragWithItsWallCorrection) {
+  const double a = 0.5, b = 1.0, U = 0.3, mu = 0.7, l = a / b;
+  const double K = (1 - std::pow(l, 5)) / (1 - 2.25 * l + 2.5 * std::pow(l, 3) - 2.25 * std::pow(l, 5) + std::pow(l, 6));
+  const double F = 6 * std::numbers::pi * mu * a * U * K;
+  ASSERT_NEAR(K, 124.0 / 17.0, 1e-12);
+  double last = 1e300;
+  for (const auto& [mesh, tolerance] : {std::pair{std::string("0.15 0.3"), 2e-2}, std::pair{std::string("0.1 0.2"), 1e-2}}) {
+    SCOPED_TRACE(mesh);
+    TempDir dir;
+    make_mesh(dir.path(), "shell 0.5 1.0 " + mesh + " shell.msh");
+    const std::string summary = deck_through_golt(dir.path(), R"(mesh = "shell.msh"
+EPSTR = 1e-9
+[material.fluid]
+DENS = 0.0
+AMI = 0.7
+[group.inner]
+kind = "moving_wall"
+velocity = [0.0, 0.0, 0.3]
+[group.outer]
+kind = "wall"
+)");
+    EXPECT_NE(summary.find("body 1 of --wall-forces (from node 1): groups inner\nbody 2 of --wall-forces (from node 3): groups outer\n"),
+              std::string::npos) << summary;
+    EXPECT_NE(summary.find("the flow is closed (no outlet), so the pressure of node 1 is held 0"), std::string::npos) << summary;
+    const RunResult r = run_golt_with(dir.path(), {"--wall-forces", "case.dat"});
+    ASSERT_EQ(r.status, 0) << tail(r.out);
+    const auto [header, row] = last_forces(dir / "case.forces.csv");
+    ASSERT_EQ(header, "step,time,Fx_1,Fy_1,Fz_1,Fx_2,Fy_2,Fz_2");
+    ASSERT_EQ(row.size(), 8u);
+    const double inner = -row[4] / F - 1, outer = row[7] / F - 1;
+    std::printf("sphere, cells of %s: drag %.6f on the inner sphere (error %.2e), %.6f on the outer (%.2e), exact %.6f\n",
+                mesh.c_str(), -row[4], inner, row[7], outer, F);
+    EXPECT_LT(std::fabs(inner), tolerance);
+    EXPECT_LT(std::fabs(outer), tolerance);
+    for (int q : {2, 3, 5, 6}) EXPECT_LT(std::fabs(row[q]), 2e-3 * F) << "a force across the motion, column " << q;
+    EXPECT_LT(std::max(std::fabs(inner), std::fabs(outer)), last) << "the error falls with the mesh";
+    last = std::max(std::fabs(inner), std::fabs(outer));
+  }
+}
+
+// Circular Couette flow in the gap between coaxial cylinders r1 = 0.5 and
+// r2 = 1, 0 < z < L, from gmsh (10-node tetrahedra curved to the
+// cylinders): the inner one a moving wall turning at Omega about the z axis
+// (angular_velocity), the outer at rest, the ends open. u_theta = A r + B / r,
+// B = Omega r1^2 r2^2 / (r2^2 - r1^2), and the torque about the axis is
+// T = 4 pi mu L B, against the turning on the inner cylinder and with it on
+// the outer, --wall-forces-moment about the origin; the error falls with
+// the mesh (3.1E-3 on 584 cells, 8.8E-4 on 2222). The flow is slow (Omega
+// 0.02), so that the centrifugal pressure the open ends do not hold stays
+// small.
+TEST(GoltGmsh, CouetteGapTurnedByItsInnerCylinderCarriesTheTorque) {
+  const double r1 = 0.5, r2 = 1.0, L = 0.25, omega = 0.02, mu = 0.8;
+  const double T = 4 * std::numbers::pi * mu * L * omega * r1 * r1 * r2 * r2 / (r2 * r2 - r1 * r1);
+  double last = 1e300;
+  for (const auto& [h, tolerance] : {std::pair{std::string("0.2"), 6e-3}, std::pair{std::string("0.12"), 2e-3}}) {
+    SCOPED_TRACE(h);
+    TempDir dir;
+    make_mesh(dir.path(), "annulus 0.5 1.0 0.25 " + h + " gap.msh");
+    const std::string summary = deck_through_golt(dir.path(), R"(mesh = "gap.msh"
+EPSTR = 1e-10
+[material.fluid]
+DENS = 1.5
+AMI = 0.8
+[group.inner]
+kind = "moving_wall"
+angular_velocity = [0.0, 0.0, 0.02]
+[group.outer]
+kind = "wall"
+[group.ends]
+kind = "outlet"
+)");
+    // The bodies as golt-gmsh names them: the inner cylinder's number.
+    const std::size_t at = summary.find(" of --wall-forces (from node ");
+    ASSERT_NE(at, std::string::npos) << summary;
+    const bool inner_first = summary.find("groups inner") < summary.find("groups outer");
+    const RunResult r = run_golt_with(dir.path(), {"--wall-forces-moment=0,0,0", "case.dat"});
+    ASSERT_EQ(r.status, 0) << tail(r.out);
+    const auto [header, row] = last_forces(dir / "case.forces.csv");
+    ASSERT_EQ(header, "step,time,Fx_1,Fy_1,Fz_1,Fx_2,Fy_2,Fz_2,Mx_1,My_1,Mz_1,Mx_2,My_2,Mz_2");
+    ASSERT_EQ(row.size(), 14u);
+    const double inner = inner_first ? row[10] : row[13], outer = inner_first ? row[13] : row[10];
+    const double error = std::max(std::fabs(-inner / T - 1), std::fabs(outer / T - 1));
+    std::printf("Couette gap, cells of %s: torque %.6e on the inner cylinder, %.6e on the outer, exact %.6e (error %.2e)\n",
+                h.c_str(), -inner, outer, T, error);
+    EXPECT_LT(error, tolerance);
+    EXPECT_LT(error, last) << "the error falls with the mesh";
+    last = error;
+    for (int q : {2, 3, 4, 5, 6, 7}) EXPECT_LT(std::fabs(row[q]), 2e-2 * T / r1) << "no net force, column " << q;
+  }
+}
+
 // A block held at 1 on x = 0 and 3 on x = 1 by its groups, insulated
 // elsewhere: T = 1 + 2 x, exact on every kind, in each file format.
 TEST(GoltGmsh, HeatedBlockTakesItsTemperaturesByGroup) {
@@ -499,6 +617,11 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
       {"a time function the case lacks", mesh, replaced(good_case, "temperature_function = 2", "temperature_function = 3"), "case.toml, line 21: group inlet names time function 3"},
       {"a z velocity on a 2-D mesh", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nvelocity = [1.0, 0.0, 0.5]"),
        "case.toml, line 26: group outlet (moving_wall): a 2-D mesh's velocity has no z component"},
+      {"a 2-D wall turning about x", mesh, replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nangular_velocity = [1.0, 0.0, 0.0]"),
+       "case.toml, line 26: group outlet (moving_wall): a 2-D mesh turns about z only"},
+      {"a centre without an angular velocity", mesh,
+       replaced(good_case, "kind = \"outlet\"", "kind = \"moving_wall\"\nvelocity = [1.0, 0.0, 0.0]\ncenter = [0.0, 1.0, 0.0]"),
+       "case.toml, line 29: group outlet: center without an angular_velocity"},
       {"a developed profile with no wall at its rim", mesh,
        replaced(replaced(good_case, "kind = \"wall\"", "kind = \"symmetry\""), "speed = 2.0", "speed = 2.0\nprofile = \"developed\""),
        "case.toml, line 21: group inlet (inlet): the developed profile needs a wall at one end of its side"},

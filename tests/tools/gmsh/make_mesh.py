@@ -14,6 +14,14 @@
     make_mesh.py block KIND N OUT.msh       unit cube, KIND tet4, tet10, hex8 or hex20, N cells a side;
                                             groups solid, hot (x = 0), cold (x = 1), sides
     make_mesh.py tri OUT.msh                a square of triangles (a kind golt cannot run)
+    make_mesh.py shell A B HA HB OUT.msh    the shell between concentric spheres of radii A < B
+                                            about the origin, 10-node tetrahedra of size HA at
+                                            r = A growing linearly to HB at r = B; groups fluid,
+                                            inner (r = A), outer (r = B)
+    make_mesh.py annulus R1 R2 L H OUT.msh  the gap between coaxial cylinders of radii R1 < R2 about
+                                            the z axis, 0 < z < L, 10-node tetrahedra of size H;
+                                            groups fluid, inner (r = R1), outer (r = R2), ends
+                                            (z = 0 and L)
 
 The file format follows OUT's suffix: .msh22 and .msh22b write version 2.2
 (ASCII, binary), .mshb version 4.1 binary, .msh version 4.1 ASCII; the file
@@ -127,6 +135,42 @@ def main():
         if kind in ("tet10", "hex20"):
             gmsh.option.setNumber("Mesh.ElementOrder", 2)
             gmsh.option.setNumber("Mesh.SecondOrderIncomplete", 1 if kind == "hex20" else 0)
+        gmsh.model.mesh.generate(3)
+    elif what == "shell":
+        a, b, ha, hb, out = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5]), sys.argv[6]
+        occ = gmsh.model.occ
+        occ.cut([(3, occ.addSphere(0, 0, 0, b))], [(3, occ.addSphere(0, 0, 0, a))])
+        occ.synchronize()
+        name(3, [t for _, t in gmsh.model.getEntities(3)], "fluid")
+        spheres = [t for _, t in gmsh.model.getEntities(2)]
+        area = {t: gmsh.model.occ.getMass(2, t) for t in spheres}   # the inner sphere has the smaller area
+        name(2, [t for t in spheres if area[t] < 2 * 3.14159265 * (a * a + b * b)], "inner")
+        name(2, [t for t in spheres if area[t] > 2 * 3.14159265 * (a * a + b * b)], "outer")
+        field = gmsh.model.mesh.field
+        f = field.add("MathEval")
+        field.setString(f, "F", "%.17g + %.17g * (Sqrt(x * x + y * y + z * z) - %.17g)" % (ha, (hb - ha) / (b - a), a))
+        field.setAsBackgroundMesh(f)
+        gmsh.option.setNumber("Mesh.MeshSizeExtendFromBoundary", 0)
+        gmsh.option.setNumber("Mesh.MeshSizeFromPoints", 0)
+        gmsh.option.setNumber("Mesh.MeshSizeFromCurvature", 0)
+        gmsh.option.setNumber("Mesh.ElementOrder", 2)
+        gmsh.model.mesh.generate(3)
+    elif what == "annulus":
+        r1, r2, length, h, out = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5]), sys.argv[6]
+        occ = gmsh.model.occ
+        occ.cut([(3, occ.addCylinder(0, 0, 0, 0, 0, length, r2))], [(3, occ.addCylinder(0, 0, 0, 0, 0, length, r1))])
+        occ.synchronize()
+        name(3, [t for _, t in gmsh.model.getEntities(3)], "fluid")
+        ends = classify(2, lambda c: abs(c[2]) < 1e-9 or abs(c[2] - length) < 1e-9)
+        sides = [t for _, t in gmsh.model.getEntities(2) if t not in ends]
+        mid = 3.14159265 * (r1 + r2) * length   # between the areas of the two cylinders
+        name(2, [t for t in sides if gmsh.model.occ.getMass(2, t) < mid], "inner")
+        name(2, [t for t in sides if gmsh.model.occ.getMass(2, t) > mid], "outer")
+        name(2, ends, "ends")
+        gmsh.option.setNumber("Mesh.MeshSizeMax", h)
+        gmsh.option.setNumber("Mesh.MeshSizeFromCurvature", 0)
+        gmsh.option.setNumber("Mesh.ElementOrder", 2)
+        gmsh.option.setNumber("Mesh.HighOrderOptimize", 2)
         gmsh.model.mesh.generate(3)
     elif what == "tri":
         out = sys.argv[2]
