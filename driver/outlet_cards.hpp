@@ -17,6 +17,7 @@ struct OutletDeck {
   const double* CORD = nullptr;           // CORD(3, NP)
   const std::int32_t* IDKOD = nullptr;    // IDKOD(6, NP)
   const std::int32_t* ITFMAX = nullptr;   // points of each time function
+  double DENS = 0.0;                      // the density of the 3-D loops (the last material's)
 };
 
 // Reads the block into outlets::all() (cleared first), checks it against the

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform/units.hpp"
 #include "driver/command_line.hpp"
 #include "elements/loop/outlets.hpp"
 #include "support/plane_deck.hpp"
@@ -88,7 +89,18 @@ struct Outcome {
   int status = -1;
   std::vector<outlets::Outlet> out;
   std::string listing, history;
+  int iterations = 0;   // the Newton iterations of the run (its console's "ITER=" lines)
 };
+
+// Runs DECK (a file of the current directory) in this process, counting
+// its iterations.
+int run_counting(const char* deck, int& iterations) {
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process(deck);
+  fio::flush_all();
+  iterations = test::occurrences(testing::internal::GetCapturedStdout(), " ITER=");
+  return status;
+}
 
 // HISTORY: with --outlets, and the history file read back.
 Outcome run(const PlaneDeck& d, bool history = false) {
@@ -96,7 +108,7 @@ Outcome run(const PlaneDeck& d, bool history = false) {
   { std::ofstream("golt.dat") << d.text(); }
   Outcome r;
   RUN_OPTIONS.outlet_history = history;
-  r.status = test::run_deck_in_process("golt.dat");
+  r.status = run_counting("golt.dat", r.iterations);
   RUN_OPTIONS.outlet_history = false;
   r.out = outlets::all();
   r.listing = test::read_file("golt.lst");
@@ -275,31 +287,96 @@ TEST(Outlets, TetrahedralDuctDrivenByEndPressures) {
   EXPECT_NEAR(out[1].Q, 0.0351443 * dp / (MU * L), 0.06 * 0.0351443 * dp / (MU * L));
 }
 
-// A channel driven by an inlet pressure into a resistance: Q = dp / (R_c + R),
-// R_c = 12 mu L / H^3 the channel's own resistance, for R below R_c, where
-// the coupling through the iterate converges; above R_c it does not.
+// The solver routes: the unsymmetric skyline pair, the symmetric skyline
+// (the mean of the matrix and its transpose) and the sparse route.
+struct Route {
+  const char* name;
+  int indsym, indspa;
+};
+constexpr Route ROUTES[] = {{"skyline pair", 0, 0}, {"symmetric skyline", 1, 0}, {"sparse", 0, 1}};
+
+// A channel and a pipe driven by an inlet pressure into a resistance, R up
+// to 100 times their own (R_c = 12 mu L / H^3, R_p = 8 mu L / (pi a^4)):
+// the resistance in the Newton matrix makes the iteration converge at any
+// R (the coupling through the right-hand side alone stops converging above
+// R_c), to Q = (dp - P_d) / (R_c + R) and P = P_d + R Q exactly.
 TEST(Outlets, PressureDrivenFlowIntoAResistance) {
-  const double L = 2.0, H = 0.8, dp = 0.9;
-  const double Rc = 12.0 * MU * L / (H * H * H);
-  for (double R : {0.3 * Rc, 0.7 * Rc, 1.5 * Rc}) {
-    SCOPED_TRACE(R);
-    PlaneDeck d = channel(L, H);
-    d.maxit = 60;
-    add_outlet(d, "1 2 1 0.9 /", end_faces(d, End::Left));
-    add_outlet(d, "2 2 1 0.0 " + std::to_string(R) + " /", end_faces(d, End::Right));
-    finish(d, 2);
-    const Outcome r = run(d);
-    if (R > Rc) {
-      // Each iteration multiplies the error of Q by about -R / R_c: the run
-      // stops at the iteration limit instead of ending as if converged.
-      EXPECT_NE(r.status, 0);
-      continue;
+  const double dp = 0.9, Pd = 0.2;
+  for (const Route& route : ROUTES)
+    for (const bool axi : {false, true}) {
+      if (axi && route.indsym == 1) continue;  // refused at input: the axisymmetric matrix is unsymmetric
+      const double L = axi ? 3.0 : 2.0, H = axi ? 0.5 : 0.8;
+      const double Rc = axi ? 8.0 * MU * L / (PI * std::pow(H, 4)) : 12.0 * MU * L / (H * H * H);
+      for (const double ratio : {0.3, 1.5, 10.0, 100.0}) {
+        const double R = ratio * Rc;
+        SCOPED_TRACE(std::string(route.name) + (axi ? ", pipe" : ", channel") + ", R/Rc " + std::to_string(ratio));
+        PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
+        d.indsym = route.indsym, d.indspa = route.indspa;
+        d.maxit = 8;
+        char card[80];
+        std::snprintf(card, sizeof card, "2 2 1 %.3f %.17g /", Pd, R);
+        add_outlet(d, "1 2 1 0.9 /", end_faces(d, axi ? End::Bottom : End::Left));
+        add_outlet(d, card, end_faces(d, axi ? End::Top : End::Right));
+        finish(d, 2);
+        const Outcome r = run(d);
+        ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+        const double Q = (dp - Pd) / (Rc + R);
+        EXPECT_NEAR(r.out[1].Q, Q, 1e-6 * Q);
+        EXPECT_NEAR(r.out[0].Q, -Q, 1e-6 * Q);
+        EXPECT_NEAR(r.out[1].P, Pd + R * r.out[1].Q, 1e-12 * (Pd + R * Q));
+        EXPECT_NEAR(pressure_at(d, axi ? 0.0 : L, axi ? L : H / 2), Pd + R * Q, 1e-6 * dp);
+        // Newton's convergence: the iterations do not grow with R.
+        EXPECT_LE(r.iterations, 5);
+      }
     }
-    ASSERT_EQ(r.status, 0);
-    // The iterations stop on an increment below EPSTR = 1e-8 of the
-    // state, the coupling's error a little larger.
-    EXPECT_NEAR(r.out[1].Q, dp / (Rc + R), 1e-6 * dp / Rc);
-    EXPECT_NEAR(r.out[1].P, R * dp / (Rc + R), 1e-6 * dp);
+}
+
+// The square duct of 10-node tetrahedra driven by an inlet pressure into a
+// resistance 10 and 100 times its own (R_h = dp / Q of the duct between two
+// pressures, on this mesh): Newton's iteration converges, on every route,
+// to Q = (dp - P_d) / (R_h + R) and P = P_d + R Q.
+TEST(Outlets, TetrahedralDuctIntoAResistance) {
+  const double L = 2.0, dp = 0.9, Pd = 0.2;
+  auto duct = [&](const std::string& outlet, const Route& route) {
+    test::SpatialDeck d = test::square_duct(10, 2, 2, L, true);
+    d.dens = RHO, d.visc = MU;
+    d.indsym = route.indsym, d.indspa = route.indspa;
+    d.maxit = 8;
+    auto fixed = d.fixed;
+    d.fixed = [fixed](double x, double y, double z, int k) { return k != 4 && fixed(x, y, z, k); };
+    const int last = d.m() * d.nx;
+    std::vector<std::string> ends[2];
+    for (int side = 0; side < 2; ++side)
+      for (const auto& r : d.face_records([&](int i, int, int) { return i == (side == 0 ? 0 : last); }))
+        ends[side].push_back(std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " +
+                             std::to_string(r[3]));
+    d.outlet_cards = {"2", "1 8 1 0.9 /"};
+    d.outlet_cards.insert(d.outlet_cards.end(), ends[0].begin(), ends[0].end());
+    d.outlet_cards.push_back(outlet);
+    d.outlet_cards.insert(d.outlet_cards.end(), ends[1].begin(), ends[1].end());
+    return d;
+  };
+  for (const Route& route : ROUTES) {
+    SCOPED_TRACE(route.name);
+    test::TempDir dir;
+    { std::ofstream("golt.dat") << duct("1 8 1 0.0 /", route).text(); }
+    int base_iterations = 0, iterations = 0;
+    ASSERT_EQ(run_counting("golt.dat", base_iterations), 0) << test::tail(test::read_file("golt.lst"));
+    const double Rh = dp / outlets::all()[1].Q;
+    for (const double ratio : {10.0, 100.0}) {
+      SCOPED_TRACE(ratio);
+      char card[80];
+      std::snprintf(card, sizeof card, "2 8 1 %.3f %.17g /", Pd, ratio * Rh);
+      { std::ofstream("golt.dat") << duct(card, route).text(); }
+      ASSERT_EQ(run_counting("golt.dat", iterations), 0) << test::tail(test::read_file("golt.lst"));
+      const outlets::Outlet o = outlets::all()[1];
+      const double Q = (dp - Pd) / (Rh + ratio * Rh);
+      // The duct's flow is not exactly straight between the cells: its
+      // convection a little apart from the pressure-only run's.
+      EXPECT_NEAR(o.Q, Q, 1e-5 * Q);
+      EXPECT_NEAR(o.P, Pd + ratio * Rh * o.Q, 1e-12);
+      EXPECT_LE(iterations, base_iterations + 1);
+    }
   }
 }
 
