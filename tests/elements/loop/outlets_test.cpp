@@ -380,6 +380,63 @@ TEST(Outlets, TetrahedralDuctIntoAResistance) {
   }
 }
 
+// Backflow stabilisation. A channel and a pipe driven backwards, the flow
+// entering through the outlet of the higher pressure: with BETA the
+// entering flow meets the traction beta rho (u.n) u / 2, whose work takes
+// beta rho/2 int |u.n| |u|^2 dA out of the flow's energy, so that the
+// driving pressure falls by beta rho/2 int |u|^3 dA / Q: (27/35) beta rho U^2
+// for the channel's parabola, beta rho U^2 for the pipe's (U = Q / area),
+// Q = (dp - that) / R_c (to the small change of the profile that the
+// uneven traction makes near the end). Newton's iteration keeps converging
+// in a few iterations on every route. Where the flow leaves, the term is
+// nothing: the forward flow is the same to the last bit with and without it.
+TEST(Outlets, BackflowStabilisationTakesTheEnteringFlowsEnergy) {
+  const double dp = 0.9;
+  for (const Route& route : ROUTES)
+    for (const bool axi : {false, true}) {
+      if (axi && route.indsym == 1) continue;  // refused at input
+      const double L = axi ? 3.0 : 2.0, H = axi ? 0.5 : 0.8;
+      const double Rc = axi ? 8.0 * MU * L / (PI * std::pow(H, 4)) : 12.0 * MU * L / (H * H * H);
+      const double area = axi ? PI * H * H : H, loss = axi ? 1.0 : 27.0 / 35.0;
+      for (const double beta : {1.0, 4.0}) {
+        SCOPED_TRACE(std::string(route.name) + (axi ? ", pipe" : ", channel") + ", beta " + std::to_string(beta));
+        PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
+        d.indsym = route.indsym, d.indspa = route.indspa;
+        d.maxit = 10;
+        add_outlet(d, "1 2 1 0.0 /", end_faces(d, axi ? End::Bottom : End::Left));
+        add_outlet(d, "1 2 1 0.9 0 0 0 " + std::to_string(beta), end_faces(d, axi ? End::Top : End::Right));
+        finish(d, 2);
+        const Outcome r = run(d);
+        ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+        EXPECT_LE(r.iterations, 6);
+        double Q = dp / Rc;   // the estimate: Q Rc = dp - loss beta rho (Q / area)^2
+        for (int k = 0; k < 60; ++k) Q = (dp - loss * beta * RHO * (Q / area) * (Q / area)) / Rc;
+        const double Qr = -r.out[1].Q;   // entering through the outlet
+        EXPECT_LT(Qr, dp / Rc);
+        EXPECT_NEAR(dp / Rc - Qr, dp / Rc - Q, 0.03 * (dp / Rc - Q));
+        if (beta == 4.0)
+          EXPECT_NE(r.listing.find(", BACKFLOW BETA = 4\n"), std::string::npos) << r.listing;
+      }
+      // Forward: the flow leaves through the outlet that has BETA.
+      std::vector<double> state[2];
+      for (const double beta : {0.0, 1.0}) {
+        PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
+        d.indsym = route.indsym, d.indspa = route.indspa;
+        add_outlet(d, "1 2 1 0.9 /", end_faces(d, axi ? End::Bottom : End::Left));
+        add_outlet(d, "2 2 1 0.2 " + std::to_string(3.0 * Rc) + " 0 0 " + std::to_string(beta),
+                   end_faces(d, axi ? End::Top : End::Right));
+        finish(d, 2);
+        const Outcome r = run(d);
+        ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+        std::vector<double>& v = state[beta == 0.0 ? 0 : 1];
+        for (int n = 1; n <= d.np(); ++n)
+          for (int k : {1, 2, 4}) v.push_back(test::node_value(n, k));
+        v.push_back(r.out[1].Q), v.push_back(r.out[1].P);
+      }
+      EXPECT_EQ(state[0], state[1]);
+    }
+}
+
 struct Refusal {
   const char* what;
   std::vector<std::string> cards;   // the block after the count card
@@ -399,6 +456,9 @@ TEST(Outlets, RefusedCardsNameTheCardAndField) {
       {"wall side", {"1 1 1 0.0 /", "1 " + std::to_string(base.node(0, 0)) + " " + std::to_string(base.node(2, 0))},
        "OUTLET-FACE-CARD, field NODE 1"},
       {"side twice", {"1 2 1 0.0 /", right[0], right[0]}, "belongs to an outlet already"},
+      {"negative BETA", {"1 2 1 0.0 0 0 0 -1", right[0], right[1]}, "OUTLET-CARD, field BETA: value -1 is not a finite"},
+      {"BETA not finite", {"2 2 1 0.0 1.0 0 0 nan", right[0], right[1]}, "OUTLET-CARD, field BETA"},
+      {"a ninth value", {"2 2 1 0.0 1.0 0 0 1 2", right[0], right[1]}, "OUTLET-CARD, field BETA"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
