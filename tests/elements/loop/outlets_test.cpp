@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,13 +288,17 @@ TEST(Outlets, TetrahedralDuctDrivenByEndPressures) {
   EXPECT_NEAR(out[1].Q, 0.0351443 * dp / (MU * L), 0.06 * 0.0351443 * dp / (MU * L));
 }
 
-// The solver routes: the unsymmetric skyline pair, the symmetric skyline
-// (the mean of the matrix and its transpose) and the sparse route.
+// The solver routes: the unsymmetric skyline pair (with the factors of
+// iteration 0 reused, INDFAC = 1, too), the symmetric skyline (the mean of
+// the matrix and its transpose) and the sparse route.
 struct Route {
   const char* name;
-  int indsym, indspa;
+  int indsym, indspa, indfac;
 };
-constexpr Route ROUTES[] = {{"skyline pair", 0, 0}, {"symmetric skyline", 1, 0}, {"sparse", 0, 1}};
+constexpr Route ROUTES[] = {{"skyline pair", 0, 0, 0},
+                            {"skyline pair, INDFAC 1", 0, 0, 1},
+                            {"symmetric skyline", 1, 0, 0},
+                            {"sparse", 0, 1, 0}};
 
 // A channel and a pipe driven by an inlet pressure into a resistance, R up
 // to 100 times their own (R_c = 12 mu L / H^3, R_p = 8 mu L / (pi a^4)):
@@ -311,7 +316,7 @@ TEST(Outlets, PressureDrivenFlowIntoAResistance) {
         const double R = ratio * Rc;
         SCOPED_TRACE(std::string(route.name) + (axi ? ", pipe" : ", channel") + ", R/Rc " + std::to_string(ratio));
         PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
-        d.indsym = route.indsym, d.indspa = route.indspa;
+        d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
         d.maxit = 8;
         char card[80];
         std::snprintf(card, sizeof card, "2 2 1 %.3f %.17g /", Pd, R);
@@ -331,6 +336,54 @@ TEST(Outlets, PressureDrivenFlowIntoAResistance) {
     }
 }
 
+// A pipe driven by an inlet pressure into a physiological RCR outlet
+// (R_p + RD 100 times the pipe's resistance), started from rest, under
+// backward Euler and BDF2: every step converges in Newton's iterations
+// (the coupling through the right-hand side alone diverged), and the
+// history's P follows the time-discrete RCR equation of its own Q at every
+// step, P_c(0) = P_d; the flow tends to dp / (R_pipe + R_p + RD).
+TEST(Outlets, PressureDrivenPipeIntoAPhysiologicalRcr) {
+  const double a = 0.5, L = 3.0, dp = 0.9, Pd = 0.2, DT = 0.05;
+  const double Rpipe = 8.0 * MU * L / (PI * std::pow(a, 4));
+  const double Rp = 10.0 * Rpipe, Rd = 90.0 * Rpipe, C = 0.1 / Rd;
+  for (const int nstac : {0, 2}) {
+    SCOPED_TRACE(nstac);
+    PlaneDeck d = pipe(a, L);
+    d.nstac = nstac;
+    d.nprint = 0;
+    d.maxit = 8;
+    const int steps = 40;
+    d.periods = {{steps, DT}};
+    char card[120];
+    std::snprintf(card, sizeof card, "3 2 1 %.3f %.17g %.17g %.17g", Pd, Rp, C, Rd);
+    add_outlet(d, "1 2 1 0.9 /", end_faces(d, End::Bottom));
+    add_outlet(d, card, end_faces(d, End::Top));
+    finish(d, 2);
+    const Outcome r = run(d, true);
+    ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+    EXPECT_LE(r.iterations, 4 * steps);
+    std::istringstream lines(r.history);
+    std::string line;
+    std::getline(lines, line);   // the header
+    double Pc = Pd, Pc_prev = Pd;
+    int n = 0;
+    while (std::getline(lines, line)) {
+      double t = 0, Q1 = 0, P1 = 0, Q = 0, P = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf,%lf", &n, &t, &Q1, &P1, &Q, &P), 6) << line;
+      const bool bdf2 = nstac == 2 && n > 1;
+      const double next = bdf2 ? (Q + Pd / Rd + C * (4.0 * Pc - Pc_prev) / (2.0 * DT)) / (1.5 * C / DT + 1.0 / Rd)
+                               : (Q + Pd / Rd + C * Pc / DT) / (C / DT + 1.0 / Rd);
+      Pc_prev = Pc, Pc = next;
+      EXPECT_NEAR(P, Pc + Rp * Q, 1e-12) << line;
+      EXPECT_NEAR(Q1, -Q, 1e-12) << line;
+    }
+    EXPECT_EQ(n, steps);
+    // 40 steps are 20 of the RCR's times RD C: the steady flow.
+    const double Qs = (dp - Pd) / (Rpipe + Rp + Rd);
+    EXPECT_NEAR(r.out[1].Q, Qs, 1e-6 * Qs);
+  }
+}
+
 // The square duct of 10-node tetrahedra driven by an inlet pressure into a
 // resistance 10 and 100 times its own (R_h = dp / Q of the duct between two
 // pressures, on this mesh): Newton's iteration converges, on every route,
@@ -340,7 +393,7 @@ TEST(Outlets, TetrahedralDuctIntoAResistance) {
   auto duct = [&](const std::string& outlet, const Route& route) {
     test::SpatialDeck d = test::square_duct(10, 2, 2, L, true);
     d.dens = RHO, d.visc = MU;
-    d.indsym = route.indsym, d.indspa = route.indspa;
+    d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
     d.maxit = 8;
     auto fixed = d.fixed;
     d.fixed = [fixed](double x, double y, double z, int k) { return k != 4 && fixed(x, y, z, k); };
@@ -401,14 +454,16 @@ TEST(Outlets, BackflowStabilisationTakesTheEnteringFlowsEnergy) {
       for (const double beta : {1.0, 4.0}) {
         SCOPED_TRACE(std::string(route.name) + (axi ? ", pipe" : ", channel") + ", beta " + std::to_string(beta));
         PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
-        d.indsym = route.indsym, d.indspa = route.indspa;
-        d.maxit = 10;
+        d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
+        d.maxit = 20;
         add_outlet(d, "1 2 1 0.0 /", end_faces(d, axi ? End::Bottom : End::Left));
         add_outlet(d, "1 2 1 0.9 0 0 0 " + std::to_string(beta), end_faces(d, axi ? End::Top : End::Right));
         finish(d, 2);
         const Outcome r = run(d);
         ASSERT_EQ(r.status, 0) << test::tail(r.listing);
-        EXPECT_LE(r.iterations, 6);
+        // Newton's (the factors of iteration 0, from rest, hold no backflow:
+        // INDFAC = 1 converges, linearly).
+        if (route.indfac == 0) EXPECT_LE(r.iterations, 6);
         double Q = dp / Rc;   // the estimate: Q Rc = dp - loss beta rho (Q / area)^2
         for (int k = 0; k < 60; ++k) Q = (dp - loss * beta * RHO * (Q / area) * (Q / area)) / Rc;
         const double Qr = -r.out[1].Q;   // entering through the outlet
@@ -421,7 +476,7 @@ TEST(Outlets, BackflowStabilisationTakesTheEnteringFlowsEnergy) {
       std::vector<double> state[2];
       for (const double beta : {0.0, 1.0}) {
         PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
-        d.indsym = route.indsym, d.indspa = route.indspa;
+        d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
         add_outlet(d, "1 2 1 0.9 /", end_faces(d, axi ? End::Bottom : End::Left));
         add_outlet(d, "2 2 1 0.2 " + std::to_string(3.0 * Rc) + " 0 0 " + std::to_string(beta),
                    end_faces(d, axi ? End::Top : End::Right));
