@@ -2,7 +2,10 @@
 // node elements, which hold the developed flows exactly): pressure outlets
 // that drive Poiseuille flow, a resistance outlet behind a developed inflow,
 // an RCR outlet fed a pulsatile flow against the exact solution of its
-// equation, and the refusals of the outlet cards.
+// equation, pressure-driven flows into resistances and an RCR far above the
+// domain's own (the resistance in the Newton matrix, on every solver
+// route; tetrahedra too), backflow stabilisation, and the refusals of the
+// outlet cards.
 #include <gtest/gtest.h>
 
 #include <cmath>
