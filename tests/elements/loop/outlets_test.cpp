@@ -495,6 +495,49 @@ TEST(Outlets, BackflowStabilisationTakesTheEnteringFlowsEnergy) {
     }
 }
 
+// A flow past a step (the inlet the upper half of x = 0, the lower half a
+// wall) into a pressure outlet two step heights downstream, its inflow
+// decelerating and reversing (cos 2 pi t / 1.5), at Re = rho U h / mu 2500:
+// the eddies cross the outlet and flow enters through it. Without
+// stabilisation the energy they carry in grows until the iterations of a
+// step diverge; with BETA 1 the run ends its steps, the speed bounded by a
+// small multiple of the inflow's (1.5).
+TEST(Outlets, BackflowStabilisationCarriesAReversingFlowPastAStep) {
+  const double L = 2.0, H = 1.0, DT = 0.05;
+  const int steps = 40;
+  for (const double beta : {0.0, 1.0}) {
+    SCOPED_TRACE(beta);
+    PlaneDeck d;
+    d.nx = 8, d.ny = 4, d.W = L, d.H = H;
+    d.dens = RHO, d.visc = 0.0005;
+    d.maxit = 20;
+    d.nstac = 0, d.nprint = 0;
+    d.periods = {{steps, DT}};
+    d.fixed = [H](double x, double y, int k) { return (k == 1 || k == 2) && (y == 0.0 || y == H || x == 0.0); };
+    d.value = [H](double x, double y, int k) {
+      const double s = (y - H / 2) / (H / 2);
+      return k == 1 && x == 0.0 && s > 0.0 && s < 1.0 ? 6.0 * s * (1.0 - s) : 0.0;
+    };
+    d.tf_of = [](double, double, int k) { return k == 1 ? 2 : 1; };
+    std::vector<std::pair<double, double>> q;
+    for (int n = 0; n <= steps; ++n) q.push_back({DT * n, std::cos(2.0 * PI * DT * n / 1.5)});
+    d.more_tf = {q};
+    add_outlet(d, "1 4 1 0.0 0 0 0 " + std::to_string(beta), end_faces(d, End::Right));
+    finish(d, 1);
+    const Outcome r = run(d, true);
+    if (beta == 0.0) {
+      EXPECT_NE(r.status, 0);
+      EXPECT_LT(test::occurrences(r.history, "\n"), steps + 1);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+    EXPECT_EQ(test::occurrences(r.history, "\n"), steps + 1);
+    double speed = 0.0;
+    for (int n = 1; n <= d.np(); ++n) speed = std::max(speed, std::hypot(test::node_value(n, 1), test::node_value(n, 2)));
+    EXPECT_LT(speed, 3.0 * 1.5);
+  }
+}
+
 struct Refusal {
   const char* what;
   std::vector<std::string> cards;   // the block after the count card
