@@ -41,6 +41,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     c.error = std::move(why);
     return c;
   };
+  const std::string program =
+      argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : std::string("golt");
   std::string* names[3] = {&c.options.deck, &c.options.listing, &c.options.graphics};
   int count = 0;
   bool options_end = false;
@@ -116,6 +118,19 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         return refuse("the option " + std::string(a) + " takes the value vtk or vtu (--results=vtu)");
       } else if (a == "--print-last") {
         c.options.print_last_step = true;
+      } else if (a == "--solver=direct") {
+        c.options.solver = SolverChoice::Direct;
+      } else if (a == "--solver=krylov") {
+        if (!krylov_available())
+          return refuse(program == "golt-mpi"
+                            ? "--solver=krylov: this golt-mpi was built without PETSc and solves with MUMPS alone; "
+                              "the Krylov route is that of golt-mpi built with PETSc (docs/DECKS.md, section 9.4)"
+                            : "--solver=krylov: " + program +
+                                  " solves with MUMPS alone; the Krylov route is golt-mpi's (docs/DECKS.md, "
+                                  "section 9.4)");
+        c.options.solver = SolverChoice::Krylov;
+      } else if (a.rfind("--solver", 0) == 0) {
+        return refuse("the option " + std::string(a) + " takes the value direct or krylov (--solver=krylov)");
       } else if (a.rfind("--tables", 0) == 0) {
         return refuse("the option " + std::string(a) + " takes the value printed or every (--tables=printed)");
       } else {
@@ -157,6 +172,10 @@ std::string usage_text(const std::string& program) {
          "                        steps from T0 to T1, written at the end to deck.wss.vtk\n"
          "  --print-last          print the run's last step too (its result files) when\n"
          "                        its number is not a multiple of NPRINT\n"
+         "  --solver=direct       solve the sparse route's systems (INDSPA = 1) with\n"
+         "                        MUMPS (the default)\n"
+         "  --solver=krylov       solve them with PETSc's Krylov solvers (golt-mpi built\n"
+         "                        with PETSc; the decks it takes: docs/DECKS.md, 9.4)\n"
          "Exit status: 0 normal end or check-only run; 1 fatal stop of the computation;\n"
          "  2 malformed deck, refused file name or command line; 130/143 interrupted.\n"
          "The deck reference is docs/DECKS.md.\n";

@@ -21,6 +21,10 @@
 //   --print-last           the last step of the run is a printed step too
 //                          (its result files, view files and tables), when
 //                          its number is not a multiple of NPRINT
+//   --solver=direct        the sparse route's systems solved by MUMPS (the
+//                          default)
+//   --solver=krylov        by the Krylov route of golt-mpi built with PETSc;
+//                          refused by a build without it (krylov_available)
 //
 // The names given are opened as the dialogue opens its answers (the same
 // refusals, the same messages), but a refusal stops the run with status 2
@@ -32,6 +36,7 @@
 #include <string>
 
 #include "output/wall_shear_indices.hpp"
+#include "solvers/krylov_bridge.hpp"
 
 namespace golt {
 
@@ -55,6 +60,10 @@ struct RunOptions {
   WallShearSpan wall_shear_span;         // --wall-shear-indices=T0:T1
   bool print_last_step = false;          // the run's last step printed too
   bool outlet_history = false;           // --outlets: deck.outlets.csv
+  // --solver: the solver of the sparse route's flow systems. The program
+  // sets it for the run (set_sparse_solver) once the input has accepted the
+  // deck for it (check_solver_choice).
+  SolverChoice solver = SolverChoice::Direct;
 };
 inline RunOptions RUN_OPTIONS;
 

@@ -258,10 +258,11 @@ void read_basic_data_1(std::int32_t IUNIT, BasicData1& B, std::int32_t IOUT, std
 
 void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::int32_t& MAXIT,
             double& EPSTA, double& EPSTR, std::int32_t& MBAND, std::int32_t IOUT, std::int32_t ISRPS,
-            std::int32_t& IALFA) {
+            std::int32_t& IALFA, fio::CardImage* CARD_READ) {
   static constexpr std::string_view CARD = "BASIC-DATA-2";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
+  if (CARD_READ) *CARD_READ = card;
   fio::read_fixed(card, CARD, "(4I5,2F10.2,5I5,F10.5)",
                   {fio::In(IALFA, "IALFA"), fio::In(PRTSEL.INDSC, "INDSC"), fio::In(IFORM, "IFORM"),
                    fio::In(MAXIT, "MAXIT"), fio::In(EPSTA, "EPSTA"), fio::In(EPSTR, "EPSTR"),

@@ -37,10 +37,11 @@ struct BasicData1 {
 void read_basic_data_1(std::int32_t IUNIT, BasicData1& B, std::int32_t IOUT, std::int32_t ISRPS);
 
 // BASIC-DATA-2: INDSC, INDFAC, INDSYM, INDSPA, RELAXW, IUSPA1, IUSPA2 go
-// straight into their common records.
+// straight into their common records. The card comes back in CARD_READ
+// when it is given (for the checks that need the rest of the deck).
 void RDBAS2(std::int32_t IUNIT, std::int32_t& METOD, std::int32_t& IFORM, std::int32_t& MAXIT,
             double& EPSTA, double& EPSTR, std::int32_t& MBAND, std::int32_t IOUT, std::int32_t ISRPS,
-            std::int32_t& IALFA);
+            std::int32_t& IALFA, fio::CardImage* CARD_READ = nullptr);
 // RESTART-CARD: IREST, and INITUN or KSTINT, KSTFIR, KSTLAS by INDSC.
 void RDREST(std::int32_t IUNIT, std::int32_t& IREST, std::int32_t IOUT, std::int32_t ISRPS);
 // The NPER TIME-STEP-CARDs into DT(1..NPER) and NKORP(1..NPER). When the run

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/command_line.hpp"
 #include "driver/console_dialogue.hpp"
 #include "driver/control_cards.hpp"
 #include "driver/deck_checks.hpp"
@@ -32,6 +33,7 @@
 #include "driver/explicit_step.hpp"
 #include "driver/flux_check.hpp"
 #include "driver/restart_file.hpp"
+#include "driver/solver_choice_check.hpp"
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
 #include "driver/outlet_cards.hpp"
@@ -137,6 +139,7 @@ struct DeckReading {
   std::int32_t NP = 0, NPER = 0;
   std::int32_t METOD = 0, MAXIT = 0, IALFA = 0, IREST = 0;
   double EPSTA = 0.0, EPSTR = 0.0;
+  fio::CardImage basic2_card;  // BASIC-DATA-2, for the checks of the whole deck
   std::int32_t LVREME = 0, LNTABF = 0;
   const char* transient = "";
   // Nodes, element group, elements.
@@ -145,6 +148,7 @@ struct DeckReading {
   std::vector<long> node_lines;
   std::int32_t NETIP = 0, NET = 0, INDAX = 0, NP2DMX = 0;
   double PENALT = 0.0;
+  fio::CardImage material_card;  // GROUP-MATERIAL-CARD (PENALT)
   std::int32_t NDES = 0;
   std::int32_t LNEL = 0;
   std::vector<long> element_lines;
@@ -234,7 +238,7 @@ void read_run_control(DeckReading& d) {
   d.IPENAL = B.IPENAL;
 
   // 7. BASIC-DATA-2 and RESTART-CARD.
-  RDBAS2(IULAZ, d.METOD, d.IFORM, d.MAXIT, d.EPSTA, d.EPSTR, d.MBAND, IIZLAZ, ISRPS, d.IALFA);
+  RDBAS2(IULAZ, d.METOD, d.IFORM, d.MAXIT, d.EPSTA, d.EPSTR, d.MBAND, IIZLAZ, ISRPS, d.IALFA, &d.basic2_card);
   RDREST(IULAZ, d.IREST, IIZLAZ, ISRPS);
   const std::int32_t METOD = d.METOD;
   warn_steady_explicit_step(B.NSTAC, METOD, IIZLAZ);
@@ -279,7 +283,7 @@ void read_mesh(DeckReading& d) {
 
   // 10-11. Element group.
   fio::CardImage group_card;
-  RDGRUP(IULAZ, d.NETIP, d.NET, d.INDAX, d.NP2DMX, d.PENALT, IIZLAZ, ISRPS, &group_card, NP);
+  RDGRUP(IULAZ, d.NETIP, d.NET, d.INDAX, d.NP2DMX, d.PENALT, IIZLAZ, ISRPS, &group_card, NP, &d.material_card);
   const std::int32_t NETIP = d.NETIP, NET = d.NET, NP2DMX = d.NP2DMX;
   const double PENALT = d.PENALT;
   d.refuse_unless_it_fits(group_card, "GROUP-CARD", "NET", NET, NP2DMX + 1, 0, "elements", "ELEMENT-CARDs");
@@ -516,11 +520,15 @@ void read_outlets(DeckReading& d) {
   o.NETIP = d.NETIP, o.NDIM = d.NP2DMX, o.NET = d.NET, o.NP = d.NP, o.INDAX = d.INDAX, o.NTABFT = d.NTABFT;
   const ElementLoop loop = select_element_loop(d.NETIP, d.METOD, ANCTRL.IALE, d.PENALT, d.NP2DMX);
   o.loop = element_loop_name(loop);
-  o.loop_takes_outlets = d.PENALT < 1.0 && (loop == ElementLoop::ELEM2D || loop == ElementLoop::TETR3D);
+  // HEXA3D is the penalty form of hexahedra: the traction -P n is its
+  // natural condition there too (p = -PENALT div u on the faces' elements).
+  o.loop_takes_outlets = (d.PENALT < 1.0 && (loop == ElementLoop::ELEM2D || loop == ElementLoop::TETR3D)) ||
+                         loop == ElementLoop::HEXA3D;
   if (d.PENALT >= 1.0) o.loop = loop == ElementLoop::None ? "(none)" : o.loop;
   o.faces = &d.faces;
   o.CORD = reals(d.LCORD), o.IDKOD = ints(d.LIDKOD), o.ITFMAX = ints(d.LITFMA);
   o.DENS = d.mat.DENS;
+  o.element_density = loop == ElementLoop::ELEM2D || loop == ElementLoop::HEXA3D;
   read_outlet_cards(o, OUTLET.INDOUT == 2);
 }
 
@@ -788,6 +796,12 @@ void RDDECK(std::string& TITLE, ICONTR& ic, RCONTR& rc, std::int64_t NTOT_, std:
   number_pressures_and_warn(d);
   read_loads(d);
   check_whole_deck(d);
+  // The solver the command line chose takes the deck, or the deck is
+  // refused here, check-only or not.
+  SolverRouteDeck route;
+  route.NETIP = d.NETIP, route.NDIM = d.NP2DMX, route.METOD = d.METOD, route.INDSPA = SPRSOL.INDSPA;
+  route.IALE = ANCTRL.IALE, route.INDFL = d.B.INDFL, route.PENALT = d.PENALT;
+  check_solver_choice(RUN_OPTIONS.solver, route, d.B.card, d.basic2_card, d.material_card);
 
   // 22. A check-only run ends here.
   CHKRST(d.IREST, IIZLAZ, d.ISRPS);

@@ -214,6 +214,10 @@ void FLMAIN() {
   std::int32_t NPER = 0;
   INPCTL(NTOT, LMAX, NKORP, DT, NPER);
   check_solution_input(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
+  // The deck is accepted: the sparse route's systems go to the solver the
+  // command line chose (the input has refused the decks the Krylov route
+  // cannot take).
+  if (RUN_OPTIONS.solver == SolverChoice::Krylov) set_sparse_solver(SolverChoice::Krylov);
   // A continued run (IREST = 3) takes its state before the first step.
   read_restart_file(icontr_at(ints(LHEAD_WORD)[2]), rcontr_at(ints(LHEAD_WORD)[3]));
   note_route_on_one_process();

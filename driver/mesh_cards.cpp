@@ -267,7 +267,7 @@ static void echo_wall_motion_cards(std::int32_t IOUT, std::int32_t ISRPS) {
 
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
             std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS,
-            fio::CardImage* CARD_READ, std::int32_t NP) {
+            fio::CardImage* CARD_READ, std::int32_t NP, fio::CardImage* MATERIAL_CARD_READ) {
   static constexpr std::string_view CARD = "GROUP-CARD";
   fio::CardImage card;
   RDCARD(card, IUNIT, CARD);
@@ -381,6 +381,7 @@ void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int
   PENALT = 0.0;
   fio::read_fixed(card, MC, "(3I5,D10.3)",
                   {In(count, "NMAT2D"), In(NMAT2D, "NMAT2D"), In(NP2DMX, "NP2DMX"), In(PENALT, "PENALT")});
+  if (MATERIAL_CARD_READ) *MATERIAL_CARD_READ = card;
   if (MATPRP.NMATT == 1) NMAT2D = 1;
   if (NP2DMX == 0) NP2DMX = 4;
 

@@ -32,10 +32,12 @@ void read_node_cards(std::int32_t IUNIT, std::int32_t NP, IView2 ID, RView2 CORD
 // GROUP-CARD, the WALL-MOTION-CARDs (into WALMOT) and GROUP-MATERIAL-CARD.
 // The count cards' readers hand their card back in CARD_READ when it is
 // given, for the checks that need the rest of the deck (the memory of the
-// tables a count sizes).
+// tables a count sizes); RDGRUP the GROUP-MATERIAL-CARD in MATERIAL_CARD_READ
+// (its PENALT, the form).
 void RDGRUP(std::int32_t IUNIT, std::int32_t& NETIP, std::int32_t& NET, std::int32_t& INDAX,
             std::int32_t& NP2DMX, double& PENALT, std::int32_t IOUT, std::int32_t ISRPS,
-            fio::CardImage* CARD_READ = nullptr, std::int32_t NP = 0);
+            fio::CardImage* CARD_READ = nullptr, std::int32_t NP = 0,
+            fio::CardImage* MATERIAL_CARD_READ = nullptr);
 
 // ELEMENT-CARDs into NEL(NP2DMX+1, NET); NP bounds the node numbers, and the
 // material of a plane element (its last row word) is checked against NMATT;

@@ -36,14 +36,14 @@ void need_constant(const fio::CardImage& card, std::string_view CARD, std::strin
 }
 
 // The points of a face's rule for backflow stabilisation, and the density
-// of its element (ELEM2D takes each element's material, the 3-D loops the
-// last material's).
+// of its element (ELEM2D and HEXA3D take each element's material, TETR3D
+// the last material's).
 outlets::Outlet::FaceRule backflow_rule(const OutletDeck& d, const std::int32_t* row, int face) {
   outlets::Outlet::FaceRule r;
   r.n = row_face_points(d.NETIP, d.NDIM, row, face, d.CORD, r.nodes, r.H, r.A, r.points);
   r.rho = d.DENS;
-  // A plane element's material was checked against the table at input.
-  if (d.NETIP == 2) r.rho = MATPRP.DENS[row[d.NDIM] - 1];
+  // The element's material was checked against the table at input.
+  if (d.element_density) r.rho = MATPRP.DENS[row[d.NDIM] - 1];
   return r;
 }
 
@@ -67,11 +67,15 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
     fio::deck_error(count_card, COUNT, "NOUTL",
                     std::string("the loop ") + d.loop +
                         " of this run takes no outlets (INDOUT = 2 on the BOUNDARY-COUNT-CARD): outlets are "
-                        "applied by the coupled Newton loops ELEM2D (plane and axisymmetric, mixed form) and "
-                        "TETR3D (tetrahedra); the explicit-implicit step (METOD = 2), the segregated passes "
-                        "(METOD = 4), the moving-mesh loops and the penalty form take none");
+                        "applied by the coupled Newton loops ELEM2D (plane and axisymmetric, mixed form), "
+                        "TETR3D (tetrahedra, mixed form) and HEXA3D (8-node hexahedra); the explicit-implicit "
+                        "step (METOD = 2), the segregated passes (METOD = 4), the moving-mesh loops and the "
+                        "penalty form of the other loops take none");
   const bool plane = d.NETIP == 2;
-  const int corners = plane ? 2 : 3;
+  // The corners that name a face: hexahedra (the 8-node rows of HEXA3D,
+  // and 21-node rows, which the run refuses after the input) have
+  // quadrilateral faces, tetrahedra triangles.
+  const int corners = plane ? 2 : d.NDIM == 8 || d.NDIM == 21 ? 4 : 3;
   std::vector<std::array<std::int32_t, 4>> taken;   // faces of every outlet so far
   std::vector<std::string> named;                    // each outlet's faces, for the echo
   for (std::int32_t o = 1; o <= NOUTL; ++o) {
@@ -118,22 +122,28 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
     for (std::int32_t j = 1; j <= nfaces; ++j) {
       fio::CardImage fc;
       RDCARD(fc, d.IUNIT, FACE);
-      std::int32_t f[4] = {};
-      if (plane)
+      // A plane side by its two corners, a tetrahedron's face by its three,
+      // a hexahedron's by its four.
+      std::int32_t f[5] = {};
+      if (corners == 2)
         fio::read_free(fc, FACE, {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2")}, 0x7u);
-      else
+      else if (corners == 3)
         fio::read_free(fc, FACE, {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2"), In(f[3], "NODE 3")},
                        0xFu);
+      else
+        fio::read_free(fc, FACE,
+                       {In(f[0], "ELEMENT"), In(f[1], "NODE 1"), In(f[2], "NODE 2"), In(f[3], "NODE 3"),
+                        In(f[4], "NODE 4")},
+                       0x1Fu);
       check_range(fc, FACE, "ELEMENT", f[0], 1, d.NET);
-      static const char* const NODE[] = {"NODE 1", "NODE 2", "NODE 3"};
+      static const char* const NODE[] = {"NODE 1", "NODE 2", "NODE 3", "NODE 4"};
       for (int k = 1; k <= corners; ++k) check_range(fc, FACE, NODE[k - 1], f[k], 1, d.NP);
       const std::array<std::int32_t, 4> key = FaceIndex::key_of(f + 1, corners);
       const FaceHolder* h = nullptr;
       const std::size_t holders = d.faces->holders_of(key, h);
       const char* what = plane ? "side" : "face";
       std::string nodes = std::to_string(f[1]);
-      nodes.append(" ").append(std::to_string(f[2]));
-      if (!plane) nodes.append(" ").append(std::to_string(f[3]));
+      for (int k = 2; k <= corners; ++k) nodes.append(" ").append(std::to_string(f[k]));
       const FaceHolder* mine = nullptr;
       for (std::size_t k = 0; k < holders; ++k)
         if (h[k].element == f[0]) mine = &h[k];

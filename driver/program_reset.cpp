@@ -15,6 +15,7 @@
 #include "output/result_files.hpp"
 #include "solid/material/material_records.hpp"
 #include "solid/model/solid_records.hpp"
+#include "solvers/krylov_bridge.hpp"
 
 namespace golt {
 
@@ -55,6 +56,7 @@ void reset_common_records() {
   reset_step_output_state();
   set_pressure_level_undetermined(false);
   set_pressures_numbered_last(false);
+  set_sparse_solver(SolverChoice::Direct);
 }
 
 }  // namespace golt

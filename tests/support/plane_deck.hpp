@@ -76,12 +76,59 @@ struct PlaneDeck {
     return std::pair{x, y};
   };
 
+  // A domain cut from the rectangle: the elements whose centre `keep`
+  // refuses are left out, and so are the grid points of no element left;
+  // the rest are numbered on in the same order (null: the whole rectangle).
+  std::function<bool(double xc, double yc)> keep;
+
   int mx() const { return nodes == 9 ? 2 * nx + 1 : nx + 1; }
   int my() const { return nodes == 9 ? 2 * ny + 1 : ny + 1; }
-  int node(int i, int j) const { return j * mx() + i + 1; }  // grid index -> node number
   double x(int i) const { return W * i / (mx() - 1); }
   double y(int j) const { return H * j / (my() - 1); }
-  int np() const { return mx() * my(); }
+  int step() const { return nodes == 9 ? 2 : 1; }
+  bool kept(int ex, int ey) const {
+    const int s = step();
+    return !keep || keep((x(ex * s) + x(ex * s + s)) / 2, (y(ey * s) + y(ey * s + s)) / 2);
+  }
+  // Whether grid point (i, j) is a node of a kept element.
+  bool used(int i, int j) const {
+    if (!keep) return true;
+    const int s = step();
+    for (int ey = std::max(0, (j - 1) / s); ey <= std::min(ny - 1, j / s); ++ey)
+      for (int ex = std::max(0, (i - 1) / s); ex <= std::min(nx - 1, i / s); ++ex)
+        if (ex * s <= i && i <= ex * s + s && ey * s <= j && j <= ey * s + s && kept(ex, ey)) return true;
+    return false;
+  }
+  // Grid index -> node number (0 for a point left out).
+  int node(int i, int j) const {
+    if (!keep) return j * mx() + i + 1;
+    if (!used(i, j)) return 0;
+    int n = 0;
+    for (int q = 0; q <= j * mx() + i; ++q) n += used(q % mx(), q / mx());
+    return n;
+  }
+  // Element (ex, ey) of the grid -> element number (0 when left out).
+  int element(int ex, int ey) const {
+    if (!keep) return ey * nx + ex + 1;
+    if (!kept(ex, ey)) return 0;
+    int e = 0;
+    for (int q = 0; q <= ey * nx + ex; ++q) e += kept(q % nx, q / nx);
+    return e;
+  }
+  int np() const {
+    if (!keep) return mx() * my();
+    int n = 0;
+    for (int j = 0; j < my(); ++j)
+      for (int i = 0; i < mx(); ++i) n += used(i, j);
+    return n;
+  }
+  int net() const {
+    if (!keep) return nx * ny;
+    int n = 0;
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) n += kept(ex, ey);
+    return n;
+  }
   bool corner(int i, int j) const { return nodes == 4 || (i % 2 == 0 && j % 2 == 0); }
 
   std::string text() const {
@@ -105,6 +152,7 @@ struct PlaneDeck {
     for (auto [n, dt] : periods) card("%5d%10.3E", n, dt);
     for (int j = 0; j < my(); ++j)
       for (int i = 0; i < mx(); ++i) {
+        if (!used(i, j)) continue;
         int c[5];
         for (int k = 1; k <= 5; ++k) c[k - 1] = fixed(x(i), y(j), k) ? 1 : 0;
         c[2] = 1;
@@ -112,12 +160,13 @@ struct PlaneDeck {
         const auto [px, py] = place(x(i), y(j));
         card("%d %d %d %d %d %d %.17g %.17g 0", node(i, j), c[0], c[1], c[2], c[3], c[4], px, py);
       }
-    card("%5d%10d%5d%5d", 2, nx * ny, indax, modmot);
+    card("%5d%10d%5d%5d", 2, net(), indax, modmot);
     for (const auto& c : motion_cards) d += c + "\n";
     card("%5d%5d%5d%10.3E", nmat, nmat, nodes, penalt);
     int e = 0;
     for (int ey = 0; ey < ny; ++ey)
       for (int ex = 0; ex < nx; ++ex) {
+        if (!kept(ex, ey)) continue;
         ++e;
         const int s = nodes == 9 ? 2 : 1;
         const int i0 = ex * s, j0 = ey * s, i1 = i0 + s, j1 = j0 + s;
@@ -145,7 +194,7 @@ struct PlaneDeck {
     for (int j = 0; j < my(); ++j)
       for (int i = 0; i < mx(); ++i)
         for (int k = 1; k <= 5; ++k) {
-          if (k == 3 || !fixed(x(i), y(j), k)) continue;
+          if (k == 3 || !used(i, j) || !fixed(x(i), y(j), k)) continue;
           const double v = value(x(i), y(j), k);
           if (v == 0.0 && !(zero_velocity_records && k <= 2)) continue;
           std::snprintf(b, sizeof b, "%d %d %d %.17g", node(i, j), k, tf_of(x(i), y(j), k), v);

@@ -164,6 +164,55 @@ TEST(CommandLine, RefusedCommandLines) {
   }
 }
 
+// --solver: direct (the default) is taken by golt and changes nothing, the
+// files of a solving run byte for byte; golt has no Krylov route and
+// refuses --solver=krylov, and any other value or none is refused naming
+// the two values, each before a file is made, the usage on standard error
+// and status 2.
+TEST(CommandLine, SolverChoice) {
+  const std::string deck = read_file(source_path("examples/channel.dat"));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // on standard error, after "golt: "
+  };
+  const std::vector<Case> cases = {
+      {{"--solver=direct", "golt.dat"}, 0, nullptr},
+      {{"--solver=krylov", "--solver=direct", "golt.dat"}, 2,
+       "golt: --solver=krylov: golt solves with MUMPS alone; the Krylov route is golt-mpi's (docs/DECKS.md, "
+       "section 9.4)\n"},
+      {{"golt.dat", "--solver=krylov"}, 2, "golt: --solver=krylov: golt solves with MUMPS alone"},
+      {{"--solver=", "golt.dat"}, 2, "golt: the option --solver= takes the value direct or krylov (--solver=krylov)\n"},
+      {{"--solver", "golt.dat"}, 2, "golt: the option --solver takes the value direct or krylov"},
+      {{"--solver=iterative", "golt.dat"}, 2, "golt: the option --solver=iterative takes the value direct or krylov"},
+      {{"--solver=KRYLOV", "golt.dat"}, 2, "golt: the option --solver=KRYLOV takes the value direct or krylov"},
+  };
+  TempDir plain;
+  write_file(plain / "golt.dat", deck);
+  const RunResult before = run_golt_with(plain.path(), {"golt.dat"});
+  ASSERT_EQ(before.status, 0) << before.out << before.err;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    TempDir dir;
+    write_file(dir / "golt.dat", deck);
+    const RunResult r = run_golt_with(dir.path(), c.args, "golt.dat\n\n\n");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    if (c.message == nullptr) {
+      EXPECT_EQ(r.out, before.out);
+      EXPECT_EQ(names_in(dir.path()), names_in(plain.path()));
+      for (const std::string& f : names_in(plain.path())) EXPECT_EQ(read_file(dir / f), read_file(plain / f)) << f;
+      continue;
+    }
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"golt.dat"});
+  }
+  const RunResult help = run_golt_with(plain.path(), {"--help"});
+  for (const char* part : {"--solver=direct", "--solver=krylov"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+}
+
 // Options without names keep the dialogue: it asks as before.
 TEST(CommandLine, OptionsAloneKeepTheDialogue) {
   TempDir dir;
