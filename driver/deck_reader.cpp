@@ -37,6 +37,7 @@
 #include "driver/initial_state.hpp"
 #include "driver/mesh_cards.hpp"
 #include "driver/outlet_cards.hpp"
+#include "elements/loop/outlets.hpp"
 #include "base/platform/format.hpp"
 #include "base/platform/units.hpp"
 #include "driver/pressure_checks.hpp"
@@ -526,6 +527,8 @@ void read_outlets(DeckReading& d) {
   if (d.PENALT >= 1.0) o.loop = loop == ElementLoop::None ? "(none)" : o.loop;
   o.faces = &d.faces;
   o.CORD = reals(d.LCORD), o.IDKOD = ints(d.LIDKOD), o.ITFMAX = ints(d.LITFMA);
+  o.DENS = d.mat.DENS;
+  o.element_density = loop == ElementLoop::ELEM2D || loop == ElementLoop::HEXA3D;
   read_outlet_cards(o, OUTLET.INDOUT == 2);
 }
 
@@ -704,6 +707,10 @@ void carve_solution_segments(DeckReading& d) {
   else
     MAXATE(ints(d.LMAXA), ints(d.LMHT), ints(d.LID), ints(d.LNEL), NET, NP2DMX, d.NEQF, d.NWKF, 6, NP2DMX + 1,
            IIZLAZ);
+  // The outlets' resistances couple their velocities beyond the elements.
+  if (SPRSOL.INDSPA != 1)
+    outlets::widen_profile(ints(d.LMAXA), ints(d.LMHT), ints(d.LID), NETIP == 2 ? 2 : 3, d.NEQF, d.NWKF,
+                           SOLFLG.INDSYM == 1);
 
   // 26-29. Solution vectors, current coordinates, per-node tables.
   d.reserve(d.LTT1, d.NEQF, 2);

@@ -596,9 +596,16 @@ void assemble_and_solve(StepContext& s, IterationState& it, const ElementLoopEnt
   if (motion.spatial_mesh_moves) step_mesh_velocity(s, 3, DT);
   if (entry.run) entry.run(s, it);
   // The outlets' tractions -P n, P from the iterate (elements/loop/outlets.hpp).
-  if (!outlets::all().empty())
-    outlets::add_loads(s.R, s.ID, s.GNODE, ic.NETIP == 2 ? 2 : 3, rc.VVREME, ic.NSTAC == 1 ? 0.0 : DT,
-                       TIMSCH.ISCHEM == 2, s.TABF, s.ITFMAX, ic.NTABFT);
+  // The outlets' tractions -P n, P from the iterate, and their terms of the
+  // Newton matrix (elements/loop/outlets.hpp).
+  if (!outlets::all().empty()) {
+    const double step = ic.NSTAC == 1 ? 0.0 : DT;
+    const int dims = ic.NETIP == 2 ? 2 : 3;
+    outlets::add_loads(s.R, s.ID, s.GNODE, dims, rc.VVREME, step, TIMSCH.ISCHEM == 2, s.TABF, s.ITFMAX, ic.NTABFT);
+    LinearSystem::Options o;
+    o.matrix_kept = reuse_factors;
+    outlets::add_newton_terms(LinearSystem(s, it, o), s.ID, s.GNODE, dims, step, TIMSCH.ISCHEM == 2);
+  }
 
   if (!entry.solves_itself) {
     const bool held_pass = ANCTRL.METOD == 4 && it.IPCODE == 0 && !held_nodes.empty();

@@ -1,6 +1,7 @@
 // The pieces of one time step shared by the iteration drivers (see
 // iteration_steps.hpp).
 #include "driver/iteration_steps.hpp"
+#include "elements/loop/outlets.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,9 @@ void rebuild_profile(StepContext& s, IterationState& it) {
     MAXATS(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6);
   else
     MAXATE(s.MAXA, s.MHT, s.ID, s.NEL, ic.NET, ic.NDIM, it.NEQ, it.NWK, 6, ic.NDIM + 1, ic.IIZLAZ);
+  // The outlets' resistances couple their velocities beyond the elements.
+  outlets::widen_profile(s.MAXA, s.MHT, s.ID, ic.NETIP == 2 ? 2 : 3, it.NEQ, it.NWK,
+                         route == SystemRoute::SymmetricSkyline);
 }
 
 void load_ueqv(StepContext& s) {

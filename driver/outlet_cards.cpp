@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/common_records.hpp"
 #include "base/platform/cards.hpp"
 #include "base/platform/format.hpp"
 #include "driver/command_line.hpp"
@@ -32,6 +33,18 @@ void need_constant(const fio::CardImage& card, std::string_view CARD, std::strin
     fio::deck_error(card, CARD, field,
                     "value " + num(v) + (positive ? " is not a finite positive number" : " is not a finite number of at least 0") +
                         ": an outlet's resistances and compliance are " + (positive ? "above 0" : "0 or more"));
+}
+
+// The points of a face's rule for backflow stabilisation, and the density
+// of its element (ELEM2D and HEXA3D take each element's material, TETR3D
+// the last material's).
+outlets::Outlet::FaceRule backflow_rule(const OutletDeck& d, const std::int32_t* row, int face) {
+  outlets::Outlet::FaceRule r;
+  r.n = row_face_points(d.NETIP, d.NDIM, row, face, d.CORD, r.nodes, r.H, r.A, r.points);
+  r.rho = d.DENS;
+  // The element's material was checked against the table at input.
+  if (d.element_density) r.rho = MATPRP.DENS[row[d.NDIM] - 1];
+  return r;
 }
 
 }  // namespace
@@ -71,10 +84,12 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
     outlets::Outlet out;
     out.line = card.line;
     std::int32_t kind = 0, nfaces = 0;
+    // BETA, the eighth value, came after the others: a card of seven values
+    // reads as before, without stabilisation.
     fio::read_free(card, CARD,
                    {In(kind, "KIND"), In(nfaces, "NFACES"), In(out.function, "TIME FUNCTION"), In(out.value, "VALUE"),
-                    In(out.R, "R"), In(out.C, "C"), In(out.Rd, "RD")},
-                   0x0Fu);
+                    In(out.R, "R"), In(out.C, "C"), In(out.Rd, "RD"), In(out.beta, "BETA")},
+                   0x0Fu, false, 1);
     check_switch(card, CARD, "KIND", kind, 1, 3, "1 pressure, 2 resistance, 3 RCR");
     check_min(card, CARD, "NFACES", nfaces, 1);
     check_range(card, CARD, "TIME FUNCTION", out.function, 1, d.NTABFT);
@@ -97,6 +112,11 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
       need_constant(card, CARD, "C", out.C, true);
       need_constant(card, CARD, "RD", out.Rd, true);
     }
+    if (!std::isfinite(out.beta) || out.beta < 0.0)
+      fio::deck_error(card, CARD, "BETA",
+                      "value " + num(out.beta) +
+                          " is not a finite number of at least 0: the backflow stabilisation's factor is 0 (none) "
+                          "or more (1 takes the energy a backflow brings in)");
     out.faces = nfaces;
     std::string list;
     for (std::int32_t j = 1; j <= nfaces; ++j) {
@@ -161,6 +181,7 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
                         std::string("every velocity of the ") + what + " of nodes " + nodes +
                             " is prescribed (codes 1 on its NODE-CARDs): an outlet there would load fixed values "
                             "and do nothing; free the velocities of its nodes, or leave the " + what + " out");
+      if (out.beta > 0.0) out.rules.push_back(backflow_rule(d, row, mine->face));
       out.area += area;
       for (int i = 0; i < n; ++i) {
         std::size_t at = 0;
@@ -188,7 +209,8 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
                              (out.kind == outlets::Kind::Pressure ? std::string()
                               : out.kind == outlets::Kind::Resistance
                                   ? ", R = " + num(out.R)
-                                  : ", R_P = " + num(out.R) + ", C = " + num(out.C) + ", R_D = " + num(out.Rd));
+                                  : ", R_P = " + num(out.R) + ", C = " + num(out.C) + ", R_D = " + num(out.Rd)) +
+                             (out.beta > 0.0 ? ", BACKFLOW BETA = " + num(out.beta) : std::string());
     fio::write_fmt(d.IOUT, "(A)", {std::string_view(line)});
     // The faces as ELEMENT (CORNERS), several to a line.
     std::string faces = "       " + std::string(plane ? "SIDES" : "FACES") + ", ELEMENT (CORNERS): ";

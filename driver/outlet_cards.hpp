@@ -17,6 +17,10 @@ struct OutletDeck {
   const double* CORD = nullptr;           // CORD(3, NP)
   const std::int32_t* IDKOD = nullptr;    // IDKOD(6, NP)
   const std::int32_t* ITFMAX = nullptr;   // points of each time function
+  // The density of the faces' backflow: each element's material's (ELEM2D,
+  // HEXA3D), else DENS (the last material's, which TETR3D takes).
+  bool element_density = false;
+  double DENS = 0.0;
 };
 
 // Reads the block into outlets::all() (cleared first), checks it against the

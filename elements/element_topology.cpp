@@ -728,13 +728,19 @@ std::vector<FaceContact> FaceIndex::boundary_contacts(const double* CORD) const 
   return contacts;
 }
 
-int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
-                          bool AXISYMMETRIC, std::int32_t* NODES, double* W, double& AREA) {
-  AREA = 0.0;
+namespace {
+
+// Face f of a row (0-based) mapped by its own nodes: NODES its corners, then
+// the mid-side or edge node of each of its sides where every side has one
+// (QUAD); M the corners; OUT from the centre of the element's corners to the
+// face's. Returns the number of nodes, 0 for a face without corners or a
+// kind without topology.
+int face_map(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
+             std::int32_t* NODES, int& M, bool& quad, double out[3]) {
   Shape s;
   if (!shape_of(NETIP, NDIM, ROW, s) || f < 0 || f >= s.nfaces) return 0;
   std::int32_t c[4];
-  const int M = face_corners(s, f, c);
+  M = face_corners(s, f, c);
   if (M < least_corners(s) || M > 4) return 0;
   // The mid-side node of each side of the face (corner i to i + 1).
   std::int32_t mid[4] = {0, 0, 0, 0};
@@ -746,35 +752,39 @@ int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int3
       if ((a == p && b == q) || (a == q && b == p)) mid[i] = s.row[s.first_edge + k - 1];
     }
   }
-  bool quad = true;
+  quad = true;
   for (int i = 0; i < sides; ++i) quad = quad && mid[i] >= 1;
   const int n = M + (quad ? sides : 0);
   for (int i = 0; i < M; ++i) NODES[i] = c[i];
   for (int i = 0; quad && i < sides; ++i) NODES[M + i] = mid[i];
-  auto X = [&](int i, int k) { return CORD[3 * (static_cast<std::int64_t>(NODES[i]) - 1) + k]; };
-  for (int i = 0; i < 3 * n; ++i) W[i] = 0.0;
   // Which way is out: from the element's corners' centre to the face's.
-  double out[3] = {0.0, 0.0, 0.0}, total[3] = {0.0, 0.0, 0.0};
-  {
-    std::int32_t rc[MAX_ROW_CORNERS];
-    const int nc = row_corners(NETIP, NDIM, ROW, rc);
-    for (int k = 0; k < 3; ++k) {
-      double ce = 0.0, cf = 0.0;
-      for (int i = 0; i < nc; ++i) ce += CORD[3 * (static_cast<std::int64_t>(rc[i]) - 1) + k] / nc;
-      for (int i = 0; i < M; ++i) cf += X(i, k) / M;
-      out[k] = cf - ce;
-    }
+  std::int32_t rc[MAX_ROW_CORNERS];
+  const int nc = row_corners(NETIP, NDIM, ROW, rc);
+  for (int k = 0; k < 3; ++k) {
+    double ce = 0.0, cf = 0.0;
+    for (int i = 0; i < nc; ++i) ce += CORD[3 * (static_cast<std::int64_t>(rc[i]) - 1) + k] / nc;
+    for (int i = 0; i < M; ++i) cf += CORD[3 * (static_cast<std::int64_t>(NODES[i]) - 1) + k] / M;
+    out[k] = cf - ce;
   }
+  return n;
+}
+
+// The rule of a face mapped by face_map, exact for its isoparametric map:
+// visit(H, nv, w) at each point, H the face's shape functions there, nv the
+// normal dx/da x dx/db (a side's tangent turned), as long as the measure of
+// the map, and w the rule's weight.
+template <class Visit>
+void face_rule(int M, bool quad, int n, const std::int32_t* NODES, const double* CORD, Visit&& visit) {
+  auto X = [&](int i, int k) { return CORD[3 * (static_cast<std::int64_t>(NODES[i]) - 1) + k]; };
   double H[8], DA[8], DB[8];
   auto point = [&](double a, double b, double w) {
     face_shape(M, quad, a, b, H, DA, DB);
-    double xa[3] = {0, 0, 0}, xb[3] = {0, 0, 0}, r = 0.0;
+    double xa[3] = {0, 0, 0}, xb[3] = {0, 0, 0};
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < 3; ++k) {
         xa[k] += DA[i] * X(i, k);
         if (M > 2) xb[k] += DB[i] * X(i, k);
       }
-    for (int i = 0; AXISYMMETRIC && i < n; ++i) r += H[i] * X(i, 0);
     double nv[3];
     if (M == 2) {
       nv[0] = xa[1], nv[1] = -xa[0], nv[2] = 0.0;
@@ -783,11 +793,7 @@ int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int3
       nv[1] = xa[2] * xb[0] - xa[0] * xb[2];
       nv[2] = xa[0] * xb[1] - xa[1] * xb[0];
     }
-    const double wr = w * (AXISYMMETRIC ? r : 1.0);
-    AREA += wr * std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
-    for (int k = 0; k < 3; ++k) total[k] += w * nv[k];
-    for (int i = 0; i < n; ++i)
-      for (int k = 0; k < 3; ++k) W[3 * i + k] += wr * H[i] * nv[k];
+    visit(static_cast<const double*>(H), static_cast<const double*>(nv), w);
   };
   if (M == 2) {
     for (int q = 0; q < 3; ++q) point(GAUSS3_X[q], 0.0, GAUSS3_W[q]);
@@ -797,9 +803,54 @@ int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int3
     for (int qa = 0; qa < 3; ++qa)
       for (int qb = 0; qb < 3; ++qb) point(GAUSS3_X[qa], GAUSS3_X[qb], GAUSS3_W[qa] * GAUSS3_W[qb]);
   }
+}
+
+}  // namespace
+
+int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
+                          bool AXISYMMETRIC, std::int32_t* NODES, double* W, double& AREA) {
+  AREA = 0.0;
+  int M = 0;
+  bool quad = false;
+  double out[3];
+  const int n = face_map(NETIP, NDIM, ROW, f, CORD, NODES, M, quad, out);
+  if (n == 0) return 0;
+  auto X = [&](int i, int k) { return CORD[3 * (static_cast<std::int64_t>(NODES[i]) - 1) + k]; };
+  for (int i = 0; i < 3 * n; ++i) W[i] = 0.0;
+  double total[3] = {0.0, 0.0, 0.0};
+  face_rule(M, quad, n, NODES, CORD, [&](const double* H, const double* nv, double w) {
+    double r = 0.0;
+    for (int i = 0; AXISYMMETRIC && i < n; ++i) r += H[i] * X(i, 0);
+    const double wr = w * (AXISYMMETRIC ? r : 1.0);
+    AREA += wr * std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+    for (int k = 0; k < 3; ++k) total[k] += w * nv[k];
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 3; ++k) W[3 * i + k] += wr * H[i] * nv[k];
+  });
   if (total[0] * out[0] + total[1] * out[1] + total[2] * out[2] < 0.0)
     for (int i = 0; i < 3 * n; ++i) W[i] = -W[i];
   return AREA > 0.0 ? n : 0;
+}
+
+int row_face_points(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
+                    std::int32_t* NODES, double* H, double* A, int& POINTS) {
+  POINTS = 0;
+  int M = 0;
+  bool quad = false;
+  double out[3];
+  const int n = face_map(NETIP, NDIM, ROW, f, CORD, NODES, M, quad, out);
+  if (n == 0) return 0;
+  double total[3] = {0.0, 0.0, 0.0}, measure = 0.0;
+  face_rule(M, quad, n, NODES, CORD, [&](const double* h, const double* nv, double w) {
+    for (int i = 0; i < n; ++i) H[MAX_FACE_NODES * POINTS + i] = h[i];
+    for (int k = 0; k < 3; ++k) A[3 * POINTS + k] = w * nv[k], total[k] += w * nv[k];
+    measure += w * std::sqrt(nv[0] * nv[0] + nv[1] * nv[1] + nv[2] * nv[2]);
+    ++POINTS;
+  });
+  if (total[0] * out[0] + total[1] * out[1] + total[2] * out[2] < 0.0)
+    for (int i = 0; i < 3 * POINTS; ++i) A[i] = -A[i];
+  if (!(measure > 0.0)) POINTS = 0;
+  return POINTS > 0 ? n : 0;
 }
 
 }  // namespace golt

@@ -88,6 +88,18 @@ bool face_geometry(const double* CORD, const std::int32_t* corners, int count, d
 int row_face_flux_weights(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
                           bool AXISYMMETRIC, std::int32_t* NODES, double* W, double& AREA);
 
+// The points of the rule row_face_flux_weights integrates face f with, for
+// a term that is no linear flux: at point q (0-based, POINTS of them, at
+// most MAX_FACE_POINTS) H[MAX_FACE_NODES * q + i] the shape function of
+// node i of the face (NODES, as row_face_nodes gives them) and A[3 q + k]
+// the rule's weight times the normal out of the element, as long as the
+// face's measure at the point (the radius not in it), so that the sum over
+// the points of g(q) |A(q)| is the integral of g dA. Returns the number of
+// nodes, 0 (POINTS 0) for a face without area or a kind without topology.
+inline constexpr int MAX_FACE_POINTS = 9;
+int row_face_points(std::int32_t NETIP, std::int32_t NDIM, const std::int32_t* ROW, int f, const double* CORD,
+                    std::int32_t* NODES, double* H, double* A, int& POINTS);
+
 // A face of the table and one element that holds it: KEY its corners in
 // ascending order after as many leading zeros as it has fewer than four.
 struct FaceHolder {

@@ -143,4 +143,45 @@ void MAXATS(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* ID, const
   std::copy(MAXA, MAXA + n + 1, MHT);
 }
 
+void widen_skyline_profile(std::int32_t* MAXA, std::int32_t* MHT, std::int32_t NEQF, std::int32_t& NWK,
+                           bool SYMMETRIC, const std::vector<std::vector<std::int32_t>>& blocks) {
+  if (NEQF <= 0 || blocks.empty()) return;
+  const std::int32_t n = NEQF;
+  // The heights (1-based) from the addresses: the pair's MAXA(k) =
+  // MAXA(k-1) + MHT(k) + 1, the symmetric skyline's MAXA(k+1) = MAXA(k) +
+  // MHT(k) + 1.
+  std::vector<std::int64_t> h(static_cast<std::size_t>(n) + 1, 0);
+  for (std::int32_t k = 2; k <= n; ++k)
+    h[k] = SYMMETRIC ? 0 : static_cast<std::int64_t>(MAXA[k - 1]) - MAXA[k - 2] - 1;
+  for (std::int32_t k = 1; SYMMETRIC && k <= n; ++k) h[k] = static_cast<std::int64_t>(MAXA[k]) - MAXA[k - 1] - 1;
+  for (const std::vector<std::int32_t>& b : blocks) {
+    if (b.empty()) continue;
+    const std::int32_t low = *std::min_element(b.begin(), b.end());
+    for (const std::int32_t q : b) {
+      assert(q >= 1 && q <= n);
+      h[q] = std::max<std::int64_t>(h[q], q - low);
+    }
+  }
+  std::int64_t a = 1;
+  MAXA[0] = 1;
+  if (SYMMETRIC) {
+    for (std::int32_t k = 1; k <= n; ++k) {
+      a += h[k] + 1;
+      if (a > std::numeric_limits<std::int32_t>::max()) profile_too_long(a - 1);
+      MAXA[k] = static_cast<std::int32_t>(a);
+    }
+    NWK = MAXA[n] - 1;
+    std::copy(MAXA, MAXA + n + 1, MHT);
+    return;
+  }
+  MHT[0] = 0;
+  for (std::int32_t k = 2; k <= n; ++k) {
+    a += h[k] + 1;
+    if (a > std::numeric_limits<std::int32_t>::max()) profile_too_long(a);
+    MAXA[k - 1] = static_cast<std::int32_t>(a);
+    MHT[k - 1] = static_cast<std::int32_t>(h[k]);
+  }
+  NWK = MAXA[n - 1];
+}
+
 }  // namespace golt

@@ -23,6 +23,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace golt {
 
@@ -57,5 +58,12 @@ void MAXATS(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* ID, const
 void MAXAT2(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* ID, const std::int32_t* NEL,
             std::int32_t NE, std::int32_t NNOD, std::int32_t NEQF, std::int32_t& NWK,
             std::int32_t NDOF, std::int32_t LDNEL, std::int32_t IDOF);
+
+// Raises a profile that MAXATE (SYMMETRIC false) or MAXATS built so that it
+// holds every pair of the equations of each block (terms that couple
+// equations no element holds together): MAXA(1..NEQF), MHT as its builder
+// leaves it, and NWK. A block's equations are 1-based, each in 1..NEQF.
+void widen_skyline_profile(std::int32_t* MAXA, std::int32_t* MHT, std::int32_t NEQF, std::int32_t& NWK,
+                           bool SYMMETRIC, const std::vector<std::vector<std::int32_t>>& blocks);
 
 }  // namespace golt

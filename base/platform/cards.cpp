@@ -493,7 +493,7 @@ std::string ordinal(std::size_t n) {
 }  // namespace
 
 void read_free(const CardImage& card, std::string_view card_name, std::initializer_list<In> fields,
-               std::uint32_t needed, bool mark_after_reals) {
+               std::uint32_t needed, bool mark_after_reals, std::size_t optional_last) {
   const std::string_view t(card.text);
   const std::size_t n = t.size();
   const std::size_t want = fields.size();
@@ -601,6 +601,7 @@ void read_free(const CardImage& card, std::string_view card_name, std::initializ
     last_value = t.substr(item_start, p - item_start);
     separator();
   }
+  if (k < want && k + optional_last >= want) return;
   if (k < want)
     deck_error(card, card_name, field_at(k).name,
                "no value: the card holds " + std::to_string(k) + " of the " + std::to_string(want) +

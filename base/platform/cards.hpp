@@ -64,8 +64,12 @@ void read_fixed(const CardImage& card, std::string_view card_name, std::string_v
 // without: leaving one of them unset is a deck error. MARK_AFTER_REALS
 // takes one integer after the last field where the last three were written
 // as reals (the mark after the coordinates of the mesh tools' node cards).
+// The last OPTIONAL_LAST fields may be left off at the end of the card (a
+// field added to a card after decks were written without it): they keep
+// their values, as after a slash.
 void read_free(const CardImage& card, std::string_view card_name,
-               std::initializer_list<In> fields, std::uint32_t needed = 0, bool mark_after_reals = false);
+               std::initializer_list<In> fields, std::uint32_t needed = 0, bool mark_after_reals = false,
+               std::size_t optional_last = 0);
 
 // Parses one fixed field (text of the field's columns) by the card rules.
 // Return false when the text is not a number of that kind.

@@ -9,15 +9,26 @@
 // loads of the traction -P n are -P W_i (the weights without the radius
 // on an axisymmetric mesh, as the loop's rows are). The loads enter the right-hand
 // side (loads minus internal terms) of each Newton iteration, P taken from
-// the iterate: the coupling is explicit in the iteration and converges with
-// it while R is below the resistance the flow meets in the domain itself
-// (each iteration multiplies the error of Q by about R over that
-// resistance); a pressure outlet and an outlet downstream of a prescribed
-// inflow (Q fixed by continuity) converge with the Newton iteration.
+// the iterate, and the matrix takes their derivative: the rank-one term
+// P'(Q) f L_i W_j^T (f the flow factor, P'(Q) the slope of the outlet's
+// pressure at the step), which couples every pair of the outlet's
+// velocities, so that the iteration is Newton's for the coupled problem at
+// any R (the skyline profile holds those pairs: widen_profile).
+//
+// Backflow stabilisation (beta > 0): the traction beta rho (u.n)^- u / 2 on
+// the outlet's faces, (u.n)^- = min(u.n, 0), integrated at the points of
+// each face's rule, with its derivative in the matrix; it is nothing where
+// the flow leaves.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "elements/element_topology.hpp"
+
+namespace golt {
+class LinearSystem;
+}
 
 namespace golt::outlets {
 
@@ -38,6 +49,18 @@ struct Outlet {
   std::vector<double> W, L;
   double area = 0.0;
   std::int32_t faces = 0;
+  // Backflow stabilisation: beta (0 none) and, with beta above 0, the
+  // points of each face's rule (row_face_points, without the radius, as
+  // the loads) and the density of its element.
+  struct FaceRule {
+    std::int32_t n = 0, points = 0;
+    std::int32_t nodes[MAX_FACE_NODES] = {};
+    double H[MAX_FACE_POINTS * MAX_FACE_NODES] = {};
+    double A[3 * MAX_FACE_POINTS] = {};
+    double rho = 0.0;
+  };
+  double beta = 0.0;
+  std::vector<FaceRule> rules;
   // State: the flow and pressure of the last iterate, the capacitor
   // pressure P_c of the steps before this one (RCR).
   double Q = 0.0, P = 0.0;
@@ -65,6 +88,30 @@ double pressure(Outlet& o, double Q, double T, double DT, bool bdf2, const doubl
 // equation numbers ID(6, NP)), P from the current iterate.
 void add_loads(double* R, const std::int32_t* ID, const double* GNODE, int dims, double T, double DT, bool bdf2,
                const double* TABF, const std::int32_t* ITFMAX, std::int32_t NTABFT);
+
+// The slope dP/dQ of the outlet's pressure at the step, the arguments as
+// pressure's: 0 (pressure), R (resistance), R_p + RD steady or R_p plus the
+// capacitor's answer 1 / (C/DT + 1/RD) (backward Euler; 1.5 C/DT under
+// BDF2) (RCR).
+double pressure_slope(const Outlet& o, double DT, bool bdf2);
+
+// The equations of each outlet whose pressure answers its flow, over its
+// velocities that carry a weight: the rank-one term couples every pair.
+std::vector<std::vector<std::int32_t>> coupled_equations(const std::int32_t* ID, int dims);
+
+// Raises the skyline profile MAXA, MHT (as MAXATE, or MAXATS with
+// SYMMETRIC, built it from ID) and NWK so that it holds those pairs.
+// Nothing changes without such outlets.
+void widen_profile(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* ID, int dims, std::int32_t NEQ,
+                   std::int32_t& NWK, bool symmetric);
+
+// Adds the outlets' terms of the Newton matrix to SYS (the rank-one
+// coupling of each outlet whose pressure answers its flow; where the
+// system takes the right-hand side alone, nothing) and backflow
+// stabilisation (its loads to the right-hand side and its derivative to the
+// matrix). After add_loads, which set each outlet's state.
+void add_newton_terms(const LinearSystem& sys, const std::int32_t* ID, const double* GNODE, int dims, double DT,
+                      bool bdf2);
 
 // The step is accepted: the RCR state moves on.
 void accept_step();

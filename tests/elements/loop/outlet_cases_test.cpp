@@ -214,6 +214,39 @@ TEST(OutletCases, HexahedralDuctDrivenByEndPressures) {
   EXPECT_NEAR(err[0] / err[1], 4.0, 0.5);
 }
 
+// The duct of hexahedra driven by an inlet pressure into a resistance 10
+// and 100 times its own (R_h = dp / Q between two pressures, on this mesh):
+// with the resistance in the Newton matrix the iterations converge as the
+// duct's without it, to P = P_d + R Q and Q = (dp - P_d) / (R_h + R) (to
+// the penalty form's shortfall, p / PENALT).
+TEST(OutletCases, HexahedralDuctIntoALargeResistance) {
+  const double L = 1.0, B = 1.0, C = 0.6, dp = 0.9, Pd = 0.2;
+  test::HexaDeck d = hexa_duct(L, B, C, 2, 5, 3);
+  d.maxit = 8;
+  const std::string faces = std::to_string(d.ny * d.nz);
+  auto cards = [&](const std::string& outlet) {
+    d.outlet_cards = {"2", "1 " + faces + " 1 0.9 /"};
+    for (const auto& c : hexa_end_faces(d, false)) d.outlet_cards.push_back(c);
+    d.outlet_cards.push_back(outlet);
+    for (const auto& c : hexa_end_faces(d, true)) d.outlet_cards.push_back(c);
+  };
+  test::TempDir dir;
+  cards("1 " + faces + " 1 0.0 /");
+  ASSERT_EQ(run_in_dir(d), 0) << test::tail(test::read_file("golt.lst"));
+  const double Rh = dp / outlets::all()[1].Q;
+  for (const double ratio : {10.0, 100.0}) {
+    SCOPED_TRACE(ratio);
+    char card[96];
+    std::snprintf(card, sizeof card, "2 %s 1 %.3f %.17g /", faces.c_str(), Pd, ratio * Rh);
+    cards(card);
+    ASSERT_EQ(run_in_dir(d), 0) << test::tail(test::read_file("golt.lst"));
+    const outlets::Outlet o = outlets::all()[1];
+    const double Q = (dp - Pd) / (Rh + ratio * Rh);
+    EXPECT_NEAR(o.Q, Q, 1e-4 * Q);
+    EXPECT_NEAR(o.P, Pd + ratio * Rh * o.Q, 1e-12);
+  }
+}
+
 // A pipe of radius 0.5 on a wall-graded O-grid of 8-node hexahedra (32
 // segments; faces of every shape the grid has, none of them rectangles)
 // driven by pressure outlets on its two ends, v and w held (the developed
@@ -287,9 +320,9 @@ TEST(OutletCases, HexahedralPipeOnAnOGridDrivenByEndPressures) {
 // model is not exact: its branch length L_b lies between the arm's length
 // up to the stem's wall (W - h) / 2 and up to the stem's axis W / 2, and the
 // computed split between the two answers (1.2433 between 1.2406 and 1.2581).
-// Coupled through the iterate, the split converges while R1 + R2 stays
-// below 2 R_b: beyond, the implicit coupling (the resistance as a term of
-// the Newton matrix) is needed.
+// With the resistances in the Newton matrix the split converges at any R1,
+// R2 (coupled through the iterate alone it stopped converging past
+// R1 + R2 = 2 R_b).
 TEST(OutletCases, TJunctionSplitsTheFlowByItsResistances) {
   const double h = 0.4, W = 5.2, Hs = 1.2, Q = 0.1, R1 = 20.0, R2 = 60.0;
   const double x0 = (W - h) / 2, x1 = (W + h) / 2, top = Hs + h;
@@ -345,14 +378,27 @@ TEST(OutletCases, TJunctionSplitsTheFlowByItsResistances) {
               Q1 / Q2, wall_split, axis_split);
   EXPECT_LT(Q1 / Q2, wall_split);
   EXPECT_GT(Q1 / Q2, axis_split);
-  // The coupling through the iterate: with the inflow fixed, each
-  // iteration multiplies the error of the split by about -(R1 + R2) / (2 R_b)
-  // (0.3 above). Past 1 the run stops at the iteration limit instead of
-  // ending as if converged.
+  // Resistances 10 and 30 times the branch's: Newton's iterations converge
+  // (through the iterate alone each iteration multiplied the error of the
+  // split by about -(R1 + R2) / (2 R_b)), and the split is the network's.
   const double Rb = 12 * MU * x0 / (h * h * h);
-  d.outlet_cards[1] = "2 2 1 0.0 " + std::to_string(0.8 * Rb) + " /";
-  d.outlet_cards[4] = "2 2 1 0.0 " + std::to_string(1.6 * Rb) + " /";
-  EXPECT_NE(run_in_dir(d), 0);
+  for (const double scale : {10.0, 30.0}) {
+    SCOPED_TRACE(scale);
+    const double r1 = scale * Rb, r2 = 3.0 * scale * Rb;
+    d.outlet_cards[1] = "2 2 1 0.0 " + std::to_string(r1) + " /";
+    d.outlet_cards[4] = "2 2 1 0.0 " + std::to_string(r2) + " /";
+    d.maxit = 8;
+    ASSERT_EQ(run_in_dir(d), 0) << test::tail(test::read_file("golt.lst"));
+    const std::vector<outlets::Outlet> o = outlets::all();
+    EXPECT_NEAR(o[0].Q + o[1].Q, Q, 1e-9);
+    EXPECT_NEAR(o[0].P, std::stod(d.outlet_cards[1].substr(10)) * o[0].Q, 1e-12);
+    auto network = [&](double Lb) {
+      const double rb = 12 * MU * Lb / (h * h * h);
+      return (r2 + rb) / (r1 + rb);
+    };
+    EXPECT_LT(o[0].Q / o[1].Q, network(x0));
+    EXPECT_GT(o[0].Q / o[1].Q, network(W / 2));
+  }
 }
 
 // ---------------------------------------------------------------------------

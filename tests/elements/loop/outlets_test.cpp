@@ -2,14 +2,19 @@
 // node elements, which hold the developed flows exactly): pressure outlets
 // that drive Poiseuille flow, a resistance outlet behind a developed inflow,
 // an RCR outlet fed a pulsatile flow against the exact solution of its
-// equation, and the refusals of the outlet cards.
+// equation, pressure-driven flows into resistances and an RCR far above the
+// domain's own (the resistance in the Newton matrix, on every solver
+// route; tetrahedra too), backflow stabilisation, and the refusals of the
+// outlet cards.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/platform/units.hpp"
 #include "driver/command_line.hpp"
 #include "elements/loop/outlets.hpp"
 #include "support/plane_deck.hpp"
@@ -88,7 +93,18 @@ struct Outcome {
   int status = -1;
   std::vector<outlets::Outlet> out;
   std::string listing, history;
+  int iterations = 0;   // the Newton iterations of the run (its console's "ITER=" lines)
 };
+
+// Runs DECK (a file of the current directory) in this process, counting
+// its iterations.
+int run_counting(const char* deck, int& iterations) {
+  testing::internal::CaptureStdout();
+  const int status = test::run_deck_in_process(deck);
+  fio::flush_all();
+  iterations = test::occurrences(testing::internal::GetCapturedStdout(), " ITER=");
+  return status;
+}
 
 // HISTORY: with --outlets, and the history file read back.
 Outcome run(const PlaneDeck& d, bool history = false) {
@@ -96,7 +112,7 @@ Outcome run(const PlaneDeck& d, bool history = false) {
   { std::ofstream("golt.dat") << d.text(); }
   Outcome r;
   RUN_OPTIONS.outlet_history = history;
-  r.status = test::run_deck_in_process("golt.dat");
+  r.status = run_counting("golt.dat", r.iterations);
   RUN_OPTIONS.outlet_history = false;
   r.out = outlets::all();
   r.listing = test::read_file("golt.lst");
@@ -275,31 +291,250 @@ TEST(Outlets, TetrahedralDuctDrivenByEndPressures) {
   EXPECT_NEAR(out[1].Q, 0.0351443 * dp / (MU * L), 0.06 * 0.0351443 * dp / (MU * L));
 }
 
-// A channel driven by an inlet pressure into a resistance: Q = dp / (R_c + R),
-// R_c = 12 mu L / H^3 the channel's own resistance, for R below R_c, where
-// the coupling through the iterate converges; above R_c it does not.
+// The solver routes: the unsymmetric skyline pair (with the factors of
+// iteration 0 reused, INDFAC = 1, too), the symmetric skyline (the mean of
+// the matrix and its transpose) and the sparse route.
+struct Route {
+  const char* name;
+  int indsym, indspa, indfac;
+};
+constexpr Route ROUTES[] = {{"skyline pair", 0, 0, 0},
+                            {"skyline pair, INDFAC 1", 0, 0, 1},
+                            {"symmetric skyline", 1, 0, 0},
+                            {"sparse", 0, 1, 0}};
+
+// A channel and a pipe driven by an inlet pressure into a resistance, R up
+// to 100 times their own (R_c = 12 mu L / H^3, R_p = 8 mu L / (pi a^4)):
+// the resistance in the Newton matrix makes the iteration converge at any
+// R (the coupling through the right-hand side alone stops converging above
+// R_c), to Q = (dp - P_d) / (R_c + R) and P = P_d + R Q exactly.
 TEST(Outlets, PressureDrivenFlowIntoAResistance) {
-  const double L = 2.0, H = 0.8, dp = 0.9;
-  const double Rc = 12.0 * MU * L / (H * H * H);
-  for (double R : {0.3 * Rc, 0.7 * Rc, 1.5 * Rc}) {
-    SCOPED_TRACE(R);
-    PlaneDeck d = channel(L, H);
-    d.maxit = 60;
-    add_outlet(d, "1 2 1 0.9 /", end_faces(d, End::Left));
-    add_outlet(d, "2 2 1 0.0 " + std::to_string(R) + " /", end_faces(d, End::Right));
+  const double dp = 0.9, Pd = 0.2;
+  for (const Route& route : ROUTES)
+    for (const bool axi : {false, true}) {
+      if (axi && route.indsym == 1) continue;  // refused at input: the axisymmetric matrix is unsymmetric
+      const double L = axi ? 3.0 : 2.0, H = axi ? 0.5 : 0.8;
+      const double Rc = axi ? 8.0 * MU * L / (PI * std::pow(H, 4)) : 12.0 * MU * L / (H * H * H);
+      for (const double ratio : {0.3, 1.5, 10.0, 100.0}) {
+        const double R = ratio * Rc;
+        SCOPED_TRACE(std::string(route.name) + (axi ? ", pipe" : ", channel") + ", R/Rc " + std::to_string(ratio));
+        PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
+        d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
+        d.maxit = 8;
+        char card[80];
+        std::snprintf(card, sizeof card, "2 2 1 %.3f %.17g /", Pd, R);
+        add_outlet(d, "1 2 1 0.9 /", end_faces(d, axi ? End::Bottom : End::Left));
+        add_outlet(d, card, end_faces(d, axi ? End::Top : End::Right));
+        finish(d, 2);
+        const Outcome r = run(d);
+        ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+        const double Q = (dp - Pd) / (Rc + R);
+        EXPECT_NEAR(r.out[1].Q, Q, 1e-6 * Q);
+        EXPECT_NEAR(r.out[0].Q, -Q, 1e-6 * Q);
+        EXPECT_NEAR(r.out[1].P, Pd + R * r.out[1].Q, 1e-12 * (Pd + R * Q));
+        EXPECT_NEAR(pressure_at(d, axi ? 0.0 : L, axi ? L : H / 2), Pd + R * Q, 1e-6 * dp);
+        // Newton's convergence: the iterations do not grow with R.
+        EXPECT_LE(r.iterations, 5);
+      }
+    }
+}
+
+// A pipe driven by an inlet pressure into a physiological RCR outlet
+// (R_p + RD 100 times the pipe's resistance), started from rest, under
+// backward Euler and BDF2: every step converges in Newton's iterations
+// (the coupling through the right-hand side alone diverged), and the
+// history's P follows the time-discrete RCR equation of its own Q at every
+// step, P_c(0) = P_d; the flow tends to dp / (R_pipe + R_p + RD).
+TEST(Outlets, PressureDrivenPipeIntoAPhysiologicalRcr) {
+  const double a = 0.5, L = 3.0, dp = 0.9, Pd = 0.2, DT = 0.05;
+  const double Rpipe = 8.0 * MU * L / (PI * std::pow(a, 4));
+  const double Rp = 10.0 * Rpipe, Rd = 90.0 * Rpipe, C = 0.1 / Rd;
+  for (const int nstac : {0, 2}) {
+    SCOPED_TRACE(nstac);
+    PlaneDeck d = pipe(a, L);
+    d.nstac = nstac;
+    d.nprint = 0;
+    d.maxit = 8;
+    const int steps = 40;
+    d.periods = {{steps, DT}};
+    char card[120];
+    std::snprintf(card, sizeof card, "3 2 1 %.3f %.17g %.17g %.17g", Pd, Rp, C, Rd);
+    add_outlet(d, "1 2 1 0.9 /", end_faces(d, End::Bottom));
+    add_outlet(d, card, end_faces(d, End::Top));
     finish(d, 2);
-    const Outcome r = run(d);
-    if (R > Rc) {
-      // Each iteration multiplies the error of Q by about -R / R_c: the run
-      // stops at the iteration limit instead of ending as if converged.
+    const Outcome r = run(d, true);
+    ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+    EXPECT_LE(r.iterations, 4 * steps);
+    std::istringstream lines(r.history);
+    std::string line;
+    std::getline(lines, line);   // the header
+    double Pc = Pd, Pc_prev = Pd;
+    int n = 0;
+    while (std::getline(lines, line)) {
+      double t = 0, Q1 = 0, P1 = 0, Q = 0, P = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%lf,%lf,%lf", &n, &t, &Q1, &P1, &Q, &P), 6) << line;
+      const bool bdf2 = nstac == 2 && n > 1;
+      const double next = bdf2 ? (Q + Pd / Rd + C * (4.0 * Pc - Pc_prev) / (2.0 * DT)) / (1.5 * C / DT + 1.0 / Rd)
+                               : (Q + Pd / Rd + C * Pc / DT) / (C / DT + 1.0 / Rd);
+      Pc_prev = Pc, Pc = next;
+      EXPECT_NEAR(P, Pc + Rp * Q, 1e-12) << line;
+      EXPECT_NEAR(Q1, -Q, 1e-12) << line;
+    }
+    EXPECT_EQ(n, steps);
+    // 40 steps are 20 of the RCR's times RD C: the steady flow.
+    const double Qs = (dp - Pd) / (Rpipe + Rp + Rd);
+    EXPECT_NEAR(r.out[1].Q, Qs, 1e-6 * Qs);
+  }
+}
+
+// The square duct of 10-node tetrahedra driven by an inlet pressure into a
+// resistance 10 and 100 times its own (R_h = dp / Q of the duct between two
+// pressures, on this mesh): Newton's iteration converges, on every route,
+// to Q = (dp - P_d) / (R_h + R) and P = P_d + R Q.
+TEST(Outlets, TetrahedralDuctIntoAResistance) {
+  const double L = 2.0, dp = 0.9, Pd = 0.2;
+  auto duct = [&](const std::string& outlet, const Route& route) {
+    test::SpatialDeck d = test::square_duct(10, 2, 2, L, true);
+    d.dens = RHO, d.visc = MU;
+    d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
+    d.maxit = 8;
+    auto fixed = d.fixed;
+    d.fixed = [fixed](double x, double y, double z, int k) { return k != 4 && fixed(x, y, z, k); };
+    const int last = d.m() * d.nx;
+    std::vector<std::string> ends[2];
+    for (int side = 0; side < 2; ++side)
+      for (const auto& r : d.face_records([&](int i, int, int) { return i == (side == 0 ? 0 : last); }))
+        ends[side].push_back(std::to_string(r[0]) + " " + std::to_string(r[1]) + " " + std::to_string(r[2]) + " " +
+                             std::to_string(r[3]));
+    d.outlet_cards = {"2", "1 8 1 0.9 /"};
+    d.outlet_cards.insert(d.outlet_cards.end(), ends[0].begin(), ends[0].end());
+    d.outlet_cards.push_back(outlet);
+    d.outlet_cards.insert(d.outlet_cards.end(), ends[1].begin(), ends[1].end());
+    return d;
+  };
+  for (const Route& route : ROUTES) {
+    SCOPED_TRACE(route.name);
+    test::TempDir dir;
+    { std::ofstream("golt.dat") << duct("1 8 1 0.0 /", route).text(); }
+    int base_iterations = 0, iterations = 0;
+    ASSERT_EQ(run_counting("golt.dat", base_iterations), 0) << test::tail(test::read_file("golt.lst"));
+    const double Rh = dp / outlets::all()[1].Q;
+    for (const double ratio : {10.0, 100.0}) {
+      SCOPED_TRACE(ratio);
+      char card[80];
+      std::snprintf(card, sizeof card, "2 8 1 %.3f %.17g /", Pd, ratio * Rh);
+      { std::ofstream("golt.dat") << duct(card, route).text(); }
+      ASSERT_EQ(run_counting("golt.dat", iterations), 0) << test::tail(test::read_file("golt.lst"));
+      const outlets::Outlet o = outlets::all()[1];
+      const double Q = (dp - Pd) / (Rh + ratio * Rh);
+      // The duct's flow is not exactly straight between the cells: its
+      // convection a little apart from the pressure-only run's.
+      EXPECT_NEAR(o.Q, Q, 1e-5 * Q);
+      EXPECT_NEAR(o.P, Pd + ratio * Rh * o.Q, 1e-12);
+      EXPECT_LE(iterations, base_iterations + 1);
+    }
+  }
+}
+
+// Backflow stabilisation. A channel and a pipe driven backwards, the flow
+// entering through the outlet of the higher pressure: with BETA the
+// entering flow meets the traction beta rho (u.n) u / 2, whose work takes
+// beta rho/2 int |u.n| |u|^2 dA out of the flow's energy, so that the
+// driving pressure falls by beta rho/2 int |u|^3 dA / Q: (27/35) beta rho U^2
+// for the channel's parabola, beta rho U^2 for the pipe's (U = Q / area),
+// Q = (dp - that) / R_c (to the small change of the profile that the
+// uneven traction makes near the end). Newton's iteration keeps converging
+// in a few iterations on every route. Where the flow leaves, the term is
+// nothing: the forward flow is the same to the last bit with and without it.
+TEST(Outlets, BackflowStabilisationTakesTheEnteringFlowsEnergy) {
+  const double dp = 0.9;
+  for (const Route& route : ROUTES)
+    for (const bool axi : {false, true}) {
+      if (axi && route.indsym == 1) continue;  // refused at input
+      const double L = axi ? 3.0 : 2.0, H = axi ? 0.5 : 0.8;
+      const double Rc = axi ? 8.0 * MU * L / (PI * std::pow(H, 4)) : 12.0 * MU * L / (H * H * H);
+      const double area = axi ? PI * H * H : H, loss = axi ? 1.0 : 27.0 / 35.0;
+      for (const double beta : {1.0, 4.0}) {
+        SCOPED_TRACE(std::string(route.name) + (axi ? ", pipe" : ", channel") + ", beta " + std::to_string(beta));
+        PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
+        d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
+        d.maxit = 20;
+        add_outlet(d, "1 2 1 0.0 /", end_faces(d, axi ? End::Bottom : End::Left));
+        add_outlet(d, "1 2 1 0.9 0 0 0 " + std::to_string(beta), end_faces(d, axi ? End::Top : End::Right));
+        finish(d, 2);
+        const Outcome r = run(d);
+        ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+        // Newton's (the factors of iteration 0, from rest, hold no backflow:
+        // INDFAC = 1 converges, linearly).
+        if (route.indfac == 0) EXPECT_LE(r.iterations, 6);
+        double Q = dp / Rc;   // the estimate: Q Rc = dp - loss beta rho (Q / area)^2
+        for (int k = 0; k < 60; ++k) Q = (dp - loss * beta * RHO * (Q / area) * (Q / area)) / Rc;
+        const double Qr = -r.out[1].Q;   // entering through the outlet
+        EXPECT_LT(Qr, dp / Rc);
+        EXPECT_NEAR(dp / Rc - Qr, dp / Rc - Q, 0.03 * (dp / Rc - Q));
+        if (beta == 4.0)
+          EXPECT_NE(r.listing.find(", BACKFLOW BETA = 4\n"), std::string::npos) << r.listing;
+      }
+      // Forward: the flow leaves through the outlet that has BETA.
+      std::vector<double> state[2];
+      for (const double beta : {0.0, 1.0}) {
+        PlaneDeck d = axi ? pipe(H, L) : channel(L, H);
+        d.indsym = route.indsym, d.indspa = route.indspa, d.indfac = route.indfac;
+        add_outlet(d, "1 2 1 0.9 /", end_faces(d, axi ? End::Bottom : End::Left));
+        add_outlet(d, "2 2 1 0.2 " + std::to_string(3.0 * Rc) + " 0 0 " + std::to_string(beta),
+                   end_faces(d, axi ? End::Top : End::Right));
+        finish(d, 2);
+        const Outcome r = run(d);
+        ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+        std::vector<double>& v = state[beta == 0.0 ? 0 : 1];
+        for (int n = 1; n <= d.np(); ++n)
+          for (int k : {1, 2, 4}) v.push_back(test::node_value(n, k));
+        v.push_back(r.out[1].Q), v.push_back(r.out[1].P);
+      }
+      EXPECT_EQ(state[0], state[1]);
+    }
+}
+
+// A flow past a step (the inlet the upper half of x = 0, the lower half a
+// wall) into a pressure outlet two step heights downstream, its inflow
+// decelerating and reversing (cos 2 pi t / 1.5), at Re = rho U h / mu 2500:
+// the eddies cross the outlet and flow enters through it. Without
+// stabilisation the energy they carry in grows until the iterations of a
+// step diverge; with BETA 1 the run ends its steps, the speed bounded by a
+// small multiple of the inflow's (1.5).
+TEST(Outlets, BackflowStabilisationCarriesAReversingFlowPastAStep) {
+  const double L = 2.0, H = 1.0, DT = 0.05;
+  const int steps = 40;
+  for (const double beta : {0.0, 1.0}) {
+    SCOPED_TRACE(beta);
+    PlaneDeck d;
+    d.nx = 8, d.ny = 4, d.W = L, d.H = H;
+    d.dens = RHO, d.visc = 0.0005;
+    d.maxit = 20;
+    d.nstac = 0, d.nprint = 0;
+    d.periods = {{steps, DT}};
+    d.fixed = [H](double x, double y, int k) { return (k == 1 || k == 2) && (y == 0.0 || y == H || x == 0.0); };
+    d.value = [H](double x, double y, int k) {
+      const double s = (y - H / 2) / (H / 2);
+      return k == 1 && x == 0.0 && s > 0.0 && s < 1.0 ? 6.0 * s * (1.0 - s) : 0.0;
+    };
+    d.tf_of = [](double, double, int k) { return k == 1 ? 2 : 1; };
+    std::vector<std::pair<double, double>> q;
+    for (int n = 0; n <= steps; ++n) q.push_back({DT * n, std::cos(2.0 * PI * DT * n / 1.5)});
+    d.more_tf = {q};
+    add_outlet(d, "1 4 1 0.0 0 0 0 " + std::to_string(beta), end_faces(d, End::Right));
+    finish(d, 1);
+    const Outcome r = run(d, true);
+    if (beta == 0.0) {
       EXPECT_NE(r.status, 0);
+      EXPECT_LT(test::occurrences(r.history, "\n"), steps + 1);
       continue;
     }
-    ASSERT_EQ(r.status, 0);
-    // The iterations stop on an increment below EPSTR = 1e-8 of the
-    // state, the coupling's error a little larger.
-    EXPECT_NEAR(r.out[1].Q, dp / (Rc + R), 1e-6 * dp / Rc);
-    EXPECT_NEAR(r.out[1].P, R * dp / (Rc + R), 1e-6 * dp);
+    ASSERT_EQ(r.status, 0) << test::tail(r.listing);
+    EXPECT_EQ(test::occurrences(r.history, "\n"), steps + 1);
+    double speed = 0.0;
+    for (int n = 1; n <= d.np(); ++n) speed = std::max(speed, std::hypot(test::node_value(n, 1), test::node_value(n, 2)));
+    EXPECT_LT(speed, 3.0 * 1.5);
   }
 }
 
@@ -322,6 +557,9 @@ TEST(Outlets, RefusedCardsNameTheCardAndField) {
       {"wall side", {"1 1 1 0.0 /", "1 " + std::to_string(base.node(0, 0)) + " " + std::to_string(base.node(2, 0))},
        "OUTLET-FACE-CARD, field NODE 1"},
       {"side twice", {"1 2 1 0.0 /", right[0], right[0]}, "belongs to an outlet already"},
+      {"negative BETA", {"1 2 1 0.0 0 0 0 -1", right[0], right[1]}, "OUTLET-CARD, field BETA: value -1 is not a finite"},
+      {"BETA not finite", {"2 2 1 0.0 1.0 0 0 nan", right[0], right[1]}, "OUTLET-CARD, field BETA"},
+      {"a ninth value", {"2 2 1 0.0 1.0 0 0 1 2", right[0], right[1]}, "OUTLET-CARD, field BETA"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
