@@ -44,14 +44,15 @@ std::string golt_console(const std::string& deck) {
 // with golt's to KRYLOV_SHARE, the Newton iterations are as many, every
 // solve has its line and the first one the solver's. Returns the worst
 // share reached.
-double expect_krylov_as_golt(const std::string& what, const std::string& deck, std::initializer_list<int> nps) {
+double expect_krylov_as_golt(const std::string& what, const std::string& deck, std::initializer_list<int> nps,
+                             int limit = 100) {
   SCOPED_TRACE(what);
   const std::vector<double> one = sequential_records(deck);
   const int iterations = test::occurrences(golt_console(deck), "ITER=");
   double worst = 0.0;
   for (int np : nps) {
     std::string console;
-    const std::vector<double> many = parallel_records(deck, np, &console, true);
+    const std::vector<double> many = parallel_records(deck, np, &console, true, limit);
     worst = std::max(worst, expect_same_fields(one, many, what + " on " + std::to_string(np) + " processes", KRYLOV_SHARE));
     EXPECT_EQ(test::occurrences(console, "ITER="), iterations) << tail(console);
     EXPECT_EQ(test::occurrences(console, " KRYLOV SOLVE: "), iterations) << tail(console);
@@ -62,8 +63,29 @@ double expect_krylov_as_golt(const std::string& what, const std::string& deck, s
   return worst;
 }
 
-TEST(KrylovSameFields, HeatedCavityOnOneTwoAndThreeProcesses) {
-  expect_krylov_as_golt("examples/heated.dat", example("heated.dat"), {1, 2, 3});
+// The lid-driven cavity at Re 100, density 1.3 and viscosity 0.013, 9-node
+// elements, on 1, 2 and 3 processes; examples/heated.dat (flow with heat
+// and buoyancy, 16 x 16 elements) on 2 (its solves take 70 to 140 Krylov
+// iterations each, some 20 s on a loaded machine).
+TEST(KrylovSameFields, PlaneCavityOnOneTwoAndThreeProcesses) {
+  test::PlaneDeck cavity = test::lid_driven_cavity(9, 6, 1.3, 0.013);
+  cavity.indspa = 1;
+  expect_krylov_as_golt("plane cavity, rho 1.3, mu 0.013", cavity.text(), {1, 2, 3});
+}
+// examples/conduction.dat on the sparse route (INDSPA, columns 61-65 of
+// BASIC-DATA-2, 1): a system without pressures, by GMRES and BoomerAMG.
+TEST(KrylovSameFields, HeatConductionAlone) {
+  std::string deck = example("conduction.dat");
+  const std::string basic2 = "    1    0    0   30       0.0  0.000001    1    0    0    0    0\n";
+  ASSERT_NE(deck.find(basic2), std::string::npos);
+  deck.replace(deck.find(basic2) + basic2.size() - 2, 1, "1");
+  std::string console;
+  expect_krylov_as_golt("examples/conduction.dat on the sparse route", deck, {2});
+  parallel_records(deck, 2, &console, true);
+  EXPECT_NE(console.find("PROCESSES: gmres, PRECONDITIONER hypre"), std::string::npos) << tail(console);
+}
+TEST(KrylovSameFields, HeatedCavityOfTheExamples) {
+  expect_krylov_as_golt("examples/heated.dat", example("heated.dat"), {2}, 300);
 }
 
 // A transient cavity with heat and buoyancy at density 1.3 and viscosity

@@ -28,9 +28,9 @@ std::string read_or_empty(const std::filesystem::path& p);
 std::vector<double> sequential_records(const std::string& deck_text, int status = 0);
 std::vector<double> read_records(const std::filesystem::path& file);
 // The node records of the deck under mpirun on NP processes through the
-// probe; with `krylov` on the Krylov route.
+// probe; with `krylov` on the Krylov route; killed after `limit` seconds.
 std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console = nullptr,
-                                     bool krylov = false);
+                                     bool krylov = false, int limit = 100);
 // Each field of A and B agrees to `share` of its largest magnitude (the
 // pressure besides to `pressure_noise` times the largest velocity); returns
 // the largest disagreement as a share of its field's scale.

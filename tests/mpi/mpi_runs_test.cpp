@@ -96,12 +96,13 @@ std::vector<double> read_records(const fs::path& file) {
 
 // The deck under mpirun through the parallel bridge (the probe runs the
 // program as golt-mpi does and writes the node records).
-std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console, bool krylov) {
+std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console, bool krylov,
+                                     int limit) {
   test::TempDir dir;
   test::write_file(dir / "case.dat", deck_text);
   write_answers(dir.path(), "case.dat");
   const RunResult r =
-      mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck" + (krylov ? " krylov" : ""));
+      mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck" + (krylov ? " krylov" : ""), limit);
   EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
   if (console) *console = r.out;
   return read_records(dir / "nodes.bin");
@@ -232,6 +233,10 @@ double expect_table_rows_as_golt(bool penalty, bool in_plane, bool krylov, doubl
                                      (krylov ? " krylov" : ""),
                                  100 + 20 * static_cast<int>(cases.size()));
     EXPECT_EQ(run.status, 0) << tail(run.out) << run.err;
+    if (krylov) {
+      EXPECT_GE(test::occurrences(run.out, " KRYLOV SOLVE: "), static_cast<int>(cases.size())) << tail(run.out);
+      EXPECT_EQ(run.out.find("Starting factorization..."), std::string::npos) << "MUMPS ran on the Krylov route";
+    }
     for (std::size_t i = 0; i < cases.size(); ++i) {
       const Row& r = cases[i].row;
       SCOPED_TRACE(describe(r) + " on " + std::to_string(np) + " processes");
