@@ -78,9 +78,32 @@ struct Default {
 };
 // A system with pressure equations (a saddle point): FGMRES (it takes a
 // preconditioner that changes from one iteration to the next, as an inner
-// AMG cycle does), the Schur complement factorisation, BoomerAMG on the
-// velocity block and on the Schur complement's approximation
-// A11 - A10 diag(A00)^-1 A01 (selfp).
+// AMG cycle does), the lower Schur complement factorisation, BoomerAMG on
+// the velocity block and on the Schur complement's approximation
+// A11 - A10 diag(A00)^-1 A01 (selfp). BoomerAMG coarsens as hypre advises
+// for 3-D problems (strong threshold 0.5, HMIS, ext+i interpolation of at
+// most 4 entries a row, one level of aggressive coarsening): its own
+// defaults (Falgout, classical interpolation, 0.25) make coarse levels so
+// dense on the 10-node tetrahedra that one V-cycle cost some 40 times as
+// much for the same Krylov iterations.
+//
+// Measured on the 3-D cavity of 10-node tetrahedra at Re 100
+// (bench/mpi_cavity_bench.cpp's deck), 4 processes, 5 Newton iterations
+// as on the direct route, on a shared machine (load 14-16 on 8 cores; the
+// wall times of one run each, a few seconds apart between runs):
+//   8^3 (16,337 unknowns), Krylov iterations of the 5 solves and wall:
+//     selfp, lower   38 46 45 45 45    11.8 s
+//     selfp, upper   37 45 45 44 45    16.9 s
+//     selfp, full    42 55 55 55 54    36.2 s (two velocity cycles each)
+//     LSC (self), lower  68 92 91 91 90   16.2 s
+//     a11: BoomerAMG on the zero pressure block ends the process (SIGSEGV)
+//     default BoomerAMG, full  37 48 48 49 48   469 s (load 24-31)
+//     MUMPS (--solver=direct)  8.0 s
+//   12^3: see KRYLOV_12 below.
+// The relative tolerance 1e-8 leaves Newton's iterations as they are on
+// every deck tried (the examples, the table's rows, the cavities): Newton
+// corrects what a solve leaves, and the fields end within 1e-14 of the
+// direct route's.
 constexpr Default SADDLE_DEFAULTS[] = {
     {"-ksp_type", "fgmres"},
     {"-ksp_rtol", DEFAULT_RTOL},
@@ -88,14 +111,24 @@ constexpr Default SADDLE_DEFAULTS[] = {
     {"-ksp_max_it", "1000"},
     {"-pc_type", "fieldsplit"},
     {"-pc_fieldsplit_type", "schur"},
-    {"-pc_fieldsplit_schur_fact_type", "full"},
+    {"-pc_fieldsplit_schur_fact_type", "lower"},
     {"-pc_fieldsplit_schur_precondition", "selfp"},
     {"-fieldsplit_0_ksp_type", "preonly"},
     {"-fieldsplit_0_pc_type", "hypre"},
     {"-fieldsplit_0_pc_hypre_type", "boomeramg"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_P_max", "4"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_agg_nl", "1"},
     {"-fieldsplit_1_ksp_type", "preonly"},
     {"-fieldsplit_1_pc_type", "hypre"},
     {"-fieldsplit_1_pc_hypre_type", "boomeramg"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_P_max", "4"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_agg_nl", "1"},
 };
 // Any other system (heat alone, ...): GMRES right preconditioned by
 // BoomerAMG, so that the residual it measures is the true one.
@@ -107,6 +140,11 @@ constexpr Default PLAIN_DEFAULTS[] = {
     {"-ksp_max_it", "1000"},
     {"-pc_type", "hypre"},
     {"-pc_hypre_type", "boomeramg"},
+    {"-pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-pc_hypre_boomeramg_P_max", "4"},
+    {"-pc_hypre_boomeramg_agg_nl", "1"},
 };
 
 bool petsc_started = false;
