@@ -64,9 +64,8 @@ double expect_krylov_as_golt(const std::string& what, const std::string& deck, s
 }
 
 // The lid-driven cavity at Re 100, density 1.3 and viscosity 0.013, 9-node
-// elements, on 1, 2 and 3 processes; examples/heated.dat (flow with heat
-// and buoyancy, 16 x 16 elements) on 2 (its solves take 70 to 140 Krylov
-// iterations each, some 20 s on a loaded machine).
+// elements, and examples/heated.dat (flow with heat and buoyancy, 16 x 16
+// elements), on 1, 2 and 3 processes.
 TEST(KrylovSameFields, PlaneCavityOnOneTwoAndThreeProcesses) {
   test::PlaneDeck cavity = test::lid_driven_cavity(9, 6, 1.3, 0.013);
   cavity.indspa = 1;
@@ -85,7 +84,7 @@ TEST(KrylovSameFields, HeatConductionAlone) {
   EXPECT_NE(console.find("PROCESSES: gmres, PRECONDITIONER hypre"), std::string::npos) << tail(console);
 }
 TEST(KrylovSameFields, HeatedCavityOfTheExamples) {
-  expect_krylov_as_golt("examples/heated.dat", example("heated.dat"), {2}, 300);
+  expect_krylov_as_golt("examples/heated.dat", example("heated.dat"), {1, 2, 3}, 300);
 }
 
 // A transient cavity with heat and buoyancy at density 1.3 and viscosity

@@ -460,6 +460,9 @@ struct Fault {
   int status;           // golt's status, and mpirun's
   const char* message;  // on the console and the listing
   std::vector<int> nps = {2};
+  // The stop is the same on the Krylov route (--solver=krylov): the deck's
+  // input, the iterations, the scan of the system before its solve.
+  bool on_krylov = false;
 };
 
 std::vector<Fault> faults() {
@@ -468,10 +471,10 @@ std::vector<Fault> faults() {
   d.indspa = 1;
   test::PlaneDeck refused = d;
   refused.indfac = 7;
-  f.push_back({"deck refused at input", refused.text(), 2, "BASIC-DATA-2, field INDFAC"});
+  f.push_back({"deck refused at input", refused.text(), 2, "BASIC-DATA-2, field INDFAC", {2}, true});
   test::PlaneDeck limit = d;
   limit.maxit = 1;
-  f.push_back({"no convergence within MAXIT", limit.text(), 1, "IT IS ACHIEVED MAXIMUM"});
+  f.push_back({"no convergence within MAXIT", limit.text(), 1, "IT IS ACHIEVED MAXIMUM", {2}, true});
   // Heat in a transient run with neither conductivity nor heat capacity:
   // the free temperatures have no terms.
   test::PlaneDeck singular = d;
@@ -485,7 +488,7 @@ std::vector<Fault> faults() {
   test::PlaneDeck wild = d;
   wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
   f.push_back({"system no longer finite", wild.text(), 1,
-               "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS"});
+               "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS", {2}, true});
   // examples/cavity.dat at AMI 1E-9 on the sparse route: its pivots are
   // delayed past the working space (INFO(1) = -9), and the error names
   // MUMPS's codes and the phase after its first line (it had printed that
@@ -503,6 +506,8 @@ std::vector<Fault> faults() {
   return f;
 }
 
+// The stops that do not depend on the solver end the same way on the Krylov
+// route (the faults marked on_krylov).
 TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
   for (const Fault& c : faults()) {
     SCOPED_TRACE(c.what);
@@ -512,13 +517,16 @@ TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
     const RunResult s = run_alone(serial.path(), GOLT_BINARY);
     ASSERT_EQ(s.status, c.status) << tail(s.out);
     ASSERT_NE(s.out.find(c.message), std::string::npos) << tail(s.out);
-    for (int np : c.nps) {
+    for (int k = 0; k < (c.on_krylov ? 2 : 1) * static_cast<int>(c.nps.size()); ++k) {
+      const int np = c.nps[k % c.nps.size()];
+      const bool krylov = k >= static_cast<int>(c.nps.size());
+      SCOPED_TRACE(krylov ? "--solver=krylov" : "--solver=direct");
       test::TempDir dir;
       test::write_file(dir / "case.dat", c.deck);
       write_answers(dir.path(), "case.dat");
       // mpirun returns once every process has ended (the time limit kills
       // it otherwise: status 137).
-      const RunResult r = mpirun(dir.path(), np, GOLT_MPI_BINARY);
+      const RunResult r = mpirun(dir.path(), np, std::string(GOLT_MPI_BINARY) + (krylov ? " --solver=krylov" : ""));
       EXPECT_EQ(r.status, c.status) << np << " processes\n" << tail(r.out) << r.err;
       EXPECT_NE(r.out.find(c.message), std::string::npos) << tail(r.out);
       EXPECT_NE(read_or_empty(dir / "case.lst").find(c.message), std::string::npos);
