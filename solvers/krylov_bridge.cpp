@@ -91,7 +91,7 @@ struct Default {
 // (bench/mpi_cavity_bench.cpp's deck), 4 processes, 5 Newton iterations
 // as on the direct route, on a shared machine (load 14-16 on 8 cores; the
 // wall times of one run each, a few seconds apart between runs):
-//   8^3 (16,337 unknowns), Krylov iterations of the 5 solves and wall:
+//   8^3, the Krylov iterations of the 5 solves and the wall time:
 //     selfp, lower   38 46 45 45 45    11.8 s
 //     selfp, upper   37 45 45 44 45    16.9 s
 //     selfp, full    42 55 55 55 54    36.2 s (two velocity cycles each)
@@ -99,7 +99,10 @@ struct Default {
 //     a11: BoomerAMG on the zero pressure block ends the process (SIGSEGV)
 //     default BoomerAMG, full  37 48 48 49 48   469 s (load 24-31)
 //     MUMPS (--solver=direct)  8.0 s
-//   12^3: see KRYLOV_12 below.
+//   12^3:
+//     selfp, lower   50 60 59 58 59    10.4 s
+//     selfp, upper   49 60 58 58 59    26.4 s
+//     MUMPS (--solver=direct)  33.7 s
 // The relative tolerance 1e-8 leaves Newton's iterations as they are on
 // every deck tried (the examples, the table's rows, the cavities): Newton
 // corrects what a solve leaves, and the fields end within 1e-14 of the

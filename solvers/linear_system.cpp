@@ -288,7 +288,9 @@ SolveStatus LinearSystem::solve(bool reuse, bool keep) {
     krylov = sparse && through_file && sparse_solver() == SolverChoice::Krylov;
     if (krylov) {
       if (NEQ > 0) last_krylov = krylov_solve(R);
-    } else if (sparse) {
+      return NEQ > 0 && !last_krylov.converged() ? SolveStatus::NotConverged : SolveStatus::Solved;
+    }
+    if (sparse) {
       if (NEQ > 0) mumps_solve_kept(R);
     } else {
       back_substitute(keep);
@@ -299,6 +301,8 @@ SolveStatus LinearSystem::solve(bool reuse, bool keep) {
   // MUMPS has let a singular matrix go; the skylines back-substitute
   // whatever their factorisation met.
   if (!(sparse && status != SolveStatus::Solved)) back_substitute(keep);
+  if (krylov && status == SolveStatus::Solved && NEQ > 0 && nonzeros > 0 && !last_krylov.converged())
+    return SolveStatus::NotConverged;
   return status;
 }
 
@@ -316,8 +320,17 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
     if (reports.not_finite != nullptr) reports.not_finite(s, it, sys, f);
     fatal("*** THE SYSTEM IS NOT FINITE: IT HAS NO SOLUTION");
   }
+  // The Krylov route's line after each of its solves, and its stop.
+  auto krylov_done = [&] {
+    if (reports.krylov_solved != nullptr) reports.krylov_solved(s, it, sys);
+    if (!last_krylov.converged()) {
+      if (reports.failed != nullptr) reports.failed(s, it, sys, SolveStatus::NotConverged);
+      fatal("*** THE KRYLOV SOLVER DID NOT CONVERGE");
+    }
+  };
   if (reuse) {
     sys.solve(true, keep);
+    if (sys.krylov && sys.NEQ > 0) krylov_done();
     return;
   }
   // The coupled mixed form is a saddle point: one negative pivot per
@@ -335,10 +348,7 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
     if (sys.NEQ > 0 && !sys.krylov && reports.factorised != nullptr) reports.factorised(s, it, sys);
   }
   sys.back_substitute(keep);
-  if (sys.krylov && sys.NEQ > 0) {
-    if (reports.krylov_solved != nullptr) reports.krylov_solved(s, it, sys);
-    if (!last_krylov.converged()) stop(SolveStatus::NotConverged);
-  }
+  if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();
   if (stop_if_singular && status != SolveStatus::Solved) stop(status);
 }
 

@@ -122,7 +122,8 @@ class LinearSystem {
   // and AL anyway).
   void back_substitute(bool keep);
   // Both, or with `reuse` the back substitution alone with the factors in
-  // hand. Does nothing for NEQ < 1.
+  // hand (on the Krylov route a solve with the matrix it took last). Does
+  // nothing for NEQ < 1. NotConverged: the Krylov route's solve fell short.
   SolveStatus solve(bool reuse, bool keep);
 
   SystemRoute route = SystemRoute::SkylinePair;
