@@ -8,7 +8,9 @@
 //   Sparse             the Sparse Assembler, handed to MUMPS through its
 //                      file "sparse.bin" (the flow systems) or straight into
 //                      the MUMPS arrays (the solid systems), with the
-//                      factors MUMPS may keep between solves.
+//                      factors MUMPS may keep between solves; in golt-mpi
+//                      with --solver=krylov the flow systems go to the
+//                      Krylov bridge instead (krylov_bridge.hpp).
 // The route is read from the solver flags here alone: SPRSOL.INDSPA and
 // SOLFLG.INDSYM for the flow systems (flow_route), SPRSOL.INDSPA for the
 // solid ones, which are symmetric (solid_route). A further route (say a
