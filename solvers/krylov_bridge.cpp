@@ -103,6 +103,14 @@ struct Default {
 //     selfp, lower   50 60 59 58 59    10.4 s
 //     selfp, upper   49 60 58 58 59    26.4 s
 //     MUMPS (--solver=direct)  33.7 s
+//   16^3, at a load of 5-6:
+//     selfp, lower   61 73 72 71 73    18.0 and 21.3 s
+//     MUMPS (--solver=direct)  47.5 s
+// Each Krylov iteration waits on reductions over every process: on a
+// machine loaded past its cores a rank descheduled there holds all the
+// others, and the route suffers far more than MUMPS's few large messages
+// (the 16^3 cavity beside a test suite, load 14-20: Krylov 377 s, MUMPS
+// 138 s).
 // The relative tolerance 1e-8 leaves Newton's iterations as they are on
 // every deck tried (the examples, the table's rows, the cavities): Newton
 // corrects what a solve leaves, and the fields end within 1e-14 of the
