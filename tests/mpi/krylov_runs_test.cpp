@@ -169,5 +169,27 @@ TEST(KrylovRuns, TheKrylovRouteWritesNoMatrixFile) {
   EXPECT_NE(listing.find("-pc_fieldsplit_schur_precondition selfp"), std::string::npos);
 }
 
+// A direct run never starts PETSc: an options file that does not exist,
+// named in PETSC_OPTIONS, stops the Krylov run as PETSc starts (status 1,
+// every process ending) and leaves the direct run untouched.
+TEST(KrylovRuns, ADirectRunNeverStartsPetsc) {
+  for (const char* solver : {"direct", "krylov"}) {
+    SCOPED_TRACE(solver);
+    test::TempDir dir;
+    test::write_file(dir / "heated.dat", example("heated.dat"));
+    write_answers(dir.path(), "heated.dat");
+    const RunResult r = test::run_command(dir.path(),
+                                          "env PETSC_OPTIONS='-options_file /nonexistent/golt.petscrc' " + MPIRUN +
+                                              "2 " + GOLT_MPI_BINARY + " --solver=" + solver,
+                                          100);
+    const bool direct = std::string(solver) == "direct";
+    EXPECT_EQ(r.status, direct ? 0 : 1) << tail(r.out) << r.err;
+    EXPECT_EQ(r.out.find("END OF CALCULATION") != std::string::npos, direct) << tail(r.out);
+    if (!direct) {
+      EXPECT_NE(r.err.find("THE KRYLOV SOLVER (PETSC) FAILED IN"), std::string::npos) << r.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace golt
