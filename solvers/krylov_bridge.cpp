@@ -114,7 +114,12 @@ struct Default {
 // The relative tolerance 1e-8 leaves Newton's iterations as they are on
 // every deck tried (the examples, the table's rows, the cavities): Newton
 // corrects what a solve leaves, and the fields end within 1e-14 of the
-// direct route's.
+// direct route's. Looser tolerances kept the count too where tried (the
+// 12^3 cavity 5 Newton iterations at 1e-6, Krylov 40-47 a solve, and at
+// 1e-4, 28-34; examples/heated.dat 7 at both, 48-60 and 34-45 a solve,
+// against 58-73 at 1e-8): 1e-8 is kept as the margin for harder decks,
+// whose Newton iterations an inexact solve may slow, at some 25 % more
+// Krylov iterations.
 constexpr Default SADDLE_DEFAULTS[] = {
     {"-ksp_type", "fgmres"},
     {"-ksp_rtol", DEFAULT_RTOL},
