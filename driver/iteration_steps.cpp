@@ -27,6 +27,7 @@
 #include "elements/spatial/excitation.hpp"
 #include "elements/spatial/penalty_pressure_hex.hpp"
 #include "elements/spatial/tetra_input.hpp"
+#include "solvers/krylov_bridge.hpp"
 #include "solvers/linear_system.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_profile.hpp"
@@ -248,6 +249,20 @@ std::string equation_name(const StepContext& s, std::int64_t e);
   if (why == SolveStatus::NoMatrixEntries)
     fatal("*** THE SPARSE SYSTEM HAS " + std::to_string(sys.NEQ) + " EQUATIONS BUT NO MATRIX ENTRIES IN " +
           where_in_run(s, it) + ": ITS MATRIX IS SINGULAR " + singular_causes(s, it));
+  // The Krylov route's solve stopped short of its tolerance, or its
+  // solution is not finite: an increment from it would be a wrong answer.
+  if (why == SolveStatus::NotConverged) {
+    const KrylovSolve& k = krylov_last_solve();
+    char reached[200];
+    std::snprintf(reached, sizeof reached,
+                  "%d KRYLOV ITERATIONS (-ksp_max_it %d) REACHED A RELATIVE RESIDUAL OF %.3E, THE TOLERANCE "
+                  "(-ksp_rtol) BEING %.3E",
+                  k.iterations, k.max_iterations, k.residual, k.tolerance);
+    const std::string head = k.finite ? "*** THE KRYLOV SOLVER DID NOT CONVERGE IN " + where_in_run(s, it) + ": "
+                                      : "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": ";
+    fatal(head + reached + " (PETSC'S REASON " + k.reason_name + ")\n     " +
+          "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)");
+  }
   // MUMPS's own report of a singular matrix, in the words of the skyline
   // routes.
   if (sys.sparse) {
@@ -272,8 +287,45 @@ void report_sparse_memory(const StepContext& s, const IterationState& it, const 
   if (solver_process_count() > 1) PRMEMP(s.ic->IIZLAZ, mumps_process_shares());
 }
 
-[[maybe_unused]] const bool solve_reports_set =
-    (set_step_solve_reports({stop_on_non_finite_entry, stop_on_failed_solve, report_sparse_memory}), true);
+// The Krylov route's lines: at its first solve in the run, the solver and
+// PETSc's options database as that solve read it (the listing; the solver
+// on the console too); after every solve its iterations and the residual
+// reached (both).
+void report_krylov_solve(const StepContext& s, const IterationState&, const LinearSystem&) {
+  const KrylovSolve& k = krylov_last_solve();
+  const int listing = s.ic->IIZLAZ;
+  if (k.first) {
+    const std::string method = " KRYLOV SOLVER OF THE SPARSE ROUTE (PETSC) ON " + std::to_string(k.processes) +
+                               (k.processes == 1 ? " PROCESS: " : " PROCESSES: ") + k.method;
+    for (const int unit : {listing, fio::CONSOLE_OUT}) fio::write_fmt(unit, "(A)", {std::string_view(method)});
+    fio::write_fmt(listing, "(A)", {std::string_view(" PETSC OPTIONS IN FORCE:")});
+    // The options, a line of some 100 characters each, broken before an
+    // option's name.
+    std::string line = "   ";
+    std::size_t at = 0;
+    const std::string& all = k.options;
+    while (at < all.size()) {
+      std::size_t next = all.find(" -", at + 1);
+      if (next == std::string::npos) next = all.size();
+      const std::string piece = all.substr(at, next - at);
+      if (line.size() > 3 && line.size() + piece.size() > 100) {
+        fio::write_fmt(listing, "(A)", {std::string_view(line)});
+        line = "  ";
+      }
+      line += piece;
+      at = next;
+    }
+    if (line.size() > 3) fio::write_fmt(listing, "(A)", {std::string_view(line)});
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, " KRYLOV SOLVE: %d ITERATIONS, RELATIVE RESIDUAL %.3E (TOLERANCE %.3E)", k.iterations,
+                k.residual, k.tolerance);
+  for (const int unit : {listing, fio::CONSOLE_OUT}) fio::write_fmt(unit, "(A)", {std::string_view(text)});
+}
+
+[[maybe_unused]] const bool solve_reports_set = (set_step_solve_reports({stop_on_non_finite_entry, stop_on_failed_solve,
+                                                                          report_sparse_memory, report_krylov_solve}),
+                                                 true);
 
 }  // namespace
 

@@ -27,6 +27,9 @@ case "${1:-}" in
     packages+=(
       # golt-mpi
       libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
+      # golt-mpi's Krylov route: PETSc, which brings hypre (libhypre-dev is a
+      # dependency of Debian's PETSc, not a recommendation)
+      petsc-dev
       # golt-gmsh: Gmsh's C++ API and the TOML reader of its case files
       libgmsh-dev libtoml11-dev
       # the test suite's readers and mesh makers

@@ -1,6 +1,24 @@
 // The Krylov route of golt-mpi (krylov_bridge.hpp). Built into each solver
 // bridge: without GOLT_PETSC (golt, and golt-mpi built without PETSc) the
 // route is not available.
+//
+// One solve, on every process at once (the host after send_krylov_order,
+// each worker in krylov_serve):
+//   - the host broadcasts the order N and whether the system has pressure
+//     equations; process r owns the rows first(r) .. first(r + 1) - 1, N / P
+//     rows each and one more for the first N % P processes;
+//   - the host scatters each process's row lengths, columns, values (the
+//     store's entries, by row and in each row by column: its CSR form),
+//     right-hand side and pressure marks;
+//   - every process builds its rows of an MPIAIJ matrix, preallocated
+//     exactly from them (a further entry would be an error, never a
+//     reallocation), and of the right-hand side; the field split takes the
+//     pressure rows as field 1 and the others as field 0;
+//   - the solution is gathered back into the host's R.
+// Every decision is the same on every process (PETSc's converged reason is
+// collective); the host alone judges the result and stops the run. A PETSc
+// error, which leaves the processes out of step, ends them all at once
+// (MPI_Abort, status 1) after its message.
 #include "solvers/krylov_bridge.hpp"
 
 namespace golt {
@@ -12,8 +30,403 @@ SolverChoice chosen = SolverChoice::Direct;
 void set_sparse_solver(SolverChoice choice) { chosen = choice; }
 SolverChoice sparse_solver() { return chosen; }
 
+}  // namespace golt
+
 #ifndef GOLT_PETSC
+#include "base/platform/stop.hpp"
+
+namespace golt {
+
 bool krylov_available() { return false; }
-#endif
+
+[[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
+void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
+KrylovSolve krylov_solve(double*) { no_krylov(); }
+void krylov_release() {}
+void krylov_serve() {}
+void krylov_processes_end() {}
 
 }  // namespace golt
+#else
+#include <mpi.h>
+#include <petscksp.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "solvers/mumps_bridge.hpp"
+#include "solvers/sparse_assembler/sparse_assembler.hpp"
+
+namespace golt {
+
+bool krylov_available() { return true; }
+
+namespace {
+
+// The relative tolerance of the default solvers. See the figures below.
+constexpr const char* DEFAULT_RTOL = "1e-8";
+
+// The defaults of each kind of system: option, value (null: a flag).
+struct Default {
+  const char* name;
+  const char* value;
+};
+// A system with pressure equations (a saddle point): FGMRES (it takes a
+// preconditioner that changes from one iteration to the next, as an inner
+// AMG cycle does), the lower Schur complement factorisation, BoomerAMG on
+// the velocity block and on the Schur complement's approximation
+// A11 - A10 diag(A00)^-1 A01 (selfp). BoomerAMG coarsens as hypre advises
+// for 3-D problems (strong threshold 0.5, HMIS, ext+i interpolation of at
+// most 4 entries a row, one level of aggressive coarsening): its own
+// defaults (Falgout, classical interpolation, 0.25) make coarse levels so
+// dense on the 10-node tetrahedra that one V-cycle cost some 40 times as
+// much for the same Krylov iterations.
+//
+// Measured on the 3-D cavity of 10-node tetrahedra at Re 100
+// (bench/mpi_cavity_bench.cpp's deck), 4 processes, 5 Newton iterations
+// as on the direct route, on a shared machine (load 14-16 on 8 cores; the
+// wall times of one run each, a few seconds apart between runs):
+//   8^3, the Krylov iterations of the 5 solves and the wall time:
+//     selfp, lower   38 46 45 45 45    11.8 s
+//     selfp, upper   37 45 45 44 45    16.9 s
+//     selfp, full    42 55 55 55 54    36.2 s (two velocity cycles each)
+//     LSC (self), lower  68 92 91 91 90   16.2 s
+//     a11: BoomerAMG on the zero pressure block ends the process (SIGSEGV)
+//     default BoomerAMG, full  37 48 48 49 48   469 s (load 24-31)
+//     MUMPS (--solver=direct)  8.0 s
+//   12^3:
+//     selfp, lower   50 60 59 58 59    10.4 s
+//     selfp, upper   49 60 58 58 59    26.4 s
+//     MUMPS (--solver=direct)  33.7 s
+//   16^3, at a load of 5-6:
+//     selfp, lower   61 73 72 71 73    18.0 and 21.3 s
+//     MUMPS (--solver=direct)  47.5 s
+// Each Krylov iteration waits on reductions over every process: on a
+// machine loaded past its cores a rank descheduled there holds all the
+// others, and the route suffers far more than MUMPS's few large messages
+// (the 16^3 cavity beside a test suite, load 14-20: Krylov 377 s, MUMPS
+// 138 s).
+// The relative tolerance 1e-8 leaves Newton's iterations as they are on
+// every deck tried (the examples, the table's rows, the cavities): Newton
+// corrects what a solve leaves, and the fields end within 1e-14 of the
+// direct route's. Looser tolerances kept the count too where tried (the
+// 12^3 cavity 5 Newton iterations at 1e-6, Krylov 40-47 a solve, and at
+// 1e-4, 28-34; examples/heated.dat 7 at both, 48-60 and 34-45 a solve,
+// against 58-73 at 1e-8): 1e-8 is kept as the margin for harder decks,
+// whose Newton iterations an inexact solve may slow, at some 25 % more
+// Krylov iterations.
+constexpr Default SADDLE_DEFAULTS[] = {
+    {"-ksp_type", "fgmres"},
+    {"-ksp_rtol", DEFAULT_RTOL},
+    {"-ksp_gmres_restart", "100"},
+    {"-ksp_max_it", "1000"},
+    {"-pc_type", "fieldsplit"},
+    {"-pc_fieldsplit_type", "schur"},
+    {"-pc_fieldsplit_schur_fact_type", "lower"},
+    {"-pc_fieldsplit_schur_precondition", "selfp"},
+    {"-fieldsplit_0_ksp_type", "preonly"},
+    {"-fieldsplit_0_pc_type", "hypre"},
+    {"-fieldsplit_0_pc_hypre_type", "boomeramg"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_P_max", "4"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_agg_nl", "1"},
+    {"-fieldsplit_1_ksp_type", "preonly"},
+    {"-fieldsplit_1_pc_type", "hypre"},
+    {"-fieldsplit_1_pc_hypre_type", "boomeramg"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_P_max", "4"},
+    {"-fieldsplit_1_pc_hypre_boomeramg_agg_nl", "1"},
+};
+// Any other system (heat alone, ...): GMRES right preconditioned by
+// BoomerAMG, so that the residual it measures is the true one.
+constexpr Default PLAIN_DEFAULTS[] = {
+    {"-ksp_type", "gmres"},
+    {"-ksp_pc_side", "right"},
+    {"-ksp_rtol", DEFAULT_RTOL},
+    {"-ksp_gmres_restart", "100"},
+    {"-ksp_max_it", "1000"},
+    {"-pc_type", "hypre"},
+    {"-pc_hypre_type", "boomeramg"},
+    {"-pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-pc_hypre_boomeramg_P_max", "4"},
+    {"-pc_hypre_boomeramg_agg_nl", "1"},
+};
+
+bool petsc_started = false;
+bool reported = false;
+// The options of either table that the user set before the first solve
+// (PETSC_OPTIONS, ~/.petscrc, ...): those are never overwritten.
+std::vector<std::string> user_set;
+
+// The host's arrays, kept between iterations: the store's entries by row
+// (rows 1-based, in ascending order; columns 1-based), the pressure marks.
+struct HostSystem {
+  std::int32_t n = 0;
+  std::int32_t nz = 0;
+  std::vector<std::int32_t> rows, cols;
+  std::vector<double> vals;
+  std::vector<int> lengths;
+  std::vector<unsigned char> pressure;
+  bool saddle = false;
+};
+HostSystem host;
+
+int rank_of_world() {
+  int r = 0;
+  MPI_Comm_rank(MPI_COMM_WORLD, &r);
+  return r;
+}
+int size_of_world() {
+  int p = 1;
+  MPI_Comm_size(MPI_COMM_WORLD, &p);
+  return p;
+}
+
+[[noreturn]] void petsc_failed(const char* call, PetscErrorCode code) {
+  std::fprintf(stderr, "*** THE KRYLOV SOLVER (PETSC) FAILED IN %s (ERROR %d) - STOPPING EVERY PROCESS\n", call,
+               static_cast<int>(code));
+  std::fflush(nullptr);
+  MPI_Abort(MPI_COMM_WORLD, 1);
+  std::abort();
+}
+#define KRYLOV_CHECK(call)                             \
+  do {                                                 \
+    const PetscErrorCode code_ = (call);               \
+    if (code_ != 0) petsc_failed(#call, code_);        \
+  } while (0)
+
+// PETSc is started on every process at once, on the first Krylov solve:
+// without its signal handler (the program has its own handling of
+// interrupts; under mpirun, mpirun's), and with every signal's disposition
+// as it was before, whatever the options say.
+void start_petsc() {
+  if (petsc_started) return;
+  constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGPIPE, SIGUSR1, SIGUSR2};
+  struct sigaction before[std::size(SIGNALS)];
+  for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], nullptr, &before[i]);
+  KRYLOV_CHECK(PetscOptionsSetValue(nullptr, "-no_signal_handler", nullptr));
+  KRYLOV_CHECK(PetscInitializeNoArguments());
+  for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &before[i], nullptr);
+  petsc_started = true;
+  for (const auto* table : {SADDLE_DEFAULTS, PLAIN_DEFAULTS}) {
+    const std::size_t count = table == SADDLE_DEFAULTS ? std::size(SADDLE_DEFAULTS) : std::size(PLAIN_DEFAULTS);
+    for (std::size_t i = 0; i < count; ++i) {
+      PetscBool set = PETSC_FALSE;
+      KRYLOV_CHECK(PetscOptionsHasName(nullptr, nullptr, table[i].name, &set));
+      if (set && std::find(user_set.begin(), user_set.end(), table[i].name) == user_set.end())
+        user_set.push_back(table[i].name);
+    }
+  }
+}
+
+// The defaults of the system's kind go into the options database where the
+// user did not set the option; those of the other kind that differ are
+// overwritten, so that each kind runs with its own.
+void put_defaults(bool saddle) {
+  const Default* table = saddle ? SADDLE_DEFAULTS : PLAIN_DEFAULTS;
+  const std::size_t count = saddle ? std::size(SADDLE_DEFAULTS) : std::size(PLAIN_DEFAULTS);
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::find(user_set.begin(), user_set.end(), table[i].name) == user_set.end())
+      KRYLOV_CHECK(PetscOptionsSetValue(nullptr, table[i].name, table[i].value));
+  // The saddle table's -ksp_pc_side is PETSc's own for FGMRES (right); a
+  // plain system's "right" must not carry over to it.
+  if (saddle && std::find(user_set.begin(), user_set.end(), "-ksp_pc_side") == user_set.end())
+    KRYLOV_CHECK(PetscOptionsClearValue(nullptr, "-ksp_pc_side"));
+}
+
+// First row of process r among p for n rows.
+std::int64_t first_row(std::int64_t n, int p, int r) { return r * (n / p) + std::min<std::int64_t>(r, n % p); }
+
+// The solve on every process; R (the host's, N values) is the right-hand
+// side and becomes the solution. The result is the host's.
+KrylovSolve distributed_solve(double* R) {
+  const int me = rank_of_world(), p = size_of_world();
+  const bool on_host = me == 0;
+  start_petsc();
+  std::int64_t header[2] = {host.n, host.saddle ? 1 : 0};
+  MPI_Bcast(header, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  const std::int64_t n = header[0];
+  const bool saddle = header[1] != 0;
+  const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
+
+  // Each process's rows, entries and their displacements (the host's).
+  std::vector<int> row_counts, row_displs, nz_counts, nz_displs;
+  if (on_host) {
+    row_counts.resize(p), row_displs.resize(p), nz_counts.resize(p), nz_displs.resize(p);
+    std::int64_t at = 0;
+    for (int r = 0; r < p; ++r) {
+      const std::int64_t a = first_row(n, p, r), b = first_row(n, p, r + 1);
+      row_displs[r] = static_cast<int>(a);
+      row_counts[r] = static_cast<int>(b - a);
+      std::int64_t entries = 0;
+      for (std::int64_t i = a; i < b; ++i) entries += host.lengths[i];
+      nz_displs[r] = static_cast<int>(at);
+      nz_counts[r] = static_cast<int>(entries);
+      at += entries;
+    }
+  }
+  std::vector<int> lengths(m);
+  MPI_Scatterv(on_host ? host.lengths.data() : nullptr, row_counts.data(), row_displs.data(), MPI_INT, lengths.data(),
+               static_cast<int>(m), MPI_INT, 0, MPI_COMM_WORLD);
+  std::vector<PetscInt> ia(m + 1, 0);
+  for (std::int64_t i = 0; i < m; ++i) ia[i + 1] = ia[i] + lengths[i];
+  const int local_nz = static_cast<int>(ia[m]);
+  std::vector<PetscInt> ja(std::max(local_nz, 1));
+  std::vector<PetscScalar> va(std::max(local_nz, 1));
+  static_assert(sizeof(PetscInt) == sizeof(std::int32_t), "the columns travel as 32-bit integers");
+  MPI_Scatterv(on_host ? host.cols.data() : nullptr, nz_counts.data(), nz_displs.data(), MPI_INT32_T, ja.data(),
+               local_nz, MPI_INT32_T, 0, MPI_COMM_WORLD);
+  MPI_Scatterv(on_host ? host.vals.data() : nullptr, nz_counts.data(), nz_displs.data(), MPI_DOUBLE, va.data(),
+               local_nz, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+  for (int k = 0; k < local_nz; ++k) --ja[k];  // 0-based
+  std::vector<double> rhs(std::max<std::int64_t>(m, 1));
+  MPI_Scatterv(R, row_counts.data(), row_displs.data(), MPI_DOUBLE, rhs.data(), static_cast<int>(m), MPI_DOUBLE, 0,
+               MPI_COMM_WORLD);
+  std::vector<unsigned char> pressure(std::max<std::int64_t>(m, 1), 0);
+  if (saddle)
+    MPI_Scatterv(on_host ? host.pressure.data() : nullptr, row_counts.data(), row_displs.data(), MPI_UNSIGNED_CHAR,
+                 pressure.data(), static_cast<int>(m), MPI_UNSIGNED_CHAR, 0, MPI_COMM_WORLD);
+
+  Mat A;
+  KRYLOV_CHECK(MatCreate(PETSC_COMM_WORLD, &A));
+  KRYLOV_CHECK(MatSetSizes(A, static_cast<PetscInt>(m), static_cast<PetscInt>(m), static_cast<PetscInt>(n),
+                           static_cast<PetscInt>(n)));
+  KRYLOV_CHECK(MatSetType(A, MATMPIAIJ));
+  // Exact preallocation from the rows themselves, values inserted and the
+  // matrix assembled in the same call.
+  KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(A, ia.data(), ja.data(), va.data()));
+  KRYLOV_CHECK(MatSetOption(A, MAT_NEW_NONZERO_ALLOCATION_ERR, PETSC_TRUE));
+  Vec x, b;
+  KRYLOV_CHECK(MatCreateVecs(A, &x, &b));
+  {
+    PetscScalar* bv = nullptr;
+    KRYLOV_CHECK(VecGetArray(b, &bv));
+    std::copy(rhs.begin(), rhs.begin() + m, bv);
+    KRYLOV_CHECK(VecRestoreArray(b, &bv));
+  }
+  PetscReal bnorm = 0.0;
+  KRYLOV_CHECK(VecNorm(b, NORM_2, &bnorm));
+
+  put_defaults(saddle);
+  KSP ksp;
+  KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
+  KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
+  KRYLOV_CHECK(KSPSetFromOptions(ksp));
+  PC pc;
+  KRYLOV_CHECK(KSPGetPC(ksp, &pc));
+  PetscBool split = PETSC_FALSE;
+  KRYLOV_CHECK(PetscObjectTypeCompare(reinterpret_cast<PetscObject>(pc), PCFIELDSPLIT, &split));
+  IS fields[2] = {nullptr, nullptr};
+  if (split && saddle) {
+    std::vector<PetscInt> own[2];
+    for (std::int64_t i = 0; i < m; ++i) own[pressure[i] ? 1 : 0].push_back(static_cast<PetscInt>(r0 + i));
+    for (int f = 0; f < 2; ++f) {
+      KRYLOV_CHECK(ISCreateGeneral(PETSC_COMM_WORLD, static_cast<PetscInt>(own[f].size()), own[f].data(),
+                                   PETSC_COPY_VALUES, &fields[f]));
+      KRYLOV_CHECK(PCFieldSplitSetIS(pc, f == 0 ? "0" : "1", fields[f]));
+    }
+  }
+  KRYLOV_CHECK(KSPSolve(ksp, b, x));
+
+  KrylovSolve result;
+  KSPConvergedReason reason;
+  KRYLOV_CHECK(KSPGetConvergedReason(ksp, &reason));
+  PetscInt its = 0, max_it = 0;
+  PetscReal rnorm = 0.0, rtol = 0.0, abstol = 0.0, dtol = 0.0;
+  KRYLOV_CHECK(KSPGetIterationNumber(ksp, &its));
+  KRYLOV_CHECK(KSPGetResidualNorm(ksp, &rnorm));
+  KRYLOV_CHECK(KSPGetTolerances(ksp, &rtol, &abstol, &dtol, &max_it));
+  result.reason = static_cast<int>(reason);
+  result.reason_name = KSPConvergedReasons[reason];
+  result.iterations = static_cast<int>(its);
+  result.residual = bnorm > 0.0 ? rnorm / bnorm : rnorm;
+  result.tolerance = rtol;
+  result.max_iterations = static_cast<int>(max_it);
+  result.processes = p;
+  if (on_host && !reported) {
+    reported = true;
+    result.first = true;
+    KSPType kt = nullptr;
+    PCType pt = nullptr;
+    KRYLOV_CHECK(KSPGetType(ksp, &kt));
+    KRYLOV_CHECK(PCGetType(pc, &pt));
+    result.method = std::string(kt != nullptr ? kt : "?") + ", PRECONDITIONER " + (pt != nullptr ? pt : "?");
+    char* all = nullptr;
+    KRYLOV_CHECK(PetscOptionsGetAll(nullptr, &all));
+    result.options = all != nullptr ? all : "";
+    KRYLOV_CHECK(PetscFree(all));
+  }
+
+  // The solution back to the host.
+  {
+    const PetscScalar* xv = nullptr;
+    KRYLOV_CHECK(VecGetArrayRead(x, &xv));
+    MPI_Gatherv(xv, static_cast<int>(m), MPI_DOUBLE, R, row_counts.data(), row_displs.data(), MPI_DOUBLE, 0,
+                MPI_COMM_WORLD);
+    KRYLOV_CHECK(VecRestoreArrayRead(x, &xv));
+  }
+  for (IS& f : fields)
+    if (f != nullptr) KRYLOV_CHECK(ISDestroy(&f));
+  KRYLOV_CHECK(KSPDestroy(&ksp));
+  KRYLOV_CHECK(VecDestroy(&x));
+  KRYLOV_CHECK(VecDestroy(&b));
+  KRYLOV_CHECK(MatDestroy(&A));
+  if (on_host)
+    for (std::int64_t i = 0; i < n && result.finite; ++i) result.finite = std::isfinite(R[i]);
+  return result;
+}
+
+}  // namespace
+
+void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure) {
+  host.n = NEQ;
+  host.nz = NZ;
+  const std::size_t nz = static_cast<std::size_t>(std::max(NZ, 1));
+  if (host.rows.size() < nz) {
+    host.rows.resize(nz);
+    host.cols.resize(nz);
+    host.vals.resize(nz);
+  }
+  std::int32_t written = NZ;
+  sparse_extract(written, host.rows.data(), host.cols.data(), host.vals.data());
+  host.nz = written;
+  // The entries come by row: the row lengths give the CSR form.
+  host.lengths.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
+  for (std::int32_t k = 0; k < written; ++k) ++host.lengths[static_cast<std::size_t>(host.rows[k] - 1)];
+  host.saddle = false;
+  host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
+  if (pressure != nullptr)
+    for (std::int32_t e = 0; e < NEQ; ++e) {
+      host.pressure[e] = pressure[e] != 0;
+      host.saddle = host.saddle || pressure[e] != 0;
+    }
+}
+
+KrylovSolve krylov_solve(double* R) {
+  send_krylov_order();
+  return distributed_solve(R);
+}
+
+void krylov_serve() { distributed_solve(nullptr); }
+
+void krylov_release() { host = HostSystem{}; }
+
+void krylov_processes_end() {
+  if (!petsc_started) return;
+  petsc_started = false;
+  PetscFinalize();
+}
+
+}  // namespace golt
+#endif

@@ -7,8 +7,30 @@
 // after its input checks have passed. `golt` has no Krylov solver: its
 // bridge says so (krylov_available() false) and the command line refuses
 // the option there.
+//
+// On the route, LinearSystem::factorise takes the Sparse Assembler's entries
+// into the bridge's arrays (krylov_take_store; no "sparse.bin" is written)
+// and LinearSystem::back_substitute solves with them (krylov_solve): the
+// host sends the workers the order, the rows go out in contiguous blocks
+// (the equation numbering as it is), every process builds its block of a
+// distributed matrix and right-hand side, PETSc solves, and the solution
+// comes back to the host. PETSc is started on every process at the first
+// Krylov solve only (a run on the direct solver never starts it), without
+// its signal handler, and finalised on every process before MPI is, at
+// every end of the run (krylov_processes_end).
+//
+// The solver: a system with pressure equations is solved by FGMRES, right
+// preconditioned by a Schur complement field split (field 0 the velocity,
+// and the temperature where it is in the same system; field 1 the
+// pressure), hypre's BoomerAMG on the velocity block and on the Schur
+// complement's approximation A11 - A10 diag(A00)^-1 A01; any other system
+// by GMRES, right preconditioned by BoomerAMG. These defaults go into
+// PETSc's options database only where the user has not set the option
+// (PETSC_OPTIONS, an -options_file named there, ~/.petscrc): the user's
+// options always win.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace golt {
 
@@ -21,5 +43,40 @@ bool krylov_available();
 // (Direct at the start of every run).
 void set_sparse_solver(SolverChoice choice);
 SolverChoice sparse_solver();
+
+// What a Krylov solve reached.
+struct KrylovSolve {
+  int iterations = 0;
+  double residual = 0.0;   // the final residual's norm over the right-hand side's
+  double tolerance = 0.0;  // the relative tolerance in force (-ksp_rtol)
+  int max_iterations = 0;  // -ksp_max_it in force
+  int reason = 0;          // PETSc's converged reason (negative: diverged)
+  std::string reason_name; // its name (DIVERGED_ITS, ...)
+  bool finite = true;      // every value of the solution is finite
+  bool converged() const { return reason > 0 && finite; }
+  // At the first Krylov solve of the run only: the solver in force and
+  // PETSc's options database as the solve read it.
+  bool first = false;
+  std::string method;
+  std::string options;
+  int processes = 1;
+};
+
+// The host, on the Krylov route: the Sparse Assembler's NZ entries (the
+// store stays as it is) go to the bridge's arrays, kept between iterations,
+// for a system of NEQ equations; PRESSURE (NEQ marks, or null) marks the
+// pressure equations, which make the system a saddle point.
+void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure);
+// Solves the system last taken with R as the right-hand side; R becomes the
+// solution (whatever the solve reached: see the result).
+KrylovSolve krylov_solve(double* R);
+// The storage the bridge keeps between iterations goes back (end of a run).
+void krylov_release();
+
+// The workers' side (mumps_bridge.cpp serves the orders): the part of a
+// worker in one Krylov solve, and, on every process before MPI_Finalize,
+// PETSc's end where it was started.
+void krylov_serve();
+void krylov_processes_end();
 
 }  // namespace golt

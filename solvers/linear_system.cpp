@@ -11,6 +11,7 @@
 #include "base/platform/stop.hpp"
 #include "base/utilities.hpp"
 #include "solvers/assembly.hpp"
+#include "solvers/krylov_bridge.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/skyline_symmetric.hpp"
 #include "solvers/skyline_unsymmetric.hpp"
@@ -66,7 +67,29 @@ std::int64_t first_non_finite_value(const double* v, std::int64_t n) {
 }
 
 StepSolveReports reports;
+
+KrylovSolve last_krylov;
+
+// The pressure marks of the equations of ID(6, NP): degree of freedom 4 of
+// a node (1-3 its velocity, 5 its temperature), for NEQ equations; empty
+// when no equation is a pressure.
+const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int64_t NP, std::int32_t NEQ) {
+  static std::vector<std::uint8_t> marks;
+  marks.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
+  bool any = false;
+  for (std::int64_t n = 0; ID != nullptr && n < NP; ++n) {
+    const std::int32_t e = ID[6 * n + 3];
+    if (e > 0 && e <= NEQ) {
+      marks[static_cast<std::size_t>(e - 1)] = 1;
+      any = true;
+    }
+  }
+  if (!any) marks.clear();
+  return marks;
+}
 }  // namespace
+
+const KrylovSolve& krylov_last_solve() { return last_krylov; }
 
 LinearSystem::LinearSystem(const StepContext& s, const IterationState& it, Options o)
     : AU(s.AU), AL(s.AL), R(s.R), MAXA(s.MAXA), NEQ(it.NEQ), NWK(it.NWK) {
@@ -193,6 +216,23 @@ NonFiniteEntry LinearSystem::first_non_finite(bool with_matrix) const {
 }
 
 SolveStatus LinearSystem::factorise(std::int64_t negative_pivots) {
+  // The flow systems of the sparse route (the solid ones reach MUMPS
+  // without the file) may go to the Krylov solver: the store's entries go
+  // to its arrays, and no "sparse.bin" is written.
+  krylov = sparse && through_file && sparse_solver() == SolverChoice::Krylov;
+  if (krylov) {
+    sparse_count(nonzeros);
+    if (NEQ > 0 && nonzeros <= 0) {
+      sparse_kill();
+      return SolveStatus::NoMatrixEntries;
+    }
+    if (NEQ > 0) {
+      const std::vector<std::uint8_t>& marks = pressure_marks(ID, NPT, NEQ);
+      krylov_take_store(NEQ, nonzeros, marks.empty() ? nullptr : marks.data());
+    }
+    sparse_kill();
+    return SolveStatus::Solved;
+  }
   if (sparse) {
     sparse_count(nonzeros);
     if (through_file) {
@@ -223,6 +263,12 @@ SolveStatus LinearSystem::factorise(std::int64_t negative_pivots) {
 }
 
 void LinearSystem::back_substitute(bool keep) {
+  if (krylov) {
+    // The bridge keeps the matrix it took: a later solve with `reuse` solves
+    // with it again.
+    if (NEQ > 0 && nonzeros > 0) last_krylov = krylov_solve(R);
+    return;
+  }
   if (sparse) {
     if (NEQ > 0 && nonzeros > 0) {
       MUMSOL(R);
@@ -239,6 +285,11 @@ void LinearSystem::back_substitute(bool keep) {
 
 SolveStatus LinearSystem::solve(bool reuse, bool keep) {
   if (reuse) {
+    krylov = sparse && through_file && sparse_solver() == SolverChoice::Krylov;
+    if (krylov) {
+      if (NEQ > 0) last_krylov = krylov_solve(R);
+      return NEQ > 0 && !last_krylov.converged() ? SolveStatus::NotConverged : SolveStatus::Solved;
+    }
     if (sparse) {
       if (NEQ > 0) mumps_solve_kept(R);
     } else {
@@ -250,6 +301,8 @@ SolveStatus LinearSystem::solve(bool reuse, bool keep) {
   // MUMPS has let a singular matrix go; the skylines back-substitute
   // whatever their factorisation met.
   if (!(sparse && status != SolveStatus::Solved)) back_substitute(keep);
+  if (krylov && status == SolveStatus::Solved && NEQ > 0 && nonzeros > 0 && !last_krylov.converged())
+    return SolveStatus::NotConverged;
   return status;
 }
 
@@ -258,6 +311,8 @@ void set_step_solve_reports(const StepSolveReports& r) { reports = r; }
 void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop_if_singular, bool keep) {
   LinearSystem sys(s, it);
   sys.rhs_only = reuse;
+  sys.ID = s.ID;
+  sys.NPT = s.ic->NPT;
   // A system whose matrix or right-hand side holds a value that is not
   // finite has no solution: the arrays are scanned once before the solve
   // (the right-hand side alone where the factors are reused).
@@ -265,8 +320,17 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
     if (reports.not_finite != nullptr) reports.not_finite(s, it, sys, f);
     fatal("*** THE SYSTEM IS NOT FINITE: IT HAS NO SOLUTION");
   }
+  // The Krylov route's line after each of its solves, and its stop.
+  auto krylov_done = [&] {
+    if (reports.krylov_solved != nullptr) reports.krylov_solved(s, it, sys);
+    if (!last_krylov.converged()) {
+      if (reports.failed != nullptr) reports.failed(s, it, sys, SolveStatus::NotConverged);
+      fatal("*** THE KRYLOV SOLVER DID NOT CONVERGE");
+    }
+  };
   if (reuse) {
     sys.solve(true, keep);
+    if (sys.krylov && sys.NEQ > 0) krylov_done();
     return;
   }
   // The coupled mixed form is a saddle point: one negative pivot per
@@ -281,9 +345,10 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
   };
   if (sys.sparse) {
     if (status != SolveStatus::Solved) stop(status);
-    if (sys.NEQ > 0 && reports.factorised != nullptr) reports.factorised(s, it, sys);
+    if (sys.NEQ > 0 && !sys.krylov && reports.factorised != nullptr) reports.factorised(s, it, sys);
   }
   sys.back_substitute(keep);
+  if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();
   if (stop_if_singular && status != SolveStatus::Solved) stop(status);
 }
 

@@ -8,7 +8,9 @@
 //   Sparse             the Sparse Assembler, handed to MUMPS through its
 //                      file "sparse.bin" (the flow systems) or straight into
 //                      the MUMPS arrays (the solid systems), with the
-//                      factors MUMPS may keep between solves.
+//                      factors MUMPS may keep between solves; in golt-mpi
+//                      with --solver=krylov the flow systems go to the
+//                      Krylov bridge instead (krylov_bridge.hpp).
 // The route is read from the solver flags here alone: SPRSOL.INDSPA and
 // SOLFLG.INDSYM for the flow systems (flow_route), SPRSOL.INDSPA for the
 // solid ones, which are symmetric (solid_route). A further route (say a
@@ -67,6 +69,7 @@ enum class SolveStatus : std::uint8_t {
   Solved,
   Singular,          // a zero pivot of a skyline, or MUMPS's report of a singular matrix
   NoMatrixEntries,   // the sparse store holds no entry for equations that exist
+  NotConverged,      // the Krylov route's solve did not converge, or its solution is not finite
 };
 
 class LinearSystem {
@@ -121,7 +124,8 @@ class LinearSystem {
   // and AL anyway).
   void back_substitute(bool keep);
   // Both, or with `reuse` the back substitution alone with the factors in
-  // hand. Does nothing for NEQ < 1.
+  // hand (on the Krylov route a solve with the matrix it took last). Does
+  // nothing for NEQ < 1. NotConverged: the Krylov route's solve fell short.
   SolveStatus solve(bool reuse, bool keep);
 
   SystemRoute route = SystemRoute::SkylinePair;
@@ -131,6 +135,13 @@ class LinearSystem {
   bool mean_sparse = false;  // the mean of S and its transpose on the sparse route
   bool mean = false;         // the mean of S and its transpose on the symmetric skyline
   bool through_file = true;  // the sparse store reaches MUMPS through "sparse.bin"
+  // The flow system goes to the Krylov solver (sparse_solver(), the sparse
+  // route of the flow systems; decided at factorise).
+  bool krylov = false;
+  // ID(6, NPT) of the step, for the Krylov route's pressure equations
+  // (solve_step_system sets them; null: no pressure equations).
+  const std::int32_t* ID = nullptr;
+  std::int64_t NPT = 0;
 
   // The route solves the mean of S and its transpose.
   bool solves_mean() const { return mean || mean_sparse; }
@@ -162,10 +173,17 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
 struct StepSolveReports {
   void (*not_finite)(const StepContext&, const IterationState&, const LinearSystem&, const NonFiniteEntry&) = nullptr;
   void (*failed)(const StepContext&, const IterationState&, const LinearSystem&, SolveStatus) = nullptr;
-  // After a sparse factorisation, before its back substitution.
+  // After a sparse factorisation, before its back substitution (the direct
+  // solver's).
   void (*factorised)(const StepContext&, const IterationState&, const LinearSystem&) = nullptr;
+  // After a solve of the Krylov route (krylov_last_solve()).
+  void (*krylov_solved)(const StepContext&, const IterationState&, const LinearSystem&) = nullptr;
 };
 void set_step_solve_reports(const StepSolveReports& r);
+
+struct KrylovSolve;
+// What the last solve of the Krylov route reached.
+const KrylovSolve& krylov_last_solve();
 
 // Makes S(ND, ND) the mean of itself and its transpose over the leading n
 // rows and columns: both triangles (`both`), or the upper one alone (all

@@ -78,6 +78,7 @@
 #include "base/platform/format.hpp"
 #include "base/platform/stop.hpp"
 #include "base/platform/units.hpp"
+#include "solvers/krylov_bridge.hpp"
 #include "solvers/mapped_block.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
@@ -264,6 +265,9 @@ MUMPS_INT communicator() { return static_cast<MUMPS_INT>(MPI_Comm_c2f(MPI_COMM_W
 // runs with.
 constexpr MUMPS_INT ORDER_END_SERVING = 1000;
 constexpr MUMPS_INT ORDER_GATHER_SHARES = 1001;
+// A solve of the Krylov route (krylov_bridge.cpp), which holds the rest of
+// its exchange.
+constexpr MUMPS_INT ORDER_KRYLOV_SOLVE = 1002;
 struct Order {
   MUMPS_INT job = 0;
   MUMPS_INT icntl[60] = {};
@@ -902,6 +906,10 @@ int serve_solver() {
     Order order;
     broadcast_order(order, false);
     if (order.job == ORDER_END_SERVING) break;
+    if (order.job == ORDER_KRYLOV_SOLVE) {
+      krylov_serve();
+      continue;
+    }
     if (order.job == ORDER_GATHER_SHARES) {
       const MumpsShare mine = own_share(id);
       MPI_Gather(&mine, sizeof mine, MPI_BYTE, nullptr, 0, MPI_BYTE, 0, MPI_COMM_WORLD);
@@ -922,6 +930,7 @@ int serve_solver() {
     dmumps_c(&id);
     if (order.job == JOB_END) release_freed_heap();
   }
+  krylov_processes_end();
   MPI_Finalize();
   return EXIT_NORMAL;
 }
@@ -937,10 +946,14 @@ int solver_processes_end(int status) {
     order.job = ORDER_END_SERVING;
     broadcast_order(order, true);
   }
+  // PETSc ends on every process, where a Krylov solve started it.
+  krylov_processes_end();
   std::fflush(nullptr);
   MPI_Finalize();
   return status;
 }
+
+void send_krylov_order() { send_order(MUMPAR, ORDER_KRYLOV_SOLVE); }
 
 std::vector<MumpsShare> mumps_process_shares() {
   std::vector<MumpsShare> shares(static_cast<std::size_t>(world_size));
@@ -962,6 +975,7 @@ void release_sparse_path_memory() {
   release(kept.a, kept.nz_room);
   release(kept.rhs, kept.n_room);
   kept = KeptArrays{};
+  krylov_release();
   sparse_release();
   // What the heap kept for reuse goes back to the system.
   malloc_trim(0);

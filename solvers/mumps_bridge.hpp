@@ -101,6 +101,9 @@ int serve_solver();
 int solver_processes_end(int status);
 // Number of processes the solver runs on (1 in golt).
 int solver_process_count();
+// golt-mpi's host: tells the workers that a Krylov solve follows
+// (krylov_bridge.cpp holds the rest of its exchange).
+void send_krylov_order();
 
 // One process's share of the last factorisation: real entries of its
 // factors (INFO(9)), MB of MUMPS's data it estimated after the analysis

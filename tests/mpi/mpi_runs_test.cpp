@@ -30,9 +30,11 @@
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
 #include "support/test_support.hpp"
+#include "mpi/mpi_runs.hpp"
 
 namespace golt {
-namespace {
+// The helpers the runs of this folder share (mpi_runs.hpp).
+namespace mpi_test {
 
 namespace fs = std::filesystem;
 using test::RunResult;
@@ -44,13 +46,13 @@ using test::tail;
 // MUMPS's own leaks with the full stacks they need (OpenMPI's libraries keep
 // no frame pointers, and its plug-ins are unloaded before the check, so a
 // short stack names no library to suppress).
-const std::string MPI_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
+extern const std::string MPI_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
                             "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=" +
                             GOLT_LSAN_SUPPRESSIONS + ":print_suppressions=0 ";
 // The ranks are not bound to cores: mpirun binds those of every run to the
 // same first cores, where the runs of tests started side by side would
 // queue while other cores idle.
-const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe --bind-to none -np ";
+extern const std::string MPIRUN = MPI_ENV + "mpirun --oversubscribe --bind-to none -np ";
 
 std::string answers_to(const std::string& deck) { return deck + "\n\n\n\n\n"; }
 
@@ -62,7 +64,7 @@ void write_answers(const fs::path& dir, const std::string& deck) {
 
 // PROGRAM on NP processes in DIR, on the answers written there; the run is
 // killed after `limit` seconds (status 137).
-RunResult mpirun(const fs::path& dir, int np, const std::string& program, int limit = 100) {
+RunResult mpirun(const fs::path& dir, int np, const std::string& program, int limit) {
   return test::run_command(dir, MPIRUN + std::to_string(np) + " " + program, limit);
 }
 
@@ -74,7 +76,7 @@ std::string read_or_empty(const fs::path& p) { return fs::exists(p) ? test::read
 
 // The deck solved by golt's own bridge in this process: the node records.
 // The run ends with STATUS.
-std::vector<double> sequential_records(const std::string& deck_text, int status = 0) {
+std::vector<double> sequential_records(const std::string& deck_text, int status) {
   test::TempDir dir;
   test::write_file(dir / "case.dat", deck_text);
   testing::internal::CaptureStdout();
@@ -94,11 +96,13 @@ std::vector<double> read_records(const fs::path& file) {
 
 // The deck under mpirun through the parallel bridge (the probe runs the
 // program as golt-mpi does and writes the node records).
-std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console = nullptr) {
+std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console, bool krylov,
+                                     int limit) {
   test::TempDir dir;
   test::write_file(dir / "case.dat", deck_text);
   write_answers(dir.path(), "case.dat");
-  const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck");
+  const RunResult r =
+      mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck" + (krylov ? " krylov" : ""), limit);
   EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
   if (console) *console = r.out;
   return read_records(dir / "nodes.bin");
@@ -115,7 +119,7 @@ std::vector<double> parallel_records(const std::string& deck_text, int np, std::
 // round-off: expect_table_rows_as_golt). Returns the largest disagreement
 // found, as a share of its field's scale.
 double expect_same_fields(const std::vector<double>& a, const std::vector<double>& b, const std::string& what,
-                          double share = 1e-10, double pressure_noise = 0.0) {
+                          double share, double pressure_noise) {
   EXPECT_EQ(a.size(), b.size()) << what;
   EXPECT_FALSE(a.empty()) << what;
   if (a.size() != b.size() || a.empty()) return 1.0;
@@ -163,6 +167,100 @@ std::string with_field(const std::string& deck, int index, int a, int b, int val
   }
   return out;
 }
+
+// The sparse rows of the table of accepted combinations (INDSPA = 1; those
+// refused at input aside), each deck solved by golt's bridge in this
+// process and by golt-mpi's, on 2 and 3 processes by turns (the probe runs
+// the rows of each count in one MPI run). The rows whose segregated passes
+// stall end with status 1 on both, their fields as the last pass left them.
+// The rows of hundreds of steps are left out but one: of the segregated
+// passes (METOD 4) the 9-node penalty form's runs (161 factorisations;
+// every pass makes the same calls of the bridge, a new instance for each
+// pass's pattern), not the others' 106 to 1327 factorisations (the prisms'
+// oblique Couette flow 30 s on 2 processes, the 10-node tetrahedra 17 s,
+// past the time limit of a run under the sanitizers, whose leak checker
+// unwinds every allocation); nor the 400 steps of the explicit-implicit
+// Couette flow on hexahedra, whose loop and kept factors the box at rest
+// runs in 4 steps (and the start-up channel above in 6). The rows on
+// refined meshes (4 cells in place of each: 5- and 11-node tetrahedra, the
+// 4-node pipe) are left out too: their kinds and forms run on the coarse
+// meshes of other rows.
+//
+// The mixed form's fields agree to 1e-10 of each one's largest value
+// (measured: 8e-15 at worst on these rows, 5e-13 on the refined 5-node
+// tetrahedra). The
+// penalty form's system has a condition of PENALT / MU and more (2E8 / h^2
+// at PENALT 1E8, MU 0.5), so two orders of elimination may part by that
+// many rounding errors: the velocity is held to 1e-6 of its largest value
+// (measured: 2.6e-8 at worst on these rows; 1.3e-7 to 3.1e-7 on the 16 x 32
+// pipe of 4-node axisymmetric cells, the table's finest penalty mesh, left
+// out here), and so is the pressure, PENALT div u,
+// which takes PENALT times the rounding of div u besides: PENALT x 1e-13
+// of the largest velocity (measured: 6.7e-7 at PENALT 1E8, where the exact
+// pressure is 0 and its largest value some 3e-7).
+//
+// With `krylov` the probe runs the rows on the Krylov route, and the mixed
+// form's fields are held to `krylov_share` of each one's largest value; the
+// largest disagreement found, as a share of its field's scale, is returned.
+double expect_table_rows_as_golt(bool penalty, bool in_plane, bool krylov, double krylov_share) {
+  double worst = 0.0;
+  using namespace test::combinations;
+  struct Case {
+    Row row;
+    std::string deck;
+  };
+  std::map<int, std::vector<Case>> by_count;
+  int turn = 0;
+  for (const Row& r : table()) {
+    if (r.route != Route::Sparse || r.refused || r.penalty != penalty || plane(r.kind) != in_plane) continue;
+    if ((r.metod == 4 && r.kind != Kind::Q9) || (r.metod == 2 && r.field == Field::Couette)) continue;
+    if (!r.dense && r.refine > 1) continue;
+    // The Krylov route takes the coupled iterations of the mixed form alone.
+    if (krylov && r.metod != 1) continue;
+    std::vector<Node> nodes;
+    by_count[2 + turn++ % 2].push_back({r, deck_of(r, nodes)});
+  }
+  for (const auto& [np, cases] : by_count) {
+    test::TempDir dir;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      fs::create_directory(dir / ("row" + std::to_string(i + 1)));
+      test::write_file(dir / ("row" + std::to_string(i + 1)) / "case.dat", cases[i].deck);
+    }
+    // One run for all the rows: its time limit grows with them (the penalty
+    // rows in plane groups took 111 s of the 100 s once allowed, on 2 cores
+    // beside another test under the sanitizers).
+    const RunResult run = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()) +
+                                     (krylov ? " krylov" : ""),
+                                 100 + 20 * static_cast<int>(cases.size()));
+    EXPECT_EQ(run.status, 0) << tail(run.out) << run.err;
+    if (krylov) {
+      EXPECT_GE(test::occurrences(run.out, " KRYLOV SOLVE: "), static_cast<int>(cases.size())) << tail(run.out);
+      EXPECT_EQ(run.out.find("Starting factorization..."), std::string::npos) << "MUMPS ran on the Krylov route";
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Row& r = cases[i].row;
+      SCOPED_TRACE(describe(r) + " on " + std::to_string(np) + " processes");
+      const fs::path row = dir / ("row" + std::to_string(i + 1));
+      const int status = r.stalls ? 1 : 0;
+      EXPECT_EQ(std::atoi(read_or_empty(row / "status").c_str()), status);
+      const std::vector<double> many = read_records(row / "nodes.bin");
+      const std::vector<double> one = sequential_records(cases[i].deck, status);
+      if (penalty)
+        worst = std::max(worst, expect_same_fields(one, many, "penalty form", 1e-6, r.penalt * 1e-13));
+      else
+        worst = std::max(worst, expect_same_fields(one, many, "mixed form", krylov ? krylov_share : 1e-10));
+    }
+  }
+  return worst;
+}
+
+}  // namespace mpi_test
+
+namespace {
+using namespace mpi_test;
+namespace fs = std::filesystem;
+using test::RunResult;
+using test::tail;
 
 // The start-up of channel flow between two plates by the explicit-implicit
 // step on hexahedra, on the sparse path: its pressure matrix is factorised
@@ -222,79 +320,6 @@ TEST(MpiSameFields, SquareDuctOfTenNodeTetrahedra) {
 
 TEST(MpiSameFields, TransientThatKeepsItsFactors) {
   expect_same_fields_as_golt("start-up channel, explicit-implicit hexahedra", startup_channel().text(), {3});
-}
-
-// The sparse rows of the table of accepted combinations (INDSPA = 1; those
-// refused at input aside), each deck solved by golt's bridge in this
-// process and by golt-mpi's, on 2 and 3 processes by turns (the probe runs
-// the rows of each count in one MPI run). The rows whose segregated passes
-// stall end with status 1 on both, their fields as the last pass left them.
-// The rows of hundreds of steps are left out but one: of the segregated
-// passes (METOD 4) the 9-node penalty form's runs (161 factorisations;
-// every pass makes the same calls of the bridge, a new instance for each
-// pass's pattern), not the others' 106 to 1327 factorisations (the prisms'
-// oblique Couette flow 30 s on 2 processes, the 10-node tetrahedra 17 s,
-// past the time limit of a run under the sanitizers, whose leak checker
-// unwinds every allocation); nor the 400 steps of the explicit-implicit
-// Couette flow on hexahedra, whose loop and kept factors the box at rest
-// runs in 4 steps (and the start-up channel above in 6). The rows on
-// refined meshes (4 cells in place of each: 5- and 11-node tetrahedra, the
-// 4-node pipe) are left out too: their kinds and forms run on the coarse
-// meshes of other rows.
-//
-// The mixed form's fields agree to 1e-10 of each one's largest value
-// (measured: 8e-15 at worst on these rows, 5e-13 on the refined 5-node
-// tetrahedra). The
-// penalty form's system has a condition of PENALT / MU and more (2E8 / h^2
-// at PENALT 1E8, MU 0.5), so two orders of elimination may part by that
-// many rounding errors: the velocity is held to 1e-6 of its largest value
-// (measured: 2.6e-8 at worst on these rows; 1.3e-7 to 3.1e-7 on the 16 x 32
-// pipe of 4-node axisymmetric cells, the table's finest penalty mesh, left
-// out here), and so is the pressure, PENALT div u,
-// which takes PENALT times the rounding of div u besides: PENALT x 1e-13
-// of the largest velocity (measured: 6.7e-7 at PENALT 1E8, where the exact
-// pressure is 0 and its largest value some 3e-7).
-void expect_table_rows_as_golt(bool penalty, bool in_plane) {
-  using namespace test::combinations;
-  struct Case {
-    Row row;
-    std::string deck;
-  };
-  std::map<int, std::vector<Case>> by_count;
-  int turn = 0;
-  for (const Row& r : table()) {
-    if (r.route != Route::Sparse || r.refused || r.penalty != penalty || plane(r.kind) != in_plane) continue;
-    if ((r.metod == 4 && r.kind != Kind::Q9) || (r.metod == 2 && r.field == Field::Couette)) continue;
-    if (!r.dense && r.refine > 1) continue;
-    std::vector<Node> nodes;
-    by_count[2 + turn++ % 2].push_back({r, deck_of(r, nodes)});
-  }
-  for (const auto& [np, cases] : by_count) {
-    test::TempDir dir;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-      fs::create_directory(dir / ("row" + std::to_string(i + 1)));
-      test::write_file(dir / ("row" + std::to_string(i + 1)) / "case.dat", cases[i].deck);
-    }
-    // One run for all the rows: its time limit grows with them (the penalty
-    // rows in plane groups took 111 s of the 100 s once allowed, on 2 cores
-    // beside another test under the sanitizers).
-    const RunResult run = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " decks " + std::to_string(cases.size()),
-                                 100 + 20 * static_cast<int>(cases.size()));
-    EXPECT_EQ(run.status, 0) << tail(run.out) << run.err;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-      const Row& r = cases[i].row;
-      SCOPED_TRACE(describe(r) + " on " + std::to_string(np) + " processes");
-      const fs::path row = dir / ("row" + std::to_string(i + 1));
-      const int status = r.stalls ? 1 : 0;
-      EXPECT_EQ(std::atoi(read_or_empty(row / "status").c_str()), status);
-      const std::vector<double> many = read_records(row / "nodes.bin");
-      const std::vector<double> one = sequential_records(cases[i].deck, status);
-      if (penalty)
-        expect_same_fields(one, many, "penalty form", 1e-6, r.penalt * 1e-13);
-      else
-        expect_same_fields(one, many, "mixed form");
-    }
-  }
 }
 
 TEST(MpiSameFields, SparseRowsOfTheTableInTheMixedFormInPlaneGroups) { expect_table_rows_as_golt(false, true); }
@@ -435,6 +460,9 @@ struct Fault {
   int status;           // golt's status, and mpirun's
   const char* message;  // on the console and the listing
   std::vector<int> nps = {2};
+  // The stop is the same on the Krylov route (--solver=krylov): the deck's
+  // input, the iterations, the scan of the system before its solve.
+  bool on_krylov = false;
 };
 
 std::vector<Fault> faults() {
@@ -443,10 +471,10 @@ std::vector<Fault> faults() {
   d.indspa = 1;
   test::PlaneDeck refused = d;
   refused.indfac = 7;
-  f.push_back({"deck refused at input", refused.text(), 2, "BASIC-DATA-2, field INDFAC"});
+  f.push_back({"deck refused at input", refused.text(), 2, "BASIC-DATA-2, field INDFAC", {2}, true});
   test::PlaneDeck limit = d;
   limit.maxit = 1;
-  f.push_back({"no convergence within MAXIT", limit.text(), 1, "IT IS ACHIEVED MAXIMUM"});
+  f.push_back({"no convergence within MAXIT", limit.text(), 1, "IT IS ACHIEVED MAXIMUM", {2}, true});
   // Heat in a transient run with neither conductivity nor heat capacity:
   // the free temperatures have no terms.
   test::PlaneDeck singular = d;
@@ -460,7 +488,7 @@ std::vector<Fault> faults() {
   test::PlaneDeck wild = d;
   wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
   f.push_back({"system no longer finite", wild.text(), 1,
-               "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS"});
+               "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS", {2}, true});
   // examples/cavity.dat at AMI 1E-9 on the sparse route: its pivots are
   // delayed past the working space (INFO(1) = -9), and the error names
   // MUMPS's codes and the phase after its first line (it had printed that
@@ -478,6 +506,8 @@ std::vector<Fault> faults() {
   return f;
 }
 
+// The stops that do not depend on the solver end the same way on the Krylov
+// route (the faults marked on_krylov).
 TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
   for (const Fault& c : faults()) {
     SCOPED_TRACE(c.what);
@@ -487,13 +517,16 @@ TEST(MpiRuns, EveryStopEndsEveryProcessWithGoltsMessageAndStatus) {
     const RunResult s = run_alone(serial.path(), GOLT_BINARY);
     ASSERT_EQ(s.status, c.status) << tail(s.out);
     ASSERT_NE(s.out.find(c.message), std::string::npos) << tail(s.out);
-    for (int np : c.nps) {
+    for (int k = 0; k < (c.on_krylov ? 2 : 1) * static_cast<int>(c.nps.size()); ++k) {
+      const int np = c.nps[k % c.nps.size()];
+      const bool krylov = k >= static_cast<int>(c.nps.size());
+      SCOPED_TRACE(krylov ? "--solver=krylov" : "--solver=direct");
       test::TempDir dir;
       test::write_file(dir / "case.dat", c.deck);
       write_answers(dir.path(), "case.dat");
       // mpirun returns once every process has ended (the time limit kills
       // it otherwise: status 137).
-      const RunResult r = mpirun(dir.path(), np, GOLT_MPI_BINARY);
+      const RunResult r = mpirun(dir.path(), np, std::string(GOLT_MPI_BINARY) + (krylov ? " --solver=krylov" : ""));
       EXPECT_EQ(r.status, c.status) << np << " processes\n" << tail(r.out) << r.err;
       EXPECT_NE(r.out.find(c.message), std::string::npos) << tail(r.out);
       EXPECT_NE(read_or_empty(dir / "case.lst").find(c.message), std::string::npos);

@@ -2,11 +2,13 @@
 // mpirun: the main program of golt-mpi with two things a test needs and the
 // executable must not have.
 //
-//   solver_probe deck     runs the program on the console answers of its
+//   solver_probe deck [krylov]
+//                         runs the program on the console answers of its
 //                         standard input, as golt-mpi does, then writes the
 //                         node records GNODE(2, 6, NP) of the work array at
 //                         full precision to "nodes.bin"
-//   solver_probe decks N  runs the decks "case.dat" of the directories
+//   solver_probe decks N [krylov]
+//                         runs the decks "case.dat" of the directories
 //                         row1 .. rowN in turn in this one MPI run (the
 //                         workers serve them all), each as golt-mpi runs its
 //                         deck, and writes its node records to "nodes.bin"
@@ -25,6 +27,9 @@
 //                         has started ("ADDRESS SPACE OF RANK r: n KB", the
 //                         VmSize of /proc/self/status) and ends
 //
+// With `krylov` the runs solve the sparse route's flow systems on the Krylov
+// route, as golt-mpi --solver=krylov does.
+//
 // Every rank but 0 serves the solver, as in golt-mpi.
 #include <unistd.h>
 
@@ -38,9 +43,11 @@
 #include <vector>
 
 #include "base/common_records.hpp"
+#include "driver/command_line.hpp"
 #include "driver/main_program.hpp"
 #include "base/platform/stop.hpp"
 #include "solid/model/solid_solve.hpp"
+#include "solvers/krylov_bridge.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 #include "support/plane_deck.hpp"
@@ -204,6 +211,10 @@ int main(int argc, char** argv) {
   if (address_space) print_address_space(rank);
   if (rank != 0) return golt::serve_solver();
   if (address_space) return golt::solver_processes_end(0);
+  if (argc > 1 && std::strcmp(argv[argc - 1], "krylov") == 0) {
+    golt::RUN_OPTIONS.solver = golt::SolverChoice::Krylov;
+    golt::set_sparse_solver(golt::SolverChoice::Krylov);
+  }
   if (argc > 1 && std::strcmp(argv[1], "short-space") == 0)
     return golt::solver_processes_end(golt::run_program(short_working_space));
   if (argc > 2 && std::strcmp(argv[1], "decks") == 0) return golt::solver_processes_end(run_decks(std::atoi(argv[2])));

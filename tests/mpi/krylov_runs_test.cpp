@@ -1,0 +1,195 @@
+// golt-mpi's Krylov route (--solver=krylov) on 1, 2 and 3 processes against
+// golt's direct solution: the heated cavity of the examples, the mixed rows
+// of the table of accepted combinations (their moving meshes included), a
+// transient with heat under each time scheme; its listing and console
+// lines; and a solve that does not converge ending every process with the
+// stop and status 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mpi/mpi_runs.hpp"
+#include "support/plane_deck.hpp"
+#include "support/test_support.hpp"
+
+namespace golt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace mpi_test;
+using test::RunResult;
+using test::tail;
+
+// The Krylov route's solution agrees with the direct one to this share of
+// each field's largest value (the relative tolerance 1e-8 of its solves;
+// the Newton iterations correct what each solve leaves). Measured: see the
+// tests.
+constexpr double KRYLOV_SHARE = 1e-7;
+
+// The console of golt on DECK (the coupled iterations it took).
+std::string golt_console(const std::string& deck) {
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", deck);
+  write_answers(dir.path(), "case.dat");
+  const RunResult r = run_alone(dir.path(), GOLT_BINARY);
+  EXPECT_EQ(r.status, 0) << tail(r.out);
+  return r.out;
+}
+
+// DECK on the Krylov route on each count of processes: the fields agree
+// with golt's to KRYLOV_SHARE, the Newton iterations are as many, every
+// solve has its line and the first one the solver's. Returns the worst
+// share reached.
+double expect_krylov_as_golt(const std::string& what, const std::string& deck, std::initializer_list<int> nps,
+                             int limit = 100) {
+  SCOPED_TRACE(what);
+  const std::vector<double> one = sequential_records(deck);
+  const int iterations = test::occurrences(golt_console(deck), "ITER=");
+  double worst = 0.0;
+  for (int np : nps) {
+    std::string console;
+    const std::vector<double> many = parallel_records(deck, np, &console, true, limit);
+    worst = std::max(worst, expect_same_fields(one, many, what + " on " + std::to_string(np) + " processes", KRYLOV_SHARE));
+    EXPECT_EQ(test::occurrences(console, "ITER="), iterations) << tail(console);
+    EXPECT_EQ(test::occurrences(console, " KRYLOV SOLVE: "), iterations) << tail(console);
+    EXPECT_EQ(test::occurrences(console, " KRYLOV SOLVER OF THE SPARSE ROUTE (PETSC) ON " + std::to_string(np)), 1);
+    EXPECT_EQ(console.find("Starting factorization..."), std::string::npos) << "MUMPS ran on the Krylov route";
+  }
+  std::printf("%s: worst disagreement %.2e of a field's largest value\n", what.c_str(), worst);
+  return worst;
+}
+
+// The lid-driven cavity at Re 100, density 1.3 and viscosity 0.013, 9-node
+// elements, and examples/heated.dat (flow with heat and buoyancy, 16 x 16
+// elements), on 1, 2 and 3 processes.
+TEST(KrylovSameFields, PlaneCavityOnOneTwoAndThreeProcesses) {
+  test::PlaneDeck cavity = test::lid_driven_cavity(9, 6, 1.3, 0.013);
+  cavity.indspa = 1;
+  expect_krylov_as_golt("plane cavity, rho 1.3, mu 0.013", cavity.text(), {1, 2, 3});
+}
+// examples/conduction.dat on the sparse route (INDSPA, columns 61-65 of
+// BASIC-DATA-2, 1): a system without pressures, by GMRES and BoomerAMG.
+TEST(KrylovSameFields, HeatConductionAlone) {
+  std::string deck = example("conduction.dat");
+  const std::string basic2 = "    1    0    0   30       0.0  0.000001    1    0    0    0    0\n";
+  ASSERT_NE(deck.find(basic2), std::string::npos);
+  deck.replace(deck.find(basic2) + basic2.size() - 2, 1, "1");
+  std::string console;
+  expect_krylov_as_golt("examples/conduction.dat on the sparse route", deck, {2});
+  parallel_records(deck, 2, &console, true);
+  EXPECT_NE(console.find("PROCESSES: gmres, PRECONDITIONER hypre"), std::string::npos) << tail(console);
+}
+TEST(KrylovSameFields, HeatedCavityOfTheExamples) {
+  expect_krylov_as_golt("examples/heated.dat", example("heated.dat"), {1, 2, 3}, 300);
+}
+
+// A transient cavity with heat and buoyancy at density 1.3 and viscosity
+// 0.05, 9-node elements on the sparse route, under backward Euler (NSTAC 0)
+// and BDF2 (NSTAC 2): every step's solve on the Krylov route.
+TEST(KrylovSameFields, TransientWithHeatUnderEachTimeScheme) {
+  for (int nstac : {0, 2}) {
+    test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.0, 0.05);
+    d.indspa = 1;
+    d.indfl = 0;
+    d.nstac = nstac;
+    d.periods = {{3, 0.05}};
+    d.dens = 1.3, d.cond = 0.7, d.spech = 2.0;
+    d.gy = -1.0, d.beta = 0.5, d.teta0 = 0.0;
+    d.fixed = [](double x, double y, int k) {
+      if (k == 1 || k == 2) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0;
+      if (k == 5) return x == 0.0 || x == 1.0;
+      return k == 4 && x == 0.0 && y == 0.0;
+    };
+    d.value = [](double x, double y, int k) {
+      if (k == 5) return x == 0.0 ? 1.0 : 0.0;
+      return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1.0 : 0.0;
+    };
+    expect_krylov_as_golt("transient cavity with heat, NSTAC " + std::to_string(nstac), d.text(), {2});
+  }
+}
+
+// The mixed rows of the table of accepted combinations on the sparse route
+// with the coupled iterations (its constant-vorticity box and chamber on
+// moving meshes among them), on 2 and 3 processes by turns.
+TEST(KrylovSameFields, MixedRowsOfTheTableInPlaneGroups) {
+  std::printf("worst disagreement %.2e\n", expect_table_rows_as_golt(false, true, true, KRYLOV_SHARE));
+}
+TEST(KrylovSameFields, MixedRowsOfTheTableIn3D) {
+  std::printf("worst disagreement %.2e\n", expect_table_rows_as_golt(false, false, true, KRYLOV_SHARE));
+}
+
+// A solve held to 2 Krylov iterations through PETSC_OPTIONS stops the run
+// in its first solve, naming the step and iteration, the iterations, the
+// residual and the tolerance, with status 1, and every process ends; the
+// user's option is the one in force (the listing's view shows it).
+TEST(KrylovRuns, ASolveThatDoesNotConvergeStopsEveryProcess) {
+  test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.3, 0.013);
+  d.indspa = 1;
+  for (int np : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(np) + " processes");
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", d.text());
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = test::run_command(
+        dir.path(),
+        "env PETSC_OPTIONS='-ksp_max_it 2' " + MPIRUN + std::to_string(np) + " " + GOLT_MPI_BINARY + " --solver=krylov",
+        100);
+    EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+    const std::string message = "*** THE KRYLOV SOLVER DID NOT CONVERGE IN STEP 1, ITERATION 0: 2 KRYLOV ITERATIONS "
+                                "(-ksp_max_it 2) REACHED A RELATIVE RESIDUAL OF ";
+    EXPECT_NE(r.out.find(message), std::string::npos) << tail(r.out);
+    EXPECT_NE(r.out.find("THE TOLERANCE (-ksp_rtol) BEING 1.000E-08 (PETSC'S REASON DIVERGED_ITS)"), std::string::npos)
+        << tail(r.out);
+    EXPECT_NE(r.out.find("RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct"), std::string::npos);
+    EXPECT_EQ(r.out.find("END OF CALCULATION"), std::string::npos);
+    const std::string listing = read_or_empty(dir / "case.lst");
+    EXPECT_NE(listing.find(message), std::string::npos);
+    EXPECT_NE(listing.find("-ksp_max_it 2"), std::string::npos) << "the user's option in the listing's view";
+    EXPECT_EQ(listing.find("-ksp_max_it 1000"), std::string::npos);
+  }
+}
+
+// The Krylov route writes no "sparse.bin", and the listing gives the
+// solver and PETSc's options in force, the defaults among them.
+TEST(KrylovRuns, TheKrylovRouteWritesNoMatrixFile) {
+  test::TempDir dir;
+  test::write_file(dir / "heated.dat", example("heated.dat"));
+  write_answers(dir.path(), "heated.dat");
+  const RunResult r = test::run_command(dir.path(), MPIRUN + "2 " + GOLT_MPI_BINARY + " --solver=krylov", 200);
+  ASSERT_EQ(r.status, 0) << tail(r.out) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "sparse.bin"));
+  const std::string listing = read_or_empty(dir / "heated.lst");
+  EXPECT_NE(listing.find(" KRYLOV SOLVER OF THE SPARSE ROUTE (PETSC) ON 2 PROCESSES: fgmres, PRECONDITIONER fieldsplit"),
+            std::string::npos);
+  EXPECT_NE(listing.find(" PETSC OPTIONS IN FORCE:"), std::string::npos);
+  EXPECT_NE(listing.find("-pc_fieldsplit_schur_precondition selfp"), std::string::npos);
+}
+
+// A direct run never starts PETSc: an options file that does not exist,
+// named in PETSC_OPTIONS, stops the Krylov run as PETSc starts (status 1,
+// every process ending) and leaves the direct run untouched.
+TEST(KrylovRuns, ADirectRunNeverStartsPetsc) {
+  for (const char* solver : {"direct", "krylov"}) {
+    SCOPED_TRACE(solver);
+    test::TempDir dir;
+    test::write_file(dir / "heated.dat", example("heated.dat"));
+    write_answers(dir.path(), "heated.dat");
+    const RunResult r = test::run_command(dir.path(),
+                                          "env PETSC_OPTIONS='-options_file /nonexistent/golt.petscrc' " + MPIRUN +
+                                              "2 " + GOLT_MPI_BINARY + " --solver=" + solver,
+                                          100);
+    const bool direct = std::string(solver) == "direct";
+    EXPECT_EQ(r.status, direct ? 0 : 1) << tail(r.out) << r.err;
+    EXPECT_EQ(r.out.find("END OF CALCULATION") != std::string::npos, direct) << tail(r.out);
+    if (!direct) {
+      EXPECT_NE(r.err.find("THE KRYLOV SOLVER (PETSC) FAILED IN"), std::string::npos) << r.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace golt
