@@ -405,7 +405,9 @@ TEST(MpiRuns, ASkylineDeckSaysOnceThatItRunsOnRankZeroAlone) {
     ASSERT_EQ(r.status, 0) << tail(r.out) << r.err;
     EXPECT_EQ(test::occurrences(r.out, note), run.notes) << tail(r.out);
     EXPECT_EQ(test::read_file(dir / "case.lst").find(note), std::string::npos);   // the console's alone
-    if (run.notes > 0) EXPECT_NE(r.out.find("THE OTHER PROCESS TAKES NO PART"), std::string::npos) << tail(r.out);
+    if (run.notes > 0) {
+      EXPECT_NE(r.out.find("THE OTHER PROCESS TAKES NO PART"), std::string::npos) << tail(r.out);
+    }
   }
 }
 

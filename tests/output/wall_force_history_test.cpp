@@ -596,7 +596,7 @@ TEST(WallForceHistory, CouetteTorqueOnQuadraticTetrahedra) {
   const double B = omega * r1 * r1 * r2 * r2 / (r2 * r2 - r1 * r1);
   const double torque = 4 * PI * mu * B * L;
   double last_error = 1e300;
-  for (const auto [nr, nt] : {std::pair{1, 8}, std::pair{2, 16}}) {
+  for (const auto& [nr, nt] : {std::pair{1, 8}, std::pair{2, 16}}) {
     SCOPED_TRACE(nt);
     // The box (r - r1, theta, z) of SpatialDeck wound round the axis: the
     // grid's last angle is its first, its nodes renumbered without them.

@@ -466,14 +466,17 @@ TEST(Outlets, BackflowStabilisationTakesTheEnteringFlowsEnergy) {
         ASSERT_EQ(r.status, 0) << test::tail(r.listing);
         // Newton's (the factors of iteration 0, from rest, hold no backflow:
         // INDFAC = 1 converges, linearly).
-        if (route.indfac == 0) EXPECT_LE(r.iterations, 6);
+        if (route.indfac == 0) {
+          EXPECT_LE(r.iterations, 6);
+        }
         double Q = dp / Rc;   // the estimate: Q Rc = dp - loss beta rho (Q / area)^2
         for (int k = 0; k < 60; ++k) Q = (dp - loss * beta * RHO * (Q / area) * (Q / area)) / Rc;
         const double Qr = -r.out[1].Q;   // entering through the outlet
         EXPECT_LT(Qr, dp / Rc);
         EXPECT_NEAR(dp / Rc - Qr, dp / Rc - Q, 0.03 * (dp / Rc - Q));
-        if (beta == 4.0)
+        if (beta == 4.0) {
           EXPECT_NE(r.listing.find(", BACKFLOW BETA = 4\n"), std::string::npos) << r.listing;
+        }
       }
       // Forward: the flow leaves through the outlet that has BETA.
       std::vector<double> state[2];
