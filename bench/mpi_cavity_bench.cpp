@@ -58,32 +58,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/spatial_deck.hpp"
+#include "bench/lid_cavity_deck.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string cavity_deck(int n) {
-  golt::test::SpatialDeck d;
-  d.title = "3-D LID-DRIVEN CAVITY RE 100, 10-NODE TETRAHEDRA";
-  d.kind = 10;
-  d.nx = d.ny = d.nz = n;
-  d.ipenal = 0;
-  d.penalt = 0.0;
-  d.indspa = 1;
-  d.visc = 0.01;
-  d.epstr = 1e-6;
-  d.fixed = [](double x, double y, double z, int k) {
-    if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
-    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;  // the pressure level
-  };
-  d.value = [](double x, double y, double z, int k) {
-    return k == 1 && z == 1.0 && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0;
-  };
-  return d.text();
-}
 
 double load_average() {
   double l = 0.0;
@@ -228,7 +208,7 @@ void BM_MpiCavity(benchmark::State& state) {
   const char* size = std::getenv("GOLT_MPI_CAVITY_N");
   const int n = size ? std::atoi(size) : 16;
   golt::test::TempDir dir;
-  std::ofstream(dir / "cavity.dat") << cavity_deck(n);
+  std::ofstream(dir / "cavity.dat") << golt::bench::lid_cavity_deck(n);
   std::ofstream(dir / "answers") << "cavity.dat\n\n\n\n\n";
   const std::string clock = (dir / "clock.txt").string();
   const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M %U %S\" env "

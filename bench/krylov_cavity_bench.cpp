@@ -1,0 +1,228 @@
+// golt-mpi's two routes on the 3-D lid-driven cavity at Re 100 (n^3 cubes,
+// each cut into six 10-node tetrahedra, mixed form, steady Newton
+// iterations on the sparse path): --solver=direct (parallel MUMPS, the
+// matrix through "sparse.bin") and --solver=krylov (PETSc: FGMRES with the
+// Schur field split, BoomerAMG on the velocity block and on the Schur
+// complement's approximation), at each size and process count asked for.
+//
+//   GOLT_KRYLOV_CAVITY_N      cubes a side, a comma-separated list (default 16)
+//   GOLT_KRYLOV_CAVITY_P      processes, a comma-separated list (default 4)
+//   GOLT_KRYLOV_CAVITY_ROUTE  direct, krylov or both (default both)
+//   --benchmark_filter=BM_KrylovCavity/route:1   the Krylov route alone
+//
+// The ranks are bound to cores of their own (mpirun --bind-to core). Each
+// run's figures:
+//   wall        the whole run (input, every iteration, the output)
+//   iterations  Newton iterations ("Initializing Sparse Assembler..." lines)
+//   assembly    rank 0's element loop and its adds, summed over the
+//               iterations: from "Initializing Sparse Assembler..." to the
+//               next console line (on the direct route that line follows
+//               the writing of "sparse.bin", which is in the figure; the
+//               direct route's analysis, factorisation and solution are
+//               timed apart by bench/mpi_cavity_bench.cpp)
+//   distribute  PETSc's MatAssemblyBegin/End of the distributed matrix
+//               (the largest over the ranks, from -log_view)
+//   pc_setup    PCSetUp, the preconditioner's set-up (BoomerAMG's
+//               hierarchies, the Schur approximation), largest over ranks
+//   ksp_solve   KSPSolve less PCSetUp: the Krylov iterations
+//   krylov/it   the Krylov iterations of each Newton iteration, as the
+//               console lines "KRYLOV SOLVE: k ITERATIONS ..." give them
+//   peaks       the peak resident set of every rank (/usr/bin/time), MB
+// The input's broadcast has no figure: rank 0 reads the deck and runs every
+// element loop on both routes, and the workers receive only their rows of
+// each assembled system.
+//
+// Measured figures: see docs/DECKS.md, section 9.4, and README.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/lid_cavity_deck.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<int> list_from(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  std::string s = v != nullptr && *v != '\0' ? v : fallback;
+  std::vector<int> out;
+  std::stringstream in(s);
+  std::string item;
+  while (std::getline(in, item, ','))
+    if (!item.empty()) out.push_back(std::atoi(item.c_str()));
+  return out;
+}
+
+struct Run {
+  int n = 0, P = 0;
+  bool krylov = false;
+  double wall = 0, assembly = 0, distribute = 0, pc_setup = 0, ksp_solve = 0;
+  int iterations = 0, status = -1;
+  std::vector<int> krylov_iterations;
+  std::vector<double> peak_mb;
+  std::string last;
+  double load = 0;
+};
+
+double load_average() {
+  double l = 0.0;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &l) != 1) l = 0.0;
+    std::fclose(f);
+  }
+  return l;
+}
+
+// The console of the run, read line by line as it comes.
+void console_run(const std::string& command, Run& r) {
+  const Clock::time_point start = Clock::now();
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return;
+  char line[4096];
+  bool in_assembly = false;
+  Clock::time_point assembly_start{};
+  while (std::fgets(line, sizeof line, pipe)) {
+    const Clock::time_point now = Clock::now();
+    const std::string s(line);
+    if (in_assembly) {
+      r.assembly += std::chrono::duration<double>(now - assembly_start).count();
+      in_assembly = false;
+    }
+    if (s.find("Initializing Sparse Assembler...") != std::string::npos) {
+      ++r.iterations;
+      in_assembly = true;
+      assembly_start = now;
+    }
+    int k = 0;
+    if (std::sscanf(line, " KRYLOV SOLVE: %d ITERATIONS", &k) == 1) r.krylov_iterations.push_back(k);
+    if (s.find_first_not_of(" \n") != std::string::npos) r.last = s;
+  }
+  r.status = pclose(pipe);
+  r.wall = std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The largest time over the ranks of a PETSc event, from -log_view's table
+// ("EventName  count ratio  max-time ratio ...").
+double event_time(const std::string& file, const char* event) {
+  std::ifstream in(file);
+  std::string line;
+  double t = 0.0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name;
+    double count = 0, ratio = 0, max_time = 0;
+    if (words >> name >> count >> ratio >> max_time && name == event) t += max_time;
+  }
+  return t;
+}
+
+void rank_peaks(const std::string& file, Run& r) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word;
+    int rank = -1;
+    double kb = 0;
+    if (!(words >> word >> rank >> kb) || word != "RANK" || rank < 0) continue;
+    if (r.peak_mb.size() <= static_cast<std::size_t>(rank)) r.peak_mb.resize(static_cast<std::size_t>(rank) + 1, 0.0);
+    r.peak_mb[static_cast<std::size_t>(rank)] = kb / 1024.0;
+  }
+}
+
+struct Table {
+  std::vector<Run> runs;
+  ~Table() {
+    if (runs.empty()) return;
+    std::printf("\n%-6s %4s %3s %8s %5s %9s %10s %9s %10s %9s %9s %10s  %s\n", "route", "n", "P", "wall_s", "newton",
+                "assembly", "distribute", "pc_setup", "ksp_solve", "peak_r0", "peak_max", "load", "krylov/it");
+    for (const Run& r : runs) {
+      double top = 0;
+      for (double mb : r.peak_mb) top = std::max(top, mb);
+      std::string its;
+      for (int k : r.krylov_iterations) {
+        if (!its.empty()) its += ' ';
+        its += std::to_string(k);
+      }
+      std::printf("%-6s %4d %3d %8.1f %5d %9.2f %10.2f %9.2f %10.2f %9.0f %9.0f %10.1f  %s%s\n",
+                  r.krylov ? "krylov" : "direct", r.n, r.P, r.wall, r.iterations, r.assembly, r.distribute,
+                  r.pc_setup, r.ksp_solve, r.peak_mb.empty() ? 0.0 : r.peak_mb[0], top, r.load, its.c_str(),
+                  r.status == 0 ? "" : "  (did not end normally)");
+    }
+    std::fflush(stdout);
+  }
+};
+Table table;
+
+void BM_KrylovCavity(benchmark::State& state) {
+  Run r;
+  r.krylov = state.range(0) == 1;
+  r.n = static_cast<int>(state.range(1));
+  r.P = static_cast<int>(state.range(2));
+  golt::test::TempDir dir;
+  std::ofstream(dir / "cavity.dat") << golt::bench::lid_cavity_deck(r.n);
+  const std::string log = (dir / "petsc_log.txt").string();
+  const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M\" ";
+  const std::string bind = r.P <= static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) ? "--bind-to core" : "--bind-to none";
+  std::string command = "cd " + dir.path().string();
+  command += " && env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1";
+  if (r.krylov) command += " PETSC_OPTIONS=\"${PETSC_OPTIONS:-} -log_view :" + log + "\"";
+  command += " mpirun --oversubscribe " + bind + " -np " + std::to_string(r.P);
+  command += " sh -c '" + time_rank + GOLT_MPI_BINARY;
+  command += r.krylov ? " --solver=krylov" : " --solver=direct";
+  command += " cavity.dat' < /dev/null 2>/dev/null";
+  r.load = load_average();
+  for (auto _ : state) {
+    console_run(command, r);
+    state.SetIterationTime(r.wall);
+  }
+  rank_peaks((dir / "peaks.txt").string(), r);
+  if (r.krylov) {
+    r.distribute = event_time(log, "MatAssemblyBegin") + event_time(log, "MatAssemblyEnd");
+    r.pc_setup = event_time(log, "PCSetUp");
+    r.ksp_solve = std::max(0.0, event_time(log, "KSPSolve") - r.pc_setup);
+  }
+  table.runs.push_back(r);
+  if (r.status != 0) {
+    state.SkipWithError(("the run did not end normally: " + r.last).c_str());
+    return;
+  }
+  double top = 0;
+  for (double mb : r.peak_mb) top = std::max(top, mb);
+  state.counters["wall_s"] = r.wall;
+  state.counters["newton"] = r.iterations;
+  state.counters["assembly_s"] = r.assembly;
+  state.counters["pc_setup_s"] = r.pc_setup;
+  state.counters["ksp_solve_s"] = r.ksp_solve;
+  state.counters["peak_rank0_MB"] = r.peak_mb.empty() ? 0.0 : r.peak_mb[0];
+  state.counters["peak_max_MB"] = top;
+  state.counters["load_1min"] = r.load;
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+  const char* route = std::getenv("GOLT_KRYLOV_CAVITY_ROUTE");
+  const std::string which = route != nullptr && *route != '\0' ? route : "both";
+  for (int n : list_from("GOLT_KRYLOV_CAVITY_N", "16"))
+    for (int P : list_from("GOLT_KRYLOV_CAVITY_P", "4"))
+      for (int k = 0; k < 2; ++k)
+        if (which == "both" || (which == "krylov") == (k == 1)) b->Args({k, n, P});
+}
+BENCHMARK(BM_KrylovCavity)
+    ->ArgNames({"route", "n", "P"})
+    ->Apply(cases)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
