@@ -724,14 +724,14 @@ AnnulusWalls hexahedral_annulus(int nr, int nt, int iale, double omega, double U
 // coaxial one, F = 4 pi mu U H / (ln(r2/r1) - (r2^2 - r1^2)/(r2^2 + r1^2))
 // = 1.49617, which the outer one takes in full, where the part is 0 on both
 // walls for the exact flow: taken as a face integral of the elements' own
-// gradient it put 2.0 % and 1.5 % of spurious drag on the moving cylinder
-// (the walls 2.0 % and 1.5 % apart); now they balance within 1E-7 and come
-// within 8.5 % and 2.2 % of F (the polygon's inscribed circle, the drag's
-// sensitivity to the radii; 9.5 % and 2.9 % before). Circular Couette flow,
+// gradient it put 4.9 % and 4.2 % of spurious drag on the moving cylinder
+// (4 x 32 and 8 x 64 bricks; 13.8 % and 6.5 % from F), where now the walls
+// balance within 1E-7 and come within 8.5 % and 2.2 % of F (the polygon's
+// inscribed circle, to which the drag is sensitive). Circular Couette flow,
 // the inner cylinder turning at OMEGA = 0.6: the torque 4 pi mu H OMEGA
-// r1^2 r2^2/(r2^2 - r1^2) = 0.402124 on each, within 2.1 % and 0.59 % (the
-// walls 1.5E-8 apart; 0.9 % and 0.2 % before). The error falls by the
-// bricks' order.
+// r1^2 r2^2/(r2^2 - r1^2) = 0.402124 on each, within 2.1 % and 0.59 %, the
+// walls 1.5E-8 apart (they were 2.5E-3 and 6.9E-4 apart). The error falls
+// by the bricks' order.
 TEST(WallForceHistory, CylinderMovingOrTurningInACoaxialOneOnHexahedra) {
   const double r1 = 0.5, r2 = 2.0, H = 0.25, mu = 0.8, omega = 0.6, U = 0.3;
   const double drag = 4 * PI * mu * U * H / (std::log(r2 / r1) - (r2 * r2 - r1 * r1) / (r2 * r2 + r1 * r1));
