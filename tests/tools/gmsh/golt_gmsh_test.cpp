@@ -813,6 +813,49 @@ R = 50.0
   }
 }
 
+// The axisymmetric pipe (9-node elements, x the radius, y the axis) fed by
+// its developed profile at Q = 0.3 into a resistance, P = 0.5 + 2 Q: exact
+// on 9-node elements, P = 1.1, and on the axis the Poiseuille pressure
+// P + 8 mu V (L - y) / R^2, V = Q / (pi R^2).
+TEST(GoltGmsh, AxisymmetricPipeIntoAResistanceOutletIsExact) {
+  TempDir dir;
+  make_mesh(dir.path(), "pipe 2 4 pipe.msh");
+  const std::string summary = deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
+INDAX = 1
+EPSTR = 1e-10
+[material.fluid]
+DENS = 0.8
+AMI = 0.25
+[group.wall]
+kind = "wall"
+[group.axis]
+kind = "symmetry"
+[group.inlet]
+kind = "inlet"
+profile = "developed"
+flow_rate = 0.3
+[group.outlet]
+kind = "outlet"
+condition = "resistance"
+VALUE = 0.5
+R = 2.0
+)");
+  EXPECT_NE(summary.find("outlet 1 (group outlet): resistance, 2 faces, area 0.785398, P_d = 0.5 x time function 1, R = 2"),
+            std::string::npos) << summary;
+  const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
+  ASSERT_EQ(r.status, 0) << tail(r.out);
+  const auto [header, row] = last_forces(dir / "case.outlets.csv");
+  ASSERT_EQ(row.size(), 4u);
+  const double Q = 0.3, R = 0.5, L = 2.0, mu = 0.25, V = Q / (std::numbers::pi * R * R);
+  EXPECT_NEAR(row[2], Q, 1e-12);
+  EXPECT_NEAR(row[3], 0.5 + 2.0 * Q, 1e-12);
+  const Fields f = result(dir.path());
+  for (std::size_t i = 0; i < f.x.size(); ++i)
+    if (f.x[i][0] == 0.0) {
+      EXPECT_NEAR(f.p[i], 0.5 + 2.0 * Q + 8 * mu * V * (L - f.x[i][1]) / (R * R), 1e-6) << "node " << i + 1;
+    }
+}
+
 // A face of an outlet whose every velocity a wall holds (the corner
 // triangles of a duct's end of 4-node tetrahedra, all three corners on the
 // rim) is left out, where golt would refuse it; the outlet carries the
