@@ -215,10 +215,7 @@ TEST(GoltGmsh, NineNodeChannelTakesMovingWallsAndSymmetryPlanes) {
 // An axisymmetric pipe (x the radius, y the axis) of 9-node elements fed by
 // its developed profile at the flow rate Q: v = 2 V (1 - r^2/R^2) with
 // V = Q / (pi R^2), dp/dy = -8 mu V / R^2; the axis a symmetry group.
-TEST(GoltGmsh, AxisymmetricPipeFedByItsDevelopedProfileIsExact) {
-  TempDir dir;
-  make_mesh(dir.path(), "pipe 2 4 pipe.mshb");
-  const std::string summary = deck_through_golt(dir.path(), R"(mesh = "pipe.mshb"
+const char* AXISYMMETRIC_PIPE = R"(mesh = "pipe.mshb"
 INDAX = 1
 EPSTR = 1e-10
 [material.fluid]
@@ -234,7 +231,12 @@ profile = "developed"
 flow_rate = 0.3
 [group.outlet]
 kind = "outlet"
-)");
+)";
+
+TEST(GoltGmsh, AxisymmetricPipeFedByItsDevelopedProfileIsExact) {
+  TempDir dir;
+  make_mesh(dir.path(), "pipe 2 4 pipe.mshb");
+  const std::string summary = deck_through_golt(dir.path(), AXISYMMETRIC_PIPE);
   EXPECT_NE(summary.find("developed inflow, flow rate 0.3, area 0.785398"), std::string::npos) << summary;
   const Fields f = result(dir.path());
   const double Q = 0.3, R = 0.5, L = 2.0, mu = 0.25, V = Q / (std::numbers::pi * R * R);
@@ -819,27 +821,8 @@ R = 50.0
 // P + 8 mu V (L - y) / R^2, V = Q / (pi R^2).
 TEST(GoltGmsh, AxisymmetricPipeIntoAResistanceOutletIsExact) {
   TempDir dir;
-  make_mesh(dir.path(), "pipe 2 4 pipe.msh");
-  const std::string summary = deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
-INDAX = 1
-EPSTR = 1e-10
-[material.fluid]
-DENS = 0.8
-AMI = 0.25
-[group.wall]
-kind = "wall"
-[group.axis]
-kind = "symmetry"
-[group.inlet]
-kind = "inlet"
-profile = "developed"
-flow_rate = 0.3
-[group.outlet]
-kind = "outlet"
-condition = "resistance"
-VALUE = 0.5
-R = 2.0
-)");
+  make_mesh(dir.path(), "pipe 2 4 pipe.mshb");
+  const std::string summary = deck_through_golt(dir.path(), AXISYMMETRIC_PIPE + std::string("condition = \"resistance\"\nVALUE = 0.5\nR = 2.0\n"));
   EXPECT_NE(summary.find("outlet 1 (group outlet): resistance, 2 faces, area 0.785398, P_d = 0.5 x time function 1, R = 2"),
             std::string::npos) << summary;
   const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
