@@ -145,19 +145,19 @@ struct Table {
   std::vector<Run> runs;
   ~Table() {
     if (runs.empty()) return;
-    std::printf("\n%-6s %4s %3s %8s %5s %9s %10s %9s %10s %9s %9s %10s  %s\n", "route", "n", "P", "wall_s", "newton",
-                "assembly", "distribute", "pc_setup", "ksp_solve", "peak_r0", "peak_max", "load", "krylov/it");
+    std::printf("\n%-6s %4s %3s %8s %5s %9s %10s %9s %10s %9s %10s %10s  %s\n", "route", "n", "P", "wall_s", "newton",
+                "assembly", "distribute", "pc_setup", "ksp_solve", "peak_r0", "peak_other", "load", "krylov/it");
     for (const Run& r : runs) {
-      double top = 0;
-      for (double mb : r.peak_mb) top = std::max(top, mb);
+      double other = 0;
+      for (std::size_t k = 1; k < r.peak_mb.size(); ++k) other = std::max(other, r.peak_mb[k]);
       std::string its;
       for (int k : r.krylov_iterations) {
         if (!its.empty()) its += ' ';
         its += std::to_string(k);
       }
-      std::printf("%-6s %4d %3d %8.1f %5d %9.2f %10.2f %9.2f %10.2f %9.0f %9.0f %10.1f  %s%s\n",
+      std::printf("%-6s %4d %3d %8.1f %5d %9.2f %10.2f %9.2f %10.2f %9.0f %10.0f %10.1f  %s%s\n",
                   r.krylov ? "krylov" : "direct", r.n, r.P, r.wall, r.iterations, r.assembly, r.distribute,
-                  r.pc_setup, r.ksp_solve, r.peak_mb.empty() ? 0.0 : r.peak_mb[0], top, r.load, its.c_str(),
+                  r.pc_setup, r.ksp_solve, r.peak_mb.empty() ? 0.0 : r.peak_mb[0], other, r.load, its.c_str(),
                   r.status == 0 ? "" : "  (did not end normally)");
     }
     std::fflush(stdout);
@@ -198,15 +198,15 @@ void BM_KrylovCavity(benchmark::State& state) {
     state.SkipWithError(("the run did not end normally: " + r.last).c_str());
     return;
   }
-  double top = 0;
-  for (double mb : r.peak_mb) top = std::max(top, mb);
+  double other = 0;
+  for (std::size_t k = 1; k < r.peak_mb.size(); ++k) other = std::max(other, r.peak_mb[k]);
   state.counters["wall_s"] = r.wall;
   state.counters["newton"] = r.iterations;
   state.counters["assembly_s"] = r.assembly;
   state.counters["pc_setup_s"] = r.pc_setup;
   state.counters["ksp_solve_s"] = r.ksp_solve;
   state.counters["peak_rank0_MB"] = r.peak_mb.empty() ? 0.0 : r.peak_mb[0];
-  state.counters["peak_max_MB"] = top;
+  state.counters["peak_other_MB"] = other;
   state.counters["load_1min"] = r.load;
 }
 
