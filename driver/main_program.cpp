@@ -17,6 +17,7 @@
 #include "driver/deck_reader.hpp"
 #include "driver/restart_file.hpp"
 #include "driver/element_loop_dispatch.hpp"
+#include "driver/outlet_cards.hpp"
 #include "driver/step_loop.hpp"
 #include "base/platform/stop.hpp"
 #include "base/utilities.hpp"
@@ -162,6 +163,7 @@ void check_solution_input(const ICONTR& ic, const RCONTR& rc) {
       why = "THE CHAMBER INFLOW NEEDS A NONZERO OPENING DIAMETER DMOT";
   }
   if (why.empty()) why = open_wall_force_history(ic, rc);
+  if (why.empty()) start_outlet_history();
   if (why.empty() && RUN_OPTIONS.wall_shear_span.on) {
     if (INDFLB.INDFL == 2)
       why = "--wall-shear-indices: A HEAT-ONLY RUN (INDFL=2) HAS NO FLOW AND FORMS NO WALL SHEAR";

@@ -10,6 +10,7 @@
 #include "base/common_records.hpp"
 #include "base/platform/cards.hpp"
 #include "base/platform/format.hpp"
+#include "base/run_clock.hpp"
 #include "driver/command_line.hpp"
 #include "driver/console_dialogue.hpp"
 #include "driver/control_cards.hpp"
@@ -229,39 +230,59 @@ void read_outlet_cards(const OutletDeck& d, bool announced) {
   }
 }
 
-void write_outlet_history(std::int32_t step, double time) {
-  static std::ofstream file;
-  static std::int32_t last_step = 0;
-  static std::string path;
-  const std::vector<outlets::Outlet>& all = outlets::all();
-  if (!RUN_OPTIONS.outlet_history || all.empty()) return;
+namespace {
+// The history's file and where it stands: the last step written.
+struct OutletHistory {
+  std::ofstream file;
+  std::int32_t last_step = 0;
+  std::string path;
+};
+OutletHistory history;
+
+std::string outlet_history_path() {
   std::string lst, unv;
   std::int32_t lnam = 0;
   derive_default_names(deck_path_of_run(), lst, unv, lnam);
-  const std::string name = lst.substr(0, lst.size() - 4) + ".outlets.csv";
-  if (!file.is_open() || step <= last_step || name != path) {
-    if (file.is_open()) file.close();
-    path = name;
-    // Step 1 starts the file; a continued run (its first step after the
-    // steps of its restart file) appends to it.
-    const bool start = step <= 1;
-    file.open(path, start ? std::ios::trunc : std::ios::app);
-    if (start) {
-      file << "step,time";
-      for (std::size_t o = 1; o <= all.size(); ++o) file << ",Q" << o << ",P" << o;
-      file << "\n";
-    }
+  return lst.substr(0, lst.size() - 4) + ".outlets.csv";
+}
+
+// Opens the file: step 1 starts it (its header), a later step (the first
+// of a continued run, after the steps of its restart file) appends to it.
+void open_outlet_history(bool start) {
+  if (history.file.is_open()) history.file.close();
+  history.path = outlet_history_path();
+  history.file.open(history.path, start ? std::ios::trunc : std::ios::app);
+  if (start) {
+    history.file << "step,time";
+    for (std::size_t o = 1; o <= outlets::all().size(); ++o) history.file << ",Q" << o << ",P" << o;
+    history.file << "\n";
+    history.file.flush();
   }
-  last_step = step;
+}
+}  // namespace
+
+void start_outlet_history() {
+  history.last_step = 0;
+  if (history.file.is_open()) history.file.close();
+  if (!RUN_OPTIONS.outlet_history || outlets::all().empty() || run_continues()) return;
+  open_outlet_history(true);
+}
+
+void write_outlet_history(std::int32_t step, double time) {
+  const std::vector<outlets::Outlet>& all = outlets::all();
+  if (!RUN_OPTIONS.outlet_history || all.empty()) return;
+  if (!history.file.is_open() || step <= history.last_step || outlet_history_path() != history.path)
+    open_outlet_history(step <= 1);
+  history.last_step = step;
   char b[64];
   std::snprintf(b, sizeof b, "%d,%.17g", step, time);
-  file << b;
+  history.file << b;
   for (const outlets::Outlet& o : all) {
     std::snprintf(b, sizeof b, ",%.17g,%.17g", o.Q, o.P);
-    file << b;
+    history.file << b;
   }
-  file << "\n";
-  file.flush();
+  history.file << "\n";
+  history.file.flush();
 }
 
 }  // namespace golt

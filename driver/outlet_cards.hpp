@@ -28,6 +28,11 @@ struct OutletDeck {
 // outlets are cleared and nothing is read.
 void read_outlet_cards(const OutletDeck& d, bool announced);
 
+// With --outlets, once the input is accepted: a run that does not continue
+// another starts deck.outlets.csv (its header), so that a run that accepts
+// no step leaves no history of an earlier run under its name.
+void start_outlet_history();
+
 // With --outlets: one line of deck.outlets.csv (the step, its time, each
 // outlet's Q and P) for the step just accepted; the first step of a run
 // starts the file.

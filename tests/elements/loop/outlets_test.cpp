@@ -106,10 +106,12 @@ int run_counting(const char* deck, int& iterations) {
   return status;
 }
 
-// HISTORY: with --outlets, and the history file read back.
-Outcome run(const PlaneDeck& d, bool history = false) {
+// HISTORY: with --outlets, and the history file read back; STALE, when
+// given, is the history an earlier run left in the directory.
+Outcome run(const PlaneDeck& d, bool history = false, const char* stale = nullptr) {
   test::TempDir dir;
   { std::ofstream("golt.dat") << d.text(); }
+  if (stale != nullptr) std::ofstream("golt.outlets.csv") << stale;
   Outcome r;
   RUN_OPTIONS.outlet_history = history;
   r.status = run_counting("golt.dat", r.iterations);
@@ -165,6 +167,20 @@ TEST(Outlets, PressureOutletsDrivePoiseuilleFlow) {
     EXPECT_NEAR(r.out[1].Q, Q, 1e-6 * Q);
     EXPECT_NEAR(r.out[0].Q, -Q, 1e-6 * Q);
   }
+}
+
+// A run that accepts no step leaves no rows of an earlier run of the same
+// name behind: the history is started once the input is accepted.
+TEST(Outlets, HistoryOfARunThatAcceptsNoStepHoldsItsHeaderAlone) {
+  PlaneDeck d = channel(2.0, 0.8);
+  add_outlet(d, "1 2 1 0.9 /", end_faces(d, End::Left));
+  add_outlet(d, "1 2 1 0.0 /", end_faces(d, End::Right));
+  finish(d, 2);
+  d.maxit = 1;
+  d.epstr = 1e-14;
+  const Outcome r = run(d, true, "step,time,Q1,P1,Q2,P2\n1,1,0.5,0.9,-0.5,0\n");
+  ASSERT_NE(r.status, 0) << r.listing.substr(r.listing.size() > 3000 ? r.listing.size() - 3000 : 0);
+  EXPECT_EQ(r.history, "step,time,Q1,P1,Q2,P2\n");
 }
 
 TEST(Outlets, ResistanceOutletBehindDevelopedInflow) {
