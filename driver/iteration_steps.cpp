@@ -260,8 +260,14 @@ std::string equation_name(const StepContext& s, std::int64_t e);
                   k.iterations, k.max_iterations, k.residual, k.tolerance);
     const std::string head = k.finite ? "*** THE KRYLOV SOLVER DID NOT CONVERGE IN " + where_in_run(s, it) + ": "
                                       : "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": ";
-    fatal(head + reached + " (PETSC'S REASON " + k.reason_name + ")\n     " +
-          "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)");
+    // A pressure fixed only up to a constant leaves the system singular:
+    // no count of iterations and no other solver mends that, the deck does.
+    const std::string way_out =
+        pressure_level_is_undetermined()
+            ? "THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED): THE SYSTEM IS SINGULAR, FIXED ONLY UP TO A "
+              "CONSTANT PRESSURE; PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE), AS THE INPUT'S WARNING SAYS"
+            : "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)";
+    fatal(head + reached + " (PETSC'S REASON " + k.reason_name + ")\n     " + way_out);
   }
   // MUMPS's own report of a singular matrix, in the words of the skyline
   // routes.

@@ -153,6 +153,28 @@ TEST(KrylovRuns, ASolveThatDoesNotConvergeStopsEveryProcess) {
   }
 }
 
+// A pressure level that no card fixes leaves the system singular: the
+// Krylov solve then stalls, and the stop names that cause and its way out,
+// not more iterations or the other solver.
+TEST(KrylovRuns, AnUndeterminedPressureLevelIsNamedWhenTheSolveStalls) {
+  test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.3, 0.013);
+  d.indspa = 1;
+  // The cavity's one prescribed pressure, at the corner (0, 0), freed.
+  d.fixed = [fixed = d.fixed](double x, double y, int k) {
+    return fixed(x, y, k) && !(k == 4 && x == 0.0 && y == 0.0);
+  };
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", d.text());
+  write_answers(dir.path(), "case.dat");
+  const RunResult r = test::run_command(dir.path(), MPIRUN + "2 " + GOLT_MPI_BINARY + " --solver=krylov", 200);
+  EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+  EXPECT_NE(r.out.find("*** THE KRYLOV SOLVER DID NOT CONVERGE IN STEP 1"), std::string::npos) << tail(r.out);
+  EXPECT_NE(r.out.find("THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED): THE SYSTEM IS SINGULAR"),
+            std::string::npos)
+      << tail(r.out);
+  EXPECT_EQ(r.out.find("RAISE -ksp_max_it"), std::string::npos) << tail(r.out);
+}
+
 // The Krylov route writes no "sparse.bin", and the listing gives the
 // solver and PETSc's options in force, the defaults among them.
 TEST(KrylovRuns, TheKrylovRouteWritesNoMatrixFile) {
