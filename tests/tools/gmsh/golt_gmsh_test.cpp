@@ -763,8 +763,8 @@ const char* DUCT_CASE = R"(mesh = "duct.msh"
 METOD = 4
 PENALT = 1e4
 RELAXW = 0.01
-EPSTR = 1e-8
-NKORP = [200]
+EPSTR = 1e-6
+NKORP = [400]
 DT = [1.0]
 NPRINT = 10
 [material.fluid]
@@ -784,14 +784,17 @@ kind = "outlet"
 // flow at the flow rate the inlet carries, over the axis speed, and the
 // largest cross velocity, on the mesh "duct ARGS".
 struct DuctError { double axial, cross; };
-DuctError prism_duct(const std::string& args) {
+DuctError prism_duct(const std::string& args, bool mixed = false) {
   TempDir dir;
-  make_mesh(dir.path(), "duct " + args + " duct.msh");
+  make_mesh(dir.path(), "duct " + args + " duct.msh" + (mixed ? " mixed" : ""));
   const std::string summary = deck_through_golt(dir.path(), DUCT_CASE);
   EXPECT_NE(summary.find("8-node cell rows"), std::string::npos) << summary;
   const std::vector<std::array<int, 8>> rows = cell_rows(dir / "case.dat");
   EXPECT_FALSE(rows.empty());
   EXPECT_GT(shared_diagonals_agree(rows), 0);
+  int tetrahedra = 0;
+  for (const auto& r : rows) tetrahedra += r[4] == 0;
+  EXPECT_EQ(tetrahedra > 0, mixed);
   const Fields f = result(dir.path());
   const double mu = 0.7, G = square_duct_gradient(0.2, mu), top = square_duct(0.5, 0.5, G, mu);
   DuctError e{0.0, 0.0};
@@ -802,10 +805,26 @@ DuctError prism_duct(const std::string& args) {
   return e;
 }
 
+// A square duct of prisms (its section triangulated, extruded in layers)
+// fed by the developed profile of its section, open at its end, under the
+// cell loop: the axial velocity is Poiseuille's to the error of the cut's
+// linear tetrahedra, second order in the size (measured 0.159 and 0.044 of
+// the axis speed at sizes 1/3 and 1/6), the cross velocities nil. Half the
+// duct of prisms and half of tetrahedra (a mesh of two kinds, as a
+// boundary layer of prisms about a core of tetrahedra) runs too (0.109 at
+// size 1/6, most of it in the tetrahedra, whose cross velocities reach
+// 0.096).
 TEST(GoltGmsh, PrismDuctUnderTheCellLoopIsPoiseuilleFlowOfItsSection) {
-  const DuctError coarse = prism_duct("3 1.0 3"), fine = prism_duct("6 1.0 4");
-  std::printf("prism duct: axial %.4g %.4g, cross %.4g %.4g\n", coarse.axial, fine.axial, coarse.cross, fine.cross);
-  EXPECT_LT(fine.axial, coarse.axial);
+  const DuctError coarse = prism_duct("3 1.0 3"), fine = prism_duct("6 1.0 4"), mixed = prism_duct("6 1.0 2", true);
+  EXPECT_LT(coarse.axial, 0.2);
+  EXPECT_LT(fine.axial, 0.06);
+  EXPECT_LT(fine.axial, coarse.axial / 3) << "second order: halving the cells cuts the error by about 4";
+  EXPECT_LT(mixed.axial, 0.15);
+  // The layers of prisms keep the flow axial; the free tetrahedra do not
+  // (cross velocities up to 0.096 of the axis speed, their error too).
+  EXPECT_LT(coarse.cross, 1e-3);
+  EXPECT_LT(fine.cross, 1e-3);
+  EXPECT_LT(mixed.cross, 0.15);
 }
 
 // The unit cube as two prisms over the triangles 1 2 3 and 1 3 4 of its
