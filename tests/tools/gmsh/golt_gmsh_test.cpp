@@ -946,7 +946,7 @@ TEST(GoltGmsh, TwoPrismsDeckEqualsTheDeckWrittenByHandCardByCard) {
 
 // Prisms run in the cell loop alone (METOD = 4, the penalty form): any
 // other choice is refused naming the values and the loop they select, and
-// so is a 6-node table.
+// so are a 6-node table and heat.
 TEST(GoltGmsh, PrismsOutsideTheCellLoopAreRefusedNamingTheLoop) {
   auto replaced = [](std::string s, const std::string& from, const std::string& to) {
     const std::size_t at = s.find(from);
@@ -963,6 +963,11 @@ TEST(GoltGmsh, PrismsOutsideTheCellLoopAreRefusedNamingTheLoop) {
        "METOD = 4 (line 3) with PENALT = 0.5 (line 4) selects the mixed form"},
       {"METOD = 2", replaced(good, "METOD = 4", "METOD = 2"), "selects the explicit-implicit step EXIM3D"},
       {"NP2DMX = 6", replaced(good, "METOD = 4", "METOD = 4\nNP2DMX = 6"), "case.toml, line 4: NP2DMX = 6 does not fit the mesh's 2 6-node prisms"},
+      // golt's segregated passes solve no temperature: refused here rather
+      // than written as a deck golt refuses.
+      {"heat", replaced(good, "METOD = 4", "METOD = 4\nINDFL = 0"),
+       "case.toml: INDFL = 0 solves heat, and the segregated passes of METOD = 4 (the one method that takes prisms) form no "
+       "temperature equations: the temperature of node 1 at (0, 0, 0) would be free"},
   };
   for (const auto& k : cases) {
     TempDir dir;
