@@ -5,8 +5,8 @@
 #                 run the bundled cavity deck in build/demo
 #   make vessel - install what is missing, build golt and golt-gmsh, mesh
 #                 the stenosed vessel of examples/vessel, run it in
-#                 build/vessel and print its flow rates, pressure drop and
-#                 wall shear indices
+#                 build/vessel and print its flow rates, pressure drop,
+#                 RCR outlet pressure (plotted) and wall shear indices
 #   make build  - optimised build only (build/release)
 #   make bench  - build and run the benchmarks
 
@@ -62,8 +62,8 @@ demo: deps-golt $(RELEASE)/build.ninja
 	  for f in *.UNV; do [ -e "$$f" ] && echo "  $$f  universal result file of the step"; done; \
 	  echo "  console.txt   the run's console output (iterations and convergence)"
 
-# The vessel example: the packages of golt, golt-gmsh and gmsh's Python API
-# only. The tree is configured again, so that a tree configured before
+# The vessel example: the packages of golt, golt-gmsh, gmsh's Python API and
+# matplotlib only. The tree is configured again, so that a tree configured before
 # Gmsh's API was installed (make demo) gains golt-gmsh.
 VESSEL_DIR := build/vessel
 

@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "bench/lid_cavity_deck.hpp"
+#include "bench/machine_load.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace {
@@ -72,17 +73,11 @@ struct Run {
   std::vector<int> krylov_iterations;
   std::vector<double> peak_mb;
   std::string last;
+  double cpu_s = 0;
   double load = 0;
 };
 
-double load_average() {
-  double l = 0.0;
-  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &l) != 1) l = 0.0;
-    std::fclose(f);
-  }
-  return l;
-}
+using golt::bench::load_average;
 
 // The console of the run, read line by line as it comes.
 void console_run(const std::string& command, Run& r) {
@@ -127,37 +122,23 @@ double event_time(const std::string& file, const char* event) {
   return t;
 }
 
-void rank_peaks(const std::string& file, Run& r) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string word;
-    int rank = -1;
-    double kb = 0;
-    if (!(words >> word >> rank >> kb) || word != "RANK" || rank < 0) continue;
-    if (r.peak_mb.size() <= static_cast<std::size_t>(rank)) r.peak_mb.resize(static_cast<std::size_t>(rank) + 1, 0.0);
-    r.peak_mb[static_cast<std::size_t>(rank)] = kb / 1024.0;
-  }
-}
-
 struct Table {
   std::vector<Run> runs;
   ~Table() {
     if (runs.empty()) return;
-    std::printf("\n%-6s %4s %3s %8s %5s %9s %10s %9s %10s %9s %9s %10s  %s\n", "route", "n", "P", "wall_s", "newton",
-                "assembly", "distribute", "pc_setup", "ksp_solve", "peak_r0", "peak_max", "load", "krylov/it");
+    std::printf("\n%-6s %4s %3s %8s %5s %9s %10s %9s %10s %9s %10s %10s  %s\n", "route", "n", "P", "wall_s", "newton",
+                "assembly", "distribute", "pc_setup", "ksp_solve", "peak_r0", "peak_other", "load", "krylov/it");
     for (const Run& r : runs) {
-      double top = 0;
-      for (double mb : r.peak_mb) top = std::max(top, mb);
+      double other = 0;
+      for (std::size_t k = 1; k < r.peak_mb.size(); ++k) other = std::max(other, r.peak_mb[k]);
       std::string its;
       for (int k : r.krylov_iterations) {
         if (!its.empty()) its += ' ';
         its += std::to_string(k);
       }
-      std::printf("%-6s %4d %3d %8.1f %5d %9.2f %10.2f %9.2f %10.2f %9.0f %9.0f %10.1f  %s%s\n",
+      std::printf("%-6s %4d %3d %8.1f %5d %9.2f %10.2f %9.2f %10.2f %9.0f %10.0f %10.1f  %s%s\n",
                   r.krylov ? "krylov" : "direct", r.n, r.P, r.wall, r.iterations, r.assembly, r.distribute,
-                  r.pc_setup, r.ksp_solve, r.peak_mb.empty() ? 0.0 : r.peak_mb[0], top, r.load, its.c_str(),
+                  r.pc_setup, r.ksp_solve, r.peak_mb.empty() ? 0.0 : r.peak_mb[0], other, r.load, its.c_str(),
                   r.status == 0 ? "" : "  (did not end normally)");
     }
     std::fflush(stdout);
@@ -173,7 +154,7 @@ void BM_KrylovCavity(benchmark::State& state) {
   golt::test::TempDir dir;
   std::ofstream(dir / "cavity.dat") << golt::bench::lid_cavity_deck(r.n);
   const std::string log = (dir / "petsc_log.txt").string();
-  const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M\" ";
+  const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M %U %S\" ";
   const std::string bind = r.P <= static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) ? "--bind-to core" : "--bind-to none";
   std::string command = "cd " + dir.path().string();
   command += " && env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1";
@@ -187,7 +168,7 @@ void BM_KrylovCavity(benchmark::State& state) {
     console_run(command, r);
     state.SetIterationTime(r.wall);
   }
-  rank_peaks((dir / "peaks.txt").string(), r);
+  golt::bench::rank_figures((dir / "peaks.txt").string(), r.peak_mb, r.cpu_s);
   if (r.krylov) {
     r.distribute = event_time(log, "MatAssemblyBegin") + event_time(log, "MatAssemblyEnd");
     r.pc_setup = event_time(log, "PCSetUp");
@@ -198,15 +179,15 @@ void BM_KrylovCavity(benchmark::State& state) {
     state.SkipWithError(("the run did not end normally: " + r.last).c_str());
     return;
   }
-  double top = 0;
-  for (double mb : r.peak_mb) top = std::max(top, mb);
+  double other = 0;
+  for (std::size_t k = 1; k < r.peak_mb.size(); ++k) other = std::max(other, r.peak_mb[k]);
   state.counters["wall_s"] = r.wall;
   state.counters["newton"] = r.iterations;
   state.counters["assembly_s"] = r.assembly;
   state.counters["pc_setup_s"] = r.pc_setup;
   state.counters["ksp_solve_s"] = r.ksp_solve;
   state.counters["peak_rank0_MB"] = r.peak_mb.empty() ? 0.0 : r.peak_mb[0];
-  state.counters["peak_max_MB"] = top;
+  state.counters["peak_other_MB"] = other;
   state.counters["load_1min"] = r.load;
 }
 

@@ -59,20 +59,14 @@
 #include <vector>
 
 #include "bench/lid_cavity_deck.hpp"
+#include "bench/machine_load.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double load_average() {
-  double l = 0.0;
-  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &l) != 1) l = 0.0;
-    std::fclose(f);
-  }
-  return l;
-}
+using golt::bench::load_average;
 
 double seconds(Clock::time_point t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
 
@@ -152,23 +146,6 @@ void clocked_parts(const std::string& file, Parts& p) {
   }
 }
 
-// Peak resident set and CPU time of each rank, from /usr/bin/time's lines
-// "RANK r KB USER SYSTEM".
-void rank_figures(const std::string& file, Parts& p) {
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string word;
-    int r = -1;
-    double kb = 0, user = 0, system = 0;
-    if (!(words >> word >> r >> kb >> user >> system) || word != "RANK" || r < 0) continue;
-    if (p.peak_mb.size() <= static_cast<std::size_t>(r)) p.peak_mb.resize(static_cast<std::size_t>(r) + 1, 0.0);
-    p.peak_mb[static_cast<std::size_t>(r)] = kb / 1024.0;
-    p.cpu_s += user + system;
-  }
-}
-
 // The runs of this process, printed as one table when it ends.
 struct Row {
   int P;
@@ -232,7 +209,7 @@ void BM_MpiCavity(benchmark::State& state) {
     state.SetIterationTime(p.wall);
   }
   clocked_parts(clock, p);
-  rank_figures((dir / "peaks.txt").string(), p);
+  golt::bench::rank_figures((dir / "peaks.txt").string(), p.peak_mb, p.cpu_s);
   if (p.status != 0) {
     state.SkipWithError(("the run did not end normally: " + p.last).c_str());
     return;

@@ -6,8 +6,8 @@
 #   scripts/install-deps.sh              everything (make build, make check)
 #   scripts/install-deps.sh --golt-only  what configuring the tree and
 #                                        building golt need (make demo)
-#   scripts/install-deps.sh --vessel     that, golt-gmsh's and gmsh's Python
-#                                        API (make vessel)
+#   scripts/install-deps.sh --vessel     that, golt-gmsh's, gmsh's Python
+#                                        API and matplotlib (make vessel)
 set -euo pipefail
 
 # golt itself, and what configuring the tree asks for.
@@ -20,8 +20,9 @@ case "${1:-}" in
   --golt-only) ;;
   --vessel)
     packages+=(
-      # golt-gmsh, and gmsh's Python API that meshes the example's .geo
-      libgmsh-dev libtoml11-dev python3-gmsh
+      # golt-gmsh, gmsh's Python API that meshes the example's .geo, and
+      # matplotlib that plots its outlet's pressure and flow
+      libgmsh-dev libtoml11-dev python3-gmsh python3-matplotlib
     ) ;;
   "")
     packages+=(
@@ -34,6 +35,8 @@ case "${1:-}" in
       libgmsh-dev libtoml11-dev
       # the test suite's readers and mesh makers
       python3-meshio python3-gmsh python3-scipy python3-paraview
+      # the vessel example's plot
+      python3-matplotlib
     ) ;;
   *) echo "install-deps.sh: unknown option $1 (--golt-only, --vessel or none)" >&2; exit 2 ;;
 esac

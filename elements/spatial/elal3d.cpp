@@ -127,11 +127,9 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
   const loop::ElementMatrix S{s.SKE, ND};
   S.clear();
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, mu);
-  // The wall forces of boundary faces with prescribed velocity components
-  // (walls that move, faces the prescribed velocity crosses, slip walls)
-  // take the rest of the fluid's traction in those components.
+  // The prescribed velocity components take the rest of the fluid's stress
+  // in their wall forces.
   wall.SILE = forces ? s.SILE : nullptr;
-  if (forces) wall.BOUNDARY = &boundary_face_index(ic.NETIP, NN, ic.NET, s.NEL);
 
   spatial::DomainPoint p;
   p.H = h.H;
@@ -227,15 +225,16 @@ void elal3d_pass(StepContext& s, IterationState& it, bool forces) {
     // state, the loads (body force, buoyancy, face loads) less the internal
     // forces (viscous, convective relative to the mesh, penalty, inertia,
     // moving-mesh correction): the element's negative residual, with the
-    // rest of the fluid's traction in the prescribed components of boundary
-    // faces (hex_turning_wall_forces). Summed over an
+    // rest of the fluid's stress, mu (grad u)^T, in the prescribed
+    // components as the reaction of the stress form
+    // (hex_transposed_reaction). Summed over an
     // element patch it is zero at a free node and, at a wall node, the
     // force the fluid exerts on the wall there. The residual an iteration
     // assembles is that of the state before its increment: in the penalty
     // form a velocity change of the order of the convergence tolerance
     // carries a pressure change of order one, so those residuals are no
     // forces.
-    hex_turning_wall_forces(wall, h);
+    hex_transposed_reaction(wall, h);
     for (int I = 0; I < NN; ++I) {
       double* sile = s.SILE + 3 * (static_cast<std::int64_t>(w.node[I]) - 1);
       for (int a = 0; a < 3; ++a) sile[a] += FE[L.vel(a, I)];

@@ -36,8 +36,8 @@ constexpr loop::Layout L = spatial::HEX_LAYOUT;
 // the element matrices and negative residuals and adds the wall shear; the
 // pass after convergence (forces true) forms the same residuals at the
 // converged state and adds their momentum rows to SILE, with the rest of the
-// fluid's traction on the faces with prescribed velocities
-// (hex_turning_wall_forces), with nothing assembled.
+// fluid's stress in the prescribed velocity components
+// (hex_transposed_reaction), with nothing assembled.
 void hexa3d_pass(StepContext& s, IterationState& it, bool forces) {
   ICONTR& ic = *s.ic;
   RCONTR& rc = *s.rc;
@@ -88,7 +88,6 @@ void hexa3d_pass(StepContext& s, IterationState& it, bool forces) {
   S.clear();
   WallShearHex wall = w.wall_shear(s, it, IDKOD, NGAUSS, 0.0);
   wall.SILE = forces ? s.SILE : nullptr;
-  if (forces) wall.BOUNDARY = &boundary_face_index(ic.NETIP, NN, ic.NET, s.NEL);
 
   const int nr = NGAUSS - 1;  // reduced rule
   const double* rp = nr >= 1 ? HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[nr - 1] : nullptr;
@@ -166,8 +165,8 @@ void hexa3d_pass(StepContext& s, IterationState& it, bool forces) {
     rc.AMI = mu;
     if (forces) {
       // 9. Nodal forces: the reaction of the momentum rows at the converged
-      // state, with the rest of the fluid's traction.
-      hex_turning_wall_forces(wall, h);
+      // state, with the rest of the fluid's stress.
+      hex_transposed_reaction(wall, h);
       for (int I = 0; I < NN; ++I) {
         double* sile = s.SILE + 3 * (static_cast<std::int64_t>(row[I]) - 1);
         for (int a = 0; a < 3; ++a) sile[a] += FE[L.vel(a, I)];

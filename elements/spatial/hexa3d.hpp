@@ -18,9 +18,10 @@
 // After convergence hexa3d_forces (the dispatch entry's forces pass) puts
 // into SILE(3, NP) every element's reaction at the converged state, as the
 // loop forms its residual (the time term with the scheme's own coefficient
-// and previous values, backward Euler or BDF2), with mu (grad u)^T n on the
-// faces whose velocities are prescribed (hex_turning_wall_forces): the force
-// of the fluid on the wall at a wall node, zero at a free node.
+// and previous values, backward Euler or BDF2), with the reaction of the
+// stress form's mu (grad u)^T in the prescribed velocity components
+// (hex_transposed_reaction): the force of the fluid on the wall at a wall
+// node, zero at a free node.
 //
 // The control words GUSM, AMI, AKT and CC hold the last element's values
 // after the call (AMI that of its last domain point).

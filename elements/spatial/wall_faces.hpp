@@ -188,6 +188,33 @@ inline bool prescribed_component(const std::int32_t* CODES, std::int64_t N, int 
   return CODES[stride * (N - 1) + c] != 0;
 }
 
+// The part mu (grad u)^T of the stress that the Laplacian form leaves out,
+// as the reaction of the stress form mu (grad u + grad u^T), at one point
+// of a cell's volume rule: for each node N = ROW[i] (i < K; words below 1
+// skipped) and each velocity component c that TAKES(N, c) names (the
+// prescribed ones, 0-based c), SILE(c, N) -= W sum_j G[j][c] dH(i, j), the
+// point's share of mu (grad u)^T : grad (H_N e_c). G[j][b] = du_j/dx_b at
+// the point, dH(i, j) = dH_i/dx_j, W the point's weight times its volume
+// factor and mu. Summed over the cells round N, that is the face integral
+// of H_N mu (grad u)^T n for the exact flow (grad div u = 0), and for the
+// discrete one the consistent reaction, which a face integral of the cells'
+// own gradient is not. Shared by the loops of every cell shape.
+template <class Gradient, class Takes>
+void add_transposed_reaction(const std::int32_t* ROW, int K, const Gradient& dH, const double (&G)[3][3], double W,
+                             const Takes& TAKES, double* SILE) {
+  for (int i = 0; i < K; ++i) {
+    const std::int32_t N = ROW[i];
+    if (N < 1) continue;
+    double* sile = SILE + 3 * static_cast<std::int64_t>(N - 1);
+    for (int c = 0; c < 3; ++c) {
+      if (!TAKES(N, c)) continue;
+      double t = 0.0;
+      for (int j = 0; j < 3; ++j) t += G[j][c] * dH(i, j);
+      sile[c] -= W * t;
+    }
+  }
+}
+
 // Whether the face of the given nodes (1-based, 0 words skipped) takes the
 // part: some node has a prescribed velocity component, and not every one of
 // them is prescribed on a face at rest.

@@ -24,52 +24,6 @@ Gradient velocity_gradient(const HexPoint& H) {
   return Gradient{{{H.DUDX, H.DUDY, H.DUDZ}, {H.DVDX, H.DVDY, H.DVDZ}, {H.DWDX, H.DWDY, H.DWDZ}}};
 }
 
-// The part of the fluid's traction that the Laplacian form leaves out of the
-// element's wall forces, on face F of the element (a face of the mesh's
-// boundary with prescribed velocity components): SILE(c, N) -= the integral
-// over the face of H_N mu ((grad u)^T n)_c for each component c prescribed
-// at N, on the face rule of order NGAUSS (all its points), n turned away
-// from the element's centre whatever the row's handedness. With
-// WALL_NODES_ONLY the nodes whose INDEL is 0 take none but SLIP's components.
-template <void (*KERNEL)(HexPoint&)>
-void add_turning_forces(const WallShearHex& a, HexPoint& H, int sel, double fixed) {
-  const int ng = a.NGAUSS < 1 ? 1 : (a.NGAUSS > HEX_GAUSS_MAX_ORDER ? HEX_GAUSS_MAX_ORDER : a.NGAUSS);
-  const double* p = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[ng - 1];
-  const double* wt = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[ng - 1];
-  const int NN = std::min<int>(a.NDIM, 8);
-  double centre[3] = {0.0, 0.0, 0.0};
-  for (int i = 0; i < NN; ++i)
-    for (int k = 0; k < 3; ++k) centre[k] += a.X[i + MAX_HEX_NODES * k] / NN;
-  H.KFIX = sel;
-  for (int j = 0; j < ng; ++j)
-    for (int k = 0; k < ng; ++k) {
-      if (sel == 1) { H.R = fixed; H.S = p[j]; H.T = p[k]; }
-      else if (sel == 2) { H.R = p[j]; H.S = fixed; H.T = p[k]; }
-      else { H.R = p[j]; H.S = p[k]; H.T = fixed; }
-      KERNEL(H);
-      double x[3] = {0.0, 0.0, 0.0};
-      for (int i = 0; i < a.NDIM; ++i)
-        for (int c = 0; c < 3; ++c) x[c] += H.H[i] * a.X[i + MAX_HEX_NODES * c];
-      double out = 0.0;
-      for (int c = 0; c < 3; ++c) out += (x[c] - centre[c]) * H.NF[c];
-      const double n[3] = {out < 0.0 ? -H.NF[0] : H.NF[0], out < 0.0 ? -H.NF[1] : H.NF[1],
-                           out < 0.0 ? -H.NF[2] : H.NF[2]};
-      double t[3];
-      transposed_traction(velocity_gradient(H).G, n, 3, t);
-      const double dA = wt[j] * wt[k] * H.AREA * a.MU;
-      for (int i = 0; i < a.NDIM; ++i) {
-        const std::int32_t N = a.NEL[static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1) + i];
-        if (N < 1 || H.H[i] == 0.0) continue;
-        const bool off_wall = a.WALL_NODES_ONLY && a.INDEL[N - 1] == 0;
-        if (off_wall && a.SLIP == nullptr) continue;
-        double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
-        for (int c = 0; c < 3; ++c)
-          if (a.IDKOD(c + 1, N) != 0 && (!off_wall || a.SLIP[3 * static_cast<std::int64_t>(N - 1) + c]))
-            sile[c] -= H.H[i] * dA * t[c];
-      }
-    }
-}
-
 template <void (*KERNEL)(HexPoint&)>
 void wall_shear(const WallShearHex& a, HexPoint& H) {
   const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
@@ -117,31 +71,42 @@ void wall_shear(const WallShearHex& a, HexPoint& H) {
 
 void WSSHEX(const WallShearHex& a, HexPoint& H) { wall_shear<FUNHEX>(a, H); }
 
-void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H) {
-  if (a.SILE == nullptr || a.BOUNDARY == nullptr) return;
+void hex_transposed_reaction(const WallShearHex& a, HexPoint& H) {
+  if (a.SILE == nullptr) return;
   const std::int32_t* row = a.NEL + static_cast<std::int64_t>(a.NDIM + 1) * (a.IEL - 1);
   if (row[4] == 0) return;  // a tetrahedron in an 8-node table
-  const WallRule& rule = a.RULE != nullptr ? *a.RULE : WallRule::none();
-  bool set = false;
-  // Every face of the mesh's boundary with prescribed velocity components:
-  // walls, slip walls and faces a prescribed velocity crosses alike, for
-  // the reaction of each prescribed component is that of the traction.
-  for (int f = 0; f < 6; ++f) {
-    std::int32_t nodes[4];
-    for (int k = 0; k < 4; ++k) nodes[k] = row[HEX_WALL_FACE[f][k] - 1];
-    if (!takes_transposed_traction(a.IDKOD.p, 3, nodes, 4, rule, static_cast<int>(a.IDKOD.n1)) || !on_mesh_boundary(*a.BOUNDARY, nodes, 4))
-      continue;
-    if (!set) {
-      H.X = a.X;
-      H.U = a.U;
-      H.MU = a.MU;
-      H.NNOD = a.NDIM;
-      H.IEL = a.IEL;
-      set = true;
-    }
-    add_turning_forces<FUNHEX>(a, H, f / 2 + 1, f % 2 == 0 ? 1.0 : -1.0);
-  }
+  // The prescribed components; with WALL_NODES_ONLY those of the wall nodes
+  // and SLIP's.
+  auto takes = [&](std::int32_t N, int c) {
+    if (a.IDKOD(c + 1, N) == 0) return false;
+    if (!a.WALL_NODES_ONLY || a.INDEL[N - 1] != 0) return true;
+    return a.SLIP != nullptr && a.SLIP[3 * static_cast<std::int64_t>(N - 1) + c] != 0;
+  };
+  bool held = false;
+  for (int i = 0; i < a.NDIM && !held; ++i)
+    for (int c = 0; c < 3; ++c) held = held || (row[i] >= 1 && takes(row[i], c));
+  if (!held) return;
+  H.X = a.X;
+  H.U = a.U;
+  H.MU = a.MU;
+  H.NNOD = a.NDIM;
+  H.IEL = a.IEL;
   H.KFIX = 0;
+  // The domain rule of the element's equations, order NGAUSS.
+  const int ng = a.NGAUSS < 1 ? 1 : (a.NGAUSS > HEX_GAUSS_MAX_ORDER ? HEX_GAUSS_MAX_ORDER : a.NGAUSS);
+  const double* p = HEX_GAUSS_POINT + HEX_GAUSS_OFFSET[ng - 1];
+  const double* wt = HEX_GAUSS_WEIGHT + HEX_GAUSS_OFFSET[ng - 1];
+  for (int i = 0; i < ng; ++i)
+    for (int j = 0; j < ng; ++j)
+      for (int k = 0; k < ng; ++k) {
+        H.R = p[i];
+        H.S = p[j];
+        H.T = p[k];
+        FUNHEX(H);
+        add_transposed_reaction(
+            row, a.NDIM, [&](int n, int b) { return H.gd(b + 1, n + 1); }, velocity_gradient(H).G,
+            wt[i] * wt[j] * wt[k] * H.DET * a.MU, takes, a.SILE);
+      }
 }
 
 void WSSH21(const WallShearHex& a, HexPoint& H) {

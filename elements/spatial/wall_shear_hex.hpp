@@ -42,35 +42,35 @@ struct WallShearHex {
   std::int32_t LANG = 1;              // ISRPS
   std::int32_t LISTING = 56;          // listing unit
   std::int32_t SWITCH = 0;            // upwind switch of the caller
-  std::int32_t NGAUSS = 2;            // face points per direction
+  std::int32_t NGAUSS = 2;            // face points per direction (the domain rule's, hex_transposed_reaction)
   std::int32_t IEL = 0;               // element number (its row of NEL)
   double* SHEAR = nullptr;            // (3, NP)
   const std::int32_t* INDEL = nullptr;  // (NP) wall faces per node
-  // (3, NP) the loop's wall forces (hex_turning_wall_forces).
+  // (3, NP) the loop's wall forces (hex_transposed_reaction).
   double* SILE = nullptr;
-  // hex_turning_wall_forces: the nodes whose INDEL is 0 take none (TOTFOR,
+  // hex_transposed_reaction: the nodes whose INDEL is 0 take none (TOTFOR,
   // whose nodes off the walls take no force), but the components SLIP (3,
   // NP) marks, when given (a slip wall's prescribed components).
   bool WALL_NODES_ONLY = false;
   const unsigned char* SLIP = nullptr;
-  // hex_turning_wall_forces: the faces of the whole table, which tell the
-  // faces of the mesh's boundary (boundary_face_index; null: none taken).
-  const FaceIndex* BOUNDARY = nullptr;
 };
 
 // H is the caller's kernel work point (its outputs are overwritten).
 void WSSHEX(const WallShearHex& a, HexPoint& H);
 
-// The part of the fluid's traction that the Laplacian-form reactions of a
-// loop leave out: SILE(c, N) -= int H_N mu ((grad u)^T n)_c over every face
-// of element IEL on the mesh's boundary (BOUNDARY) with prescribed velocity
-// components by IDKOD (takes_transposed_traction, wall_faces.hpp: walls that
-// move, slip walls and symmetry planes, faces a prescribed velocity crosses,
-// whatever the wall rule makes of them; a face whose nodes are all fixed at
-// rest takes none), for each component c prescribed at N (nothing when SILE
-// or BOUNDARY is null). For the callers that form the element's reactions
-// (ELAL3D's forces pass, TOTFOR).
-void hex_turning_wall_forces(const WallShearHex& a, HexPoint& H);
+// The part mu (grad u)^T of the stress that the Laplacian-form reactions of
+// a loop leave out, as the reaction of the stress form: for each node N of
+// element IEL and each velocity component c prescribed there by IDKOD,
+// SILE(c, N) -= the integral over the element of mu (grad u)^T : grad (H_N
+// e_c) (add_transposed_reaction, wall_faces.hpp), on the domain rule of
+// order NGAUSS with the viscosity MU (nothing when SILE is null). Summed
+// over the elements round N it is, for the exact flow, the face integral of
+// H_N mu (grad u)^T n over the boundary faces at N, and for the discrete one
+// the consistent reaction, which the face integral of the element's own
+// gradient is not (a cylinder moving through a coaxial one, where the part
+// is 0, got about 2 % of spurious drag from it). For the callers that form
+// the element's reactions (HEXA3D's and ELAL3D's forces passes, TOTFOR).
+void hex_transposed_reaction(const WallShearHex& a, HexPoint& H);
 
 // WSSH21: the same for a cell row of the cell loops (a prism in the 8-node
 // layout), through FUNH21 with eight pressure functions: the kernel takes

@@ -307,9 +307,10 @@ void tet_transposed_reaction(const TetTransposedReaction& a, std::int32_t IEL, c
       for (int i = 0; i < 4; ++i) corners[c * 4 + i] = V[c * NDIM + i];
     V = corners;
   }
+  auto takes = [&](std::int32_t N, int c) { return prescribed_component(a.CODES, N, c); };
   bool held = false;
   for (int i = 0; i < K && !held; ++i)
-    for (int c = 0; c < 3; ++c) held = held || (ROW[i] >= 1 && prescribed_component(a.CODES, ROW[i], c));
+    for (int c = 0; c < 3; ++c) held = held || (ROW[i] >= 1 && takes(ROW[i], c));
   if (!held) return;
   // The 4-point rule of degree 2 (exact on a straight quadratic cell, where
   // grad u and grad H are linear), weights 1/4 of the volume factor DET.
@@ -324,19 +325,8 @@ void tet_transposed_reaction(const TetTransposedReaction& a, std::int32_t IEL, c
     for (int c = 0; c < 3; ++c)
       for (int i = 0; i < K; ++i)
         for (int b = 0; b < 3; ++b) G[c][b] += V[c * K + i] * out.G[i][b];
-    const double dV = 0.25 * std::fabs(out.DET) * a.MU;
-    for (int i = 0; i < K; ++i) {
-      const std::int32_t N = ROW[i];
-      if (N < 1) continue;
-      double* sile = a.SILE + 3 * static_cast<std::int64_t>(N - 1);
-      for (int c = 0; c < 3; ++c) {
-        if (!prescribed_component(a.CODES, N, c)) continue;
-        // ((grad u)^T : grad (H_N e_c)) = sum_j du_j/dx_c dH_N/dx_j
-        double t = 0.0;
-        for (int j = 0; j < 3; ++j) t += G[j][c] * out.G[i][j];
-        sile[c] -= dV * t;
-      }
-    }
+    add_transposed_reaction(
+        ROW, K, [&](int i, int j) { return out.G[i][j]; }, G, 0.25 * std::fabs(out.DET) * a.MU, takes, a.SILE);
   }
 }
 

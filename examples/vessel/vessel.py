@@ -2,19 +2,29 @@
 """The stenosed vessel example, from its .geo to the figures a user checks.
 
     vessel.py --golt GOLT --golt-gmsh GOLT_GMSH [--dir DIR] [--h H] [--steps N] [--cycles C]
-              [--flow-rate Q] [--straight-cells]
+              [--flow-rate Q] [--curved-cells]
 
 In DIR (default build/vessel): meshes vessel.geo into 10-node tetrahedra of
 size H (0.12 cm) with gmsh's Python API, writes the case file vessel.toml
-there (C cycles of N steps of 1/N s; default 2 cycles of 40), writes the
-deck with golt-gmsh, runs golt with --wall-shear-indices over the last
-cycle (a flow rate Q in place of the case's 1.4 cm3/s for a slower flow on
-a coarse mesh; with --straight-cells the edge nodes at the middle of
-straight edges, the curved wall's cells not curved), and prints, for each printed step, the flow rate through the inlet
-and the outlet (integrated over their 6-node faces from the step's VTK
-file), the set flow rate (the case's flow rate times the time function) and
-the pressure drop (the mean pressure of the inlet less that of the outlet),
-then the wall shear indices' range. Standard library and gmsh only.
+there (C cycles of N steps of 1/N s; default 3 cycles of 40), writes the
+deck with golt-gmsh, runs golt with --outlets and --wall-shear-indices over
+the last cycle (a flow rate Q in place of the case's 1.4 cm3/s for a slower
+flow on a coarse mesh). The cells have straight edges (their edge nodes at
+the middle of each edge): the outlet's pressure, some 1e5 dyn/cm2, stands on
+the whole vessel, and on cells curved to the wall (--curved-cells) golt's
+pressure coupling of 10-node cells, a 4-point rule, does not balance so
+high a uniform pressure exactly: it drives a spurious flow (transverse
+speeds of 13 cm/s at t = 0.35) and the run stops at step 16. It prints, for each
+printed step, the flow rate through the inlet and the outlet (integrated
+over their 6-node faces from the step's VTK file), the set flow rate (the
+case's flow rate times the time function) and the pressure drop (the mean
+pressure of the inlet less that of the outlet); then the RCR outlet's flow
+and pressure at each step of the last cycle (golt's vessel.outlets.csv),
+its diastolic, systolic and mean pressure, and the wall shear indices'
+range. It plots the outlet's P(t) and Q(t) over the run to
+vessel.outlet.png with matplotlib (Debian's python3-matplotlib; without it
+the plot is left out, and the script says so). Standard library, gmsh and
+matplotlib only.
 """
 import argparse
 import json
@@ -27,6 +37,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 A, B, L, Z0, Z1, SMIN = 0.3, 0.2, 4.0, 1.2, 2.8, 0.7   # as vessel.geo
 RHO, MU = 1.06, 0.035                                  # as vessel.toml
+MMHG = 1333.22                                         # dyn/cm2
 
 # 6-point rule of degree 4 on the reference triangle (weights sum to 1/2).
 _GA, _GB = 0.445948490915965, 0.091576213509771
@@ -155,6 +166,43 @@ def write_case(steps, cycles, flow_rate, path):
     return q0, pts
 
 
+def read_outlets(path):
+    """The outlet history golt --outlets wrote: rows of (step, time, Q1, P1, ...)."""
+    with open(path) as f:
+        header = f.readline().strip().split(",")
+        rows = [[float(x) for x in line.split(",")] for line in f if line.strip()]
+    return header, rows
+
+
+def plot_outlet(rows, qset, t0, path):
+    """P(t) and Q(t) of the outlet over the run, the last cycle shaded; False without matplotlib."""
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        return False
+    t = [r[1] for r in rows]
+    fig, (ax_p, ax_q) = plt.subplots(2, 1, sharex=True, figsize=(7.5, 6))
+    ax_p.plot(t, [r[3] / MMHG for r in rows], color="tab:red")
+    ax_p.set_ylabel("outlet pressure P (mmHg)")
+    ax_p.set_title("Stenosed vessel: RCR outlet")
+    ax_q.plot(t, [r[2] for r in rows], color="tab:blue", label="Q through the outlet")
+    ax_q.plot(t, [qset(x) for x in t], color="black", linestyle=":", label="Q set at the inlet")
+    ax_q.set_ylabel("flow rate Q (cm$^3$/s)")
+    ax_q.set_xlabel("t (s)")
+    ax_q.set_ylim(0, 1.35 * max(r[2] for r in rows))
+    ax_q.legend(loc="upper right", ncol=2)
+    for ax in (ax_p, ax_q):
+        ax.axvspan(t0, t[-1], color="0.92", zorder=0)
+        ax.grid(True, alpha=0.3)
+    ax_p.text(t0 + 0.02, 0.05, "last cycle", transform=ax_p.get_xaxis_transform())
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+    return True
+
+
 def poiseuille_drop(q):
     """Poiseuille's drop of flow rate q along the vessel, section by section:
     dp/dz = 4 mu (a^2 + b^2) q / (pi a^3 b^3), the semi-axes scaled by s(z)."""
@@ -172,22 +220,22 @@ def main():
     ap.add_argument("--dir", default="build/vessel")
     ap.add_argument("--h", type=float, default=0.12)
     ap.add_argument("--steps", type=int, default=40)
-    ap.add_argument("--cycles", type=int, default=2)
-    ap.add_argument("--straight-cells", action="store_true",
-                    help="edge nodes at the middle of straight edges (the wall's cells not curved)")
+    ap.add_argument("--cycles", type=int, default=3)
+    ap.add_argument("--curved-cells", action="store_true",
+                    help="the wall's cells curved to it (the RCR outlet's pressure level then drives a spurious flow)")
     ap.add_argument("--flow-rate", type=float, help="the inlet's flow rate before the waveform (the case's 1.4)")
     a = ap.parse_args()
     golt, golt_gmsh = os.path.abspath(a.golt), os.path.abspath(a.golt_gmsh)
     os.makedirs(a.dir, exist_ok=True)
-    faces, mesh_xyz, ntet = make_mesh(a.h, a.straight_cells, os.path.join(a.dir, "vessel.msh"))
+    faces, mesh_xyz, ntet = make_mesh(a.h, not a.curved_cells, os.path.join(a.dir, "vessel.msh"))
     q0, pts = write_case(a.steps, a.cycles, a.flow_rate, os.path.join(a.dir, "vessel.toml"))
     summary = run([golt_gmsh, "vessel.toml"], a.dir, "golt-gmsh.txt")
     t0, t1 = a.cycles - 1, a.cycles
-    console = run([golt, "--wall-shear-indices=%d:%d" % (t0, t1), "vessel.dat"], a.dir, "console.txt")
+    console = run([golt, "--outlets", "--wall-shear-indices=%d:%d" % (t0, t1), "vessel.dat"], a.dir, "console.txt")
     print("Mesh: %d 10-node tetrahedra, %d nodes (h = %g cm); %d cycles of %d BDF2 steps"
           % (ntet, len(mesh_xyz) // 3, a.h, a.cycles, a.steps))
     for line in summary.splitlines():
-        if line.startswith("group inlet"):
+        if line.startswith("group inlet") or line.startswith("outlet "):
             print("golt-gmsh: " + line)
 
     with open(os.path.join(a.dir, "vessel.vtk.series")) as f:
@@ -224,6 +272,27 @@ def main():
         print("Poiseuille wall shear of the mean flow in the straight parts: %.3f (ends of the major axis)"
               " to %.3f dyn/cm2 (of the minor axis)"
               % (4 * MU * qm / (math.pi * A * A * B), 4 * MU * qm / (math.pi * A * B * B)))
+    header, hist = read_outlets(os.path.join(a.dir, "vessel.outlets.csv"))
+    if header[:4] != ["step", "time", "Q1", "P1"]:
+        sys.exit("vessel.outlets.csv: its header %s is not step,time,Q1,P1" % ",".join(header))
+    cycle = [r for r in hist if r[1] > t0 + 1e-9]
+    print("\nThe RCR outlet over the last cycle (vessel.outlets.csv):")
+    print("      t  Q outlet   P (dyn/cm2)  P (mmHg)")
+    for r in cycle:
+        print("%7.3f %9.5f %13.1f %9.2f" % (r[1], r[2], r[3], r[3] / MMHG))
+    if cycle:
+        p = [r[3] / MMHG for r in cycle]
+        span = cycle[-1][1] - t0
+        prev = [r for r in hist if r[1] <= t0 + 1e-9]
+        pts_mean = [(prev[-1] if prev else [0, t0, 0.0, 0.0])] + cycle
+        pmean = sum((x[3] + y[3]) * (y[1] - x[1]) / 2 for x, y in zip(pts_mean, pts_mean[1:])) / span / MMHG
+        print("Outlet pressure over the last cycle: %.1f / %.1f mmHg (diastolic / systolic), mean %.1f mmHg, pulse %.1f mmHg"
+              % (min(p), max(p), pmean, max(p) - min(p)))
+    png = os.path.join(a.dir, "vessel.outlet.png")
+    if plot_outlet(hist, lambda t: q0 * time_function(pts, t), t0, png):
+        print("Plot of the outlet's P(t) and Q(t): %s" % png)
+    else:
+        print("No plot: matplotlib is not installed (Debian's python3-matplotlib)")
     for line in console.splitlines():
         if "WALL SHEAR INDICES" in line:
             print("golt: " + line.strip())
@@ -234,7 +303,8 @@ def main():
               % (t0, t1, len(wall), min(idx["TAWSS"][i] for i in wall), max(idx["TAWSS"][i] for i in wall),
                  min(idx["OSI"][i] for i in wall), max(idx["OSI"][i] for i in wall)))
     print("\nFiles in %s: vessel.msh, vessel.dat (the deck), vessel.lst, vessel.vtk.series with its "
-          "GOLTnnnn.vtk steps, vessel.wss.vtk (TAWSS, OSI, RRT); open the series in ParaView." % a.dir)
+          "GOLTnnnn.vtk steps, vessel.wss.vtk (TAWSS, OSI, RRT), vessel.outlets.csv (the outlet's Q and P at "
+          "each step), vessel.outlet.png; open the series in ParaView." % a.dir)
 
 
 if __name__ == "__main__":

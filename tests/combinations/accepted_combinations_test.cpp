@@ -819,6 +819,7 @@ struct Ring {
   int around = 32, across = 4;
   double mu = 0.1, dens = 1.0;
   double omega[2] = {1.0, 0.0};
+  double U = 0.0;  // the inner wall's speed along x besides its turning
   int nodes = 9;
   bool penalty = false;
   int iale = 0, metod = 1, steps = 1;
@@ -873,7 +874,7 @@ struct Ring {
       for (int w = 0; w < 2; ++w) {
         const int i = w == 0 ? 0 : mi() - 1;
         const double x = r(i) * std::cos(th(j)), y = r(i) * std::sin(th(j));
-        const double c[2] = {-omega[w] * y, omega[w] * x};
+        const double c[2] = {-omega[w] * y + (w == 0 ? U : 0.0), omega[w] * x};
         for (int k = 0; k < 2; ++k)
           if (c[k] != 0.0) {
             std::snprintf(b, sizeof b, "%d %d 1 %.17g", node(i, j), k + 1, c[k]);
@@ -1181,6 +1182,31 @@ TEST(AcceptedCombinations, RigidRotationHasNoWallShearAndNoWallForce) {
   ASSERT_EQ(o.status, 0) << test::tail(o.console);
   const RingWalls w = ring_walls(g, o);
   EXPECT_LT(w.tau[0], -0.5 * g.mu * g.B());
+}
+
+// A fault being mended (run with --gtest_also_run_disabled_tests): the plane
+// wall forces (FORC2D) take mu (grad u)^T n as a side integral of the
+// elements' own gradient. The inner cylinder of the ring moving along x at
+// U = 0.3 through the outer one at rest, in Stokes flow (rho 0, mu 0.8),
+// where that part is 0 on both walls for the exact flow: the walls carry
+// the same drag, 4 pi mu U / (ln 2 - 3/5) = 32.378 per unit depth, but the
+// side integral puts more on the moving one: on 16 x 2 and 32 x 4 nine-node
+// elements 32.973 and 32.586 (1.8 % and 0.64 % off) against the outer
+// wall's 32.429 and 32.383 (0.16 % and 0.016 %). (The hexahedra's and
+// tetrahedra's reaction of the stress form balances such walls within 1E-7.)
+TEST(AcceptedCombinations, DISABLED_PlaneWallsOfACylinderMovingThroughACoaxialOneBalance) {
+  for (const auto& [around, across] : {std::pair{16, 2}, std::pair{32, 4}}) {
+    Ring g;
+    g.around = around, g.across = across;
+    g.omega[0] = 0.0, g.U = 0.3, g.mu = 0.8, g.dens = 0.0;
+    const Outcome o = solve(g.text(), g.np(), true);
+    ASSERT_EQ(o.status, 0) << test::tail(o.console);
+    double drag[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < g.mj(); ++j) drag[k] += o.force.at(g.node(k == 0 ? 0 : g.mi() - 1, j) - 1)[0];
+    std::printf("plane ring %d x %d: drag %.7e %.7e\n", around, across, -drag[0], drag[1]);
+    EXPECT_NEAR(drag[0] + drag[1], 0.0, 1e-5 * drag[1]) << around;
+  }
 }
 
 // The annulus of 8-node hexahedra between the same cylinders, one layer of

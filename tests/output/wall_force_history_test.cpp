@@ -672,6 +672,91 @@ TEST(WallForceHistory, CouetteTorqueOnQuadraticTetrahedra) {
   }
 }
 
+// The annulus r1 = 0.5 < r < r2 = 2 of nr x nt x 1 bricks (8-node
+// hexahedra, their nodes on the circles), 0.25 high, between slip planes
+// z = 0 and z = 0.25 (w = 0), the outer cylinder at rest, the inner one
+// turning at OMEGA (rho 1.5) or moving along x at U (Stokes flow, rho 0),
+// mu 0.8, on HEXA3D (IALE 0) or ELAL3D (IALE 2, a mesh at rest): per
+// cylinder (0 inner, 1 outer) the torque about the axis and the force along
+// x of its nodal wall forces.
+struct AnnulusWalls {
+  double torque[2] = {}, fx[2] = {};
+};
+AnnulusWalls hexahedral_annulus(int nr, int nt, int iale, double omega, double U) {
+  const double r1 = 0.5, r2 = 2.0, H = 0.25, rm = 0.5 * (r1 + r2);
+  HexaDeck d;
+  annulus_mesh(d, nr, nt, H, r1, r2);
+  d.iale = iale;
+  d.visc = 0.8;
+  d.dens = U != 0.0 ? 0.0 : 1.5;
+  d.penalt = 1e8;
+  d.epstr = 1e-10;
+  auto wall = [=](double x, double y) { const double r = std::hypot(x, y); return r < r1 + 1e-9 || r > r2 - 1e-9; };
+  d.fixed = [=](double x, double y, double z, int q) {
+    return (q <= 3 && wall(x, y)) || (q == 3 && (z < 1e-12 || z > H - 1e-12));
+  };
+  d.value = [=](double x, double y, double, int q) {
+    if (q > 2 || std::hypot(x, y) > r1 + 1e-9) return 0.0;
+    return q == 1 ? U - omega * y : omega * x;
+  };
+  TempDir dir;
+  write_file(dir / "annulus.dat", d.text());
+  Options options(true);
+  EXPECT_EQ(run_deck_in_process("annulus.dat"), 0) << tail(read_file(dir / "annulus.lst"));
+  const double* F = reals(icontr_at(ints(LHEAD_WORD)[2]).LSILE);
+  AnnulusWalls w;
+  for (std::size_t n = 0; n < d.own_nodes.size(); ++n) {
+    const auto& x = d.own_nodes[n];
+    const double r = std::hypot(x[0], x[1]);
+    if (r > r1 + 1e-9 && r < r2 - 1e-9) continue;
+    const int c = r < rm ? 0 : 1;
+    const double* f = F + 3 * n;
+    w.torque[c] += x[0] * f[1] - x[1] * f[0];
+    w.fx[c] += f[0];
+  }
+  return w;
+}
+
+// The hexahedra's wall forces take the part mu (grad u)^T of the stress
+// that the Laplacian form leaves out as the reaction of the stress form,
+// over the elements round each prescribed node. On the annulus above: the
+// inner cylinder moving at U = 0.3 carries the drag of the cylinder in a
+// coaxial one, F = 4 pi mu U H / (ln(r2/r1) - (r2^2 - r1^2)/(r2^2 + r1^2))
+// = 1.49617, which the outer one takes in full, where the part is 0 on both
+// walls for the exact flow: taken as a face integral of the elements' own
+// gradient it put 4.9 % and 4.2 % of spurious drag on the moving cylinder
+// (4 x 32 and 8 x 64 bricks; 13.8 % and 6.5 % from F), where now the walls
+// balance within 1E-7 and come within 8.5 % and 2.2 % of F (the polygon's
+// inscribed circle, to which the drag is sensitive). Circular Couette flow,
+// the inner cylinder turning at OMEGA = 0.6: the torque 4 pi mu H OMEGA
+// r1^2 r2^2/(r2^2 - r1^2) = 0.402124 on each, within 2.1 % and 0.59 %, the
+// walls 1.5E-8 apart (they were 2.5E-3 and 6.9E-4 apart). The error falls
+// by the bricks' order.
+TEST(WallForceHistory, CylinderMovingOrTurningInACoaxialOneOnHexahedra) {
+  const double r1 = 0.5, r2 = 2.0, H = 0.25, mu = 0.8, omega = 0.6, U = 0.3;
+  const double drag = 4 * PI * mu * U * H / (std::log(r2 / r1) - (r2 * r2 - r1 * r1) / (r2 * r2 + r1 * r1));
+  const double torque = 4 * PI * mu * H * omega * r1 * r1 * r2 * r2 / (r2 * r2 - r1 * r1);
+  for (const int iale : {0, 2}) {
+    double last[2] = {1e300, 1e300};
+    for (const auto& [nr, nt, bound] : {std::tuple{4, 32, 0.03}, std::tuple{8, 64, 0.008}}) {
+      SCOPED_TRACE(testing::Message() << "IALE " << iale << ", " << nr << " x " << nt);
+      const AnnulusWalls t = hexahedral_annulus(nr, nt, iale, omega, 0.0);
+      const AnnulusWalls m = hexahedral_annulus(nr, nt, iale, 0.0, U);
+      const double error[2] = {std::fabs(-t.torque[0] / torque - 1), std::fabs(-m.fx[0] / drag - 1)};
+      std::printf("IALE %d, %d x %d: torque %.7e %.7e (%.2e), drag %.7e %.7e (%.2e)\n", iale, nr, nt, -t.torque[0],
+                  t.torque[1], error[0], -m.fx[0], m.fx[1], error[1]);
+      EXPECT_NEAR(t.torque[0] + t.torque[1], 0.0, 1e-6 * torque);
+      EXPECT_NEAR(m.fx[0] + m.fx[1], 0.0, 1e-6 * drag);
+      EXPECT_LT(error[0], bound);
+      EXPECT_LT(error[1], 3 * bound);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_LT(error[k], 0.3 * last[k]) << k;
+        last[k] = error[k];
+      }
+    }
+  }
+}
+
 // The moment in the plane: a channel between walls x = 0 and x = 1 driven
 // by GY, ends open; each wall carries half the weight W/2 along y, and its
 // moment about (X, Y) is the sum of (x - X) Fy - (y - Y) Fx over its nodes

@@ -326,10 +326,11 @@ inline std::vector<std::vector<int>> prism_rows(
   return out;
 }
 
-// The full annulus 1 < r < 2, 0 < z < H, of nr x nt x 1 bricks as the own
-// mesh of `d` (node (i, j, k) at r = 1 + i / nr, theta = 2 pi j / nt,
-// z = H k), in 8-node brick rows of material 1.
-inline void annulus_mesh(HexaDeck& d, int nr, int nt, double H) {
+// The full annulus r1 < r < r2 (by default 1 < r < 2), 0 < z < H, of
+// nr x nt x 1 bricks as the own mesh of `d` (node (i, j, k) at r = r1 +
+// (r2 - r1) i / nr, theta = 2 pi j / nt, z = H k), in 8-node brick rows of
+// material 1.
+inline void annulus_mesh(HexaDeck& d, int nr, int nt, double H, double r1 = 1.0, double r2 = 2.0) {
   const double pi = std::acos(-1.0);
   auto id = [&](int i, int j, int k) { return (k * nt + j % nt) * (nr + 1) + i + 1; };
   d.own_nodes.clear();
@@ -337,7 +338,7 @@ inline void annulus_mesh(HexaDeck& d, int nr, int nt, double H) {
   for (int k = 0; k <= 1; ++k)
     for (int j = 0; j < nt; ++j)
       for (int i = 0; i <= nr; ++i) {
-        const double r = 1.0 + static_cast<double>(i) / nr, t = 2 * pi * j / nt;
+        const double r = r1 + (r2 - r1) * i / nr, t = 2 * pi * j / nt;
         d.own_nodes.push_back({r * std::cos(t), r * std::sin(t), H * k});
       }
   for (int j = 0; j < nt; ++j)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <toml.hpp>
@@ -13,6 +14,12 @@ namespace golt::gmshdeck {
 namespace {
 
 using Value = toml::value;
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
 
 // The deck's control values a case file may give, by card.
 const std::set<std::string> INT_KEYS = {
@@ -96,6 +103,48 @@ GroupKind kind_of(const Reader& r, const Value& v, const std::string& group) {
                 "' is none of wall, moving_wall, inlet, outlet, symmetry, temperature, insulated");
 }
 
+// An outlet's condition takes the constants of its kind and no others
+// (the OUTLET-CARD's fields, DECKS 4.19a): a pressure its VALUE; a
+// resistance R (VALUE, the distal pressure, 0 unless given); an RCR R, C and
+// RD. An outlet without a condition is the open boundary and takes none.
+void check_outlet_condition(const Reader& r, const std::string& name, const Value& v, const toml::table& t, const GroupCase& g) {
+  static const char* const keys[] = {"VALUE", "R", "C", "RD", "BETA", "time_function"};
+  const std::string what = "group " + name + ": ";
+  if (g.condition == OutletCondition::None) {
+    for (const char* k : keys)
+      if (t.count(k))
+        r.fail(t.at(k), what + "key " + k + " belongs to an outlet's condition, and the outlet has none (condition = \"pressure\", "
+                        "\"resistance\" or \"rcr\"); an outlet without one is the open boundary");
+    return;
+  }
+  const std::string kind = "a" + std::string(g.condition == OutletCondition::RCR ? "n " : " ") + condition_name(g.condition) + " outlet";
+  const std::set<std::string> needs = g.condition == OutletCondition::Pressure     ? std::set<std::string>{"VALUE"}
+                                      : g.condition == OutletCondition::Resistance ? std::set<std::string>{"R"}
+                                                                                   : std::set<std::string>{"R", "C", "RD"};
+  const std::set<std::string> reads = g.condition == OutletCondition::Pressure     ? std::set<std::string>{"VALUE"}
+                                      : g.condition == OutletCondition::Resistance ? std::set<std::string>{"VALUE", "R"}
+                                                                                   : std::set<std::string>{"VALUE", "R", "C", "RD"};
+  const std::string constants = g.condition == OutletCondition::Pressure ? "its pressure VALUE (P = VALUE x the time function)"
+                                : g.condition == OutletCondition::Resistance
+                                    ? "R (P = P_d + R Q), and VALUE, the distal pressure P_d (0 unless given)"
+                                    : "R, C and RD (P = P_c + R Q, C dP_c/dt = Q - (P_c - P_d)/RD), and VALUE, the distal pressure P_d (0 unless given)";
+  for (const std::string& k : needs)
+    if (!t.count(k)) r.fail(v, what + kind + " needs " + k + ": it takes " + constants);
+  for (const char* k : {"C", "RD", "R", "VALUE"})
+    if (t.count(k) && !reads.count(k)) r.fail(t.at(k), what + kind + " takes no " + k + ": it takes " + constants);
+  auto at_least = [&](const char* k, double x, bool positive) {
+    if (x < 0.0 || (positive && x == 0.0))
+      r.fail(t.at(k), what + k + " = " + number(x) + (positive ? " is not above 0" : " is negative") +
+                          (std::string(k) == "BETA" ? ": the backflow stabilisation's factor is 0 (none) or more"
+                                                    : positive ? ": an outlet's compliance and distal resistance are above 0"
+                                                               : ": an outlet's resistance is 0 or more"));
+  };
+  if (t.count("R")) at_least("R", g.R, false);
+  if (t.count("C")) at_least("C", g.C, true);
+  if (t.count("RD")) at_least("RD", g.RD, true);
+  if (t.count("BETA")) at_least("BETA", g.BETA, false);
+}
+
 GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
   GroupCase g;
   g.name = name;
@@ -108,7 +157,7 @@ GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
   switch (g.kind) {
     case GroupKind::MovingWall: takes.insert({"velocity", "angular_velocity", "center", "time_function"}); break;
     case GroupKind::Inlet: takes.insert({"profile", "speed", "flow_rate", "direction", "time_function"}); break;
-    case GroupKind::Outlet: takes.insert("parallel"); break;
+    case GroupKind::Outlet: takes.insert({"parallel", "condition", "VALUE", "R", "C", "RD", "BETA", "time_function"}); break;
     default: break;
   }
   for (const auto& [key, value] : Reader::in_order(t)) {
@@ -116,6 +165,10 @@ GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
     if (!takes.count(key)) {
       static const std::set<std::string> any = {"velocity", "angular_velocity", "center", "time_function", "profile",
                                                 "speed", "flow_rate", "direction", "parallel"};
+      static const std::set<std::string> outlet = {"condition", "VALUE", "R", "C", "RD", "BETA"};
+      if (outlet.count(key))
+        r.fail(x, "group " + name + ": key " + key + " belongs to an outlet's condition (kind = \"outlet\"), and the group is a " +
+                      kind_name(g.kind));
       if (any.count(key)) r.fail(x, "group " + name + ": key " + key + " does not belong to a group of kind " + kind_name(g.kind));
       r.fail(x, "group " + name + ": unknown key " + key);
     }
@@ -132,6 +185,17 @@ GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
     else if (key == "flow_rate") g.flow_rate = r.real(x, key);
     else if (key == "direction") g.direction = r.vector3(x, key);
     else if (key == "parallel") g.parallel = r.boolean(x, key);
+    else if (key == "condition") {
+      const std::string k = r.text(x, key);
+      if (k == "pressure") g.condition = OutletCondition::Pressure;
+      else if (k == "resistance") g.condition = OutletCondition::Resistance;
+      else if (k == "rcr") g.condition = OutletCondition::RCR;
+      else r.fail(x, "group " + name + ": condition '" + k + "' is none of pressure, resistance, rcr");
+    } else if (key == "VALUE") g.VALUE = r.real(x, key);
+    else if (key == "R") g.R = r.real(x, key);
+    else if (key == "C") g.C = r.real(x, key);
+    else if (key == "RD") g.RD = r.real(x, key);
+    else if (key == "BETA") g.BETA = r.real(x, key);
     else if (key == "temperature") g.temperature = r.real(x, key);
     else if (key == "temperature_function") g.temperature_function = static_cast<int>(r.integer(x, key));
   }
@@ -145,6 +209,7 @@ GroupCase read_group(const Reader& r, const std::string& name, const Value& v) {
     r.fail(v, "group " + name + ": a group of kind temperature needs its temperature");
   if (t.count("temperature_function") && !g.temperature)
     r.fail(t.at("temperature_function"), "group " + name + ": temperature_function without a temperature");
+  if (g.kind == GroupKind::Outlet) check_outlet_condition(r, name, v, t, g);
   if (g.direction) {
     const auto& d = *g.direction;
     if (std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) == 0.0)
@@ -190,6 +255,16 @@ std::string kind_name(GroupKind kind) {
     case GroupKind::Symmetry: return "symmetry";
     case GroupKind::Temperature: return "temperature";
     case GroupKind::Insulated: return "insulated";
+  }
+  return "?";
+}
+
+std::string condition_name(OutletCondition condition) {
+  switch (condition) {
+    case OutletCondition::None: return "open";
+    case OutletCondition::Pressure: return "pressure";
+    case OutletCondition::Resistance: return "resistance";
+    case OutletCondition::RCR: return "rcr";
   }
   return "?";
 }

@@ -17,8 +17,13 @@ namespace golt::gmshdeck {
 
 enum class GroupKind { Wall, MovingWall, Inlet, Outlet, Symmetry, Temperature, Insulated };
 enum class InletProfile { Uniform, Developed };
+// What an outlet's pressure answers (the KIND of its OUTLET-CARD, DECKS
+// 4.19a): none, the open boundary; a pressure VALUE x f(t); a resistance,
+// P = P_d + R Q; an RCR (three-element Windkessel) of R, C and RD.
+enum class OutletCondition { None, Pressure, Resistance, RCR };
 
 std::string kind_name(GroupKind kind);
+std::string condition_name(OutletCondition condition);
 
 struct GroupCase {
   std::string name;
@@ -33,6 +38,11 @@ struct GroupCase {
   std::optional<double> speed, flow_rate;
   std::optional<std::array<double, 3>> direction;
   bool parallel = false;              // an outlet whose tangential velocity is held 0
+  // An outlet's condition: VALUE the pressure (the distal pressure P_d) of
+  // time function time_function, R, C and RD its constants, BETA the
+  // backflow stabilisation (1 unless given).
+  OutletCondition condition = OutletCondition::None;
+  double VALUE = 0.0, R = 0.0, C = 0.0, RD = 0.0, BETA = 1.0;
   std::optional<double> temperature;
   int temperature_function = 1;
 };

@@ -741,6 +741,58 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
         level_node = n + 1;
       }
 
+  // ---- outlets ---------------------------------------------------------------
+  // One outlet a group with a condition, in the order of the case file: its
+  // boundary faces by element and corners (DECKS 4.19a). A face whose every
+  // velocity a wall or an inlet holds (a corner of the section whose nodes
+  // all lie on its rim) would load fixed values, which golt refuses; it
+  // carries no flow either, so it is left out.
+  struct Outlet {
+    std::size_t group;
+    std::vector<int> faces;
+    double area = 0.0;
+    int held_faces = 0;
+  };
+  std::vector<Outlet> outlets;
+  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+    const GroupFaces& gf = groups[gi];
+    const GroupCase& gc = *gf.rule;
+    if (gc.kind != GroupKind::Outlet || gc.condition == OutletCondition::None) continue;
+    const std::string at = c.file + ", line " + std::to_string(gc.line) + ": group " + gc.name + " (outlet, condition " +
+                           condition_name(gc.condition) + "): ";
+    // golt applies outlets in its coupled Newton loops alone (DECKS 4.19a):
+    // refuse here what golt would refuse, rather than write a deck it cannot run.
+    if (!flow) throw InputError(at + "the deck solves heat only (INDFL = 2), and an outlet's condition loads the flow");
+    const long METOD = c.get_int("METOD", 1);
+    if (METOD != 1)
+      throw InputError(at + "golt applies outlets in its coupled Newton loops (METOD = 1), and the case gives METOD = " +
+                       std::to_string(METOD));
+    if (penalty && kind.type != HEX8)
+      throw InputError(at + "golt applies outlets on " + gmsh_type_name(kind.type, 2) +
+                       " in the mixed form, and the case gives PENALT = " + fmt(PENALT) +
+                       " (the penalty form); leave PENALT out (8-node hexahedra alone take outlets in the penalty form)");
+    if (gf.inner)
+      throw InputError(at + std::to_string(gf.inner) + " of its faces lie inside the mesh (two elements hold each): an outlet lies on the boundary");
+    Outlet o{gi, {}, 0.0, 0};
+    for (const int fi : gf.faces) {
+      const Face& f = faces[static_cast<std::size_t>(fi)];
+      const bool held = std::all_of(f.nodes.begin(), f.nodes.end(), [&](int n) {
+        for (int d = 0; d < velocity_components; ++d)
+          if (!codes[static_cast<std::size_t>(n - 1)].code[static_cast<std::size_t>(d)]) return false;
+        return true;
+      });
+      if (held) {
+        ++o.held_faces;
+        continue;
+      }
+      o.faces.push_back(fi);
+      o.area += face_integral(f, X, [](int) { return 1.0; }, axisymmetric);
+    }
+    if (o.faces.empty())
+      throw InputError(at + "every velocity of each of its faces is held by a wall or an inlet, so the outlet would load fixed values only");
+    outlets.push_back(std::move(o));
+  }
+
   // ---- prescribed values ---------------------------------------------------
   struct Value { int node, dof, function; double value; };
   std::vector<Value> values;
@@ -836,7 +888,7 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     L.push_back(real_card({m.GX, m.GY, m.GZ, m.AMI, m.BETA, m.TETA0}, 10));
   }
   comment("BOUNDARY-COUNT-CARD: NUMZAD NUMST INDOUT");
-  L.push_back(ints("(I5,I10,I5)", {static_cast<long>(values.size()), 0, 0}));
+  L.push_back(ints("(I5,I10,I5)", {static_cast<long>(values.size()), 0, outlets.empty() ? 0 : 2}));
   if (!values.empty()) comment("PRESCRIBED-VALUE-CARDs: node, degree of freedom, time function, value");
   for (const Value& v : values)
     L.push_back(std::to_string(v.node) + " " + std::to_string(v.dof) + " " + std::to_string(v.function) + " " + free_real(v.value));
@@ -851,6 +903,25 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     comment("time function " + std::to_string(f + 1) + ": TIME-FUNCTION-CARD (IFSC IMAX), TIME-POINT-CARDs (t f(t))");
     L.push_back(ints("(2I5)", {static_cast<long>(f + 1), static_cast<long>(functions[f].size())}));
     for (const auto& [t, v] : functions[f]) L.push_back(real_field(t, 10) + real_field(v, 10));
+  }
+  if (!outlets.empty()) {
+    comment("OUTLET-COUNT-CARD: NOUTL");
+    L.push_back(std::to_string(outlets.size()));
+  }
+  for (std::size_t o = 0; o < outlets.size(); ++o) {
+    const Outlet& out = outlets[o];
+    const GroupCase& gc = *groups[out.group].rule;
+    comment("outlet " + std::to_string(o + 1) + ", group " + gc.name + ": OUTLET-CARD (KIND NFACES TIME-FUNCTION VALUE R C RD BETA), "
+            "OUTLET-FACE-CARDs (element, corners)");
+    const int KIND = gc.condition == OutletCondition::Pressure ? 1 : gc.condition == OutletCondition::Resistance ? 2 : 3;
+    L.push_back(std::to_string(KIND) + " " + std::to_string(out.faces.size()) + " " + std::to_string(gc.time_function) + " " +
+                free_real(gc.VALUE) + " " + free_real(gc.R) + " " + free_real(gc.C) + " " + free_real(gc.RD) + " " + free_real(gc.BETA));
+    for (const int fi : out.faces) {
+      const Face& f = faces[static_cast<std::size_t>(fi)];
+      std::string card = std::to_string(f.element + 1);
+      for (int k = 0; k < corner_count(f.shape); ++k) card.append(" ").append(std::to_string(f.nodes[static_cast<std::size_t>(k)]));
+      L.push_back(card);
+    }
   }
   L.push_back("STOP");
 
@@ -926,6 +997,20 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
       head.push_back("body " + std::to_string(++k) + " of --wall-forces (from node " + std::to_string(lowest + 1) + "): " +
                      (list.empty() ? std::string("no group") : "groups " + list));
     }
+  }
+  for (std::size_t o = 0; o < outlets.size(); ++o) {
+    const Outlet& out = outlets[o];
+    const GroupCase& gc = *groups[out.group].rule;
+    std::string line = "outlet " + std::to_string(o + 1) + " (group " + gc.name + "): " + condition_name(gc.condition) + ", " +
+                       std::to_string(out.faces.size()) + " faces, area " + fmt(out.area) + (dim == 2 && !axisymmetric ? " (length)" : "") + ", " +
+                       (gc.condition == OutletCondition::Pressure ? "P = " : "P_d = ") + fmt(gc.VALUE) + " x time function " +
+                       std::to_string(gc.time_function);
+    if (gc.condition == OutletCondition::Resistance) line += ", R = " + fmt(gc.R);
+    if (gc.condition == OutletCondition::RCR) line += ", R = " + fmt(gc.R) + ", C = " + fmt(gc.C) + ", RD = " + fmt(gc.RD);
+    line += ", backflow BETA = " + fmt(gc.BETA);
+    if (out.held_faces)
+      line += " (" + std::to_string(out.held_faces) + " faces left out: a wall or an inlet holds every velocity of each)";
+    head.push_back(line);
   }
   if (axis_nodes) head.push_back("axis: " + std::to_string(axis_nodes) + " nodes on x = 0 have their radial velocity u held 0");
   if (level_node)

@@ -451,28 +451,26 @@ void TOTFOR(SpatialLoopList& a) {
         a.FSHEAR(k + 1, N) += s1[L.vel(k, i)];
       }
     }
-    // The part of the fluid's traction the reaction of the Laplacian form
-    // leaves out, on every boundary face with prescribed velocity components
-    // (walls that move, faces a prescribed velocity crosses, slip walls), in
-    // both totals, at the wall nodes that take the element's rows (and in
-    // the total, at the slip walls' components).
+    // The part mu (grad u)^T of the stress the reaction of the Laplacian
+    // form leaves out, as the reaction of the stress form over the element
+    // (hex_transposed_reaction), in the prescribed components of the wall
+    // nodes that take the element's rows, in both totals (and in the total,
+    // in the slip walls' components).
     WallShearHex turning;
     turning.NEL = row;
     turning.IEL = 1;
     turning.NDIM = NN;
     turning.IDKOD = a.IDKOD;
-    turning.RULE = &rule;
     turning.X = X;
     turning.U = U;
     turning.MU = a.AMI;
     turning.NGAUSS = G;
     turning.INDEL = a.INDEL.data();
     turning.WALL_NODES_ONLY = true;
-    turning.BOUNDARY = &boundary;
     for (double* total : {&a.SILE(1, 1), &a.FSHEAR(1, 1)}) {
       turning.SILE = total;
       turning.SLIP = total == &a.SILE(1, 1) ? slip.data() : nullptr;
-      hex_turning_wall_forces(turning, h);
+      hex_transposed_reaction(turning, h);
     }
   }
   // The friction: the part of each wall node's reaction along its wall.

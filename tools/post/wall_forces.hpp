@@ -24,9 +24,12 @@
 // face pressures of the face-load records NGPSIL (element, the four face
 // nodes, the time function of the pressure P at TIME): -P n over the face,
 // n the outward normal, on the NGAUSS rule. To the Laplacian form's R the
-// rest of the fluid's traction, mu (grad u)^T n, is added on every face of
-// the mesh's boundary with prescribed velocity components, in those
-// components (hex_turning_wall_forces). Every wall node takes each of
+// rest of the fluid's stress, mu (grad u)^T, is added as the reaction of the
+// stress form, the integral over the element of mu (grad u)^T : grad (H_N
+// e_c) in each prescribed component c of node N (hex_transposed_reaction):
+// for the exact flow the face integral of H_N mu (grad u)^T n over the
+// boundary faces at N, and the consistent reaction of the discrete one.
+// Every wall node takes each of
 // its elements' full rows; a node of a slip wall (a face of the boundary,
 // no wall face, whose corners each hold some velocity component and through
 // which no prescribed velocity flows: a symmetry plane, a wall the fluid

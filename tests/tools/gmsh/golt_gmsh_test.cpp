@@ -217,10 +217,7 @@ TEST(GoltGmsh, NineNodeChannelTakesMovingWallsAndSymmetryPlanes) {
 // An axisymmetric pipe (x the radius, y the axis) of 9-node elements fed by
 // its developed profile at the flow rate Q: v = 2 V (1 - r^2/R^2) with
 // V = Q / (pi R^2), dp/dy = -8 mu V / R^2; the axis a symmetry group.
-TEST(GoltGmsh, AxisymmetricPipeFedByItsDevelopedProfileIsExact) {
-  TempDir dir;
-  make_mesh(dir.path(), "pipe 2 4 pipe.mshb");
-  const std::string summary = deck_through_golt(dir.path(), R"(mesh = "pipe.mshb"
+const char* AXISYMMETRIC_PIPE = R"(mesh = "pipe.mshb"
 INDAX = 1
 EPSTR = 1e-10
 [material.fluid]
@@ -236,7 +233,12 @@ profile = "developed"
 flow_rate = 0.3
 [group.outlet]
 kind = "outlet"
-)");
+)";
+
+TEST(GoltGmsh, AxisymmetricPipeFedByItsDevelopedProfileIsExact) {
+  TempDir dir;
+  make_mesh(dir.path(), "pipe 2 4 pipe.mshb");
+  const std::string summary = deck_through_golt(dir.path(), AXISYMMETRIC_PIPE);
   EXPECT_NE(summary.find("developed inflow, flow rate 0.3, area 0.785398"), std::string::npos) << summary;
   const Fields f = result(dir.path());
   const double Q = 0.3, R = 0.5, L = 2.0, mu = 0.25, V = Q / (std::numbers::pi * R * R);
@@ -585,6 +587,295 @@ TEST(GoltGmsh, TinyDeckEqualsTheDeckWrittenByHandCardByCard) {
   EXPECT_EQ(r.status, 0) << tail(r.out);
 }
 
+// ---- outlets by group ----------------------------------------------------------
+
+// Four 9-node quadrangles on the square [0, 2] x [0, 2] (nodes row by row,
+// 5 a row): walls at y = 0 and 2, the ends x = 0 (left) and x = 2 (right)
+// outlets.
+const char* SQUARE_MESH = R"($MeshFormat
+2.2 0 8
+$EndMeshFormat
+$PhysicalNames
+4
+1 1 "wall"
+1 2 "left"
+1 3 "right"
+2 4 "fluid"
+$EndPhysicalNames
+$Nodes
+25
+1 0 0 0
+2 0.5 0 0
+3 1 0 0
+4 1.5 0 0
+5 2 0 0
+6 0 0.5 0
+7 0.5 0.5 0
+8 1 0.5 0
+9 1.5 0.5 0
+10 2 0.5 0
+11 0 1 0
+12 0.5 1 0
+13 1 1 0
+14 1.5 1 0
+15 2 1 0
+16 0 1.5 0
+17 0.5 1.5 0
+18 1 1.5 0
+19 1.5 1.5 0
+20 2 1.5 0
+21 0 2 0
+22 0.5 2 0
+23 1 2 0
+24 1.5 2 0
+25 2 2 0
+$EndNodes
+$Elements
+12
+1 8 2 1 1 1 3 2
+2 8 2 1 1 3 5 4
+3 8 2 1 1 23 21 22
+4 8 2 1 1 25 23 24
+5 8 2 2 2 1 11 6
+6 8 2 2 2 11 21 16
+7 8 2 3 3 5 15 10
+8 8 2 3 3 15 25 20
+9 10 2 4 5 1 3 13 11 2 8 12 6 7
+10 10 2 4 5 3 5 15 13 4 10 14 8 9
+11 10 2 4 5 11 13 23 21 12 18 22 16 17
+12 10 2 4 5 13 15 25 23 14 20 24 18 19
+$EndElements
+)";
+
+// The square driven by a pressure 2.5 f(t) at its left end (f ramps from 0
+// to 1 at t = 1) into an RCR at its right end, which is a parallel outlet
+// too (its tangential velocity held 0).
+const char* SQUARE_CASE = R"(mesh = "square.msh"
+NSTAC = 0
+EPSTR = 1e-9
+NKORP = 3
+DT = 0.1
+[[time_function]]
+points = [[0.0, 1.0], [1e6, 1.0]]
+[[time_function]]
+points = [[0.0, 0.0], [1.0, 1.0], [1e6, 1.0]]
+[material.fluid]
+DENS = 1.2
+AMI = 0.3
+[group.wall]
+kind = "wall"
+[group.left]
+kind = "outlet"
+condition = "pressure"
+VALUE = 2.5
+time_function = 2
+[group.right]
+kind = "outlet"
+parallel = true
+condition = "rcr"
+R = 4.0
+C = 0.25
+RD = 20.0
+BETA = 0.5
+)";
+
+// By hand: the BOUNDARY-COUNT-CARD announces the outlets (INDOUT = 2), and
+// their block follows the time functions (no surface tractions): each
+// group's sides as element and corners, the sides of the left end sides 4-1
+// of elements 1 and 3, those of the right end sides 2-3 of elements 2 and 4;
+// the pressure outlet takes the backflow stabilisation's default, 1.
+const char* SQUARE_COUNT_CARD = "    0         0    2";
+const char* SQUARE_OUTLETS = R"(2
+1 2 2 2.5 0.0 0.0 0.0 1.0
+1 11 1
+3 21 11
+3 2 1 0.0 4.0 0.25 20.0 0.5
+2 5 15
+4 15 25
+)";
+
+// The deck with outlet conditions equals the deck of the same case without
+// them (open outlets, the deck of before) but for the BOUNDARY-COUNT-CARD
+// and the outlet block written by hand; golt runs it, and its history has
+// the left pressure 2.5 t and the flow through the square, in at the left
+// and out at the right.
+TEST(GoltGmsh, OutletConditionsWriteTheOutletBlockByGroupAndNothingElse) {
+  TempDir dir;
+  write_file(dir / "square.msh", SQUARE_MESH);
+  write_file(dir / "case.toml", SQUARE_CASE);
+  std::string open_case;
+  {
+    std::istringstream in(SQUARE_CASE);
+    for (std::string line; std::getline(in, line);) {
+      const std::string key = line.substr(0, line.find(' '));
+      if (key != "condition" && key != "VALUE" && key != "time_function" && key != "R" && key != "C" && key != "RD" && key != "BETA")
+        open_case += line + "\n";
+    }
+  }
+  write_file(dir / "open.toml", open_case);
+  const RunResult w = golt_gmsh(dir.path(), "case.toml");
+  ASSERT_EQ(w.status, 0) << w.err;
+  const RunResult o = golt_gmsh(dir.path(), "open.toml");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.find("outlet 1"), std::string::npos) << o.out;
+
+  std::vector<std::string> expected = cards(read_file(dir / "open.dat"));
+  const auto count = std::find(expected.begin(), expected.end(), "    0         0    0");
+  ASSERT_NE(count, expected.end()) << "the open deck's BOUNDARY-COUNT-CARD";
+  *count = SQUARE_COUNT_CARD;
+  ASSERT_EQ(expected.back(), "STOP");
+  const std::vector<std::string> block = cards(SQUARE_OUTLETS);
+  expected.insert(expected.end() - 1, block.begin(), block.end());
+  const std::vector<std::string> written = cards(read_file(dir / "case.dat"));
+  ASSERT_EQ(written.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(written[i], expected[i]) << "card " << i + 1;
+
+  EXPECT_NE(w.out.find("outlet 1 (group left): pressure, 2 faces, area 2 (length), P = 2.5 x time function 2, backflow BETA = 1\n"),
+            std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("outlet 2 (group right): rcr, 2 faces, area 2 (length), P_d = 0 x time function 1, R = 4, C = 0.25, RD = 20, "
+                       "backflow BETA = 0.5\n"),
+            std::string::npos) << w.out;
+
+  const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
+  ASSERT_EQ(r.status, 0) << tail(r.out) << r.err;
+  std::istringstream csv(read_file(dir / "case.outlets.csv"));
+  std::string header;
+  std::getline(csv, header);
+  EXPECT_EQ(header, "step,time,Q1,P1,Q2,P2");
+  int rows = 0;
+  for (std::string line; std::getline(csv, line); ++rows) {
+    std::vector<double> v;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::stod(cell));
+    ASSERT_EQ(v.size(), 6u) << line;
+    EXPECT_NEAR(v[3], 2.5 * v[1], 1e-12) << "the left pressure, step " << v[0];
+    EXPECT_LT(v[2], 0.0) << "the flow enters at the left";
+    EXPECT_NEAR(v[4], -v[2], 1e-9 * std::fabs(v[2])) << "what enters leaves, step " << v[0];
+  }
+  EXPECT_EQ(rows, 3);
+}
+
+// A straight pipe of radius a and length L (10-node tetrahedra) fed by its
+// developed profile at the flow rate Q into a resistance outlet, P = P_d +
+// R Q with P_d = 1.4 f(t), f(1) = 0.5 (time function 2): the history's P is
+// P_d + R Q to round-off, its Q the inflow, and the pressure Poiseuille's,
+// p = P + 8 mu Q (L - z) / (pi a^4), at every node (the inlet's P + 8 mu L
+// Q / (pi a^4)) within the discretisation error; a parallel outlet (its
+// tangential velocities held 0) takes the condition as well.
+TEST(GoltGmsh, PipeIntoAResistanceOutletHasItsPressureAndPoiseuillesDrop) {
+  const double a = 0.5, L = 2.0, mu = 0.7, Q = 0.2, R = 50.0, Pd = 0.7;
+  const double G = 8 * mu * Q / (std::numbers::pi * a * a * a * a);
+  for (const std::string parallel : {"", "parallel = true\n"}) {
+    SCOPED_TRACE(parallel);
+    TempDir dir;
+    make_mesh(dir.path(), "cylinder 0.5 2.0 0.25 pipe.msh");
+    const std::string summary = deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
+EPSTR = 1e-10
+[[time_function]]
+points = [[0.0, 1.0], [1e6, 1.0]]
+[[time_function]]
+points = [[0.0, 0.0], [2.0, 1.0], [1e6, 1.0]]
+[material.fluid]
+DENS = 1.3
+AMI = 0.7
+[group.wall]
+kind = "wall"
+[group.inlet]
+kind = "inlet"
+profile = "developed"
+flow_rate = 0.2
+[group.outlet]
+kind = "outlet"
+condition = "resistance"
+VALUE = 1.4
+time_function = 2
+R = 50.0
+)" + parallel);
+    EXPECT_NE(summary.find("outlet 1 (group outlet): resistance, "), std::string::npos) << summary;
+    EXPECT_NE(summary.find("P_d = 1.4 x time function 2, R = 50, backflow BETA = 1"), std::string::npos) << summary;
+    const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
+    ASSERT_EQ(r.status, 0) << tail(r.out);
+    const auto [header, row] = last_forces(dir / "case.outlets.csv");
+    ASSERT_EQ(header, "step,time,Q1,P1");
+    ASSERT_EQ(row.size(), 4u);
+    const double q = row[2], P = row[3];
+    EXPECT_NEAR(P, Pd + R * q, 1e-13 * P) << "P = P_d + R Q";
+    EXPECT_NEAR(q, Q, 1e-5 * Q) << "the outflow is the inflow";
+    const Fields f = result(dir.path());
+    double worst = 0.0, inlet = 0.0;
+    int at_inlet = 0;
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+      worst = std::max(worst, std::fabs(f.p[i] - (P + G * (L - f.x[i][2]))));
+      if (std::fabs(f.x[i][2]) < 1e-12) inlet += f.p[i], ++at_inlet;
+    }
+    inlet /= at_inlet;
+    std::printf("pipe into a resistance%s: P %.10g (P_d + R Q %.10g), Q %.10g; inlet pressure %.6f, Poiseuille's %.6f; "
+                "worst pressure error %.2e of the drop\n",
+                parallel.empty() ? "" : " (parallel outlet)", P, Pd + R * q, q, inlet, P + G * L, worst / (G * L));
+    EXPECT_NEAR(inlet, P + G * L, 2e-3 * G * L) << "the inlet pressure";
+    EXPECT_LT(worst, 1e-2 * G * L) << "Poiseuille's pressure at every node";
+  }
+}
+
+// The axisymmetric pipe (9-node elements, x the radius, y the axis) fed by
+// its developed profile at Q = 0.3 into a resistance, P = 0.5 + 2 Q: exact
+// on 9-node elements, P = 1.1, and on the axis the Poiseuille pressure
+// P + 8 mu V (L - y) / R^2, V = Q / (pi R^2).
+TEST(GoltGmsh, AxisymmetricPipeIntoAResistanceOutletIsExact) {
+  TempDir dir;
+  make_mesh(dir.path(), "pipe 2 4 pipe.mshb");
+  const std::string summary = deck_through_golt(dir.path(), AXISYMMETRIC_PIPE + std::string("condition = \"resistance\"\nVALUE = 0.5\nR = 2.0\n"));
+  EXPECT_NE(summary.find("outlet 1 (group outlet): resistance, 2 faces, area 0.785398, P_d = 0.5 x time function 1, R = 2"),
+            std::string::npos) << summary;
+  const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
+  ASSERT_EQ(r.status, 0) << tail(r.out);
+  const auto [header, row] = last_forces(dir / "case.outlets.csv");
+  ASSERT_EQ(row.size(), 4u);
+  const double Q = 0.3, R = 0.5, L = 2.0, mu = 0.25, V = Q / (std::numbers::pi * R * R);
+  EXPECT_NEAR(row[2], Q, 1e-12);
+  EXPECT_NEAR(row[3], 0.5 + 2.0 * Q, 1e-12);
+  const Fields f = result(dir.path());
+  for (std::size_t i = 0; i < f.x.size(); ++i)
+    if (f.x[i][0] == 0.0) {
+      EXPECT_NEAR(f.p[i], 0.5 + 2.0 * Q + 8 * mu * V * (L - f.x[i][1]) / (R * R), 1e-6) << "node " << i + 1;
+    }
+}
+
+// A face of an outlet whose every velocity a wall holds (the corner
+// triangles of a duct's end of 4-node tetrahedra, all three corners on the
+// rim) is left out, where golt would refuse it; the outlet carries the
+// inflow all the same.
+TEST(GoltGmsh, OutletFacesThatAWallHoldsWhollyAreLeftOut) {
+  TempDir dir;
+  make_mesh(dir.path(), "block tet4 2 b.msh");
+  const std::string summary = deck_through_golt(dir.path(), R"(mesh = "b.msh"
+NP2DMX = 5
+EPSTR = 1e-10
+[material.solid]
+DENS = 1.3
+AMI = 0.7
+[group.sides]
+kind = "wall"
+[group.hot]
+kind = "inlet"
+speed = 0.5
+[group.cold]
+kind = "outlet"
+condition = "resistance"
+R = 3.0
+)");
+  EXPECT_NE(summary.find("faces left out: a wall or an inlet holds every velocity of each)"), std::string::npos) << summary;
+  const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
+  ASSERT_EQ(r.status, 0) << tail(r.out);
+  const auto [header, row] = last_forces(dir / "case.outlets.csv");
+  ASSERT_EQ(row.size(), 4u);
+  const std::size_t at = summary.find("uniform inflow, flow rate ");
+  ASSERT_NE(at, std::string::npos) << summary;
+  const double inflow = std::stod(summary.substr(at + 26));
+  EXPECT_NEAR(row[2], inflow, 1e-9);
+  EXPECT_NEAR(row[3], 3.0 * row[2], 1e-12);
+}
+
 // ---- refusals -----------------------------------------------------------------
 
 // Each bad input ends with status 2, a message naming the file and the line
@@ -597,6 +888,7 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
     return s.replace(at, from.size(), to);
   };
   const std::string mesh = TINY_MESH;
+  auto outlet = [&](const std::string& keys) { return replaced(good_case, "kind = \"outlet\"", "kind = \"outlet\"\n" + keys); };
   const struct {
     const char* what;
     std::string mesh, case_text, message;
@@ -629,6 +921,30 @@ TEST(GoltGmsh, BadInputIsRefusedWithStatusTwoAndNoDeck) {
        replaced(replaced(good_case, "kind = \"wall\"", "kind = \"symmetry\""), "speed = 2.0", "speed = 2.0\nprofile = \"developed\""),
        "case.toml, line 21: group inlet (inlet): the developed profile needs a wall at one end of its side"},
       {"a TOML syntax error", mesh, replaced(good_case, "NSTAC = 0", "NSTAC = = 0"), "case.toml"},
+      // Outlet conditions: the group's kind, the constants of the condition,
+      // and a deck whose loop applies no outlets.
+      {"a condition on a wall", mesh, replaced(good_case, "kind = \"wall\"", "kind = \"wall\"\ncondition = \"resistance\""),
+       "case.toml, line 20: group wall: key condition belongs to an outlet's condition (kind = \"outlet\"), and the group is a wall"},
+      {"an unknown condition", mesh, outlet("condition = \"windkessel\""), "case.toml, line 28: group outlet: condition 'windkessel' is none of pressure, resistance, rcr"},
+      {"a resistance without its R", mesh, outlet("condition = \"resistance\"\nVALUE = 1.0"), "case.toml, line 26: group outlet: a resistance outlet needs R"},
+      {"an RCR without its RD", mesh, outlet("condition = \"rcr\"\nR = 1.0\nC = 0.5"), "case.toml, line 26: group outlet: an rcr outlet needs RD"},
+      {"a pressure without its value", mesh, outlet("condition = \"pressure\""), "case.toml, line 26: group outlet: a pressure outlet needs VALUE"},
+      {"a resistance given C", mesh, outlet("condition = \"resistance\"\nR = 1.0\nC = 0.5"), "case.toml, line 30: group outlet: a resistance outlet takes no C"},
+      {"a pressure given R", mesh, outlet("condition = \"pressure\"\nVALUE = 1.0\nR = 2.0"), "case.toml, line 30: group outlet: a pressure outlet takes no R"},
+      {"a negative R", mesh, outlet("condition = \"resistance\"\nR = -1.0"), "case.toml, line 29: group outlet: R = -1 is negative"},
+      {"C zero", mesh, outlet("condition = \"rcr\"\nR = 1.0\nC = 0.0\nRD = 2.0"), "case.toml, line 30: group outlet: C = 0 is not above 0"},
+      {"RD not finite", mesh, outlet("condition = \"rcr\"\nR = 1.0\nC = 0.5\nRD = inf"), "case.toml, line 31: key RD is given inf, which is not a finite number"},
+      {"a negative BETA", mesh, outlet("condition = \"pressure\"\nVALUE = 1.0\nBETA = -0.5"), "case.toml, line 30: group outlet: BETA = -0.5 is negative"},
+      {"an outlet's time function the case lacks", mesh, outlet("condition = \"pressure\"\nVALUE = 1.0\ntime_function = 3"),
+       "case.toml, line 26: group outlet names time function 3"},
+      {"a constant without a condition", mesh, outlet("R = 1.0"),
+       "case.toml, line 28: group outlet: key R belongs to an outlet's condition, and the outlet has none"},
+      {"an outlet condition in the penalty form", mesh, outlet("condition = \"pressure\"\nVALUE = 1.0"),
+       "case.toml, line 26: group outlet (outlet, condition pressure): golt applies outlets on 4-node quadrangles in the mixed form, and the case gives PENALT = 1e+06"},
+      {"an outlet condition under the segregated passes", mesh, replaced(outlet("condition = \"pressure\"\nVALUE = 1.0"), "PENALT = 1e6", "METOD = 4"),
+       "case.toml, line 26: group outlet (outlet, condition pressure): golt applies outlets in its coupled Newton loops (METOD = 1), and the case gives METOD = 4"},
+      {"an outlet condition in a heat-only deck", mesh, replaced(outlet("condition = \"pressure\"\nVALUE = 1.0"), "INDFL = 0", "INDFL = 2"),
+       "case.toml, line 26: group outlet (outlet, condition pressure): the deck solves heat only (INDFL = 2)"},
   };
   for (const auto& k : cases) {
     TempDir dir;

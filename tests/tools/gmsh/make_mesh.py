@@ -4,6 +4,8 @@
     make_mesh.py ellipse H OUT.msh          elliptical pipe a = 0.5, b = 0.3 along z, length 1,
                                             10-node tetrahedra of size H; groups fluid, inlet
                                             (z = 0), outlet (z = 1), wall
+    make_mesh.py cylinder A L H OUT.msh     circular pipe of radius A along z, length L, 10-node
+                                            tetrahedra of size H; groups as the ellipse's
     make_mesh.py channel NX NY OUT.msh [flip]  plane channel 2 x 1, NX x NY 9-node quadrangles;
                                             groups fluid, inlet (x = 0), outlet (x = 2), wall
                                             (y = 0 and 1), bottom (y = 0), top (y = 1);
@@ -83,16 +85,20 @@ def main():
     gmsh.initialize()
     gmsh.option.setNumber("General.Terminal", 0)
     what = sys.argv[1]
-    if what == "ellipse":
-        h, out = float(sys.argv[2]), sys.argv[3]
+    if what in ("ellipse", "cylinder"):
+        if what == "ellipse":
+            a, b, length, h, out = 0.5, 0.3, 1.0, float(sys.argv[2]), sys.argv[3]
+        else:
+            a, length, h, out = float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), sys.argv[5]
+            b = a
         occ = gmsh.model.occ
-        occ.addDisk(0, 0, 0, 0.5, 0.3)
-        occ.extrude([(2, 1)], 0, 0, 1.0)
+        occ.addDisk(0, 0, 0, a, b)
+        occ.extrude([(2, 1)], 0, 0, length)
         occ.synchronize()
         name(3, [t for _, t in gmsh.model.getEntities(3)], "fluid")
         name(2, classify(2, lambda c: abs(c[2]) < 1e-9), "inlet")
-        name(2, classify(2, lambda c: abs(c[2] - 1) < 1e-9), "outlet")
-        name(2, classify(2, lambda c: 1e-9 < c[2] < 1 - 1e-9), "wall")
+        name(2, classify(2, lambda c: abs(c[2] - length) < 1e-9), "outlet")
+        name(2, classify(2, lambda c: 1e-9 < c[2] < length - 1e-9), "wall")
         gmsh.option.setNumber("Mesh.MeshSizeMax", h)
         gmsh.option.setNumber("Mesh.ElementOrder", 2)
         gmsh.option.setNumber("Mesh.HighOrderOptimize", 2)

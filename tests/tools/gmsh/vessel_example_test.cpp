@@ -5,10 +5,13 @@
 // wall shear indices over the cycle. The inflow through the inlet must be
 // the flow rate times the waveform at each printed step and the outflow
 // equal to it: the pressure's corner functions sum to 1, so the discrete
-// divergence integrates to zero over the mesh, which cells of straight edges
-// (--straight-cells) integrate exactly (curved ones lose 6e-3 of the flow on
-// this mesh to their quadrature, 2e-5 on the example's). The run must leave
-// its series and its wall shear file.
+// divergence integrates to zero over the mesh, which the example's cells of
+// straight edges integrate exactly (curved ones, --curved-cells, lose 6e-3
+// of the flow on this mesh to their quadrature, 2e-5 on the example's). The run must leave
+// its series and its wall shear file. Its RCR outlet's history holds the
+// pressure of the RCR equation for the history's own flow, with the
+// example's constants (backward Euler at the first step, BDF2 after), and
+// the script plots it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +19,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/test_support.hpp"
 
@@ -26,7 +30,7 @@ TEST(VesselExample, OneShortCycleOnATinyMeshBalancesItsFlowAndWritesItsSeriesAnd
   TempDir dir;
   const std::string cmd = "/usr/bin/python3 '" + source_path("examples/vessel/vessel.py").string() +
                           "' --golt '" GOLT_BINARY "' --golt-gmsh '" GOLT_GMSH_BINARY
-                          "' --dir . --h 0.3 --steps 4 --cycles 1 --flow-rate 0.14 --straight-cells";
+                          "' --dir . --h 0.3 --steps 4 --cycles 1 --flow-rate 0.14";
   const RunResult r = run_command(dir.path(), cmd);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
@@ -56,6 +60,30 @@ TEST(VesselExample, OneShortCycleOnATinyMeshBalancesItsFlowAndWritesItsSeriesAnd
   EXPECT_NE(wss.find("SCALARS TAWSS"), std::string::npos);
   EXPECT_NE(wss.find("SCALARS OSI"), std::string::npos);
   EXPECT_NE(r.out.find("Wall shear indices over t = 0..1"), std::string::npos) << r.out;
+
+  // P = P_c + R Q, C dP_c/dt = Q - P_c / RD, P_c = 0 at the start.
+  const double R = 5800.0, C = 5.5e-6, RD = 91000.0, dt = 0.25;
+  std::istringstream csv(read_file(dir.path() / "vessel.outlets.csv"));
+  std::string header;
+  std::getline(csv, header);
+  EXPECT_EQ(header, "step,time,Q1,P1");
+  std::vector<double> Pc = {0.0};
+  for (std::string line; std::getline(csv, line);) {
+    std::istringstream cells(line);
+    std::vector<double> v;
+    for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::stod(cell));
+    ASSERT_EQ(v.size(), 4u) << line;
+    const double Q = v[2], n = static_cast<double>(Pc.size());
+    const double c = n == 1 ? (C / dt * Pc.back() + Q) / (C / dt + 1 / RD)
+                            : (C / dt * (2 * Pc.back() - 0.5 * Pc[Pc.size() - 2]) + Q) / (1.5 * C / dt + 1 / RD);
+    Pc.push_back(c);
+    EXPECT_NEAR(v[3], c + R * Q, 1e-10 * (c + R * Q)) << "step " << v[0];
+    EXPECT_NEAR(Q, rows.count(v[1]) ? rows[v[1]][2] : Q, 1e-6 * Q) << "the history's flow is the outflow";
+  }
+  EXPECT_EQ(Pc.size(), 5u) << "four steps";
+  EXPECT_NE(r.out.find("The RCR outlet over the last cycle"), std::string::npos) << r.out;
+  const std::string png = read_file(dir.path() / "vessel.outlet.png");
+  EXPECT_EQ(png.substr(0, 4), "\x89PNG") << "the plot of P(t) and Q(t)";
 }
 
 }  // namespace
