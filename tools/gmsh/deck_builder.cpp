@@ -718,17 +718,6 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     k[3] = (!flow || penalty || !pressure_node[static_cast<std::size_t>(n)]) ? 1 : 0;
     k[4] = heat ? (s.temperature >= 0 ? 1 : 0) : 1;
   }
-  // The segregated passes (METOD = 4, the one method of prisms) form no
-  // temperature equations, and golt refuses a deck of theirs with a free
-  // temperature: refuse it here, with the case's values.
-  if (heat && c.get_int("METOD", 1) == 4)
-    for (int n = 0; n < NP; ++n)
-      if (codes[static_cast<std::size_t>(n)].code[4] == 0)
-        throw InputError(c.file + ": INDFL = " + std::to_string(INDFL) + " solves heat, and the segregated passes of METOD = 4" +
-                         (cells ? " (the one method that takes prisms)" : "") +
-                         " form no temperature equations: the temperature of node " + std::to_string(n + 1) + " at " +
-                         where(X[static_cast<std::size_t>(n)]) + " would be free; set INDFL = 1 (flow alone)" +
-                         (cells ? ", or mesh with tetrahedra or hexahedra and solve heat with METOD = 1" : ", or solve heat with METOD = 1"));
   // A closed flow in the mixed form: one pressure sets the level.
   bool open = c.ungrouped_open && !ungrouped.empty();
   for (const GroupFaces& gf : groups)
@@ -792,6 +781,17 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
       throw InputError(at + "every velocity of each of its faces is held by a wall or an inlet, so the outlet would load fixed values only");
     outlets.push_back(std::move(o));
   }
+  // The segregated passes (METOD = 4, the one method of prisms) form no
+  // temperature equations, and golt refuses a deck of theirs with a free
+  // temperature: refuse it here, with the case's values.
+  if (heat && c.get_int("METOD", 1) == 4)
+    for (int n = 0; n < NP; ++n)
+      if (codes[static_cast<std::size_t>(n)].code[4] == 0)
+        throw InputError(c.file + ": INDFL = " + std::to_string(INDFL) + " solves heat, and the segregated passes of METOD = 4" +
+                         (cells ? " (the one method that takes prisms)" : "") +
+                         " form no temperature equations: the temperature of node " + std::to_string(n + 1) + " at " +
+                         where(X[static_cast<std::size_t>(n)]) + " would be free; set INDFL = 1 (flow alone)" +
+                         (cells ? ", or mesh with tetrahedra or hexahedra and solve heat with METOD = 1" : ", or solve heat with METOD = 1"));
 
   // ---- prescribed values ---------------------------------------------------
   struct Value { int node, dof, function; double value; };
