@@ -54,7 +54,8 @@ struct KindInfo {
   int type, dim, nodes, corners;
 };
 const KindInfo* kind_info(int type) {
-  static const KindInfo kinds[] = {{QUAD4, 2, 4, 4}, {QUAD9, 2, 9, 4}, {TET4, 3, 4, 4}, {TET10, 3, 10, 4}, {HEX8, 3, 8, 8}};
+  static const KindInfo kinds[] = {{QUAD4, 2, 4, 4}, {QUAD9, 2, 9, 4}, {TET4, 3, 4, 4}, {TET10, 3, 10, 4}, {HEX8, 3, 8, 8},
+                                   {PRISM6, 3, 6, 6}};
   for (const KindInfo& k : kinds)
     if (k.type == type) return &k;
   return nullptr;
@@ -79,11 +80,10 @@ std::string instead_of(int type) {
     case PYRAMID14:
       return "no loop takes pyramids: mesh with tetrahedra alone (Mesh.ElementOrder = 2 for 10-node cells), or with "
              "hexahedra alone (a transfinite, recombined volume)";
-    case PRISM6:
     case PRISM15:
     case PRISM18:
-      return "golt-gmsh writes no prism rows: mesh with tetrahedra (Mesh.ElementOrder = 2 for 10-node cells) or "
-             "with hexahedra alone";
+      return "golt's cell loop takes 6-node prisms: Mesh.ElementOrder = 1 (for second order take 10-node "
+             "tetrahedra)";
     default:
       return "mesh with 4- or 9-node quadrangles (2-D), or 4- or 10-node tetrahedra or 8-node hexahedra (3-D)";
   }
@@ -143,24 +143,53 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
   for (const auto& [type, count] : counts)
     if (!kind_info(type))
       throw InputError(F + ": the mesh holds " + std::to_string(count) + " " + gmsh_type_name(type, count) + ", a kind golt cannot run; " + instead_of(type));
-  if (counts.size() > 1) {
-    std::string list;
-    for (const auto& [type, count] : counts) list += (list.empty() ? "" : " and ") + std::to_string(count) + " " + gmsh_type_name(type, count);
-    throw InputError(F + ": the mesh mixes " + list + "; no golt loop takes more than one kind: mesh the whole " +
-                     (dim == 3 ? "volume with tetrahedra alone or hexahedra alone" : "surface with one kind of quadrangle"));
+  // Prisms, alone or with 4-node tetrahedra (a boundary-layer mesh), make
+  // one table of 8-node cell rows: prism rows 1 2 3 3 5 6 7 7 and
+  // tetrahedron rows a b c d 0 0 0 0 (DECKS 7.4).
+  const bool cells = counts.count(PRISM6) && counts.size() <= 2 && (counts.size() == 1 || counts.count(TET4));
+  std::string kinds_list;
+  for (const auto& [type, count] : counts) kinds_list += (kinds_list.empty() ? "" : " and ") + std::to_string(count) + " " + gmsh_type_name(type, count);
+  if (counts.size() > 1 && !cells)
+    throw InputError(F + ": the mesh mixes " + kinds_list + "; no golt loop takes more than one kind: mesh the whole " +
+                     (dim == 3 ? "volume with tetrahedra alone or hexahedra alone (or 6-node prisms with 4-node tetrahedra, "
+                                 "which the cell loop of METOD = 4 takes)"
+                               : "surface with one kind of quadrangle"));
+  const KindInfo& kind = *kind_info(cells ? PRISM6 : counts.begin()->first);
+  if (cells) {
+    // Only the cell loop WEDS3D takes prism rows: METOD = 4 in the penalty
+    // form. Any other choice is refused here, naming the loop it selects.
+    const long metod = c.get_int("METOD", 1);
+    const double penalt = c.get_real("PENALT", 0.0);
+    if (metod != 4 || !(penalt >= 1.0)) {
+      auto given = [&](const std::string& key, const std::string& value) {
+        return key + " = " + value + (c.line_of(key) > 0 ? " (line " + std::to_string(c.line_of(key)) + ")" : " (the default)");
+      };
+      const std::string loop = metod == 2 ? "the explicit-implicit step EXIM3D, which maps 8-node rows as hexahedra"
+                               : !(penalt >= 1.0) ? "the mixed form, which no loop of 8-node rows solves"
+                               : metod == 1 ? "the hexahedron loop HEXA3D, which takes hexahedra only"
+                                            : "no loop of 8-node rows";
+      throw InputError(c.file + ": " + F + " holds " + kinds_list + ", which golt-gmsh writes as 8-node cell rows for the "
+                       "cell loop WEDS3D of the segregated method alone, selected by METOD = 4 in the penalty form "
+                       "(PENALT >= 1, e.g. PENALT = 1.0e4); " + given("METOD", std::to_string(metod)) + " with " +
+                       given("PENALT", free_real(penalt)) + " selects " + loop +
+                       ": set METOD = 4 and PENALT in the case file, or mesh with tetrahedra or hexahedra alone");
+    }
   }
-  const KindInfo& kind = *kind_info(counts.begin()->first);
   const long indax = c.get_int("INDAX", 0);
   if (indax != 0 && indax != 1)
     throw InputError(c.file + ", line " + std::to_string(c.line_of("INDAX")) + ": INDAX takes 0 (plane) or 1 (axisymmetric)");
   if (indax == 1 && dim == 3)
     throw InputError(c.file + ", line " + std::to_string(c.line_of("INDAX")) +
                      ": INDAX = 1 (axisymmetric) takes a 2-D mesh of the meridian plane, and " + F + " is a 3-D mesh");
-  int np2dmx = kind.nodes;
+  int np2dmx = cells ? 8 : kind.nodes;
   if (c.ints.count("NP2DMX")) {
     const long want = c.ints.at("NP2DMX");
     const bool bubble = (kind.type == TET4 && want == 5) || (kind.type == TET10 && want == 11);
-    if (want != kind.nodes && !bubble)
+    if (cells && want != 8)
+      throw InputError(c.file + ", line " + std::to_string(c.line_of("NP2DMX")) + ": NP2DMX = " + std::to_string(want) +
+                       " does not fit the mesh's " + kinds_list + ": prisms are written as 8-node cell rows (NP2DMX = 8; "
+                       "6-node prism tables are not solved)");
+    if (!cells && want != kind.nodes && !bubble)
       throw InputError(c.file + ", line " + std::to_string(c.line_of("NP2DMX")) + ": NP2DMX = " + std::to_string(want) +
                        " does not fit the mesh's " + gmsh_type_name(kind.type, 2) +
                        " (they give " + std::to_string(kind.nodes) +
@@ -231,12 +260,35 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
   std::vector<Row> rows;
   for (const ElementBlock* b : volume_blocks) {
     const int m = material_of_entity.at(b->entity) + 1;
+    const int block_nodes = cells ? b->nodes_per_element : kind.nodes;
     for (std::size_t e = 0; e < b->tags.size(); ++e) {
-      std::vector<int> g(static_cast<std::size_t>(kind.nodes));
-      for (int i = 0; i < kind.nodes; ++i) g[static_cast<std::size_t>(i)] = number.at(b->nodes[e * static_cast<std::size_t>(b->nodes_per_element) + static_cast<std::size_t>(i)]);
+      std::vector<int> g(static_cast<std::size_t>(block_nodes));
+      for (int i = 0; i < block_nodes; ++i) g[static_cast<std::size_t>(i)] = number.at(b->nodes[e * static_cast<std::size_t>(b->nodes_per_element) + static_cast<std::size_t>(i)]);
       auto P = [&](int i) { return X[static_cast<std::size_t>(g[static_cast<std::size_t>(i)] - 1)]; };
       std::vector<int> r;
-      if (kind.dim == 2) {
+      if (cells && b->type == PRISM6) {
+        // gmsh's prism: the triangle 0 1 2, and 3 4 5 opposite 0 1 2. The cell
+        // loop cuts the row 1 2 3 3 5 6 7 7 into the tetrahedra 1237, 1276,
+        // 1567: the quadrilateral faces on the diagonals 1-6, 2-7 and 1-7.
+        // Each face is given the diagonal through its lowest node number,
+        // which the prism on its other side gives it too, so the cut
+        // tetrahedra of neighbours meet face to face whichever way either
+        // is numbered: word 1 is the prism's lowest node (its two faces'
+        // diagonals leave from it), its triangle the first, and words 2, 3
+        // are ordered so that the third face's diagonal 2-7 leaves from
+        // that face's lowest node too. Either turn of the triangles is
+        // taken (the loop orients each tetrahedron itself).
+        int low = 0;
+        for (int i = 1; i < 6; ++i)
+          if (g[static_cast<std::size_t>(i)] < g[static_cast<std::size_t>(low)]) low = i;
+        const int side = low < 3 ? 0 : 3, other = 3 - side, a = low % 3;
+        int bb = (a + 1) % 3, cc = (a + 2) % 3;
+        auto first = [&](int k) { return g[static_cast<std::size_t>(side + k)]; };
+        auto second = [&](int k) { return g[static_cast<std::size_t>(other + k)]; };
+        const int face_low = std::min({first(bb), first(cc), second(bb), second(cc)});
+        if (face_low == first(cc) || face_low == second(bb)) std::swap(bb, cc);
+        r = {first(a), first(bb), first(cc), first(cc), second(a), second(bb), second(cc), second(cc)};
+      } else if (kind.dim == 2) {
         double area = 0.0;
         for (int i = 0; i < 4; ++i) area += P(i)[0] * P((i + 1) % 4)[1] - P((i + 1) % 4)[0] * P(i)[1];
         static const int same[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8}, reversed[9] = {0, 3, 2, 1, 7, 6, 5, 4, 8};
@@ -259,10 +311,12 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
         // corner 4, 10- and 11-node cells clockwise; the edge nodes follow
         // golt's edges 1-2, 2-3, 3-1, 1-4, 2-4, 3-4.
         const double det = dot(cross(minus(P(1), P(0)), minus(P(2), P(0))), minus(P(3), P(0)));
-        const bool want_positive = kind.type == TET4;
+        const bool want_positive = kind.type == TET4 || cells;
         std::array<int, 4> corner = {0, 1, 2, 3};
+        r.reserve(10);
         if ((det > 0) != want_positive) std::swap(corner[1], corner[2]);
         for (const int i : corner) r.push_back(g[static_cast<std::size_t>(i)]);
+        if (cells) r.insert(r.end(), {0, 0, 0, 0});   // a tetrahedron row of the cell table
         if (kind.type == TET10) {
           // gmsh's edge nodes: 0-1, 1-2, 2-0, 0-3, 2-3, 1-3.
           static const int gmsh_edges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {2, 3}, {1, 3}};
@@ -279,6 +333,14 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
       rows.push_back({r, m});
     }
   }
+  // The row words of a row's corners: a prism row's six (words 4 and 8
+  // repeat 3 and 7), a tetrahedron row's four.
+  auto corner_words = [&](const Row& row) -> std::vector<int> {
+    if (cells) return row.nodes[4] ? std::vector<int>{0, 1, 2, 4, 5, 6} : std::vector<int>{0, 1, 2, 3};
+    std::vector<int> w(static_cast<std::size_t>(kind.corners));
+    for (int i = 0; i < kind.corners; ++i) w[static_cast<std::size_t>(i)] = i;
+    return w;
+  };
   const int mesh_nodes = static_cast<int>(X.size());
   if (bubble) {
     // The centre node: the mean of the corners (4-node cells), the image of
@@ -327,8 +389,15 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
         local.emplace_back(kind.type == TET10 ? FaceShape::Tri6 : FaceShape::Tri3, n);
       }
     }
+    // The cell table's rows: a prism's two triangles and three
+    // quadrilaterals, a tetrahedron row's four triangles.
+    const std::vector<std::pair<FaceShape, std::vector<int>>> prism_faces = {
+        {FaceShape::Tri3, {0, 1, 2}}, {FaceShape::Tri3, {4, 5, 6}}, {FaceShape::Quad4, {0, 1, 5, 4}},
+        {FaceShape::Quad4, {1, 2, 6, 5}}, {FaceShape::Quad4, {2, 0, 4, 6}}};
+    const std::vector<std::pair<FaceShape, std::vector<int>>> tet_faces = {
+        {FaceShape::Tri3, {0, 1, 2}}, {FaceShape::Tri3, {0, 1, 3}}, {FaceShape::Tri3, {1, 2, 3}}, {FaceShape::Tri3, {0, 2, 3}}};
     for (int e = 0; e < NET; ++e)
-      for (const auto& [shape, ln] : local) {
+      for (const auto& [shape, ln] : !cells ? local : rows[static_cast<std::size_t>(e)].nodes[4] ? prism_faces : tet_faces) {
         Face f{shape, {}, e, 1};
         for (const int i : ln) f.nodes.push_back(rows[static_cast<std::size_t>(e)].nodes[static_cast<std::size_t>(i)]);
         const Key k = key_of(std::vector<int>(f.nodes.begin(), f.nodes.begin() + corner_count(shape)));
@@ -339,8 +408,9 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
   }
   auto element_centre = [&](int e) {
     Point p{};
-    const int corners = kind.corners;
-    for (int i = 0; i < corners; ++i)
+    const std::vector<int> words = corner_words(rows[static_cast<std::size_t>(e)]);
+    const double corners = static_cast<double>(words.size());
+    for (const int i : words)
       for (int d = 0; d < 3; ++d) p[d] += X[static_cast<std::size_t>(rows[static_cast<std::size_t>(e)].nodes[static_cast<std::size_t>(i)] - 1)][d] / corners;
     return p;
   };
@@ -628,7 +698,7 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
   // Pressure nodes: the corners of the kind (not the bubble).
   std::vector<char> pressure_node(static_cast<std::size_t>(NP), 0);
   for (const Row& r : rows)
-    for (int i = 0; i < kind.corners; ++i) pressure_node[static_cast<std::size_t>(r.nodes[static_cast<std::size_t>(i)] - 1)] = 1;
+    for (const int i : corner_words(r)) pressure_node[static_cast<std::size_t>(r.nodes[static_cast<std::size_t>(i)] - 1)] = 1;
   struct Codes { std::array<int, 5> code{}; };
   std::vector<Codes> codes(static_cast<std::size_t>(NP));
   int axis_nodes = 0;
@@ -711,6 +781,17 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
       throw InputError(at + "every velocity of each of its faces is held by a wall or an inlet, so the outlet would load fixed values only");
     outlets.push_back(std::move(o));
   }
+  // The segregated passes (METOD = 4, the one method of prisms) form no
+  // temperature equations, and golt refuses a deck of theirs with a free
+  // temperature: refuse it here, with the case's values.
+  if (heat && c.get_int("METOD", 1) == 4)
+    for (int n = 0; n < NP; ++n)
+      if (codes[static_cast<std::size_t>(n)].code[4] == 0)
+        throw InputError(c.file + ": INDFL = " + std::to_string(INDFL) + " solves heat, and the segregated passes of METOD = 4" +
+                         (cells ? " (the one method that takes prisms)" : "") +
+                         " form no temperature equations: the temperature of node " + std::to_string(n + 1) + " at " +
+                         where(X[static_cast<std::size_t>(n)]) + " would be free; set INDFL = 1 (flow alone)" +
+                         (cells ? ", or mesh with tetrahedra or hexahedra and solve heat with METOD = 1" : ", or solve heat with METOD = 1"));
 
   // ---- prescribed values ---------------------------------------------------
   struct Value { int node, dof, function; double value; };
@@ -743,7 +824,10 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     return s;
   };
   comment("Written by golt-gmsh from the mesh " + F + " and the case file " + c.file + ".");
-  comment(std::to_string(NP) + " nodes, " + std::to_string(NET) + " " + (bubble ? std::to_string(np2dmx) + "-node cells (" + gmsh_type_name(kind.type, 2) + " with their centre node added)" : gmsh_type_name(kind.type, 2)) +
+  comment(std::to_string(NP) + " nodes, " + std::to_string(NET) + " " +
+          (bubble ? std::to_string(np2dmx) + "-node cells (" + gmsh_type_name(kind.type, 2) + " with their centre node added)"
+           : cells ? "8-node cell rows (" + kinds_list + ")"
+                   : gmsh_type_name(kind.type, 2)) +
           ", " + std::to_string(values.size()) + " prescribed values.");
   std::string title = c.title.empty() ? std::string("GMSH MESH ") + F : c.title;
   if (title.size() > 80) title.resize(80);
@@ -776,6 +860,7 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
   L.push_back(ints("(I5,I10,2I5)", {dim, NET, indax, 0}));
   L.push_back(ints("(3I5)", {1, static_cast<long>(c.materials.size()), np2dmx}) + real_field(PENALT, 10));
   comment(dim == 2 ? "ELEMENT-CARDs: element, corners counter-clockwise, material" + std::string(kind.nodes == 9 ? "; then the mid-side nodes of 1-2 2-3 3-4 4-1 and the centre" : "")
+                   : cells ? "ELEMENT-CARDs: element, prism 1 2 3 3 over 5 6 7 7 (5 opposite 1) or tetrahedron 1 2 3 4 0 0 0 0, material"
                    : kind.type == HEX8 ? "ELEMENT-CARDs: element, face 1-4 counter-clockwise seen from outside, 5-8 opposite, material"
                                        : "ELEMENT-CARDs: element, corners" + std::string(kind.type == TET10 ? ", edge nodes 1-2 2-3 3-1 1-4 2-4 3-4" : "") +
                                              (bubble ? ", centre" : ""));
@@ -784,7 +869,7 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
     std::string s = i10(e + 1);
     const int first = dim == 2 ? 4 : static_cast<int>(r.nodes.size());
     for (int i = 0; i < first; ++i) s += i10(r.nodes[static_cast<std::size_t>(i)]);
-    if (dim == 2 || kind.type == HEX8) s += i10(r.material);
+    if (dim == 2 || kind.type == HEX8 || cells) s += i10(r.material);
     L.push_back(s);
     if (dim == 2 && kind.nodes == 9) {
       std::string t;
@@ -842,7 +927,8 @@ BuiltDeck build_deck(const GmshMesh& mesh, const Case& c) {
 
   // ---- the summary -----------------------------------------------------------
   std::vector<std::string> head;
-  head.push_back(F + ": " + std::to_string(NET) + " " + gmsh_type_name(kind.type, static_cast<std::size_t>(NET)) +
+  head.push_back(F + ": " + (cells ? kinds_list + " written as " + std::to_string(NET) + " 8-node cell rows"
+                                   : std::to_string(NET) + " " + gmsh_type_name(kind.type, static_cast<std::size_t>(NET))) +
                  (bubble ? " written as " + std::to_string(np2dmx) + "-node cells (centre node added)" : "") + ", " + std::to_string(NP) +
                  " nodes (" + std::to_string(mesh_nodes) + " of the mesh), " + (dim == 3 ? "spatial" : axisymmetric ? "axisymmetric" : "plane") +
                  ", " + std::to_string(values.size()) + " prescribed values");

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <numbers>
@@ -999,6 +1001,302 @@ TEST(GoltGmsh, KindsGoltCannotRunAreRefusedNamingWhatToAskGmshFor) {
     EXPECT_EQ(r.status, 2) << k.mesh;
     EXPECT_NE(r.err.find(k.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "case.dat"));
+  }
+}
+
+// ---- prisms: the cell loop of the segregated method ------------------------
+
+// The 8-node rows of a deck that golt-gmsh wrote: NET rows after the
+// comment of the ELEMENT-CARDs, NET from the GROUP-CARD.
+std::vector<std::array<int, 8>> cell_rows(const fs::path& deck) {
+  std::istringstream in(read_file(deck));
+  std::string line;
+  int net = 0, netip = 0;
+  while (std::getline(in, line) && line.rfind("C  GROUP-CARD", 0) != 0) {}
+  std::getline(in, line);
+  std::istringstream(line) >> netip >> net;
+  while (std::getline(in, line) && line.rfind("C  ELEMENT-CARDs", 0) != 0) {}
+  std::vector<std::array<int, 8>> rows;
+  for (int e = 0; e < net && std::getline(in, line); ++e) {
+    std::istringstream row(line);
+    int number = 0;
+    std::array<int, 8> r{};
+    row >> number;
+    for (int& n : r) row >> n;
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// The cell loop cuts a prism row 1 2 3 3 5 6 7 7 into the tetrahedra 1237,
+// 1276 and 1567: its quadrilateral faces 1-2-6-5, 2-3-7-6 and 3-1-5-7 on
+// the diagonals 1-6, 2-7 and 1-7. Every quadrilateral face two prisms share
+// must get the same diagonal from both, or the cut tetrahedra overlap and
+// leave gaps; the count of shared faces checked is returned.
+int shared_diagonals_agree(const std::vector<std::array<int, 8>>& rows) {
+  std::map<std::array<int, 4>, std::pair<int, int>> diagonal;   // face corners -> diagonal
+  int shared = 0;
+  for (const auto& r : rows) {
+    if (r[4] == 0) continue;
+    const int faces[3][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 0, 4, 6}}, cut[3][2] = {{0, 5}, {1, 6}, {0, 6}};
+    for (int f = 0; f < 3; ++f) {
+      std::array<int, 4> key;
+      for (int k = 0; k < 4; ++k) key[static_cast<std::size_t>(k)] = r[static_cast<std::size_t>(faces[f][k])];
+      std::sort(key.begin(), key.end());
+      const std::pair<int, int> d = std::minmax(r[static_cast<std::size_t>(cut[f][0])], r[static_cast<std::size_t>(cut[f][1])]);
+      const auto [it, fresh] = diagonal.emplace(key, d);
+      if (!fresh) {
+        ++shared;
+        EXPECT_EQ(it->second, d) << "the face " << key[0] << " " << key[1] << " " << key[2] << " " << key[3]
+                                 << " is cut on two diagonals";
+      }
+    }
+  }
+  return shared;
+}
+
+// Poiseuille flow in the square duct 0 < x, y < 1 (half side a = 1/2 about
+// its axis): w = 16 a^2 G / (mu pi^3) sum over odd n of (-1)^((n-1)/2) / n^3
+// (1 - cosh(n pi Y / 2a) / cosh(n pi / 2)) cos(n pi X / 2a), X, Y from the
+// axis, and the flow rate Q = 4 a^4 G / (3 mu) (1 - 192 / pi^5 sum
+// tanh(n pi / 2) / n^5).
+double square_duct(double x, double y, double G, double mu) {
+  const double a = 0.5, pi = std::numbers::pi, X = x - a, Y = y - a;
+  double w = 0.0;
+  for (int n = 1; n < 200; n += 2)
+    w += ((n / 2) % 2 ? -1.0 : 1.0) / (n * n * n) * (1 - std::cosh(n * pi * Y / (2 * a)) / std::cosh(n * pi / 2)) *
+         std::cos(n * pi * X / (2 * a));
+  return 16 * a * a * G / (mu * pi * pi * pi) * w;
+}
+double square_duct_gradient(double Q, double mu) {
+  const double a = 0.5, pi = std::numbers::pi;
+  double s = 0.0;
+  for (int n = 1; n < 200; n += 2) s += std::tanh(n * pi / 2) / std::pow(n, 5);
+  return Q / (4 * a * a * a * a / (3 * mu) * (1 - 192 / std::pow(pi, 5) * s));
+}
+
+const char* DUCT_CASE = R"(mesh = "duct.msh"
+METOD = 4
+PENALT = 1e4
+RELAXW = 0.01
+EPSTR = 1e-6
+NKORP = [400]
+DT = [1.0]
+NPRINT = 10
+[material.fluid]
+DENS = 1.3
+AMI = 0.7
+[group.wall]
+kind = "wall"
+[group.inlet]
+kind = "inlet"
+profile = "developed"
+flow_rate = 0.2
+[group.outlet]
+kind = "outlet"
+)";
+
+// The largest error of the axial velocity against the duct's Poiseuille
+// flow at the flow rate the inlet carries, over the axis speed, and the
+// largest cross velocity, on the mesh "duct ARGS".
+struct DuctError { double axial, cross; };
+DuctError prism_duct(const std::string& args, bool mixed = false) {
+  TempDir dir;
+  make_mesh(dir.path(), "duct " + args + " duct.msh" + (mixed ? " mixed" : ""));
+  const std::string summary = deck_through_golt(dir.path(), DUCT_CASE);
+  EXPECT_NE(summary.find("8-node cell rows"), std::string::npos) << summary;
+  const std::vector<std::array<int, 8>> rows = cell_rows(dir / "case.dat");
+  EXPECT_FALSE(rows.empty());
+  EXPECT_GT(shared_diagonals_agree(rows), 0);
+  int tetrahedra = 0;
+  for (const auto& r : rows) tetrahedra += r[4] == 0;
+  EXPECT_EQ(tetrahedra > 0, mixed);
+  const Fields f = result(dir.path());
+  const double mu = 0.7, G = square_duct_gradient(0.2, mu), top = square_duct(0.5, 0.5, G, mu);
+  DuctError e{0.0, 0.0};
+  for (std::size_t i = 0; i < f.x.size(); ++i) {
+    e.axial = std::max(e.axial, std::fabs(f.u[i][2] - square_duct(f.x[i][0], f.x[i][1], G, mu)) / top);
+    e.cross = std::max(e.cross, std::hypot(f.u[i][0], f.u[i][1]) / top);
+  }
+  return e;
+}
+
+// A square duct of prisms (its section triangulated, extruded in layers)
+// fed by the developed profile of its section, open at its end, under the
+// cell loop: the axial velocity is Poiseuille's to the error of the cut's
+// linear tetrahedra, second order in the size (measured 0.159 and 0.044 of
+// the axis speed at sizes 1/3 and 1/6), the cross velocities nil. Half the
+// duct of prisms and half of tetrahedra (a mesh of two kinds, as a
+// boundary layer of prisms about a core of tetrahedra) runs too (0.109 at
+// size 1/6, most of it in the tetrahedra, whose cross velocities reach
+// 0.096).
+TEST(GoltGmsh, PrismDuctUnderTheCellLoopIsPoiseuilleFlowOfItsSection) {
+  const DuctError coarse = prism_duct("3 1.0 3"), fine = prism_duct("6 1.0 4"), mixed = prism_duct("6 1.0 2", true);
+  EXPECT_LT(coarse.axial, 0.2);
+  EXPECT_LT(fine.axial, 0.06);
+  EXPECT_LT(fine.axial, coarse.axial / 3) << "second order: halving the cells cuts the error by about 4";
+  EXPECT_LT(mixed.axial, 0.15);
+  // The layers of prisms keep the flow axial; the free tetrahedra do not
+  // (cross velocities up to 0.096 of the axis speed, their error too).
+  EXPECT_LT(coarse.cross, 1e-3);
+  EXPECT_LT(fine.cross, 1e-3);
+  EXPECT_LT(mixed.cross, 0.15);
+}
+
+// The unit cube as two prisms over the triangles 1 2 3 and 1 3 4 of its
+// base z = 0 (nodes 5-8 above 1-4), by hand: the first in gmsh's order
+// (its triangle 0 1 2, then 3 4 5 above it), the second written from its
+// top triangle 7 8 5, rotated, to be turned into golt's order.
+const char* TWO_PRISMS_MESH = R"($MeshFormat
+2.2 0 8
+$EndMeshFormat
+$PhysicalNames
+4
+3 1 "fluid"
+2 2 "bottom"
+2 3 "top"
+2 4 "sides"
+$EndPhysicalNames
+$Nodes
+8
+1 0 0 0
+2 1 0 0
+3 1 1 0
+4 0 1 0
+5 0 0 1
+6 1 0 1
+7 1 1 1
+8 0 1 1
+$EndNodes
+$Elements
+10
+1 6 2 1 1 1 2 3 5 6 7
+2 6 2 1 1 7 8 5 3 4 1
+3 2 2 2 2 1 3 2
+4 2 2 2 2 1 4 3
+5 2 2 3 3 5 6 7
+6 2 2 3 3 5 7 8
+7 3 2 4 4 1 2 6 5
+8 3 2 4 4 2 3 7 6
+9 3 2 4 4 3 4 8 7
+10 3 2 4 4 4 1 5 8
+$EndElements
+)";
+const char* TWO_PRISMS_CASE = R"(mesh = "prisms.msh"
+title = "TWO PRISMS"
+METOD = 4
+PENALT = 1e4
+RELAXW = 0.01
+EPSTR = 1e-8
+NKORP = [100]
+DT = [1.0]
+NPRINT = 10
+[material.fluid]
+DENS = 1.3
+AMI = 0.7
+[group.bottom]
+kind = "wall"
+[group.top]
+kind = "moving_wall"
+velocity = [0.5, 0.0, 0.0]
+[group.sides]
+kind = "outlet"
+)";
+// The deck by hand (DECKS 4 and 7.4). The rows: the cell loop cuts 1 2 3 3
+// 5 6 7 7 on the diagonals 1-6, 2-7, 1-7 of its faces 1-2-6-5, 2-3-7-6,
+// 3-1-5-7, and 1 3 4 4 5 7 8 8 on 1-7, 3-8, 1-8 of 1-3-7-5, 3-4-8-7,
+// 4-1-5-8: each face on the diagonal through its lowest node, so that the
+// face 1-3-7-5 the two share is cut on 1-7 from both sides. Every node is
+// on a wall (bottom at rest, top at u = 0.5), every pressure fixed (the
+// penalty form).
+const char* TWO_PRISMS_DECK = R"(TWO PRISMS
+    2
+         8    1    1    1    1   10    1    1    0    1
+    1    0    0   15       0.0   1.0e-08    4    1    0    0    1      0.01
+    1    0
+  100       1.0
+1 1 1 1 1 1 0.0 0.0 0.0
+2 1 1 1 1 1 1.0 0.0 0.0
+3 1 1 1 1 1 1.0 1.0 0.0
+4 1 1 1 1 1 0.0 1.0 0.0
+5 1 1 1 1 1 0.0 0.0 1.0
+6 1 1 1 1 1 1.0 0.0 1.0
+7 1 1 1 1 1 1.0 1.0 1.0
+8 1 1 1 1 1 0.0 1.0 1.0
+    3         2    0    0
+    1    1    8   10000.0
+         1         1         2         3         3         5         6         7         7         1
+         2         1         3         4         4         5         7         8         8         1
+       1.3    0
+       0.0       0.0       0.0       0.7       0.0       0.0
+    4         0    0
+5 1 1 0.5
+6 1 1 0.5
+7 1 1 0.5
+8 1 1 0.5
+       0.0       0.0       0.0       0.0       0.0
+    1    2
+    1    2
+       0.0       1.0
+   1.0e+06       1.0
+STOP
+)";
+
+TEST(GoltGmsh, TwoPrismsDeckEqualsTheDeckWrittenByHandCardByCard) {
+  TempDir dir;
+  write_file(dir / "prisms.msh", TWO_PRISMS_MESH);
+  write_file(dir / "case.toml", TWO_PRISMS_CASE);
+  const RunResult w = golt_gmsh(dir.path(), "case.toml");
+  ASSERT_EQ(w.status, 0) << w.err;
+  const std::vector<std::string> written = cards(read_file(dir / "case.dat")), hand = cards(TWO_PRISMS_DECK);
+  ASSERT_EQ(written.size(), hand.size()) << read_file(dir / "case.dat");
+  for (std::size_t i = 0; i < hand.size(); ++i) EXPECT_EQ(written[i], hand[i]) << "card " << i + 1;
+  EXPECT_NE(w.out.find("prisms.msh: 2 6-node prisms written as 2 8-node cell rows, 8 nodes (8 of the mesh), spatial, 4 prescribed values"),
+            std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("group bottom (wall): 2 faces, 4 nodes, area 1"), std::string::npos) << w.out;
+  EXPECT_NE(w.out.find("group sides (outlet): 4 faces, 8 nodes, area 4"), std::string::npos) << w.out;
+  EXPECT_EQ(shared_diagonals_agree(cell_rows(dir / "case.dat")), 1);
+  const RunResult r = run_golt_with(dir.path(), {"case.dat"});
+  EXPECT_EQ(r.status, 0) << tail(r.out);
+}
+
+// Prisms run in the cell loop alone (METOD = 4, the penalty form): any
+// other choice is refused naming the values and the loop they select, and
+// so are a 6-node table and heat.
+TEST(GoltGmsh, PrismsOutsideTheCellLoopAreRefusedNamingTheLoop) {
+  auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+    const std::size_t at = s.find(from);
+    if (at == std::string::npos) throw std::runtime_error("no " + from);
+    return s.replace(at, from.size(), to);
+  };
+  const std::string good = TWO_PRISMS_CASE;
+  const struct { const char* what; std::string case_text, message; } cases[] = {
+      {"METOD = 1", replaced(good, "METOD = 4", "METOD = 1"),
+       "METOD = 1 (line 3) with PENALT = 10000.0 (line 4) selects the hexahedron loop HEXA3D, which takes hexahedra only"},
+      {"the defaults", replaced(replaced(good, "METOD = 4\n", ""), "PENALT = 1e4\n", ""),
+       "METOD = 1 (the default) with PENALT = 0.0 (the default) selects the mixed form, which no loop of 8-node rows solves"},
+      {"the mixed form", replaced(good, "PENALT = 1e4", "PENALT = 0.5"),
+       "METOD = 4 (line 3) with PENALT = 0.5 (line 4) selects the mixed form"},
+      {"METOD = 2", replaced(good, "METOD = 4", "METOD = 2"), "selects the explicit-implicit step EXIM3D"},
+      {"NP2DMX = 6", replaced(good, "METOD = 4", "METOD = 4\nNP2DMX = 6"), "case.toml, line 4: NP2DMX = 6 does not fit the mesh's 2 6-node prisms"},
+      // golt's segregated passes solve no temperature: refused here rather
+      // than written as a deck golt refuses.
+      {"heat", replaced(good, "METOD = 4", "METOD = 4\nINDFL = 0"),
+       "case.toml: INDFL = 0 solves heat, and the segregated passes of METOD = 4 (the one method that takes prisms) form no "
+       "temperature equations: the temperature of node 1 at (0, 0, 0) would be free"},
+  };
+  for (const auto& k : cases) {
+    TempDir dir;
+    write_file(dir / "prisms.msh", TWO_PRISMS_MESH);
+    write_file(dir / "case.toml", k.case_text);
+    const RunResult r = golt_gmsh(dir.path(), "case.toml");
+    EXPECT_EQ(r.status, 2) << k.what;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << k.what << ": " << r.err;
+    if (k.message.find("selects") != std::string::npos) {
+      EXPECT_NE(r.err.find("cell loop WEDS3D of the segregated method alone, selected by METOD = 4 in the penalty form"), std::string::npos)
+          << k.what << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "case.dat")) << k.what;
   }
 }
 

@@ -16,6 +16,11 @@
     make_mesh.py block KIND N OUT.msh       unit cube, KIND tet4, tet10, hex8 or hex20, N cells a side;
                                             groups solid, hot (x = 0), cold (x = 1), sides
     make_mesh.py tri OUT.msh                a square of triangles (a kind golt cannot run)
+    make_mesh.py duct N L NL OUT.msh [mixed]  a square duct 0 < x, y < 1 along z, 0 < z < L: the section
+                                            triangulated at size 1/N and extruded in NL layers of
+                                            6-node prisms (mixed: prisms to z = L/2, 4-node
+                                            tetrahedra beyond); groups fluid, inlet (z = 0), outlet
+                                            (z = L), wall
     make_mesh.py shell A B HA HB OUT.msh    the shell between concentric spheres of radii A < B
                                             about the origin, 10-node tetrahedra of size HA at
                                             r = A growing linearly to HB at r = B; groups fluid,
@@ -177,6 +182,31 @@ def main():
         gmsh.option.setNumber("Mesh.MeshSizeFromCurvature", 0)
         gmsh.option.setNumber("Mesh.ElementOrder", 2)
         gmsh.option.setNumber("Mesh.HighOrderOptimize", 2)
+        gmsh.model.mesh.generate(3)
+    elif what == "duct":
+        n, length, layers, out = int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+        mixed = len(sys.argv) > 6 and sys.argv[6] == "mixed"
+        geo = gmsh.model.geo
+        p = [geo.addPoint(0, 0, 0, 1.0 / n), geo.addPoint(1, 0, 0, 1.0 / n), geo.addPoint(1, 1, 0, 1.0 / n),
+             geo.addPoint(0, 1, 0, 1.0 / n)]
+        l = [geo.addLine(p[i], p[(i + 1) % 4]) for i in range(4)]
+        s = geo.addPlaneSurface([geo.addCurveLoop(l)])
+        first = length / 2 if mixed else length
+        ext = geo.extrude([(2, s)], 0, 0, first, numElements=[layers], recombine=True)
+        top = ext[0][1]
+        volumes = [ext[1][1]]
+        walls = [t for d, t in ext[2:] if d == 2]
+        outlet = top
+        if mixed:
+            rest = geo.extrude([(2, top)], 0, 0, length - first)
+            outlet = rest[0][1]
+            volumes.append(rest[1][1])
+            walls += [t for d, t in rest[2:] if d == 2]
+        geo.synchronize()   # the second volume, extruded without layers, is meshed freely: tetrahedra
+        name(3, volumes, "fluid")
+        name(2, [s], "inlet")
+        name(2, [outlet], "outlet")
+        name(2, walls, "wall")
         gmsh.model.mesh.generate(3)
     elif what == "tri":
         out = sys.argv[2]
