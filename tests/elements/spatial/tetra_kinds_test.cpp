@@ -239,7 +239,7 @@ TEST(TetraKinds, ClosedBoxAtRestConvergesToTheHydrostaticPressure) {
 // linear and the 4-point rule exact for a uniform pressure.) The curved
 // cells' coupling had been taken on the 4-point rule, which integrates it
 // only on an affine map: a uniform pressure was not balanced, and p0 drove
-// a flow of its own.
+// a flow of its own (|u| 4.7E-5 p0 h / mu at c = 0.3, p off by 1.1E-4 p0).
 TEST(TetraKinds, UniformPressureLevelRestsOnCurvedCells) {
   const double rho = 1.3, mu = 0.4;
   for (double c : {0.0, 0.3})

@@ -5,9 +5,12 @@
 // wall shear indices over the cycle. The inflow through the inlet must be
 // the flow rate times the waveform at each printed step and the outflow
 // equal to it: the pressure's corner functions sum to 1, so the discrete
-// divergence integrates to zero over the mesh, which the example's cells of
-// straight edges integrate exactly (curved ones, --curved-cells, lose 6e-3
-// of the flow on this mesh to their quadrature, 2e-5 on the example's). The run must leave
+// divergence integrates to zero over the mesh, which the 10-node cells'
+// coupling integrates exactly on the example's cells of straight edges and
+// on cells curved to the wall (--curved-cells) alike (on these the 4-point
+// rule, taken before, had lost 6e-3 of the flow on this mesh, 2e-5 on the
+// example's, and the RCR outlet's pressure level drove a spurious flow
+// that stopped the example at step 16). The run must leave
 // its series and its wall shear file. Its RCR outlet's history holds the
 // pressure of the RCR equation for the history's own flow, with the
 // example's constants (backward Euler at the first step, BDF2 after), and
@@ -27,10 +30,12 @@ namespace golt::test {
 namespace {
 
 TEST(VesselExample, OneShortCycleOnATinyMeshBalancesItsFlowAndWritesItsSeriesAndIndices) {
+  for (const std::string cells : {"", " --curved-cells"}) {
+  SCOPED_TRACE(cells);
   TempDir dir;
   const std::string cmd = "/usr/bin/python3 '" + source_path("examples/vessel/vessel.py").string() +
                           "' --golt '" GOLT_BINARY "' --golt-gmsh '" GOLT_GMSH_BINARY
-                          "' --dir . --h 0.3 --steps 4 --cycles 1 --flow-rate 0.14";
+                          "' --dir . --h 0.3 --steps 4 --cycles 1 --flow-rate 0.14" + cells;
   const RunResult r = run_command(dir.path(), cmd);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
@@ -84,6 +89,7 @@ TEST(VesselExample, OneShortCycleOnATinyMeshBalancesItsFlowAndWritesItsSeriesAnd
   EXPECT_NE(r.out.find("The RCR outlet over the last cycle"), std::string::npos) << r.out;
   const std::string png = read_file(dir.path() / "vessel.outlet.png");
   EXPECT_EQ(png.substr(0, 4), "\x89PNG") << "the plot of P(t) and Q(t)";
+  }
 }
 
 }  // namespace
