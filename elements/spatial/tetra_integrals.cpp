@@ -122,6 +122,27 @@ const double* time_mass_correction(int n) {
   return n == 5 ? five.data() : n == 10 ? ten.data() : n == 11 ? eleven.data() : nullptr;
 }
 
+bool curved_cell(int n, const double* X) {
+  if (n != 10 && n != 11) return false;
+  // Edge nodes 5..10 (1-2, 2-3, 3-1, 1-4, 2-4, 3-4), 0-based here.
+  static constexpr int edge[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
+  double size = 0.0, off = 0.0;
+  for (int e = 0; e < 6; ++e) {
+    const int a = edge[e][0], b = edge[e][1];
+    double len = 0.0, dev = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      const double* x = X + TET_MAXNOD * c;
+      const double d = x[b] - x[a];
+      const double m = x[4 + e] - 0.5 * (x[a] + x[b]);
+      len += d * d;
+      dev += m * m;
+    }
+    size = std::max(size, len);
+    off = std::max(off, dev);
+  }
+  return off > CURVED_REL * CURVED_REL * size;
+}
+
 int penalty_points(int n) { return n == 8 ? 1 : n == 5 ? 11 : 4; }
 
 void penalty_point(int n, int k, TetIn& in, double& W) {
@@ -278,12 +299,20 @@ void Body::domain(const Element& el) {
 
   // 3. Second point loop: penalty, or the pressure blocks.
   if (!penalty_ && !coupled_ && !pressure_eq_) return;
-  const int nq = penalty_points(n);
+  // The mixed form's blocks of a curved 10-node cell on the 11-point rule
+  // (degree 4): the coupling integrand psi_J (adj J grad_ref H_I) is of
+  // degree 1 + 2 + 1 there, and the 4-point rule (degree 2, exact on
+  // straight-sided cells) left a uniform pressure unbalanced, a spurious
+  // flow of the pressure level. The penalty stays on its own rule
+  // (penalty_point: PRES3T recovers the pressure at its points).
+  const bool exact = n == 10 && !penalty_ && curved_cell(n, el.X);
+  const int nq = exact ? 11 : penalty_points(n);
   double dH[MAXN][3];
   double psi[4] = {}, dpsi[4][3] = {};
   for (int q = 1; q <= nq; ++q) {
     double W = 0.0;
-    penalty_point(n, q, in_, W);
+    if (exact) rule11(q, in_, W);
+    else penalty_point(n, q, in_, W);
     double ux = 0, uy = 0, uz = 0;
     auto linear = [&](Kernel lin, int ld) {
       // The linear corner functions at the point, in the element's own

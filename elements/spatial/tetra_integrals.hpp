@@ -15,7 +15,8 @@
 //                               TETG11                             functions
 //               8   TETG4       FUNTE8 at the centroid             -
 //               10  TETG4       GRADT4 and FUNT10, TETG4           the linear corner
-//                                                                  functions (mixed form)
+//                               (TETG11 on a curved cell in the    functions (mixed form)
+//                               mixed form: curved_cell)
 //               11  TETG11      FUNT11, TETG4                      -
 //             The 11-node cell takes the 11-point rule (degree 4) in the
 //             first loop: the 4-point rule does not integrate its bubble's
@@ -115,6 +116,13 @@ Kernel domain_kernel(int NDIM);
 // number of its points and point k (1-based) with its weight (the weights
 // sum to 1). The penalty pressure -lambda div u is what the penalty holds at
 // these points only, so the recovery (PRES3T) takes it there.
+// Whether a quadratic cell (10 or 11 nodes; X(21, 3) its coordinates) is
+// curved: an edge node leaves its edge's midpoint by more than CURVED_REL
+// of the cell's longest edge. A straight-sided cell's map is affine and the
+// 4-point rule integrates its pressure coupling exactly; a curved cell's
+// takes the 11-point rule.
+inline constexpr double CURVED_REL = 1e-6;
+bool curved_cell(int NDIM, const double* X);
 int penalty_points(int NDIM);
 void penalty_point(int NDIM, int k, TetIn& in, double& W);
 

@@ -10,11 +10,10 @@ there (C cycles of N steps of 1/N s; default 3 cycles of 40), writes the
 deck with golt-gmsh, runs golt with --outlets and --wall-shear-indices over
 the last cycle (a flow rate Q in place of the case's 1.4 cm3/s for a slower
 flow on a coarse mesh). The cells have straight edges (their edge nodes at
-the middle of each edge): the outlet's pressure, some 1e5 dyn/cm2, stands on
-the whole vessel, and on cells curved to the wall (--curved-cells) golt's
-pressure coupling of 10-node cells, a 4-point rule, does not balance so
-high a uniform pressure exactly: it drives a spurious flow (transverse
-speeds of 13 cm/s at t = 0.35) and the run stops at step 16. It prints, for each
+the middle of each edge), or with --curved-cells edge nodes on the wall:
+the outlet's pressure, some 1e5 dyn/cm2, stands on the whole vessel, and
+golt balances it on either (its pressure coupling of curved 10-node cells
+takes a rule exact for it). It prints, for each
 printed step, the flow rate through the inlet and the outlet (integrated
 over their 6-node faces from the step's VTK file), the set flow rate (the
 case's flow rate times the time function) and the pressure drop (the mean
@@ -222,7 +221,7 @@ def main():
     ap.add_argument("--steps", type=int, default=40)
     ap.add_argument("--cycles", type=int, default=3)
     ap.add_argument("--curved-cells", action="store_true",
-                    help="the wall's cells curved to it (the RCR outlet's pressure level then drives a spurious flow)")
+                    help="the wall's cells curved to it (edge nodes on the wall)")
     ap.add_argument("--flow-rate", type=float, help="the inlet's flow rate before the waveform (the case's 1.4)")
     a = ap.parse_args()
     golt, golt_gmsh = os.path.abspath(a.golt), os.path.abspath(a.golt_gmsh)

@@ -228,6 +228,52 @@ TEST(TetraKinds, ClosedBoxAtRestConvergesToTheHydrostaticPressure) {
   }
 }
 
+// A box of 10-node mixed cells at rest, no slip on five walls and no body
+// force, open at x = Lx (traction records) with its pressure given there
+// as p0: u = 0 and p = p0 exactly, whatever p0, on straight-sided and on
+// curved cells. The curved ones: every node written through the quadratic
+// map (x, y + c (Lx - x) z, z + c (Lx - x) y), so the edge nodes leave their
+// edges' midpoints in directions that vary from edge to edge, as on a
+// wall's curve, and the open face stays flat with straight edges. (A bend
+// along one direction, as `bend` makes, keeps the cofactors of the map
+// linear and the 4-point rule exact for a uniform pressure.) The curved
+// cells' coupling had been taken on the 4-point rule, which integrates it
+// only on an affine map: a uniform pressure was not balanced, and p0 drove
+// a flow of its own (|u| 4.7E-5 p0 h / mu at c = 0.3, p off by 1.1E-4 p0).
+TEST(TetraKinds, UniformPressureLevelRestsOnCurvedCells) {
+  const double rho = 1.3, mu = 0.4;
+  for (double c : {0.0, 0.3})
+    for (double p0 : {1.0e3, 1.0e5}) {
+      SCOPED_TRACE(testing::Message() << "curvature " << c << ", p0 " << p0);
+      SpatialDeck d;
+      d.kind = 10;
+      d.nx = d.ny = d.nz = 2;
+      d.Lx = 1.0, d.Ly = 0.75, d.Lz = 0.5;
+      d.place = [c, L = d.Lx](const std::array<double, 3>& x) {
+        return std::array<double, 3>{x[0], x[1] + c * (L - x[0]) * x[2], x[2] + c * (L - x[0]) * x[1]};
+      };
+      d.ipenal = 0, d.penalt = 0.0, d.material = 0;
+      d.dens = rho, d.visc = mu;
+      d.fixed = [d](double x, double y, double z, int dof) {
+        if (dof <= 3) return near(x, 0) || near(y, 0) || near(y, d.Ly) || near(z, 0) || near(z, d.Lz);
+        return dof == 4 && near(x, d.Lx);
+      };
+      d.value = [p0](double, double, double, int dof) { return dof == 4 ? p0 : 0.0; };
+      for (const auto& r : d.face_records([&d](int i, int, int) { return i == 2 * d.nx; })) d.tractions.push_back(r);
+      const Solved run = solve(d);
+      ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+      auto zero = [](double, double, double) { return 0.0; };
+      auto level = [p0](double, double, double) { return p0; };
+      double u = 0.0;
+      for (int k = 1; k <= 3; ++k) u = std::max(u, max_error(d, k, zero, [](int) { return true; }));
+      const double p = max_error(d, 4, level, [&d](int n) { return d.pressure_node(n); });
+      std::printf("box at rest, curvature %.1f, p0 %.0e: |u| %.2e p0 h / mu, |p - p0| %.2e p0\n", c, p0,
+                  u * mu / (p0 * 0.25), p / p0);
+      EXPECT_LT(u, 1e-12 * p0 * 0.25 / mu);
+      EXPECT_LT(p, 1e-12 * p0);
+    }
+}
+
 // 5-node cells end their step with the pressure of their coupled iterations:
 // at rest under gravity the hydrostatic rho |g| (Lz - z), which their
 // degree-4 rule balances against the body force exactly, and in Couette flow

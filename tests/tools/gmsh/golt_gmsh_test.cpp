@@ -817,6 +817,55 @@ R = 50.0
   }
 }
 
+// The straight pipe of curved 10-node cells (their edge nodes on the wall's
+// circle) into a pressure outlet at P_d: the flow is Poiseuille's whatever
+// the pressure level, and the level is the outlet's. The cells' pressure
+// coupling had been taken on the 4-point rule, exact only on straight-sided
+// cells: a uniform level was not balanced, and at a physiological 1E5
+// (against a drop of 11) the velocity came 22 % off, against 0.4 % at 0.
+TEST(GoltGmsh, CurvedPipeFlowDoesNotDependOnItsPressureLevel) {
+  const double a = 0.5, L = 2.0, mu = 0.7, Q = 0.2;
+  const double G = 8 * mu * Q / (std::numbers::pi * a * a * a * a);
+  const double top = 2 * Q / (std::numbers::pi * a * a);
+  double at_zero = 0.0;
+  for (const double Pd : {0.0, 1.0e5}) {
+    SCOPED_TRACE(Pd);
+    TempDir dir;
+    make_mesh(dir.path(), "cylinder 0.5 2.0 0.25 pipe.msh");
+    char value[64];
+    std::snprintf(value, sizeof value, "VALUE = %.17g\n", Pd);
+    deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
+EPSTR = 1e-10
+[material.fluid]
+DENS = 1.3
+AMI = 0.7
+[group.wall]
+kind = "wall"
+[group.inlet]
+kind = "inlet"
+profile = "developed"
+flow_rate = 0.2
+[group.outlet]
+kind = "outlet"
+condition = "pressure"
+)" + std::string(value));
+    const Fields f = result(dir.path());
+    double velocity = 0.0, pressure = 0.0;
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+      const auto& x = f.x[i];
+      const double w = top * (1 - (x[0] * x[0] + x[1] * x[1]) / (a * a));
+      velocity = std::max({velocity, std::fabs(f.u[i][2] - w) / top, std::hypot(f.u[i][0], f.u[i][1]) / top});
+      pressure = std::max(pressure, std::fabs(f.p[i] - (Pd + G * (L - x[2]))) / (G * L));
+    }
+    std::printf("curved pipe at P_d = %g: velocity error %.3e of the peak, pressure error %.3e of the drop\n", Pd,
+                velocity, pressure);
+    if (Pd == 0.0) at_zero = velocity;
+    EXPECT_LT(velocity, 1e-2);
+    EXPECT_NEAR(velocity, at_zero, 1e-6) << "the error of P_d = 0";
+    EXPECT_LT(pressure, 5e-2);
+  }
+}
+
 // The axisymmetric pipe (9-node elements, x the radius, y the axis) fed by
 // its developed profile at Q = 0.3 into a resistance, P = 0.5 + 2 Q: exact
 // on 9-node elements, P = 1.1, and on the axis the Poiseuille pressure
