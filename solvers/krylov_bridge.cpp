@@ -157,8 +157,9 @@ constexpr Default SADDLE_DEFAULTS[] = {
 //   8^3   mass, Jacobi      96 110 109 108 108   35.4 s
 //         mass, BoomerAMG   88 163 168 169 168   64.6 s
 //         selfp             38  46  45  45  45   24.1 s
-//   16^3  mass, Jacobi      not done in 200 s
-//         selfp             61  73  72  71  73   88.1 s
+//   16^3  mass, Jacobi     168 186 183 180 181   40.7 s (load 7.6)
+//         selfp             61  73  72  71  73   89.5 s (load 18.5), 88.1 s (22)
+// (the load changed between the 16^3 runs: their times do not compare).
 // The mass matrix leaves out the convection of the Re 100 flow, which
 // selfp's diag(A00) keeps.
 constexpr Default MASS_DEFAULTS[] = {
