@@ -41,6 +41,7 @@ bool krylov_available() { return false; }
 
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
+void krylov_take_pressure_mass(std::int64_t, const std::int32_t*, const std::int32_t*, const double*) {}
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
 void krylov_serve() {}
@@ -146,6 +147,25 @@ constexpr Default SADDLE_DEFAULTS[] = {
     {"-fieldsplit_1_pc_hypre_boomeramg_P_max", "4"},
     {"-fieldsplit_1_pc_hypre_boomeramg_agg_nl", "1"},
 };
+// Under -golt_schur_pre mass, a saddle-point system that comes with its
+// pressure mass matrix over 1/mu (the coupled tetrahedra:
+// krylov_take_pressure_mass) takes these in place of the same options
+// above: the Schur complement preconditioned from the mass matrix, Jacobi
+// on it. It is not the default: on the same cavity, 4 processes, back to
+// back with selfp (load 18-22 on 8 cores), Krylov iterations of the 5
+// Newton solves and wall time:
+//   8^3   mass, Jacobi      96 110 109 108 108   35.4 s
+//         mass, BoomerAMG   88 163 168 169 168   64.6 s
+//         selfp             38  46  45  45  45   24.1 s
+//   16^3  mass, Jacobi     168 186 183 180 181   40.7 s (load 7.6)
+//         selfp             61  73  72  71  73   89.5 s (load 18.5), 88.1 s (22)
+// (the load changed between the 16^3 runs: their times do not compare).
+// The mass matrix leaves out the convection of the Re 100 flow, which
+// selfp's diag(A00) keeps.
+constexpr Default MASS_DEFAULTS[] = {
+    {"-pc_fieldsplit_schur_precondition", "user"},
+    {"-fieldsplit_1_pc_type", "jacobi"},
+};
 // Any other system (heat alone, ...): GMRES right preconditioned by
 // BoomerAMG, so that the residual it measures is the true one.
 constexpr Default PLAIN_DEFAULTS[] = {
@@ -179,6 +199,10 @@ struct HostSystem {
   std::vector<int> lengths;
   std::vector<unsigned char> pressure;
   bool saddle = false;
+  // The pressure mass matrix over 1/mu, where the host formed one for this
+  // system: its entries as given (equation numbers, 1-based).
+  std::vector<std::int32_t> mass_rows, mass_cols;
+  std::vector<double> mass_vals;
 };
 HostSystem host;
 
@@ -233,16 +257,112 @@ void start_petsc() {
 // The defaults of the system's kind go into the options database where the
 // user did not set the option; those of the other kind that differ are
 // overwritten, so that each kind runs with its own.
-void put_defaults(bool saddle) {
+void put_defaults(bool saddle, bool mass) {
   const Default* table = saddle ? SADDLE_DEFAULTS : PLAIN_DEFAULTS;
   const std::size_t count = saddle ? std::size(SADDLE_DEFAULTS) : std::size(PLAIN_DEFAULTS);
   for (std::size_t i = 0; i < count; ++i)
-    if (std::find(user_set.begin(), user_set.end(), table[i].name) == user_set.end())
-      KRYLOV_CHECK(PetscOptionsSetValue(nullptr, table[i].name, table[i].value));
+    if (std::find(user_set.begin(), user_set.end(), table[i].name) == user_set.end()) {
+      const Default* d = &table[i];
+      // A system that came with its pressure mass matrix takes the
+      // mass-matrix defaults in place of selfp's.
+      if (saddle && mass)
+        for (const Default& md : MASS_DEFAULTS)
+          if (std::string(md.name) == d->name) d = &md;
+      KRYLOV_CHECK(PetscOptionsSetValue(nullptr, d->name, d->value));
+    }
   // The saddle table's -ksp_pc_side is PETSc's own for FGMRES (right); a
   // plain system's "right" must not carry over to it.
   if (saddle && std::find(user_set.begin(), user_set.end(), "-ksp_pc_side") == user_set.end())
     KRYLOV_CHECK(PetscOptionsClearValue(nullptr, "-ksp_pc_side"));
+}
+
+// The Schur preconditioning the user chose: -golt_schur_pre selfp (the
+// default) or mass. Read on the host, which tells the others.
+bool schur_pre_is_mass() {
+  char value[32] = "";
+  PetscBool set = PETSC_FALSE;
+  KRYLOV_CHECK(PetscOptionsGetString(nullptr, nullptr, "-golt_schur_pre", value, sizeof value, &set));
+  if (!set) return false;
+  const std::string v = value;
+  if (v == "mass") return true;
+  if (v == "selfp") return false;
+  std::fprintf(stderr, "*** -golt_schur_pre IS \"%s\": IT TAKES selfp OR mass - STOPPING EVERY PROCESS\n", value);
+  std::fflush(nullptr);
+  MPI_Abort(MPI_COMM_WORLD, 1);
+  std::abort();
+}
+
+// The host's pressure mass matrix by row in the numbering of field 1 (the
+// pressure equations in ascending order, 0-based), repeated entries summed.
+// Usable only when every pressure row has a positive diagonal.
+struct PressureMass {
+  bool usable = false;
+  std::vector<int> lengths;
+  std::vector<std::int32_t> cols;
+  std::vector<double> vals;
+};
+PressureMass pressure_mass_csr() {
+  PressureMass out;
+  const std::size_t n = static_cast<std::size_t>(host.n);
+  std::vector<std::int32_t> index(n, -1);
+  std::int32_t count = 0;
+  for (std::size_t e = 0; e < n; ++e)
+    if (host.pressure[e]) index[e] = count++;
+  struct Entry {
+    std::int32_t r, c;
+    double v;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(host.mass_rows.size());
+  for (std::size_t k = 0; k < host.mass_rows.size(); ++k) {
+    const std::int64_t i = host.mass_rows[k] - 1, j = host.mass_cols[k] - 1;
+    if (i < 0 || j < 0 || i >= host.n || j >= host.n || index[i] < 0 || index[j] < 0) return out;
+    entries.push_back({index[i], index[j], host.mass_vals[k]});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.r != b.r ? a.r < b.r : a.c < b.c; });
+  out.lengths.assign(static_cast<std::size_t>(count), 0);
+  std::vector<bool> diagonal(static_cast<std::size_t>(count), false);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (k > 0 && entries[k].r == entries[k - 1].r && entries[k].c == entries[k - 1].c) {
+      out.vals.back() += entries[k].v;
+    } else {
+      out.cols.push_back(entries[k].c);
+      out.vals.push_back(entries[k].v);
+      ++out.lengths[static_cast<std::size_t>(entries[k].r)];
+    }
+  }
+  std::size_t at = 0;
+  for (std::int32_t r = 0; r < count; ++r)
+    for (int k = 0; k < out.lengths[r]; ++k, ++at)
+      if (out.cols[at] == r && out.vals[at] > 0.0) diagonal[r] = true;
+  out.usable = count > 0 && std::all_of(diagonal.begin(), diagonal.end(), [](bool d) { return d; });
+  // The Schur complement A11 - A10 A00^-1 A01 is negative where the
+  // continuity rows are the transposed gradient columns, positive where
+  // they are its negative: the mass matrix takes the sign of the trace of
+  // A11 - A10 diag(A00)^-1 A01, so that the factorisation is not turned
+  // indefinite by it.
+  std::vector<std::int64_t> start(n + 1, 0);
+  for (std::size_t e = 0; e < n; ++e) start[e + 1] = start[e] + host.lengths[e];
+  auto entry = [&](std::size_t row, std::int32_t col1) {
+    const auto* b = host.cols.data() + start[row];
+    const auto* e = host.cols.data() + start[row + 1];
+    const auto* at = std::lower_bound(b, e, col1);
+    return at != e && *at == col1 ? host.vals[static_cast<std::size_t>(at - host.cols.data())] : 0.0;
+  };
+  double trace = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!host.pressure[i]) continue;
+    for (std::int64_t k = start[i]; k < start[i + 1]; ++k) {
+      const std::size_t j = static_cast<std::size_t>(host.cols[k] - 1);
+      if (j == i) trace += host.vals[k];
+      if (host.pressure[j]) continue;
+      const double d = entry(j, host.cols[k]);
+      if (d != 0.0) trace -= host.vals[k] * entry(j, static_cast<std::int32_t>(i + 1)) / d;
+    }
+  }
+  if (trace < 0.0)
+    for (double& v : out.vals) v = -v;
+  return out;
 }
 
 // First row of process r among p for n rows.
@@ -254,10 +374,16 @@ KrylovSolve distributed_solve(double* R) {
   const int me = rank_of_world(), p = size_of_world();
   const bool on_host = me == 0;
   start_petsc();
-  std::int64_t header[2] = {host.n, host.saddle ? 1 : 0};
-  MPI_Bcast(header, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  // The host's pressure mass matrix in the pressure field's numbering, by
+  // row, where the choice is the mass matrix and every pressure row has its
+  // diagonal (else selfp).
+  PressureMass mass;
+  if (on_host && host.saddle && !host.mass_rows.empty() && schur_pre_is_mass()) mass = pressure_mass_csr();
+  std::int64_t header[3] = {host.n, host.saddle ? 1 : 0, mass.usable ? 1 : 0};
+  MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
   const std::int64_t n = header[0];
   const bool saddle = header[1] != 0;
+  const bool use_mass = header[2] != 0;
   const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
 
   // Each process's rows, entries and their displacements (the host's).
@@ -318,7 +444,49 @@ KrylovSolve distributed_solve(double* R) {
   PetscReal bnorm = 0.0;
   KRYLOV_CHECK(VecNorm(b, NORM_2, &bnorm));
 
-  put_defaults(saddle);
+  // The pressure mass matrix: each process's pressure rows, in the order
+  // of field 1 (the pressure rows of process 0, then of process 1, ...).
+  Mat Mp = nullptr;
+  if (use_mass) {
+    std::int64_t pm = 0;
+    for (std::int64_t i = 0; i < m; ++i) pm += pressure[i] ? 1 : 0;
+    std::vector<int> prow_counts, prow_displs, pnz_counts, pnz_displs;
+    if (on_host) {
+      prow_counts.resize(p), prow_displs.resize(p), pnz_counts.resize(p), pnz_displs.resize(p);
+      std::int64_t at = 0, row = 0;
+      for (int r = 0; r < p; ++r) {
+        std::int64_t rows = 0;
+        for (std::int64_t i = first_row(n, p, r); i < first_row(n, p, r + 1); ++i) rows += host.pressure[i];
+        prow_displs[r] = static_cast<int>(row);
+        prow_counts[r] = static_cast<int>(rows);
+        std::int64_t entries = 0;
+        for (std::int64_t i = row; i < row + rows; ++i) entries += mass.lengths[i];
+        pnz_displs[r] = static_cast<int>(at);
+        pnz_counts[r] = static_cast<int>(entries);
+        at += entries;
+        row += rows;
+      }
+    }
+    std::vector<int> plen(std::max<std::int64_t>(pm, 1));
+    MPI_Scatterv(on_host ? mass.lengths.data() : nullptr, prow_counts.data(), prow_displs.data(), MPI_INT,
+                 plen.data(), static_cast<int>(pm), MPI_INT, 0, MPI_COMM_WORLD);
+    std::vector<PetscInt> pia(pm + 1, 0);
+    for (std::int64_t i = 0; i < pm; ++i) pia[i + 1] = pia[i] + plen[i];
+    const int pnz = static_cast<int>(pia[pm]);
+    std::vector<PetscInt> pja(std::max(pnz, 1));
+    std::vector<PetscScalar> pva(std::max(pnz, 1));
+    MPI_Scatterv(on_host ? mass.cols.data() : nullptr, pnz_counts.data(), pnz_displs.data(), MPI_INT32_T,
+                 pja.data(), pnz, MPI_INT32_T, 0, MPI_COMM_WORLD);
+    MPI_Scatterv(on_host ? mass.vals.data() : nullptr, pnz_counts.data(), pnz_displs.data(), MPI_DOUBLE,
+                 pva.data(), pnz, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+    KRYLOV_CHECK(MatCreate(PETSC_COMM_WORLD, &Mp));
+    KRYLOV_CHECK(MatSetSizes(Mp, static_cast<PetscInt>(pm), static_cast<PetscInt>(pm), PETSC_DETERMINE,
+                             PETSC_DETERMINE));
+    KRYLOV_CHECK(MatSetType(Mp, MATMPIAIJ));
+    KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(Mp, pia.data(), pja.data(), pva.data()));
+  }
+
+  put_defaults(saddle, use_mass);
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
   KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
@@ -335,6 +503,15 @@ KrylovSolve distributed_solve(double* R) {
       KRYLOV_CHECK(ISCreateGeneral(PETSC_COMM_WORLD, static_cast<PetscInt>(own[f].size()), own[f].data(),
                                    PETSC_COPY_VALUES, &fields[f]));
       KRYLOV_CHECK(PCFieldSplitSetIS(pc, f == 0 ? "0" : "1", fields[f]));
+    }
+    // The mass matrix goes in where the Schur preconditioning in force is
+    // "user" (the default with it, or the user's own choice).
+    if (Mp != nullptr) {
+      char pre[32] = "";
+      PetscBool set = PETSC_FALSE;
+      KRYLOV_CHECK(PetscOptionsGetString(nullptr, nullptr, "-pc_fieldsplit_schur_precondition", pre, sizeof pre, &set));
+      if (set && std::string(pre) == "user")
+        KRYLOV_CHECK(PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_USER, Mp));
     }
   }
   KRYLOV_CHECK(KSPSolve(ksp, b, x));
@@ -382,6 +559,7 @@ KrylovSolve distributed_solve(double* R) {
   KRYLOV_CHECK(VecDestroy(&x));
   KRYLOV_CHECK(VecDestroy(&b));
   KRYLOV_CHECK(MatDestroy(&A));
+  if (Mp != nullptr) KRYLOV_CHECK(MatDestroy(&Mp));
   if (on_host)
     for (std::int64_t i = 0; i < n && result.finite; ++i) result.finite = std::isfinite(R[i]);
   return result;
@@ -405,12 +583,22 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
   host.lengths.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   for (std::int32_t k = 0; k < written; ++k) ++host.lengths[static_cast<std::size_t>(host.rows[k] - 1)];
   host.saddle = false;
+  host.mass_rows.clear();
+  host.mass_cols.clear();
+  host.mass_vals.clear();
   host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   if (pressure != nullptr)
     for (std::int32_t e = 0; e < NEQ; ++e) {
       host.pressure[e] = pressure[e] != 0;
       host.saddle = host.saddle || pressure[e] != 0;
     }
+}
+
+void krylov_take_pressure_mass(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
+                               const double* values) {
+  host.mass_rows.assign(rows, rows + count);
+  host.mass_cols.assign(cols, cols + count);
+  host.mass_vals.assign(values, values + count);
 }
 
 KrylovSolve krylov_solve(double* R) {

@@ -67,6 +67,15 @@ struct KrylovSolve {
 // for a system of NEQ equations; PRESSURE (NEQ marks, or null) marks the
 // pressure equations, which make the system a saddle point.
 void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure);
+// The host, after krylov_take_store (which drops any earlier one): the
+// pressure mass matrix over 1/mu of the system just taken, as COUNT entries
+// (row and column 1-based equation numbers of pressure equations, repeated
+// entries summed). Under -golt_schur_pre mass (PETSc's options database)
+// the Schur complement is preconditioned from it instead of from
+// A11 - A10 diag(A00)^-1 A01 (selfp, the default and the choice wherever
+// no mass matrix came).
+void krylov_take_pressure_mass(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
+                               const double* values);
 // Solves the system last taken with R as the right-hand side; R becomes the
 // solution (whatever the solve reached: see the result).
 KrylovSolve krylov_solve(double* R);

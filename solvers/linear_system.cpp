@@ -87,6 +87,51 @@ const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int
   if (!any) marks.clear();
   return marks;
 }
+
+// The pressure mass matrix over 1/mu of the coupled mixed tetrahedra (4-,
+// 5- and 10-node kinds: linear pressure on the four corners, the 5-node
+// kind's centre carrying none), for the Krylov route's Schur complement:
+// the P1 mass matrix of a straight tetrahedron, V/20 (1 + delta_ij), from
+// the current coordinates, over the pressure slots as TETR3D takes them
+// (every slot the node the element's last word names, where it names one,
+// else the corners). Formed at every factorisation (one pass over the
+// elements, small beside the assembly). False where the step is not that
+// loop's or the system has no pressure equations.
+bool tetra_pressure_mass(const StepContext& s, const IterationState& it, std::vector<std::int32_t>& rows,
+                         std::vector<std::int32_t>& cols, std::vector<double>& vals) {
+  const ICONTR& ic = *s.ic;
+  const RCONTR& rc = *s.rc;
+  const std::int32_t NDIM = ic.NDIM;
+  if (ic.NETIP != 3 || rc.PENALT >= 1.0 || it.method_word != 1 || ANCTRL.IALE == 2) return false;
+  if (NDIM != 4 && NDIM != 5 && NDIM != 10) return false;
+  if (!(rc.AMI > 0.0) || s.NEL == nullptr || s.CCORD == nullptr || s.ID == nullptr) return false;
+  rows.clear(), cols.clear(), vals.clear();
+  const double scale = 1.0 / (20.0 * rc.AMI);
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    const std::int32_t Mx = row[NDIM];
+    const bool own_node = Mx >= 1 && Mx <= ic.NPT;
+    std::int32_t eq[4];
+    for (int i = 0; i < 4; ++i) {
+      const std::int32_t node = own_node ? Mx : row[i];
+      eq[i] = node >= 1 && node <= ic.NPT ? s.ID[6 * (node - 1) + 3] : 0;
+    }
+    const double* x[4];
+    for (int i = 0; i < 4; ++i) x[i] = s.CCORD + 3 * (static_cast<std::int64_t>(row[i]) - 1);
+    double a[3], b[3], c[3];
+    for (int k = 0; k < 3; ++k) a[k] = x[1][k] - x[0][k], b[k] = x[2][k] - x[0][k], c[k] = x[3][k] - x[0][k];
+    const double V = std::abs(a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                              a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        if (eq[i] > 0 && eq[j] > 0) {
+          rows.push_back(eq[i]);
+          cols.push_back(eq[j]);
+          vals.push_back(V * scale * (i == j ? 2.0 : 1.0));
+        }
+  }
+  return !rows.empty();
+}
 }  // namespace
 
 const KrylovSolve& krylov_last_solve() { return last_krylov; }
@@ -346,6 +391,13 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
   if (sys.sparse) {
     if (status != SolveStatus::Solved) stop(status);
     if (sys.NEQ > 0 && !sys.krylov && reports.factorised != nullptr) reports.factorised(s, it, sys);
+  }
+  if (sys.krylov && sys.NEQ > 0) {
+    static std::vector<std::int32_t> mass_rows, mass_cols;
+    static std::vector<double> mass_vals;
+    if (tetra_pressure_mass(s, it, mass_rows, mass_cols, mass_vals))
+      krylov_take_pressure_mass(static_cast<std::int64_t>(mass_rows.size()), mass_rows.data(), mass_cols.data(),
+                                mass_vals.data());
   }
   sys.back_substitute(keep);
   if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();

@@ -14,6 +14,7 @@
 
 #include "mpi/mpi_runs.hpp"
 #include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
 
 namespace golt {
@@ -211,6 +212,42 @@ TEST(KrylovRuns, ADirectRunNeverStartsPetsc) {
       EXPECT_NE(r.err.find("THE KRYLOV SOLVER (PETSC) FAILED IN"), std::string::npos) << r.err;
     }
   }
+}
+
+
+// Under -golt_schur_pre mass the coupled 10-node tetrahedra's Schur
+// complement is preconditioned from their pressure mass matrix ("user" in
+// the listing's view): the duct driven by its body force (density and
+// viscosity apart from 1) takes the Newton iterations of the direct route
+// and ends normally on 2 processes; any other value stops every process.
+TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
+  test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
+  d.indspa = 1;
+  d.dens = 1.3, d.visc = 0.07, d.gx = 0.5;
+  auto run = [&](const std::string& env, const std::string& solver, test::TempDir& dir) {
+    test::write_file(dir / "case.dat", d.text());
+    write_answers(dir.path(), "case.dat");
+    return test::run_command(dir.path(), env + MPIRUN + "2 " + GOLT_MPI_BINARY + " --solver=" + solver, 200);
+  };
+  auto newton = [](const std::string& out) {
+    std::size_t count = 0;
+    for (std::size_t at = out.find("Initializing Sparse Assembler"); at != std::string::npos;
+         at = out.find("Initializing Sparse Assembler", at + 1))
+      ++count;
+    return count;
+  };
+  test::TempDir direct_dir, mass_dir, wrong_dir;
+  const RunResult direct = run(std::string(), "direct", direct_dir);
+  ASSERT_EQ(direct.status, 0) << tail(direct.out) << direct.err;
+  const RunResult mass = run("env PETSC_OPTIONS='-golt_schur_pre mass' ", "krylov", mass_dir);
+  ASSERT_EQ(mass.status, 0) << tail(mass.out) << mass.err;
+  EXPECT_NE(mass.out.find("END OF CALCULATION"), std::string::npos);
+  EXPECT_EQ(newton(mass.out), newton(direct.out));
+  EXPECT_GT(newton(mass.out), 0u);
+  EXPECT_NE(read_or_empty(mass_dir / "case.lst").find("-pc_fieldsplit_schur_precondition user"), std::string::npos);
+  const RunResult wrong = run("env PETSC_OPTIONS='-golt_schur_pre lsc' ", "krylov", wrong_dir);
+  EXPECT_EQ(wrong.status, 1) << tail(wrong.out);
+  EXPECT_NE(wrong.err.find("-golt_schur_pre IS \"lsc\""), std::string::npos) << wrong.err;
 }
 
 }  // namespace
