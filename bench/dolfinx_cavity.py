@@ -28,6 +28,15 @@ Solvers:
           sign of this form's Schur complement) with Jacobi.
 
 The differences from golt's problem:
+  - quadrature: golt's 10-node cell takes the convective term on the
+    4-point rule (degree 2); DOLFINx integrates it exactly (degree 5, 14
+    points) unless --golt-rule is given, which takes it on the same 4-point
+    rule (basix's degree-2 rule is that rule). With --golt-rule the two
+    programs solve the same discrete problem: at 4^3 and 8^3 on MUMPS the
+    least centre-line u is -0.2899677636 and -0.2198470866 against golt's
+    listing -0.28997 and -0.21985 (its five digits), in the same Newton
+    iterations (6 and 5); on DOLFINx's own quadrature -0.2895142758 and
+    -0.2203909032 (5 and 5 iterations).
   - Newton's stop: DOLFINx's "incremental" criterion, the norm of the
     increment over the norm of the FIRST increment below 1e-6 (golt: the
     increment over the solution). From rest the first increment is most of
@@ -73,11 +82,7 @@ def check_main_diagonal_split(msh, n):
     """Every tetrahedron must hold its cube's low and high corners (a split
     of each cube around its main diagonal, as golt's decks cut them)."""
     tdim = msh.topology.dim
-    msh.topology.create_connectivity(tdim, 0)
-    c2v = msh.topology.connectivity(tdim, 0)
     x = msh.geometry.x
-    # Geometry and topology of P1 cells share the vertex order of the cell
-    # through the geometry dofmap.
     gdm = msh.geometry.dofmap
     ncells = msh.topology.index_map(tdim).size_local
     bad = 0
@@ -89,7 +94,6 @@ def check_main_diagonal_split(msh, n):
         has_hi = np.any(np.all(np.abs(pts - (lo + h)) < EPS, axis=1))
         if not (has_lo and has_hi):
             bad += 1
-    del c2v
     return msh.comm.allreduce(bad, op=MPI.SUM)
 
 
@@ -98,7 +102,14 @@ def main():
     ap.add_argument("--n", type=int, default=8)
     ap.add_argument("--solver", choices=["mumps", "krylov"], default="krylov")
     ap.add_argument("--ksp-rtol", type=float, default=1e-8)
+    ap.add_argument("--golt-rule", action="store_true",
+                    help="the convective term on the 4-point rule of degree 2, as golt's 10-node cell "
+                         "takes it (default: DOLFINx's own, exact degree)")
+    ap.add_argument("--log", action="store_true", help="DOLFINx's log at INFO (Newton's norms)")
     args = ap.parse_args()
+    if args.log:
+        from dolfinx import log
+        log.set_log_level(log.LogLevel.INFO)
     comm = MPI.COMM_WORLD
     rank = comm.rank
     n = args.n
@@ -144,8 +155,9 @@ def main():
     nu = fem.Constant(msh, PETSc.ScalarType(NU))
     rho = fem.Constant(msh, PETSc.ScalarType(RHO))
     # mu grad u : grad v + rho (grad u) u . v - p div v - q div u
-    F = (rho * nu * ufl.inner(ufl.grad(u), ufl.grad(v)) + rho * ufl.inner(ufl.grad(u) * u, v)
-         - p * ufl.div(v) - q * ufl.div(u)) * ufl.dx
+    dx_conv = ufl.dx(metadata={"quadrature_degree": 2}) if args.golt_rule else ufl.dx
+    F = (rho * nu * ufl.inner(ufl.grad(u), ufl.grad(v)) - p * ufl.div(v) - q * ufl.div(u)) * ufl.dx \
+        + rho * ufl.inner(ufl.grad(u) * u, v) * dx_conv
 
     problem = NonlinearProblem(F, w, bcs=bcs)
     krylov_its = []
@@ -182,7 +194,7 @@ def main():
     else:
         # The preconditioner's matrix: the Jacobian with the pressure block
         # -M_p / nu (M_p the pressure mass matrix).
-        du, dp = ufl.split(ufl.TrialFunction(W))
+        _, dp = ufl.split(ufl.TrialFunction(W))
         J = ufl.derivative(F, w)
         Jp = J - (1.0 / nu) * dp * q * ufl.dx
         a_p = fem.form(Jp)
@@ -250,7 +262,8 @@ def main():
         umin, zmin = min(all_min, key=lambda t: t[0])
         with open("/proc/loadavg") as f:
             load = f.read().split()[0]
-        print(f"n {n}  P {comm.size}  solver {args.solver}")
+        rule = "golt's 4-point rule" if args.golt_rule else "exact"
+        print(f"n {n}  P {comm.size}  solver {args.solver}  convection quadrature {rule}")
         print(f"unknowns {unknowns}")
         print(f"main-diagonal split: {'yes' if bad == 0 else f'NO ({bad} cells)'}")
         print(f"newton iterations {its}  converged {converged}")
