@@ -37,11 +37,10 @@ The differences from golt's problem:
     listing -0.28997 and -0.21985 (its five digits), in the same Newton
     iterations (6 and 5); on DOLFINx's own quadrature -0.2895142758 and
     -0.2203909032 (5 and 5 iterations).
-  - Newton's stop: DOLFINx's "incremental" criterion, the norm of the
-    increment over the norm of the FIRST increment below 1e-6 (golt: the
-    increment over the solution). From rest the first increment is most of
-    the solution, so the two stop at the same iteration unless a step falls
-    between the two measures.
+  - Newton's stop: DOLFINx's "incremental" criterion, the norm of the whole
+    increment (velocity and pressure) over that of the first increment
+    below 1e-6; golt takes each field's increment over its own first one.
+    They stop at the same iteration on the checks above.
   - the mesh is numbered and partitioned by DOLFINx (graph partitioner of
     the Debian build); the element split itself is golt's.
 
