@@ -51,10 +51,23 @@ the forms are compiled once per user into ~/.cache/fenics, so a first run
 is longer), each rank's peak resident set (getrusage maxrss), the least u
 along the centre line x = y = 0.5.
 
-Measured on one machine, 8 cores, 24 GB (shared; the 1-minute load average
-at each start given), 4 processes bound to cores, one run each:
+Measured on one machine, 8 cores, 24 GB, shared with other developers'
+builds and tests (the 1-minute load average at each start given: the
+machine was loaded far beyond its 8 cores, so the times are those of a
+loaded machine, several times a quiet one's), 4 processes bound to cores
+(mpirun -np 4 --bind-to core), one run each, DOLFINx 0.5.2, PETSc 3.18:
 
-  (table below, filled in by the measurements)
+  n   P  setting  quadrature unknowns  Newton  Krylov its per step    solve s  total s  peak MB per rank   load
+  16  4  krylov   exact      112,724   5       32 189 190 188 186 (785) 608.8    616.0    447 436 419 407    6.6
+  16  4  mumps    exact      112,724   5       -                        325.0    346.9    1093 1071 984 1146 22.5
+  16  4  krylov   golt's     112,724   (see below)
+
+Least centre-line u at 16^3: -0.2156491066 at z = 0.46875 on both settings
+(exact quadrature). 24^3 and 32^3 (Krylov) and 20^3 (MUMPS) were not run:
+at this load the 24^3 Krylov run was estimated at more than 30 minutes and
+would not have ended in the time the session had. The Krylov iterations per
+Newton step grow from about 100 at 8^3 (2 processes) to about 190 at 16^3:
+BoomerAMG with PETSc's defaults on the P2 velocity block, no tuning.
 """
 
 import time
