@@ -57,17 +57,21 @@ machine was loaded far beyond its 8 cores, so the times are those of a
 loaded machine, several times a quiet one's), 4 processes bound to cores
 (mpirun -np 4 --bind-to core), one run each, DOLFINx 0.5.2, PETSc 3.18:
 
-  n   P  setting  quadrature unknowns  Newton  Krylov its per step    solve s  total s  peak MB per rank   load
-  16  4  krylov   exact      112,724   5       32 189 190 188 186 (785) 608.8    616.0    447 436 419 407    6.6
-  16  4  mumps    exact      112,724   5       -                        325.0    346.9    1093 1071 984 1146 22.5
-  16  4  krylov   golt's     112,724   (see below)
+  n   P  setting  quadrature unknowns  Newton  Krylov its per step         solve s  total s  peak MB per rank    load at start (during)
+  16  4  krylov   exact      112,724   5       32 189 190 188 186 (785)    608.8    616.0    447 436 419 407     6.6 (17-21)
+  16  4  mumps    exact      112,724   5       -                           325.0    346.9    1093 1071 984 1146  22.5 (about 25)
+  16  4  krylov   golt's     112,724   5       32 189 189 188 186 (784)    812.1    825.4    414 422 423 414     25.0 (18-22)
 
 Least centre-line u at 16^3: -0.2156491066 at z = 0.46875 on both settings
-(exact quadrature). 24^3 and 32^3 (Krylov) and 20^3 (MUMPS) were not run:
-at this load the 24^3 Krylov run was estimated at more than 30 minutes and
-would not have ended in the time the session had. The Krylov iterations per
-Newton step grow from about 100 at 8^3 (2 processes) to about 190 at 16^3:
-BoomerAMG with PETSc's defaults on the P2 velocity block, no tuning.
+with DOLFINx's exact quadrature (Krylov and MUMPS agree to 10 digits),
+-0.2157017017 with golt's 4-point rule. 24^3 and 32^3 (Krylov) and 20^3
+(MUMPS) were not run: at this load the 24^3 Krylov run was estimated at
+more than 30 minutes and would not have ended in the time the session had.
+The Krylov iterations per Newton step grow from about 100 at 8^3 (2
+processes) to about 190 at 16^3: BoomerAMG with PETSc's defaults on the P2
+velocity block, no tuning (a strong threshold of 0.5 changed nothing at
+8^3). At 8^3 on one process -log_view puts 78 % of the solve in PCApply
+(37 ms a V-cycle on 15,468 unknowns).
 """
 
 import time
