@@ -64,7 +64,9 @@ loaded machine, several times a quiet one's), 4 processes bound to cores
 
 Least centre-line u at 16^3: -0.2156491066 at z = 0.46875 on both settings
 with DOLFINx's exact quadrature (Krylov and MUMPS agree to 10 digits),
--0.2157017017 with golt's 4-point rule. 24^3 and 32^3 (Krylov) and 20^3
+-0.2157017017 with golt's 4-point rule; golt (one process, sequential
+MUMPS, same machine, load 9.7 at start) gives -0.21570 at z = 0.46875 in
+its listing, in 5 Newton iterations (221 s, peak 2.41 GB). 24^3 and 32^3 (Krylov) and 20^3
 (MUMPS) were not run: at this load the 24^3 Krylov run was estimated at
 more than 30 minutes and would not have ended in the time the session had.
 The Krylov iterations per Newton step grow from about 100 at 8^3 (2
