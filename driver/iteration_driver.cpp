@@ -574,20 +574,13 @@ void number_segregated_pass(StepContext& s, IterationState& it, const std::vecto
   rebuild_profile(s, it);
 }
 
-// The outlets' loads on the prescribed velocity components (the rims of
-// the outlets, where walls meet them) join the nodal forces the step formed.
+// The outlets' loads join the nodal forces the step formed: the rims of the
+// outlets, where walls meet them, carry their share.
 void add_outlet_reactions(StepContext& s) {
   const ICONTR& ic = *s.ic;
   const int dims = ic.NETIP == 2 ? 2 : 3;
   const double D = ic.NETIP == 2 && ic.INDAX == 1 ? 6.283185307179586 : 1.0;
-  const std::int32_t* codes = s.IDKOD;
-  std::vector<std::int32_t> from_numbering;
-  if (codes == nullptr) {
-    from_numbering.assign(6 * static_cast<std::size_t>(std::max(ic.NPT, 0)), 0);
-    for (std::size_t k = 0; k < from_numbering.size(); ++k) from_numbering[k] = s.ID[k] == 0 ? 1 : 0;
-    codes = from_numbering.data();
-  }
-  outlets::add_reactions(s.SILE, dims, codes, s.GNODE, D);
+  outlets::add_reactions(s.SILE, dims, s.GNODE, D);
 }
 
 // One iteration's system: clear, the Gauss order and the increment factor,

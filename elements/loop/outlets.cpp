@@ -215,19 +215,16 @@ void add_newton_terms(const LinearSystem& sys, const std::int32_t* ID, const dou
   }
 }
 
-void add_reactions(double* SILE, int dims, const std::int32_t* codes, const double* GNODE, double D) {
-  auto prescribed = [&](std::int32_t node, int k) { return codes[6 * static_cast<std::int64_t>(node - 1) + k] != 0; };
+void add_reactions(double* SILE, int dims, const double* GNODE, double D) {
   auto take = [&](std::int32_t node, int k, double f) { SILE[dims * static_cast<std::int64_t>(node - 1) + k] += f / D; };
   for (const Outlet& o : outlets_of_deck) {
     for (std::size_t i = 0; i < o.nodes.size(); ++i)
-      for (int k = 0; k < dims; ++k)
-        if (prescribed(o.nodes[i], k)) take(o.nodes[i], k, -o.P * o.L[3 * i + k]);
+      for (int k = 0; k < dims; ++k) take(o.nodes[i], k, -o.P * o.L[3 * i + k]);
     if (!(o.beta > 0.0)) continue;
     for (const Outlet::FaceRule& f : o.rules)
       for_each_inflow_point(o, f, GNODE, dims, [&](const double* H, const double*, double un, const double* u, double c) {
         for (int i = 0; i < f.n; ++i)
-          for (int k = 0; k < dims; ++k)
-            if (prescribed(f.nodes[i], k)) take(f.nodes[i], k, c * H[i] * un * u[k]);
+          for (int k = 0; k < dims; ++k) take(f.nodes[i], k, c * H[i] * un * u[k]);
       });
   }
 }

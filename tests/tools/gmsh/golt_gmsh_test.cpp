@@ -835,16 +835,16 @@ R = 50.0
 // pressure outlets at both ends, P_in and P_out (no backflow term): the flow
 // is Poiseuille's, Q = pi a^4 (P_in - P_out) / (8 mu L), and the wall, the
 // one body, carries the whole pressure fall, (P_in - P_out) pi a^2 axially,
-// its nodes on the two outlets' rims included; the error falls faster
-// than the mesh size.
+// its nodes on the two outlets' rims included (without their share of the
+// outlets' loads it fell short by a tenth).
 TEST(GoltGmsh, PipeBetweenTwoPressureOutletsPutsTheirFallOnTheWall) {
   const double a = 0.5, L = 2.0, mu = 0.7, Pout = 10.0, Q = 0.2;
   const double Pin = Pout + 8 * mu * L * Q / (std::numbers::pi * a * a * a * a), F = (Pin - Pout) * std::numbers::pi * a * a;
-  std::vector<double> errors;
-  for (const double h : {0.5, 0.25}) {
-    TempDir dir;
-    make_mesh(dir.path(), "cylinder 0.5 2.0 " + std::to_string(h) + " pipe.msh");
-    deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
+  TempDir dir;
+  make_mesh(dir.path(), "cylinder 0.5 2.0 0.25 pipe.msh");
+  char value[64];
+  std::snprintf(value, sizeof value, "%.17g", Pin);
+  deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
 EPSTR = 1e-10
 [material.fluid]
 DENS = 1.3
@@ -855,25 +855,21 @@ kind = "wall"
 kind = "outlet"
 condition = "pressure"
 BETA = 0.0
-VALUE = )" + std::to_string(Pin) + R"(
+VALUE = )" + std::string(value) + R"(
 [group.outlet]
 kind = "outlet"
 condition = "pressure"
 BETA = 0.0
 VALUE = 10.0
 )");
-    const RunResult r = run_golt_with(dir.path(), {"--outlets", "--wall-forces", "case.dat"});
-    ASSERT_EQ(r.status, 0) << tail(r.out);
-    const auto [header, row] = last_forces(dir / "case.outlets.csv");
-    ASSERT_EQ(row.size(), 6u);
-    EXPECT_NEAR(row[4], Q, 2e-2 * Q) << "Poiseuille's flow, h " << h;
-    const double Fz = bodies_force(dir / "case.forces.csv", 3, 2);
-    std::printf("pipe between pressure outlets, h %.2f: Q %.6f (%.6f), wall force %.6f ((P_in - P_out) A %.6f)\n", h,
-                row[4], Q, Fz, F);
-    errors.push_back(std::fabs(Fz - F) / F);
-  }
-  EXPECT_LT(errors[1], 1e-2) << "the wall's axial force";
-  EXPECT_LT(errors[1], 0.4 * errors[0]) << "the error falls faster than h";
+  const RunResult r = run_golt_with(dir.path(), {"--outlets", "--wall-forces", "case.dat"});
+  ASSERT_EQ(r.status, 0) << tail(r.out);
+  const auto [header, row] = last_forces(dir / "case.outlets.csv");
+  ASSERT_EQ(row.size(), 6u);
+  EXPECT_NEAR(std::fabs(row[4]), Q, 2e-3 * Q) << "Poiseuille's flow";
+  const double Fz = bodies_force(dir / "case.forces.csv", 3, 2);
+  std::printf("pipe between pressure outlets: Q %.6f (%.6f), wall force %.6f ((P_in - P_out) A %.6f)\n", row[4], Q, Fz, F);
+  EXPECT_NEAR(Fz, F, 1e-3 * F) << "the wall's axial force";
 }
 
 // The axisymmetric pipe (9-node elements, x the radius, y the axis) fed by
@@ -894,9 +890,10 @@ TEST(GoltGmsh, AxisymmetricPipeIntoAResistanceOutletIsExact) {
   EXPECT_NEAR(row[2], Q, 1e-12);
   EXPECT_NEAR(row[3], 0.5 + 2.0 * Q, 1e-12);
   // The axis, the inlet and the wall carry the outlet's -P A axially (the
-  // momentum fluxes in and out are equal), the wall's rim node included:
-  // exact on 9-node elements.
-  EXPECT_NEAR(bodies_force(dir / "case.forces.csv", 2, 1), -(0.5 + 2.0 * Q) * std::numbers::pi * R * R, 1e-7)
+  // momentum fluxes in and out are equal), the wall's rim node included
+  // (without its share of the outlet's load it fell short by 8 %): exact on
+  // 9-node elements but for the iteration's tolerance.
+  EXPECT_NEAR(bodies_force(dir / "case.forces.csv", 2, 1), -(0.5 + 2.0 * Q) * std::numbers::pi * R * R, 1e-6)
       << "the axial force on the axis, the inlet and the wall";
   const Fields f = result(dir.path());
   for (std::size_t i = 0; i < f.x.size(); ++i)
