@@ -574,6 +574,15 @@ void number_segregated_pass(StepContext& s, IterationState& it, const std::vecto
   rebuild_profile(s, it);
 }
 
+// The outlets' loads join the nodal forces the step formed: the rims of the
+// outlets, where walls meet them, carry their share.
+void add_outlet_reactions(StepContext& s) {
+  const ICONTR& ic = *s.ic;
+  const int dims = ic.NETIP == 2 ? 2 : 3;
+  const double D = ic.NETIP == 2 && ic.INDAX == 1 ? 6.283185307179586 : 1.0;
+  outlets::add_reactions(s.SILE, dims, s.GNODE, D);
+}
+
 // One iteration's system: clear, the Gauss order and the increment factor,
 // the wall or chamber motion and the mesh velocity, the element loop, and
 // (unless the loop solves itself) the solve and the update of the state.
@@ -787,8 +796,11 @@ void ITERDR(StepContext& s) {
     if (!finished) continue;
 
     // --- after convergence ------------------------------------------------
-    if (entry.forces && (!entry.forces_on_request || RUN_OPTIONS.wall_force_history)) entry.forces(s, it);
+    const bool spatial_forces = entry.forces && (!entry.forces_on_request || RUN_OPTIONS.wall_force_history);
+    if (spatial_forces) entry.forces(s, it);
     after_convergence(s, it);
+    if (!outlets::all().empty() && (spatial_forces || (ic.NETIP == 2 && family_services().plane_forces)))
+      add_outlet_reactions(s);
     outlets::accept_step();
     write_outlet_history(ic.KKORAK, rc.VVREME);
 

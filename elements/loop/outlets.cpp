@@ -135,6 +135,24 @@ void add_rank_one(const LinearSystem& sys, const Outlet& o, const std::int32_t* 
 // Backflow stabilisation on outlet o: at each point of a face where u.n < 0
 // the load c H_i (u.A) u and the matrix -c H_i H_j ((u.A) delta_kl +
 // u_k A_l), c = beta rho / 2, A the point's weighted normal.
+// Calls fn(H, un, u, c) at each point of face f of outlet o where the flow
+// enters (u.n < 0): H the point's shape functions, un = u.A, u the velocity,
+// c = beta rho / 2.
+template <class Fn>
+void for_each_inflow_point(const Outlet& o, const Outlet::FaceRule& f, const double* GNODE, int dims, Fn&& fn) {
+  const double c = 0.5 * o.beta * f.rho;
+  for (int q = 0; q < f.points; ++q) {
+    const double* H = f.H + MAX_FACE_NODES * q;
+    const double* A = f.A + 3 * q;
+    double u[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < f.n; ++i)
+      for (int k = 0; k < dims; ++k) u[k] += H[i] * GNODE[12 * static_cast<std::int64_t>(f.nodes[i] - 1) + 2 * k + 1];
+    double un = 0.0;
+    for (int k = 0; k < dims; ++k) un += u[k] * A[k];
+    if (un < 0.0) fn(H, A, un, u, c);
+  }
+}
+
 void add_backflow(const LinearSystem& sys, const Outlet& o, const std::int32_t* ID, const double* GNODE, int dims) {
   constexpr int MAXND = 3 * MAX_FACE_NODES;
   double S[MAXND * MAXND], F[MAXND];
@@ -142,21 +160,12 @@ void add_backflow(const LinearSystem& sys, const Outlet& o, const std::int32_t* 
   for (const Outlet::FaceRule& f : o.rules) {
     const int ND = f.n * dims;
     bool inflow = false;
-    for (int q = 0; q < f.points; ++q) {
-      const double* H = f.H + MAX_FACE_NODES * q;
-      const double* A = f.A + 3 * q;
-      double u[3] = {0.0, 0.0, 0.0};
-      for (int i = 0; i < f.n; ++i)
-        for (int k = 0; k < dims; ++k) u[k] += H[i] * GNODE[12 * static_cast<std::int64_t>(f.nodes[i] - 1) + 2 * k + 1];
-      double un = 0.0;
-      for (int k = 0; k < dims; ++k) un += u[k] * A[k];
-      if (!(un < 0.0)) continue;
+    for_each_inflow_point(o, f, GNODE, dims, [&](const double* H, const double* A, double un, const double* u, double c) {
       if (!inflow) {
         std::fill_n(S, ND * ND, 0.0);
         std::fill_n(F, ND, 0.0);
         inflow = true;
       }
-      const double c = 0.5 * o.beta * f.rho;
       for (int i = 0; i < f.n; ++i)
         for (int k = 0; k < dims; ++k) {
           F[i * dims + k] += c * H[i] * un * u[k];
@@ -164,7 +173,7 @@ void add_backflow(const LinearSystem& sys, const Outlet& o, const std::int32_t* 
             for (int l = 0; l < dims; ++l)
               S[(i * dims + k) + ND * (j * dims + l)] -= c * H[i] * H[j] * ((k == l ? un : 0.0) + u[k] * A[l]);
         }
-    }
+    });
     if (!inflow) continue;
     for (int i = 0; i < f.n; ++i)
       for (int k = 0; k < dims; ++k) LM[i * dims + k] = ID[6 * static_cast<std::int64_t>(f.nodes[i] - 1) + k];
@@ -203,6 +212,20 @@ void add_newton_terms(const LinearSystem& sys, const std::int32_t* ID, const dou
       if (slope > 0.0) add_rank_one(own, o, ID, dims, slope);
     }
     if (o.beta > 0.0) add_backflow(own, o, ID, GNODE, dims);
+  }
+}
+
+void add_reactions(double* SILE, int dims, const double* GNODE, double D) {
+  auto take = [&](std::int32_t node, int k, double f) { SILE[dims * static_cast<std::int64_t>(node - 1) + k] += f / D; };
+  for (const Outlet& o : outlets_of_deck) {
+    for (std::size_t i = 0; i < o.nodes.size(); ++i)
+      for (int k = 0; k < dims; ++k) take(o.nodes[i], k, -o.P * o.L[3 * i + k]);
+    if (!(o.beta > 0.0)) continue;
+    for (const Outlet::FaceRule& f : o.rules)
+      for_each_inflow_point(o, f, GNODE, dims, [&](const double* H, const double*, double un, const double* u, double c) {
+        for (int i = 0; i < f.n; ++i)
+          for (int k = 0; k < dims; ++k) take(f.nodes[i], k, c * H[i] * un * u[k]);
+      });
   }
 }
 

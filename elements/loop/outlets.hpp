@@ -113,6 +113,17 @@ void widen_profile(std::int32_t* MAXA, std::int32_t* MHT, const std::int32_t* ID
 void add_newton_terms(const LinearSystem& sys, const std::int32_t* ID, const double* GNODE, int dims, double DT,
                       bool bdf2);
 
+// The outlets' loads (-P W_i and the backflow term's) join the nodal
+// forces SILE(dims, NP) of the converged state, which the loops form as
+// their own loads less internal forces: a node whose velocity is held (a
+// wall node on an outlet's rim, whose shape function the outlet's traction
+// loads, though no equation takes that load) has the fluid's force on it as
+// its reaction, and a free node of an outlet has none, as in a converged
+// state it must. P the pressure of the outlet's last iterate; D divides as
+// the loop's nodal forces (2 pi on an axisymmetric mesh, else 1). Nothing
+// without outlets.
+void add_reactions(double* SILE, int dims, const double* GNODE, double D);
+
 // The step is accepted: the RCR state moves on.
 void accept_step();
 

@@ -265,6 +265,15 @@ std::pair<std::string, std::vector<double>> last_forces(const fs::path& file) {
   return {header, v};
 }
 
+// The sum over the bodies of the force column c (0 x, 1 y, 2 z) of a
+// --wall-forces history's last row of columns "step,time,Fx_1,Fy_1[,Fz_1],...".
+double bodies_force(const fs::path& file, int dims, int c) {
+  const auto [header, row] = last_forces(file);
+  double F = 0.0;
+  for (std::size_t k = 2 + c; k < row.size(); k += dims) F += row[k];
+  return F;
+}
+
 // Stokes drag with its wall correction: a sphere of radius a moving at U
 // inside a concentric sphere of radius b at rest (Re -> 0: density 0, which
 // the deck takes, so the flow has no inertia at all). The drag is
@@ -793,7 +802,7 @@ R = 50.0
 )" + parallel);
     EXPECT_NE(summary.find("outlet 1 (group outlet): resistance, "), std::string::npos) << summary;
     EXPECT_NE(summary.find("P_d = 1.4 x time function 2, R = 50, backflow BETA = 1"), std::string::npos) << summary;
-    const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
+    const RunResult r = run_golt_with(dir.path(), {"--outlets", "--wall-forces", "case.dat"});
     ASSERT_EQ(r.status, 0) << tail(r.out);
     const auto [header, row] = last_forces(dir / "case.outlets.csv");
     ASSERT_EQ(header, "step,time,Q1,P1");
@@ -801,6 +810,13 @@ R = 50.0
     const double q = row[2], P = row[3];
     EXPECT_NEAR(P, Pd + R * q, 1e-13 * P) << "P = P_d + R Q";
     EXPECT_NEAR(q, Q, 1e-5 * Q) << "the outflow is the inflow";
+    // The inlet and the wall carry what the outlet's traction -P n pushes
+    // back: the fluid's axial force on them is -P A (the momentum fluxes in
+    // and out are equal), the wall nodes on the outlet's rim included.
+    const double Fz = bodies_force(dir / "case.forces.csv", 3, 2), A = std::numbers::pi * a * a;
+    std::printf("pipe into a resistance%s: inlet and wall carry %.6f, -P A %.6f\n", parallel.empty() ? "" : " (parallel outlet)",
+                Fz, -P * A);
+    EXPECT_NEAR(Fz, -P * A, 5e-3 * P * A) << "the axial force on the inlet and the wall";
     const Fields f = result(dir.path());
     double worst = 0.0, inlet = 0.0;
     int at_inlet = 0;
@@ -866,6 +882,47 @@ condition = "pressure"
   }
 }
 
+// A straight pipe of radius a and length L (10-node tetrahedra) driven by
+// pressure outlets at both ends, P_in and P_out (no backflow term): the flow
+// is Poiseuille's, Q = pi a^4 (P_in - P_out) / (8 mu L), and the wall, the
+// one body, carries the whole pressure fall, (P_in - P_out) pi a^2 axially,
+// its nodes on the two outlets' rims included (without their share of the
+// outlets' loads it fell short by a tenth).
+TEST(GoltGmsh, PipeBetweenTwoPressureOutletsPutsTheirFallOnTheWall) {
+  const double a = 0.5, L = 2.0, mu = 0.7, Pout = 10.0, Q = 0.2;
+  const double Pin = Pout + 8 * mu * L * Q / (std::numbers::pi * a * a * a * a), F = (Pin - Pout) * std::numbers::pi * a * a;
+  TempDir dir;
+  make_mesh(dir.path(), "cylinder 0.5 2.0 0.25 pipe.msh");
+  char value[64];
+  std::snprintf(value, sizeof value, "%.17g", Pin);
+  deck_through_golt(dir.path(), R"(mesh = "pipe.msh"
+EPSTR = 1e-10
+[material.fluid]
+DENS = 1.3
+AMI = 0.7
+[group.wall]
+kind = "wall"
+[group.inlet]
+kind = "outlet"
+condition = "pressure"
+BETA = 0.0
+VALUE = )" + std::string(value) + R"(
+[group.outlet]
+kind = "outlet"
+condition = "pressure"
+BETA = 0.0
+VALUE = 10.0
+)");
+  const RunResult r = run_golt_with(dir.path(), {"--outlets", "--wall-forces", "case.dat"});
+  ASSERT_EQ(r.status, 0) << tail(r.out);
+  const auto [header, row] = last_forces(dir / "case.outlets.csv");
+  ASSERT_EQ(row.size(), 6u);
+  EXPECT_NEAR(std::fabs(row[4]), Q, 2e-3 * Q) << "Poiseuille's flow";
+  const double Fz = bodies_force(dir / "case.forces.csv", 3, 2);
+  std::printf("pipe between pressure outlets: Q %.6f (%.6f), wall force %.6f ((P_in - P_out) A %.6f)\n", row[4], Q, Fz, F);
+  EXPECT_NEAR(Fz, F, 1e-3 * F) << "the wall's axial force";
+}
+
 // The axisymmetric pipe (9-node elements, x the radius, y the axis) fed by
 // its developed profile at Q = 0.3 into a resistance, P = 0.5 + 2 Q: exact
 // on 9-node elements, P = 1.1, and on the axis the Poiseuille pressure
@@ -876,13 +933,19 @@ TEST(GoltGmsh, AxisymmetricPipeIntoAResistanceOutletIsExact) {
   const std::string summary = deck_through_golt(dir.path(), AXISYMMETRIC_PIPE + std::string("condition = \"resistance\"\nVALUE = 0.5\nR = 2.0\n"));
   EXPECT_NE(summary.find("outlet 1 (group outlet): resistance, 2 faces, area 0.785398, P_d = 0.5 x time function 1, R = 2"),
             std::string::npos) << summary;
-  const RunResult r = run_golt_with(dir.path(), {"--outlets", "case.dat"});
+  const RunResult r = run_golt_with(dir.path(), {"--outlets", "--wall-forces", "case.dat"});
   ASSERT_EQ(r.status, 0) << tail(r.out);
   const auto [header, row] = last_forces(dir / "case.outlets.csv");
   ASSERT_EQ(row.size(), 4u);
   const double Q = 0.3, R = 0.5, L = 2.0, mu = 0.25, V = Q / (std::numbers::pi * R * R);
   EXPECT_NEAR(row[2], Q, 1e-12);
   EXPECT_NEAR(row[3], 0.5 + 2.0 * Q, 1e-12);
+  // The axis, the inlet and the wall carry the outlet's -P A axially (the
+  // momentum fluxes in and out are equal), the wall's rim node included
+  // (without its share of the outlet's load it fell short by 8 %): exact on
+  // 9-node elements but for the iteration's tolerance.
+  EXPECT_NEAR(bodies_force(dir / "case.forces.csv", 2, 1), -(0.5 + 2.0 * Q) * std::numbers::pi * R * R, 1e-6)
+      << "the axial force on the axis, the inlet and the wall";
   const Fields f = result(dir.path());
   for (std::size_t i = 0; i < f.x.size(); ++i)
     if (f.x[i][0] == 0.0) {
