@@ -42,6 +42,7 @@ bool krylov_available() { return false; }
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
 void krylov_take_pressure_mass(std::int64_t, const std::int32_t*, const std::int32_t*, const double*) {}
+bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
 void krylov_serve() {}
@@ -600,6 +601,8 @@ void krylov_take_pressure_mass(std::int64_t count, const std::int32_t* rows, con
   host.mass_cols.assign(cols, cols + count);
   host.mass_vals.assign(values, values + count);
 }
+
+bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre_is_mass(); }
 
 KrylovSolve krylov_solve(double* R) {
   send_krylov_order();

@@ -76,6 +76,10 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
 // no mass matrix came).
 void krylov_take_pressure_mass(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
                                const double* values);
+// The host: whether the next solve may use a pressure mass matrix, so that
+// it is formed only then: under -golt_schur_pre mass, and before PETSc has
+// started (its options database is read then: the first solve has one).
+bool krylov_takes_pressure_mass();
 // Solves the system last taken with R as the right-hand side; R becomes the
 // solution (whatever the solve reached: see the result).
 KrylovSolve krylov_solve(double* R);

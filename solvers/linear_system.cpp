@@ -94,8 +94,8 @@ const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int
 // the P1 mass matrix of a straight tetrahedron, V/20 (1 + delta_ij), from
 // the current coordinates, over the pressure slots as TETR3D takes them
 // (every slot the node the element's last word names, where it names one,
-// else the corners). Formed at every factorisation (one pass over the
-// elements, small beside the assembly). False where the step is not that
+// else the corners). Formed at every factorisation where the bridge may
+// use it (one pass over the elements, small beside the assembly). False where the step is not that
 // loop's or the system has no pressure equations.
 bool tetra_pressure_mass(const StepContext& s, const IterationState& it, std::vector<std::int32_t>& rows,
                          std::vector<std::int32_t>& cols, std::vector<double>& vals) {
@@ -395,7 +395,7 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
   if (sys.krylov && sys.NEQ > 0) {
     static std::vector<std::int32_t> mass_rows, mass_cols;
     static std::vector<double> mass_vals;
-    if (tetra_pressure_mass(s, it, mass_rows, mass_cols, mass_vals))
+    if (krylov_takes_pressure_mass() && tetra_pressure_mass(s, it, mass_rows, mass_cols, mass_vals))
       krylov_take_pressure_mass(static_cast<std::int64_t>(mass_rows.size()), mass_rows.data(), mass_cols.data(),
                                 mass_vals.data());
   }
