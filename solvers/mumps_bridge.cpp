@@ -142,12 +142,19 @@ constexpr MUMPS_INT ORDERING_AMD = 0;
 //     PORD                             53.5-56.4  4.2-5.0  40.1-41.3  3178-3215  1177-1348  3841-3934
 //     SCOTCH                           44.2       7.0      30.1       2709  1086       3668
 //     PT-SCOTCH (ICNTL(28) = 2)        39.2-42.8  3.0-3.4  29.6-30.9  3073-3265  1122-1162  3778-3917
+//   20^3 (216,024 unknowns; load 20 to 23)
+//     PORD                             235.5      9.4      196.2      8704       2903       9490
+//     SCOTCH                           183.0      16.0     148.4      7286-7607  2619-2984  8269-8843
+//     PT-SCOTCH (ICNTL(28) = 2)        186.3      8.1      159.9      8066       2742       8996
 //   12^3, the operations the analysis forecast for the second pattern
 //   (RINFOG(1)): PORD 1.03e11, SCOTCH 7.2e10, PT-SCOTCH 8.6e10, AMF 1.6e11.
 // SCOTCH needs the fewest operations and the least memory, and its
-// factorisations repay its slower analysis; the parallel analysis (ICNTL(28)
-// = 2 with PT-SCOTCH, ICNTL(29) = 1) analyses fastest but factorises more,
-// in more memory (ParMETIS, ICNTL(29) = 2, is not in the library: INFO(1)
+// factorisations repay its slower analysis, the more the larger the mesh;
+// the parallel analysis (ICNTL(28) = 2 with PT-SCOTCH, ICNTL(29) = 1)
+// analyses fastest but factorises more, in more memory. The sequential
+// analysis gathers the pattern on the host: once the processes assemble
+// their own entries, the parallel one keeps any process from holding it
+// whole (ParMETIS, ICNTL(29) = 2, is not in the library: INFO(1)
 // = -38). METIS asked for (ICNTL(7) = 5) orders with SCOTCH (INFOG(7) = 3).
 constexpr MUMPS_INT ORDERING_SCOTCH = 3;
 #endif
@@ -508,6 +515,18 @@ void point_to_arrays(DMUMPS_STRUC_C& id) {
   id.a_loc = input_distributed ? kept.a : nullptr;
 }
 
+// Makes IRN, JCN and A hold at least `entries`; false when they had to grow
+// (their contents are then gone).
+bool room_for_entries(std::int64_t entries) {
+  const std::int64_t room = std::max<std::int64_t>(entries, 1);
+  if (room <= kept.nz_room) return true;
+  reserve(kept.irn, kept.nz_room, room);
+  reserve(kept.jcn, kept.nz_room, room);
+  reserve(kept.a, kept.nz_room, room);
+  kept.nz_room = room;
+  return false;
+}
+
 #ifdef GOLT_MPI
 // While the host's store holds every entry and the workers' none (the
 // element loops run on the host), the host gives each worker a block of
@@ -543,15 +562,8 @@ void spread_row_blocks(std::int64_t previous, bool& unchanged) {
   static std::vector<MUMPS_INT> rows, columns;
   rows.resize(static_cast<std::size_t>(mine));
   columns.resize(static_cast<std::size_t>(mine));
-  const std::int64_t room = std::max<std::int64_t>(mine, 1);
   // The worker's own store was empty: the block decides.
-  unchanged = mine == previous && room <= kept.nz_room;
-  if (room > kept.nz_room) {
-    reserve(kept.irn, kept.nz_room, room);
-    reserve(kept.jcn, kept.nz_room, room);
-    reserve(kept.a, kept.nz_room, room);
-    kept.nz_room = room;
-  }
+  unchanged = room_for_entries(mine) && mine == previous;
   MPI_Scatterv(nullptr, nullptr, nullptr, MPI_INT, rows.data(), mine, MPI_INT, 0, MPI_COMM_WORLD);
   MPI_Scatterv(nullptr, nullptr, nullptr, MPI_INT, columns.data(), mine, MPI_INT, 0, MPI_COMM_WORLD);
   MPI_Scatterv(nullptr, nullptr, nullptr, MPI_DOUBLE, kept.a, mine, MPI_DOUBLE, 0, MPI_COMM_WORLD);
@@ -574,14 +586,8 @@ void spread_row_blocks(std::int64_t previous, bool& unchanged) {
 std::int64_t take_own_entries() {
   std::int32_t own = 0;
   sparse_count(own);
-  const std::int64_t previous = kept.count, room = std::max<std::int32_t>(own, 1);
-  bool unchanged = own == previous && room <= kept.nz_room;
-  if (room > kept.nz_room) {
-    reserve(kept.irn, kept.nz_room, room);
-    reserve(kept.jcn, kept.nz_room, room);
-    reserve(kept.a, kept.nz_room, room);
-    kept.nz_room = room;
-  }
+  const std::int64_t previous = kept.count;
+  bool unchanged = room_for_entries(own) && own == previous;
   std::int32_t written = 0;
   if (own > 0) unchanged = sparse_extract_over(written, kept.irn, kept.jcn, kept.a) && unchanged;
   kept.count = own;
@@ -816,13 +822,7 @@ void start_instance(std::int32_t N, std::int32_t NZ, bool own_entries) {
     loaded_analysed_pattern = false;
     analysis.in_arrays = analysis.in_arrays && !analysis.distributed;
     kept.count = -1;  // the caller fills the arrays
-    if (nz > kept.nz_room) {
-      analysis.in_arrays = false;  // new storage: the contents go
-      reserve(kept.irn, kept.nz_room, nz);
-      reserve(kept.jcn, kept.nz_room, nz);
-      reserve(kept.a, kept.nz_room, nz);
-      kept.nz_room = nz;
-    }
+    if (!room_for_entries(nz)) analysis.in_arrays = false;  // new storage: the contents go
   }
   if (n > kept.n_room) {
     reserve(kept.rhs, kept.n_room, n);

@@ -408,6 +408,20 @@ TEST(MpiRuns, SeveralProcessesWriteNoSparseBinAndAnalyseAsOftenAsGolt) {
     EXPECT_GE(golt_analyses, 1);
     EXPECT_EQ(std::stoll(test::read_file(dir / "analyses")), golt_analyses);
     EXPECT_GT(test::occurrences(r.out, "Starting factorization..."), golt_analyses) << "no iteration reused one";
+    // The memory line counts the same matrix records as golt's, though
+    // they are the processes' own and no file holds them.
+    test::TempDir serial;
+    test::write_file(serial / "case.dat", c.deck);
+    write_answers(serial.path(), "case.dat");
+    ASSERT_EQ(run_alone(serial.path(), GOLT_BINARY).status, 0);
+    auto records = [](const fs::path& listing) {
+      const std::string text = test::read_file(listing);
+      const std::size_t end = text.find("MB OF MATRIX RECORDS");
+      const std::size_t start = end == std::string::npos ? end : text.rfind("),", end);
+      return start == std::string::npos ? std::string("none") : text.substr(start, end - start);
+    };
+    EXPECT_EQ(records(dir / "case.lst"), records(serial / "case.lst"));
+    EXPECT_NE(records(serial / "case.lst"), "none");
   }
 }
 
