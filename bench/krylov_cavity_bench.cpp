@@ -1,7 +1,7 @@
 // golt-mpi's two routes on the 3-D lid-driven cavity at Re 100 (n^3 cubes,
 // each cut into six 10-node tetrahedra, mixed form, steady Newton
-// iterations on the sparse path): --solver=direct (parallel MUMPS, the
-// matrix through "sparse.bin") and --solver=krylov (PETSc: FGMRES with the
+// iterations on the sparse path): --solver=direct (parallel MUMPS, every
+// process's own entries, no "sparse.bin") and --solver=krylov (PETSc: FGMRES with the
 // Schur field split, BoomerAMG on the velocity block and on the Schur
 // complement's approximation), at each size and process count asked for.
 //
@@ -17,7 +17,7 @@
 //   assembly    rank 0's element loop and its adds, summed over the
 //               iterations: from "Initializing Sparse Assembler..." to the
 //               next console line (on the direct route that line follows
-//               the writing of "sparse.bin", which is in the figure; the
+//               the hand-over of the entries, which is in the figure; the
 //               direct route's analysis, factorisation and solution are
 //               timed apart by bench/mpi_cavity_bench.cpp)
 //   distribute  PETSc's MatAssemblyBegin/End of the distributed matrix

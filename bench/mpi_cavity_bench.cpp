@@ -6,7 +6,10 @@
 // Each run's parts, summed over its iterations, on rank 0:
 //   assembly     the element loop and its adds into the Sparse Assembler:
 //                from "Initializing Sparse Assembler..." on the console to
-//                the opening of "sparse.bin" for writing;
+//                the opening of "sparse.bin" for writing, or where no file
+//                is written (golt-mpi on several processes) to the
+//                iteration's first call into MUMPS, so that the handing of
+//                the entries to the processes' instances is in it;
 //   write        "sparse.bin" written (opened to closed);
 //   read         "sparse.bin" read back by the bridge (opened to closed);
 //   analysis, factorisation, solve
@@ -24,6 +27,7 @@
 // against golt's wall time.
 //
 //   GOLT_MPI_CAVITY_N   cubes a side (default 16)
+//   GOLT_MPI_BENCH_BINARY  the golt-mpi to run (default: this tree's)
 //   --benchmark_filter=BM_MpiCavity/P:4   one case
 //
 // Measured on an idle machine of 8 cores (one run each, one after the
@@ -124,6 +128,11 @@ void clocked_parts(const std::string& file, Parts& p) {
       int job = 0;
       double t0 = 0, t1 = 0;
       in >> job >> t0 >> t1;
+      // Without the file the element loop ends at the iteration's first
+      // call into MUMPS (the set-up, JOB = -1, aside).
+      if (job > 0 && next_start < p.iteration_starts.size() && p.iteration_starts[next_start] <= t0 &&
+          (next_start + 1 >= p.iteration_starts.size() || t0 < p.iteration_starts[next_start + 1]))
+        p.assembly += t0 - p.iteration_starts[next_start++];
       if (job == 1) {
         p.analysis += t1 - t0;
         ++p.analyses;
@@ -191,13 +200,15 @@ void BM_MpiCavity(benchmark::State& state) {
   const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M %U %S\" env "
                                 "LD_PRELOAD=" GOLT_JOB_CLOCK_LIBRARY " GOLT_JOB_CLOCK=" +
                                 clock + " ";
+  const char* chosen = std::getenv("GOLT_MPI_BENCH_BINARY");
+  const std::string mpi_binary = chosen != nullptr ? chosen : GOLT_MPI_BINARY;
   std::string command;
   if (P == 0) {
     command = "cd " + dir.path().string() + " && " + time_rank + GOLT_BINARY + " < answers 2>/dev/null";
   } else {
     command = "cd " + dir.path().string() +
               " && env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 mpirun --oversubscribe --bind-to none -np " +
-              std::to_string(P) + " sh -c '" + time_rank + GOLT_MPI_BINARY + "' < answers 2>/dev/null";
+              std::to_string(P) + " sh -c '" + time_rank + mpi_binary + "' < answers 2>/dev/null";
   }
   const double load = load_average();
   Parts p;

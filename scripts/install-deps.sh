@@ -26,8 +26,9 @@ case "${1:-}" in
     ) ;;
   "")
     packages+=(
-      # golt-mpi
-      libmumps-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
+      # golt-mpi, and the parallel MUMPS built with SCOTCH and PT-SCOTCH,
+      # whose orderings it takes on several processes
+      libmumps-dev libmumps-ptscotch-dev libscalapack-openmpi-dev libopenmpi-dev openmpi-bin
       # golt-mpi's Krylov route: PETSc, which brings hypre (libhypre-dev is a
       # dependency of Debian's PETSc, not a recommendation)
       petsc-dev

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -277,6 +278,21 @@ SolveStatus LinearSystem::factorise(std::int64_t negative_pivots) {
     }
     sparse_kill();
     return SolveStatus::Solved;
+  }
+  if (sparse && through_file && mumps_takes_own_entries()) {
+    // golt-mpi on several processes: every process's MUMPS instance takes
+    // the entries of its own store, and no "sparse.bin" is written.
+    const std::int64_t total = mumps_take_own_entries();
+    sparse_kill();
+    if (total > std::numeric_limits<std::int32_t>::max())
+      fatal("SPARSE ASSEMBLER: MORE THAN 2147483647 ENTRIES - STOPPING CALCULATION");
+    nonzeros = static_cast<std::int32_t>(total);
+    if (NEQ > 0 && nonzeros <= 0) return SolveStatus::NoMatrixEntries;
+    if (NEQ <= 0) return SolveStatus::Solved;
+    mumps_start_with_own_entries(NEQ, nonzeros);
+    bool singular = false;
+    MUMFAC(MUMPAR, &singular);
+    return singular ? SolveStatus::Singular : SolveStatus::Solved;
   }
   if (sparse) {
     sparse_count(nonzeros);

@@ -6,7 +6,8 @@
 // The instance MUMPAR is set up with the library's defaults (JOB = -1) and
 // then quietened: no error, diagnostic or global-information stream and no
 // printing; the estimated working space is raised by 250% (by 50% first on
-// several processes); the ordering is PORD. Every failure path tears the
+// several processes); the ordering is PORD (SCOTCH on several processes,
+// where the library has it). Every failure path tears the
 // instance down before it stops the run, so nothing outlives a stop.
 //
 // The analysis depends on the pattern alone (order N, NZ and the IRN, JCN
@@ -42,11 +43,21 @@
 // The file is built twice. Against the sequential library (`golt`) the MPI
 // stub is started on the first MUMINI. Against the parallel library
 // (GOLT_MPI, `golt-mpi`) MPI is started in main before anything else; rank
-// 0, the host, runs the program and holds the matrix, the right-hand side
-// and the solution (centralised, as the sequential build holds them), and
-// every other rank serves MUMPS in serve_solver: before each call into
-// MUMPS the host broadcasts the job with its control parameters, and the
-// workers make the same call on instances of their own. Every decision
+// 0, the host, runs the program and holds the right-hand side and the
+// solution (centralised, as the sequential build holds them), and every
+// other rank serves MUMPS in serve_solver: before each call into MUMPS the
+// host broadcasts the job with its control parameters, and the workers make
+// the same call on instances of their own. On one process the flow systems
+// reach MUMPS through "sparse.bin" as in golt; on several, MUMPS takes the
+// matrix as every process's own entries (distributed assembled input,
+// ICNTL(18) = 3) and no file is written: each process takes the entries of
+// its own Sparse Assembler store into its arrays (take_own_entries, on the
+// host's order), and while the host's store alone holds entries the host
+// gives every worker a block of contiguous rows of them. The comparison
+// with the analysed pattern is then each process's over its own entries,
+// and the analysis is reused where every process found its pattern
+// unchanged. The solid model's solve and the bridge's other callers, which
+// fill the arrays themselves, stay centralised. Every decision
 // (reuse the analysis, keep the factors, stop) is taken on the host alone;
 // an error on any rank comes back to every rank from MUMPS itself (INFOG),
 // and the host stops the run as the sequential build does. A rank that
@@ -103,10 +114,10 @@ constexpr const char* SOLVER_ERROR = "ERROR IN SOLVER EXECUTION - STOPPING CALCU
 // against is a sequential MUMPS whose ordering is PORD; a MUMPS built with
 // further orderings would otherwise choose one by itself (ICNTL(7) = 7), and
 // the choice made by such a build partitions in several threads, is slower
-// here and does not give the same factors from one run to the next. On
-// several processes too PORD is the one to take: of the orderings Debian's
-// parallel MUMPS has (PORD and the AMD family), it gives the fewest factors
-// by far. The 16^3 cavity of 10-node cells (112,724 unknowns) on 4
+// here and does not give the same factors from one run to the next. Of the
+// orderings Debian's plain parallel MUMPS has (PORD and the AMD family),
+// PORD gives the fewest factors by far (golt-mpi on several processes takes
+// SCOTCH where the library has it: ORDERING_SCOTCH). The 16^3 cavity of 10-node cells (112,724 unknowns) on 4
 // processes, 5 Newton iterations: PORD 3656 MB allocated in all (INFOG(19))
 // and 67-71 s of CPU a process; AMF (ICNTL(7) = 2) 5551 MB and 109-116 s;
 // AMD (0) and QAMD (6) 7987 MB and 179-215 s. Its analysis, serial on the
@@ -116,6 +127,37 @@ constexpr MUMPS_INT ORDERING_PORD = 4;
 // ICNTL(7) = 0: approximate minimum degree, for the one pattern PORD cannot
 // order (see pattern_is_complete).
 constexpr MUMPS_INT ORDERING_AMD = 0;
+#ifdef GOLT_MUMPS_SCOTCH
+// ICNTL(7) = 3: SCOTCH, on several processes where the library has it
+// (Debian's libmumps-ptscotch; the plain build has PORD and the AMD family
+// alone, and neither has METIS). The entries are every process's own there
+// (take_own_entries), and the analysis stays MUMPS's sequential one on the
+// host (ICNTL(28) = 1). Measured on the cavity of 10-node cells, 4
+// processes, 5 Newton iterations (two analyses), bench/mpi_cavity_bench.cpp
+// on 8 cores shared with other work (load 13 to 15), wall s, the two
+// analyses s, the factorisations s, MB allocated by MUMPS in all
+// (INFOG(19)), peak of rank 0 MB, peak of all ranks MB:
+//   16^3 (112,724 unknowns)
+//     PORD, the matrix on the host     56.8-79.1  4.1-4.5  43.8-64.7  3656  1247       3888-3940
+//     PORD                             53.5-56.4  4.2-5.0  40.1-41.3  3178-3215  1177-1348  3841-3934
+//     SCOTCH                           44.2       7.0      30.1       2709  1086       3668
+//     PT-SCOTCH (ICNTL(28) = 2)        39.2-42.8  3.0-3.4  29.6-30.9  3073-3265  1122-1162  3778-3917
+//   20^3 (216,024 unknowns; load 20 to 23)
+//     PORD                             235.5      9.4      196.2      8704       2903       9490
+//     SCOTCH                           183.0      16.0     148.4      7286-7607  2619-2984  8269-8843
+//     PT-SCOTCH (ICNTL(28) = 2)        186.3      8.1      159.9      8066       2742       8996
+//   12^3, the operations the analysis forecast for the second pattern
+//   (RINFOG(1)): PORD 1.03e11, SCOTCH 7.2e10, PT-SCOTCH 8.6e10, AMF 1.6e11.
+// SCOTCH needs the fewest operations and the least memory, and its
+// factorisations repay its slower analysis, the more the larger the mesh;
+// the parallel analysis (ICNTL(28) = 2 with PT-SCOTCH, ICNTL(29) = 1)
+// analyses fastest but factorises more, in more memory. The sequential
+// analysis gathers the pattern on the host: once the processes assemble
+// their own entries, the parallel one keeps any process from holding it
+// whole (ParMETIS, ICNTL(29) = 2, is not in the library: INFO(1)
+// = -38). METIS asked for (ICNTL(7) = 5) orders with SCOTCH (INFOG(7) = 3).
+constexpr MUMPS_INT ORDERING_SCOTCH = 3;
+#endif
 
 // `live`: the instance is in use by an iteration (MUMINI to MUMKIL).
 // `exists`: the instance is set up (JOB = -1 done, JOB = -2 not yet), in use
@@ -135,6 +177,7 @@ struct Analysis {
   bool analysed = false;
   bool reusable = false;
   bool in_arrays = false;
+  bool distributed = false;  // made from every process's own entries
   std::int64_t n = 0;
   std::int64_t nz = 0;
 };
@@ -154,8 +197,20 @@ struct KeptArrays {
   double* rhs = nullptr;
   std::int64_t nz_room = 0;
   std::int64_t n_room = 0;
+  // Entries the arrays hold from the last take of this process's own
+  // entries (take_own_entries); -1 once something else filled them.
+  std::int64_t count = -1;
 };
 KeptArrays kept;
+
+// The entries of the iteration are every process's own (ICNTL(18) = 3):
+// MUMPS takes the first `share` entries of this process's arrays, and the
+// host holds the right-hand side and the solution alone, as before.
+bool input_distributed = false;
+std::int64_t share = 0;
+// The last take found every process's arrays holding the very pattern it
+// took.
+bool taken_unchanged = false;
 
 void say(const char* text) { fio::write_free(fio::CONSOLE_OUT, {text}); }
 
@@ -268,6 +323,9 @@ constexpr MUMPS_INT ORDER_GATHER_SHARES = 1001;
 // A solve of the Krylov route (krylov_bridge.cpp), which holds the rest of
 // its exchange.
 constexpr MUMPS_INT ORDER_KRYLOV_SOLVE = 1002;
+// Every process takes its own entries for the coming analysis and
+// factorisation (take_own_entries).
+constexpr MUMPS_INT ORDER_TAKE_ENTRIES = 1003;
 struct Order {
   MUMPS_INT job = 0;
   MUMPS_INT icntl[60] = {};
@@ -394,14 +452,20 @@ MumpsShare own_share(const DMUMPS_STRUC_C& id) {
 // process on such a graph instead of ordering it; any order is as good as
 // another there. A pattern with fewer entries than pairs of equations is
 // not complete, so only small or dense systems are looked at closely.
+// With every process's own entries the host looks at its arrays when they
+// hold every entry; otherwise a pattern that may be complete is taken for
+// one.
 bool pattern_is_complete(const DMUMPS_STRUC_C& id) {
   const std::int64_t n = id.n, nz = id.nnz;
   if (n <= 1) return true;
   if (n * (n - 1) / 2 > nz) return false;
+  if (input_distributed && kept.count != nz) return true;
+  const MUMPS_INT* irn = input_distributed ? kept.irn : id.irn;
+  const MUMPS_INT* jcn = input_distributed ? kept.jcn : id.jcn;
   std::vector<char> pair(static_cast<std::size_t>(n * n), 0);
   std::int64_t pairs = 0;
   for (std::int64_t k = 0; k < nz; ++k) {
-    std::int64_t i = id.irn[k], j = id.jcn[k];
+    std::int64_t i = irn[k], j = jcn[k];
     if (i == j || i < 1 || j < 1 || i > n || j > n) continue;
     if (i > j) std::swap(i, j);
     char& seen = pair[static_cast<std::size_t>((i - 1) * n + (j - 1))];
@@ -432,6 +496,118 @@ void detach_arrays() {
   MUMPAR.jcn = nullptr;
   MUMPAR.a = nullptr;
   MUMPAR.rhs = nullptr;
+  MUMPAR.irn_loc = nullptr;
+  MUMPAR.jcn_loc = nullptr;
+  MUMPAR.a_loc = nullptr;
+}
+
+// Points `id` to the arrays: the centralised matrix and the right-hand side
+// (the host's), and where the entries are every process's own, this
+// process's share of them.
+void point_to_arrays(DMUMPS_STRUC_C& id) {
+  id.irn = kept.irn;
+  id.jcn = kept.jcn;
+  id.a = kept.a;
+  id.rhs = kept.rhs;
+  id.nnz_loc = input_distributed ? share : 0;
+  id.irn_loc = input_distributed ? kept.irn : nullptr;
+  id.jcn_loc = input_distributed ? kept.jcn : nullptr;
+  id.a_loc = input_distributed ? kept.a : nullptr;
+}
+
+// Makes IRN, JCN and A hold at least `entries`; false when they had to grow
+// (their contents are then gone).
+bool room_for_entries(std::int64_t entries) {
+  const std::int64_t room = std::max<std::int64_t>(entries, 1);
+  if (room <= kept.nz_room) return true;
+  reserve(kept.irn, kept.nz_room, room);
+  reserve(kept.jcn, kept.nz_room, room);
+  reserve(kept.a, kept.nz_room, room);
+  kept.nz_room = room;
+  return false;
+}
+
+#ifdef GOLT_MPI
+// While the host's store holds every entry and the workers' none (the
+// element loops run on the host), the host gives each worker a block of
+// contiguous rows, about a P-th of the entries, and keeps the first block
+// itself: the entries sit in ascending key order, so each block is a run of
+// the arrays and the host's own is their beginning. A worker compares the
+// block it receives with the one its arrays hold (`previous` entries):
+// `unchanged` stays true only when it is the very same pattern. The host's
+// arrays keep every entry (they are the blocks' source, and the next take
+// compares them whole).
+void spread_row_blocks(std::int64_t previous, bool& unchanged) {
+  std::vector<int> counts(static_cast<std::size_t>(world_size), 0), starts(counts.size(), 0);
+  if (world_rank == 0) {
+    const std::int64_t n = kept.count;
+    std::int64_t from = 0;
+    for (int p = 0; p < world_size; ++p) {
+      std::int64_t to = p + 1 == world_size ? n : std::max(from, n * (p + 1) / world_size);
+      while (to > 0 && to < n && kept.irn[to] == kept.irn[to - 1]) ++to;  // whole rows
+      starts[static_cast<std::size_t>(p)] = static_cast<int>(from);
+      counts[static_cast<std::size_t>(p)] = static_cast<int>(to - from);
+      from = to;
+    }
+  }
+  int mine = 0;
+  MPI_Scatter(counts.data(), 1, MPI_INT, &mine, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  if (world_rank == 0) {
+    MPI_Scatterv(kept.irn, counts.data(), starts.data(), MPI_INT, MPI_IN_PLACE, 0, MPI_INT, 0, MPI_COMM_WORLD);
+    MPI_Scatterv(kept.jcn, counts.data(), starts.data(), MPI_INT, MPI_IN_PLACE, 0, MPI_INT, 0, MPI_COMM_WORLD);
+    MPI_Scatterv(kept.a, counts.data(), starts.data(), MPI_DOUBLE, MPI_IN_PLACE, 0, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+    share = mine;
+    return;
+  }
+  static std::vector<MUMPS_INT> rows, columns;
+  rows.resize(static_cast<std::size_t>(mine));
+  columns.resize(static_cast<std::size_t>(mine));
+  // The worker's own store was empty: the block decides.
+  unchanged = room_for_entries(mine) && mine == previous;
+  MPI_Scatterv(nullptr, nullptr, nullptr, MPI_INT, rows.data(), mine, MPI_INT, 0, MPI_COMM_WORLD);
+  MPI_Scatterv(nullptr, nullptr, nullptr, MPI_INT, columns.data(), mine, MPI_INT, 0, MPI_COMM_WORLD);
+  MPI_Scatterv(nullptr, nullptr, nullptr, MPI_DOUBLE, kept.a, mine, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+  unchanged = unchanged && std::equal(rows.begin(), rows.end(), kept.irn) &&
+              std::equal(columns.begin(), columns.end(), kept.jcn);
+  std::copy(rows.begin(), rows.end(), kept.irn);
+  std::copy(columns.begin(), columns.end(), kept.jcn);
+  kept.count = mine;
+  share = mine;
+}
+#endif
+
+// Every process (collective in golt-mpi: the host orders it, the workers
+// serve it): the entries of this process's own Sparse Assembler store go to
+// its arrays (the store is left as it is), compared with those the arrays
+// held; while the host alone holds entries, it spreads them over the
+// processes (spread_row_blocks). Returns the entries over all processes;
+// taken_unchanged tells whether every process's arrays held that very
+// pattern before.
+std::int64_t take_own_entries() {
+  std::int32_t own = 0;
+  sparse_count(own);
+  const std::int64_t previous = kept.count;
+  bool unchanged = room_for_entries(own) && own == previous;
+  std::int32_t written = 0;
+  if (own > 0) unchanged = sparse_extract_over(written, kept.irn, kept.jcn, kept.a) && unchanged;
+  kept.count = own;
+  share = own;
+  input_distributed = true;
+  std::int64_t total = own;
+#ifdef GOLT_MPI
+  if (world_size > 1) {
+    // The entries over all processes, and those of the workers alone.
+    long long mine[2] = {own, world_rank == 0 ? 0 : own}, sums[2] = {0, 0};
+    MPI_Allreduce(mine, sums, 2, MPI_LONG_LONG, MPI_SUM, MPI_COMM_WORLD);
+    total = sums[0];
+    if (sums[1] == 0) spread_row_blocks(previous, unchanged);
+    int here = unchanged ? 1 : 0, everywhere = 0;
+    MPI_Allreduce(&here, &everywhere, 1, MPI_INT, MPI_LAND, MPI_COMM_WORLD);
+    unchanged = everywhere != 0;
+  }
+#endif
+  taken_unchanged = unchanged;
+  return total;
 }
 
 // Terminates the instance (when it was set up), forgets its analysis and
@@ -474,8 +650,15 @@ void quieten(DMUMPS_STRUC_C& id) {
   id.icntl[1] = -1;   // ICNTL(2): no diagnostic stream
   id.icntl[2] = -1;   // ICNTL(3): no global information stream
   id.icntl[3] = 0;    // ICNTL(4): no printing
-  // ICNTL(7): PORD (see ORDERING_PORD), but for a complete pattern.
-  id.icntl[6] = pattern_is_complete(id) ? ORDERING_AMD : ORDERING_PORD;
+  // ICNTL(18): every process's own entries (3) or the host's matrix (0).
+  id.icntl[17] = input_distributed ? 3 : 0;
+  // ICNTL(7): PORD (see ORDERING_PORD), or SCOTCH for every process's own
+  // entries where the library has it, but AMD for a complete pattern.
+  id.icntl[6] = ORDERING_PORD;
+#ifdef GOLT_MUMPS_SCOTCH
+  if (input_distributed) id.icntl[6] = ORDERING_SCOTCH;
+#endif
+  if (pattern_is_complete(id)) id.icntl[6] = ORDERING_AMD;
   id.icntl[13] = working_space_margin(); // ICNTL(14): % added to the working space estimate
 }
 
@@ -488,6 +671,7 @@ void note_analysis(const DMUMPS_STRUC_C& id) {
   analysis.analysed = true;
   analysis.reusable = status_info1(id) == 0 && (id.infog[22] == 0 || id.infog[22] == 1);
   analysis.in_arrays = true;
+  analysis.distributed = input_distributed;
   analysis.n = id.n;
   analysis.nz = id.nnz;
 }
@@ -610,7 +794,10 @@ std::int64_t mumps_factorisation_count() { return factorisations; }
 
 bool mumps_factors_kept() { return factors_kept; }
 
-void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
+namespace {
+// MUMINI, for the host's matrix to come (`own_entries` false) or for the
+// entries every process has just taken.
+void start_instance(std::int32_t N, std::int32_t NZ, bool own_entries) {
   say("Initializing solver...");
   // An instance left over from an interrupted iteration goes first; one
   // kept by the last MUMKIL with its analysis serves again.
@@ -619,28 +806,44 @@ void MUMINI(const std::int32_t& N, const std::int32_t& NZ) {
   if (!exists) initialise(MUMPAR);
   live = true;
   factors_kept = false;  // the factors of this iteration replace them
-  loaded_analysed_pattern = false;
   factorised = false;
+  input_distributed = own_entries;
   MUMPAR.n = N;
   MUMPAR.nz = NZ;
   MUMPAR.nnz = NZ;
   const std::int64_t nz = std::max<std::int32_t>(NZ, 1), n = std::max<std::int32_t>(N, 1);
-  if (nz > kept.nz_room) {
-    analysis.in_arrays = false;  // new storage: the contents go
-    reserve(kept.irn, kept.nz_room, nz);
-    reserve(kept.jcn, kept.nz_room, nz);
-    reserve(kept.a, kept.nz_room, nz);
-    kept.nz_room = nz;
+  if (own_entries) {
+    // The analysis serves again when every process took the pattern it
+    // analysed.
+    analysis.in_arrays = analysis.in_arrays && analysis.distributed && taken_unchanged;
+    loaded_analysed_pattern =
+        analysis.reusable && analysis.in_arrays && analysis.n == MUMPAR.n && analysis.nz == NZ;
+  } else {
+    loaded_analysed_pattern = false;
+    analysis.in_arrays = analysis.in_arrays && !analysis.distributed;
+    kept.count = -1;  // the caller fills the arrays
+    if (!room_for_entries(nz)) analysis.in_arrays = false;  // new storage: the contents go
   }
   if (n > kept.n_room) {
     reserve(kept.rhs, kept.n_room, n);
     kept.n_room = n;
   }
-  MUMPAR.irn = kept.irn;
-  MUMPAR.jcn = kept.jcn;
-  MUMPAR.a = kept.a;
-  MUMPAR.rhs = kept.rhs;
+  point_to_arrays(MUMPAR);
 }
+}  // namespace
+
+void MUMINI(const std::int32_t& N, const std::int32_t& NZ) { start_instance(N, NZ, false); }
+
+bool mumps_takes_own_entries() { return solver_process_count() > 1; }
+
+std::int64_t mumps_take_own_entries() {
+#ifdef GOLT_MPI
+  send_order(MUMPAR, ORDER_TAKE_ENTRIES);
+#endif
+  return take_own_entries();
+}
+
+void mumps_start_with_own_entries(const std::int32_t& N, const std::int32_t& NZ) { start_instance(N, NZ, true); }
 
 void MUMRDM(const std::int32_t& NZ) {
   if (!live || MUMPAR.irn == nullptr || NZ > MUMPAR.nz) {
@@ -712,6 +915,10 @@ void MUMFAC(DMUMPS_STRUC_C& instance, bool* SINGULAR) {
       instance.jcn = given.jcn;
       instance.a = given.a;
       instance.rhs = given.rhs;
+      instance.nnz_loc = given.nnz_loc;
+      instance.irn_loc = given.irn_loc;
+      instance.jcn_loc = given.jcn_loc;
+      instance.a_loc = given.a_loc;
     }
     quieten(instance);
     instance.job = JOB_ANALYSE;
@@ -793,10 +1000,7 @@ void mumps_solve_kept(double* X) {
   }
   // The arrays hold the matrix that was factorised; the instance sees them
   // for the solution only.
-  MUMPAR.irn = kept.irn;
-  MUMPAR.jcn = kept.jcn;
-  MUMPAR.a = kept.a;
-  MUMPAR.rhs = kept.rhs;
+  point_to_arrays(MUMPAR);
   solve_in_place(X);
   detach_arrays();
 }
@@ -873,6 +1077,11 @@ int solver_processes_start(int& argc, char**& argv) {
   if (std::getenv("OMPI_MCA_mpi_yield_when_idle") == nullptr && ranks_share_cpus() &&
       !parameter_file_sets("mpi_yield_when_idle"))
     setenv("OMPI_MCA_mpi_yield_when_idle", "1", 0);
+  // SCOTCH orders in one thread, as every rank runs MUMPS (unless the user
+  // says otherwise): with threads of its own, on 8 cores shared with other
+  // work, its analyses of the 16^3 cavity took 13 to 14 s against 7 s, and
+  // PT-SCOTCH's threaded ordering hung (two ranks left it, two stayed).
+  setenv("SCOTCH_PTHREAD_NUMBER", "1", 0);
   MPI_Init(&argc, &argv);
   MPI_Comm_rank(MPI_COMM_WORLD, &world_rank);
   MPI_Comm_size(MPI_COMM_WORLD, &world_size);
@@ -898,8 +1107,8 @@ int solver_process_count() { return world_size; }
 void release_freed_heap() { malloc_trim(0); }
 
 // A worker: the same calls the host makes, on an instance of its own that
-// holds no matrix (it stays centralised on the host), until the host says
-// the run is over. A worker writes nothing and never reads the deck.
+// holds its own entries where the input is distributed (and no matrix where
+// it is centralised on the host), until the host says the run is over. A worker writes nothing and never reads the deck.
 int serve_solver() {
   DMUMPS_STRUC_C id{};
   for (;;) {
@@ -908,6 +1117,10 @@ int serve_solver() {
     if (order.job == ORDER_END_SERVING) break;
     if (order.job == ORDER_KRYLOV_SOLVE) {
       krylov_serve();
+      continue;
+    }
+    if (order.job == ORDER_TAKE_ENTRIES) {
+      take_own_entries();
       continue;
     }
     if (order.job == ORDER_GATHER_SHARES) {
@@ -925,6 +1138,9 @@ int serve_solver() {
     } else {
       std::memcpy(id.icntl, order.icntl, sizeof order.icntl);
       std::memcpy(id.cntl, order.cntl, sizeof order.cntl);
+      // This process's own entries, where the instance takes them.
+      input_distributed = order.icntl[17] == 3;
+      point_to_arrays(id);
     }
     id.job = order.job;
     dmumps_c(&id);

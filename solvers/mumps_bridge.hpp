@@ -46,6 +46,22 @@ inline constexpr int MUMPS_MATRIX_UNIT = 987;
 
 void MUMINI(const std::int32_t& N, const std::int32_t& NZ);
 void MUMRDM(const std::int32_t& NZ);
+
+// golt-mpi on several processes: MUMPS takes the matrix as every process's
+// own entries (distributed assembled input, ICNTL(18) = 3), without
+// "sparse.bin"; the right-hand side and the solution stay on the host.
+bool mumps_takes_own_entries();
+// Every process (the host orders it, the workers serve it): the entries of
+// its own Sparse Assembler store go to the bridge's arrays, the store left
+// as it is (while the host's store alone holds entries, the host gives each
+// worker a block of contiguous rows). Returns the entries over all
+// processes. MUMRDM's comparison with the analysed pattern is made here, on
+// every process.
+std::int64_t mumps_take_own_entries();
+// MUMINI for the entries just taken: the instance points to each process's
+// own; MUMFAC then analyses them, or only factorises where every process
+// took the pattern analysed.
+void mumps_start_with_own_entries(const std::int32_t& N, const std::int32_t& NZ);
 // SINGULAR, when given: a matrix MUMPS finds singular (INFO(1) = -6, in
 // its structure, or -10, numerically) tears the instance down ("Killing
 // solver...") and returns with *SINGULAR true, for the caller to report

@@ -441,17 +441,32 @@ bool sparse_first_non_finite(std::int32_t& ROW, std::int32_t& COL, double& V) {
   return false;
 }
 
-void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
+namespace {
+// Every entry in ascending key order into ROWS, COLS, VALS; with `compare`,
+// true when each (row, column) written was already there.
+bool extract_into(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS, bool compare) {
   live_count();
   std::int32_t k = 0;
+  bool same = compare;
   visit_in_order([&](const Record& r) {
+    same = same && ROWS[k] == r.row && COLS[k] == r.column;
     ROWS[k] = r.row;
     COLS[k] = r.column;
     VALS[k] = r.value;
     ++k;
   });
   NZ = k;
-  console("Nonzero count: " + std::to_string(k));
+  return same;
+}
+}  // namespace
+
+void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
+  extract_into(NZ, ROWS, COLS, VALS, false);
+  console("Nonzero count: " + std::to_string(NZ));
+}
+
+bool sparse_extract_over(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
+  return extract_into(NZ, ROWS, COLS, VALS, true);
 }
 
 void sparse_write() {

@@ -55,6 +55,12 @@ bool sparse_first_non_finite(std::int32_t& ROW, std::int32_t& COL, double& V);
 // must hold at least sparse_count() values.
 void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS);
 
+// As sparse_extract, without the console line, over arrays that hold the
+// entries of an earlier extraction: true when every (ROWS(k), COLS(k))
+// written held that very row and column before (whether NZ is the earlier
+// count is the caller's to compare).
+bool sparse_extract_over(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS);
+
 // Writes "sparse.bin" (ascending key order); the store is left unchanged.
 // A file that cannot be created or written stops the run.
 void sparse_write();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/platform/units.hpp"
+#include "solvers/mumps_bridge.hpp"
 #include "support/combination_rows.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
@@ -374,6 +375,54 @@ TEST(MpiRuns, OneProcessWritesGoltsFilesToTheByte) {
   const std::string listing = test::read_file(pair / "heated.lst");
   EXPECT_NE(listing.find("THE SPARSE SOLVER RAN ON    2  PROCESSES"), std::string::npos);
   EXPECT_NE(listing.find("END OF ANALYSIS"), std::string::npos);
+}
+
+// On several processes every process's MUMPS instance takes its share of
+// the entries straight from the bridge (distributed input): no "sparse.bin"
+// is written, the fields agree with golt's, and an analysis serves every
+// later iteration of its pattern on every process, as in golt (the Newton
+// iterations of the cavity: one analysis from rest and one for the pattern
+// with the convective terms). Plane cavity at density 1.3 and viscosity
+// 0.013 (9-node elements), and the square duct of 10-node tetrahedra.
+TEST(MpiRuns, SeveralProcessesWriteNoSparseBinAndAnalyseAsOftenAsGolt) {
+  test::PlaneDeck cavity = test::lid_driven_cavity(9, 5, 1.3, 0.013);
+  cavity.indspa = 1;
+  const struct {
+    const char* what;
+    std::string deck;
+    int np;
+  } cases[] = {{"plane cavity, rho 1.3, mu 0.013", cavity.text(), 2},
+               {"examples/duct.dat on the sparse path", with_field(example("duct.dat"), 3, 61, 65, 1), 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int64_t before = mumps_analysis_count();
+    const std::vector<double> one = sequential_records(c.deck);
+    const std::int64_t golt_analyses = mumps_analysis_count() - before;
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", c.deck);
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = mpirun(dir.path(), c.np, std::string(GOLT_SOLVER_PROBE) + " deck");
+    ASSERT_EQ(r.status, 0) << tail(r.out) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "sparse.bin"));
+    expect_same_fields(one, read_records(dir / "nodes.bin"), c.what);
+    EXPECT_GE(golt_analyses, 1);
+    EXPECT_EQ(std::stoll(test::read_file(dir / "analyses")), golt_analyses);
+    EXPECT_GT(test::occurrences(r.out, "Starting factorization..."), golt_analyses) << "no iteration reused one";
+    // The memory line counts the same matrix records as golt's, though
+    // they are the processes' own and no file holds them.
+    test::TempDir serial;
+    test::write_file(serial / "case.dat", c.deck);
+    write_answers(serial.path(), "case.dat");
+    ASSERT_EQ(run_alone(serial.path(), GOLT_BINARY).status, 0);
+    auto records = [](const fs::path& listing) {
+      const std::string text = test::read_file(listing);
+      const std::size_t end = text.find("MB OF MATRIX RECORDS");
+      const std::size_t start = end == std::string::npos ? end : text.rfind("),", end);
+      return start == std::string::npos ? std::string("none") : text.substr(start, end - start);
+    };
+    EXPECT_EQ(records(dir / "case.lst"), records(serial / "case.lst"));
+    EXPECT_NE(records(serial / "case.lst"), "none");
+  }
 }
 
 // A deck on the skyline route takes no part of the parallel solver: under

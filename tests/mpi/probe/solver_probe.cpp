@@ -6,7 +6,8 @@
 //                         runs the program on the console answers of its
 //                         standard input, as golt-mpi does, then writes the
 //                         node records GNODE(2, 6, NP) of the work array at
-//                         full precision to "nodes.bin"
+//                         full precision to "nodes.bin", and the count of
+//                         MUMPS analyses the run made to "analyses"
 //   solver_probe decks N [krylov]
 //                         runs the decks "case.dat" of the directories
 //                         row1 .. rowN in turn in this one MPI run (the
@@ -58,6 +59,10 @@ void write_node_records() {
   const std::vector<double> g = golt::test::node_records();
   if (std::FILE* f = std::fopen("nodes.bin", "wb")) {
     std::fwrite(g.data(), sizeof(double), g.size(), f);
+    std::fclose(f);
+  }
+  if (std::FILE* f = std::fopen("analyses", "w")) {
+    std::fprintf(f, "%lld\n", static_cast<long long>(golt::mumps_analysis_count()));
     std::fclose(f);
   }
 }
