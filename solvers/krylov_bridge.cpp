@@ -41,7 +41,8 @@ bool krylov_available() { return false; }
 
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
-void krylov_take_pressure_mass(std::int64_t, const std::int32_t*, const std::int32_t*, const double*) {}
+void krylov_take_pressure_operators(std::int64_t, const std::int32_t*, const std::int32_t*, const double*,
+                                    const double*, const double*) {}
 bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
@@ -59,6 +60,8 @@ void krylov_processes_end() {}
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "solvers/mumps_bridge.hpp"
@@ -167,6 +170,22 @@ constexpr Default MASS_DEFAULTS[] = {
     {"-pc_fieldsplit_schur_precondition", "user"},
     {"-fieldsplit_1_pc_type", "jacobi"},
 };
+// Under -golt_schur_pre pcd, besides MASS_DEFAULTS: the solves inside the
+// pressure convection-diffusion preconditioner (PressureConvectionDiffusion
+// below), one BoomerAMG V-cycle on the pressure Laplacian, Jacobi on the
+// mass matrix.
+constexpr Default PCD_DEFAULTS[] = {
+    {"-fieldsplit_1_pcd_ap_ksp_type", "preonly"},
+    {"-fieldsplit_1_pcd_ap_pc_type", "hypre"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_type", "boomeramg"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_P_max", "4"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_agg_nl", "1"},
+    {"-fieldsplit_1_pcd_mp_ksp_type", "preonly"},
+    {"-fieldsplit_1_pcd_mp_pc_type", "jacobi"},
+};
 // Any other system (heat alone, ...): GMRES right preconditioned by
 // BoomerAMG, so that the residual it measures is the true one.
 constexpr Default PLAIN_DEFAULTS[] = {
@@ -204,6 +223,9 @@ struct HostSystem {
   // system: its entries as given (equation numbers, 1-based).
   std::vector<std::int32_t> mass_rows, mass_cols;
   std::vector<double> mass_vals;
+  // On the same entries: the pressure convection-diffusion operator and the
+  // pressure Laplacian.
+  std::vector<double> convdiff_vals, laplacian_vals;
 };
 HostSystem host;
 
@@ -244,8 +266,10 @@ void start_petsc() {
   KRYLOV_CHECK(PetscInitializeNoArguments());
   for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &before[i], nullptr);
   petsc_started = true;
-  for (const auto* table : {SADDLE_DEFAULTS, PLAIN_DEFAULTS}) {
-    const std::size_t count = table == SADDLE_DEFAULTS ? std::size(SADDLE_DEFAULTS) : std::size(PLAIN_DEFAULTS);
+  for (const auto* table : {SADDLE_DEFAULTS, PLAIN_DEFAULTS, PCD_DEFAULTS}) {
+    const std::size_t count = table == SADDLE_DEFAULTS  ? std::size(SADDLE_DEFAULTS)
+                              : table == PLAIN_DEFAULTS ? std::size(PLAIN_DEFAULTS)
+                                                        : std::size(PCD_DEFAULTS);
     for (std::size_t i = 0; i < count; ++i) {
       PetscBool set = PETSC_FALSE;
       KRYLOV_CHECK(PetscOptionsHasName(nullptr, nullptr, table[i].name, &set));
@@ -258,7 +282,7 @@ void start_petsc() {
 // The defaults of the system's kind go into the options database where the
 // user did not set the option; those of the other kind that differ are
 // overwritten, so that each kind runs with its own.
-void put_defaults(bool saddle, bool mass) {
+void put_defaults(bool saddle, bool mass, bool pcd) {
   const Default* table = saddle ? SADDLE_DEFAULTS : PLAIN_DEFAULTS;
   const std::size_t count = saddle ? std::size(SADDLE_DEFAULTS) : std::size(PLAIN_DEFAULTS);
   for (std::size_t i = 0; i < count; ++i)
@@ -271,6 +295,10 @@ void put_defaults(bool saddle, bool mass) {
           if (std::string(md.name) == d->name) d = &md;
       KRYLOV_CHECK(PetscOptionsSetValue(nullptr, d->name, d->value));
     }
+  if (saddle && pcd)
+    for (const Default& d : PCD_DEFAULTS)
+      if (std::find(user_set.begin(), user_set.end(), d.name) == user_set.end())
+        KRYLOV_CHECK(PetscOptionsSetValue(nullptr, d.name, d.value));
   // The saddle table's -ksp_pc_side is PETSc's own for FGMRES (right); a
   // plain system's "right" must not carry over to it.
   if (saddle && std::find(user_set.begin(), user_set.end(), "-ksp_pc_side") == user_set.end())
@@ -278,16 +306,18 @@ void put_defaults(bool saddle, bool mass) {
 }
 
 // The Schur preconditioning the user chose: -golt_schur_pre selfp (the
-// default) or mass. Read on the host, which tells the others.
-bool schur_pre_is_mass() {
+// default), mass or pcd. Read on the host, which tells the others.
+enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2 };
+SchurPre schur_pre() {
   char value[32] = "";
   PetscBool set = PETSC_FALSE;
   KRYLOV_CHECK(PetscOptionsGetString(nullptr, nullptr, "-golt_schur_pre", value, sizeof value, &set));
-  if (!set) return false;
+  if (!set) return SchurPre::Selfp;
   const std::string v = value;
-  if (v == "mass") return true;
-  if (v == "selfp") return false;
-  std::fprintf(stderr, "*** -golt_schur_pre IS \"%s\": IT TAKES selfp OR mass - STOPPING EVERY PROCESS\n", value);
+  if (v == "mass") return SchurPre::Mass;
+  if (v == "pcd") return SchurPre::Pcd;
+  if (v == "selfp") return SchurPre::Selfp;
+  std::fprintf(stderr, "*** -golt_schur_pre IS \"%s\": IT TAKES selfp, mass OR pcd - STOPPING EVERY PROCESS\n", value);
   std::fflush(nullptr);
   MPI_Abort(MPI_COMM_WORLD, 1);
   std::abort();
@@ -301,6 +331,9 @@ struct PressureMass {
   std::vector<int> lengths;
   std::vector<std::int32_t> cols;
   std::vector<double> vals;
+  // The convection-diffusion operator and the Laplacian on the same
+  // entries, where they came.
+  std::vector<double> convdiff, laplacian;
 };
 PressureMass pressure_mass_csr() {
   PressureMass out;
@@ -309,16 +342,19 @@ PressureMass pressure_mass_csr() {
   std::int32_t count = 0;
   for (std::size_t e = 0; e < n; ++e)
     if (host.pressure[e]) index[e] = count++;
+  const bool pcd = host.convdiff_vals.size() == host.mass_vals.size() &&
+                   host.laplacian_vals.size() == host.mass_vals.size();
   struct Entry {
     std::int32_t r, c;
-    double v;
+    double v, f, a;
   };
   std::vector<Entry> entries;
   entries.reserve(host.mass_rows.size());
   for (std::size_t k = 0; k < host.mass_rows.size(); ++k) {
     const std::int64_t i = host.mass_rows[k] - 1, j = host.mass_cols[k] - 1;
     if (i < 0 || j < 0 || i >= host.n || j >= host.n || index[i] < 0 || index[j] < 0) return out;
-    entries.push_back({index[i], index[j], host.mass_vals[k]});
+    entries.push_back({index[i], index[j], host.mass_vals[k], pcd ? host.convdiff_vals[k] : 0.0,
+                       pcd ? host.laplacian_vals[k] : 0.0});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.r != b.r ? a.r < b.r : a.c < b.c; });
   out.lengths.assign(static_cast<std::size_t>(count), 0);
@@ -326,9 +362,13 @@ PressureMass pressure_mass_csr() {
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (k > 0 && entries[k].r == entries[k - 1].r && entries[k].c == entries[k - 1].c) {
       out.vals.back() += entries[k].v;
+      out.convdiff.back() += entries[k].f;
+      out.laplacian.back() += entries[k].a;
     } else {
       out.cols.push_back(entries[k].c);
       out.vals.push_back(entries[k].v);
+      out.convdiff.push_back(entries[k].f);
+      out.laplacian.push_back(entries[k].a);
       ++out.lengths[static_cast<std::size_t>(entries[k].r)];
     }
   }
@@ -366,6 +406,61 @@ PressureMass pressure_mass_csr() {
   return out;
 }
 
+// The pressure convection-diffusion preconditioner of the Schur complement
+// (-golt_schur_pre pcd): S^-1 ~ Mp^-1 Fp Ap^-1, Ap the pressure Laplacian,
+// Fp = mu Ap + rho w.grad (+ rho A0/DT Mp in a transient step) the
+// momentum operator on the pressure space, Mp the mass matrix (its sign the
+// Schur complement's). It takes the place of the Schur complement's own PC
+// (a shell); Ap and Mp are solved by KSPs of their own, prefixes
+// fieldsplit_1_pcd_ap_ and fieldsplit_1_pcd_mp_ (defaults in PCD_DEFAULTS).
+// In a Stokes flow Fp Ap^-1 is mu, and the whole is the mass matrix over
+// 1/mu; in a transient step its rho/DT share makes the Cahouet-Chabard
+// combination mu Mp^-1 + rho/DT Ap^-1.
+struct PressureConvectionDiffusion {
+  KSP ap = nullptr, mp = nullptr;
+  Mat Fp = nullptr;
+  Vec t1 = nullptr, t2 = nullptr;
+
+  static PetscErrorCode apply(PC pc, Vec x, Vec y) {
+    void* ctx = nullptr;
+    PetscCall(PCShellGetContext(pc, &ctx));
+    auto* self = static_cast<PressureConvectionDiffusion*>(ctx);
+    PetscCall(KSPSolve(self->ap, x, self->t1));
+    PetscCall(MatMult(self->Fp, self->t1, self->t2));
+    PetscCall(KSPSolve(self->mp, self->t2, y));
+    return 0;
+  }
+  void attach(KSP outer, PC split, Mat Mp, Mat fp, Mat Ap) {
+    Fp = fp;
+    KRYLOV_CHECK(KSPSetUp(outer));
+    PetscInt count = 0;
+    KSP* sub = nullptr;
+    KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
+    KSP schur = sub[count - 1];
+    KRYLOV_CHECK(PetscFree(sub));
+    PC shell;
+    KRYLOV_CHECK(KSPGetPC(schur, &shell));
+    KRYLOV_CHECK(PCSetType(shell, PCSHELL));
+    KRYLOV_CHECK(PCShellSetContext(shell, this));
+    KRYLOV_CHECK(PCShellSetApply(shell, &PressureConvectionDiffusion::apply));
+    KRYLOV_CHECK(PCShellSetName(shell, "pressure convection-diffusion Mp^-1 Fp Ap^-1"));
+    for (auto [k, m, prefix] : {std::tuple{&ap, Ap, "fieldsplit_1_pcd_ap_"}, std::tuple{&mp, Mp, "fieldsplit_1_pcd_mp_"}}) {
+      KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, k));
+      KRYLOV_CHECK(KSPSetOperators(*k, m, m));
+      KRYLOV_CHECK(KSPSetOptionsPrefix(*k, prefix));
+      KRYLOV_CHECK(KSPSetFromOptions(*k));
+      KRYLOV_CHECK(KSPSetUp(*k));
+    }
+    KRYLOV_CHECK(MatCreateVecs(Fp, &t1, &t2));
+  }
+  void release() {
+    for (KSP* k : {&ap, &mp})
+      if (*k != nullptr) KRYLOV_CHECK(KSPDestroy(k));
+    for (Vec* v : {&t1, &t2})
+      if (*v != nullptr) KRYLOV_CHECK(VecDestroy(v));
+  }
+};
+
 // First row of process r among p for n rows.
 std::int64_t first_row(std::int64_t n, int p, int r) { return r * (n / p) + std::min<std::int64_t>(r, n % p); }
 
@@ -379,12 +474,15 @@ KrylovSolve distributed_solve(double* R) {
   // row, where the choice is the mass matrix and every pressure row has its
   // diagonal (else selfp).
   PressureMass mass;
-  if (on_host && host.saddle && !host.mass_rows.empty() && schur_pre_is_mass()) mass = pressure_mass_csr();
-  std::int64_t header[3] = {host.n, host.saddle ? 1 : 0, mass.usable ? 1 : 0};
+  const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
+  if (on_host && host.saddle && !host.mass_rows.empty() && choice != SchurPre::Selfp) mass = pressure_mass_csr();
+  const bool pcd_ready = mass.usable && choice == SchurPre::Pcd && mass.convdiff.size() == mass.vals.size();
+  std::int64_t header[3] = {host.n, host.saddle ? 1 : 0, !mass.usable ? 0 : pcd_ready ? 2 : 1};
   MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
   const std::int64_t n = header[0];
   const bool saddle = header[1] != 0;
   const bool use_mass = header[2] != 0;
+  const bool use_pcd = header[2] == 2;
   const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
 
   // Each process's rows, entries and their displacements (the host's).
@@ -447,7 +545,7 @@ KrylovSolve distributed_solve(double* R) {
 
   // The pressure mass matrix: each process's pressure rows, in the order
   // of field 1 (the pressure rows of process 0, then of process 1, ...).
-  Mat Mp = nullptr;
+  Mat Mp = nullptr, Fp = nullptr, Ap = nullptr;
   if (use_mass) {
     std::int64_t pm = 0;
     for (std::int64_t i = 0; i < m; ++i) pm += pressure[i] ? 1 : 0;
@@ -485,9 +583,21 @@ KrylovSolve distributed_solve(double* R) {
                              PETSC_DETERMINE));
     KRYLOV_CHECK(MatSetType(Mp, MATMPIAIJ));
     KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(Mp, pia.data(), pja.data(), pva.data()));
+    // Under pcd the convection-diffusion operator and the Laplacian, on the
+    // same rows and columns.
+    if (use_pcd)
+      for (auto [values, into] : {std::pair{&mass.convdiff, &Fp}, std::pair{&mass.laplacian, &Ap}}) {
+        MPI_Scatterv(on_host ? values->data() : nullptr, pnz_counts.data(), pnz_displs.data(), MPI_DOUBLE,
+                     pva.data(), pnz, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+        KRYLOV_CHECK(MatCreate(PETSC_COMM_WORLD, into));
+        KRYLOV_CHECK(MatSetSizes(*into, static_cast<PetscInt>(pm), static_cast<PetscInt>(pm), PETSC_DETERMINE,
+                                 PETSC_DETERMINE));
+        KRYLOV_CHECK(MatSetType(*into, MATMPIAIJ));
+        KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(*into, pia.data(), pja.data(), pva.data()));
+      }
   }
 
-  put_defaults(saddle, use_mass);
+  put_defaults(saddle, use_mass, use_pcd);
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
   KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
@@ -515,6 +625,8 @@ KrylovSolve distributed_solve(double* R) {
         KRYLOV_CHECK(PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_USER, Mp));
     }
   }
+  PressureConvectionDiffusion pcd;
+  if (split && saddle && Fp != nullptr) pcd.attach(ksp, pc, Mp, Fp, Ap);
   KRYLOV_CHECK(KSPSolve(ksp, b, x));
 
   KrylovSolve result;
@@ -560,7 +672,9 @@ KrylovSolve distributed_solve(double* R) {
   KRYLOV_CHECK(VecDestroy(&x));
   KRYLOV_CHECK(VecDestroy(&b));
   KRYLOV_CHECK(MatDestroy(&A));
-  if (Mp != nullptr) KRYLOV_CHECK(MatDestroy(&Mp));
+  pcd.release();
+  for (Mat* m : {&Mp, &Fp, &Ap})
+    if (*m != nullptr) KRYLOV_CHECK(MatDestroy(m));
   if (on_host)
     for (std::int64_t i = 0; i < n && result.finite; ++i) result.finite = std::isfinite(R[i]);
   return result;
@@ -587,6 +701,8 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
   host.mass_rows.clear();
   host.mass_cols.clear();
   host.mass_vals.clear();
+  host.convdiff_vals.clear();
+  host.laplacian_vals.clear();
   host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   if (pressure != nullptr)
     for (std::int32_t e = 0; e < NEQ; ++e) {
@@ -595,14 +711,16 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
     }
 }
 
-void krylov_take_pressure_mass(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
-                               const double* values) {
+void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
+                                    const double* mass, const double* convdiff, const double* laplacian) {
   host.mass_rows.assign(rows, rows + count);
   host.mass_cols.assign(cols, cols + count);
-  host.mass_vals.assign(values, values + count);
+  host.mass_vals.assign(mass, mass + count);
+  host.convdiff_vals.assign(convdiff, convdiff + count);
+  host.laplacian_vals.assign(laplacian, laplacian + count);
 }
 
-bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre_is_mass(); }
+bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre() != SchurPre::Selfp; }
 
 KrylovSolve krylov_solve(double* R) {
   send_krylov_order();
