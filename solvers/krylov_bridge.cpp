@@ -92,25 +92,56 @@ struct Default {
 // dense on the 10-node tetrahedra that one V-cycle cost some 40 times as
 // much for the same Krylov iterations.
 //
+// Velocity block: l1-scaled Gauss-Seidel as BoomerAMG's smoother (one
+// forward sweep down and up, processor-local, l1 scaled across the
+// processes) in place of hypre's symmetric hybrid SOR/Jacobi (a forward and
+// a backward sweep): some 5 % more Krylov iterations at some 35-45 % less
+// cost per solve.
+//
 // Measured on the 3-D cavity of 10-node tetrahedra at Re 100
-// (bench/mpi_cavity_bench.cpp's deck), 4 processes, 5 Newton iterations
-// as on the direct route, on a shared machine (load 14-16 on 8 cores; the
-// wall times of one run each, a few seconds apart between runs):
-//   8^3, the Krylov iterations of the 5 solves and the wall time:
-//     selfp, lower   38 46 45 45 45    11.8 s
-//     selfp, upper   37 45 45 44 45    16.9 s
-//     selfp, full    42 55 55 55 54    36.2 s (two velocity cycles each)
-//     LSC (self), lower  68 92 91 91 90   16.2 s
-//     a11: BoomerAMG on the zero pressure block ends the process (SIGSEGV)
-//     default BoomerAMG, full  37 48 48 49 48   469 s (load 24-31)
-//     MUMPS (--solver=direct)  8.0 s
-//   12^3:
-//     selfp, lower   50 60 59 58 59    10.4 s
-//     selfp, upper   49 60 58 58 59    26.4 s
-//     MUMPS (--solver=direct)  33.7 s
-//   16^3, at a load of 5-6:
-//     selfp, lower   61 73 72 71 73    18.0 and 21.3 s
-//     MUMPS (--solver=direct)  47.5 s
+// (bench/lid_cavity_deck.hpp, 4 processes unless said, 5 Newton iterations
+// as on the direct route), Krylov iterations of the 5 solves. The machine
+// was shared (load 10-20 on 8 cores, swinging within a run), so wall times
+// compare only back to back; the iteration counts do not depend on the
+// load.
+//   n    setting                                  Krylov iterations
+//   8    selfp, symmetric SOR/Jacobi (before)     38 46 45 45 45
+//        selfp, l1 Gauss-Seidel (this table)      41 49 48 48 48
+//   12   before                                   50 60 59 58 59
+//        l1 Gauss-Seidel                          56 63 62 62 63
+//   16   before                                   61 73 72 71 73
+//        l1 Gauss-Seidel                          67 76 76 76 77
+//   24   before                                   78 103 99 99 100
+//        l1 Gauss-Seidel                          84 110 107 107 109
+// Back to back at 16^3 (load 10-14), wall / KSPSolve less nothing: before
+// 17.6 s / 10.5 s and 20.2 s / 10.8 s, l1 Gauss-Seidel 14.1 s / 5.6 s and
+// 18.3 s / 7.0 s; on one process at 12^3 (CPU time, which the load does not
+// inflate there) 14.1 s against 10.5 s for the whole run.
+// The iterations grow with the mesh through the Schur complement's
+// approximation, not through the velocity block's AMG: with the velocity
+// block solved to 1e-10 (GMRES on BoomerAMG) selfp took 37 46 46 47 45 at
+// 8^3 and 47 61 60 60 59 at 12^3, as with one V-cycle. The other settings
+// of the velocity block's BoomerAMG at 16^3 (one change each from the
+// table before the smoother's change):
+//   strong threshold 0.25      60 78 77 78 78, set-up 3-4 times longer
+//   strong threshold 0.7       57 75 73 73 74
+//   agg_nl 0                   56 73 70 71 71, set-up some 5 times longer
+//   classical interpolation    61 73 72 72 73, set-up longer
+//   P_max 2                    61 73 72 71 73
+//   l1-scaled SOR/Jacobi       61 73 72 72 73
+//   l1-scaled Jacobi           103 122 129 131 132
+//   2 sweeps                   56 72 70 70 71 at twice the smoothing
+//   l1 GS down, backward l1 GS up   68 77 77 77 78
+//   l1 GS on both blocks       66 73 73 73 74
+// Hypre's nodal coarsening needs the velocity block's rows in whole nodes
+// on every process; the rows are cut into equal blocks regardless of the
+// nodes, so it is not offered.
+// Earlier figures (8^3, load 14-16): selfp upper 37-45 (16.9 s against
+// lower's 11.8 s), full 42-55 (two velocity cycles each, 36.2 s); LSC
+// (PCLSC, self) 68-92; a11 (BoomerAMG on the zero pressure block) ends the
+// process. PCLSC with BoomerAMG on its A10 A01 took 66 91 90 90 89 at 8^3,
+// with -pc_lsc_scale_diag 345-451. MUMPS (--solver=direct): 8.0 s at 8^3,
+// 33.7 s at 12^3, 47.5 s at 16^3 (load 5-6, against selfp's 18-21 s).
 // Each Krylov iteration waits on reductions over every process: on a
 // machine loaded past its cores a rank descheduled there holds all the
 // others, and the route suffers far more than MUMPS's few large messages
@@ -120,15 +151,16 @@ struct Default {
 // every deck tried (the examples, the table's rows, the cavities): Newton
 // corrects what a solve leaves, and the fields end within 1e-14 of the
 // direct route's. Looser tolerances kept the count too where tried (the
-// 12^3 cavity 5 Newton iterations at 1e-6, Krylov 40-47 a solve, and at
-// 1e-4, 28-34; examples/heated.dat 7 at both, 48-60 and 34-45 a solve,
-// against 58-73 at 1e-8): 1e-8 is kept as the margin for harder decks,
-// whose Newton iterations an inexact solve may slow, at some 25 % more
-// Krylov iterations.
+// 16^3 cavity 5 Newton iterations at 1e-6, Krylov 52-61 a solve against
+// 67-77; the 12^3 cavity at 1e-6, 40-47 a solve, and at 1e-4, 28-34;
+// examples/heated.dat 7 at both, 48-60 and 34-45 a solve, against 58-73 at
+// 1e-8): 1e-8 is kept as the margin for harder decks, whose Newton
+// iterations an inexact solve may slow, at some 25 % more Krylov
+// iterations.
 constexpr Default SADDLE_DEFAULTS[] = {
     {"-ksp_type", "fgmres"},
     {"-ksp_rtol", DEFAULT_RTOL},
-    {"-ksp_gmres_restart", "100"},
+    {"-ksp_gmres_restart", "200"},
     {"-ksp_max_it", "1000"},
     {"-pc_type", "fieldsplit"},
     {"-pc_fieldsplit_type", "schur"},
@@ -142,6 +174,7 @@ constexpr Default SADDLE_DEFAULTS[] = {
     {"-fieldsplit_0_pc_hypre_boomeramg_interp_type", "ext+i"},
     {"-fieldsplit_0_pc_hypre_boomeramg_P_max", "4"},
     {"-fieldsplit_0_pc_hypre_boomeramg_agg_nl", "1"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_relax_type_all", "l1-Gauss-Seidel"},
     {"-fieldsplit_1_ksp_type", "preonly"},
     {"-fieldsplit_1_pc_type", "hypre"},
     {"-fieldsplit_1_pc_hypre_type", "boomeramg"},
@@ -153,19 +186,35 @@ constexpr Default SADDLE_DEFAULTS[] = {
 };
 // Under -golt_schur_pre mass, a saddle-point system that comes with its
 // pressure mass matrix over 1/mu (the coupled tetrahedra:
-// krylov_take_pressure_mass) takes these in place of the same options
+// krylov_take_pressure_operators) takes these in place of the same options
 // above: the Schur complement preconditioned from the mass matrix, Jacobi
-// on it. It is not the default: on the same cavity, 4 processes, back to
-// back with selfp (load 18-22 on 8 cores), Krylov iterations of the 5
-// Newton solves and wall time:
-//   8^3   mass, Jacobi      96 110 109 108 108   35.4 s
-//         mass, BoomerAMG   88 163 168 169 168   64.6 s
-//         selfp             38  46  45  45  45   24.1 s
-//   16^3  mass, Jacobi     168 186 183 180 181   40.7 s (load 7.6)
-//         selfp             61  73  72  71  73   89.5 s (load 18.5), 88.1 s (22)
-// (the load changed between the 16^3 runs: their times do not compare).
-// The mass matrix leaves out the convection of the Re 100 flow, which
-// selfp's diag(A00) keeps.
+// on it; under -golt_schur_pre pcd the same, the Schur complement's PC
+// then being PressureConvectionDiffusion's shell (PCD_DEFAULTS below).
+// Neither is the default. The mass matrix is right in scale and sign: on
+// the cavity (one process, the last Newton matrix, S with the velocity
+// block solved exactly) the eigenvalues of (Mp/mu)^-1 S lie in 0.045-0.95
+// at 4^3, 0.047-1.04 at 6^3 and 0.048-1.07 at 8^3 (1 is the Stokes limit;
+// no growth with the mesh), besides one of 2e-4, 6e-5, 2.6e-5 (falling as
+// h^3: the constant pressure, nearly in the kernel with one pressure
+// prescribed). Those of selfp lie in 0.60-5.0, 0.87-11.1 and 0.89-19.1:
+// its upper end grows as 1/h, the growth of its iterations. But at Re 100
+// the convection, which Mp leaves out, spreads Mp's over a factor 20,
+// against selfp's 6-21 on these meshes, and its iterations are the more:
+// 4 processes, Krylov iterations of the 5 Newton solves:
+//   8^3   mass, Jacobi                          96 110 109 108 108
+//         mass, -ksp_gmres_restart 300          96 106 106 104 105
+//         mass, velocity block solved to 1e-10  80  98  96  96  95
+//         mass, BoomerAMG on Mp                 88 163 168 169 168
+//         pcd                                  160 146 179 181 180
+//         pcd, -ksp_gmres_restart 300          119 123 122 122 122
+//   12^3  mass, velocity block solved to 1e-10  91 171 127 126 124
+//   16^3  mass, Jacobi                         168 186 183 180 181
+//         mass, -ksp_gmres_restart 300         120 129 127 126 125
+// (selfp 38-46 at 8^3, 61-73 at 16^3). Beyond 100 iterations FGMRES
+// restarts and loses its subspace: the counts past 100 are as much the
+// restart's as the preconditioner's. The peer's P2/P1 cavity in DOLFINx
+// (bench/dolfinx_cavity.py: Mp/nu, Jacobi, upper factorisation, restart
+// 100) took 186-190 a step at 16^3, as golt's mass route does.
 constexpr Default MASS_DEFAULTS[] = {
     {"-pc_fieldsplit_schur_precondition", "user"},
     {"-fieldsplit_1_pc_type", "jacobi"},
