@@ -92,6 +92,12 @@ struct Default {
 // dense on the 10-node tetrahedra that one V-cycle cost some 40 times as
 // much for the same Krylov iterations.
 //
+// FGMRES restarts after 200 iterations, not 100: a restart throws the
+// subspace away, and the solves of the finer meshes pass 100 (the 24^3
+// cavity below 84 110 107 107 109 at 100, 84 106 104 104 105 at 200; the
+// 32^3 one, with the symmetric smoother, 94-139 at 100, 94 126 128 126 127
+// at 200, peak 4.4 GB on rank 0). PETSc allocates the directions as the
+// iterations reach them, so a solve that ends early does not pay for them.
 // Velocity block: l1-scaled Gauss-Seidel as BoomerAMG's smoother (one
 // forward sweep down and up, processor-local, l1 scaled across the
 // processes) in place of hypre's symmetric hybrid SOR/Jacobi (a forward and
@@ -104,19 +110,22 @@ struct Default {
 // was shared (load 10-20 on 8 cores, swinging within a run), so wall times
 // compare only back to back; the iteration counts do not depend on the
 // load.
-//   n    setting                                  Krylov iterations
+//   n    setting (restart 100 unless said)        Krylov iterations
 //   8    selfp, symmetric SOR/Jacobi (before)     38 46 45 45 45
-//        selfp, l1 Gauss-Seidel (this table)      41 49 48 48 48
+//        selfp, l1 Gauss-Seidel                   41 49 48 48 48
 //   12   before                                   50 60 59 58 59
 //        l1 Gauss-Seidel                          56 63 62 62 63
 //   16   before                                   61 73 72 71 73
 //        l1 Gauss-Seidel                          67 76 76 76 77
 //   24   before                                   78 103 99 99 100
 //        l1 Gauss-Seidel                          84 110 107 107 109
-// Back to back at 16^3 (load 10-14), wall / KSPSolve less nothing: before
-// 17.6 s / 10.5 s and 20.2 s / 10.8 s, l1 Gauss-Seidel 14.1 s / 5.6 s and
-// 18.3 s / 7.0 s; on one process at 12^3 (CPU time, which the load does not
-// inflate there) 14.1 s against 10.5 s for the whole run.
+//        l1 Gauss-Seidel, restart 200 (this table)  84 106 104 104 105
+//   32   before, restart 200                      94 126 128 126 127
+// Back to back at 16^3 (load 10-14), wall and KSPSolve: before 17.6 and
+// 10.5 s, 20.2 and 10.8 s; l1 Gauss-Seidel 14.1 and 5.6 s, 18.3 and 7.0 s.
+// On one process (CPU time, which the load does not inflate there), the
+// whole run and KSPSolve: 12^3 14.1 s against 10.5 s; 16^3 42.2 and 34.1 s
+// against 29.9 and 18.5 s.
 // The iterations grow with the mesh through the Schur complement's
 // approximation, not through the velocity block's AMG: with the velocity
 // block solved to 1e-10 (GMRES on BoomerAMG) selfp took 37 46 46 47 45 at

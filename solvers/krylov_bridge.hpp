@@ -78,9 +78,10 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
 // (selfp, the default and the choice wherever no operators came).
 void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
                                     const double* mass, const double* convdiff, const double* laplacian);
-// The host: whether the next solve may use a pressure mass matrix, so that
-// it is formed only then: under -golt_schur_pre mass, and before PETSc has
-// started (its options database is read then: the first solve has one).
+// The host: whether the next solve may use the pressure operators, so that
+// they are formed only then: under -golt_schur_pre mass or pcd, and before
+// PETSc has started (its options database is read then: the first solve
+// has them).
 bool krylov_takes_pressure_mass();
 // Solves the system last taken with R as the right-hand side; R becomes the
 // solution (whatever the solve reached: see the result).
