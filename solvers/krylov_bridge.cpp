@@ -121,6 +121,12 @@ struct Default {
 //        l1 Gauss-Seidel                          84 110 107 107 109
 //        l1 Gauss-Seidel, restart 200 (this table)  84 106 104 104 105
 //   32   before, restart 200                      94 126 128 126 127
+//        this table                               101 130 134 133 134
+// Wall time (4 processes unbound, back to back, load 4-7): 24^3 before
+// 76.1 s (KSPSolve 48.1 s, PCSetUp 5.1 s), this table 66.8 s (36.4 s,
+// 5.9 s); 32^3 this table 204.7 s (KSPSolve 133.5 s, PCSetUp 21.5 s, load
+// 5-6). The iterations still grow by 1.7 from 16^3 to 32^3 (selfp's
+// approximation of the Schur complement: see MASS_DEFAULTS).
 // Back to back at 16^3 (load 10-14), wall and KSPSolve: before 17.6 and
 // 10.5 s, 20.2 and 10.8 s; l1 Gauss-Seidel 14.1 and 5.6 s, 18.3 and 7.0 s.
 // On one process (CPU time, which the load does not inflate there), the
