@@ -41,7 +41,8 @@ bool krylov_available() { return false; }
 
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
-void krylov_take_pressure_mass(std::int64_t, const std::int32_t*, const std::int32_t*, const double*) {}
+void krylov_take_pressure_operators(std::int64_t, const std::int32_t*, const std::int32_t*, const double*,
+                                    const double*, const double*) {}
 bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
@@ -59,6 +60,8 @@ void krylov_processes_end() {}
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "solvers/mumps_bridge.hpp"
@@ -89,25 +92,71 @@ struct Default {
 // dense on the 10-node tetrahedra that one V-cycle cost some 40 times as
 // much for the same Krylov iterations.
 //
+// FGMRES restarts after 200 iterations, not 100: a restart throws the
+// subspace away, and the solves of the finer meshes pass 100 (the 24^3
+// cavity below 84 110 107 107 109 at 100, 84 106 104 104 105 at 200; the
+// 32^3 one, with the symmetric smoother, 94-139 at 100, 94 126 128 126 127
+// at 200, peak 4.4 GB on rank 0). PETSc allocates the directions as the
+// iterations reach them, so a solve that ends early does not pay for them.
+// Velocity block: l1-scaled Gauss-Seidel as BoomerAMG's smoother (one
+// forward sweep down and up, processor-local, l1 scaled across the
+// processes) in place of hypre's symmetric hybrid SOR/Jacobi (a forward and
+// a backward sweep): some 5 % more Krylov iterations at some 35-45 % less
+// cost per solve.
+//
 // Measured on the 3-D cavity of 10-node tetrahedra at Re 100
-// (bench/mpi_cavity_bench.cpp's deck), 4 processes, 5 Newton iterations
-// as on the direct route, on a shared machine (load 14-16 on 8 cores; the
-// wall times of one run each, a few seconds apart between runs):
-//   8^3, the Krylov iterations of the 5 solves and the wall time:
-//     selfp, lower   38 46 45 45 45    11.8 s
-//     selfp, upper   37 45 45 44 45    16.9 s
-//     selfp, full    42 55 55 55 54    36.2 s (two velocity cycles each)
-//     LSC (self), lower  68 92 91 91 90   16.2 s
-//     a11: BoomerAMG on the zero pressure block ends the process (SIGSEGV)
-//     default BoomerAMG, full  37 48 48 49 48   469 s (load 24-31)
-//     MUMPS (--solver=direct)  8.0 s
-//   12^3:
-//     selfp, lower   50 60 59 58 59    10.4 s
-//     selfp, upper   49 60 58 58 59    26.4 s
-//     MUMPS (--solver=direct)  33.7 s
-//   16^3, at a load of 5-6:
-//     selfp, lower   61 73 72 71 73    18.0 and 21.3 s
-//     MUMPS (--solver=direct)  47.5 s
+// (bench/lid_cavity_deck.hpp, 4 processes unless said, 5 Newton iterations
+// as on the direct route), Krylov iterations of the 5 solves. The machine
+// was shared (load 10-20 on 8 cores, swinging within a run), so wall times
+// compare only back to back; the iteration counts do not depend on the
+// load.
+//   n    setting (restart 100 unless said)        Krylov iterations
+//   8    selfp, symmetric SOR/Jacobi (before)     38 46 45 45 45
+//        selfp, l1 Gauss-Seidel                   41 49 48 48 48
+//   12   before                                   50 60 59 58 59
+//        l1 Gauss-Seidel                          56 63 62 62 63
+//   16   before                                   61 73 72 71 73
+//        l1 Gauss-Seidel                          67 76 76 76 77
+//   24   before                                   78 103 99 99 100
+//        l1 Gauss-Seidel                          84 110 107 107 109
+//        l1 Gauss-Seidel, restart 200 (this table)  84 106 104 104 105
+//   32   before, restart 200                      94 126 128 126 127
+//        this table                               101 130 134 133 134
+// Wall time (4 processes unbound, back to back, load 4-7): 24^3 before
+// 76.1 s (KSPSolve 48.1 s, PCSetUp 5.1 s), this table 66.8 s (36.4 s,
+// 5.9 s); 32^3 this table 204.7 s (KSPSolve 133.5 s, PCSetUp 21.5 s, load
+// 5-6). The iterations still grow by 1.7 from 16^3 to 32^3 (selfp's
+// approximation of the Schur complement: see MASS_DEFAULTS).
+// Back to back at 16^3 (load 10-14), wall and KSPSolve: before 17.6 and
+// 10.5 s, 20.2 and 10.8 s; l1 Gauss-Seidel 14.1 and 5.6 s, 18.3 and 7.0 s.
+// On one process (CPU time, which the load does not inflate there), the
+// whole run and KSPSolve: 12^3 14.1 s against 10.5 s; 16^3 42.2 and 34.1 s
+// against 29.9 and 18.5 s.
+// The iterations grow with the mesh through the Schur complement's
+// approximation, not through the velocity block's AMG: with the velocity
+// block solved to 1e-10 (GMRES on BoomerAMG) selfp took 37 46 46 47 45 at
+// 8^3 and 47 61 60 60 59 at 12^3, as with one V-cycle. The other settings
+// of the velocity block's BoomerAMG at 16^3 (one change each from the
+// table before the smoother's change):
+//   strong threshold 0.25      60 78 77 78 78, set-up 3-4 times longer
+//   strong threshold 0.7       57 75 73 73 74
+//   agg_nl 0                   56 73 70 71 71, set-up some 5 times longer
+//   classical interpolation    61 73 72 72 73, set-up longer
+//   P_max 2                    61 73 72 71 73
+//   l1-scaled SOR/Jacobi       61 73 72 72 73
+//   l1-scaled Jacobi           103 122 129 131 132
+//   2 sweeps                   56 72 70 70 71 at twice the smoothing
+//   l1 GS down, backward l1 GS up   68 77 77 77 78
+//   l1 GS on both blocks       66 73 73 73 74
+// Hypre's nodal coarsening needs the velocity block's rows in whole nodes
+// on every process; the rows are cut into equal blocks regardless of the
+// nodes, so it is not offered.
+// Earlier figures (8^3, load 14-16): selfp upper 37-45 (16.9 s against
+// lower's 11.8 s), full 42-55 (two velocity cycles each, 36.2 s); LSC
+// (PCLSC, self) 68-92; a11 (BoomerAMG on the zero pressure block) ends the
+// process. PCLSC with BoomerAMG on its A10 A01 took 66 91 90 90 89 at 8^3,
+// with -pc_lsc_scale_diag 345-451. MUMPS (--solver=direct): 8.0 s at 8^3,
+// 33.7 s at 12^3, 47.5 s at 16^3 (load 5-6, against selfp's 18-21 s).
 // Each Krylov iteration waits on reductions over every process: on a
 // machine loaded past its cores a rank descheduled there holds all the
 // others, and the route suffers far more than MUMPS's few large messages
@@ -117,15 +166,16 @@ struct Default {
 // every deck tried (the examples, the table's rows, the cavities): Newton
 // corrects what a solve leaves, and the fields end within 1e-14 of the
 // direct route's. Looser tolerances kept the count too where tried (the
-// 12^3 cavity 5 Newton iterations at 1e-6, Krylov 40-47 a solve, and at
-// 1e-4, 28-34; examples/heated.dat 7 at both, 48-60 and 34-45 a solve,
-// against 58-73 at 1e-8): 1e-8 is kept as the margin for harder decks,
-// whose Newton iterations an inexact solve may slow, at some 25 % more
-// Krylov iterations.
+// 16^3 cavity 5 Newton iterations at 1e-6, Krylov 52-61 a solve against
+// 67-77; the 12^3 cavity at 1e-6, 40-47 a solve, and at 1e-4, 28-34;
+// examples/heated.dat 7 at both, 48-60 and 34-45 a solve, against 58-73 at
+// 1e-8): 1e-8 is kept as the margin for harder decks, whose Newton
+// iterations an inexact solve may slow, at some 25 % more Krylov
+// iterations.
 constexpr Default SADDLE_DEFAULTS[] = {
     {"-ksp_type", "fgmres"},
     {"-ksp_rtol", DEFAULT_RTOL},
-    {"-ksp_gmres_restart", "100"},
+    {"-ksp_gmres_restart", "200"},
     {"-ksp_max_it", "1000"},
     {"-pc_type", "fieldsplit"},
     {"-pc_fieldsplit_type", "schur"},
@@ -139,6 +189,7 @@ constexpr Default SADDLE_DEFAULTS[] = {
     {"-fieldsplit_0_pc_hypre_boomeramg_interp_type", "ext+i"},
     {"-fieldsplit_0_pc_hypre_boomeramg_P_max", "4"},
     {"-fieldsplit_0_pc_hypre_boomeramg_agg_nl", "1"},
+    {"-fieldsplit_0_pc_hypre_boomeramg_relax_type_all", "l1-Gauss-Seidel"},
     {"-fieldsplit_1_ksp_type", "preonly"},
     {"-fieldsplit_1_pc_type", "hypre"},
     {"-fieldsplit_1_pc_hypre_type", "boomeramg"},
@@ -150,22 +201,54 @@ constexpr Default SADDLE_DEFAULTS[] = {
 };
 // Under -golt_schur_pre mass, a saddle-point system that comes with its
 // pressure mass matrix over 1/mu (the coupled tetrahedra:
-// krylov_take_pressure_mass) takes these in place of the same options
+// krylov_take_pressure_operators) takes these in place of the same options
 // above: the Schur complement preconditioned from the mass matrix, Jacobi
-// on it. It is not the default: on the same cavity, 4 processes, back to
-// back with selfp (load 18-22 on 8 cores), Krylov iterations of the 5
-// Newton solves and wall time:
-//   8^3   mass, Jacobi      96 110 109 108 108   35.4 s
-//         mass, BoomerAMG   88 163 168 169 168   64.6 s
-//         selfp             38  46  45  45  45   24.1 s
-//   16^3  mass, Jacobi     168 186 183 180 181   40.7 s (load 7.6)
-//         selfp             61  73  72  71  73   89.5 s (load 18.5), 88.1 s (22)
-// (the load changed between the 16^3 runs: their times do not compare).
-// The mass matrix leaves out the convection of the Re 100 flow, which
-// selfp's diag(A00) keeps.
+// on it; under -golt_schur_pre pcd the same, the Schur complement's PC
+// then being PressureConvectionDiffusion's shell (PCD_DEFAULTS below).
+// Neither is the default. The mass matrix is right in scale and sign: on
+// the cavity (one process, the last Newton matrix, S with the velocity
+// block solved exactly) the eigenvalues of (Mp/mu)^-1 S lie in 0.045-0.95
+// at 4^3, 0.047-1.04 at 6^3 and 0.048-1.07 at 8^3 (1 is the Stokes limit;
+// no growth with the mesh), besides one of 2e-4, 6e-5, 2.6e-5 (falling as
+// h^3: the constant pressure, nearly in the kernel with one pressure
+// prescribed). Those of selfp lie in 0.60-5.0, 0.87-11.1 and 0.89-19.1:
+// its upper end grows as 1/h, the growth of its iterations. But at Re 100
+// the convection, which Mp leaves out, spreads Mp's over a factor 20,
+// against selfp's 6-21 on these meshes, and its iterations are the more:
+// 4 processes, Krylov iterations of the 5 Newton solves:
+//   8^3   mass, Jacobi                          96 110 109 108 108
+//         mass, -ksp_gmres_restart 300          96 106 106 104 105
+//         mass, velocity block solved to 1e-10  80  98  96  96  95
+//         mass, BoomerAMG on Mp                 88 163 168 169 168
+//         pcd                                  160 146 179 181 180
+//         pcd, -ksp_gmres_restart 300          119 123 122 122 122
+//   12^3  mass, velocity block solved to 1e-10  91 171 127 126 124
+//   16^3  mass, Jacobi                         168 186 183 180 181
+//         mass, -ksp_gmres_restart 300         120 129 127 126 125
+// (selfp 38-46 at 8^3, 61-73 at 16^3). Beyond 100 iterations FGMRES
+// restarts and loses its subspace: the counts past 100 are as much the
+// restart's as the preconditioner's. The peer's P2/P1 cavity in DOLFINx
+// (bench/dolfinx_cavity.py: Mp/nu, Jacobi, upper factorisation, restart
+// 100) took 186-190 a step at 16^3, as golt's mass route does.
 constexpr Default MASS_DEFAULTS[] = {
     {"-pc_fieldsplit_schur_precondition", "user"},
     {"-fieldsplit_1_pc_type", "jacobi"},
+};
+// Under -golt_schur_pre pcd, besides MASS_DEFAULTS: the solves inside the
+// pressure convection-diffusion preconditioner (PressureConvectionDiffusion
+// below), one BoomerAMG V-cycle on the pressure Laplacian, Jacobi on the
+// mass matrix.
+constexpr Default PCD_DEFAULTS[] = {
+    {"-fieldsplit_1_pcd_ap_ksp_type", "preonly"},
+    {"-fieldsplit_1_pcd_ap_pc_type", "hypre"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_type", "boomeramg"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_strong_threshold", "0.5"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_coarsen_type", "HMIS"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_interp_type", "ext+i"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_P_max", "4"},
+    {"-fieldsplit_1_pcd_ap_pc_hypre_boomeramg_agg_nl", "1"},
+    {"-fieldsplit_1_pcd_mp_ksp_type", "preonly"},
+    {"-fieldsplit_1_pcd_mp_pc_type", "jacobi"},
 };
 // Any other system (heat alone, ...): GMRES right preconditioned by
 // BoomerAMG, so that the residual it measures is the true one.
@@ -204,6 +287,9 @@ struct HostSystem {
   // system: its entries as given (equation numbers, 1-based).
   std::vector<std::int32_t> mass_rows, mass_cols;
   std::vector<double> mass_vals;
+  // On the same entries: the pressure convection-diffusion operator and the
+  // pressure Laplacian.
+  std::vector<double> convdiff_vals, laplacian_vals;
 };
 HostSystem host;
 
@@ -244,8 +330,10 @@ void start_petsc() {
   KRYLOV_CHECK(PetscInitializeNoArguments());
   for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &before[i], nullptr);
   petsc_started = true;
-  for (const auto* table : {SADDLE_DEFAULTS, PLAIN_DEFAULTS}) {
-    const std::size_t count = table == SADDLE_DEFAULTS ? std::size(SADDLE_DEFAULTS) : std::size(PLAIN_DEFAULTS);
+  for (const auto* table : {SADDLE_DEFAULTS, PLAIN_DEFAULTS, PCD_DEFAULTS}) {
+    const std::size_t count = table == SADDLE_DEFAULTS  ? std::size(SADDLE_DEFAULTS)
+                              : table == PLAIN_DEFAULTS ? std::size(PLAIN_DEFAULTS)
+                                                        : std::size(PCD_DEFAULTS);
     for (std::size_t i = 0; i < count; ++i) {
       PetscBool set = PETSC_FALSE;
       KRYLOV_CHECK(PetscOptionsHasName(nullptr, nullptr, table[i].name, &set));
@@ -258,7 +346,7 @@ void start_petsc() {
 // The defaults of the system's kind go into the options database where the
 // user did not set the option; those of the other kind that differ are
 // overwritten, so that each kind runs with its own.
-void put_defaults(bool saddle, bool mass) {
+void put_defaults(bool saddle, bool mass, bool pcd) {
   const Default* table = saddle ? SADDLE_DEFAULTS : PLAIN_DEFAULTS;
   const std::size_t count = saddle ? std::size(SADDLE_DEFAULTS) : std::size(PLAIN_DEFAULTS);
   for (std::size_t i = 0; i < count; ++i)
@@ -271,6 +359,10 @@ void put_defaults(bool saddle, bool mass) {
           if (std::string(md.name) == d->name) d = &md;
       KRYLOV_CHECK(PetscOptionsSetValue(nullptr, d->name, d->value));
     }
+  if (saddle && pcd)
+    for (const Default& d : PCD_DEFAULTS)
+      if (std::find(user_set.begin(), user_set.end(), d.name) == user_set.end())
+        KRYLOV_CHECK(PetscOptionsSetValue(nullptr, d.name, d.value));
   // The saddle table's -ksp_pc_side is PETSc's own for FGMRES (right); a
   // plain system's "right" must not carry over to it.
   if (saddle && std::find(user_set.begin(), user_set.end(), "-ksp_pc_side") == user_set.end())
@@ -278,16 +370,18 @@ void put_defaults(bool saddle, bool mass) {
 }
 
 // The Schur preconditioning the user chose: -golt_schur_pre selfp (the
-// default) or mass. Read on the host, which tells the others.
-bool schur_pre_is_mass() {
+// default), mass or pcd. Read on the host, which tells the others.
+enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2 };
+SchurPre schur_pre() {
   char value[32] = "";
   PetscBool set = PETSC_FALSE;
   KRYLOV_CHECK(PetscOptionsGetString(nullptr, nullptr, "-golt_schur_pre", value, sizeof value, &set));
-  if (!set) return false;
+  if (!set) return SchurPre::Selfp;
   const std::string v = value;
-  if (v == "mass") return true;
-  if (v == "selfp") return false;
-  std::fprintf(stderr, "*** -golt_schur_pre IS \"%s\": IT TAKES selfp OR mass - STOPPING EVERY PROCESS\n", value);
+  if (v == "mass") return SchurPre::Mass;
+  if (v == "pcd") return SchurPre::Pcd;
+  if (v == "selfp") return SchurPre::Selfp;
+  std::fprintf(stderr, "*** -golt_schur_pre IS \"%s\": IT TAKES selfp, mass OR pcd - STOPPING EVERY PROCESS\n", value);
   std::fflush(nullptr);
   MPI_Abort(MPI_COMM_WORLD, 1);
   std::abort();
@@ -301,6 +395,9 @@ struct PressureMass {
   std::vector<int> lengths;
   std::vector<std::int32_t> cols;
   std::vector<double> vals;
+  // The convection-diffusion operator and the Laplacian on the same
+  // entries, where they came.
+  std::vector<double> convdiff, laplacian;
 };
 PressureMass pressure_mass_csr() {
   PressureMass out;
@@ -309,16 +406,19 @@ PressureMass pressure_mass_csr() {
   std::int32_t count = 0;
   for (std::size_t e = 0; e < n; ++e)
     if (host.pressure[e]) index[e] = count++;
+  const bool pcd = host.convdiff_vals.size() == host.mass_vals.size() &&
+                   host.laplacian_vals.size() == host.mass_vals.size();
   struct Entry {
     std::int32_t r, c;
-    double v;
+    double v, f, a;
   };
   std::vector<Entry> entries;
   entries.reserve(host.mass_rows.size());
   for (std::size_t k = 0; k < host.mass_rows.size(); ++k) {
     const std::int64_t i = host.mass_rows[k] - 1, j = host.mass_cols[k] - 1;
     if (i < 0 || j < 0 || i >= host.n || j >= host.n || index[i] < 0 || index[j] < 0) return out;
-    entries.push_back({index[i], index[j], host.mass_vals[k]});
+    entries.push_back({index[i], index[j], host.mass_vals[k], pcd ? host.convdiff_vals[k] : 0.0,
+                       pcd ? host.laplacian_vals[k] : 0.0});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.r != b.r ? a.r < b.r : a.c < b.c; });
   out.lengths.assign(static_cast<std::size_t>(count), 0);
@@ -326,9 +426,13 @@ PressureMass pressure_mass_csr() {
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (k > 0 && entries[k].r == entries[k - 1].r && entries[k].c == entries[k - 1].c) {
       out.vals.back() += entries[k].v;
+      out.convdiff.back() += entries[k].f;
+      out.laplacian.back() += entries[k].a;
     } else {
       out.cols.push_back(entries[k].c);
       out.vals.push_back(entries[k].v);
+      out.convdiff.push_back(entries[k].f);
+      out.laplacian.push_back(entries[k].a);
       ++out.lengths[static_cast<std::size_t>(entries[k].r)];
     }
   }
@@ -366,6 +470,61 @@ PressureMass pressure_mass_csr() {
   return out;
 }
 
+// The pressure convection-diffusion preconditioner of the Schur complement
+// (-golt_schur_pre pcd): S^-1 ~ Mp^-1 Fp Ap^-1, Ap the pressure Laplacian,
+// Fp = mu Ap + rho w.grad (+ rho A0/DT Mp in a transient step) the
+// momentum operator on the pressure space, Mp the mass matrix (its sign the
+// Schur complement's). It takes the place of the Schur complement's own PC
+// (a shell); Ap and Mp are solved by KSPs of their own, prefixes
+// fieldsplit_1_pcd_ap_ and fieldsplit_1_pcd_mp_ (defaults in PCD_DEFAULTS).
+// In a Stokes flow Fp Ap^-1 is mu, and the whole is the mass matrix over
+// 1/mu; in a transient step its rho/DT share makes the Cahouet-Chabard
+// combination mu Mp^-1 + rho/DT Ap^-1.
+struct PressureConvectionDiffusion {
+  KSP ap = nullptr, mp = nullptr;
+  Mat Fp = nullptr;
+  Vec t1 = nullptr, t2 = nullptr;
+
+  static PetscErrorCode apply(PC pc, Vec x, Vec y) {
+    void* ctx = nullptr;
+    PetscCall(PCShellGetContext(pc, &ctx));
+    auto* self = static_cast<PressureConvectionDiffusion*>(ctx);
+    PetscCall(KSPSolve(self->ap, x, self->t1));
+    PetscCall(MatMult(self->Fp, self->t1, self->t2));
+    PetscCall(KSPSolve(self->mp, self->t2, y));
+    return 0;
+  }
+  void attach(KSP outer, PC split, Mat Mp, Mat fp, Mat Ap) {
+    Fp = fp;
+    KRYLOV_CHECK(KSPSetUp(outer));
+    PetscInt count = 0;
+    KSP* sub = nullptr;
+    KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
+    KSP schur = sub[count - 1];
+    KRYLOV_CHECK(PetscFree(sub));
+    PC shell;
+    KRYLOV_CHECK(KSPGetPC(schur, &shell));
+    KRYLOV_CHECK(PCSetType(shell, PCSHELL));
+    KRYLOV_CHECK(PCShellSetContext(shell, this));
+    KRYLOV_CHECK(PCShellSetApply(shell, &PressureConvectionDiffusion::apply));
+    KRYLOV_CHECK(PCShellSetName(shell, "pressure convection-diffusion Mp^-1 Fp Ap^-1"));
+    for (auto [k, m, prefix] : {std::tuple{&ap, Ap, "fieldsplit_1_pcd_ap_"}, std::tuple{&mp, Mp, "fieldsplit_1_pcd_mp_"}}) {
+      KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, k));
+      KRYLOV_CHECK(KSPSetOperators(*k, m, m));
+      KRYLOV_CHECK(KSPSetOptionsPrefix(*k, prefix));
+      KRYLOV_CHECK(KSPSetFromOptions(*k));
+      KRYLOV_CHECK(KSPSetUp(*k));
+    }
+    KRYLOV_CHECK(MatCreateVecs(Fp, &t1, &t2));
+  }
+  void release() {
+    for (KSP* k : {&ap, &mp})
+      if (*k != nullptr) KRYLOV_CHECK(KSPDestroy(k));
+    for (Vec* v : {&t1, &t2})
+      if (*v != nullptr) KRYLOV_CHECK(VecDestroy(v));
+  }
+};
+
 // First row of process r among p for n rows.
 std::int64_t first_row(std::int64_t n, int p, int r) { return r * (n / p) + std::min<std::int64_t>(r, n % p); }
 
@@ -379,12 +538,15 @@ KrylovSolve distributed_solve(double* R) {
   // row, where the choice is the mass matrix and every pressure row has its
   // diagonal (else selfp).
   PressureMass mass;
-  if (on_host && host.saddle && !host.mass_rows.empty() && schur_pre_is_mass()) mass = pressure_mass_csr();
-  std::int64_t header[3] = {host.n, host.saddle ? 1 : 0, mass.usable ? 1 : 0};
+  const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
+  if (on_host && host.saddle && !host.mass_rows.empty() && choice != SchurPre::Selfp) mass = pressure_mass_csr();
+  const bool pcd_ready = mass.usable && choice == SchurPre::Pcd && mass.convdiff.size() == mass.vals.size();
+  std::int64_t header[3] = {host.n, host.saddle ? 1 : 0, !mass.usable ? 0 : pcd_ready ? 2 : 1};
   MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
   const std::int64_t n = header[0];
   const bool saddle = header[1] != 0;
   const bool use_mass = header[2] != 0;
+  const bool use_pcd = header[2] == 2;
   const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
 
   // Each process's rows, entries and their displacements (the host's).
@@ -447,7 +609,7 @@ KrylovSolve distributed_solve(double* R) {
 
   // The pressure mass matrix: each process's pressure rows, in the order
   // of field 1 (the pressure rows of process 0, then of process 1, ...).
-  Mat Mp = nullptr;
+  Mat Mp = nullptr, Fp = nullptr, Ap = nullptr;
   if (use_mass) {
     std::int64_t pm = 0;
     for (std::int64_t i = 0; i < m; ++i) pm += pressure[i] ? 1 : 0;
@@ -485,9 +647,21 @@ KrylovSolve distributed_solve(double* R) {
                              PETSC_DETERMINE));
     KRYLOV_CHECK(MatSetType(Mp, MATMPIAIJ));
     KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(Mp, pia.data(), pja.data(), pva.data()));
+    // Under pcd the convection-diffusion operator and the Laplacian, on the
+    // same rows and columns.
+    if (use_pcd)
+      for (auto [values, into] : {std::pair{&mass.convdiff, &Fp}, std::pair{&mass.laplacian, &Ap}}) {
+        MPI_Scatterv(on_host ? values->data() : nullptr, pnz_counts.data(), pnz_displs.data(), MPI_DOUBLE,
+                     pva.data(), pnz, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+        KRYLOV_CHECK(MatCreate(PETSC_COMM_WORLD, into));
+        KRYLOV_CHECK(MatSetSizes(*into, static_cast<PetscInt>(pm), static_cast<PetscInt>(pm), PETSC_DETERMINE,
+                                 PETSC_DETERMINE));
+        KRYLOV_CHECK(MatSetType(*into, MATMPIAIJ));
+        KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(*into, pia.data(), pja.data(), pva.data()));
+      }
   }
 
-  put_defaults(saddle, use_mass);
+  put_defaults(saddle, use_mass, use_pcd);
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
   KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
@@ -515,6 +689,8 @@ KrylovSolve distributed_solve(double* R) {
         KRYLOV_CHECK(PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_USER, Mp));
     }
   }
+  PressureConvectionDiffusion pcd;
+  if (split && saddle && Fp != nullptr) pcd.attach(ksp, pc, Mp, Fp, Ap);
   KRYLOV_CHECK(KSPSolve(ksp, b, x));
 
   KrylovSolve result;
@@ -560,7 +736,9 @@ KrylovSolve distributed_solve(double* R) {
   KRYLOV_CHECK(VecDestroy(&x));
   KRYLOV_CHECK(VecDestroy(&b));
   KRYLOV_CHECK(MatDestroy(&A));
-  if (Mp != nullptr) KRYLOV_CHECK(MatDestroy(&Mp));
+  pcd.release();
+  for (Mat* m : {&Mp, &Fp, &Ap})
+    if (*m != nullptr) KRYLOV_CHECK(MatDestroy(m));
   if (on_host)
     for (std::int64_t i = 0; i < n && result.finite; ++i) result.finite = std::isfinite(R[i]);
   return result;
@@ -587,6 +765,8 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
   host.mass_rows.clear();
   host.mass_cols.clear();
   host.mass_vals.clear();
+  host.convdiff_vals.clear();
+  host.laplacian_vals.clear();
   host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   if (pressure != nullptr)
     for (std::int32_t e = 0; e < NEQ; ++e) {
@@ -595,14 +775,16 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
     }
 }
 
-void krylov_take_pressure_mass(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
-                               const double* values) {
+void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
+                                    const double* mass, const double* convdiff, const double* laplacian) {
   host.mass_rows.assign(rows, rows + count);
   host.mass_cols.assign(cols, cols + count);
-  host.mass_vals.assign(values, values + count);
+  host.mass_vals.assign(mass, mass + count);
+  host.convdiff_vals.assign(convdiff, convdiff + count);
+  host.laplacian_vals.assign(laplacian, laplacian + count);
 }
 
-bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre_is_mass(); }
+bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre() != SchurPre::Selfp; }
 
 KrylovSolve krylov_solve(double* R) {
   send_krylov_order();

@@ -68,17 +68,20 @@ struct KrylovSolve {
 // pressure equations, which make the system a saddle point.
 void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure);
 // The host, after krylov_take_store (which drops any earlier one): the
-// pressure mass matrix over 1/mu of the system just taken, as COUNT entries
-// (row and column 1-based equation numbers of pressure equations, repeated
-// entries summed). Under -golt_schur_pre mass (PETSc's options database)
-// the Schur complement is preconditioned from it instead of from
-// A11 - A10 diag(A00)^-1 A01 (selfp, the default and the choice wherever
-// no mass matrix came).
-void krylov_take_pressure_mass(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
-                               const double* values);
-// The host: whether the next solve may use a pressure mass matrix, so that
-// it is formed only then: under -golt_schur_pre mass, and before PETSc has
-// started (its options database is read then: the first solve has one).
+// pressure operators of the system just taken, as COUNT entries on one
+// pattern (row and column 1-based equation numbers of pressure equations,
+// repeated entries summed): the pressure mass matrix over 1/mu, the
+// pressure convection-diffusion operator and the pressure Laplacian. Under
+// -golt_schur_pre mass (PETSc's options database) the Schur complement is
+// preconditioned from the mass matrix, under -golt_schur_pre pcd from all
+// three (Mp^-1 Fp Ap^-1), instead of from A11 - A10 diag(A00)^-1 A01
+// (selfp, the default and the choice wherever no operators came).
+void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
+                                    const double* mass, const double* convdiff, const double* laplacian);
+// The host: whether the next solve may use the pressure operators, so that
+// they are formed only then: under -golt_schur_pre mass or pcd, and before
+// PETSc has started (its options database is read then: the first solve
+// has them).
 bool krylov_takes_pressure_mass();
 // Solves the system last taken with R as the right-hand side; R becomes the
 // solution (whatever the solve reached: see the result).

@@ -11,6 +11,7 @@
 #include "base/common_records.hpp"
 #include "base/platform/stop.hpp"
 #include "base/utilities.hpp"
+#include "elements/loop/time_term.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/krylov_bridge.hpp"
 #include "solvers/mumps_bridge.hpp"
@@ -89,25 +90,36 @@ const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int
   return marks;
 }
 
-// The pressure mass matrix over 1/mu of the coupled mixed tetrahedra (4-,
-// 5- and 10-node kinds: linear pressure on the four corners, the 5-node
-// kind's centre carrying none), for the Krylov route's Schur complement:
-// the P1 mass matrix of a straight tetrahedron, V/20 (1 + delta_ij), from
-// the current coordinates, over the pressure slots as TETR3D takes them
-// (every slot the node the element's last word names, where it names one,
-// else the corners). Formed at every factorisation where the bridge may
-// use it (one pass over the elements, small beside the assembly). False where the step is not that
-// loop's or the system has no pressure equations.
-bool tetra_pressure_mass(const StepContext& s, const IterationState& it, std::vector<std::int32_t>& rows,
-                         std::vector<std::int32_t>& cols, std::vector<double>& vals) {
+// The pressure operators of the coupled mixed tetrahedra (4-, 5- and
+// 10-node kinds: linear pressure on the four corners, the 5-node kind's
+// centre carrying none) for the Krylov route's Schur complement, over the
+// pressure slots as TETR3D takes them (every slot the node the element's
+// last word names, where it names one, else the corners), from the current
+// coordinates of the straight cell, with the P1 functions psi of its
+// corners:
+//   mass       the mass matrix over 1/mu, V/20 (1 + delta_ij) / mu;
+//   convdiff   the pressure convection-diffusion operator over mu, as the
+//              mass matrix is, (mu Ap + rho (w . grad psi_j) V/4
+//              + rho A0/DT Mp) / mu (the last term in a transient step), w
+//              the element's velocity at its centroid;
+//   laplacian  Ap = V grad psi_i . grad psi_j.
+// Formed at every factorisation where the bridge may use them (one pass
+// over the elements, small beside the assembly). False where the step is
+// not that loop's or the system has no pressure equations.
+struct PressureOperators {
+  std::vector<std::int32_t> rows, cols;
+  std::vector<double> mass, convdiff, laplacian;
+};
+bool tetra_pressure_operators(const StepContext& s, const IterationState& it, PressureOperators& out) {
   const ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
   const std::int32_t NDIM = ic.NDIM;
   if (ic.NETIP != 3 || rc.PENALT >= 1.0 || it.method_word != 1 || ANCTRL.IALE == 2) return false;
   if (NDIM != 4 && NDIM != 5 && NDIM != 10) return false;
   if (!(rc.AMI > 0.0) || s.NEL == nullptr || s.CCORD == nullptr || s.ID == nullptr) return false;
-  rows.clear(), cols.clear(), vals.clear();
-  const double scale = 1.0 / (20.0 * rc.AMI);
+  out.rows.clear(), out.cols.clear(), out.mass.clear(), out.convdiff.clear(), out.laplacian.clear();
+  const double mu = rc.AMI, rho = rc.GUSM;
+  const double rate = loop::TimeTerm::of(s).rate;
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
     const std::int32_t Mx = row[NDIM];
@@ -121,17 +133,47 @@ bool tetra_pressure_mass(const StepContext& s, const IterationState& it, std::ve
     for (int i = 0; i < 4; ++i) x[i] = s.CCORD + 3 * (static_cast<std::int64_t>(row[i]) - 1);
     double a[3], b[3], c[3];
     for (int k = 0; k < 3; ++k) a[k] = x[1][k] - x[0][k], b[k] = x[2][k] - x[0][k], c[k] = x[3][k] - x[0][k];
-    const double V = std::abs(a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                              a[2] * (b[0] * c[1] - b[1] * c[0])) / 6.0;
+    const double det = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                       a[2] * (b[0] * c[1] - b[1] * c[0]);
+    const double V = std::abs(det) / 6.0;
+    // grad psi_1..3: the rows of the inverse of [a b c], (b x c, c x a, a x b) / det.
+    double g[4][3] = {};
+    if (det != 0.0)
+      for (int k = 0; k < 3; ++k) {
+        const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+        g[1][k] = (b[k1] * c[k2] - b[k2] * c[k1]) / det;
+        g[2][k] = (c[k1] * a[k2] - c[k2] * a[k1]) / det;
+        g[3][k] = (a[k1] * b[k2] - a[k2] * b[k1]) / det;
+        g[0][k] = -(g[1][k] + g[2][k] + g[3][k]);
+      }
+    // The velocity at the centroid: the corners' mean, or on the 10-node
+    // kind its quadratic interpolant there (-1/8 of each corner, 1/4 of
+    // each edge node).
+    double w[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+      double corners = 0.0, edges = 0.0;
+      for (int i = 0; i < 4; ++i) corners += loop::gnode(s.GNODE, 2, k + 1, row[i]);
+      if (NDIM == 10) {
+        for (int i = 4; i < 10; ++i) edges += loop::gnode(s.GNODE, 2, k + 1, row[i]);
+        w[k] = -corners / 8.0 + edges / 4.0;
+      } else {
+        w[k] = corners / 4.0;
+      }
+    }
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j)
         if (eq[i] > 0 && eq[j] > 0) {
-          rows.push_back(eq[i]);
-          cols.push_back(eq[j]);
-          vals.push_back(V * scale * (i == j ? 2.0 : 1.0));
+          const double m = V / 20.0 * (i == j ? 2.0 : 1.0);
+          const double lap = V * (g[i][0] * g[j][0] + g[i][1] * g[j][1] + g[i][2] * g[j][2]);
+          const double conv = V / 4.0 * (w[0] * g[j][0] + w[1] * g[j][1] + w[2] * g[j][2]);
+          out.rows.push_back(eq[i]);
+          out.cols.push_back(eq[j]);
+          out.mass.push_back(m / mu);
+          out.convdiff.push_back(lap + rho * (conv + rate * m) / mu);
+          out.laplacian.push_back(lap);
         }
   }
-  return !rows.empty();
+  return !out.rows.empty();
 }
 }  // namespace
 
@@ -409,11 +451,10 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
     if (sys.NEQ > 0 && !sys.krylov && reports.factorised != nullptr) reports.factorised(s, it, sys);
   }
   if (sys.krylov && sys.NEQ > 0) {
-    static std::vector<std::int32_t> mass_rows, mass_cols;
-    static std::vector<double> mass_vals;
-    if (krylov_takes_pressure_mass() && tetra_pressure_mass(s, it, mass_rows, mass_cols, mass_vals))
-      krylov_take_pressure_mass(static_cast<std::int64_t>(mass_rows.size()), mass_rows.data(), mass_cols.data(),
-                                mass_vals.data());
+    static PressureOperators ops;
+    if (krylov_takes_pressure_mass() && tetra_pressure_operators(s, it, ops))
+      krylov_take_pressure_operators(static_cast<std::int64_t>(ops.rows.size()), ops.rows.data(), ops.cols.data(),
+                                     ops.mass.data(), ops.convdiff.data(), ops.laplacian.data());
   }
   sys.back_substitute(keep);
   if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ std::string golt_console(const std::string& deck) {
 // solve has its line and the first one the solver's. Returns the worst
 // share reached.
 double expect_krylov_as_golt(const std::string& what, const std::string& deck, std::initializer_list<int> nps,
-                             int limit = 100) {
+                             int limit = 100, int* krylov_iterations = nullptr) {
   SCOPED_TRACE(what);
   const std::vector<double> one = sequential_records(deck);
   const int iterations = test::occurrences(golt_console(deck), "ITER=");
@@ -59,6 +61,11 @@ double expect_krylov_as_golt(const std::string& what, const std::string& deck, s
     EXPECT_EQ(test::occurrences(console, " KRYLOV SOLVE: "), iterations) << tail(console);
     EXPECT_EQ(test::occurrences(console, " KRYLOV SOLVER OF THE SPARSE ROUTE (PETSC) ON " + std::to_string(np)), 1);
     EXPECT_EQ(console.find("Starting factorization..."), std::string::npos) << "MUMPS ran on the Krylov route";
+    // The Krylov iterations of every solve, summed.
+    if (krylov_iterations != nullptr)
+      for (std::size_t at = console.find(" KRYLOV SOLVE: "); at != std::string::npos;
+           at = console.find(" KRYLOV SOLVE: ", at + 1))
+        *krylov_iterations += std::atoi(console.c_str() + at + std::strlen(" KRYLOV SOLVE: "));
   }
   std::printf("%s: worst disagreement %.2e of a field's largest value\n", what.c_str(), worst);
   return worst;
@@ -248,6 +255,34 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
   const RunResult wrong = run("env PETSC_OPTIONS='-golt_schur_pre lsc' ", "krylov", wrong_dir);
   EXPECT_EQ(wrong.status, 1) << tail(wrong.out);
   EXPECT_NE(wrong.err.find("-golt_schur_pre IS \"lsc\""), std::string::npos) << wrong.err;
+}
+
+// Each Schur preconditioning of the coupled tetrahedra (-golt_schur_pre
+// mass, and pcd, the pressure convection-diffusion one, whose transient
+// share rho A0/DT Mp makes it the Cahouet-Chabard combination) gives golt's
+// fields in golt's Newton iterations on 2 processes: the duct of 10-node
+// tetrahedra driven by its body force (density and viscosity apart from 1,
+// pressures given on both ends), steady and over three transient steps from
+// rest. In this slow flow pcd is the mass matrix's equal (Fp Ap^-1 is mu
+// where the convection is small) and takes no more Krylov iterations than
+// it (measured 107 against 113 steady, 258 against 274 transient); a pcd
+// whose Laplacian is not scaled as the mass matrix (1/mu apart) took 224.
+TEST(KrylovRuns, EachSchurPreconditionerGivesGoltsFields) {
+  for (const bool transient : {false, true}) {
+    test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
+    d.indspa = 1;
+    d.dens = 1.3, d.visc = 0.07, d.gx = 0.5;
+    if (transient) d.nstac = 0, d.periods = {{3, 0.2}};
+    int iterations[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const std::string options = std::string("-golt_schur_pre ") + (k == 0 ? "mass" : "pcd");
+      ASSERT_EQ(setenv("PETSC_OPTIONS", options.c_str(), 1), 0);
+      expect_krylov_as_golt(options + (transient ? ", transient" : ", steady"), d.text(), {2}, 100, &iterations[k]);
+      unsetenv("PETSC_OPTIONS");
+    }
+    EXPECT_GT(iterations[0], 0);
+    EXPECT_LE(iterations[1], iterations[0] * 1.1) << (transient ? "transient" : "steady");
+  }
 }
 
 }  // namespace
