@@ -67,6 +67,12 @@ struct KrylovSolve {
 // for a system of NEQ equations; PRESSURE (NEQ marks, or null) marks the
 // pressure equations, which make the system a saddle point.
 void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure);
+// Every process, where each holds in its own Sparse Assembler store the sum
+// of its share of the elements (driver/distributed_assembly.hpp): the host
+// takes the order NEQ and the pressure marks alone, and the next solve
+// takes the entries from every store, summed in the owners' rows; the host
+// keeps no copy of the matrix.
+void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure);
 // The host, after krylov_take_store (which drops any earlier one): the
 // pressure mass matrix over 1/mu of the system just taken, as COUNT entries
 // (row and column 1-based equation numbers of pressure equations, repeated

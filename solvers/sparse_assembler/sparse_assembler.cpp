@@ -454,6 +454,25 @@ void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, do
   console("Nonzero count: " + std::to_string(k));
 }
 
+void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32_t>& COLS, std::vector<double>& VALS) {
+  const std::size_t n = static_cast<std::size_t>(live_count());
+  ROWS.resize(n);
+  COLS.resize(n);
+  VALS.resize(n);
+  std::size_t k = 0;
+  visit_in_order([&](const Record& r) {
+    ROWS[k] = r.row;
+    COLS[k] = r.column;
+    VALS[k] = r.value;
+    ++k;
+  });
+  ROWS.resize(k);
+  COLS.resize(k);
+  VALS.resize(k);
+  empty_store();
+  release_pool();
+}
+
 void sparse_write() {
   std::FILE* f = std::fopen(SPARSE_FILE, "wb");
   if (f == nullptr) {

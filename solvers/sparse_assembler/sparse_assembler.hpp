@@ -22,6 +22,7 @@
 // program (arrays 1-based on the caller's side, passed as plain pointers).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace golt {
 
@@ -54,6 +55,12 @@ bool sparse_first_non_finite(std::int32_t& ROW, std::int32_t& COL, double& V);
 // VALS(k); NZ = entries written; prints "Nonzero count: NZ". The arrays
 // must hold at least sparse_count() values.
 void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS);
+
+// Every stored entry in ascending key order goes to ROWS, COLS, VALS
+// (resized to the count), without a console line; the store is emptied and
+// its pool given back (the rows' sizes are kept for the next store's
+// layout), so that the entries are held once.
+void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32_t>& COLS, std::vector<double>& VALS);
 
 // Writes "sparse.bin" (ascending key order); the store is left unchanged.
 // A file that cannot be created or written stops the run.
