@@ -410,8 +410,10 @@ LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t r0, std::int
   std::vector<std::int64_t> start(m + 1, 0);
   for (const std::int32_t row : in_rows) ++start[row - 1 - r0 + 1];
   for (std::int64_t i = 0; i < m; ++i) start[i + 1] += start[i];
-  std::vector<std::int64_t> order(in_rows.size()), at(start.begin(), start.end() - 1);
-  for (std::size_t k = 0; k < in_rows.size(); ++k) order[at[in_rows[k] - 1 - r0]++] = static_cast<std::int64_t>(k);
+  // (A process's entries are counted in 32 bits, as MPI counts them.)
+  std::vector<std::int32_t> order(in_rows.size());
+  std::vector<std::int64_t> at(start.begin(), start.end() - 1);
+  for (std::size_t k = 0; k < in_rows.size(); ++k) order[at[in_rows[k] - 1 - r0]++] = static_cast<std::int32_t>(k);
   std::vector<std::int32_t>().swap(in_rows);
   LocalRows out;
   out.ia.assign(m + 1, 0);
@@ -419,7 +421,7 @@ LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t r0, std::int
   out.va.reserve(order.size());
   for (std::int64_t i = 0; i < m; ++i) {
     const auto b = order.begin() + start[i], e = order.begin() + start[i + 1];
-    std::stable_sort(b, e, [&](std::int64_t u, std::int64_t v) { return in_cols[u] < in_cols[v]; });
+    std::stable_sort(b, e, [&](std::int32_t u, std::int32_t v) { return in_cols[u] < in_cols[v]; });
     for (auto k = b; k != e;) {
       const std::int32_t c = in_cols[*k];
       double sum = 0.0;
