@@ -406,29 +406,47 @@ LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t r0, std::int
   std::vector<std::int32_t>().swap(cols);
   std::vector<double> in_vals = x.move(vals, MPI_DOUBLE);
   std::vector<double>().swap(vals);
-  // By row, stably (the processes' order), then by column in each row.
-  std::vector<std::int64_t> start(m + 1, 0);
-  for (const std::int32_t row : in_rows) ++start[row - 1 - r0 + 1];
-  for (std::int64_t i = 0; i < m; ++i) start[i + 1] += start[i];
-  // (A process's entries are counted in 32 bits, as MPI counts them.)
-  std::vector<std::int32_t> order(in_rows.size());
-  std::vector<std::int64_t> at(start.begin(), start.end() - 1);
-  for (std::size_t k = 0; k < in_rows.size(); ++k) order[at[in_rows[k] - 1 - r0]++] = static_cast<std::int32_t>(k);
-  std::vector<std::int32_t>().swap(in_rows);
+  // Each process's entries arrive by row and, in each row, by column: a
+  // row that one process alone sends is taken as it comes; the others are
+  // merged by column, the processes' values of a position summed in their
+  // order.
+  std::vector<std::int64_t> at(p), end(p), from(p);
+  for (int r = 0; r < p; ++r) at[r] = x.receive_at[r], end[r] = at[r] + x.receive[r];
   LocalRows out;
   out.ia.assign(m + 1, 0);
-  out.ja.reserve(order.size());
-  out.va.reserve(order.size());
+  out.ja.reserve(in_rows.size());
+  out.va.reserve(in_rows.size());
+  struct Entry {
+    std::int32_t col;
+    double val;
+  };
+  std::vector<Entry> merged;
   for (std::int64_t i = 0; i < m; ++i) {
-    const auto b = order.begin() + start[i], e = order.begin() + start[i + 1];
-    std::stable_sort(b, e, [&](std::int32_t u, std::int32_t v) { return in_cols[u] < in_cols[v]; });
-    for (auto k = b; k != e;) {
-      const std::int32_t c = in_cols[*k];
-      double sum = 0.0;
-      for (; k != e && in_cols[*k] == c; ++k) sum += in_vals[*k];
-      if (sum == 0.0) continue;
-      out.ja.push_back(c - 1);
-      out.va.push_back(sum);
+    const std::int32_t row = static_cast<std::int32_t>(r0 + i + 1);
+    int senders = 0, only = 0;
+    for (int r = 0; r < p; ++r) {
+      from[r] = at[r];
+      while (at[r] < end[r] && in_rows[at[r]] == row) ++at[r];
+      if (at[r] > from[r]) ++senders, only = r;
+    }
+    if (senders == 1) {
+      for (std::int64_t k = from[only]; k < at[only]; ++k) {
+        out.ja.push_back(in_cols[k] - 1);
+        out.va.push_back(in_vals[k]);
+      }
+    } else if (senders > 1) {
+      merged.clear();
+      for (int r = 0; r < p; ++r)
+        for (std::int64_t k = from[r]; k < at[r]; ++k) merged.push_back({in_cols[k], in_vals[k]});
+      std::stable_sort(merged.begin(), merged.end(), [](const Entry& u, const Entry& v) { return u.col < v.col; });
+      for (std::size_t k = 0; k < merged.size();) {
+        const std::int32_t c = merged[k].col;
+        double sum = 0.0;
+        for (; k < merged.size() && merged[k].col == c; ++k) sum += merged[k].val;
+        if (sum == 0.0) continue;
+        out.ja.push_back(c - 1);
+        out.va.push_back(sum);
+      }
     }
     out.ia[i + 1] = static_cast<PetscInt>(out.ja.size());
   }
@@ -521,7 +539,7 @@ KrylovSolve distributed_solve(double* R) {
     const long long merged = static_cast<long long>(a.ja.size());
     long long all = 0;
     MPI_Reduce(&merged, &all, 1, MPI_LONG_LONG, MPI_SUM, 0, MPI_COMM_WORLD);
-    if (on_host) {
+      if (on_host) {
       fio::write_record(fio::CONSOLE_OUT, "Nonzero count: " + std::to_string(all));
       fio::write_record(fio::CONSOLE_OUT, "Killing Sparse Assembler...");
     }

@@ -470,7 +470,6 @@ void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32
   COLS.resize(k);
   VALS.resize(k);
   empty_store();
-  release_pool();
 }
 
 void sparse_write() {

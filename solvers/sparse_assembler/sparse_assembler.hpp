@@ -57,9 +57,9 @@ bool sparse_first_non_finite(std::int32_t& ROW, std::int32_t& COL, double& V);
 void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS);
 
 // Every stored entry in ascending key order goes to ROWS, COLS, VALS
-// (resized to the count), without a console line; the store is emptied and
-// its pool given back (the rows' sizes are kept for the next store's
-// layout), so that the entries are held once.
+// (resized to the count), without a console line; the store is emptied, its
+// storage kept for the next store of the run (as sparse_kill keeps it: a
+// pool mapped afresh in every iteration costs a page fault a page).
 void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32_t>& COLS, std::vector<double>& VALS);
 
 // Writes "sparse.bin" (ascending key order); the store is left unchanged.
