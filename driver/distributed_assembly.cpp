@@ -68,6 +68,15 @@ struct Call {
 };
 static_assert(std::is_trivially_copyable_v<Call>, "the call travels as bytes");
 
+// The step context's own words, either way between it and the call.
+template <class From, class To>
+void copy_step_words(const From& from, To& to) {
+  to.IPER = from.IPER, to.LFREE = from.LFREE, to.LSTEPEND = from.LSTEPEND, to.LMAX0 = from.LMAX0;
+  to.NTOT = from.NTOT;
+  to.unseen_motion = from.unseen_motion;
+  to.step = from.step;
+}
+
 std::int64_t offset_in(const std::int32_t* base, std::int64_t words, const void* p) {
   if (p == nullptr) return -1;
   const std::int64_t at = static_cast<const char*>(p) - reinterpret_cast<const char*>(base);
@@ -94,10 +103,7 @@ bool describe(const StepContext& s, const IterationState& it, ElementLoop loop, 
   inside = inside && c.segment[k] != -2;                \
   ++k;
   GOLT_STEP_SEGMENTS(GOLT_OFFSET_SEGMENT)
-  c.IPER = s.IPER, c.LFREE = s.LFREE, c.LSTEPEND = s.LSTEPEND, c.LMAX0 = s.LMAX0;
-  c.NTOT = s.NTOT;
-  c.unseen_motion = s.unseen_motion;
-  c.step = s.step;
+  copy_step_words(s, c);
   c.it = it;
   c.records = Records{ANCTRL, TIMSCH, INDFLB, MATPRP, SOLFLG, SPRSOL, SEGPAR, OUTLET, WALMOT, SIDDER, DEBUGF, LANGUG, INPFOR};
   return inside;
@@ -114,10 +120,7 @@ StepContext step_of(const Call& c) {
   s.name = at_offset<std::remove_pointer_t<decltype(s.name)>>(base, c.segment[k]);    \
   ++k;
   GOLT_STEP_SEGMENTS(GOLT_PLACE_SEGMENT)
-  s.IPER = c.IPER, s.LFREE = c.LFREE, s.LSTEPEND = c.LSTEPEND, s.LMAX0 = c.LMAX0;
-  s.NTOT = c.NTOT;
-  s.unseen_motion = c.unseen_motion;
-  s.step = c.step;
+  copy_step_words(c, s);
   const Records& r = c.records;
   ANCTRL = r.anctrl, TIMSCH = r.timsch, INDFLB = r.indflb, MATPRP = r.matprp, SOLFLG = r.solflg;
   SPRSOL = r.sprsol, SEGPAR = r.segpar, OUTLET = r.outlet, WALMOT = r.walmot, SIDDER = r.sidder;

@@ -64,6 +64,7 @@ void krylov_processes_end() {}
 
 #include "base/platform/units.hpp"
 #include "solvers/mumps_bridge.hpp"
+#include "solvers/process_group.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
@@ -212,16 +213,6 @@ struct HostSystem {
 };
 HostSystem host;
 
-int rank_of_world() {
-  int r = 0;
-  MPI_Comm_rank(MPI_COMM_WORLD, &r);
-  return r;
-}
-int size_of_world() {
-  int p = 1;
-  MPI_Comm_size(MPI_COMM_WORLD, &p);
-  return p;
-}
 
 [[noreturn]] void petsc_failed(const char* call, PetscErrorCode code) {
   std::fprintf(stderr, "*** THE KRYLOV SOLVER (PETSC) FAILED IN %s (ERROR %d) - STOPPING EVERY PROCESS\n", call,
@@ -505,7 +496,7 @@ double schur_trace(const LocalRows& a, const std::vector<unsigned char>& pressur
 // The solve on every process; R (the host's, N values) is the right-hand
 // side and becomes the solution. The result is the host's.
 KrylovSolve distributed_solve(double* R) {
-  const int me = rank_of_world(), p = size_of_world();
+  const int me = group_rank(), p = group_size();
   const bool on_host = me == 0;
   start_petsc();
   // The host's pressure mass matrix in the pressure field's numbering, by

@@ -441,8 +441,9 @@ bool sparse_first_non_finite(std::int32_t& ROW, std::int32_t& COL, double& V) {
   return false;
 }
 
-void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
-  live_count();
+namespace {
+// Every entry in ascending key order into the arrays; their count.
+std::int32_t extract_entries(std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
   std::int32_t k = 0;
   visit_in_order([&](const Record& r) {
     ROWS[k] = r.row;
@@ -450,6 +451,13 @@ void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, do
     VALS[k] = r.value;
     ++k;
   });
+  return k;
+}
+}  // namespace
+
+void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS) {
+  live_count();
+  const std::int32_t k = extract_entries(ROWS, COLS, VALS);
   NZ = k;
   console("Nonzero count: " + std::to_string(k));
 }
@@ -459,13 +467,7 @@ void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32
   ROWS.resize(n);
   COLS.resize(n);
   VALS.resize(n);
-  std::size_t k = 0;
-  visit_in_order([&](const Record& r) {
-    ROWS[k] = r.row;
-    COLS[k] = r.column;
-    VALS[k] = r.value;
-    ++k;
-  });
+  const std::size_t k = static_cast<std::size_t>(extract_entries(ROWS.data(), COLS.data(), VALS.data()));
   ROWS.resize(k);
   COLS.resize(k);
   VALS.resize(k);
