@@ -9,7 +9,11 @@
 //     rows each and one more for the first N % P processes;
 //   - the host scatters each process's row lengths, columns, values (the
 //     store's entries, by row and in each row by column: its CSR form),
-//     right-hand side and pressure marks;
+//     right-hand side and pressure marks; or, where every process holds
+//     its own elements' store (krylov_take_shared), each process sends its
+//     store's entries to the owners of their rows, which sum them into
+//     their CSR rows (rows_from_every_store), and the host scatters the
+//     right-hand side and the marks alone;
 //   - every process builds its rows of an MPIAIJ matrix, preallocated
 //     exactly from them (a further entry would be an error, never a
 //     reallocation), and of the right-hand side; the field split takes the
@@ -212,7 +216,6 @@ struct HostSystem {
   std::vector<double> mass_vals;
 };
 HostSystem host;
-
 
 [[noreturn]] void petsc_failed(const char* call, PetscErrorCode code) {
   std::fprintf(stderr, "*** THE KRYLOV SOLVER (PETSC) FAILED IN %s (ERROR %d) - STOPPING EVERY PROCESS\n", call,

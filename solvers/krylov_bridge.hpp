@@ -14,7 +14,10 @@
 // host sends the workers the order, the rows go out in contiguous blocks
 // (the equation numbering as it is), every process builds its block of a
 // distributed matrix and right-hand side, PETSc solves, and the solution
-// comes back to the host. PETSc is started on every process at the first
+// comes back to the host. Where the element loop ran on every process
+// (driver/distributed_assembly.hpp), factorise hands the bridge the order
+// and the marks alone (krylov_take_shared) and the rows come from every
+// process's own store. PETSc is started on every process at the first
 // Krylov solve only (a run on the direct solver never starts it), without
 // its signal handler, and finalised on every process before MPI is, at
 // every end of the run (krylov_processes_end).
