@@ -51,11 +51,17 @@ struct Records {
 };
 static_assert(std::is_trivially_copyable_v<Records>, "the common records travel as bytes");
 
+// The most processes a call is shared between (more run it whole on the
+// host).
+constexpr int MAX_SHARES = 256;
+
 // What the workers need besides the work array: where its used part ends,
 // where the control blocks and the segments lie (byte offsets, -1 for
 // none), the step context's words, the iteration state and the records.
 struct Call {
   std::int32_t loop = 0;
+  // The first element of each process's share, from 1 (first[P] = NET + 1).
+  std::int32_t first[MAX_SHARES + 1] = {};
   std::int64_t words = 0;
   std::int64_t ic = 0, rc = 0;
   std::int64_t segment[SEGMENTS] = {};
@@ -128,19 +134,44 @@ StepContext step_of(const Call& c) {
   return s;
 }
 
-// The first element of process r's share of NET among p, from 1.
-std::int32_t first_element(std::int32_t NET, int p, int r) {
-  return static_cast<std::int32_t>(r * (NET / p) + std::min(r, NET % p)) + 1;
+// The shares: contiguous ranges of the element numbering of about equal
+// work. An element weighs its matrix's order squared (the forming of its
+// blocks) and the square of its equations (its adds into the store):
+// ranges of equal counts took 0.35-0.44 s an iteration in the middle of the
+// 16^3 cavity against 0.25 s by its lid, whose prescribed velocities have
+// no equations.
+void share_elements(const StepContext& s, int p, std::int32_t* first) {
+  const ICONTR& ic = *s.ic;
+  const std::int32_t NDIM = ic.NDIM, NET = ic.NET;
+  const double fixed = static_cast<double>(ic.NDES) * ic.NDES;
+  std::vector<double> upto(static_cast<std::size_t>(NET) + 1, 0.0);
+  for (std::int32_t e = 1; e <= NET; ++e) {
+    const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    double equations = 0.0;
+    for (int i = 0; i < NDIM; ++i)
+      for (int k = 0; k < 5; ++k) equations += s.ID[6 * (static_cast<std::int64_t>(row[i]) - 1) + k] > 0 ? 1.0 : 0.0;
+    upto[e] = upto[e - 1] + fixed + equations * equations;
+  }
+  first[0] = 1;
+  std::int32_t e = 1;
+  for (int r = 1; r < p; ++r) {
+    const double goal = upto[NET] * r / p;
+    while (e < NET && upto[e] < goal) ++e;
+    // Every share keeps one element at least.
+    first[r] = std::clamp<std::int32_t>(e, first[r - 1] + 1, NET - (p - r) + 1);
+    e = first[r];
+  }
+  first[p] = NET + 1;
 }
 
 // Every process: its share of the call and what follows it (see the
 // header). The host returns normally only when every share did.
-void run_share_and_collect(StepContext& s, IterationState& it, const ElementLoopEntry& entry) {
+void run_share_and_collect(StepContext& s, IterationState& it, const ElementLoopEntry& entry, const Call& c) {
   const int me = group_rank(), p = group_size();
   const bool host = me == 0;
   loop::ElementShare share;
-  share.first = first_element(s.ic->NET, p, me);
-  share.last = first_element(s.ic->NET, p, me + 1) - 1;
+  share.first = c.first[me];
+  share.last = c.first[me + 1] - 1;
   std::exception_ptr stopped;
   std::string message;
   try {
@@ -195,14 +226,14 @@ void run_share_and_collect(StepContext& s, IterationState& it, const ElementLoop
 
 // A worker, on the host's order.
 void serve_share() {
-  Call c;
+  static Call c;
   group_broadcast(&c, sizeof c);
   group_broadcast(workar().base, 4 * c.words);
   StepContext s = step_of(c);
   IterationState it = c.it;
   // The host's right-hand side before the call is counted once, on the host.
   CLEAR(s.R, it.NEQ);
-  run_share_and_collect(s, it, element_loop_entry(static_cast<ElementLoop>(c.loop)));
+  run_share_and_collect(s, it, element_loop_entry(static_cast<ElementLoop>(c.loop)), c);
 }
 
 [[maybe_unused]] const bool server_set = (set_assembly_server(serve_share), true);
@@ -216,9 +247,10 @@ bool run_shared_call(StepContext& s, IterationState& it, ElementLoop loop, bool 
   if (entry.share == nullptr || entry.share_end == nullptr) return false;
   const ICONTR& ic = *s.ic;
   if (ic.NETIP != 3 || ANCTRL.METOD != 1 || ANCTRL.IALE != 0 || WALMOT.MODMOT != 0 || FSIFIL.NPAIR != 0) return false;
-  if (mesh_moves || outlets || ic.NET < p || it.NEQ < 1) return false;
-  Call c;
+  if (mesh_moves || outlets || ic.NET < p || p > MAX_SHARES || it.NEQ < 1) return false;
+  static Call c;
   if (!describe(s, it, loop, c)) return false;
+  share_elements(s, p, c.first);
   // The first shared call of the run says so, on the console and in the
   // listing.
   static bool said = false;
@@ -231,7 +263,7 @@ bool run_shared_call(StepContext& s, IterationState& it, ElementLoop loop, bool 
   send_assembly_order();
   group_broadcast(&c, sizeof c);
   group_broadcast(workar().base, 4 * c.words);
-  run_share_and_collect(s, it, entry);
+  run_share_and_collect(s, it, entry, c);
   return true;
 }
 

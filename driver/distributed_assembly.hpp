@@ -7,9 +7,10 @@
 // segment and the control blocks, up to the step's last word), the common
 // records (their bytes), the step context (its segments by their place in
 // the array) and the iteration state. Process r then runs the call over
-// its contiguous range of the element numbering (r * NET / P on, as the
-// rows of the solve are shared), the elements of a range starting from the
-// material values the elements before it leave; the workers write nothing.
+// its contiguous range of the element numbering (ranges of about equal
+// work, each element weighing the forming of its matrix and its adds into
+// the store), the elements of a range starting from the material values
+// the elements before it leave; the workers write nothing.
 // After the shares: a stop in any share stops the run on the host with
 // that share's message (the host's own first, then the lowest rank's); the
 // right-hand side is the host's (its values before the call and its
