@@ -501,19 +501,36 @@ double schur_trace(const LocalRows& a, const std::vector<unsigned char>& pressur
 KrylovSolve distributed_solve(double* R) {
   const int me = group_rank(), p = group_size();
   const bool on_host = me == 0;
+  std::int64_t order[2] = {host.n, host.shared ? 1 : 0};
+  MPI_Bcast(order, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  const std::int64_t n = order[0];
+  const bool shared = order[1] != 0;
+  const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
+  static_assert(sizeof(PetscInt) == sizeof(std::int32_t), "the columns travel as 32-bit integers");
+  LocalRows a;
+  if (shared) {
+    // Every process's store, summed into the owners' rows; the host's
+    // console takes the lines of the store's end as on one process (before
+    // PETSc starts, as there).
+    a = rows_from_every_store(n, p, r0, m);
+    const long long merged = static_cast<long long>(a.ja.size());
+    long long all = 0;
+    MPI_Reduce(&merged, &all, 1, MPI_LONG_LONG, MPI_SUM, 0, MPI_COMM_WORLD);
+    if (on_host) {
+      fio::write_record(fio::CONSOLE_OUT, "Nonzero count: " + std::to_string(all));
+      fio::write_record(fio::CONSOLE_OUT, "Killing Sparse Assembler...");
+    }
+  }
   start_petsc();
   // The host's pressure mass matrix in the pressure field's numbering, by
   // row, where the choice is the mass matrix and every pressure row has its
   // diagonal (else selfp).
   PressureMass mass;
   if (on_host && host.saddle && !host.mass_rows.empty() && schur_pre_is_mass()) mass = pressure_mass_csr();
-  std::int64_t header[4] = {host.n, host.saddle ? 1 : 0, mass.usable ? 1 : 0, host.shared ? 1 : 0};
-  MPI_Bcast(header, 4, MPI_INT64_T, 0, MPI_COMM_WORLD);
-  const std::int64_t n = header[0];
-  const bool saddle = header[1] != 0;
-  const bool use_mass = header[2] != 0;
-  const bool shared = header[3] != 0;
-  const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
+  std::int64_t header[2] = {host.saddle ? 1 : 0, mass.usable ? 1 : 0};
+  MPI_Bcast(header, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  const bool saddle = header[0] != 0;
+  const bool use_mass = header[1] != 0;
 
   // Each process's rows and their displacements (the host's).
   std::vector<int> row_counts, row_displs;
@@ -524,20 +541,7 @@ KrylovSolve distributed_solve(double* R) {
       row_counts[r] = static_cast<int>(first_row(n, p, r + 1) - first_row(n, p, r));
     }
   }
-  static_assert(sizeof(PetscInt) == sizeof(std::int32_t), "the columns travel as 32-bit integers");
-  LocalRows a;
-  if (shared) {
-    // Every process's store, summed into the owners' rows; the host's
-    // console takes the lines of the store's end as on one process.
-    a = rows_from_every_store(n, p, r0, m);
-    const long long merged = static_cast<long long>(a.ja.size());
-    long long all = 0;
-    MPI_Reduce(&merged, &all, 1, MPI_LONG_LONG, MPI_SUM, 0, MPI_COMM_WORLD);
-      if (on_host) {
-      fio::write_record(fio::CONSOLE_OUT, "Nonzero count: " + std::to_string(all));
-      fio::write_record(fio::CONSOLE_OUT, "Killing Sparse Assembler...");
-    }
-  } else {
+  if (!shared) {
     // The host's rows scattered: each process's entries and their
     // displacements.
     std::vector<int> nz_counts, nz_displs;
