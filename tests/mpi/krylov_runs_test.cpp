@@ -161,7 +161,8 @@ void expect_totals_as_golt(const std::string& what, const std::string& deck, int
 // lid-driven cavity of 10-node cells at density 1.3 and viscosity 0.013
 // (Re 100); the 10-node duct driven by its body force with traction
 // records on its outlet (the loaded surface and its force in the totals);
-// a heated cavity of 10-node cells under buoyancy; and conduction alone in
+// a heated cavity of 10-node cells under buoyancy, steady and over three
+// transient steps of BDF2; and conduction alone in
 // a box of 4-node cells whose two materials differ in conductivity and
 // specific heat, each element naming its own (in runs of 7 that alternate,
 // so that the shares start amid them). On 2 and 3 processes the fields agree with golt's to
@@ -209,6 +210,11 @@ TEST(KrylovSharedAssembly, TetrahedralDecksAsGoltOnTwoAndThreeProcesses) {
     };
     d.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
     cases.push_back({"heated cavity of 10-node cells under buoyancy", d.text()});
+    // The same three steps of a transient under BDF2: the time terms and
+    // the state two steps back in every share.
+    d.nstac = 2;
+    d.periods = {{3, 0.05}};
+    cases.push_back({"heated cavity of 10-node cells, three BDF2 steps", d.text()});
   }
   {
     test::SpatialDeck d;
