@@ -8,18 +8,33 @@
 //   GOLT_KRYLOV_CAVITY_N      cubes a side, a comma-separated list (default 16)
 //   GOLT_KRYLOV_CAVITY_P      processes, a comma-separated list (default 4)
 //   GOLT_KRYLOV_CAVITY_ROUTE  direct, krylov or both (default both)
+//   GOLT_KRYLOV_CAVITY_BINARY another golt-mpi to run (an earlier build, to
+//                             compare with; default this tree's)
 //   --benchmark_filter=BM_KrylovCavity/route:1   the Krylov route alone
 //
 // The ranks are bound to cores of their own (mpirun --bind-to core). Each
 // run's figures:
 //   wall        the whole run (input, every iteration, the output)
 //   iterations  Newton iterations ("Initializing Sparse Assembler..." lines)
-//   assembly    rank 0's element loop and its adds, summed over the
-//               iterations: from "Initializing Sparse Assembler..." to the
-//               next console line (on the direct route that line follows
-//               the hand-over of the entries, which is in the figure; the
-//               direct route's analysis, factorisation and solution are
-//               timed apart by bench/mpi_cavity_bench.cpp)
+//   assembly    the element loop and its adds, summed over the iterations:
+//               from "Initializing Sparse Assembler..." to the next console
+//               line (on the direct route that line follows the hand-over
+//               of the entries, which is in the figure; the direct route's
+//               analysis, factorisation and solution are timed apart by
+//               bench/mpi_cavity_bench.cpp). Where the Krylov route shares
+//               the loop between the ranks ("THE ELEMENT LOOP TETR3D RUNS
+//               ON P PROCESSES"), the slowest share, the sums of the
+//               right-hand side and the totals, and the entries' way to the
+//               owners of their rows, merged there ("Nonzero count: ...");
+//               else rank 0's loop over every element and its extraction of
+//               the entries
+//   broadcast   what comes before each iteration's assembly: the gap from
+//               the console line before "Initializing Sparse Assembler..."
+//               to it, summed over the iterations (the first iteration's
+//               only where the loop is shared: its gap follows the line
+//               that says so). Where the loop is shared, the workers' copy
+//               of the work array, the records and the step's words;
+//               else the progress lines' writing and the clearing alone
 //   distribute  PETSc's MatAssemblyBegin/End of the distributed matrix
 //               (the largest over the ranks, from -log_view)
 //   pc_setup    PCSetUp, the preconditioner's set-up (BoomerAMG's
@@ -28,9 +43,6 @@
 //   krylov/it   the Krylov iterations of each Newton iteration, as the
 //               console lines "KRYLOV SOLVE: k ITERATIONS ..." give them
 //   peaks       the peak resident set of every rank (/usr/bin/time), MB
-// The input's broadcast has no figure: rank 0 reads the deck and runs every
-// element loop on both routes, and the workers receive only their rows of
-// each assembled system.
 //
 // Measured figures: see docs/DECKS.md, section 9.4, and README.
 #include <benchmark/benchmark.h>
@@ -68,7 +80,7 @@ std::vector<int> list_from(const char* name, const char* fallback) {
 struct Run {
   int n = 0, P = 0;
   bool krylov = false;
-  double wall = 0, assembly = 0, distribute = 0, pc_setup = 0, ksp_solve = 0;
+  double wall = 0, assembly = 0, broadcast = 0, distribute = 0, pc_setup = 0, ksp_solve = 0;
   int iterations = 0, status = -1;
   std::vector<int> krylov_iterations;
   std::vector<double> peak_mb;
@@ -85,8 +97,8 @@ void console_run(const std::string& command, Run& r) {
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return;
   char line[4096];
-  bool in_assembly = false;
-  Clock::time_point assembly_start{};
+  bool in_assembly = false, shared = false;
+  Clock::time_point assembly_start{}, previous = start;
   while (std::fgets(line, sizeof line, pipe)) {
     const Clock::time_point now = Clock::now();
     const std::string s(line);
@@ -94,11 +106,14 @@ void console_run(const std::string& command, Run& r) {
       r.assembly += std::chrono::duration<double>(now - assembly_start).count();
       in_assembly = false;
     }
+    if (s.find("THE ELEMENT LOOP TETR3D RUNS ON") != std::string::npos) shared = true;
     if (s.find("Initializing Sparse Assembler...") != std::string::npos) {
+      if (r.iterations > 0 || shared) r.broadcast += std::chrono::duration<double>(now - previous).count();
       ++r.iterations;
       in_assembly = true;
       assembly_start = now;
     }
+    previous = now;
     int k = 0;
     if (std::sscanf(line, " KRYLOV SOLVE: %d ITERATIONS", &k) == 1) r.krylov_iterations.push_back(k);
     if (s.find_first_not_of(" \n") != std::string::npos) r.last = s;
@@ -126,8 +141,9 @@ struct Table {
   std::vector<Run> runs;
   ~Table() {
     if (runs.empty()) return;
-    std::printf("\n%-6s %4s %3s %8s %5s %9s %10s %9s %10s %9s %10s %10s  %s\n", "route", "n", "P", "wall_s", "newton",
-                "assembly", "distribute", "pc_setup", "ksp_solve", "peak_r0", "peak_other", "load", "krylov/it");
+    std::printf("\n%-6s %4s %3s %8s %5s %9s %9s %10s %9s %10s %9s %10s %10s  %s\n", "route", "n", "P", "wall_s",
+                "newton", "assembly", "broadcast", "distribute", "pc_setup", "ksp_solve", "peak_r0", "peak_other", "load",
+                "krylov/it");
     for (const Run& r : runs) {
       double other = 0;
       for (std::size_t k = 1; k < r.peak_mb.size(); ++k) other = std::max(other, r.peak_mb[k]);
@@ -136,8 +152,8 @@ struct Table {
         if (!its.empty()) its += ' ';
         its += std::to_string(k);
       }
-      std::printf("%-6s %4d %3d %8.1f %5d %9.2f %10.2f %9.2f %10.2f %9.0f %10.0f %10.1f  %s%s\n",
-                  r.krylov ? "krylov" : "direct", r.n, r.P, r.wall, r.iterations, r.assembly, r.distribute,
+      std::printf("%-6s %4d %3d %8.1f %5d %9.2f %9.2f %10.2f %9.2f %10.2f %9.0f %10.0f %10.1f  %s%s\n",
+                  r.krylov ? "krylov" : "direct", r.n, r.P, r.wall, r.iterations, r.assembly, r.broadcast, r.distribute,
                   r.pc_setup, r.ksp_solve, r.peak_mb.empty() ? 0.0 : r.peak_mb[0], other, r.load, its.c_str(),
                   r.status == 0 ? "" : "  (did not end normally)");
     }
@@ -160,7 +176,8 @@ void BM_KrylovCavity(benchmark::State& state) {
   command += " && env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1";
   if (r.krylov) command += " PETSC_OPTIONS=\"${PETSC_OPTIONS:-} -log_view :" + log + "\"";
   command += " mpirun --oversubscribe " + bind + " -np " + std::to_string(r.P);
-  command += " sh -c '" + time_rank + GOLT_MPI_BINARY;
+  const char* binary = std::getenv("GOLT_KRYLOV_CAVITY_BINARY");
+  command += " sh -c '" + time_rank + (binary != nullptr && *binary != '\0' ? binary : GOLT_MPI_BINARY);
   command += r.krylov ? " --solver=krylov" : " --solver=direct";
   command += " cavity.dat' < /dev/null 2>/dev/null";
   r.load = load_average();
@@ -184,6 +201,7 @@ void BM_KrylovCavity(benchmark::State& state) {
   state.counters["wall_s"] = r.wall;
   state.counters["newton"] = r.iterations;
   state.counters["assembly_s"] = r.assembly;
+  state.counters["broadcast_s"] = r.broadcast;
   state.counters["pc_setup_s"] = r.pc_setup;
   state.counters["ksp_solve_s"] = r.ksp_solve;
   state.counters["peak_rank0_MB"] = r.peak_mb.empty() ? 0.0 : r.peak_mb[0];

@@ -35,7 +35,7 @@ std::array<ElementLoopEntry, static_cast<std::size_t>(ElementLoop::Count)>& tabl
     e[static_cast<std::size_t>(ElementLoop::SEGR2D)] = {SEGR2D, true, false};
     e[static_cast<std::size_t>(ElementLoop::ELAL2D)] = {ELAL2D, false, false};
     e[static_cast<std::size_t>(ElementLoop::TETR3D)] = {TETR3D, true, false, tet_wall_shear, false, true,
-                                                         tetr3d_forces, true};
+                                                         tetr3d_forces, true, tetr3d_share, tetr3d_share_end};
     e[static_cast<std::size_t>(ElementLoop::HEXA3D)] = {HEXA3D, true, false, nullptr, false, false, hexa3d_forces, true};
     e[static_cast<std::size_t>(ElementLoop::SEGR3D)] = {SEGR3D, true, false, nullptr, false, true};
     e[static_cast<std::size_t>(ElementLoop::WEDG3D)] = {WEDG3D, true, false};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/step_context.hpp"
+#include "elements/loop/share.hpp"
 
 namespace golt {
 
@@ -53,6 +54,12 @@ struct ElementLoopEntry {
   // the loops whose result files have always carried zero nodal forces keep
   // writing them so otherwise.
   bool forces_on_request = false;
+  // golt-mpi's Krylov route may share an iteration's call between its
+  // processes (driver/distributed_assembly.hpp): one process's elements
+  // (share), and the host's end of the call from every share's totals
+  // (share_end). nullptr: the host runs every call whole.
+  void (*share)(StepContext&, IterationState&, loop::ElementShare&) = nullptr;
+  void (*share_end)(StepContext&, IterationState&, const double* totals) = nullptr;
 };
 
 const ElementLoopEntry& element_loop_entry(ElementLoop loop);

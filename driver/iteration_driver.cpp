@@ -57,6 +57,7 @@
 #include "base/common_records.hpp"
 #include "driver/command_line.hpp"
 #include "driver/convergence.hpp"
+#include "driver/distributed_assembly.hpp"
 #include "driver/element_loop_dispatch.hpp"
 #include "driver/outlet_cards.hpp"
 #include "elements/loop/outlets.hpp"
@@ -586,7 +587,7 @@ void add_outlet_reactions(StepContext& s) {
 // One iteration's system: clear, the Gauss order and the increment factor,
 // the wall or chamber motion and the mesh velocity, the element loop, and
 // (unless the loop solves itself) the solve and the update of the state.
-void assemble_and_solve(StepContext& s, IterationState& it, const ElementLoopEntry& entry,
+void assemble_and_solve(StepContext& s, IterationState& it, ElementLoop loop_name, const ElementLoopEntry& entry,
                         const StepMotion& motion, double DT, const std::vector<std::int32_t>& held_nodes,
                         ConvergenceScales& scales, bool reuse_factors, bool& renumbered) {
   ICONTR& ic = *s.ic;
@@ -603,8 +604,10 @@ void assemble_and_solve(StepContext& s, IterationState& it, const ElementLoopEnt
   if (ic.NETIP == 3)
     PULMSH(s.GNODE, s.CORD, s.CCORD, motion_numbering(s), rc.VVREME, NP, s.NZAD, ic.NUMZAD);
   if (motion.spatial_mesh_moves) step_mesh_velocity(s, 3, DT);
-  if (entry.run) entry.run(s, it);
-  // The outlets' tractions -P n, P from the iterate (elements/loop/outlets.hpp).
+  const bool mesh_moves = motion.spatial_mesh_moves || motion.plane_mesh_moves;
+  if (entry.run && !(loop_name != ElementLoop::None &&
+                     run_shared_call(s, it, loop_name, mesh_moves, !outlets::all().empty())))
+    entry.run(s, it);
   // The outlets' tractions -P n, P from the iterate, and their terms of the
   // Newton matrix (elements/loop/outlets.hpp).
   if (!outlets::all().empty()) {
@@ -777,7 +780,7 @@ void ITERDR(StepContext& s) {
     if (renumbered) it.INDFAC = 0;
     const bool reuse_factors = it.INDFAC == 1 && it.ITER > 0;
 
-    assemble_and_solve(s, it, entry, motion, DT, held_nodes, scales, reuse_factors, renumbered);
+    assemble_and_solve(s, it, loop, entry, motion, DT, held_nodes, scales, reuse_factors, renumbered);
     end_iteration(s, it, entry, scales, K);
 
     bool finished = false;

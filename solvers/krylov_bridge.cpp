@@ -9,7 +9,11 @@
 //     rows each and one more for the first N % P processes;
 //   - the host scatters each process's row lengths, columns, values (the
 //     store's entries, by row and in each row by column: its CSR form),
-//     right-hand side and pressure marks;
+//     right-hand side and pressure marks; or, where every process holds
+//     its own elements' store (krylov_take_shared), each process sends its
+//     store's entries to the owners of their rows, which sum them into
+//     their CSR rows (rows_from_every_store), and the host scatters the
+//     right-hand side and the marks alone;
 //   - every process builds its rows of an MPIAIJ matrix, preallocated
 //     exactly from them (a further entry would be an error, never a
 //     reallocation), and of the right-hand side; the field split takes the
@@ -43,6 +47,7 @@ bool krylov_available() { return false; }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
 void krylov_take_pressure_operators(std::int64_t, const std::int32_t*, const std::int32_t*, const double*,
                                     const double*, const double*) {}
+void krylov_take_shared(std::int32_t, const std::uint8_t*) { no_krylov(); }
 bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
@@ -64,7 +69,9 @@ void krylov_processes_end() {}
 #include <utility>
 #include <vector>
 
+#include "base/platform/units.hpp"
 #include "solvers/mumps_bridge.hpp"
+#include "solvers/process_group.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
@@ -283,6 +290,9 @@ struct HostSystem {
   std::vector<int> lengths;
   std::vector<unsigned char> pressure;
   bool saddle = false;
+  // The entries stay in every process's own store (krylov_take_shared):
+  // the solve takes them from there.
+  bool shared = false;
   // The pressure mass matrix over 1/mu, where the host formed one for this
   // system: its entries as given (equation numbers, 1-based).
   std::vector<std::int32_t> mass_rows, mass_cols;
@@ -292,17 +302,6 @@ struct HostSystem {
   std::vector<double> convdiff_vals, laplacian_vals;
 };
 HostSystem host;
-
-int rank_of_world() {
-  int r = 0;
-  MPI_Comm_rank(MPI_COMM_WORLD, &r);
-  return r;
-}
-int size_of_world() {
-  int p = 1;
-  MPI_Comm_size(MPI_COMM_WORLD, &p);
-  return p;
-}
 
 [[noreturn]] void petsc_failed(const char* call, PetscErrorCode code) {
   std::fprintf(stderr, "*** THE KRYLOV SOLVER (PETSC) FAILED IN %s (ERROR %d) - STOPPING EVERY PROCESS\n", call,
@@ -441,32 +440,6 @@ PressureMass pressure_mass_csr() {
     for (int k = 0; k < out.lengths[r]; ++k, ++at)
       if (out.cols[at] == r && out.vals[at] > 0.0) diagonal[r] = true;
   out.usable = count > 0 && std::all_of(diagonal.begin(), diagonal.end(), [](bool d) { return d; });
-  // The Schur complement A11 - A10 A00^-1 A01 is negative where the
-  // continuity rows are the transposed gradient columns, positive where
-  // they are its negative: the mass matrix takes the sign of the trace of
-  // A11 - A10 diag(A00)^-1 A01, so that the factorisation is not turned
-  // indefinite by it.
-  std::vector<std::int64_t> start(n + 1, 0);
-  for (std::size_t e = 0; e < n; ++e) start[e + 1] = start[e] + host.lengths[e];
-  auto entry = [&](std::size_t row, std::int32_t col1) {
-    const auto* b = host.cols.data() + start[row];
-    const auto* e = host.cols.data() + start[row + 1];
-    const auto* at = std::lower_bound(b, e, col1);
-    return at != e && *at == col1 ? host.vals[static_cast<std::size_t>(at - host.cols.data())] : 0.0;
-  };
-  double trace = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!host.pressure[i]) continue;
-    for (std::int64_t k = start[i]; k < start[i + 1]; ++k) {
-      const std::size_t j = static_cast<std::size_t>(host.cols[k] - 1);
-      if (j == i) trace += host.vals[k];
-      if (host.pressure[j]) continue;
-      const double d = entry(j, host.cols[k]);
-      if (d != 0.0) trace -= host.vals[k] * entry(j, static_cast<std::int32_t>(i + 1)) / d;
-    }
-  }
-  if (trace < 0.0)
-    for (double& v : out.vals) v = -v;
   return out;
 }
 
@@ -527,12 +500,186 @@ struct PressureConvectionDiffusion {
 
 // First row of process r among p for n rows.
 std::int64_t first_row(std::int64_t n, int p, int r) { return r * (n / p) + std::min<std::int64_t>(r, n % p); }
+// The process that owns row i (0-based) of n among p.
+int owner_of_row(std::int64_t i, std::int64_t n, int p) {
+  const std::int64_t q = n / p, rem = n % p;
+  if (i < rem * (q + 1)) return static_cast<int>(i / (q + 1));
+  return static_cast<int>(rem + (i - rem * (q + 1)) / q);
+}
+
+// Counts and displacements of an all-to-all exchange of COUNTS (to each
+// process), the counts each process receives coming back in RECEIVED.
+struct Exchange {
+  std::vector<int> send, send_at, receive, receive_at;
+  std::int64_t received = 0;
+  explicit Exchange(const std::vector<int>& counts) : send(counts) {
+    const int p = static_cast<int>(counts.size());
+    send_at.assign(p, 0), receive.assign(p, 0), receive_at.assign(p, 0);
+    MPI_Alltoall(send.data(), 1, MPI_INT, receive.data(), 1, MPI_INT, MPI_COMM_WORLD);
+    std::int64_t a = 0, b = 0;
+    for (int r = 0; r < p; ++r) {
+      send_at[r] = static_cast<int>(a), a += send[r];
+      receive_at[r] = static_cast<int>(b), b += receive[r];
+    }
+    received = b;
+  }
+  template <class T>
+  std::vector<T> move(const std::vector<T>& out, MPI_Datatype type) const {
+    std::vector<T> in(static_cast<std::size_t>(std::max<std::int64_t>(received, 1)));
+    MPI_Alltoallv(out.data(), send.data(), send_at.data(), type, in.data(), receive.data(), receive_at.data(), type,
+                  MPI_COMM_WORLD);
+    in.resize(static_cast<std::size_t>(received));
+    return in;
+  }
+};
+
+// This process's rows r0 .. r0 + m - 1 of the matrix, by row (IA, m + 1
+// offsets), the columns (JA, 0-based, ascending in each row) and values.
+struct LocalRows {
+  std::vector<PetscInt> ia, ja;
+  std::vector<PetscScalar> va;
+};
+
+// The rows of the system from every process's own Sparse Assembler store
+// (its elements' sum): each process's entries go to the owners of their
+// rows, and each owner sums the entries of a position (in the order of the
+// processes) into its rows. A sum that is exactly 0.0 is no entry, as in
+// one store. The store is emptied first.
+LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t r0, std::int64_t m) {
+  std::vector<std::int32_t> rows, cols;
+  std::vector<double> vals;
+  sparse_take_entries(rows, cols, vals);
+  // The entries come by row: each owner's are one run of them.
+  std::vector<int> counts(p, 0);
+  for (const std::int32_t row : rows) ++counts[owner_of_row(row - 1, n, p)];
+  const Exchange x(counts);
+  std::vector<std::int32_t> in_rows = x.move(rows, MPI_INT32_T);
+  std::vector<std::int32_t>().swap(rows);
+  std::vector<std::int32_t> in_cols = x.move(cols, MPI_INT32_T);
+  std::vector<std::int32_t>().swap(cols);
+  std::vector<double> in_vals = x.move(vals, MPI_DOUBLE);
+  std::vector<double>().swap(vals);
+  // Each process's entries arrive by row and, in each row, by column: a
+  // row that one process alone sends is taken as it comes; the others are
+  // merged by column, the processes' values of a position summed in their
+  // order.
+  std::vector<std::int64_t> at(p), end(p), from(p);
+  for (int r = 0; r < p; ++r) at[r] = x.receive_at[r], end[r] = at[r] + x.receive[r];
+  LocalRows out;
+  out.ia.assign(m + 1, 0);
+  out.ja.reserve(in_rows.size());
+  out.va.reserve(in_rows.size());
+  struct Entry {
+    std::int32_t col;
+    double val;
+  };
+  std::vector<Entry> merged;
+  for (std::int64_t i = 0; i < m; ++i) {
+    const std::int32_t row = static_cast<std::int32_t>(r0 + i + 1);
+    int senders = 0, only = 0;
+    for (int r = 0; r < p; ++r) {
+      from[r] = at[r];
+      while (at[r] < end[r] && in_rows[at[r]] == row) ++at[r];
+      if (at[r] > from[r]) ++senders, only = r;
+    }
+    if (senders == 1) {
+      for (std::int64_t k = from[only]; k < at[only]; ++k) {
+        out.ja.push_back(in_cols[k] - 1);
+        out.va.push_back(in_vals[k]);
+      }
+    } else if (senders > 1) {
+      merged.clear();
+      for (int r = 0; r < p; ++r)
+        for (std::int64_t k = from[r]; k < at[r]; ++k) merged.push_back({in_cols[k], in_vals[k]});
+      std::stable_sort(merged.begin(), merged.end(), [](const Entry& u, const Entry& v) { return u.col < v.col; });
+      for (std::size_t k = 0; k < merged.size();) {
+        const std::int32_t c = merged[k].col;
+        double sum = 0.0;
+        for (; k < merged.size() && merged[k].col == c; ++k) sum += merged[k].val;
+        if (sum == 0.0) continue;
+        out.ja.push_back(c - 1);
+        out.va.push_back(sum);
+      }
+    }
+    out.ia[i + 1] = static_cast<PetscInt>(out.ja.size());
+  }
+  return out;
+}
+
+// The trace of A11 - A10 diag(A00)^-1 A01 (1 the pressure equations of
+// PRESSURE, all n marks; 0 the others) over the processes' rows: each
+// velocity row k sends A_kj / A_kk of its pressure columns j to the owner
+// of row j, which takes A_jk times it off its diagonal A_jj.
+double schur_trace(const LocalRows& a, const std::vector<unsigned char>& pressure, std::int64_t n, int p,
+                   std::int64_t r0, std::int64_t m) {
+  auto entry = [&](std::int64_t i, PetscInt col) {
+    const auto b = a.ja.begin() + a.ia[i], e = a.ja.begin() + a.ia[i + 1];
+    const auto at = std::lower_bound(b, e, col);
+    return at != e && *at == col ? a.va[static_cast<std::size_t>(at - a.ja.begin())] : 0.0;
+  };
+  double trace = 0.0;
+  std::vector<std::vector<std::int32_t>> to_row(p), from_row(p);
+  std::vector<std::vector<double>> share(p);
+  for (std::int64_t i = 0; i < m; ++i) {
+    const std::int64_t g = r0 + i;
+    if (pressure[g]) {
+      trace += entry(i, static_cast<PetscInt>(g));
+      continue;
+    }
+    const double d = entry(i, static_cast<PetscInt>(g));
+    if (d == 0.0) continue;
+    for (PetscInt k = a.ia[i]; k < a.ia[i + 1]; ++k) {
+      const PetscInt j = a.ja[k];
+      if (!pressure[j]) continue;
+      const int owner = owner_of_row(j, n, p);
+      to_row[owner].push_back(j);
+      from_row[owner].push_back(static_cast<std::int32_t>(g));
+      share[owner].push_back(a.va[k] / d);
+    }
+  }
+  std::vector<int> counts(p);
+  std::vector<std::int32_t> js, gs;
+  std::vector<double> ts;
+  for (int r = 0; r < p; ++r) {
+    counts[r] = static_cast<int>(to_row[r].size());
+    js.insert(js.end(), to_row[r].begin(), to_row[r].end());
+    gs.insert(gs.end(), from_row[r].begin(), from_row[r].end());
+    ts.insert(ts.end(), share[r].begin(), share[r].end());
+  }
+  const Exchange x(counts);
+  const std::vector<std::int32_t> in_j = x.move(js, MPI_INT32_T), in_g = x.move(gs, MPI_INT32_T);
+  const std::vector<double> in_t = x.move(ts, MPI_DOUBLE);
+  for (std::size_t k = 0; k < in_j.size(); ++k) trace -= entry(in_j[k] - r0, in_g[k]) * in_t[k];
+  double all = 0.0;
+  MPI_Allreduce(&trace, &all, 1, MPI_DOUBLE, MPI_SUM, MPI_COMM_WORLD);
+  return all;
+}
 
 // The solve on every process; R (the host's, N values) is the right-hand
 // side and becomes the solution. The result is the host's.
 KrylovSolve distributed_solve(double* R) {
-  const int me = rank_of_world(), p = size_of_world();
+  const int me = group_rank(), p = group_size();
   const bool on_host = me == 0;
+  std::int64_t order[2] = {host.n, host.shared ? 1 : 0};
+  MPI_Bcast(order, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  const std::int64_t n = order[0];
+  const bool shared = order[1] != 0;
+  const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
+  static_assert(sizeof(PetscInt) == sizeof(std::int32_t), "the columns travel as 32-bit integers");
+  LocalRows a;
+  if (shared) {
+    // Every process's store, summed into the owners' rows; the host's
+    // console takes the lines of the store's end as on one process (before
+    // PETSc starts, as there).
+    a = rows_from_every_store(n, p, r0, m);
+    const long long merged = static_cast<long long>(a.ja.size());
+    long long all = 0;
+    MPI_Reduce(&merged, &all, 1, MPI_LONG_LONG, MPI_SUM, 0, MPI_COMM_WORLD);
+    if (on_host) {
+      fio::write_record(fio::CONSOLE_OUT, "Nonzero count: " + std::to_string(all));
+      fio::write_record(fio::CONSOLE_OUT, "Killing Sparse Assembler...");
+    }
+  }
   start_petsc();
   // The host's pressure mass matrix in the pressure field's numbering, by
   // row, where the choice is the mass matrix and every pressure row has its
@@ -541,44 +688,51 @@ KrylovSolve distributed_solve(double* R) {
   const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
   if (on_host && host.saddle && !host.mass_rows.empty() && choice != SchurPre::Selfp) mass = pressure_mass_csr();
   const bool pcd_ready = mass.usable && choice == SchurPre::Pcd && mass.convdiff.size() == mass.vals.size();
-  std::int64_t header[3] = {host.n, host.saddle ? 1 : 0, !mass.usable ? 0 : pcd_ready ? 2 : 1};
-  MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
-  const std::int64_t n = header[0];
-  const bool saddle = header[1] != 0;
-  const bool use_mass = header[2] != 0;
-  const bool use_pcd = header[2] == 2;
-  const std::int64_t r0 = first_row(n, p, me), m = first_row(n, p, me + 1) - r0;
+  std::int64_t header[2] = {host.saddle ? 1 : 0, !mass.usable ? 0 : pcd_ready ? 2 : 1};
+  MPI_Bcast(header, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  const bool saddle = header[0] != 0;
+  const bool use_mass = header[1] != 0;
+  const bool use_pcd = header[1] == 2;
 
-  // Each process's rows, entries and their displacements (the host's).
-  std::vector<int> row_counts, row_displs, nz_counts, nz_displs;
+  // Each process's rows and their displacements (the host's).
+  std::vector<int> row_counts, row_displs;
   if (on_host) {
-    row_counts.resize(p), row_displs.resize(p), nz_counts.resize(p), nz_displs.resize(p);
-    std::int64_t at = 0;
+    row_counts.resize(p), row_displs.resize(p);
     for (int r = 0; r < p; ++r) {
-      const std::int64_t a = first_row(n, p, r), b = first_row(n, p, r + 1);
-      row_displs[r] = static_cast<int>(a);
-      row_counts[r] = static_cast<int>(b - a);
-      std::int64_t entries = 0;
-      for (std::int64_t i = a; i < b; ++i) entries += host.lengths[i];
-      nz_displs[r] = static_cast<int>(at);
-      nz_counts[r] = static_cast<int>(entries);
-      at += entries;
+      row_displs[r] = static_cast<int>(first_row(n, p, r));
+      row_counts[r] = static_cast<int>(first_row(n, p, r + 1) - first_row(n, p, r));
     }
   }
-  std::vector<int> lengths(m);
-  MPI_Scatterv(on_host ? host.lengths.data() : nullptr, row_counts.data(), row_displs.data(), MPI_INT, lengths.data(),
-               static_cast<int>(m), MPI_INT, 0, MPI_COMM_WORLD);
-  std::vector<PetscInt> ia(m + 1, 0);
-  for (std::int64_t i = 0; i < m; ++i) ia[i + 1] = ia[i] + lengths[i];
-  const int local_nz = static_cast<int>(ia[m]);
-  std::vector<PetscInt> ja(std::max(local_nz, 1));
-  std::vector<PetscScalar> va(std::max(local_nz, 1));
-  static_assert(sizeof(PetscInt) == sizeof(std::int32_t), "the columns travel as 32-bit integers");
-  MPI_Scatterv(on_host ? host.cols.data() : nullptr, nz_counts.data(), nz_displs.data(), MPI_INT32_T, ja.data(),
-               local_nz, MPI_INT32_T, 0, MPI_COMM_WORLD);
-  MPI_Scatterv(on_host ? host.vals.data() : nullptr, nz_counts.data(), nz_displs.data(), MPI_DOUBLE, va.data(),
-               local_nz, MPI_DOUBLE, 0, MPI_COMM_WORLD);
-  for (int k = 0; k < local_nz; ++k) --ja[k];  // 0-based
+  if (!shared) {
+    // The host's rows scattered: each process's entries and their
+    // displacements.
+    std::vector<int> nz_counts, nz_displs;
+    if (on_host) {
+      nz_counts.resize(p), nz_displs.resize(p);
+      std::int64_t at = 0;
+      for (int r = 0; r < p; ++r) {
+        std::int64_t entries = 0;
+        for (std::int64_t i = first_row(n, p, r); i < first_row(n, p, r + 1); ++i) entries += host.lengths[i];
+        nz_displs[r] = static_cast<int>(at);
+        nz_counts[r] = static_cast<int>(entries);
+        at += entries;
+      }
+    }
+    std::vector<int> lengths(m);
+    MPI_Scatterv(on_host ? host.lengths.data() : nullptr, row_counts.data(), row_displs.data(), MPI_INT,
+                 lengths.data(), static_cast<int>(m), MPI_INT, 0, MPI_COMM_WORLD);
+    a.ia.assign(m + 1, 0);
+    for (std::int64_t i = 0; i < m; ++i) a.ia[i + 1] = a.ia[i] + lengths[i];
+    const int local_nz = static_cast<int>(a.ia[m]);
+    a.ja.resize(std::max(local_nz, 1));
+    a.va.resize(std::max(local_nz, 1));
+    MPI_Scatterv(on_host ? host.cols.data() : nullptr, nz_counts.data(), nz_displs.data(), MPI_INT32_T,
+                 a.ja.data(), local_nz, MPI_INT32_T, 0, MPI_COMM_WORLD);
+    MPI_Scatterv(on_host ? host.vals.data() : nullptr, nz_counts.data(), nz_displs.data(), MPI_DOUBLE,
+                 a.va.data(), local_nz, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+    for (int k = 0; k < local_nz; ++k) --a.ja[k];  // 0-based
+  }
+  if (a.ja.empty()) a.ja.push_back(0), a.va.push_back(0.0);
   std::vector<double> rhs(std::max<std::int64_t>(m, 1));
   MPI_Scatterv(R, row_counts.data(), row_displs.data(), MPI_DOUBLE, rhs.data(), static_cast<int>(m), MPI_DOUBLE, 0,
                MPI_COMM_WORLD);
@@ -594,7 +748,7 @@ KrylovSolve distributed_solve(double* R) {
   KRYLOV_CHECK(MatSetType(A, MATMPIAIJ));
   // Exact preallocation from the rows themselves, values inserted and the
   // matrix assembled in the same call.
-  KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(A, ia.data(), ja.data(), va.data()));
+  KRYLOV_CHECK(MatMPIAIJSetPreallocationCSR(A, a.ia.data(), a.ja.data(), a.va.data()));
   KRYLOV_CHECK(MatSetOption(A, MAT_NEW_NONZERO_ALLOCATION_ERR, PETSC_TRUE));
   Vec x, b;
   KRYLOV_CHECK(MatCreateVecs(A, &x, &b));
@@ -642,6 +796,16 @@ KrylovSolve distributed_solve(double* R) {
                  pja.data(), pnz, MPI_INT32_T, 0, MPI_COMM_WORLD);
     MPI_Scatterv(on_host ? mass.vals.data() : nullptr, pnz_counts.data(), pnz_displs.data(), MPI_DOUBLE,
                  pva.data(), pnz, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+    // The Schur complement A11 - A10 A00^-1 A01 is negative where the
+    // continuity rows are the transposed gradient columns, positive where
+    // they are its negative: the mass matrix takes the sign of the trace of
+    // A11 - A10 diag(A00)^-1 A01, so that the factorisation is not turned
+    // indefinite by it.
+    std::vector<unsigned char> marks(static_cast<std::size_t>(n));
+    if (on_host) std::copy(host.pressure.begin(), host.pressure.end(), marks.begin());
+    MPI_Bcast(marks.data(), static_cast<int>(n), MPI_UNSIGNED_CHAR, 0, MPI_COMM_WORLD);
+    if (schur_trace(a, marks, n, p, r0, m) < 0.0)
+      for (int k = 0; k < pnz; ++k) pva[k] = -pva[k];
     KRYLOV_CHECK(MatCreate(PETSC_COMM_WORLD, &Mp));
     KRYLOV_CHECK(MatSetSizes(Mp, static_cast<PetscInt>(pm), static_cast<PetscInt>(pm), PETSC_DETERMINE,
                              PETSC_DETERMINE));
@@ -661,6 +825,9 @@ KrylovSolve distributed_solve(double* R) {
       }
   }
 
+  // PETSc holds its own copy of the rows now: this one goes before the
+  // preconditioner is set up.
+  a = LocalRows{};
   put_defaults(saddle, use_mass, use_pcd);
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
@@ -747,6 +914,7 @@ KrylovSolve distributed_solve(double* R) {
 }  // namespace
 
 void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure) {
+  host.shared = false;
   host.n = NEQ;
   host.nz = NZ;
   const std::size_t nz = static_cast<std::size_t>(std::max(NZ, 1));
@@ -767,6 +935,19 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
   host.mass_vals.clear();
   host.convdiff_vals.clear();
   host.laplacian_vals.clear();
+  host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
+  if (pressure != nullptr)
+    for (std::int32_t e = 0; e < NEQ; ++e) {
+      host.pressure[e] = pressure[e] != 0;
+      host.saddle = host.saddle || pressure[e] != 0;
+    }
+}
+
+void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure) {
+  // No copy of the matrix on the host: what an earlier system left goes.
+  host = HostSystem{};
+  host.n = NEQ;
+  host.shared = true;
   host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   if (pressure != nullptr)
     for (std::int32_t e = 0; e < NEQ; ++e) {

@@ -14,7 +14,10 @@
 // host sends the workers the order, the rows go out in contiguous blocks
 // (the equation numbering as it is), every process builds its block of a
 // distributed matrix and right-hand side, PETSc solves, and the solution
-// comes back to the host. PETSc is started on every process at the first
+// comes back to the host. Where the element loop ran on every process
+// (driver/distributed_assembly.hpp), factorise hands the bridge the order
+// and the marks alone (krylov_take_shared) and the rows come from every
+// process's own store. PETSc is started on every process at the first
 // Krylov solve only (a run on the direct solver never starts it), without
 // its signal handler, and finalised on every process before MPI is, at
 // every end of the run (krylov_processes_end).
@@ -67,6 +70,12 @@ struct KrylovSolve {
 // for a system of NEQ equations; PRESSURE (NEQ marks, or null) marks the
 // pressure equations, which make the system a saddle point.
 void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure);
+// Every process, where each holds in its own Sparse Assembler store the sum
+// of its share of the elements (driver/distributed_assembly.hpp): the host
+// takes the order NEQ and the pressure marks alone, and the next solve
+// takes the entries from every store, summed in the owners' rows; the host
+// keeps no copy of the matrix.
+void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure);
 // The host, after krylov_take_store (which drops any earlier one): the
 // pressure operators of the system just taken, as COUNT entries on one
 // pattern (row and column 1-based equation numbers of pressure equations,

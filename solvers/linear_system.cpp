@@ -2,6 +2,7 @@
 #include "solvers/linear_system.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -179,6 +180,11 @@ bool tetra_pressure_operators(const StepContext& s, const IterationState& it, Pr
 
 const KrylovSolve& krylov_last_solve() { return last_krylov; }
 
+SharedStores& shared_stores() {
+  static SharedStores stores;
+  return stores;
+}
+
 LinearSystem::LinearSystem(const StepContext& s, const IterationState& it, Options o)
     : AU(s.AU), AL(s.AL), R(s.R), MAXA(s.MAXA), NEQ(it.NEQ), NWK(it.NWK) {
   const SystemRoute flags = flow_route();
@@ -275,6 +281,7 @@ NonFiniteEntry LinearSystem::first_non_finite(bool with_matrix) const {
     return f;
   }
   if (!with_matrix) return f;
+  if (sparse && shared_stores().pending) return shared_stores().non_finite;
   if (sparse) {
     std::int32_t row = 0, column = 0;
     double v = 0.0;
@@ -308,6 +315,15 @@ SolveStatus LinearSystem::factorise(std::int64_t negative_pivots) {
   // without the file) may go to the Krylov solver: the store's entries go
   // to its arrays, and no "sparse.bin" is written.
   krylov = sparse && through_file && sparse_solver() == SolverChoice::Krylov;
+  if (krylov && shared_stores().pending) {
+    SharedStores& stores = shared_stores();
+    stores.pending = false;
+    nonzeros = static_cast<std::int32_t>(std::min<std::int64_t>(stores.entries, INT32_MAX));
+    if (NEQ > 0 && nonzeros <= 0) return SolveStatus::NoMatrixEntries;
+    const std::vector<std::uint8_t>& marks = pressure_marks(ID, NPT, NEQ);
+    if (NEQ > 0) krylov_take_shared(NEQ, marks.empty() ? nullptr : marks.data());
+    return SolveStatus::Solved;
+  }
   if (krylov) {
     sparse_count(nonzeros);
     if (NEQ > 0 && nonzeros <= 0) {

@@ -64,6 +64,22 @@ struct NonFiniteEntry {
   bool found() const { return row != 0; }
 };
 
+// golt-mpi's Krylov route where an element loop's call was shared between
+// the processes (driver/distributed_assembly.hpp): every process's Sparse
+// Assembler holds the sum of its own elements, and the next factorisation
+// of the flow system hands the Krylov bridge the order and the pressure
+// marks alone (krylov_take_shared), the solve taking the entries from every
+// store. The host's record of them: `entries`, the stores' entries summed
+// over the processes (a position held on several counts on each);
+// `non_finite`, the first entry of a store whose value is not finite (the
+// least row, then column, among each process's first).
+struct SharedStores {
+  bool pending = false;
+  std::int64_t entries = 0;
+  NonFiniteEntry non_finite;
+};
+SharedStores& shared_stores();
+
 // What a factorisation met.
 enum class SolveStatus : std::uint8_t {
   Solved,

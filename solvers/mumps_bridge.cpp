@@ -326,6 +326,10 @@ constexpr MUMPS_INT ORDER_KRYLOV_SOLVE = 1002;
 // Every process takes its own entries for the coming analysis and
 // factorisation (take_own_entries).
 constexpr MUMPS_INT ORDER_TAKE_ENTRIES = 1003;
+// An element loop's call shared between the processes (the server set by
+// set_assembly_server holds its exchange).
+constexpr MUMPS_INT ORDER_ASSEMBLE = 1004;
+void (*assembly_server)() = nullptr;
 struct Order {
   MUMPS_INT job = 0;
   MUMPS_INT icntl[60] = {};
@@ -1012,6 +1016,7 @@ int solver_processes_start(int&, char**&) { return 0; }
 int serve_solver() { return EXIT_NORMAL; }
 int solver_processes_end(int status) { return status; }
 int solver_process_count() { return 1; }
+void send_assembly_order() {}
 std::vector<MumpsShare> mumps_process_shares() { return {own_share(MUMPAR)}; }
 #else
 namespace {
@@ -1111,6 +1116,9 @@ void release_freed_heap() { malloc_trim(0); }
 // it is centralised on the host), until the host says the run is over. A worker writes nothing and never reads the deck.
 int serve_solver() {
   DMUMPS_STRUC_C id{};
+  // What a worker runs of the program's own code (its share of an element
+  // loop) writes nothing: the host writes every file and the console.
+  fio::mute_records(true);
   for (;;) {
     Order order;
     broadcast_order(order, false);
@@ -1121,6 +1129,10 @@ int serve_solver() {
     }
     if (order.job == ORDER_TAKE_ENTRIES) {
       take_own_entries();
+      continue;
+    }
+    if (order.job == ORDER_ASSEMBLE) {
+      if (assembly_server != nullptr) assembly_server();
       continue;
     }
     if (order.job == ORDER_GATHER_SHARES) {
@@ -1171,6 +1183,8 @@ int solver_processes_end(int status) {
 
 void send_krylov_order() { send_order(MUMPAR, ORDER_KRYLOV_SOLVE); }
 
+void send_assembly_order() { send_order(MUMPAR, ORDER_ASSEMBLE); }
+
 std::vector<MumpsShare> mumps_process_shares() {
   std::vector<MumpsShare> shares(static_cast<std::size_t>(world_size));
   const MumpsShare mine = own_share(MUMPAR);
@@ -1183,6 +1197,14 @@ std::vector<MumpsShare> mumps_process_shares() {
   return shares;
 }
 #endif
+
+void set_assembly_server(void (*server)()) {
+#ifdef GOLT_MPI
+  assembly_server = server;
+#else
+  (void)server;
+#endif
+}
 
 void release_sparse_path_memory() {
   tear_down();

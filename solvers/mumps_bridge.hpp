@@ -120,6 +120,11 @@ int solver_process_count();
 // golt-mpi's host: tells the workers that a Krylov solve follows
 // (krylov_bridge.cpp holds the rest of its exchange).
 void send_krylov_order();
+// golt-mpi's host: tells the workers that an element loop's call follows,
+// shared between the processes (driver/distributed_assembly.hpp); each
+// worker runs SERVER, set once by the program, when it gets the order.
+void send_assembly_order();
+void set_assembly_server(void (*server)());
 
 // One process's share of the last factorisation: real entries of its
 // factors (INFO(9)), MB of MUMPS's data it estimated after the analysis

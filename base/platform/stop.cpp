@@ -241,7 +241,14 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
+namespace {
+std::string last_fatal;
+}  // namespace
+
+const std::string& last_fatal_message() { return last_fatal; }
+
 void fatal(std::string_view message, int status) {
+  last_fatal.assign(message);
   report(message);
   stop_run(status);
 }

@@ -45,6 +45,10 @@ struct RunStop {
 // are shown escaped (printable), never sent to the terminal as they are.
 [[noreturn]] void fatal(std::string_view message, int status = EXIT_FATAL);
 
+// The message of the last fatal() of this process (empty before any): a
+// worker of golt-mpi, which writes nothing, hands it to the host.
+const std::string& last_fatal_message();
+
 // TEXT with its control characters written out: \t, \n, \r, else \xHH.
 std::string printable(std::string_view text);
 

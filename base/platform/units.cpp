@@ -504,7 +504,14 @@ long records_read(int unit) {
   return u ? u->records_read : 0;
 }
 
+namespace {
+bool records_muted = false;
+}  // namespace
+
+void mute_records(bool muted) { records_muted = muted; }
+
 void write_record(int unit, std::string_view text) {
+  if (records_muted) return;
   Unit* u = unit_for_write(unit, Form::Formatted, Access::Sequential, "FORMATTED SEQUENTIAL OUTPUT");
   if (!u) return;
   if (!prepare_sequential_write(*u)) write_failure(unit, *u, errno);

@@ -97,6 +97,11 @@ void reset_output_failed();
 
 // Formatted sequential: one record is one line (the newline is added).
 void write_record(int unit, std::string_view text);
+// A process that must write nothing of its own (a worker of golt-mpi while
+// it runs its share of an element loop: the host writes every file and the
+// console): every formatted record goes nowhere, and no unit is opened by
+// a write.
+void mute_records(bool muted);
 // Reads one record without its line end. Returns false at end of file.
 bool read_record(int unit, std::string& line);
 // The same with the record held to at most `max` characters: a longer line

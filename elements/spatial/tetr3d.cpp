@@ -58,6 +58,31 @@ loop::AssemblyRoute::Options mean_everywhere() {
   return o;
 }
 
+// The word after the nodes names a material of the table (outside it the
+// last values stand).
+bool names_material(std::int32_t Mx) { return Mx >= 1 && Mx <= MATPRP.NMATT && Mx <= 20; }
+
+// The material values the elements before FIRST leave: those of the last
+// of them that names a material, else K and C as they stand.
+void material_before(const StepContext& s, std::int32_t NDIM, std::int32_t first, double& K, double& C) {
+  for (std::int32_t e = first - 1; e >= 1; --e) {
+    const std::int32_t Mx = loop::element_row(s.NEL, NDIM, e)[NDIM];
+    if (names_material(Mx)) {
+      K = MATPRP.CONDUC[Mx - 1];
+      C = MATPRP.SPECH[Mx - 1];
+      return;
+    }
+  }
+}
+
+// The totals of a call to the listing: the loaded surface, the surface
+// force, the volume.
+void write_totals(std::int32_t listing, double zapre, double povrs, double povrsila) {
+  fio::write_free(listing, {"povrs= ", povrs});
+  fio::write_free(listing, {"povrsila= ", povrsila});
+  fio::write_free(listing, {"zapre= ", zapre});
+}
+
 }  // namespace
 
 TetrahedralCall::TetrahedralCall(StepContext& s, IterationState& it, const char* NAME, int NDIM)
@@ -131,7 +156,7 @@ void TetrahedralCall::element(std::int32_t IEL, const std::int32_t* ROW, const s
   // The word after the nodes names the material (outside the table the last
   // values stand).
   const std::int32_t Mx = ROW[NDIM_];
-  if (Mx >= 1 && Mx <= MATPRP.NMATT && Mx <= 20) {
+  if (names_material(Mx)) {
     cond_ = MATPRP.CONDUC[Mx - 1];
     heat_ = MATPRP.SPECH[Mx - 1];
   }
@@ -179,30 +204,37 @@ void TetrahedralCall::element(std::int32_t IEL, const std::int32_t* ROW, const s
   route_.add(at.S, w.FE, w.LM, ND, own_);
 }
 
+void TetrahedralCall::share_from(std::int32_t first, loop::ElementShare& share) {
+  shared_ = true;
+  material_before(s_, NDIM_, first, cond_, heat_);
+  share.clear();
+  scratch().body.totals.terms = share.terms;
+}
+
 void TetrahedralCall::finish() {
+  if (shared_) return;
   RCONTR& rc = *s_.rc;
   rc.AKT = cond_;
   rc.CC = heat_;
   if (forces_) return;
   // 5. Totals of the call.
   const tetra::Totals& t = scratch().body.totals;
-  const std::int32_t listing = s_.ic->IIZLAZ;
-  fio::write_free(listing, {"povrs= ", t.povrs});
-  fio::write_free(listing, {"povrsila= ", t.povrsila});
-  fio::write_free(listing, {"zapre= ", t.zapre});
+  write_totals(s_.ic->IIZLAZ, t.zapre, t.povrs, t.povrsila);
 }
 
 namespace {
 
 // One pass of TETR3D over the elements: an iteration's (assembled) or the
-// forces pass after convergence.
-void tetr3d_pass(StepContext& s, IterationState& it, bool forces) {
+// forces pass after convergence; with SHARE, its elements alone.
+void tetr3d_pass(StepContext& s, IterationState& it, bool forces, loop::ElementShare* share = nullptr) {
   ICONTR& ic = *s.ic;
   const std::int32_t NDIM = ic.NDIM;
   TetrahedralCall call(s, it, "TETR3D", NDIM, forces);
   const int NPRES = tetra::pressure_slots(NDIM);
   const std::int32_t NPT = ic.NPT;
-  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+  const std::int32_t first = share ? share->first : 1, last = share ? share->last : ic.NET;
+  if (share) call.share_from(first, *share);
+  for (std::int32_t e = first; e <= last; ++e) {
     it.element_counter = e;
     const std::int32_t* row = loop::element_row(s.NEL, NDIM, e);
     // 4.1 - 4.5: the pressure slots take the pressure of the node named by
@@ -222,6 +254,17 @@ void tetr3d_pass(StepContext& s, IterationState& it, bool forces) {
 void TETR3D(StepContext& s, IterationState& it) {
   if (DEBUGF.IDEBUG > 0) debug_name("TETR3D");
   tetr3d_pass(s, it, false);
+}
+
+void tetr3d_share(StepContext& s, IterationState& it, loop::ElementShare& share) {
+  if (DEBUGF.IDEBUG > 0) debug_name("TETR3D");
+  tetr3d_pass(s, it, false, &share);
+}
+
+void tetr3d_share_end(StepContext& s, IterationState&, const double* totals) {
+  RCONTR& rc = *s.rc;
+  material_before(s, s.ic->NDIM, s.ic->NET + 1, rc.AKT, rc.CC);
+  write_totals(s.ic->IIZLAZ, totals[0], totals[1], totals[2]);
 }
 
 void tetr3d_forces(StepContext& s, IterationState& it) {

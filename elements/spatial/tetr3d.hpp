@@ -43,6 +43,7 @@
 
 #include "base/step_context.hpp"
 #include "elements/loop/assembly_route.hpp"
+#include "elements/loop/share.hpp"
 #include "elements/spatial/wall_shear_tet.hpp"
 
 namespace golt {
@@ -52,6 +53,15 @@ void TETR3D(StepContext& s, IterationState& it);
 // The nodal forces of the converged state (above): SILE cleared, then every
 // element's reaction, with nothing assembled.
 void tetr3d_forces(StepContext& s, IterationState& it);
+
+// One process's share of an iteration's call of TETR3D (elements/loop/
+// share.hpp): the elements share.first..share.last assembled, their totals'
+// terms in share.terms; nothing written to the listing.
+void tetr3d_share(StepContext& s, IterationState& it, loop::ElementShare& share);
+// The host, after every share: TOTALS (the sums of every share's terms in
+// element order) to the listing, and the material values of the last
+// element that names one into the control block, as one call leaves them.
+void tetr3d_share_end(StepContext& s, IterationState& it, const double* totals);
 
 class TetrahedralCall {
  public:
@@ -72,6 +82,11 @@ class TetrahedralCall {
   // The totals of the call to the listing; the last material's values stay
   // in the control block.
   void finish();
+  // A share of the call (elements/loop/share.hpp): the elements from FIRST
+  // on start from the material values the elements before it leave, the
+  // totals' terms go to SHARE's lists, and finish writes nothing and leaves
+  // the control block's material values as they are.
+  void share_from(std::int32_t first, loop::ElementShare& share);
 
  private:
   StepContext& s_;
@@ -79,6 +94,7 @@ class TetrahedralCall {
   int NDIM_, NPRES_, own_;
   bool excite_ = false;  // the excitation source (transient runs)
   bool forces_ = false;  // the forces pass
+  bool shared_ = false;  // a share of the call
   TetTransposedReaction transposed_;
   loop::AssemblyRoute route_;
   double cond_, heat_;

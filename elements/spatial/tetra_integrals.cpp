@@ -247,7 +247,7 @@ void Body::domain(const Element& el) {
     first_rule(n, q, in_, W);
     kernel(in_, out_);
     const double dV = W * out_.DET;
-    totals.zapre += dV;
+    totals.add_volume(dV);
     volume += dV;
     const double* H = out_.H;
     const auto& G = out_.G;
@@ -441,7 +441,7 @@ void Body::face(const std::int32_t* rec, const double* CORD) {
     kernel(in_, out_);
     const double tx = sign * out_.TX, ty = sign * out_.TY, tz = sign * out_.TZ;
     const double dA = area * W;
-    totals.povrs += dA;
+    totals.add_surface(dA);
     double dn[MAXN];
     for (int J = 0; J < n; ++J)
       dn[J] = out_.G[J][0] * nout[0] + out_.G[J][1] * nout[1] + out_.G[J][2] * nout[2];
@@ -450,7 +450,7 @@ void Body::face(const std::int32_t* rec, const double* CORD) {
       T_[0][I] += tx * h;
       T_[1][I] += ty * h;
       T_[2][I] += tz * h;
-      totals.povrsila += (tx + ty + tz) * h;
+      totals.add_force((tx + ty + tz) * h);
       for (int J = 0; J < n; ++J) FV_[ix(I, J)] -= f_.mu * h * dn[J];
       for (int K = 0; K < np_; ++K)
         for (int a = 0; a < 3; ++a) FP_[a][ix(I, K)] += h * out_.HP[K] * nout[a];

@@ -61,6 +61,7 @@
 // and FE before each element.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "elements/kernels/tet_kernel.hpp"
 
@@ -140,6 +141,22 @@ struct Element {
 
 struct Totals {
   double zapre = 0.0, povrs = 0.0, povrsila = 0.0;
+  // Where set (a share of a call, elements/loop/share.hpp), every term
+  // added goes to its list too: the volume's, the loaded surface's, the
+  // surface force's, in the order added.
+  std::vector<double>* terms = nullptr;
+  void add_volume(double v) {
+    zapre += v;
+    if (terms) terms[0].push_back(v);
+  }
+  void add_surface(double v) {
+    povrs += v;
+    if (terms) terms[1].push_back(v);
+  }
+  void add_force(double v) {
+    povrsila += v;
+    if (terms) terms[2].push_back(v);
+  }
 };
 
 class Body {

@@ -469,6 +469,20 @@ bool sparse_extract_over(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COL
   return extract_into(NZ, ROWS, COLS, VALS, true);
 }
 
+void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32_t>& COLS, std::vector<double>& VALS) {
+  const std::size_t n = static_cast<std::size_t>(live_count());
+  ROWS.resize(n);
+  COLS.resize(n);
+  VALS.resize(n);
+  std::int32_t written = 0;
+  extract_into(written, ROWS.data(), COLS.data(), VALS.data(), false);
+  const std::size_t k = static_cast<std::size_t>(written);
+  ROWS.resize(k);
+  COLS.resize(k);
+  VALS.resize(k);
+  empty_store();
+}
+
 void sparse_write() {
   std::FILE* f = std::fopen(SPARSE_FILE, "wb");
   if (f == nullptr) {

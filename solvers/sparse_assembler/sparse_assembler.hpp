@@ -22,6 +22,7 @@
 // program (arrays 1-based on the caller's side, passed as plain pointers).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace golt {
 
@@ -60,6 +61,11 @@ void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, do
 // written held that very row and column before (whether NZ is the earlier
 // count is the caller's to compare).
 bool sparse_extract_over(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS);
+// Every stored entry in ascending key order goes to ROWS, COLS, VALS
+// (resized to the count), without a console line; the store is emptied, its
+// storage kept for the next store of the run (as sparse_kill keeps it: a
+// pool mapped afresh in every iteration costs a page fault a page).
+void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32_t>& COLS, std::vector<double>& VALS);
 
 // Writes "sparse.bin" (ascending key order); the store is left unchanged.
 // A file that cannot be created or written stops the run.

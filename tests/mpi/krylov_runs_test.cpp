@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,128 @@ TEST(KrylovSameFields, MixedRowsOfTheTableInPlaneGroups) {
 }
 TEST(KrylovSameFields, MixedRowsOfTheTableIn3D) {
   std::printf("worst disagreement %.2e\n", expect_table_rows_as_golt(false, false, true, KRYLOV_SHARE));
+}
+
+// The listing lines of the tetrahedral loop's totals (the loaded surface,
+// the surface force, the volume), in order.
+std::vector<std::string> totals_lines(const std::string& listing) {
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(" povrs", 0) == 0 || line.rfind(" zapre", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+// DECK run by golt and by golt-mpi --solver=krylov on NP processes (each in
+// its own directory): the listing's totals lines agree to the digit, and
+// golt-mpi's console says that TETR3D ran on every process.
+void expect_totals_as_golt(const std::string& what, const std::string& deck, int np) {
+  SCOPED_TRACE(what + " on " + std::to_string(np) + " processes");
+  test::TempDir one, many;
+  for (const test::TempDir* dir : {&one, &many}) {
+    test::write_file(*dir / "case.dat", deck);
+    write_answers(dir->path(), "case.dat");
+  }
+  const RunResult g = run_alone(one.path(), GOLT_BINARY);
+  ASSERT_EQ(g.status, 0) << tail(g.out);
+  const RunResult k = mpirun(many.path(), np, std::string(GOLT_MPI_BINARY) + " --solver=krylov", 200);
+  ASSERT_EQ(k.status, 0) << tail(k.out) << k.err;
+  EXPECT_NE(k.out.find("THE ELEMENT LOOP TETR3D RUNS ON " + std::to_string(np) + " PROCESSES"), std::string::npos)
+      << tail(k.out);
+  const std::vector<std::string> expected = totals_lines(read_or_empty(one / "case.lst"));
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(totals_lines(read_or_empty(many / "case.lst")), expected);
+}
+
+// The 3-D decks whose iterations golt-mpi's Krylov route shares between
+// its processes, each assembling its share of the elements (TETR3D): the
+// lid-driven cavity of 10-node cells at density 1.3 and viscosity 0.013
+// (Re 100); the 10-node duct driven by its body force with traction
+// records on its outlet (the loaded surface and its force in the totals);
+// a heated cavity of 10-node cells under buoyancy, steady and over three
+// transient steps of BDF2; and conduction alone in
+// a box of 4-node cells whose two materials differ in conductivity and
+// specific heat, each element naming its own (in runs of 7 that alternate,
+// so that the shares start amid them). On 2 and 3 processes the fields agree with golt's to
+// the route's tolerance and the totals lines to the digit.
+TEST(KrylovSharedAssembly, TetrahedralDecksAsGoltOnTwoAndThreeProcesses) {
+  struct Case {
+    std::string what, deck;
+  };
+  std::vector<Case> cases;
+  {
+    test::SpatialDeck d = test::square_duct(10, 2, 2, 1.0, true);
+    d.title = "3-D LID-DRIVEN CAVITY";
+    d.nx = d.ny = d.nz = 2;
+    d.dens = 1.3, d.visc = 0.013;
+    d.indspa = 1;
+    d.fixed = [](double x, double y, double z, int k) {
+      if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+      return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+    };
+    d.value = [](double x, double y, double z, int k) {
+      return k == 1 && z == 1.0 && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0;
+    };
+    cases.push_back({"cavity of 10-node cells, rho 1.3, mu 0.013", d.text()});
+  }
+  {
+    test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
+    d.indspa = 1;
+    d.dens = 1.3, d.visc = 0.07, d.gx = 0.5;
+    d.tractions = d.face_records([&d](int i, int, int) { return i == d.nx; });
+    for (auto& r : d.tractions) r[5] = r[6] = r[7] = 1;
+    cases.push_back({"duct of 10-node cells with traction records on its outlet", d.text()});
+  }
+  {
+    test::SpatialDeck d = test::square_duct(10, 2, 2, 1.0, true);
+    d.title = "HEATED CAVITY";
+    d.nx = d.ny = d.nz = 2;
+    d.indspa = 1;
+    d.indfl = 0;
+    d.dens = 1.3, d.visc = 0.05, d.cond = 0.7, d.spech = 2.0;
+    d.gz = -1.0, d.beta = 0.5;
+    d.fixed = [](double x, double y, double z, int k) {
+      if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+      if (k == 4) return x == 0.0 && y == 0.0 && z == 0.0;
+      return k == 5 && (x == 0.0 || x == 1.0);
+    };
+    d.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+    cases.push_back({"heated cavity of 10-node cells under buoyancy", d.text()});
+    // The same three steps of a transient under BDF2: the time terms and
+    // the state two steps back in every share.
+    d.nstac = 2;
+    d.periods = {{3, 0.05}};
+    cases.push_back({"heated cavity of 10-node cells, three BDF2 steps", d.text()});
+  }
+  {
+    test::SpatialDeck d;
+    d.title = "HEAT CONDUCTION IN A BOX OF TWO MATERIALS";
+    d.kind = 4;
+    d.nx = d.ny = d.nz = 3;
+    d.ipenal = 0, d.penalt = 0.0;
+    d.indspa = 1;
+    d.indfl = 2;
+    d.dens = 1.3, d.visc = 0.05, d.cond = 0.7, d.spech = 2.0;
+    d.fixed = [](double x, double, double, int k) { return k == 5 && (x == 0.0 || x == 1.0); };
+    d.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+    d.material_of = [](int e) { return 1 + (e / 7) % 2; };
+    std::string deck = with_field(d.text(), 2, 16, 20, 2);
+    // Material 2: the block of material 1 again, with its own conductivity
+    // and specific heat.
+    char block[200];
+    std::snprintf(block, sizeof block, "%10.4f%5d\n%10.4f\n%10.4f\n", d.dens, d.indami, d.cond, d.spech);
+    const std::size_t at = deck.find(block);
+    EXPECT_NE(at, std::string::npos);
+    const std::size_t fluid_end = deck.find('\n', at + std::strlen(block)) + 1;
+    char second[200];
+    std::snprintf(second, sizeof second, "%10.4f%5d\n%10.4f\n%10.4f\n", d.dens, d.indami, 2.9, 0.6);
+    deck.insert(fluid_end, std::string(second) + deck.substr(at + std::strlen(block), fluid_end - at - std::strlen(block)));
+    cases.push_back({"conduction alone in 4-node cells of two materials", deck});
+  }
+  for (const Case& c : cases) {
+    expect_krylov_as_golt(c.what, c.deck, {2, 3});
+    for (int np : {2, 3}) expect_totals_as_golt(c.what, c.deck, np);
+  }
 }
 
 // A solve held to 2 Krylov iterations through PETSC_OPTIONS stops the run

@@ -176,8 +176,10 @@ struct SpatialDeck : SpatialCards {
   int kind = 4;  // nodes per element: 4, 5, 10, 11 (8 for cells() only)
   int nx = 2, ny = 2, nz = 2;
   double Lx = 1.0, Ly = 1.0, Lz = 1.0;
-  // The word after the nodes of 4- and 5-node cards.
+  // The word after the nodes of 4- and 5-node cards; material_of, where
+  // set, gives each element's (from 1) in its place.
   int material = 1;
+  std::function<int(int)> material_of;
   // For refused decks: a node whose pressure stays free whatever the kind
   // carries (0 none), and cells written in the corner order of the other
   // kernels (inverted for their own).
@@ -401,8 +403,8 @@ struct SpatialDeck : SpatialCards {
         std::snprintf(b, sizeof b, "%10d", c.n[v]);
         line += b;
       }
-      if ((kind == 4 || kind == 5) && material != 0) {
-        std::snprintf(b, sizeof b, "%10d", material);
+      if ((kind == 4 || kind == 5) && (material != 0 || material_of)) {
+        std::snprintf(b, sizeof b, "%10d", material_of ? material_of(e) : material);
         line += b;
       }
       d += line + "\n";
