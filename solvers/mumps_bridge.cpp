@@ -1128,7 +1128,11 @@ int serve_solver() {
       continue;
     }
     if (order.job == ORDER_TAKE_ENTRIES) {
+      // The arrays hold the entries now: the store, filled by this
+      // process's share of an element loop, starts the next iteration
+      // empty, as the host's does.
       take_own_entries();
+      sparse_kill();
       continue;
     }
     if (order.job == ORDER_ASSEMBLE) {
