@@ -612,6 +612,35 @@ std::vector<Fault> faults() {
   wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
   f.push_back({"system no longer finite", wild.text(), 1,
                "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS", {2}, true});
+  // Stops where the processes assemble shares of the tetrahedra (TETR3D):
+  // the cavity of 10-node cells, its lid at 1E200; and heat alone in
+  // 4-node cells with neither conductivity nor heat capacity, whose shares
+  // hold no entry at all.
+  test::SpatialDeck box = test::square_duct(10, 2, 2, 1.0, true);
+  box.nx = box.ny = box.nz = 2;
+  box.indspa = 1;
+  box.dens = 1.3, box.visc = 0.013;
+  box.fixed = [](double x, double y, double z, int k) {
+    if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+  };
+  box.value = [](double x, double y, double z, int k) {
+    return k == 1 && z == 1.0 && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1e200 : 0.0;
+  };
+  f.push_back({"tetrahedra: system no longer finite", box.text(), 1,
+               "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS", {2, 3}, true});
+  test::SpatialDeck heat;
+  heat.kind = 4;
+  heat.nx = heat.ny = heat.nz = 2;
+  heat.ipenal = 0, heat.penalt = 0.0;
+  heat.indspa = 1;
+  heat.indfl = 2;
+  heat.nstac = 0, heat.periods = {{1, 0.1}};
+  heat.dens = 1.3, heat.visc = 0.05, heat.cond = 0.0, heat.spech = 0.0;
+  heat.fixed = [](double x, double, double, int k) { return k == 5 && (x == 0.0 || x == 1.0); };
+  heat.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+  f.push_back({"tetrahedra: no matrix entries in any share", heat.text(), 1,
+               "*** THE SPARSE SYSTEM HAS 9 EQUATIONS BUT NO MATRIX ENTRIES IN STEP 1, ITERATION 0", {2, 3}});
   // examples/cavity.dat at AMI 1E-9 on the sparse route: its pivots are
   // delayed past the working space (INFO(1) = -9), and the error names
   // MUMPS's codes and the phase after its first line (it had printed that
