@@ -15,7 +15,6 @@
 #include "base/platform/units.hpp"
 #include "base/utilities.hpp"
 #include "base/work_array.hpp"
-#include "solvers/krylov_bridge.hpp"
 #include "solvers/linear_system.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/process_group.hpp"
@@ -243,7 +242,7 @@ void serve_share() {
 bool run_shared_call(StepContext& s, IterationState& it, ElementLoop loop, bool mesh_moves, bool outlets) {
   const ElementLoopEntry& entry = element_loop_entry(loop);
   const int p = group_size();
-  if (p < 2 || sparse_solver() != SolverChoice::Krylov || flow_route() != SystemRoute::Sparse) return false;
+  if (p < 2 || flow_route() != SystemRoute::Sparse) return false;
   if (entry.share == nullptr || entry.share_end == nullptr) return false;
   const ICONTR& ic = *s.ic;
   if (ic.NETIP != 3 || ANCTRL.METOD != 1 || ANCTRL.IALE != 0 || WALMOT.MODMOT != 0 || FSIFIL.NPAIR != 0) return false;

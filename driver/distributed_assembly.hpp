@@ -1,4 +1,4 @@
-// golt-mpi's Krylov route on several processes: an iteration's call of an
+// golt-mpi on several processes, on either route: an iteration's call of an
 // element loop shared between every process, each assembling its own
 // elements into its own Sparse Assembler store.
 //
@@ -17,7 +17,10 @@
 // elements') plus every worker's elements'; the totals are summed on the
 // host from every share's terms in element order, as one process sums
 // them, and printed once; and every store waits for the solve, which takes
-// their entries to the owners of the rows (krylov_take_shared).
+// their entries: the Krylov route to the owners of the rows
+// (krylov_take_shared), the direct route into each process's own MUMPS
+// arrays (distributed assembled input, mumps_take_own_entries), after
+// which every store is emptied.
 //
 // A call is shared only where nothing else in it depends on the host's
 // process alone: the coupled iterations (METOD = 1) of a spatial loop that

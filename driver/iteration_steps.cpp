@@ -288,7 +288,12 @@ std::string equation_name(const StepContext& s, std::int64_t e);
 // array: its own figures follow it, after the first factorisation.
 void report_sparse_memory(const StepContext& s, const IterationState& it, const LinearSystem& sys) {
   if (!first_step_of_run(s.ic->KKORAK) || it.ITER != 0 || it.IPASS != 1) return;
-  PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * sys.nonzeros + 8.0 * it.NEQ);
+  // The matrix records as one store holds them: where the processes
+  // assembled shares of the elements, their entries of one position count
+  // once.
+  std::int64_t positions = solver_process_count() > 1 ? mumps_distinct_positions() : -1;
+  if (positions < 0) positions = sys.nonzeros;
+  PRMEMS(s.ic->IIZLAZ, MUMPAR.infog[16], MUMPAR.infog[18], 16.0 * static_cast<double>(positions) + 8.0 * it.NEQ);
   // Under MPI the figures above are sums: each process's share follows.
   if (solver_process_count() > 1) PRMEMP(s.ic->IIZLAZ, mumps_process_shares());
 }

@@ -340,6 +340,9 @@ SolveStatus LinearSystem::factorise(std::int64_t negative_pivots) {
   if (sparse && through_file && mumps_takes_own_entries()) {
     // golt-mpi on several processes: every process's MUMPS instance takes
     // the entries of its own store, and no "sparse.bin" is written.
+    // After a shared element loop the total counts every store's entries
+    // (the host's holds its share alone).
+    shared_stores().pending = false;
     const std::int64_t total = mumps_take_own_entries();
     sparse_kill();
     if (total > std::numeric_limits<std::int32_t>::max())

@@ -329,6 +329,9 @@ constexpr MUMPS_INT ORDER_TAKE_ENTRIES = 1003;
 // An element loop's call shared between the processes (the server set by
 // set_assembly_server holds its exchange).
 constexpr MUMPS_INT ORDER_ASSEMBLE = 1004;
+// Every process counts the distinct positions of the entries it holds
+// (count_distinct_positions).
+constexpr MUMPS_INT ORDER_COUNT_POSITIONS = 1005;
 void (*assembly_server)() = nullptr;
 struct Order {
   MUMPS_INT job = 0;
@@ -1018,6 +1021,7 @@ int solver_processes_end(int status) { return status; }
 int solver_process_count() { return 1; }
 void send_assembly_order() {}
 std::vector<MumpsShare> mumps_process_shares() { return {own_share(MUMPAR)}; }
+std::int64_t mumps_distinct_positions() { return -1; }
 #else
 namespace {
 // True when one of OpenMPI's parameter files that the user keeps (their
@@ -1114,6 +1118,8 @@ void release_freed_heap() { malloc_trim(0); }
 // A worker: the same calls the host makes, on an instance of its own that
 // holds its own entries where the input is distributed (and no matrix where
 // it is centralised on the host), until the host says the run is over. A worker writes nothing and never reads the deck.
+long long count_distinct_positions();
+
 int serve_solver() {
   DMUMPS_STRUC_C id{};
   // What a worker runs of the program's own code (its share of an element
@@ -1128,11 +1134,19 @@ int serve_solver() {
       continue;
     }
     if (order.job == ORDER_TAKE_ENTRIES) {
+      // The arrays hold the entries now: the store, filled by this
+      // process's share of an element loop, starts the next iteration
+      // empty, as the host's does.
       take_own_entries();
+      sparse_kill();
       continue;
     }
     if (order.job == ORDER_ASSEMBLE) {
       if (assembly_server != nullptr) assembly_server();
+      continue;
+    }
+    if (order.job == ORDER_COUNT_POSITIONS) {
+      count_distinct_positions();
       continue;
     }
     if (order.job == ORDER_GATHER_SHARES) {
@@ -1184,6 +1198,46 @@ int solver_processes_end(int status) {
 void send_krylov_order() { send_order(MUMPAR, ORDER_KRYLOV_SOLVE); }
 
 void send_assembly_order() { send_order(MUMPAR, ORDER_ASSEMBLE); }
+
+// Every process (collective): the distinct (row, column) positions of the
+// entries the processes' arrays hold (the first `share` of each). Where
+// each process assembled its share of an element loop the shares overlap
+// at the equations that elements of two shares couple; MUMPS sums such
+// entries, and the count of the matrix is that of its positions, as one
+// process's store holds them. Each position goes to the process of its row
+// modulo P, which counts it once.
+long long count_distinct_positions() {
+  const int p = world_size;
+  const std::int64_t n = share;
+  std::vector<int> counts(static_cast<std::size_t>(p), 0), starts(counts.size(), 0), back(counts.size(), 0),
+      back_starts(counts.size(), 0);
+  for (std::int64_t k = 0; k < n; ++k) ++counts[static_cast<std::size_t>(kept.irn[k] % p)];
+  for (int r = 1; r < p; ++r) starts[r] = starts[r - 1] + counts[r - 1];
+  std::vector<std::int64_t> keys(static_cast<std::size_t>(n));
+  {
+    std::vector<int> at = starts;
+    for (std::int64_t k = 0; k < n; ++k)
+      keys[static_cast<std::size_t>(at[static_cast<std::size_t>(kept.irn[k] % p)]++)] =
+          (static_cast<std::int64_t>(kept.irn[k]) << 32) | static_cast<std::uint32_t>(kept.jcn[k]);
+  }
+  MPI_Alltoall(counts.data(), 1, MPI_INT, back.data(), 1, MPI_INT, MPI_COMM_WORLD);
+  for (int r = 1; r < p; ++r) back_starts[r] = back_starts[r - 1] + back[r - 1];
+  std::vector<std::int64_t> got(static_cast<std::size_t>(back_starts[p - 1] + back[p - 1]));
+  MPI_Alltoallv(keys.data(), counts.data(), starts.data(), MPI_INT64_T, got.data(), back.data(), back_starts.data(),
+                MPI_INT64_T, MPI_COMM_WORLD);
+  std::vector<std::int64_t>().swap(keys);
+  std::sort(got.begin(), got.end());
+  const long long mine = std::unique(got.begin(), got.end()) - got.begin();
+  long long all = 0;
+  MPI_Reduce(&mine, &all, 1, MPI_LONG_LONG, MPI_SUM, 0, MPI_COMM_WORLD);
+  return all;
+}
+
+std::int64_t mumps_distinct_positions() {
+  if (world_size <= 1 || !input_distributed) return -1;
+  send_order(MUMPAR, ORDER_COUNT_POSITIONS);
+  return count_distinct_positions();
+}
 
 std::vector<MumpsShare> mumps_process_shares() {
   std::vector<MumpsShare> shares(static_cast<std::size_t>(world_size));

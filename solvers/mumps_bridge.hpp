@@ -137,6 +137,12 @@ struct MumpsShare {
 // Every process's share, by rank (collective in golt-mpi: the host only
 // calls it, between calls of the bridge).
 std::vector<MumpsShare> mumps_process_shares();
+// The distinct positions of the matrix whose entries every process's
+// MUMPS instance took (mumps_take_own_entries), where the processes'
+// shares may hold entries of the same position; -1 on one process or where
+// the host's arrays held the matrix (collective in golt-mpi: the host only
+// calls it, after the factorisation, between calls of the bridge).
+std::int64_t mumps_distinct_positions();
 
 // End of a run: tears down the instance (kept between iterations, or left
 // over by an interrupted one) and releases the storage the bridge and the

@@ -30,6 +30,7 @@
 #include "support/combination_rows.hpp"
 #include "support/hexa_deck.hpp"
 #include "support/plane_deck.hpp"
+#include "support/spatial_deck.hpp"
 #include "support/test_support.hpp"
 #include "mpi/mpi_runs.hpp"
 
@@ -425,6 +426,77 @@ TEST(MpiRuns, SeveralProcessesWriteNoSparseBinAndAnalyseAsOftenAsGolt) {
   }
 }
 
+// On the direct route too (the default) golt-mpi shares the tetrahedra's
+// loop between its processes, each assembling its share of the elements
+// into its own store, whose entries its MUMPS instance takes: the run says
+// so, writes no "sparse.bin", and gives golt's fields to 1e-10 with golt's
+// Newton iterations and analyses (every process's pattern of an iteration
+// the one it analysed before). The lid-driven cavity of 10-node cells at
+// density 1.3 and viscosity 0.013 on 2 and 3 processes, and a heated
+// cavity of them under buoyancy over three BDF2 steps on 2.
+TEST(MpiSameFields, TetrahedraAssembledInSharesOnTheDirectRoute) {
+  auto closed = [](test::SpatialDeck& d) {
+    d.nx = d.ny = d.nz = 2;
+    d.indspa = 1;
+    d.fixed = [](double x, double y, double z, int k) {
+      if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+      if (k == 4) return x == 0.0 && y == 0.0 && z == 0.0;
+      return k == 5 && (x == 0.0 || x == 1.0);
+    };
+  };
+  test::SpatialDeck lid = test::square_duct(10, 2, 2, 1.0, true);
+  lid.title = "3-D LID-DRIVEN CAVITY";
+  closed(lid);
+  lid.dens = 1.3, lid.visc = 0.013;
+  lid.value = [](double x, double y, double z, int k) {
+    return k == 1 && z == 1.0 && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0;
+  };
+  test::SpatialDeck heated = test::square_duct(10, 2, 2, 1.0, true);
+  heated.title = "HEATED CAVITY";
+  closed(heated);
+  heated.indfl = 0;
+  heated.dens = 1.3, heated.visc = 0.05, heated.cond = 0.7, heated.spech = 2.0;
+  heated.gz = -1.0, heated.beta = 0.5;
+  heated.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+  heated.nstac = 2;
+  heated.periods = {{3, 0.05}};
+  const struct {
+    const char* what;
+    std::string deck;
+    std::vector<int> nps;
+  } cases[] = {{"cavity of 10-node cells, rho 1.3, mu 0.013", lid.text(), {2, 3}},
+               {"heated cavity of 10-node cells, three BDF2 steps", heated.text(), {2}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int64_t before = mumps_analysis_count();
+    const std::vector<double> one = sequential_records(c.deck);
+    const std::int64_t golt_analyses = mumps_analysis_count() - before;
+    test::TempDir serial;
+    test::write_file(serial / "case.dat", c.deck);
+    write_answers(serial.path(), "case.dat");
+    const RunResult g = run_alone(serial.path(), GOLT_BINARY);
+    ASSERT_EQ(g.status, 0) << tail(g.out);
+    const int iterations = test::occurrences(g.out, "ITER=");
+    EXPECT_GT(iterations, 1);
+    for (const int np : c.nps) {
+      SCOPED_TRACE(std::to_string(np) + " processes");
+      test::TempDir dir;
+      test::write_file(dir / "case.dat", c.deck);
+      write_answers(dir.path(), "case.dat");
+      const RunResult r = mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck");
+      ASSERT_EQ(r.status, 0) << tail(r.out) << r.err;
+      EXPECT_EQ(test::occurrences(r.out, "THE ELEMENT LOOP TETR3D RUNS ON " + std::to_string(np) +
+                                             " PROCESSES, EACH ON ITS SHARE OF THE ELEMENTS"),
+                1)
+          << tail(r.out);
+      EXPECT_FALSE(fs::exists(dir / "sparse.bin"));
+      expect_same_fields(one, read_records(dir / "nodes.bin"), c.what);
+      EXPECT_EQ(test::occurrences(r.out, "ITER="), iterations) << tail(r.out);
+      EXPECT_EQ(std::stoll(test::read_file(dir / "analyses")), golt_analyses);
+    }
+  }
+}
+
 // A deck on the skyline route takes no part of the parallel solver: under
 // golt-mpi on two processes it runs on rank 0 alone and says so, once, on
 // the console; the same deck on the sparse route, and golt, say nothing.
@@ -540,6 +612,35 @@ std::vector<Fault> faults() {
   wild.value = [](double x, double y, int k) { return (k == 1 && y == 1.0 && x > 0.0 && x < 1.0) ? 1e200 : 0.0; };
   f.push_back({"system no longer finite", wild.text(), 1,
                "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS", {2}, true});
+  // Stops where the processes assemble shares of the tetrahedra (TETR3D):
+  // the cavity of 10-node cells, its lid at 1E200; and heat alone in
+  // 4-node cells with neither conductivity nor heat capacity, whose shares
+  // hold no entry at all.
+  test::SpatialDeck box = test::square_duct(10, 2, 2, 1.0, true);
+  box.nx = box.ny = box.nz = 2;
+  box.indspa = 1;
+  box.dens = 1.3, box.visc = 0.013;
+  box.fixed = [](double x, double y, double z, int k) {
+    if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+  };
+  box.value = [](double x, double y, double z, int k) {
+    return k == 1 && z == 1.0 && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1e200 : 0.0;
+  };
+  f.push_back({"tetrahedra: system no longer finite", box.text(), 1,
+               "*** THE SYSTEM IS NOT FINITE IN STEP 1, ITERATION 0: ITS RIGHT-HAND SIDE IS", {2, 3}, true});
+  test::SpatialDeck heat;
+  heat.kind = 4;
+  heat.nx = heat.ny = heat.nz = 2;
+  heat.ipenal = 0, heat.penalt = 0.0;
+  heat.indspa = 1;
+  heat.indfl = 2;
+  heat.nstac = 0, heat.periods = {{1, 0.1}};
+  heat.dens = 1.3, heat.visc = 0.05, heat.cond = 0.0, heat.spech = 0.0;
+  heat.fixed = [](double x, double, double, int k) { return k == 5 && (x == 0.0 || x == 1.0); };
+  heat.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+  f.push_back({"tetrahedra: no matrix entries in any share", heat.text(), 1,
+               "*** THE SPARSE SYSTEM HAS 9 EQUATIONS BUT NO MATRIX ENTRIES IN STEP 1, ITERATION 0", {2, 3}});
   // examples/cavity.dat at AMI 1E-9 on the sparse route: its pivots are
   // delayed past the working space (INFO(1) = -9), and the error names
   // MUMPS's codes and the phase after its first line (it had printed that
