@@ -70,6 +70,7 @@ void krylov_processes_end() {}
 #include <vector>
 
 #include "base/platform/units.hpp"
+#include "solvers/mpi_exchange.hpp"
 #include "solvers/mumps_bridge.hpp"
 #include "solvers/process_group.hpp"
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
@@ -506,32 +507,6 @@ int owner_of_row(std::int64_t i, std::int64_t n, int p) {
   if (i < rem * (q + 1)) return static_cast<int>(i / (q + 1));
   return static_cast<int>(rem + (i - rem * (q + 1)) / q);
 }
-
-// Counts and displacements of an all-to-all exchange of COUNTS (to each
-// process), the counts each process receives coming back in RECEIVED.
-struct Exchange {
-  std::vector<int> send, send_at, receive, receive_at;
-  std::int64_t received = 0;
-  explicit Exchange(const std::vector<int>& counts) : send(counts) {
-    const int p = static_cast<int>(counts.size());
-    send_at.assign(p, 0), receive.assign(p, 0), receive_at.assign(p, 0);
-    MPI_Alltoall(send.data(), 1, MPI_INT, receive.data(), 1, MPI_INT, MPI_COMM_WORLD);
-    std::int64_t a = 0, b = 0;
-    for (int r = 0; r < p; ++r) {
-      send_at[r] = static_cast<int>(a), a += send[r];
-      receive_at[r] = static_cast<int>(b), b += receive[r];
-    }
-    received = b;
-  }
-  template <class T>
-  std::vector<T> move(const std::vector<T>& out, MPI_Datatype type) const {
-    std::vector<T> in(static_cast<std::size_t>(std::max<std::int64_t>(received, 1)));
-    MPI_Alltoallv(out.data(), send.data(), send_at.data(), type, in.data(), receive.data(), receive_at.data(), type,
-                  MPI_COMM_WORLD);
-    in.resize(static_cast<std::size_t>(received));
-    return in;
-  }
-};
 
 // This process's rows r0 .. r0 + m - 1 of the matrix, by row (IA, m + 1
 // offsets), the columns (JA, 0-based, ascending in each row) and values.

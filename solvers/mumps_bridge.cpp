@@ -91,6 +91,9 @@
 #include "base/platform/units.hpp"
 #include "solvers/krylov_bridge.hpp"
 #include "solvers/mapped_block.hpp"
+#ifdef GOLT_MPI
+#include "solvers/mpi_exchange.hpp"
+#endif
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 namespace golt {
@@ -1209,22 +1212,17 @@ void send_assembly_order() { send_order(MUMPAR, ORDER_ASSEMBLE); }
 long long count_distinct_positions() {
   const int p = world_size;
   const std::int64_t n = share;
-  std::vector<int> counts(static_cast<std::size_t>(p), 0), starts(counts.size(), 0), back(counts.size(), 0),
-      back_starts(counts.size(), 0);
+  std::vector<int> counts(static_cast<std::size_t>(p), 0);
   for (std::int64_t k = 0; k < n; ++k) ++counts[static_cast<std::size_t>(kept.irn[k] % p)];
-  for (int r = 1; r < p; ++r) starts[r] = starts[r - 1] + counts[r - 1];
+  const Exchange x(counts);
   std::vector<std::int64_t> keys(static_cast<std::size_t>(n));
   {
-    std::vector<int> at = starts;
+    std::vector<int> at = x.send_at;
     for (std::int64_t k = 0; k < n; ++k)
       keys[static_cast<std::size_t>(at[static_cast<std::size_t>(kept.irn[k] % p)]++)] =
           (static_cast<std::int64_t>(kept.irn[k]) << 32) | static_cast<std::uint32_t>(kept.jcn[k]);
   }
-  MPI_Alltoall(counts.data(), 1, MPI_INT, back.data(), 1, MPI_INT, MPI_COMM_WORLD);
-  for (int r = 1; r < p; ++r) back_starts[r] = back_starts[r - 1] + back[r - 1];
-  std::vector<std::int64_t> got(static_cast<std::size_t>(back_starts[p - 1] + back[p - 1]));
-  MPI_Alltoallv(keys.data(), counts.data(), starts.data(), MPI_INT64_T, got.data(), back.data(), back_starts.data(),
-                MPI_INT64_T, MPI_COMM_WORLD);
+  std::vector<std::int64_t> got = x.move(keys, MPI_INT64_T);
   std::vector<std::int64_t>().swap(keys);
   std::sort(got.begin(), got.end());
   const long long mine = std::unique(got.begin(), got.end()) - got.begin();
