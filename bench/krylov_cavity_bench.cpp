@@ -10,6 +10,8 @@
 //   GOLT_KRYLOV_CAVITY_ROUTE  direct, krylov or both (default both)
 //   GOLT_KRYLOV_CAVITY_BINARY another golt-mpi to run (an earlier build, to
 //                             compare with; default this tree's)
+//   GOLT_KRYLOV_CAVITY_STEPS  time steps by BDF2 from rest (default 0: steady)
+//   GOLT_KRYLOV_CAVITY_DT     their DT (default 0.1)
 //   --benchmark_filter=BM_KrylovCavity/route:1   the Krylov route alone
 //
 // The ranks are bound to cores of their own (mpirun --bind-to core). Each
@@ -168,7 +170,10 @@ void BM_KrylovCavity(benchmark::State& state) {
   r.n = static_cast<int>(state.range(1));
   r.P = static_cast<int>(state.range(2));
   golt::test::TempDir dir;
-  std::ofstream(dir / "cavity.dat") << golt::bench::lid_cavity_deck(r.n);
+  const char* steps = std::getenv("GOLT_KRYLOV_CAVITY_STEPS");
+  const char* dt = std::getenv("GOLT_KRYLOV_CAVITY_DT");
+  std::ofstream(dir / "cavity.dat") << golt::bench::lid_cavity_deck(
+      r.n, steps != nullptr ? std::atoi(steps) : 0, dt != nullptr && *dt != '\0' ? std::atof(dt) : 0.1);
   const std::string log = (dir / "petsc_log.txt").string();
   const std::string time_rank = "/usr/bin/time -a -o peaks.txt -f \"RANK ${OMPI_COMM_WORLD_RANK:-0} %M %U %S\" ";
   const std::string bind = r.P <= static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) ? "--bind-to core" : "--bind-to none";

@@ -46,7 +46,7 @@ bool krylov_available() { return false; }
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
 void krylov_take_pressure_operators(std::int64_t, const std::int32_t*, const std::int32_t*, const double*,
-                                    const double*, const double*) {}
+                                    const double*, const double*, double) {}
 void krylov_take_shared(std::int32_t, const std::uint8_t*) { no_krylov(); }
 bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
@@ -237,7 +237,21 @@ constexpr Default SADDLE_DEFAULTS[] = {
 // restarts and loses its subspace: the counts past 100 are as much the
 // restart's as the preconditioner's. The peer's P2/P1 cavity in DOLFINx
 // (bench/dolfinx_cavity.py: Mp/nu, Jacobi, upper factorisation, restart
-// 100) took 186-190 a step at 16^3, as golt's mass route does.
+// 100) took 186-190 a step at 16^3, as golt's mass route does. At 43^3
+// (2,060,693 unknowns, load 2.8) mass took 459 s and 159-176 iterations a
+// solve against selfp's 407 s and 122-180: selfp stays the default.
+// In a transient step the mass matrix alone leaves out the time term
+// rho A0/DT M of the velocity block, which rules the Schur complement at
+// small steps: the mass choice is then the Cahouet-Chabard sum
+// mu Mp^-1 + rho A0/DT Ap^-1 (pcd's shell with Fp = Ap + rho A0/DT Mp over
+// 1/mu). The 8^3 cavity over 3 BDF2 steps from rest, 2 processes, Krylov
+// iterations a solve:
+//   DT      selfp    mass alone              Cahouet-Chabard
+//   1.0     28-32                            60-67
+//   0.1     14-17    82-97                   47-52
+//   0.01    30-35                            61-68
+//   0.001   35-45    past 1000 (stopped)     57-73   (2 steps)
+// and the duct of the tests at DT 0.0005: mass alone 53-451, the sum 26-32.
 constexpr Default MASS_DEFAULTS[] = {
     {"-pc_fieldsplit_schur_precondition", "user"},
     {"-fieldsplit_1_pc_type", "jacobi"},
@@ -301,6 +315,8 @@ struct HostSystem {
   // On the same entries: the pressure convection-diffusion operator and the
   // pressure Laplacian.
   std::vector<double> convdiff_vals, laplacian_vals;
+  // rho A0/DT in a transient step, 0 in a steady one.
+  double unsteady = 0.0;
 };
 HostSystem host;
 
@@ -399,7 +415,7 @@ struct PressureMass {
   // entries, where they came.
   std::vector<double> convdiff, laplacian;
 };
-PressureMass pressure_mass_csr() {
+PressureMass pressure_mass_csr(bool cahouet_chabard) {
   PressureMass out;
   const std::size_t n = static_cast<std::size_t>(host.n);
   std::vector<std::int32_t> index(n, -1);
@@ -417,8 +433,12 @@ PressureMass pressure_mass_csr() {
   for (std::size_t k = 0; k < host.mass_rows.size(); ++k) {
     const std::int64_t i = host.mass_rows[k] - 1, j = host.mass_cols[k] - 1;
     if (i < 0 || j < 0 || i >= host.n || j >= host.n || index[i] < 0 || index[j] < 0) return out;
-    entries.push_back({index[i], index[j], host.mass_vals[k], pcd ? host.convdiff_vals[k] : 0.0,
-                       pcd ? host.laplacian_vals[k] : 0.0});
+    // The Cahouet-Chabard operator in Fp's place: Ap + rho A0/DT Mp over
+    // 1/mu, so that Mp^-1 Fp Ap^-1 is mu Mp^-1 + rho A0/DT Ap^-1.
+    const double f = !pcd                ? 0.0
+                     : cahouet_chabard ? host.laplacian_vals[k] + host.unsteady * host.mass_vals[k]
+                                       : host.convdiff_vals[k];
+    entries.push_back({index[i], index[j], host.mass_vals[k], f, pcd ? host.laplacian_vals[k] : 0.0});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.r != b.r ? a.r < b.r : a.c < b.c; });
   out.lengths.assign(static_cast<std::size_t>(count), 0);
@@ -468,7 +488,7 @@ struct PressureConvectionDiffusion {
     PetscCall(KSPSolve(self->mp, self->t2, y));
     return 0;
   }
-  void attach(KSP outer, PC split, Mat Mp, Mat fp, Mat Ap) {
+  void attach(KSP outer, PC split, Mat Mp, Mat fp, Mat Ap, const char* name) {
     Fp = fp;
     KRYLOV_CHECK(KSPSetUp(outer));
     PetscInt count = 0;
@@ -481,7 +501,7 @@ struct PressureConvectionDiffusion {
     KRYLOV_CHECK(PCSetType(shell, PCSHELL));
     KRYLOV_CHECK(PCShellSetContext(shell, this));
     KRYLOV_CHECK(PCShellSetApply(shell, &PressureConvectionDiffusion::apply));
-    KRYLOV_CHECK(PCShellSetName(shell, "pressure convection-diffusion Mp^-1 Fp Ap^-1"));
+    KRYLOV_CHECK(PCShellSetName(shell, name));
     for (auto [k, m, prefix] : {std::tuple{&ap, Ap, "fieldsplit_1_pcd_ap_"}, std::tuple{&mp, Mp, "fieldsplit_1_pcd_mp_"}}) {
       KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, k));
       KRYLOV_CHECK(KSPSetOperators(*k, m, m));
@@ -661,13 +681,19 @@ KrylovSolve distributed_solve(double* R) {
   // diagonal (else selfp).
   PressureMass mass;
   const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
-  if (on_host && host.saddle && !host.mass_rows.empty() && choice != SchurPre::Selfp) mass = pressure_mass_csr();
-  const bool pcd_ready = mass.usable && choice == SchurPre::Pcd && mass.convdiff.size() == mass.vals.size();
-  std::int64_t header[2] = {host.saddle ? 1 : 0, !mass.usable ? 0 : pcd_ready ? 2 : 1};
+  // In a transient step the mass matrix's choice is the Cahouet-Chabard
+  // sum, through the same shell as pcd's.
+  const bool cahouet = choice == SchurPre::Mass && host.unsteady > 0.0;
+  if (on_host && host.saddle && !host.mass_rows.empty() && choice != SchurPre::Selfp)
+    mass = pressure_mass_csr(cahouet);
+  const bool shell_ready =
+      mass.usable && (choice == SchurPre::Pcd || cahouet) && mass.convdiff.size() == mass.vals.size();
+  std::int64_t header[2] = {host.saddle ? 1 : 0, !mass.usable ? 0 : !shell_ready ? 1 : cahouet ? 3 : 2};
   MPI_Bcast(header, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
   const bool saddle = header[0] != 0;
   const bool use_mass = header[1] != 0;
-  const bool use_pcd = header[1] == 2;
+  const bool use_pcd = header[1] >= 2;  // the shell Mp^-1 Fp Ap^-1
+  const bool use_cahouet = header[1] == 3;
 
   // Each process's rows and their displacements (the host's).
   std::vector<int> row_counts, row_displs;
@@ -832,7 +858,10 @@ KrylovSolve distributed_solve(double* R) {
     }
   }
   PressureConvectionDiffusion pcd;
-  if (split && saddle && Fp != nullptr) pcd.attach(ksp, pc, Mp, Fp, Ap);
+  if (split && saddle && Fp != nullptr)
+    pcd.attach(ksp, pc, Mp, Fp, Ap,
+               use_cahouet ? "Cahouet-Chabard mu Mp^-1 + rho A0/DT Ap^-1"
+                           : "pressure convection-diffusion Mp^-1 Fp Ap^-1");
   KRYLOV_CHECK(KSPSolve(ksp, b, x));
 
   KrylovSolve result;
@@ -910,6 +939,7 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
   host.mass_vals.clear();
   host.convdiff_vals.clear();
   host.laplacian_vals.clear();
+  host.unsteady = 0.0;
   host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   if (pressure != nullptr)
     for (std::int32_t e = 0; e < NEQ; ++e) {
@@ -932,7 +962,9 @@ void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure) {
 }
 
 void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
-                                    const double* mass, const double* convdiff, const double* laplacian) {
+                                    const double* mass, const double* convdiff, const double* laplacian,
+                                    double unsteady) {
+  host.unsteady = unsteady;
   host.mass_rows.assign(rows, rows + count);
   host.mass_cols.assign(cols, cols + count);
   host.mass_vals.assign(mass, mass + count);

@@ -80,13 +80,17 @@ void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure);
 // pressure operators of the system just taken, as COUNT entries on one
 // pattern (row and column 1-based equation numbers of pressure equations,
 // repeated entries summed): the pressure mass matrix over 1/mu, the
-// pressure convection-diffusion operator and the pressure Laplacian. Under
+// pressure convection-diffusion operator and the pressure Laplacian;
+// UNSTEADY is rho A0/DT in a transient step, 0 in a steady one. Under
 // -golt_schur_pre mass (PETSc's options database) the Schur complement is
-// preconditioned from the mass matrix, under -golt_schur_pre pcd from all
-// three (Mp^-1 Fp Ap^-1), instead of from A11 - A10 diag(A00)^-1 A01
-// (selfp, the default and the choice wherever no operators came).
+// preconditioned from the mass matrix, in a transient step from the
+// Cahouet-Chabard sum mu Mp^-1 + UNSTEADY Ap^-1; under -golt_schur_pre pcd
+// from all three (Mp^-1 Fp Ap^-1), instead of from
+// A11 - A10 diag(A00)^-1 A01 (selfp, the default and the choice wherever no
+// operators came).
 void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
-                                    const double* mass, const double* convdiff, const double* laplacian);
+                                    const double* mass, const double* convdiff, const double* laplacian,
+                                    double unsteady);
 // The host: whether the next solve may use the pressure operators, so that
 // they are formed only then: under -golt_schur_pre mass or pcd, and before
 // PETSc has started (its options database is read then: the first solve

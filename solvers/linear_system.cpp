@@ -110,6 +110,7 @@ const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int
 struct PressureOperators {
   std::vector<std::int32_t> rows, cols;
   std::vector<double> mass, convdiff, laplacian;
+  double unsteady = 0.0;  // rho A0/DT in a transient step, else 0
 };
 bool tetra_pressure_operators(const StepContext& s, const IterationState& it, PressureOperators& out) {
   const ICONTR& ic = *s.ic;
@@ -121,6 +122,7 @@ bool tetra_pressure_operators(const StepContext& s, const IterationState& it, Pr
   out.rows.clear(), out.cols.clear(), out.mass.clear(), out.convdiff.clear(), out.laplacian.clear();
   const double mu = rc.AMI, rho = rc.GUSM;
   const double rate = loop::TimeTerm::of(s).rate;
+  out.unsteady = rho * rate;
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
     const std::int32_t Mx = row[NDIM];
@@ -473,7 +475,7 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
     static PressureOperators ops;
     if (krylov_takes_pressure_mass() && tetra_pressure_operators(s, it, ops))
       krylov_take_pressure_operators(static_cast<std::int64_t>(ops.rows.size()), ops.rows.data(), ops.cols.data(),
-                                     ops.mass.data(), ops.convdiff.data(), ops.laplacian.data());
+                                     ops.mass.data(), ops.convdiff.data(), ops.laplacian.data(), ops.unsteady);
   }
   sys.back_substitute(keep);
   if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();

@@ -381,31 +381,47 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
 }
 
 // Each Schur preconditioning of the coupled tetrahedra (-golt_schur_pre
-// mass, and pcd, the pressure convection-diffusion one, whose transient
-// share rho A0/DT Mp makes it the Cahouet-Chabard combination) gives golt's
-// fields in golt's Newton iterations on 2 processes: the duct of 10-node
+// mass, and pcd, the pressure convection-diffusion one) gives golt's fields
+// in golt's Newton iterations on 2 processes: the duct of 10-node
 // tetrahedra driven by its body force (density and viscosity apart from 1,
-// pressures given on both ends), steady and over three transient steps from
-// rest. In this slow flow pcd is the mass matrix's equal (Fp Ap^-1 is mu
-// where the convection is small) and takes no more Krylov iterations than
-// it (measured 107 against 113 steady, 258 against 274 transient); a pcd
-// whose Laplacian is not scaled as the mass matrix (1/mu apart) took 224.
+// pressures given on both ends), steady and over transient steps from rest.
+// In a transient step both carry the time term: mass as the
+// Cahouet-Chabard sum mu Mp^-1 + rho A0/DT Ap^-1, pcd through its
+// rho A0/DT Mp share of Fp. In this slow flow pcd is the mass matrix's
+// equal (Fp Ap^-1 is mu where the convection is small) and takes no more
+// Krylov iterations than it (measured 107 against 113 steady); a pcd whose
+// Laplacian is not scaled as the mass matrix (1/mu apart) took 224. At the
+// small step the velocity block is its mass matrix rho A0/DT M and the
+// Schur complement nearly DT/rho B M^-1 B^T, which the pressure mass
+// matrix alone misses by the factor DT mu / (rho h^2): that one took up to
+// 451 Krylov iterations a solve there, the Cahouet-Chabard sum 26-32, as
+// at the larger step.
 TEST(KrylovRuns, EachSchurPreconditionerGivesGoltsFields) {
-  for (const bool transient : {false, true}) {
+  struct Case {
+    const char* what;
+    double dt;  // 0: steady
+  };
+  int mass_transient[2] = {0, 0};  // the mass choice's Krylov iterations at DT 0.2 and 0.0005
+  for (const Case c : {Case{"steady", 0.0}, Case{"transient, DT 0.2", 0.2}, Case{"transient, DT 0.0005", 5e-4}}) {
     test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
     d.indspa = 1;
     d.dens = 1.3, d.visc = 0.07, d.gx = 0.5;
-    if (transient) d.nstac = 0, d.periods = {{3, 0.2}};
+    if (c.dt > 0.0) d.nstac = 0, d.periods = {{3, c.dt}};
     int iterations[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
       const std::string options = std::string("-golt_schur_pre ") + (k == 0 ? "mass" : "pcd");
       ASSERT_EQ(setenv("PETSC_OPTIONS", options.c_str(), 1), 0);
-      expect_krylov_as_golt(options + (transient ? ", transient" : ", steady"), d.text(), {2}, 100, &iterations[k]);
+      expect_krylov_as_golt(options + ", " + c.what, d.text(), {2}, 100, &iterations[k]);
       unsetenv("PETSC_OPTIONS");
     }
+    std::printf("%s: Krylov iterations mass %d, pcd %d\n", c.what, iterations[0], iterations[1]);
     EXPECT_GT(iterations[0], 0);
-    EXPECT_LE(iterations[1], iterations[0] * 1.1) << (transient ? "transient" : "steady");
+    EXPECT_LE(iterations[1], iterations[0] * 1.1) << c.what;
+    if (c.dt > 0.0) mass_transient[c.dt < 0.1 ? 1 : 0] = iterations[0];
   }
+  // The small step's nine solves as few as the large step's, within half
+  // again (measured 267 against 260; the mass matrix alone took 2,470).
+  EXPECT_LE(mass_transient[1], mass_transient[0] * 1.5);
 }
 
 }  // namespace
