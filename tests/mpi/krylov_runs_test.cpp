@@ -34,29 +34,43 @@ using test::tail;
 // tests.
 constexpr double KRYLOV_SHARE = 1e-7;
 
-// The console of golt on DECK (the coupled iterations it took).
-std::string golt_console(const std::string& deck) {
-  test::TempDir dir;
-  test::write_file(dir / "case.dat", deck);
-  write_answers(dir.path(), "case.dat");
-  const RunResult r = run_alone(dir.path(), GOLT_BINARY);
-  EXPECT_EQ(r.status, 0) << tail(r.out);
-  return r.out;
+// The listing lines of the tetrahedral loop's totals (the loaded surface,
+// the surface force, the volume), in order.
+std::vector<std::string> totals_lines(const std::string& listing) {
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(" povrs", 0) == 0 || line.rfind(" zapre", 0) == 0) lines.push_back(line);
+  return lines;
 }
 
 // DECK on the Krylov route on each count of processes: the fields agree
 // with golt's to KRYLOV_SHARE, the Newton iterations are as many, every
-// solve has its line and the first one the solver's. Returns the worst
-// share reached.
+// solve has its line and the first one the solver's. With `shared`, the
+// tetrahedral loop ran on every process (the console says so) and the
+// listing's totals lines are golt's to the digit. Returns the worst share
+// reached.
 double expect_krylov_as_golt(const std::string& what, const std::string& deck, std::initializer_list<int> nps,
-                             int limit = 100, int* krylov_iterations = nullptr) {
+                             int limit = 100, int* krylov_iterations = nullptr, bool shared = false) {
   SCOPED_TRACE(what);
-  const std::vector<double> one = sequential_records(deck);
-  const int iterations = test::occurrences(golt_console(deck), "ITER=");
+  std::string golt_console, golt_listing;
+  const std::vector<double> one = sequential_records(deck, 0, &golt_console, &golt_listing);
+  const int iterations = test::occurrences(golt_console, "ITER=");
+  EXPECT_GT(iterations, 0) << tail(golt_console);
+  const std::vector<std::string> totals = totals_lines(golt_listing);
+  if (shared) {
+    EXPECT_FALSE(totals.empty());
+  }
   double worst = 0.0;
   for (int np : nps) {
-    std::string console;
-    const std::vector<double> many = parallel_records(deck, np, &console, true, limit);
+    std::string console, listing;
+    const std::vector<double> many = parallel_records(deck, np, &console, true, limit, &listing);
+    if (shared) {
+      EXPECT_NE(console.find("THE ELEMENT LOOP TETR3D RUNS ON " + std::to_string(np) + " PROCESSES"),
+                std::string::npos)
+          << tail(console);
+      EXPECT_EQ(totals_lines(listing), totals) << np << " processes";
+    }
     worst = std::max(worst, expect_same_fields(one, many, what + " on " + std::to_string(np) + " processes", KRYLOV_SHARE));
     EXPECT_EQ(test::occurrences(console, "ITER="), iterations) << tail(console);
     EXPECT_EQ(test::occurrences(console, " KRYLOV SOLVE: "), iterations) << tail(console);
@@ -131,35 +145,41 @@ TEST(KrylovSameFields, MixedRowsOfTheTableIn3D) {
   std::printf("worst disagreement %.2e\n", expect_table_rows_as_golt(false, false, true, KRYLOV_SHARE));
 }
 
-// The listing lines of the tetrahedral loop's totals (the loaded surface,
-// the surface force, the volume), in order.
-std::vector<std::string> totals_lines(const std::string& listing) {
-  std::vector<std::string> lines;
-  std::istringstream in(listing);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind(" povrs", 0) == 0 || line.rfind(" zapre", 0) == 0) lines.push_back(line);
-  return lines;
+// The lid-driven cavity of 2^3 cubes of 10-node cells at density 1.3 and
+// viscosity 0.013 (Re 100) on the sparse route.
+test::SpatialDeck tetra_lid_cavity() {
+  test::SpatialDeck d = test::square_duct(10, 2, 2, 1.0, true);
+  d.title = "3-D LID-DRIVEN CAVITY";
+  d.nx = d.ny = d.nz = 2;
+  d.dens = 1.3, d.visc = 0.013;
+  d.indspa = 1;
+  d.fixed = [](double x, double y, double z, int k) {
+    if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+    return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
+  };
+  d.value = [](double x, double y, double z, int k) {
+    return k == 1 && z == 1.0 && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0;
+  };
+  return d;
 }
 
-// DECK run by golt and by golt-mpi --solver=krylov on NP processes (each in
-// its own directory): the listing's totals lines agree to the digit, and
-// golt-mpi's console says that TETR3D ran on every process.
-void expect_totals_as_golt(const std::string& what, const std::string& deck, int np) {
-  SCOPED_TRACE(what + " on " + std::to_string(np) + " processes");
-  test::TempDir one, many;
-  for (const test::TempDir* dir : {&one, &many}) {
-    test::write_file(*dir / "case.dat", deck);
-    write_answers(dir->path(), "case.dat");
-  }
-  const RunResult g = run_alone(one.path(), GOLT_BINARY);
-  ASSERT_EQ(g.status, 0) << tail(g.out);
-  const RunResult k = mpirun(many.path(), np, std::string(GOLT_MPI_BINARY) + " --solver=krylov", 200);
-  ASSERT_EQ(k.status, 0) << tail(k.out) << k.err;
-  EXPECT_NE(k.out.find("THE ELEMENT LOOP TETR3D RUNS ON " + std::to_string(np) + " PROCESSES"), std::string::npos)
-      << tail(k.out);
-  const std::vector<std::string> expected = totals_lines(read_or_empty(one / "case.lst"));
-  EXPECT_FALSE(expected.empty());
-  EXPECT_EQ(totals_lines(read_or_empty(many / "case.lst")), expected);
+// A cavity of the same cells heated from the side (x = 0 at 1, x = 1 at 0)
+// under buoyancy, steady, on the sparse route.
+test::SpatialDeck tetra_heated_cavity() {
+  test::SpatialDeck d = test::square_duct(10, 2, 2, 1.0, true);
+  d.title = "HEATED CAVITY";
+  d.nx = d.ny = d.nz = 2;
+  d.indspa = 1;
+  d.indfl = 0;
+  d.dens = 1.3, d.visc = 0.05, d.cond = 0.7, d.spech = 2.0;
+  d.gz = -1.0, d.beta = 0.5;
+  d.fixed = [](double x, double y, double z, int k) {
+    if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
+    if (k == 4) return x == 0.0 && y == 0.0 && z == 0.0;
+    return k == 5 && (x == 0.0 || x == 1.0);
+  };
+  d.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+  return d;
 }
 
 // The 3-D decks whose iterations golt-mpi's Krylov route shares between
@@ -178,21 +198,7 @@ TEST(KrylovSharedAssembly, TetrahedralDecksAsGoltOnTwoAndThreeProcesses) {
     std::string what, deck;
   };
   std::vector<Case> cases;
-  {
-    test::SpatialDeck d = test::square_duct(10, 2, 2, 1.0, true);
-    d.title = "3-D LID-DRIVEN CAVITY";
-    d.nx = d.ny = d.nz = 2;
-    d.dens = 1.3, d.visc = 0.013;
-    d.indspa = 1;
-    d.fixed = [](double x, double y, double z, int k) {
-      if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
-      return k == 4 && x == 0.0 && y == 0.0 && z == 0.0;
-    };
-    d.value = [](double x, double y, double z, int k) {
-      return k == 1 && z == 1.0 && x > 0.0 && x < 1.0 && y > 0.0 && y < 1.0 ? 1.0 : 0.0;
-    };
-    cases.push_back({"cavity of 10-node cells, rho 1.3, mu 0.013", d.text()});
-  }
+  cases.push_back({"cavity of 10-node cells, rho 1.3, mu 0.013", tetra_lid_cavity().text()});
   {
     test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
     d.indspa = 1;
@@ -202,19 +208,7 @@ TEST(KrylovSharedAssembly, TetrahedralDecksAsGoltOnTwoAndThreeProcesses) {
     cases.push_back({"duct of 10-node cells with traction records on its outlet", d.text()});
   }
   {
-    test::SpatialDeck d = test::square_duct(10, 2, 2, 1.0, true);
-    d.title = "HEATED CAVITY";
-    d.nx = d.ny = d.nz = 2;
-    d.indspa = 1;
-    d.indfl = 0;
-    d.dens = 1.3, d.visc = 0.05, d.cond = 0.7, d.spech = 2.0;
-    d.gz = -1.0, d.beta = 0.5;
-    d.fixed = [](double x, double y, double z, int k) {
-      if (k <= 3) return x == 0.0 || x == 1.0 || y == 0.0 || y == 1.0 || z == 0.0 || z == 1.0;
-      if (k == 4) return x == 0.0 && y == 0.0 && z == 0.0;
-      return k == 5 && (x == 0.0 || x == 1.0);
-    };
-    d.value = [](double x, double, double, int k) { return k == 5 && x == 0.0 ? 1.0 : 0.0; };
+    test::SpatialDeck d = tetra_heated_cavity();
     cases.push_back({"heated cavity of 10-node cells under buoyancy", d.text()});
     // The same three steps of a transient under BDF2: the time terms and
     // the state two steps back in every share.
@@ -247,9 +241,50 @@ TEST(KrylovSharedAssembly, TetrahedralDecksAsGoltOnTwoAndThreeProcesses) {
     deck.insert(fluid_end, std::string(second) + deck.substr(at + std::strlen(block), fluid_end - at - std::strlen(block)));
     cases.push_back({"conduction alone in 4-node cells of two materials", deck});
   }
-  for (const Case& c : cases) {
-    expect_krylov_as_golt(c.what, c.deck, {2, 3});
-    for (int np : {2, 3}) expect_totals_as_golt(c.what, c.deck, np);
+  for (const Case& c : cases) expect_krylov_as_golt(c.what, c.deck, {2, 3}, 100, nullptr, true);
+}
+
+// Every route of golt-mpi ends without a leak that is its own (in the
+// sanitizer build, where the leak checker ends a process that leaks with a
+// status of its own; the other runs under mpirun leave it off): the direct
+// route with rank 0's rows spread and with the tetrahedra's shares, and the
+// Krylov route with rank 0's rows, with the shares under each Schur
+// choice, and over BDF2 steps.
+TEST(MpiRuns, EveryRouteEndsWithoutALeakOfItsOwn) {
+  test::PlaneDeck plane = test::lid_driven_cavity(9, 4, 1.3, 0.013);
+  plane.indspa = 1;
+  test::SpatialDeck transient = tetra_heated_cavity();
+  transient.nstac = 2;
+  transient.periods = {{2, 0.05}};
+  struct Run {
+    const char* what;
+    std::string deck;
+    int np;
+    const char* route;
+    const char* options;
+  };
+  const Run runs[] = {
+      {"plane cavity, direct", plane.text(), 2, "direct", ""},
+      {"tetrahedral cavity in shares, direct", tetra_lid_cavity().text(), 3, "direct", ""},
+      {"plane cavity, Krylov", plane.text(), 2, "krylov", ""},
+      {"tetrahedral cavity in shares, Krylov, selfp", tetra_lid_cavity().text(), 3, "krylov", ""},
+      {"tetrahedral cavity in shares, Krylov, pcd", tetra_lid_cavity().text(), 2, "krylov", "-golt_schur_pre pcd"},
+      {"heated cavity over BDF2 steps, Krylov, mass", transient.text(), 2, "krylov", "-golt_schur_pre mass"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", run.deck);
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = test::run_command(dir.path(),
+                                          MPI_LEAK_ENV + "PETSC_OPTIONS='" + run.options +
+                                              "' mpirun --oversubscribe --bind-to none -np " +
+                                              std::to_string(run.np) + " " + GOLT_MPI_BINARY + " --solver=" +
+                                              run.route,
+                                          200);
+    EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
+    EXPECT_NE(r.out.find("END OF CALCULATION"), std::string::npos) << tail(r.out);
+    EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
   }
 }
 

@@ -10,9 +10,12 @@
 
 namespace golt::mpi_test {
 
-// The environment of every process under mpirun (root allowed, the leak
-// checker's suppressions), and mpirun with it (oversubscribed, unbound).
+// The environment of every process under mpirun (root allowed; in the
+// sanitizer build no leak checker), and mpirun with it (oversubscribed,
+// unbound); MPI_LEAK_ENV the same with the leak checker and the
+// suppressions of the libraries' own leaks.
 extern const std::string MPI_ENV;
+extern const std::string MPI_LEAK_ENV;
 extern const std::string MPIRUN;
 
 std::string answers_to(const std::string& deck);
@@ -24,13 +27,15 @@ test::RunResult run_alone(const std::filesystem::path& dir, const std::string& p
 std::string read_or_empty(const std::filesystem::path& p);
 
 // The node records of the deck solved by golt's bridge in this process (the
-// run ends with STATUS).
-std::vector<double> sequential_records(const std::string& deck_text, int status = 0);
+// run ends with STATUS); its console and listing where asked for.
+std::vector<double> sequential_records(const std::string& deck_text, int status = 0, std::string* console = nullptr,
+                                       std::string* listing = nullptr);
 std::vector<double> read_records(const std::filesystem::path& file);
 // The node records of the deck under mpirun on NP processes through the
-// probe; with `krylov` on the Krylov route; killed after `limit` seconds.
+// probe; with `krylov` on the Krylov route; killed after `limit` seconds;
+// its console and listing where asked for.
 std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console = nullptr,
-                                     bool krylov = false, int limit = 100);
+                                     bool krylov = false, int limit = 100, std::string* listing = nullptr);
 // Each field of A and B agrees to `share` of its largest magnitude (the
 // pressure besides to `pressure_noise` times the largest velocity); returns
 // the largest disagreement as a share of its field's scale.

@@ -43,14 +43,19 @@ using test::RunResult;
 using test::tail;
 
 // The environment of every process under mpirun (and of golt-mpi started
-// alone, which starts MPI all the same): root allowed, and, for the
-// leak checker of the sanitizer build, the suppressions of OpenMPI's and
-// MUMPS's own leaks with the full stacks they need (OpenMPI's libraries keep
-// no frame pointers, and its plug-ins are unloaded before the check, so a
-// short stack names no library to suppress).
-extern const std::string MPI_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
-                            "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=" +
-                            GOLT_LSAN_SUPPRESSIONS + ":print_suppressions=0 ";
+// alone, which starts MPI all the same): root allowed; in the sanitizer
+// build the address checks on and the leak checker off. The leak checker
+// needs the full stack of every allocation to suppress OpenMPI's and
+// MUMPS's own leaks (OpenMPI's libraries keep no frame pointers, and its
+// plug-ins are unloaded before the check, so a short stack names no library
+// to suppress), and unwinding each malloc so made the runs under mpirun
+// 2.7 times slower (PETSc, hypre and OpenMPI allocate without pause); the
+// runs of MPI_LEAK_ENV check for leaks on every route.
+extern const std::string MPI_ENV =
+    std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ASAN_OPTIONS=detect_leaks=0 ");
+extern const std::string MPI_LEAK_ENV = std::string("env OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 ") +
+                                        "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=" +
+                                        GOLT_LSAN_SUPPRESSIONS + ":print_suppressions=0 ";
 // The ranks are not bound to cores: mpirun binds those of every run to the
 // same first cores, where the runs of tests started side by side would
 // queue while other cores idle.
@@ -78,13 +83,16 @@ std::string read_or_empty(const fs::path& p) { return fs::exists(p) ? test::read
 
 // The deck solved by golt's own bridge in this process: the node records.
 // The run ends with STATUS.
-std::vector<double> sequential_records(const std::string& deck_text, int status) {
+std::vector<double> sequential_records(const std::string& deck_text, int status, std::string* console,
+                                       std::string* listing) {
   test::TempDir dir;
   test::write_file(dir / "case.dat", deck_text);
   testing::internal::CaptureStdout();
   const int ended = test::run_deck_in_process("case.dat");
-  const std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(ended, status) << tail(console);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ended, status) << tail(out);
+  if (console) *console = out;
+  if (listing) *listing = read_or_empty(dir / "case.lst");
   return test::node_records();
 }
 
@@ -99,7 +107,7 @@ std::vector<double> read_records(const fs::path& file) {
 // The deck under mpirun through the parallel bridge (the probe runs the
 // program as golt-mpi does and writes the node records).
 std::vector<double> parallel_records(const std::string& deck_text, int np, std::string* console, bool krylov,
-                                     int limit) {
+                                     int limit, std::string* listing) {
   test::TempDir dir;
   test::write_file(dir / "case.dat", deck_text);
   write_answers(dir.path(), "case.dat");
@@ -107,6 +115,7 @@ std::vector<double> parallel_records(const std::string& deck_text, int np, std::
       mpirun(dir.path(), np, std::string(GOLT_SOLVER_PROBE) + " deck" + (krylov ? " krylov" : ""), limit);
   EXPECT_EQ(r.status, 0) << tail(r.out) << r.err;
   if (console) *console = r.out;
+  if (listing) *listing = read_or_empty(dir / "case.lst");
   return read_records(dir / "nodes.bin");
 }
 
