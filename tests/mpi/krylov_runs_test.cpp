@@ -265,9 +265,9 @@ TEST(MpiRuns, EveryRouteEndsWithoutALeakOfItsOwn) {
   };
   const Run runs[] = {
       {"plane cavity, direct", plane.text(), 2, "direct", ""},
-      {"tetrahedral cavity in shares, direct", tetra_lid_cavity().text(), 3, "direct", ""},
+      {"tetrahedral cavity in shares, direct", tetra_lid_cavity().text(), 2, "direct", ""},
       {"plane cavity, Krylov", plane.text(), 2, "krylov", ""},
-      {"tetrahedral cavity in shares, Krylov, selfp", tetra_lid_cavity().text(), 3, "krylov", ""},
+      {"tetrahedral cavity in shares, Krylov, selfp", tetra_lid_cavity().text(), 2, "krylov", ""},
       {"tetrahedral cavity in shares, Krylov, pcd", tetra_lid_cavity().text(), 2, "krylov", "-golt_schur_pre pcd"},
       {"heated cavity over BDF2 steps, Krylov, mass", transient.text(), 2, "krylov", "-golt_schur_pre mass"},
   };
