@@ -46,7 +46,7 @@ bool krylov_available() { return false; }
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
 void krylov_take_pressure_operators(std::int64_t, const std::int32_t*, const std::int32_t*, const double*,
-                                    const double*, const double*, double) {}
+                                    const double*, const double*, double, std::int64_t, const std::int32_t*) {}
 void krylov_take_shared(std::int32_t, const std::uint8_t*) { no_krylov(); }
 bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
@@ -317,6 +317,8 @@ struct HostSystem {
   std::vector<double> convdiff_vals, laplacian_vals;
   // rho A0/DT in a transient step, 0 in a steady one.
   double unsteady = 0.0;
+  // The pressure equations on open boundaries (1-based).
+  std::vector<std::int32_t> open;
 };
 HostSystem host;
 
@@ -430,15 +432,24 @@ PressureMass pressure_mass_csr(bool cahouet_chabard) {
   };
   std::vector<Entry> entries;
   entries.reserve(host.mass_rows.size());
+  // The open boundaries' pressures: Dirichlet rows (and columns) of the
+  // Laplacian and of the convection-diffusion operator, their diagonals
+  // kept.
+  std::vector<bool> open(n, false);
+  for (const std::int32_t e : host.open)
+    if (e >= 1 && e <= host.n) open[static_cast<std::size_t>(e - 1)] = true;
   for (std::size_t k = 0; k < host.mass_rows.size(); ++k) {
     const std::int64_t i = host.mass_rows[k] - 1, j = host.mass_cols[k] - 1;
     if (i < 0 || j < 0 || i >= host.n || j >= host.n || index[i] < 0 || index[j] < 0) return out;
+    const bool kept = i == j || !(open[i] || open[j]);
+    const double a = pcd && kept ? host.laplacian_vals[k] : 0.0;
     // The Cahouet-Chabard operator in Fp's place: Ap + rho A0/DT Mp over
     // 1/mu, so that Mp^-1 Fp Ap^-1 is mu Mp^-1 + rho A0/DT Ap^-1.
-    const double f = !pcd                ? 0.0
-                     : cahouet_chabard ? host.laplacian_vals[k] + host.unsteady * host.mass_vals[k]
-                                       : host.convdiff_vals[k];
-    entries.push_back({index[i], index[j], host.mass_vals[k], f, pcd ? host.laplacian_vals[k] : 0.0});
+    const double f = !pcd            ? 0.0
+                     : cahouet_chabard ? a + host.unsteady * host.mass_vals[k]
+                     : kept            ? host.convdiff_vals[k]
+                                       : 0.0;
+    entries.push_back({index[i], index[j], host.mass_vals[k], f, a});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.r != b.r ? a.r < b.r : a.c < b.c; });
   out.lengths.assign(static_cast<std::size_t>(count), 0);
@@ -940,6 +951,7 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
   host.convdiff_vals.clear();
   host.laplacian_vals.clear();
   host.unsteady = 0.0;
+  host.open.clear();
   host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   if (pressure != nullptr)
     for (std::int32_t e = 0; e < NEQ; ++e) {
@@ -963,8 +975,9 @@ void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure) {
 
 void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
                                     const double* mass, const double* convdiff, const double* laplacian,
-                                    double unsteady) {
+                                    double unsteady, std::int64_t open_count, const std::int32_t* open) {
   host.unsteady = unsteady;
+  host.open.assign(open, open + open_count);
   host.mass_rows.assign(rows, rows + count);
   host.mass_cols.assign(cols, cols + count);
   host.mass_vals.assign(mass, mass + count);

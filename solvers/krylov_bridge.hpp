@@ -87,10 +87,12 @@ void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure);
 // Cahouet-Chabard sum mu Mp^-1 + UNSTEADY Ap^-1; under -golt_schur_pre pcd
 // from all three (Mp^-1 Fp Ap^-1), instead of from
 // A11 - A10 diag(A00)^-1 A01 (selfp, the default and the choice wherever no
-// operators came).
+// operators came). The OPEN_COUNT pressure equations of OPEN lie on open
+// boundaries (outflows, free ends), where the Laplacian and the
+// convection-diffusion operator take Dirichlet rows.
 void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
                                     const double* mass, const double* convdiff, const double* laplacian,
-                                    double unsteady);
+                                    double unsteady, std::int64_t open_count, const std::int32_t* open);
 // The host: whether the next solve may use the pressure operators, so that
 // they are formed only then: under -golt_schur_pre mass or pcd, and before
 // PETSc has started (its options database is read then: the first solve

@@ -107,11 +107,70 @@ const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int
 // Formed at every factorisation where the bridge may use them (one pass
 // over the elements, small beside the assembly). False where the step is
 // not that loop's or the system has no pressure equations.
+//   open       the pressure equations of the corners of the open faces:
+//              boundary faces (of one element) whose normal velocity is
+//              free at a corner at least (the velocity component along the
+//              normal's largest one; a wall's corners hold it everywhere),
+//              an outflow, a traction or a free end rather than a wall or a
+//              symmetry plane. There the pressure
+//              is held by the flow's own boundary condition, and the
+//              Laplacian and the convection-diffusion operator take
+//              Dirichlet rows: a duct with free end pressures has none
+//              given, and its Laplacian over Neumann boundaries alone was
+//              singular (the transient's Cahouet-Chabard sum stalled).
 struct PressureOperators {
   std::vector<std::int32_t> rows, cols;
   std::vector<double> mass, convdiff, laplacian;
   double unsteady = 0.0;  // rho A0/DT in a transient step, else 0
+  std::vector<std::int32_t> open;
 };
+
+// The corners of the open faces of the tetrahedra (see PressureOperators),
+// into OPEN as pressure equation numbers, each once.
+void open_face_pressures(const StepContext& s, std::vector<std::int32_t>& open) {
+  const ICONTR& ic = *s.ic;
+  const std::int32_t NDIM = ic.NDIM;
+  struct Face {
+    std::int32_t a, b, c, element;
+  };
+  static std::vector<Face> faces;
+  faces.clear();
+  faces.reserve(static_cast<std::size_t>(ic.NET) * 4);
+  constexpr int CORNERS[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+  for (std::int32_t e = 1; e <= ic.NET; ++e) {
+    const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+    for (const auto& f : CORNERS) {
+      std::int32_t v[3] = {row[f[0]], row[f[1]], row[f[2]]};
+      std::sort(v, v + 3);
+      faces.push_back({v[0], v[1], v[2], e});
+    }
+  }
+  std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) {
+    return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.c < y.c;
+  });
+  open.clear();
+  auto same = [](const Face& x, const Face& y) { return x.a == y.a && x.b == y.b && x.c == y.c; };
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    if ((k > 0 && same(faces[k], faces[k - 1])) || (k + 1 < faces.size() && same(faces[k], faces[k + 1]))) continue;
+    const Face& f = faces[k];
+    const double* x[3] = {s.CCORD + 3 * (static_cast<std::int64_t>(f.a) - 1),
+                          s.CCORD + 3 * (static_cast<std::int64_t>(f.b) - 1),
+                          s.CCORD + 3 * (static_cast<std::int64_t>(f.c) - 1)};
+    double u[3], w[3], n[3];
+    for (int i = 0; i < 3; ++i) u[i] = x[1][i] - x[0][i], w[i] = x[2][i] - x[0][i];
+    n[0] = u[1] * w[2] - u[2] * w[1], n[1] = u[2] * w[0] - u[0] * w[2], n[2] = u[0] * w[1] - u[1] * w[0];
+    const int axis = std::abs(n[0]) >= std::abs(n[1]) && std::abs(n[0]) >= std::abs(n[2]) ? 0
+                     : std::abs(n[1]) >= std::abs(n[2])                                   ? 1
+                                                                                          : 2;
+    bool free = false;
+    for (const std::int32_t node : {f.a, f.b, f.c}) free = free || s.ID[6 * (node - 1) + axis] > 0;
+    if (!free) continue;
+    for (const std::int32_t node : {f.a, f.b, f.c})
+      if (const std::int32_t eq = s.ID[6 * (node - 1) + 3]; eq > 0) open.push_back(eq);
+  }
+  std::sort(open.begin(), open.end());
+  open.erase(std::unique(open.begin(), open.end()), open.end());
+}
 bool tetra_pressure_operators(const StepContext& s, const IterationState& it, PressureOperators& out) {
   const ICONTR& ic = *s.ic;
   const RCONTR& rc = *s.rc;
@@ -176,6 +235,14 @@ bool tetra_pressure_operators(const StepContext& s, const IterationState& it, Pr
           out.laplacian.push_back(lap);
         }
   }
+  // The open faces' pressures, where the pressure sits on the corners.
+  out.open.clear();
+  bool corners = true;
+  for (std::int32_t e = 1; e <= ic.NET && corners; ++e) {
+    const std::int32_t Mx = s.NEL[static_cast<std::int64_t>(NDIM + 1) * (e - 1) + NDIM];
+    corners = !(Mx >= 1 && Mx <= ic.NPT);
+  }
+  if (corners) open_face_pressures(s, out.open);
   return !out.rows.empty();
 }
 }  // namespace
@@ -475,7 +542,8 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
     static PressureOperators ops;
     if (krylov_takes_pressure_mass() && tetra_pressure_operators(s, it, ops))
       krylov_take_pressure_operators(static_cast<std::int64_t>(ops.rows.size()), ops.rows.data(), ops.cols.data(),
-                                     ops.mass.data(), ops.convdiff.data(), ops.laplacian.data(), ops.unsteady);
+                                     ops.mass.data(), ops.convdiff.data(), ops.laplacian.data(), ops.unsteady,
+                                     static_cast<std::int64_t>(ops.open.size()), ops.open.data());
   }
   sys.back_substitute(keep);
   if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();

@@ -430,17 +430,29 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
 // Schur complement nearly DT/rho B M^-1 B^T, which the pressure mass
 // matrix alone misses by the factor DT mu / (rho h^2): that one took up to
 // 451 Krylov iterations a solve there, the Cahouet-Chabard sum 26-32, as
-// at the larger step.
+// at the larger step. With the ends' pressures left free (open ends, held
+// by the flow's own boundary condition) no pressure is given anywhere: the
+// pressure Laplacian of both choices takes Dirichlet rows on the open
+// faces, without which it was singular and every transient solve of either
+// stopped after 1000 iterations at a residual of 3e-2.
 TEST(KrylovRuns, EachSchurPreconditionerGivesGoltsFields) {
   struct Case {
     const char* what;
     double dt;  // 0: steady
+    bool open;  // the ends' pressures left free
   };
   int mass_transient[2] = {0, 0};  // the mass choice's Krylov iterations at DT 0.2 and 0.0005
-  for (const Case c : {Case{"steady", 0.0}, Case{"transient, DT 0.2", 0.2}, Case{"transient, DT 0.0005", 5e-4}}) {
+  for (const Case c : {Case{"steady", 0.0, false}, Case{"transient, DT 0.2", 0.2, false},
+                       Case{"transient, DT 0.0005", 5e-4, false}, Case{"open ends, steady", 0.0, true},
+                       Case{"open ends, transient, DT 0.2", 0.2, true},
+                       Case{"open ends, transient, DT 0.0005", 5e-4, true}}) {
     test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
     d.indspa = 1;
     d.dens = 1.3, d.visc = 0.07, d.gx = 0.5;
+    if (c.open) {
+      const auto walls = d.fixed;
+      d.fixed = [walls](double x, double y, double z, int k) { return k != 4 && walls(x, y, z, k); };
+    }
     if (c.dt > 0.0) d.nstac = 0, d.periods = {{3, c.dt}};
     int iterations[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
@@ -452,7 +464,7 @@ TEST(KrylovRuns, EachSchurPreconditionerGivesGoltsFields) {
     std::printf("%s: Krylov iterations mass %d, pcd %d\n", c.what, iterations[0], iterations[1]);
     EXPECT_GT(iterations[0], 0);
     EXPECT_LE(iterations[1], iterations[0] * 1.1) << c.what;
-    if (c.dt > 0.0) mass_transient[c.dt < 0.1 ? 1 : 0] = iterations[0];
+    if (c.dt > 0.0 && !c.open) mass_transient[c.dt < 0.1 ? 1 : 0] = iterations[0];
   }
   // The small step's nine solves as few as the large step's, within half
   // again (measured 267 against 260; the mass matrix alone took 2,470).
