@@ -74,6 +74,13 @@ processes) to about 190 at 16^3: BoomerAMG with PETSc's defaults on the P2
 velocity block, no tuning (a strong threshold of 0.5 changed nothing at
 8^3). At 8^3 on one process -log_view puts 78 % of the solve in PCApply
 (37 ms a V-cycle on 15,468 unknowns).
+
+Later, at lower loads (the README's table): 16^3 krylov 98 s (load 7),
+24^3 krylov 434 s (load 5), and
+
+  32  4  krylov   exact      859,812   5       27 183 191 190 186 (777)    1180.1   1203.9   2679 2658 2844 2681 3.1 (4-7)
+
+with the least centre-line u -0.2155737021 at z = 0.46875.
 """
 
 import time
