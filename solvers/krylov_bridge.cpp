@@ -388,8 +388,11 @@ void put_defaults(bool saddle, bool mass, bool pcd) {
 }
 
 // The Schur preconditioning the user chose: -golt_schur_pre selfp (the
-// default), mass or pcd. Read on the host, which tells the others.
-enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2 };
+// default), mass or pcd; Refused for any other value (kept in
+// refused_schur_pre), which stops the run at its first solve. Read on the
+// host, which tells the others.
+enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2, Refused = 3 };
+std::string refused_schur_pre;
 SchurPre schur_pre() {
   char value[32] = "";
   PetscBool set = PETSC_FALSE;
@@ -399,10 +402,8 @@ SchurPre schur_pre() {
   if (v == "mass") return SchurPre::Mass;
   if (v == "pcd") return SchurPre::Pcd;
   if (v == "selfp") return SchurPre::Selfp;
-  std::fprintf(stderr, "*** -golt_schur_pre IS \"%s\": IT TAKES selfp, mass OR pcd - STOPPING EVERY PROCESS\n", value);
-  std::fflush(nullptr);
-  MPI_Abort(MPI_COMM_WORLD, 1);
-  std::abort();
+  refused_schur_pre = v;
+  return SchurPre::Refused;
 }
 
 // The host's pressure mass matrix by row in the numbering of field 1 (the
@@ -695,12 +696,20 @@ KrylovSolve distributed_solve(double* R) {
   // In a transient step the mass matrix's choice is the Cahouet-Chabard
   // sum, through the same shell as pcd's.
   const bool cahouet = choice == SchurPre::Mass && host.unsteady > 0.0;
-  if (on_host && host.saddle && !host.mass_rows.empty() && choice != SchurPre::Selfp)
+  if (on_host && host.saddle && !host.mass_rows.empty() && (choice == SchurPre::Mass || choice == SchurPre::Pcd))
     mass = pressure_mass_csr(cahouet);
   const bool shell_ready =
       mass.usable && (choice == SchurPre::Pcd || cahouet) && mass.convdiff.size() == mass.vals.size();
-  std::int64_t header[2] = {host.saddle ? 1 : 0, !mass.usable ? 0 : !shell_ready ? 1 : cahouet ? 3 : 2};
-  MPI_Bcast(header, 2, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  std::int64_t header[3] = {host.saddle ? 1 : 0, !mass.usable ? 0 : !shell_ready ? 1 : cahouet ? 3 : 2,
+                            choice == SchurPre::Refused ? 1 : 0};
+  MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  if (header[2] != 0) {
+    // No solve: the host's driver stops the run with the value refused.
+    KrylovSolve refused;
+    refused.refused = on_host ? refused_schur_pre : std::string();
+    refused.processes = p;
+    return refused;
+  }
   const bool saddle = header[0] != 0;
   const bool use_mass = header[1] != 0;
   const bool use_pcd = header[1] >= 2;  // the shell Mp^-1 Fp Ap^-1

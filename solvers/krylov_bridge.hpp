@@ -56,7 +56,10 @@ struct KrylovSolve {
   int reason = 0;          // PETSc's converged reason (negative: diverged)
   std::string reason_name; // its name (DIVERGED_ITS, ...)
   bool finite = true;      // every value of the solution is finite
-  bool converged() const { return reason > 0 && finite; }
+  // The value of -golt_schur_pre, where it is none the route takes (no
+  // solve was made).
+  std::string refused;
+  bool converged() const { return reason > 0 && finite && refused.empty(); }
   // At the first Krylov solve of the run only: the solver in force and
   // PETSc's options database as the solve read it.
   bool first = false;

@@ -410,9 +410,14 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
   EXPECT_EQ(newton(mass.out), newton(direct.out));
   EXPECT_GT(newton(mass.out), 0u);
   EXPECT_NE(read_or_empty(mass_dir / "case.lst").find("-pc_fieldsplit_schur_precondition user"), std::string::npos);
+  // A value it does not take stops the run at its first solve, on the
+  // console and in the listing, as a solve that did not converge does.
   const RunResult wrong = run("env PETSC_OPTIONS='-golt_schur_pre lsc' ", "krylov", wrong_dir);
   EXPECT_EQ(wrong.status, 1) << tail(wrong.out);
-  EXPECT_NE(wrong.err.find("-golt_schur_pre IS \"lsc\""), std::string::npos) << wrong.err;
+  const std::string refusal = "*** -golt_schur_pre IS \"lsc\" IN STEP 1, ITERATION 0: IT TAKES selfp, mass OR pcd";
+  EXPECT_NE(wrong.out.find(refusal), std::string::npos) << tail(wrong.out) << wrong.err;
+  EXPECT_NE(read_or_empty(wrong_dir / "case.lst").find(refusal), std::string::npos);
+  EXPECT_EQ(wrong.out.find("END OF CALCULATION"), std::string::npos);
 }
 
 // Each Schur preconditioning of the coupled tetrahedra (-golt_schur_pre
