@@ -45,8 +45,7 @@ bool krylov_available() { return false; }
 
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
-void krylov_take_pressure_operators(std::int64_t, const std::int32_t*, const std::int32_t*, const double*,
-                                    const double*, const double*, double, std::int64_t, const std::int32_t*) {}
+void krylov_take_pressure_operators(const PressureOperators&) {}
 void krylov_take_shared(std::int32_t, const std::uint8_t*) { no_krylov(); }
 bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
@@ -308,17 +307,8 @@ struct HostSystem {
   // The entries stay in every process's own store (krylov_take_shared):
   // the solve takes them from there.
   bool shared = false;
-  // The pressure mass matrix over 1/mu, where the host formed one for this
-  // system: its entries as given (equation numbers, 1-based).
-  std::vector<std::int32_t> mass_rows, mass_cols;
-  std::vector<double> mass_vals;
-  // On the same entries: the pressure convection-diffusion operator and the
-  // pressure Laplacian.
-  std::vector<double> convdiff_vals, laplacian_vals;
-  // rho A0/DT in a transient step, 0 in a steady one.
-  double unsteady = 0.0;
-  // The pressure equations on open boundaries (1-based).
-  std::vector<std::int32_t> open;
+  // The pressure operators, where the host formed them for this system.
+  PressureOperators ops;
 };
 HostSystem host;
 
@@ -425,32 +415,32 @@ PressureMass pressure_mass_csr(bool cahouet_chabard) {
   std::int32_t count = 0;
   for (std::size_t e = 0; e < n; ++e)
     if (host.pressure[e]) index[e] = count++;
-  const bool pcd = host.convdiff_vals.size() == host.mass_vals.size() &&
-                   host.laplacian_vals.size() == host.mass_vals.size();
+  const PressureOperators& ops = host.ops;
+  const bool pcd = ops.convdiff.size() == ops.mass.size() && ops.laplacian.size() == ops.mass.size();
   struct Entry {
     std::int32_t r, c;
     double v, f, a;
   };
   std::vector<Entry> entries;
-  entries.reserve(host.mass_rows.size());
+  entries.reserve(ops.rows.size());
   // The open boundaries' pressures: Dirichlet rows (and columns) of the
   // Laplacian and of the convection-diffusion operator, their diagonals
   // kept.
   std::vector<bool> open(n, false);
-  for (const std::int32_t e : host.open)
+  for (const std::int32_t e : ops.open)
     if (e >= 1 && e <= host.n) open[static_cast<std::size_t>(e - 1)] = true;
-  for (std::size_t k = 0; k < host.mass_rows.size(); ++k) {
-    const std::int64_t i = host.mass_rows[k] - 1, j = host.mass_cols[k] - 1;
+  for (std::size_t k = 0; k < ops.rows.size(); ++k) {
+    const std::int64_t i = ops.rows[k] - 1, j = ops.cols[k] - 1;
     if (i < 0 || j < 0 || i >= host.n || j >= host.n || index[i] < 0 || index[j] < 0) return out;
     const bool kept = i == j || !(open[i] || open[j]);
-    const double a = pcd && kept ? host.laplacian_vals[k] : 0.0;
+    const double a = pcd && kept ? ops.laplacian[k] : 0.0;
     // The Cahouet-Chabard operator in Fp's place: Ap + rho A0/DT Mp over
     // 1/mu, so that Mp^-1 Fp Ap^-1 is mu Mp^-1 + rho A0/DT Ap^-1.
     const double f = !pcd            ? 0.0
-                     : cahouet_chabard ? a + host.unsteady * host.mass_vals[k]
-                     : kept            ? host.convdiff_vals[k]
+                     : cahouet_chabard ? a + ops.unsteady * ops.mass[k]
+                     : kept            ? ops.convdiff[k]
                                        : 0.0;
-    entries.push_back({index[i], index[j], host.mass_vals[k], f, a});
+    entries.push_back({index[i], index[j], ops.mass[k], f, a});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.r != b.r ? a.r < b.r : a.c < b.c; });
   out.lengths.assign(static_cast<std::size_t>(count), 0);
@@ -695,8 +685,8 @@ KrylovSolve distributed_solve(double* R) {
   const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
   // In a transient step the mass matrix's choice is the Cahouet-Chabard
   // sum, through the same shell as pcd's.
-  const bool cahouet = choice == SchurPre::Mass && host.unsteady > 0.0;
-  if (on_host && host.saddle && !host.mass_rows.empty() && (choice == SchurPre::Mass || choice == SchurPre::Pcd))
+  const bool cahouet = choice == SchurPre::Mass && host.ops.unsteady > 0.0;
+  if (on_host && host.saddle && !host.ops.rows.empty() && (choice == SchurPre::Mass || choice == SchurPre::Pcd))
     mass = pressure_mass_csr(cahouet);
   const bool shell_ready =
       mass.usable && (choice == SchurPre::Pcd || cahouet) && mass.convdiff.size() == mass.vals.size();
@@ -937,6 +927,20 @@ KrylovSolve distributed_solve(double* R) {
 
 }  // namespace
 
+namespace {
+// The system's pressure marks (NEQ of them, or none) on the host, and
+// whether it is a saddle point.
+void take_pressure_marks(std::int32_t NEQ, const std::uint8_t* pressure) {
+  host.saddle = false;
+  host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
+  if (pressure != nullptr)
+    for (std::int32_t e = 0; e < NEQ; ++e) {
+      host.pressure[e] = pressure[e] != 0;
+      host.saddle = host.saddle || pressure[e] != 0;
+    }
+}
+}  // namespace
+
 void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pressure) {
   host.shared = false;
   host.n = NEQ;
@@ -953,20 +957,8 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
   // The entries come by row: the row lengths give the CSR form.
   host.lengths.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
   for (std::int32_t k = 0; k < written; ++k) ++host.lengths[static_cast<std::size_t>(host.rows[k] - 1)];
-  host.saddle = false;
-  host.mass_rows.clear();
-  host.mass_cols.clear();
-  host.mass_vals.clear();
-  host.convdiff_vals.clear();
-  host.laplacian_vals.clear();
-  host.unsteady = 0.0;
-  host.open.clear();
-  host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
-  if (pressure != nullptr)
-    for (std::int32_t e = 0; e < NEQ; ++e) {
-      host.pressure[e] = pressure[e] != 0;
-      host.saddle = host.saddle || pressure[e] != 0;
-    }
+  host.ops = PressureOperators{};
+  take_pressure_marks(NEQ, pressure);
 }
 
 void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure) {
@@ -974,25 +966,10 @@ void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure) {
   host = HostSystem{};
   host.n = NEQ;
   host.shared = true;
-  host.pressure.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0);
-  if (pressure != nullptr)
-    for (std::int32_t e = 0; e < NEQ; ++e) {
-      host.pressure[e] = pressure[e] != 0;
-      host.saddle = host.saddle || pressure[e] != 0;
-    }
+  take_pressure_marks(NEQ, pressure);
 }
 
-void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
-                                    const double* mass, const double* convdiff, const double* laplacian,
-                                    double unsteady, std::int64_t open_count, const std::int32_t* open) {
-  host.unsteady = unsteady;
-  host.open.assign(open, open + open_count);
-  host.mass_rows.assign(rows, rows + count);
-  host.mass_cols.assign(cols, cols + count);
-  host.mass_vals.assign(mass, mass + count);
-  host.convdiff_vals.assign(convdiff, convdiff + count);
-  host.laplacian_vals.assign(laplacian, laplacian + count);
-}
+void krylov_take_pressure_operators(const PressureOperators& ops) { host.ops = ops; }
 
 bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre() != SchurPre::Selfp; }
 

@@ -34,6 +34,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace golt {
 
@@ -79,23 +80,28 @@ void krylov_take_store(std::int32_t NEQ, std::int32_t NZ, const std::uint8_t* pr
 // takes the entries from every store, summed in the owners' rows; the host
 // keeps no copy of the matrix.
 void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure);
+// The pressure operators of a system with pressure equations, as entries
+// on one pattern (row and column 1-based equation numbers of pressure
+// equations, repeated entries summed): the pressure mass matrix over 1/mu,
+// the pressure convection-diffusion operator over mu and the pressure
+// Laplacian (solvers/linear_system.cpp forms them for the tetrahedra);
+// `unsteady` rho A0/DT in a transient step, 0 in a steady one; `open` the
+// pressure equations on open boundaries (outflows, free ends), where the
+// Laplacian and the convection-diffusion operator take Dirichlet rows.
+struct PressureOperators {
+  std::vector<std::int32_t> rows, cols;
+  std::vector<double> mass, convdiff, laplacian;
+  double unsteady = 0.0;
+  std::vector<std::int32_t> open;
+};
 // The host, after krylov_take_store (which drops any earlier one): the
-// pressure operators of the system just taken, as COUNT entries on one
-// pattern (row and column 1-based equation numbers of pressure equations,
-// repeated entries summed): the pressure mass matrix over 1/mu, the
-// pressure convection-diffusion operator and the pressure Laplacian;
-// UNSTEADY is rho A0/DT in a transient step, 0 in a steady one. Under
-// -golt_schur_pre mass (PETSc's options database) the Schur complement is
-// preconditioned from the mass matrix, in a transient step from the
-// Cahouet-Chabard sum mu Mp^-1 + UNSTEADY Ap^-1; under -golt_schur_pre pcd
-// from all three (Mp^-1 Fp Ap^-1), instead of from
-// A11 - A10 diag(A00)^-1 A01 (selfp, the default and the choice wherever no
-// operators came). The OPEN_COUNT pressure equations of OPEN lie on open
-// boundaries (outflows, free ends), where the Laplacian and the
-// convection-diffusion operator take Dirichlet rows.
-void krylov_take_pressure_operators(std::int64_t count, const std::int32_t* rows, const std::int32_t* cols,
-                                    const double* mass, const double* convdiff, const double* laplacian,
-                                    double unsteady, std::int64_t open_count, const std::int32_t* open);
+// pressure operators of the system just taken. Under -golt_schur_pre mass
+// (PETSc's options database) the Schur complement is preconditioned from
+// the mass matrix, in a transient step from the Cahouet-Chabard sum
+// mu Mp^-1 + rho A0/DT Ap^-1; under -golt_schur_pre pcd from all three
+// (Mp^-1 Fp Ap^-1), instead of from A11 - A10 diag(A00)^-1 A01 (selfp, the
+// default and the choice wherever no operators came).
+void krylov_take_pressure_operators(const PressureOperators& ops);
 // The host: whether the next solve may use the pressure operators, so that
 // they are formed only then: under -golt_schur_pre mass or pcd, and before
 // PETSc has started (its options database is read then: the first solve

@@ -118,12 +118,7 @@ const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int
 //              Dirichlet rows: a duct with free end pressures has none
 //              given, and its Laplacian over Neumann boundaries alone was
 //              singular (the transient's Cahouet-Chabard sum stalled).
-struct PressureOperators {
-  std::vector<std::int32_t> rows, cols;
-  std::vector<double> mass, convdiff, laplacian;
-  double unsteady = 0.0;  // rho A0/DT in a transient step, else 0
-  std::vector<std::int32_t> open;
-};
+//   unsteady   rho A0/DT in a transient step, else 0.
 
 // The corners of the open faces of the tetrahedra (see PressureOperators),
 // into OPEN as pressure equation numbers, each once.
@@ -182,10 +177,12 @@ bool tetra_pressure_operators(const StepContext& s, const IterationState& it, Pr
   const double mu = rc.AMI, rho = rc.GUSM;
   const double rate = loop::TimeTerm::of(s).rate;
   out.unsteady = rho * rate;
+  bool corners = true;  // every element's pressure on its corners
   for (std::int32_t e = 1; e <= ic.NET; ++e) {
     const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
     const std::int32_t Mx = row[NDIM];
     const bool own_node = Mx >= 1 && Mx <= ic.NPT;
+    corners = corners && !own_node;
     std::int32_t eq[4];
     for (int i = 0; i < 4; ++i) {
       const std::int32_t node = own_node ? Mx : row[i];
@@ -237,11 +234,6 @@ bool tetra_pressure_operators(const StepContext& s, const IterationState& it, Pr
   }
   // The open faces' pressures, where the pressure sits on the corners.
   out.open.clear();
-  bool corners = true;
-  for (std::int32_t e = 1; e <= ic.NET && corners; ++e) {
-    const std::int32_t Mx = s.NEL[static_cast<std::int64_t>(NDIM + 1) * (e - 1) + NDIM];
-    corners = !(Mx >= 1 && Mx <= ic.NPT);
-  }
   if (corners) open_face_pressures(s, out.open);
   return !out.rows.empty();
 }
@@ -541,9 +533,7 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
   if (sys.krylov && sys.NEQ > 0) {
     static PressureOperators ops;
     if (krylov_takes_pressure_mass() && tetra_pressure_operators(s, it, ops))
-      krylov_take_pressure_operators(static_cast<std::int64_t>(ops.rows.size()), ops.rows.data(), ops.cols.data(),
-                                     ops.mass.data(), ops.convdiff.data(), ops.laplacian.data(), ops.unsteady,
-                                     static_cast<std::int64_t>(ops.open.size()), ops.open.data());
+      krylov_take_pressure_operators(ops);
   }
   sys.back_substitute(keep);
   if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();
