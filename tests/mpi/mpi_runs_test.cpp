@@ -406,7 +406,8 @@ TEST(MpiRuns, SeveralProcessesWriteNoSparseBinAndAnalyseAsOftenAsGolt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::int64_t before = mumps_analysis_count();
-    const std::vector<double> one = sequential_records(c.deck);
+    std::string golt_listing;
+    const std::vector<double> one = sequential_records(c.deck, 0, nullptr, &golt_listing);
     const std::int64_t golt_analyses = mumps_analysis_count() - before;
     test::TempDir dir;
     test::write_file(dir / "case.dat", c.deck);
@@ -420,18 +421,13 @@ TEST(MpiRuns, SeveralProcessesWriteNoSparseBinAndAnalyseAsOftenAsGolt) {
     EXPECT_GT(test::occurrences(r.out, "Starting factorization..."), golt_analyses) << "no iteration reused one";
     // The memory line counts the same matrix records as golt's, though
     // they are the processes' own and no file holds them.
-    test::TempDir serial;
-    test::write_file(serial / "case.dat", c.deck);
-    write_answers(serial.path(), "case.dat");
-    ASSERT_EQ(run_alone(serial.path(), GOLT_BINARY).status, 0);
-    auto records = [](const fs::path& listing) {
-      const std::string text = test::read_file(listing);
+    auto records = [](const std::string& text) {
       const std::size_t end = text.find("MB OF MATRIX RECORDS");
       const std::size_t start = end == std::string::npos ? end : text.rfind("),", end);
       return start == std::string::npos ? std::string("none") : text.substr(start, end - start);
     };
-    EXPECT_EQ(records(dir / "case.lst"), records(serial / "case.lst"));
-    EXPECT_NE(records(serial / "case.lst"), "none");
+    EXPECT_EQ(records(test::read_file(dir / "case.lst")), records(golt_listing));
+    EXPECT_NE(records(golt_listing), "none");
   }
 }
 
@@ -478,14 +474,10 @@ TEST(MpiSameFields, TetrahedraAssembledInSharesOnTheDirectRoute) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::int64_t before = mumps_analysis_count();
-    const std::vector<double> one = sequential_records(c.deck);
+    std::string golt_console;
+    const std::vector<double> one = sequential_records(c.deck, 0, &golt_console);
     const std::int64_t golt_analyses = mumps_analysis_count() - before;
-    test::TempDir serial;
-    test::write_file(serial / "case.dat", c.deck);
-    write_answers(serial.path(), "case.dat");
-    const RunResult g = run_alone(serial.path(), GOLT_BINARY);
-    ASSERT_EQ(g.status, 0) << tail(g.out);
-    const int iterations = test::occurrences(g.out, "ITER=");
+    const int iterations = test::occurrences(golt_console, "ITER=");
     EXPECT_GT(iterations, 1);
     for (const int np : c.nps) {
       SCOPED_TRACE(std::to_string(np) + " processes");
