@@ -82,6 +82,9 @@ namespace {
 
 // The relative tolerance of the default solvers. See the figures below.
 constexpr const char* DEFAULT_RTOL = "1e-8";
+// The mass matrix's share under -golt_schur_pre selfp_mass (MASS_DEFAULTS'
+// figures).
+constexpr double SELFP_MASS_WEIGHT = 0.15;
 
 // The defaults of each kind of system: option, value (null: a flag).
 struct Default {
@@ -378,10 +381,11 @@ void put_defaults(bool saddle, bool mass, bool pcd) {
 }
 
 // The Schur preconditioning the user chose: -golt_schur_pre selfp (the
-// default), mass or pcd; Refused for any other value (kept in
-// refused_schur_pre), which stops the run at its first solve. Read on the
-// host, which tells the others.
-enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2, Refused = 3 };
+// default), selfp_mass, mass or pcd; Refused for any other value (kept in
+// refused_schur_pre), which stops the run at its first solve, and for
+// selfp_mass with a -golt_schur_mass_weight below 0 or not finite. Read on
+// the host, which tells the others.
+enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2, Refused = 3, SelfpMass = 4 };
 std::string refused_schur_pre;
 SchurPre schur_pre() {
   char value[32] = "";
@@ -392,6 +396,17 @@ SchurPre schur_pre() {
   if (v == "mass") return SchurPre::Mass;
   if (v == "pcd") return SchurPre::Pcd;
   if (v == "selfp") return SchurPre::Selfp;
+  if (v == "selfp_mass") {
+    // Its weight: -golt_schur_mass_weight, 0 or more (0: selfp's).
+    PetscReal w = SELFP_MASS_WEIGHT;
+    PetscBool given = PETSC_FALSE;
+    KRYLOV_CHECK(PetscOptionsGetReal(nullptr, nullptr, "-golt_schur_mass_weight", &w, &given));
+    if (std::isfinite(w) && w >= 0.0) return SchurPre::SelfpMass;
+    char text[64];
+    std::snprintf(text, sizeof text, "selfp_mass\" WITH -golt_schur_mass_weight \"%g", static_cast<double>(w));
+    refused_schur_pre = text;
+    return SchurPre::Refused;
+  }
   refused_schur_pre = v;
   return SchurPre::Refused;
 }
@@ -686,11 +701,13 @@ KrylovSolve distributed_solve(double* R) {
   // In a transient step the mass matrix's choice is the Cahouet-Chabard
   // sum, through the same shell as pcd's.
   const bool cahouet = choice == SchurPre::Mass && host.ops.unsteady > 0.0;
-  if (on_host && host.saddle && !host.ops.rows.empty() && (choice == SchurPre::Mass || choice == SchurPre::Pcd))
+  // selfp_mass in a steady step alone (in a transient one, selfp's).
+  const bool blend = choice == SchurPre::SelfpMass && host.ops.unsteady == 0.0;
+  if (on_host && host.saddle && !host.ops.rows.empty() && (choice == SchurPre::Mass || choice == SchurPre::Pcd || blend))
     mass = pressure_mass_csr(cahouet);
   const bool shell_ready =
       mass.usable && (choice == SchurPre::Pcd || cahouet) && mass.convdiff.size() == mass.vals.size();
-  std::int64_t header[3] = {host.saddle ? 1 : 0, !mass.usable ? 0 : !shell_ready ? 1 : cahouet ? 3 : 2,
+  std::int64_t header[3] = {host.saddle ? 1 : 0, !mass.usable ? 0 : blend ? 4 : !shell_ready ? 1 : cahouet ? 3 : 2,
                             choice == SchurPre::Refused ? 1 : 0};
   MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
   if (header[2] != 0) {
@@ -701,8 +718,18 @@ KrylovSolve distributed_solve(double* R) {
     return refused;
   }
   const bool saddle = header[0] != 0;
+  const bool use_blend = header[1] == 4;  // selfp_mass: selfp + weight Mp
+  double weight = 0.0;
+  if (use_blend) {
+    if (on_host) {
+      PetscReal w = SELFP_MASS_WEIGHT;
+      KRYLOV_CHECK(PetscOptionsGetReal(nullptr, nullptr, "-golt_schur_mass_weight", &w, nullptr));
+      weight = w;
+    }
+    MPI_Bcast(&weight, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+  }
   const bool use_mass = header[1] != 0;
-  const bool use_pcd = header[1] >= 2;  // the shell Mp^-1 Fp Ap^-1
+  const bool use_pcd = header[1] == 2 || header[1] == 3;  // the shell Mp^-1 Fp Ap^-1
   const bool use_cahouet = header[1] == 3;
 
   // Each process's rows and their displacements (the host's).
@@ -839,7 +866,7 @@ KrylovSolve distributed_solve(double* R) {
   // PETSc holds its own copy of the rows now: this one goes before the
   // preconditioner is set up.
   a = LocalRows{};
-  put_defaults(saddle, use_mass, use_pcd);
+  put_defaults(saddle, use_mass && !use_blend, use_pcd);
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
   KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
@@ -866,6 +893,21 @@ KrylovSolve distributed_solve(double* R) {
       if (set && std::string(pre) == "user")
         KRYLOV_CHECK(PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_USER, Mp));
     }
+  }
+  // Under selfp_mass: PCFieldSplit forms A11 - A10 diag(A00)^-1 A01 at its
+  // set-up, before the Schur complement's own PC is set up; the mass
+  // matrix's share is added to it there.
+  if (split && saddle && use_blend && Mp != nullptr) {
+    KRYLOV_CHECK(KSPSetUp(ksp));
+    PetscInt count = 0;
+    KSP* sub = nullptr;
+    KRYLOV_CHECK(PCFieldSplitGetSubKSP(pc, &count, &sub));
+    KSP schur = sub[count - 1];
+    KRYLOV_CHECK(PetscFree(sub));
+    Mat S = nullptr, Sp = nullptr;
+    KRYLOV_CHECK(KSPGetOperators(schur, &S, &Sp));
+    KRYLOV_CHECK(MatAXPY(Sp, weight, Mp, DIFFERENT_NONZERO_PATTERN));
+    KRYLOV_CHECK(KSPSetOperators(schur, S, Sp));
   }
   PressureConvectionDiffusion pcd;
   if (split && saddle && Fp != nullptr)
