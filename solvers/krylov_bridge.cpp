@@ -254,6 +254,28 @@ constexpr Default SADDLE_DEFAULTS[] = {
 //   0.01    30-35                            61-68
 //   0.001   35-45    past 1000 (stopped)     57-73   (2 steps)
 // and the duct of the tests at DT 0.0005: mass alone 53-451, the sum 26-32.
+// Under -golt_schur_pre selfp_mass, in a steady step, selfp's matrix takes
+// w Mp/mu besides (w = SELFP_MASS_WEIGHT, -golt_schur_mass_weight): selfp
+// is too small on the smooth pressure modes (its upper eigenvalue above,
+// growing as 1/h), where Mp/mu bounds the Schur complement; the share
+// bounds that error while selfp keeps the convection it holds through
+// diag(A00). Not the growth of the V-cycles: the Schur complement solved by
+// GMRES to 1e-10 took 26-36 at 8^3 and 31-39 at 12^3, and selfp's V-cycle as
+// an iteration on it diverges (some 9 times a cycle at 8^3). Krylov
+// iterations, 4 processes (more in docs/DECKS.md 9.4):
+//   w        8^3     12^3    16^3    24^3    32^3
+//   0        41-49   56-63   67-77   84-106  101-134   (selfp)
+//   0.1      45-54   57-62   69-72   81-93   94-111
+//   0.15     49-59           68-74   81-91   93-108
+//   0.2                      71-78           92-108
+//   1        93-128
+// Back to back (cores 0-3, load 6-10) the two were equal within the
+// machine's noise at 16^3, 24^3 and 32^3 (32^3: 122.4, 134.1, 148.0 s
+// against 109.7, 128.8, 150.9 s): selfp_mass's Krylov solves took 5-16 %
+// less at 32^3, the mass matrix's pass on the host (0.5-1.3 s a solve
+// there) gave it back. selfp stays the default. The mass matrix lumped onto the diagonal took more (74-85 at
+// 16^3). In a transient step selfp alone: its diagonal holds rho A0/DT M,
+// which a mass share would swamp at small steps.
 constexpr Default MASS_DEFAULTS[] = {
     {"-pc_fieldsplit_schur_precondition", "user"},
     {"-fieldsplit_1_pc_type", "jacobi"},
@@ -491,6 +513,18 @@ PressureMass pressure_mass_csr(bool cahouet_chabard) {
 // In a Stokes flow Fp Ap^-1 is mu, and the whole is the mass matrix over
 // 1/mu; in a transient step its rho/DT share makes the Cahouet-Chabard
 // combination mu Mp^-1 + rho/DT Ap^-1.
+// The Schur complement's KSP of the field split SPLIT of OUTER, OUTER set up
+// (PCFieldSplit forms the Schur complement and selfp's matrix there; the
+// Schur complement's own PC is set up at the first solve).
+KSP schur_ksp(KSP outer, PC split) {
+  KRYLOV_CHECK(KSPSetUp(outer));
+  PetscInt count = 0;
+  KSP* sub = nullptr;
+  KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
+  KSP schur = sub[count - 1];
+  KRYLOV_CHECK(PetscFree(sub));
+  return schur;
+}
 struct PressureConvectionDiffusion {
   KSP ap = nullptr, mp = nullptr;
   Mat Fp = nullptr;
@@ -507,12 +541,7 @@ struct PressureConvectionDiffusion {
   }
   void attach(KSP outer, PC split, Mat Mp, Mat fp, Mat Ap, const char* name) {
     Fp = fp;
-    KRYLOV_CHECK(KSPSetUp(outer));
-    PetscInt count = 0;
-    KSP* sub = nullptr;
-    KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
-    KSP schur = sub[count - 1];
-    KRYLOV_CHECK(PetscFree(sub));
+    KSP schur = schur_ksp(outer, split);
     PC shell;
     KRYLOV_CHECK(KSPGetPC(schur, &shell));
     KRYLOV_CHECK(PCSetType(shell, PCSHELL));
@@ -894,16 +923,10 @@ KrylovSolve distributed_solve(double* R) {
         KRYLOV_CHECK(PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_USER, Mp));
     }
   }
-  // Under selfp_mass: PCFieldSplit forms A11 - A10 diag(A00)^-1 A01 at its
-  // set-up, before the Schur complement's own PC is set up; the mass
-  // matrix's share is added to it there.
+  // Under selfp_mass the mass matrix's share is added to selfp's matrix
+  // between the split's set-up and the Schur complement PC's.
   if (split && saddle && use_blend && Mp != nullptr) {
-    KRYLOV_CHECK(KSPSetUp(ksp));
-    PetscInt count = 0;
-    KSP* sub = nullptr;
-    KRYLOV_CHECK(PCFieldSplitGetSubKSP(pc, &count, &sub));
-    KSP schur = sub[count - 1];
-    KRYLOV_CHECK(PetscFree(sub));
+    KSP schur = schur_ksp(ksp, pc);
     Mat S = nullptr, Sp = nullptr;
     KRYLOV_CHECK(KSPGetOperators(schur, &S, &Sp));
     KRYLOV_CHECK(MatAXPY(Sp, weight, Mp, DIFFERENT_NONZERO_PATTERN));
