@@ -99,11 +99,13 @@ struct PressureOperators {
 // (PETSc's options database) the Schur complement is preconditioned from
 // the mass matrix, in a transient step from the Cahouet-Chabard sum
 // mu Mp^-1 + rho A0/DT Ap^-1; under -golt_schur_pre pcd from all three
-// (Mp^-1 Fp Ap^-1), instead of from A11 - A10 diag(A00)^-1 A01 (selfp, the
-// default and the choice wherever no operators came).
+// (Mp^-1 Fp Ap^-1); under -golt_schur_pre selfp_mass, in a steady step,
+// from A11 - A10 diag(A00)^-1 A01 plus w Mp (-golt_schur_mass_weight);
+// instead of from A11 - A10 diag(A00)^-1 A01 alone (selfp, the default and
+// the choice wherever no operators came).
 void krylov_take_pressure_operators(const PressureOperators& ops);
 // The host: whether the next solve may use the pressure operators, so that
-// they are formed only then: under -golt_schur_pre mass or pcd, and before
+// they are formed only then: under -golt_schur_pre mass, pcd or selfp_mass, and before
 // PETSc has started (its options database is read then: the first solve
 // has them).
 bool krylov_takes_pressure_mass();
