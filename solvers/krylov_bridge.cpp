@@ -273,7 +273,10 @@ constexpr Default SADDLE_DEFAULTS[] = {
 // machine's noise at 16^3, 24^3 and 32^3 (32^3: 122.4, 134.1, 148.0 s
 // against 109.7, 128.8, 150.9 s): selfp_mass's Krylov solves took 5-16 %
 // less at 32^3, the mass matrix's pass on the host (0.5-1.3 s a solve
-// there) gave it back. selfp stays the default. The mass matrix lumped onto the diagonal took more (74-85 at
+// there) gave it back. At 40^3 (one pair) 249.3 s against 294.2 s, 97-116
+// against 113-154 iterations: selfp_mass is for the larger meshes, and on
+// the sizes measured it does not beat selfp at every one. selfp stays the
+// default. The mass matrix lumped onto the diagonal took more (74-85 at
 // 16^3). In a transient step selfp alone: its diagonal holds rho A0/DT M,
 // which a mass share would swamp at small steps.
 constexpr Default MASS_DEFAULTS[] = {
