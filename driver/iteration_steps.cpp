@@ -251,6 +251,9 @@ std::string equation_name(const StepContext& s, std::int64_t e);
           where_in_run(s, it) + ": ITS MATRIX IS SINGULAR " + singular_causes(s, it));
   // The Krylov route's solve stopped short of its tolerance, or its
   // solution is not finite: an increment from it would be a wrong answer.
+  if (why == SolveStatus::NotConverged && !krylov_last_solve().options_error.empty())
+    fatal("*** PETSC CANNOT TAKE AN OPTION IN " + where_in_run(s, it) + ": " + krylov_last_solve().options_error +
+          "\n     CHECK PETSC_OPTIONS AND THE OPTIONS FILES IT NAMES (docs/DECKS.md, SECTION 9.4)");
   if (why == SolveStatus::NotConverged && !krylov_last_solve().refused.empty())
     fatal("*** -golt_schur_pre IS \"" + krylov_last_solve().refused + "\" IN " + where_in_run(s, it) +
           ": IT TAKES selfp, mass OR pcd (docs/DECKS.md, SECTION 9.4)");
@@ -307,7 +310,7 @@ void report_sparse_memory(const StepContext& s, const IterationState& it, const 
 // reached (both).
 void report_krylov_solve(const StepContext& s, const IterationState&, const LinearSystem&) {
   const KrylovSolve& k = krylov_last_solve();
-  if (!k.refused.empty()) return;  // no solve was made: the stop says why
+  if (!k.refused.empty() || !k.options_error.empty()) return;  // no solve was made: the stop says why
   const int listing = s.ic->IIZLAZ;
   if (k.first) {
     const std::string method = " KRYLOV SOLVER OF THE SPARSE ROUTE (PETSC) ON " + std::to_string(k.processes) +

@@ -60,7 +60,10 @@ struct KrylovSolve {
   // The value of -golt_schur_pre, where it is none the route takes (no
   // solve was made).
   std::string refused;
-  bool converged() const { return reason > 0 && finite && refused.empty(); }
+  // PETSc's message where it could not take an option (PETSC_OPTIONS, an
+  // options file): no solve was made.
+  std::string options_error;
+  bool converged() const { return reason > 0 && finite && refused.empty() && options_error.empty(); }
   // At the first Krylov solve of the run only: the solver in force and
   // PETSc's options database as the solve read it.
   bool first = false;
