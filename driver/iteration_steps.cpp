@@ -255,7 +255,7 @@ std::string equation_name(const StepContext& s, std::int64_t e);
     fatal("*** PETSC CANNOT TAKE AN OPTION IN " + where_in_run(s, it) + ": " + krylov_last_solve().options_error +
           "\n     CHECK PETSC_OPTIONS AND THE OPTIONS FILES IT NAMES (docs/DECKS.md, SECTION 9.4)");
   if (why == SolveStatus::NotConverged && !krylov_last_solve().refused.empty())
-    fatal("*** -golt_schur_pre IS \"" + krylov_last_solve().refused + "\" IN " + where_in_run(s, it) +
+    fatal("*** -golt_schur_pre " + krylov_last_solve().refused + " IN " + where_in_run(s, it) +
           ": IT TAKES selfp, mass OR pcd (docs/DECKS.md, SECTION 9.4)");
   if (why == SolveStatus::NotConverged) {
     const KrylovSolve& k = krylov_last_solve();
@@ -264,15 +264,22 @@ std::string equation_name(const StepContext& s, std::int64_t e);
                   "%d KRYLOV ITERATIONS (-ksp_max_it %d) REACHED A RELATIVE RESIDUAL OF %.3E, THE TOLERANCE "
                   "(-ksp_rtol) BEING %.3E",
                   k.iterations, k.max_iterations, k.residual, k.tolerance);
-    const std::string head = k.finite ? "*** THE KRYLOV SOLVER DID NOT CONVERGE IN " + where_in_run(s, it) + ": "
-                                      : "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": ";
+    // A residual that is no longer finite (PETSc's DIVERGED_NANORINF) is
+    // an overflow in the solve, as a solution that is not finite is.
+    const bool overflow = !k.finite || !std::isfinite(k.residual);
+    const std::string head = !overflow ? "*** THE KRYLOV SOLVER DID NOT CONVERGE IN " + where_in_run(s, it) + ": "
+                                       : "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": ";
     // A pressure fixed only up to a constant leaves the system singular:
-    // no count of iterations and no other solver mends that, the deck does.
+    // no count of iterations and no other solver mends that, the deck does;
+    // nor do they mend an overflow.
     const std::string way_out =
         pressure_level_is_undetermined()
             ? "THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED): THE SYSTEM IS SINGULAR, FIXED ONLY UP TO A "
               "CONSTANT PRESSURE; PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE), AS THE INPUT'S WARNING SAYS"
-            : "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)";
+        : overflow ? "THE SYSTEM'S VALUES OVERFLOW IN THE SOLVE: MORE KRYLOV ITERATIONS DO NOT MEND THAT; SEE THE STATE "
+                     "OF THE LAST STEP PRINTED, OR SOLVE WITH --solver=direct, WHICH NAMES THE VALUE THAT OVERFLOWS "
+                     "(docs/DECKS.md, SECTION 9.4)"
+                   : "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)";
     fatal(head + reached + " (PETSC'S REASON " + k.reason_name + ")\n     " + way_out);
   }
   // MUMPS's own report of a singular matrix, in the words of the skyline

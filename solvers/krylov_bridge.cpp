@@ -450,7 +450,9 @@ SchurPre schur_pre() {
   if (v == "mass") return SchurPre::Mass;
   if (v == "pcd") return SchurPre::Pcd;
   if (v == "selfp") return SchurPre::Selfp;
-  refused_schur_pre = v;
+  // The option's words in the stop: its value quoted, or that it has none
+  // (PETSc reads "-golt_schur_pre" alone as set to the empty value).
+  refused_schur_pre = v.empty() ? std::string("GIVEN NO VALUE") : "IS \"" + v + "\"";
   return SchurPre::Refused;
 }
 

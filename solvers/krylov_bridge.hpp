@@ -57,8 +57,8 @@ struct KrylovSolve {
   int reason = 0;          // PETSc's converged reason (negative: diverged)
   std::string reason_name; // its name (DIVERGED_ITS, ...)
   bool finite = true;      // every value of the solution is finite
-  // The value of -golt_schur_pre, where it is none the route takes (no
-  // solve was made).
+  // Where -golt_schur_pre takes no value the route knows (no solve was
+  // made), what it was: IS "lsc", or GIVEN NO VALUE.
   std::string refused;
   // PETSc's message where it could not take an option (PETSC_OPTIONS, an
   // options file): no solve was made.

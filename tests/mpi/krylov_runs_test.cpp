@@ -363,6 +363,30 @@ TEST(KrylovRuns, AnOptionPetscCannotTakeStopsEveryProcessNamingIt) {
   }
 }
 
+// A solve whose values overflow (Richardson's steps scaled by 1E+300)
+// ends on PETSc's DIVERGED_NANORINF: the stop names the overflow, not the
+// iteration limit (more iterations cannot mend it).
+TEST(KrylovRuns, AnOverflowInTheSolveIsNamedAsOne) {
+  test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.3, 0.013);
+  d.indspa = 1;
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", d.text());
+  write_answers(dir.path(), "case.dat");
+  const RunResult r = test::run_command(
+      dir.path(),
+      "env PETSC_OPTIONS='-ksp_type richardson -ksp_richardson_scale 1e300 -pc_type none' " + MPIRUN + "2 " +
+          GOLT_MPI_BINARY + " --solver=krylov",
+      100);
+  EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+  const std::string head = "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN STEP 1, ITERATION 0: ";
+  EXPECT_NE(r.out.find(head), std::string::npos) << tail(r.out);
+  EXPECT_NE(r.out.find("(PETSC'S REASON DIVERGED_NANORINF)"), std::string::npos) << tail(r.out);
+  EXPECT_NE(r.out.find("THE SYSTEM'S VALUES OVERFLOW IN THE SOLVE: MORE KRYLOV ITERATIONS DO NOT MEND THAT"),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("RAISE -ksp_max_it"), std::string::npos) << tail(r.out);
+  EXPECT_NE(read_or_empty(dir / "case.lst").find(head), std::string::npos);
+}
+
 // A pressure level that no card fixes leaves the system singular: the
 // Krylov solve then stalls, and the stop names that cause and its way out,
 // not more iterations or the other solver.
@@ -464,6 +488,14 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
   EXPECT_NE(wrong.out.find(refusal), std::string::npos) << tail(wrong.out) << wrong.err;
   EXPECT_NE(read_or_empty(wrong_dir / "case.lst").find(refusal), std::string::npos);
   EXPECT_EQ(wrong.out.find("END OF CALCULATION"), std::string::npos);
+  // The option without a value (PETSc reads it as the empty value) is
+  // named so: it was a solve "of 0 iterations" that "did not converge".
+  test::TempDir bare_dir;
+  const RunResult bare = run("env PETSC_OPTIONS='-golt_schur_pre' ", "krylov", bare_dir);
+  EXPECT_EQ(bare.status, 1) << tail(bare.out);
+  const std::string no_value = "*** -golt_schur_pre GIVEN NO VALUE IN STEP 1, ITERATION 0: IT TAKES selfp, mass OR pcd";
+  EXPECT_NE(bare.out.find(no_value), std::string::npos) << tail(bare.out) << bare.err;
+  EXPECT_NE(read_or_empty(bare_dir / "case.lst").find(no_value), std::string::npos);
 }
 
 // Each Schur preconditioning of the coupled tetrahedra (-golt_schur_pre
