@@ -151,11 +151,12 @@ void stop_at_iteration_limit(const StepContext& s, const std::string& unconverge
   std::string smaller_step;
   if (s.ic->NSTAC == 0 && s.step.period >= 1) {
     char text[240];
+    // The deck's own NSTAC: 2 for BDF2, which the control block holds as 0.
     std::snprintf(text, sizeof text,
-                  " IN A TRANSIENT RUN (NSTAC = 0) TAKE A SMALLER DT FIRST (DT = %.4E IN PERIOD %d, ON ITS "
+                  " IN A TRANSIENT RUN (NSTAC = %d) TAKE A SMALLER DT FIRST (DT = %.4E IN PERIOD %d, ON ITS "
                   "TIME-STEP-CARD): EACH STEP STARTS FROM THE STATE OF THE STEP BEFORE, AND A SHORTER STEP "
                   "STARTS NEARER ITS ANSWER",
-                  s.step.DT, static_cast<int>(s.IPER));
+                  TIMSCH.ISCHEM == 2 ? 2 : 0, s.step.DT, static_cast<int>(s.IPER));
     smaller_step = text;
   }
   // Iterations that converge linearly by their nature need more of them,
