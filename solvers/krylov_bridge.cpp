@@ -60,10 +60,12 @@ void krylov_processes_end() {}
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -312,7 +314,28 @@ struct HostSystem {
 };
 HostSystem host;
 
+// PETSc's first message of its latest error, kept by its error handler
+// (keep_petsc_message): the run's stop quotes it where an option is refused.
+std::string petsc_message;
+bool options_error(PetscErrorCode code) {
+  // A type no package registers, a value that does not parse or lies out
+  // of its range, an options file that does not open: what an option the
+  // user set can cause, on every process alike.
+  return code == PETSC_ERR_ARG_UNKNOWN_TYPE || code == PETSC_ERR_ARG_OUTOFRANGE || code == PETSC_ERR_ARG_WRONG ||
+         code == PETSC_ERR_FILE_OPEN || code == PETSC_ERR_FILE_READ || code == PETSC_ERR_FILE_UNEXPECTED ||
+         code == PETSC_ERR_USER_INPUT;
+}
+PetscErrorCode keep_petsc_message(MPI_Comm comm, int line, const char* function, const char* file,
+                                  PetscErrorCode code, PetscErrorType kind, const char* message, void* context) {
+  if (kind == PETSC_ERROR_INITIAL) petsc_message = message != nullptr ? message : "";
+  // Any other error keeps PETSc's own report on the standard error.
+  if (!options_error(code)) return PetscTraceBackErrorHandler(comm, line, function, file, code, kind, message, context);
+  return code;
+}
+
 [[noreturn]] void petsc_failed(const char* call, PetscErrorCode code) {
+  // The error handler kept an option's error to itself.
+  if (options_error(code) && !petsc_message.empty()) std::fprintf(stderr, "PETSC: %s\n", petsc_message.c_str());
   std::fprintf(stderr, "*** THE KRYLOV SOLVER (PETSC) FAILED IN %s (ERROR %d) - STOPPING EVERY PROCESS\n", call,
                static_cast<int>(code));
   std::fflush(nullptr);
@@ -325,6 +348,37 @@ HostSystem host;
     if (code_ != 0) petsc_failed(#call, code_);        \
   } while (0)
 
+// An option PETSc cannot take is refused by every process at the same call
+// (they read the same options): the run then stops through the driver, as
+// on a solve that did not converge, with PETSc's message. Every process
+// makes the call and then learns whether any refused; a process that
+// refused waits a while for the others and, where one does not come (its
+// own error was of another kind and ended it, or it waits in PETSc), ends
+// every process as any other error does. PETSc's start fails only on its
+// options (an options file that does not open, a value it cannot read),
+// alike on every process: EVERY_ERROR takes any error of the call as a
+// refusal.
+struct OptionsRefused {};
+void agree_on_options(PetscErrorCode code, const char* call, bool every_error = false) {
+  const bool refused = code != 0;
+  if (refused && !every_error && !options_error(code)) petsc_failed(call, code);
+  int any = refused ? 1 : 0;
+  MPI_Request request;
+  MPI_Iallreduce(MPI_IN_PLACE, &any, 1, MPI_INT, MPI_MAX, MPI_COMM_WORLD, &request);
+  if (!refused) {
+    MPI_Wait(&request, MPI_STATUS_IGNORE);
+  } else {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int done = 0;
+    while (MPI_Test(&request, &done, MPI_STATUS_IGNORE), done == 0) {
+      if (std::chrono::steady_clock::now() > until) petsc_failed(call, code);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (any != 0) throw OptionsRefused{};
+}
+#define KRYLOV_OPTIONS_CHECK(call) agree_on_options((call), #call)
+
 // PETSc is started on every process at once, on the first Krylov solve:
 // without its signal handler (the program has its own handling of
 // interrupts; under mpirun, mpirun's), and with every signal's disposition
@@ -335,8 +389,12 @@ void start_petsc() {
   struct sigaction before[std::size(SIGNALS)];
   for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], nullptr, &before[i]);
   KRYLOV_CHECK(PetscOptionsSetValue(nullptr, "-no_signal_handler", nullptr));
-  KRYLOV_CHECK(PetscInitializeNoArguments());
+  const PetscErrorCode started = PetscInitializeNoArguments();
   for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &before[i], nullptr);
+  // PETSc's own report of a failed start is on the standard error.
+  if (started != 0) petsc_message = "PETSC COULD NOT START: ITS REPORT IS ON THE STANDARD ERROR";
+  agree_on_options(started, "PetscInitializeNoArguments()", true);
+  KRYLOV_CHECK(PetscPushErrorHandler(keep_petsc_message, nullptr));
   petsc_started = true;
   for (const auto* table : {SADDLE_DEFAULTS, PLAIN_DEFAULTS, PCD_DEFAULTS}) {
     const std::size_t count = table == SADDLE_DEFAULTS  ? std::size(SADDLE_DEFAULTS)
@@ -392,7 +450,9 @@ SchurPre schur_pre() {
   if (v == "mass") return SchurPre::Mass;
   if (v == "pcd") return SchurPre::Pcd;
   if (v == "selfp") return SchurPre::Selfp;
-  refused_schur_pre = v;
+  // The option's words in the stop: its value quoted, or that it has none
+  // (PETSc reads "-golt_schur_pre" alone as set to the empty value).
+  refused_schur_pre = v.empty() ? std::string("GIVEN NO VALUE") : "IS \"" + v + "\"";
   return SchurPre::Refused;
 }
 
@@ -492,7 +552,7 @@ struct PressureConvectionDiffusion {
   }
   void attach(KSP outer, PC split, Mat Mp, Mat fp, Mat Ap, const char* name) {
     Fp = fp;
-    KRYLOV_CHECK(KSPSetUp(outer));
+    KRYLOV_OPTIONS_CHECK(KSPSetUp(outer));
     PetscInt count = 0;
     KSP* sub = nullptr;
     KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
@@ -508,8 +568,8 @@ struct PressureConvectionDiffusion {
       KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, k));
       KRYLOV_CHECK(KSPSetOperators(*k, m, m));
       KRYLOV_CHECK(KSPSetOptionsPrefix(*k, prefix));
-      KRYLOV_CHECK(KSPSetFromOptions(*k));
-      KRYLOV_CHECK(KSPSetUp(*k));
+      KRYLOV_OPTIONS_CHECK(KSPSetFromOptions(*k));
+      KRYLOV_OPTIONS_CHECK(KSPSetUp(*k));
     }
     KRYLOV_CHECK(MatCreateVecs(Fp, &t1, &t2));
   }
@@ -654,7 +714,7 @@ double schur_trace(const LocalRows& a, const std::vector<unsigned char>& pressur
 
 // The solve on every process; R (the host's, N values) is the right-hand
 // side and becomes the solution. The result is the host's.
-KrylovSolve distributed_solve(double* R) {
+KrylovSolve solve_on_every_process(double* R) {
   const int me = group_rank(), p = group_size();
   const bool on_host = me == 0;
   std::int64_t order[2] = {host.n, host.shared ? 1 : 0};
@@ -843,7 +903,7 @@ KrylovSolve distributed_solve(double* R) {
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
   KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
-  KRYLOV_CHECK(KSPSetFromOptions(ksp));
+  KRYLOV_OPTIONS_CHECK(KSPSetFromOptions(ksp));
   PC pc;
   KRYLOV_CHECK(KSPGetPC(ksp, &pc));
   PetscBool split = PETSC_FALSE;
@@ -872,7 +932,8 @@ KrylovSolve distributed_solve(double* R) {
     pcd.attach(ksp, pc, Mp, Fp, Ap,
                use_cahouet ? "Cahouet-Chabard mu Mp^-1 + rho A0/DT Ap^-1"
                            : "pressure convection-diffusion Mp^-1 Fp Ap^-1");
-  KRYLOV_CHECK(KSPSolve(ksp, b, x));
+  // The sub-solvers read their options as the preconditioner is set up.
+  KRYLOV_OPTIONS_CHECK(KSPSolve(ksp, b, x));
 
   KrylovSolve result;
   KSPConvergedReason reason;
@@ -923,6 +984,20 @@ KrylovSolve distributed_solve(double* R) {
   if (on_host)
     for (std::int64_t i = 0; i < n && result.finite; ++i) result.finite = std::isfinite(R[i]);
   return result;
+}
+
+// The solve, or where PETSc refused an option, no solve and PETSc's
+// message for the host's driver to stop the run with. PETSc's objects of
+// the solve are left as they were: the run ends.
+KrylovSolve distributed_solve(double* R) {
+  try {
+    return solve_on_every_process(R);
+  } catch (const OptionsRefused&) {
+    KrylovSolve refused;
+    refused.options_error = petsc_message.empty() ? "REFUSED BY ANOTHER PROCESS" : petsc_message;
+    refused.processes = group_size();
+    return refused;
+  }
 }
 
 }  // namespace
@@ -985,6 +1060,7 @@ void krylov_release() { host = HostSystem{}; }
 void krylov_processes_end() {
   if (!petsc_started) return;
   petsc_started = false;
+  PetscPopErrorHandler();
   PetscFinalize();
 }
 

@@ -57,10 +57,13 @@ struct KrylovSolve {
   int reason = 0;          // PETSc's converged reason (negative: diverged)
   std::string reason_name; // its name (DIVERGED_ITS, ...)
   bool finite = true;      // every value of the solution is finite
-  // The value of -golt_schur_pre, where it is none the route takes (no
-  // solve was made).
+  // Where -golt_schur_pre takes no value the route knows (no solve was
+  // made), what it was: IS "lsc", or GIVEN NO VALUE.
   std::string refused;
-  bool converged() const { return reason > 0 && finite && refused.empty(); }
+  // PETSc's message where it could not take an option (PETSC_OPTIONS, an
+  // options file): no solve was made.
+  std::string options_error;
+  bool converged() const { return reason > 0 && finite && refused.empty() && options_error.empty(); }
   // At the first Krylov solve of the run only: the solver in force and
   // PETSc's options database as the solve read it.
   bool first = false;

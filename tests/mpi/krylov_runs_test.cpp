@@ -319,6 +319,74 @@ TEST(KrylovRuns, ASolveThatDoesNotConvergeStopsEveryProcess) {
   }
 }
 
+// An option PETSc cannot take (a type it does not know, a value it cannot
+// read, an options file that does not open), the outer solver's or a
+// sub-solver's read as the preconditioner is set up, stops the run at its
+// first solve on the console and in the listing with PETSc's words, status
+// 1, every process ending (it was an MPI_Abort with PETSc's report on the
+// standard error alone, the listing ending without a reason).
+TEST(KrylovRuns, AnOptionPetscCannotTakeStopsEveryProcessNamingIt) {
+  test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
+  d.indspa = 1;
+  d.dens = 1.3, d.visc = 0.07, d.gx = 0.5;
+  struct Case {
+    int np;
+    const char* options;
+    const char* words;
+  };
+  const Case cases[] = {
+      {2, "-ksp_type nosuchksp", "Unable to find requested KSP type nosuchksp"},
+      {3, "-ksp_type nosuchksp", "Unable to find requested KSP type nosuchksp"},
+      {1, "-ksp_rtol abc", "Input string abc has no numeric value"},
+      {2, "-ksp_rtol abc", "Input string abc has no numeric value"},
+      {2, "-fieldsplit_0_pc_type nosuch", "Unable to find requested PC type nosuch"},
+      {3, "-golt_schur_pre pcd -fieldsplit_1_pcd_ap_pc_type nosuch", "Unable to find requested PC type nosuch"},
+      {2, "-options_file /nonexistent/golt.petscrc", "PETSC COULD NOT START"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " on " + std::to_string(c.np));
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", d.text());
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = test::run_command(dir.path(),
+                                          std::string("env PETSC_OPTIONS='") + c.options + "' " + MPIRUN +
+                                              std::to_string(c.np) + " " + GOLT_MPI_BINARY + " --solver=krylov",
+                                          100);
+    EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+    const std::string message = std::string("*** PETSC CANNOT TAKE AN OPTION IN STEP 1, ITERATION 0: ") + c.words;
+    EXPECT_NE(r.out.find(message), std::string::npos) << tail(r.out) << r.err;
+    EXPECT_NE(r.out.find("CHECK PETSC_OPTIONS AND THE OPTIONS FILES IT NAMES (docs/DECKS.md, SECTION 9.4)"),
+              std::string::npos);
+    EXPECT_NE(read_or_empty(dir / "case.lst").find(message), std::string::npos);
+    EXPECT_EQ(r.out.find("END OF CALCULATION"), std::string::npos);
+    EXPECT_EQ(r.err.find("MPI_ABORT"), std::string::npos) << r.err;
+  }
+}
+
+// A solve whose values overflow (Richardson's steps scaled by 1E+300)
+// ends on PETSc's DIVERGED_NANORINF: the stop names the overflow, not the
+// iteration limit (more iterations cannot mend it).
+TEST(KrylovRuns, AnOverflowInTheSolveIsNamedAsOne) {
+  test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.3, 0.013);
+  d.indspa = 1;
+  test::TempDir dir;
+  test::write_file(dir / "case.dat", d.text());
+  write_answers(dir.path(), "case.dat");
+  const RunResult r = test::run_command(
+      dir.path(),
+      "env PETSC_OPTIONS='-ksp_type richardson -ksp_richardson_scale 1e300 -pc_type none' " + MPIRUN + "2 " +
+          GOLT_MPI_BINARY + " --solver=krylov",
+      100);
+  EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+  const std::string head = "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN STEP 1, ITERATION 0: ";
+  EXPECT_NE(r.out.find(head), std::string::npos) << tail(r.out);
+  EXPECT_NE(r.out.find("(PETSC'S REASON DIVERGED_NANORINF)"), std::string::npos) << tail(r.out);
+  EXPECT_NE(r.out.find("THE SYSTEM'S VALUES OVERFLOW IN THE SOLVE: MORE KRYLOV ITERATIONS DO NOT MEND THAT"),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("RAISE -ksp_max_it"), std::string::npos) << tail(r.out);
+  EXPECT_NE(read_or_empty(dir / "case.lst").find(head), std::string::npos);
+}
+
 // A pressure level that no card fixes leaves the system singular: the
 // Krylov solve then stalls, and the stop names that cause and its way out,
 // not more iterations or the other solver.
@@ -374,7 +442,9 @@ TEST(KrylovRuns, ADirectRunNeverStartsPetsc) {
     EXPECT_EQ(r.status, direct ? 0 : 1) << tail(r.out) << r.err;
     EXPECT_EQ(r.out.find("END OF CALCULATION") != std::string::npos, direct) << tail(r.out);
     if (!direct) {
-      EXPECT_NE(r.err.find("THE KRYLOV SOLVER (PETSC) FAILED IN"), std::string::npos) << r.err;
+      EXPECT_NE(r.out.find("*** PETSC CANNOT TAKE AN OPTION IN STEP 1, ITERATION 0: PETSC COULD NOT START"),
+                std::string::npos)
+          << tail(r.out) << r.err;
     }
   }
 }
@@ -418,6 +488,14 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
   EXPECT_NE(wrong.out.find(refusal), std::string::npos) << tail(wrong.out) << wrong.err;
   EXPECT_NE(read_or_empty(wrong_dir / "case.lst").find(refusal), std::string::npos);
   EXPECT_EQ(wrong.out.find("END OF CALCULATION"), std::string::npos);
+  // The option without a value (PETSc reads it as the empty value) is
+  // named so: it was a solve "of 0 iterations" that "did not converge".
+  test::TempDir bare_dir;
+  const RunResult bare = run("env PETSC_OPTIONS='-golt_schur_pre' ", "krylov", bare_dir);
+  EXPECT_EQ(bare.status, 1) << tail(bare.out);
+  const std::string no_value = "*** -golt_schur_pre GIVEN NO VALUE IN STEP 1, ITERATION 0: IT TAKES selfp, mass OR pcd";
+  EXPECT_NE(bare.out.find(no_value), std::string::npos) << tail(bare.out) << bare.err;
+  EXPECT_NE(read_or_empty(bare_dir / "case.lst").find(no_value), std::string::npos);
 }
 
 // Each Schur preconditioning of the coupled tetrahedra (-golt_schur_pre
