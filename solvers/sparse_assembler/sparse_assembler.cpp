@@ -133,7 +133,29 @@ struct Store {
   // elements come again with the very LM replays them: every value goes
   // straight to its slot, in the order of the adds that made the slot.
   std::vector<std::int32_t> log_elements;
-  std::vector<std::uint16_t> log_slots;
+  struct SlotLog {
+    std::uint16_t* data = nullptr;
+    std::size_t size = 0, capacity = 0;
+    void clear() { size = 0; }
+    // Room for N slots in all (the log may move); a mapping of its own, as
+    // the pool, written once a run and faulted in in huge pages.
+    void reserve(std::size_t n) {
+      if (n <= capacity) return;
+      n = std::max<std::size_t>({n, 2 * capacity, 4096});
+      data = static_cast<std::uint16_t*>(
+          remap_block(data, capacity * sizeof(std::uint16_t), n * sizeof(std::uint16_t), true));
+      capacity = n;
+    }
+    void push_back(std::uint16_t k) {
+      if (size == capacity) reserve(size + 1);
+      data[size++] = k;
+    }
+    void release() {
+      unmap_block(data, capacity * sizeof(std::uint16_t));
+      data = nullptr;
+      size = capacity = 0;
+    }
+  } log_slots;
   bool log_valid = false;
   bool recording = false;
   bool replaying = false;
@@ -562,7 +584,7 @@ bool replay_element(std::int32_t n, const std::int32_t* LM, const double* KE, st
   const std::size_t at = store.element_at, words = 3 + static_cast<std::size_t>(n);
   if (at + words > log.size() || log[at] != n || (log[at + 1] & 1) != lower_only) return false;
   if (!std::equal(LM, LM + n, log.begin() + static_cast<std::ptrdiff_t>(at + 2))) return false;
-  const std::uint16_t* slot = store.log_slots.data() + store.slot_at;
+  const std::uint16_t* slot = store.log_slots.data + store.slot_at;
   for_each_add(n, LM, KE, lower_only != 0, (log[at + 1] & 2) != 0, [&](std::int32_t r, std::int32_t c, double v) {
     const std::uint16_t k = *slot++;
     if (k == NOT_IN_ROWS) add_at(r, c, v);
@@ -751,7 +773,7 @@ void sparse_release() {
   std::vector<std::uint32_t>().swap(store.row_hint);
   std::vector<Record>().swap(store.write_buffer);
   std::vector<std::int32_t>().swap(store.log_elements);
-  std::vector<std::uint16_t>().swap(store.log_slots);
+  store.log_slots.release();
   std::vector<std::uint16_t>().swap(store.order);
 }
 
