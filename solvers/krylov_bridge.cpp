@@ -45,9 +45,8 @@ bool krylov_available() { return false; }
 
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
-void krylov_take_pressure_operators(const PressureOperators&) {}
+void krylov_pressure_operators_from(PressureOperatorSource, void*) {}
 void krylov_take_shared(std::int32_t, const std::uint8_t*) { no_krylov(); }
-bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
 void krylov_serve() {}
@@ -210,7 +209,7 @@ constexpr Default SADDLE_DEFAULTS[] = {
 };
 // Under -golt_schur_pre mass, a saddle-point system that comes with its
 // pressure mass matrix over 1/mu (the coupled tetrahedra:
-// krylov_take_pressure_operators) takes these in place of the same options
+// krylov_pressure_operators_from) takes these in place of the same options
 // above: the Schur complement preconditioned from the mass matrix, Jacobi
 // on it; under -golt_schur_pre pcd the same, the Schur complement's PC
 // then being PressureConvectionDiffusion's shell (PCD_DEFAULTS below).
@@ -313,6 +312,10 @@ struct HostSystem {
   PressureOperators ops;
 };
 HostSystem host;
+// Where the host's solve forms the pressure operators when its choice uses
+// them (krylov_pressure_operators_from).
+PressureOperatorSource operator_source = nullptr;
+void* operator_context = nullptr;
 
 // PETSc's first message of its latest error, kept by its error handler
 // (keep_petsc_message): the run's stop quotes it where an option is refused.
@@ -599,44 +602,64 @@ struct LocalRows {
 
 // The rows of the system from every process's own Sparse Assembler store
 // (its elements' sum): each process's entries go to the owners of their
-// rows, and each owner sums the entries of a position (in the order of the
-// processes) into its rows. A sum that is exactly 0.0 is no entry, as in
-// one store. The store is emptied first.
-LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t r0, std::int64_t m) {
-  std::vector<std::int32_t> rows, cols;
-  std::vector<double> vals;
-  sparse_take_entries(rows, cols, vals);
-  // The entries come by row: each owner's are one run of them.
-  std::vector<int> counts(p, 0);
-  for (const std::int32_t row : rows) ++counts[owner_of_row(row - 1, n, p)];
+// rows, with the number in each row, and each owner sums the entries of a
+// position (in the order of the processes) into its rows. A sum that is
+// exactly 0.0 is no entry, as in one store. The store is emptied first.
+LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t m) {
+  std::int32_t nz = 0;
+  sparse_count(nz);
+  std::vector<std::int32_t> lengths(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
+  std::vector<std::int32_t> cols(static_cast<std::size_t>(std::max(nz, 1)));
+  std::vector<double> vals(static_cast<std::size_t>(std::max(nz, 1)));
+  const std::int64_t taken = sparse_take_rows(static_cast<std::int32_t>(n), lengths.data(), cols.data(), vals.data());
+  // An entry outside the system's rows (no element loop makes one) leaves
+  // no sound matrix: every process ends.
+  int outside = taken < 0 ? 1 : 0, any = 0;
+  MPI_Allreduce(&outside, &any, 1, MPI_INT, MPI_MAX, MPI_COMM_WORLD);
+  if (any != 0) {
+    std::fprintf(stderr, "*** AN ELEMENT LOOP'S STORE HOLDS AN ENTRY OUTSIDE THE %lld EQUATIONS - STOPPING EVERY PROCESS\n",
+                 static_cast<long long>(n));
+    std::fflush(nullptr);
+    MPI_Abort(MPI_COMM_WORLD, 1);
+  }
+  // Each owner's rows are one run of the lengths, their entries one run of
+  // the entries.
+  std::vector<int> row_counts(p), counts(p, 0);
+  for (int r = 0; r < p; ++r) {
+    const std::int64_t b = first_row(n, p, r), e = first_row(n, p, r + 1);
+    row_counts[r] = static_cast<int>(e - b);
+    std::int64_t c = 0;
+    for (std::int64_t i = b; i < e; ++i) c += lengths[i];
+    counts[r] = static_cast<int>(c);
+  }
+  const Exchange by_row(row_counts);
+  const std::vector<std::int32_t> in_lengths = by_row.move(lengths, MPI_INT32_T);
+  std::vector<std::int32_t>().swap(lengths);
   const Exchange x(counts);
-  std::vector<std::int32_t> in_rows = x.move(rows, MPI_INT32_T);
-  std::vector<std::int32_t>().swap(rows);
-  std::vector<std::int32_t> in_cols = x.move(cols, MPI_INT32_T);
+  const std::vector<std::int32_t> in_cols = x.move(cols, MPI_INT32_T);
   std::vector<std::int32_t>().swap(cols);
-  std::vector<double> in_vals = x.move(vals, MPI_DOUBLE);
+  const std::vector<double> in_vals = x.move(vals, MPI_DOUBLE);
   std::vector<double>().swap(vals);
   // Each process's entries arrive by row and, in each row, by column: a
   // row that one process alone sends is taken as it comes; the others are
   // merged by column, the processes' values of a position summed in their
   // order.
-  std::vector<std::int64_t> at(p), end(p), from(p);
-  for (int r = 0; r < p; ++r) at[r] = x.receive_at[r], end[r] = at[r] + x.receive[r];
+  std::vector<std::int64_t> at(p), from(p);
+  for (int r = 0; r < p; ++r) at[r] = x.receive_at[r];
   LocalRows out;
   out.ia.assign(m + 1, 0);
-  out.ja.reserve(in_rows.size());
-  out.va.reserve(in_rows.size());
+  out.ja.reserve(in_cols.size());
+  out.va.reserve(in_cols.size());
   struct Entry {
     std::int32_t col;
     double val;
   };
   std::vector<Entry> merged;
   for (std::int64_t i = 0; i < m; ++i) {
-    const std::int32_t row = static_cast<std::int32_t>(r0 + i + 1);
     int senders = 0, only = 0;
     for (int r = 0; r < p; ++r) {
       from[r] = at[r];
-      while (at[r] < end[r] && in_rows[at[r]] == row) ++at[r];
+      at[r] += in_lengths[static_cast<std::size_t>(by_row.receive_at[r] + i)];
       if (at[r] > from[r]) ++senders, only = r;
     }
     if (senders == 1) {
@@ -728,7 +751,7 @@ KrylovSolve solve_on_every_process(double* R) {
     // Every process's store, summed into the owners' rows; the host's
     // console takes the lines of the store's end as on one process (before
     // PETSc starts, as there).
-    a = rows_from_every_store(n, p, r0, m);
+    a = rows_from_every_store(n, p, m);
     const long long merged = static_cast<long long>(a.ja.size());
     long long all = 0;
     MPI_Reduce(&merged, &all, 1, MPI_LONG_LONG, MPI_SUM, 0, MPI_COMM_WORLD);
@@ -743,6 +766,11 @@ KrylovSolve solve_on_every_process(double* R) {
   // diagonal (else selfp).
   PressureMass mass;
   const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
+  // The operators are formed only for a choice that uses them (after the
+  // entries' way to the owners: the default selfp never forms them).
+  if (on_host && host.saddle && host.ops.rows.empty() && operator_source != nullptr &&
+      (choice == SchurPre::Mass || choice == SchurPre::Pcd) && !operator_source(operator_context, host.ops))
+    host.ops = PressureOperators{};
   // In a transient step the mass matrix's choice is the Cahouet-Chabard
   // sum, through the same shell as pcd's.
   const bool cahouet = choice == SchurPre::Mass && host.ops.unsteady > 0.0;
@@ -1044,9 +1072,10 @@ void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure) {
   take_pressure_marks(NEQ, pressure);
 }
 
-void krylov_take_pressure_operators(const PressureOperators& ops) { host.ops = ops; }
-
-bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre() != SchurPre::Selfp; }
+void krylov_pressure_operators_from(PressureOperatorSource source, void* context) {
+  operator_source = source;
+  operator_context = context;
+}
 
 KrylovSolve krylov_solve(double* R) {
   send_krylov_order();

@@ -97,19 +97,20 @@ struct PressureOperators {
   double unsteady = 0.0;
   std::vector<std::int32_t> open;
 };
-// The host, after krylov_take_store (which drops any earlier one): the
-// pressure operators of the system just taken. Under -golt_schur_pre mass
-// (PETSc's options database) the Schur complement is preconditioned from
-// the mass matrix, in a transient step from the Cahouet-Chabard sum
+// The host, around a solve of the system just taken (krylov_take_store or
+// krylov_take_shared, which drop any earlier operators): the source of its
+// pressure operators, called by the solve only where the Schur
+// preconditioning in force (PETSc's options database, read at that solve)
+// uses them, so that the default selfp never forms them. Under
+// -golt_schur_pre mass the Schur complement is preconditioned from the
+// mass matrix, in a transient step from the Cahouet-Chabard sum
 // mu Mp^-1 + rho A0/DT Ap^-1; under -golt_schur_pre pcd from all three
 // (Mp^-1 Fp Ap^-1), instead of from A11 - A10 diag(A00)^-1 A01 (selfp, the
-// default and the choice wherever no operators came).
-void krylov_take_pressure_operators(const PressureOperators& ops);
-// The host: whether the next solve may use the pressure operators, so that
-// they are formed only then: under -golt_schur_pre mass or pcd, and before
-// PETSc has started (its options database is read then: the first solve
-// has them).
-bool krylov_takes_pressure_mass();
+// default and the choice wherever the source forms none: it returns false).
+// The source lives until it is replaced (nullptr: none); a later solve of
+// the same system with no source keeps the operators formed.
+using PressureOperatorSource = bool (*)(void* context, PressureOperators& out);
+void krylov_pressure_operators_from(PressureOperatorSource source, void* context);
 // Solves the system last taken with R as the right-hand side; R becomes the
 // solution (whatever the solve reached: see the result).
 KrylovSolve krylov_solve(double* R);
