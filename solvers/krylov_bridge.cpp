@@ -49,6 +49,7 @@ void krylov_pressure_operators_from(PressureOperatorSource, void*) {}
 void krylov_take_shared(std::int32_t, const std::uint8_t*) { no_krylov(); }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
+void krylov_pressure_level_free(bool) {}
 void krylov_serve() {}
 void krylov_processes_end() {}
 
@@ -312,6 +313,8 @@ struct HostSystem {
   PressureOperators ops;
 };
 HostSystem host;
+// The deck fixes no pressure level (krylov_pressure_level_free).
+bool level_free = false;
 // Where the host's solve forms the pressure operators when its choice uses
 // them (krylov_pressure_operators_from).
 PressureOperatorSource operator_source = nullptr;
@@ -324,9 +327,11 @@ bool options_error(PetscErrorCode code) {
   // A type no package registers, a value that does not parse or lies out
   // of its range, an options file that does not open: what an option the
   // user set can cause, on every process alike.
+  // (A choice out of a list, as -pc_hypre_type, that names none of it is
+  // PETSC_ERR_USER.)
   return code == PETSC_ERR_ARG_UNKNOWN_TYPE || code == PETSC_ERR_ARG_OUTOFRANGE || code == PETSC_ERR_ARG_WRONG ||
          code == PETSC_ERR_FILE_OPEN || code == PETSC_ERR_FILE_READ || code == PETSC_ERR_FILE_UNEXPECTED ||
-         code == PETSC_ERR_USER_INPUT;
+         code == PETSC_ERR_USER_INPUT || code == PETSC_ERR_USER;
 }
 PetscErrorCode keep_petsc_message(MPI_Comm comm, int line, const char* function, const char* file,
                                   PetscErrorCode code, PetscErrorType kind, const char* message, void* context) {
@@ -778,9 +783,9 @@ KrylovSolve solve_on_every_process(double* R) {
     mass = pressure_mass_csr(cahouet);
   const bool shell_ready =
       mass.usable && (choice == SchurPre::Pcd || cahouet) && mass.convdiff.size() == mass.vals.size();
-  std::int64_t header[3] = {host.saddle ? 1 : 0, !mass.usable ? 0 : !shell_ready ? 1 : cahouet ? 3 : 2,
-                            choice == SchurPre::Refused ? 1 : 0};
-  MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  std::int64_t header[4] = {host.saddle ? 1 : 0, !mass.usable ? 0 : !shell_ready ? 1 : cahouet ? 3 : 2,
+                            choice == SchurPre::Refused ? 1 : 0, level_free ? 1 : 0};
+  MPI_Bcast(header, 4, MPI_INT64_T, 0, MPI_COMM_WORLD);
   if (header[2] != 0) {
     // No solve: the host's driver stops the run with the value refused.
     KrylovSolve refused;
@@ -792,6 +797,7 @@ KrylovSolve solve_on_every_process(double* R) {
   const bool use_mass = header[1] != 0;
   const bool use_pcd = header[1] >= 2;  // the shell Mp^-1 Fp Ap^-1
   const bool use_cahouet = header[1] == 3;
+  const bool pressure_null = saddle && header[3] != 0;
 
   // Each process's rows and their displacements (the host's).
   std::vector<int> row_counts, row_displs;
@@ -928,6 +934,26 @@ KrylovSolve solve_on_every_process(double* R) {
   // preconditioner is set up.
   a = LocalRows{};
   put_defaults(saddle, use_mass, use_pcd);
+  // A pressure level that no equation fixes: the constant pressure spans
+  // the null space of the system and of its transpose (every boundary
+  // velocity prescribed, B^T 1 = 0 and 1^T B = 0), and the solve keeps to
+  // its complement. Left alone, FGMRES built up that component: a closed
+  // cavity on 2 processes ended at a pressure level of 7E+9, its
+  // velocities 3E-6 off, and on 3 processes stalled.
+  MatNullSpace null_space = nullptr;
+  if (pressure_null) {
+    Vec level;
+    KRYLOV_CHECK(MatCreateVecs(A, &level, nullptr));
+    PetscScalar* lv = nullptr;
+    KRYLOV_CHECK(VecGetArray(level, &lv));
+    for (std::int64_t i = 0; i < m; ++i) lv[i] = pressure[i] ? 1.0 : 0.0;
+    KRYLOV_CHECK(VecRestoreArray(level, &lv));
+    KRYLOV_CHECK(VecNormalize(level, nullptr));
+    KRYLOV_CHECK(MatNullSpaceCreate(PETSC_COMM_WORLD, PETSC_FALSE, 1, &level, &null_space));
+    KRYLOV_CHECK(MatSetNullSpace(A, null_space));
+    KRYLOV_CHECK(MatSetTransposeNullSpace(A, null_space));
+    KRYLOV_CHECK(VecDestroy(&level));
+  }
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
   KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
@@ -1006,6 +1032,7 @@ KrylovSolve solve_on_every_process(double* R) {
   KRYLOV_CHECK(VecDestroy(&x));
   KRYLOV_CHECK(VecDestroy(&b));
   KRYLOV_CHECK(MatDestroy(&A));
+  if (null_space != nullptr) KRYLOV_CHECK(MatNullSpaceDestroy(&null_space));
   pcd.release();
   for (Mat* m : {&Mp, &Fp, &Ap})
     if (*m != nullptr) KRYLOV_CHECK(MatDestroy(m));
@@ -1085,6 +1112,8 @@ KrylovSolve krylov_solve(double* R) {
 void krylov_serve() { distributed_solve(nullptr); }
 
 void krylov_release() { host = HostSystem{}; }
+
+void krylov_pressure_level_free(bool free) { level_free = free; }
 
 void krylov_processes_end() {
   if (!petsc_started) return;

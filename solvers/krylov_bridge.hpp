@@ -116,6 +116,12 @@ void krylov_pressure_operators_from(PressureOperatorSource source, void* context
 KrylovSolve krylov_solve(double* R);
 // The storage the bridge keeps between iterations goes back (end of a run).
 void krylov_release();
+// The host, at input: the deck fixes the pressure level by no equation (no
+// pressure prescribed, every boundary velocity prescribed or every open
+// face under tractions), so that a constant pressure is in the null space
+// of the coupled systems; their Krylov solves then project it out of the
+// right-hand side and the increments.
+void krylov_pressure_level_free(bool free);
 
 // The workers' side (mumps_bridge.cpp serves the orders): the part of a
 // worker in one Krylov solve, and, on every process before MPI_Finalize,

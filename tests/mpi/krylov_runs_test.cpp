@@ -340,6 +340,7 @@ TEST(KrylovRuns, AnOptionPetscCannotTakeStopsEveryProcessNamingIt) {
       {1, "-ksp_rtol abc", "Input string abc has no numeric value"},
       {2, "-ksp_rtol abc", "Input string abc has no numeric value"},
       {2, "-fieldsplit_0_pc_type nosuch", "Unable to find requested PC type nosuch"},
+      {2, "-fieldsplit_0_pc_hypre_type nosuch", "Unknown option nosuch for -fieldsplit_0_pc_hypre_type"},
       {3, "-golt_schur_pre pcd -fieldsplit_1_pcd_ap_pc_type nosuch", "Unable to find requested PC type nosuch"},
       {2, "-options_file /nonexistent/golt.petscrc", "PETSC COULD NOT START"},
   };
@@ -387,26 +388,52 @@ TEST(KrylovRuns, AnOverflowInTheSolveIsNamedAsOne) {
   EXPECT_NE(read_or_empty(dir / "case.lst").find(head), std::string::npos);
 }
 
-// A pressure level that no card fixes leaves the system singular: the
-// Krylov solve then stalls, and the stop names that cause and its way out,
-// not more iterations or the other solver.
-TEST(KrylovRuns, AnUndeterminedPressureLevelIsNamedWhenTheSolveStalls) {
-  test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.3, 0.013);
-  d.indspa = 1;
-  // The cavity's one prescribed pressure, at the corner (0, 0), freed.
-  d.fixed = [fixed = d.fixed](double x, double y, int k) {
+// A pressure level that no card fixes (no pressure prescribed, every
+// boundary velocity given) leaves a constant pressure in the null space of
+// every coupled system: the Krylov solves keep to its complement, so the
+// run ends, on 1, 2 and 3 processes, with the velocities of the same deck
+// with one pressure prescribed and its pressure up to a constant. Left to
+// FGMRES, that component grew (a closed cube of tetrahedra on 2 processes
+// ended normally at a pressure level of 7E+9, its velocities 3E-6 off) or
+// stalled the solve, by the count of processes. The plane cavity's loop
+// runs on rank 0, the cube's on every process.
+TEST(KrylovRuns, AnUndeterminedPressureLevelIsKeptOutOfTheSolves) {
+  test::PlaneDeck plane = test::lid_driven_cavity(9, 4, 1.3, 0.013);
+  plane.indspa = 1;
+  test::SpatialDeck cube = tetra_lid_cavity();
+  struct Case {
+    const char* what;
+    std::string fixed, free;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"plane cavity", plane.text(), ""});
+  // The one prescribed pressure, at the corner (0, 0) (node 1), freed.
+  plane.fixed = [fixed = plane.fixed](double x, double y, int k) {
     return fixed(x, y, k) && !(k == 4 && x == 0.0 && y == 0.0);
   };
-  test::TempDir dir;
-  test::write_file(dir / "case.dat", d.text());
-  write_answers(dir.path(), "case.dat");
-  const RunResult r = test::run_command(dir.path(), MPIRUN + "2 " + GOLT_MPI_BINARY + " --solver=krylov", 200);
-  EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
-  EXPECT_NE(r.out.find("*** THE KRYLOV SOLVER DID NOT CONVERGE IN STEP 1"), std::string::npos) << tail(r.out);
-  EXPECT_NE(r.out.find("THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED): THE SYSTEM IS SINGULAR"),
-            std::string::npos)
-      << tail(r.out);
-  EXPECT_EQ(r.out.find("RAISE -ksp_max_it"), std::string::npos) << tail(r.out);
+  cases.back().free = plane.text();
+  cases.push_back({"cube of tetrahedra", cube.text(), ""});
+  cube.fixed = [fixed = cube.fixed](double x, double y, double z, int k) { return k <= 3 && fixed(x, y, z, k); };
+  cases.back().free = cube.text();
+  for (const Case& c : cases) {
+    const std::vector<double> reference = sequential_records(c.fixed);
+    for (int np : {1, 2, 3}) {
+      const std::string what = std::string(c.what) + " on " + std::to_string(np);
+      std::string console;
+      std::vector<double> got = parallel_records(c.free, np, &console, true);
+      ASSERT_EQ(got.size(), reference.size()) << what << tail(console);
+      EXPECT_NE(console.find("THE PRESSURE LEVEL IS UNDETERMINED"), std::string::npos) << what;
+      // The records by node: two slots of six degrees of freedom, the
+      // pressure the fourth; node 1 holds the reference's prescribed 0.
+      for (int slot = 0; slot < 2; ++slot) {
+        const double level = got[6 + slot] - reference[6 + slot];
+        EXPECT_LT(std::abs(level), 1e3) << what << ": the pressure level stays bounded";
+        for (std::size_t i = 6 + slot; i < got.size(); i += 12)
+          if (got[i] != 0.0) got[i] -= level;
+      }
+      expect_same_fields(got, reference, what, 1e-9);
+    }
+  }
 }
 
 // The Krylov route writes no "sparse.bin", and the listing gives the
