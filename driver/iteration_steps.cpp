@@ -280,6 +280,10 @@ std::string equation_name(const StepContext& s, std::int64_t e);
         : overflow ? "THE SYSTEM'S VALUES OVERFLOW IN THE SOLVE: MORE KRYLOV ITERATIONS DO NOT MEND THAT; SEE THE STATE "
                      "OF THE LAST STEP PRINTED, OR SOLVE WITH --solver=direct, WHICH NAMES THE VALUE THAT OVERFLOWS "
                      "(docs/DECKS.md, SECTION 9.4)"
+        // PETSc takes a tolerance of 0 or below, which no residual reaches.
+        : !(k.tolerance > 0.0)
+            ? "-ksp_rtol IS NOT POSITIVE: NO COUNT OF KRYLOV ITERATIONS REACHES IT; GIVE A POSITIVE -ksp_rtol THROUGH "
+              "PETSC_OPTIONS (THE DEFAULT IS 1E-8, docs/DECKS.md, SECTION 9.4)"
                    : "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)";
     fatal(head + reached + " (PETSC'S REASON " + k.reason_name + ")\n     " + way_out);
   }

@@ -317,6 +317,22 @@ TEST(KrylovRuns, ASolveThatDoesNotConvergeStopsEveryProcess) {
     EXPECT_NE(listing.find("-ksp_max_it 2"), std::string::npos) << "the user's option in the listing's view";
     EXPECT_EQ(listing.find("-ksp_max_it 1000"), std::string::npos);
   }
+  // A tolerance of 0 or below (PETSc takes it) cannot be reached: the stop
+  // says so rather than asking for more iterations.
+  for (const char* rtol : {"0", "-1"}) {
+    SCOPED_TRACE(std::string("-ksp_rtol ") + rtol);
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", d.text());
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = test::run_command(dir.path(),
+                                          std::string("env PETSC_OPTIONS='-ksp_max_it 50 -ksp_rtol ") + rtol + "' " +
+                                              MPIRUN + "2 " + GOLT_MPI_BINARY + " --solver=krylov",
+                                          100);
+    EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+    EXPECT_NE(r.out.find("-ksp_rtol IS NOT POSITIVE: NO COUNT OF KRYLOV ITERATIONS REACHES IT"), std::string::npos)
+        << tail(r.out);
+    EXPECT_EQ(r.out.find("RAISE -ksp_max_it"), std::string::npos) << tail(r.out);
+  }
 }
 
 // An option PETSc cannot take (a type it does not know, a value it cannot
