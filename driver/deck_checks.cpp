@@ -18,6 +18,7 @@
 #include "base/run_clock.hpp"
 #include "elements/element_topology.hpp"
 #include "output/flow_index.hpp"
+#include "solvers/krylov_bridge.hpp"
 
 namespace golt {
 
@@ -180,6 +181,7 @@ void warn_pressure_level(std::int32_t IOUT, bool RECORDS) {
 void set_pressure_level_undetermined(bool undetermined, bool RECORDS) {
   undetermined_level = undetermined;
   level_by_records = undetermined && RECORDS;
+  krylov_pressure_level_free(undetermined);
 }
 
 bool pressure_level_is_undetermined() { return undetermined_level; }

@@ -133,6 +133,16 @@ StepContext step_of(const Call& c) {
   return s;
 }
 
+// The equations of element E: those its nodes' five words of ID number.
+std::int64_t element_equations(const StepContext& s, std::int32_t e) {
+  const std::int32_t NDIM = s.ic->NDIM;
+  const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
+  std::int64_t equations = 0;
+  for (int i = 0; i < NDIM; ++i)
+    for (int k = 0; k < 5; ++k) equations += s.ID[6 * (static_cast<std::int64_t>(row[i]) - 1) + k] > 0 ? 1 : 0;
+  return equations;
+}
+
 // The shares: contiguous ranges of the element numbering of about equal
 // work. An element weighs its matrix's order squared (the forming of its
 // blocks) and the square of its equations (its adds into the store):
@@ -141,14 +151,11 @@ StepContext step_of(const Call& c) {
 // no equations.
 void share_elements(const StepContext& s, int p, std::int32_t* first) {
   const ICONTR& ic = *s.ic;
-  const std::int32_t NDIM = ic.NDIM, NET = ic.NET;
+  const std::int32_t NET = ic.NET;
   const double fixed = static_cast<double>(ic.NDES) * ic.NDES;
   std::vector<double> upto(static_cast<std::size_t>(NET) + 1, 0.0);
   for (std::int32_t e = 1; e <= NET; ++e) {
-    const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
-    double equations = 0.0;
-    for (int i = 0; i < NDIM; ++i)
-      for (int k = 0; k < 5; ++k) equations += s.ID[6 * (static_cast<std::int64_t>(row[i]) - 1) + k] > 0 ? 1.0 : 0.0;
+    const double equations = static_cast<double>(element_equations(s, e));
     upto[e] = upto[e - 1] + fixed + equations * equations;
   }
   first[0] = 1;
@@ -163,6 +170,53 @@ void share_elements(const StepContext& s, int p, std::int32_t* first) {
   first[p] = NET + 1;
 }
 
+// Before a process's first store of the run: the entries expected in each
+// row of its share's store, so that the store lays its rows out at once
+// instead of growing them. An equation's row takes every equation of the
+// elements of the share around its node (the equations a node's five words
+// of ID number), counted once each.
+void expect_share_rows(const StepContext& s, std::int32_t NEQ, std::int32_t first, std::int32_t last) {
+  if (sparse_has_layout() || NEQ < 1 || first > last) return;
+  const ICONTR& ic = *s.ic;
+  const std::int32_t NDIM = ic.NDIM, NPT = ic.NPT;
+  auto element = [&](std::int32_t e) { return s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1); };
+  auto node_ok = [&](std::int32_t node) { return node >= 1 && node <= NPT; };
+  // The share's elements around each node.
+  std::vector<std::int64_t> start(static_cast<std::size_t>(NPT) + 2, 0);
+  for (std::int32_t e = first; e <= last; ++e)
+    for (int i = 0; i < NDIM; ++i)
+      if (const std::int32_t node = element(e)[i]; node_ok(node)) ++start[static_cast<std::size_t>(node) + 1];
+  for (std::size_t a = 1; a < start.size(); ++a) start[a] += start[a - 1];
+  std::vector<std::int32_t> around(static_cast<std::size_t>(start.back()));
+  std::vector<std::int64_t> fill(start.begin(), start.end() - 1);
+  for (std::int32_t e = first; e <= last; ++e)
+    for (int i = 0; i < NDIM; ++i)
+      if (const std::int32_t node = element(e)[i]; node_ok(node)) around[fill[static_cast<std::size_t>(node)]++] = e;
+  // The element entries the share adds: each element's equations squared.
+  std::int64_t adds = 0;
+  for (std::int32_t e = first; e <= last; ++e) {
+    const std::int64_t m = element_equations(s, e);
+    adds += m * m;
+  }
+  std::vector<std::int32_t> seen(static_cast<std::size_t>(NEQ) + 1, 0);
+  std::vector<std::uint32_t> lengths(static_cast<std::size_t>(NEQ), 0);
+  auto equation = [&](std::int32_t node, int k) {
+    const std::int32_t q = s.ID[6 * (static_cast<std::int64_t>(node) - 1) + k];
+    return q >= 1 && q <= NEQ ? q : 0;
+  };
+  for (std::int32_t a = 1; a <= NPT; ++a) {
+    std::uint32_t count = 0;
+    for (std::int64_t k = start[a]; k < start[static_cast<std::size_t>(a) + 1]; ++k)
+      for (int i = 0; i < NDIM; ++i)
+        if (const std::int32_t b = element(around[k])[i]; node_ok(b))
+          for (int w = 0; w < 5; ++w)
+            if (const std::int32_t q = equation(b, w); q != 0 && seen[q] != a) seen[q] = a, ++count;
+    for (int w = 0; w < 5; ++w)
+      if (const std::int32_t q = equation(a, w); q != 0) lengths[static_cast<std::size_t>(q) - 1] = count;
+  }
+  sparse_expect_rows(NEQ, lengths.data(), last - first + 1, ic.NDES, adds);
+}
+
 // Every process: its share of the call and what follows it (see the
 // header). The host returns normally only when every share did.
 void run_share_and_collect(StepContext& s, IterationState& it, const ElementLoopEntry& entry, const Call& c) {
@@ -173,7 +227,16 @@ void run_share_and_collect(StepContext& s, IterationState& it, const ElementLoop
   share.last = c.first[me + 1] - 1;
   std::exception_ptr stopped;
   std::string message;
+  // The share is the same elements in the same order in every iteration:
+  // its store keeps its layout from one iteration to the next and replays
+  // the adds.
+  struct KeptLayout {
+    KeptLayout() { sparse_keep_layout(true); }
+    ~KeptLayout() { sparse_keep_layout(false); }
+  };
   try {
+    expect_share_rows(s, it.NEQ, share.first, share.last);
+    const KeptLayout kept;
     entry.share(s, it, share);
   } catch (const RunStop& stop) {
     stopped = std::current_exception();

@@ -151,11 +151,12 @@ void stop_at_iteration_limit(const StepContext& s, const std::string& unconverge
   std::string smaller_step;
   if (s.ic->NSTAC == 0 && s.step.period >= 1) {
     char text[240];
+    // The deck's own NSTAC: 2 for BDF2, which the control block holds as 0.
     std::snprintf(text, sizeof text,
-                  " IN A TRANSIENT RUN (NSTAC = 0) TAKE A SMALLER DT FIRST (DT = %.4E IN PERIOD %d, ON ITS "
+                  " IN A TRANSIENT RUN (NSTAC = %d) TAKE A SMALLER DT FIRST (DT = %.4E IN PERIOD %d, ON ITS "
                   "TIME-STEP-CARD): EACH STEP STARTS FROM THE STATE OF THE STEP BEFORE, AND A SHORTER STEP "
                   "STARTS NEARER ITS ANSWER",
-                  s.step.DT, static_cast<int>(s.IPER));
+                  TIMSCH.ISCHEM == 2 ? 2 : 0, s.step.DT, static_cast<int>(s.IPER));
     smaller_step = text;
   }
   // Iterations that converge linearly by their nature need more of them,
@@ -251,8 +252,11 @@ std::string equation_name(const StepContext& s, std::int64_t e);
           where_in_run(s, it) + ": ITS MATRIX IS SINGULAR " + singular_causes(s, it));
   // The Krylov route's solve stopped short of its tolerance, or its
   // solution is not finite: an increment from it would be a wrong answer.
+  if (why == SolveStatus::NotConverged && !krylov_last_solve().options_error.empty())
+    fatal("*** PETSC CANNOT TAKE AN OPTION IN " + where_in_run(s, it) + ": " + krylov_last_solve().options_error +
+          "\n     CHECK PETSC_OPTIONS AND THE OPTIONS FILES IT NAMES (docs/DECKS.md, SECTION 9.4)");
   if (why == SolveStatus::NotConverged && !krylov_last_solve().refused.empty())
-    fatal("*** -golt_schur_pre IS \"" + krylov_last_solve().refused + "\" IN " + where_in_run(s, it) +
+    fatal("*** -golt_schur_pre " + krylov_last_solve().refused + " IN " + where_in_run(s, it) +
           ": IT TAKES selfp, selfp_mass (-golt_schur_mass_weight 0 OR MORE), mass OR pcd (docs/DECKS.md, SECTION 9.4)");
   if (why == SolveStatus::NotConverged) {
     const KrylovSolve& k = krylov_last_solve();
@@ -261,15 +265,26 @@ std::string equation_name(const StepContext& s, std::int64_t e);
                   "%d KRYLOV ITERATIONS (-ksp_max_it %d) REACHED A RELATIVE RESIDUAL OF %.3E, THE TOLERANCE "
                   "(-ksp_rtol) BEING %.3E",
                   k.iterations, k.max_iterations, k.residual, k.tolerance);
-    const std::string head = k.finite ? "*** THE KRYLOV SOLVER DID NOT CONVERGE IN " + where_in_run(s, it) + ": "
-                                      : "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": ";
+    // A residual that is no longer finite (PETSc's DIVERGED_NANORINF) is
+    // an overflow in the solve, as a solution that is not finite is.
+    const bool overflow = !k.finite || !std::isfinite(k.residual);
+    const std::string head = !overflow ? "*** THE KRYLOV SOLVER DID NOT CONVERGE IN " + where_in_run(s, it) + ": "
+                                       : "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN " + where_in_run(s, it) + ": ";
     // A pressure fixed only up to a constant leaves the system singular:
-    // no count of iterations and no other solver mends that, the deck does.
+    // no count of iterations and no other solver mends that, the deck does;
+    // nor do they mend an overflow.
     const std::string way_out =
         pressure_level_is_undetermined()
             ? "THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED): THE SYSTEM IS SINGULAR, FIXED ONLY UP TO A "
               "CONSTANT PRESSURE; PRESCRIBE ONE PRESSURE (CODE 4 = 1 AT ONE CORNER NODE), AS THE INPUT'S WARNING SAYS"
-            : "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)";
+        : overflow ? "THE SYSTEM'S VALUES OVERFLOW IN THE SOLVE: MORE KRYLOV ITERATIONS DO NOT MEND THAT; SEE THE STATE "
+                     "OF THE LAST STEP PRINTED, OR SOLVE WITH --solver=direct, WHICH NAMES THE VALUE THAT OVERFLOWS "
+                     "(docs/DECKS.md, SECTION 9.4)"
+        // PETSc takes a tolerance of 0 or below, which no residual reaches.
+        : !(k.tolerance > 0.0)
+            ? "-ksp_rtol IS NOT POSITIVE: NO COUNT OF KRYLOV ITERATIONS REACHES IT; GIVE A POSITIVE -ksp_rtol THROUGH "
+              "PETSC_OPTIONS (THE DEFAULT IS 1E-8, docs/DECKS.md, SECTION 9.4)"
+                   : "RAISE -ksp_max_it THROUGH PETSC_OPTIONS, OR SOLVE WITH --solver=direct (docs/DECKS.md, SECTION 9.4)";
     fatal(head + reached + " (PETSC'S REASON " + k.reason_name + ")\n     " + way_out);
   }
   // MUMPS's own report of a singular matrix, in the words of the skyline
@@ -307,7 +322,7 @@ void report_sparse_memory(const StepContext& s, const IterationState& it, const 
 // reached (both).
 void report_krylov_solve(const StepContext& s, const IterationState&, const LinearSystem&) {
   const KrylovSolve& k = krylov_last_solve();
-  if (!k.refused.empty()) return;  // no solve was made: the stop says why
+  if (!k.refused.empty() || !k.options_error.empty()) return;  // no solve was made: the stop says why
   const int listing = s.ic->IIZLAZ;
   if (k.first) {
     const std::string method = " KRYLOV SOLVER OF THE SPARSE ROUTE (PETSC) ON " + std::to_string(k.processes) +

@@ -45,11 +45,11 @@ bool krylov_available() { return false; }
 
 [[noreturn]] static void no_krylov() { fatal("THIS BUILD HAS NO KRYLOV SOLVER (--solver=krylov NEEDS golt-mpi BUILT WITH PETSC)"); }
 void krylov_take_store(std::int32_t, std::int32_t, const std::uint8_t*) { no_krylov(); }
-void krylov_take_pressure_operators(const PressureOperators&) {}
+void krylov_pressure_operators_from(PressureOperatorSource, void*) {}
 void krylov_take_shared(std::int32_t, const std::uint8_t*) { no_krylov(); }
-bool krylov_takes_pressure_mass() { return false; }
 KrylovSolve krylov_solve(double*) { no_krylov(); }
 void krylov_release() {}
+void krylov_pressure_level_free(bool) {}
 void krylov_serve() {}
 void krylov_processes_end() {}
 
@@ -60,10 +60,12 @@ void krylov_processes_end() {}
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -211,7 +213,7 @@ constexpr Default SADDLE_DEFAULTS[] = {
 };
 // Under -golt_schur_pre mass, a saddle-point system that comes with its
 // pressure mass matrix over 1/mu (the coupled tetrahedra:
-// krylov_take_pressure_operators) takes these in place of the same options
+// krylov_pressure_operators_from) takes these in place of the same options
 // above: the Schur complement preconditioned from the mass matrix, Jacobi
 // on it; under -golt_schur_pre pcd the same, the Schur complement's PC
 // then being PressureConvectionDiffusion's shell (PCD_DEFAULTS below).
@@ -339,8 +341,37 @@ struct HostSystem {
   PressureOperators ops;
 };
 HostSystem host;
+// The deck fixes no pressure level (krylov_pressure_level_free).
+bool level_free = false;
+// Where the host's solve forms the pressure operators when its choice uses
+// them (krylov_pressure_operators_from).
+PressureOperatorSource operator_source = nullptr;
+void* operator_context = nullptr;
+
+// PETSc's first message of its latest error, kept by its error handler
+// (keep_petsc_message): the run's stop quotes it where an option is refused.
+std::string petsc_message;
+bool options_error(PetscErrorCode code) {
+  // A type no package registers, a value that does not parse or lies out
+  // of its range, an options file that does not open: what an option the
+  // user set can cause, on every process alike.
+  // (A choice out of a list, as -pc_hypre_type, that names none of it is
+  // PETSC_ERR_USER.)
+  return code == PETSC_ERR_ARG_UNKNOWN_TYPE || code == PETSC_ERR_ARG_OUTOFRANGE || code == PETSC_ERR_ARG_WRONG ||
+         code == PETSC_ERR_FILE_OPEN || code == PETSC_ERR_FILE_READ || code == PETSC_ERR_FILE_UNEXPECTED ||
+         code == PETSC_ERR_USER_INPUT || code == PETSC_ERR_USER;
+}
+PetscErrorCode keep_petsc_message(MPI_Comm comm, int line, const char* function, const char* file,
+                                  PetscErrorCode code, PetscErrorType kind, const char* message, void* context) {
+  if (kind == PETSC_ERROR_INITIAL) petsc_message = message != nullptr ? message : "";
+  // Any other error keeps PETSc's own report on the standard error.
+  if (!options_error(code)) return PetscTraceBackErrorHandler(comm, line, function, file, code, kind, message, context);
+  return code;
+}
 
 [[noreturn]] void petsc_failed(const char* call, PetscErrorCode code) {
+  // The error handler kept an option's error to itself.
+  if (options_error(code) && !petsc_message.empty()) std::fprintf(stderr, "PETSC: %s\n", petsc_message.c_str());
   std::fprintf(stderr, "*** THE KRYLOV SOLVER (PETSC) FAILED IN %s (ERROR %d) - STOPPING EVERY PROCESS\n", call,
                static_cast<int>(code));
   std::fflush(nullptr);
@@ -353,6 +384,37 @@ HostSystem host;
     if (code_ != 0) petsc_failed(#call, code_);        \
   } while (0)
 
+// An option PETSc cannot take is refused by every process at the same call
+// (they read the same options): the run then stops through the driver, as
+// on a solve that did not converge, with PETSc's message. Every process
+// makes the call and then learns whether any refused; a process that
+// refused waits a while for the others and, where one does not come (its
+// own error was of another kind and ended it, or it waits in PETSc), ends
+// every process as any other error does. PETSc's start fails only on its
+// options (an options file that does not open, a value it cannot read),
+// alike on every process: EVERY_ERROR takes any error of the call as a
+// refusal.
+struct OptionsRefused {};
+void agree_on_options(PetscErrorCode code, const char* call, bool every_error = false) {
+  const bool refused = code != 0;
+  if (refused && !every_error && !options_error(code)) petsc_failed(call, code);
+  int any = refused ? 1 : 0;
+  MPI_Request request;
+  MPI_Iallreduce(MPI_IN_PLACE, &any, 1, MPI_INT, MPI_MAX, MPI_COMM_WORLD, &request);
+  if (!refused) {
+    MPI_Wait(&request, MPI_STATUS_IGNORE);
+  } else {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int done = 0;
+    while (MPI_Test(&request, &done, MPI_STATUS_IGNORE), done == 0) {
+      if (std::chrono::steady_clock::now() > until) petsc_failed(call, code);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  if (any != 0) throw OptionsRefused{};
+}
+#define KRYLOV_OPTIONS_CHECK(call) agree_on_options((call), #call)
+
 // PETSc is started on every process at once, on the first Krylov solve:
 // without its signal handler (the program has its own handling of
 // interrupts; under mpirun, mpirun's), and with every signal's disposition
@@ -363,8 +425,12 @@ void start_petsc() {
   struct sigaction before[std::size(SIGNALS)];
   for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], nullptr, &before[i]);
   KRYLOV_CHECK(PetscOptionsSetValue(nullptr, "-no_signal_handler", nullptr));
-  KRYLOV_CHECK(PetscInitializeNoArguments());
+  const PetscErrorCode started = PetscInitializeNoArguments();
   for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &before[i], nullptr);
+  // PETSc's own report of a failed start is on the standard error.
+  if (started != 0) petsc_message = "PETSC COULD NOT START: ITS REPORT IS ON THE STANDARD ERROR";
+  agree_on_options(started, "PetscInitializeNoArguments()", true);
+  KRYLOV_CHECK(PetscPushErrorHandler(keep_petsc_message, nullptr));
   petsc_started = true;
   for (const auto* table : {SADDLE_DEFAULTS, PLAIN_DEFAULTS, PCD_DEFAULTS}) {
     const std::size_t count = table == SADDLE_DEFAULTS  ? std::size(SADDLE_DEFAULTS)
@@ -427,12 +493,14 @@ SchurPre schur_pre() {
     PetscBool given = PETSC_FALSE;
     KRYLOV_CHECK(PetscOptionsGetReal(nullptr, nullptr, "-golt_schur_mass_weight", &w, &given));
     if (std::isfinite(w) && w >= 0.0) return SchurPre::SelfpMass;
-    char text[64];
-    std::snprintf(text, sizeof text, "selfp_mass\" WITH -golt_schur_mass_weight \"%g", static_cast<double>(w));
+    char text[96];
+    std::snprintf(text, sizeof text, "IS \"selfp_mass\" WITH -golt_schur_mass_weight \"%g\"", static_cast<double>(w));
     refused_schur_pre = text;
     return SchurPre::Refused;
   }
-  refused_schur_pre = v;
+  // The option's words in the stop: its value quoted, or that it has none
+  // (PETSc reads "-golt_schur_pre" alone as set to the empty value).
+  refused_schur_pre = v.empty() ? std::string("GIVEN NO VALUE") : "IS \"" + v + "\"";
   return SchurPre::Refused;
 }
 
@@ -520,7 +588,7 @@ PressureMass pressure_mass_csr(bool cahouet_chabard) {
 // (PCFieldSplit forms the Schur complement and selfp's matrix there; the
 // Schur complement's own PC is set up at the first solve).
 KSP schur_ksp(KSP outer, PC split) {
-  KRYLOV_CHECK(KSPSetUp(outer));
+  KRYLOV_OPTIONS_CHECK(KSPSetUp(outer));
   PetscInt count = 0;
   KSP* sub = nullptr;
   KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
@@ -555,8 +623,8 @@ struct PressureConvectionDiffusion {
       KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, k));
       KRYLOV_CHECK(KSPSetOperators(*k, m, m));
       KRYLOV_CHECK(KSPSetOptionsPrefix(*k, prefix));
-      KRYLOV_CHECK(KSPSetFromOptions(*k));
-      KRYLOV_CHECK(KSPSetUp(*k));
+      KRYLOV_OPTIONS_CHECK(KSPSetFromOptions(*k));
+      KRYLOV_OPTIONS_CHECK(KSPSetUp(*k));
     }
     KRYLOV_CHECK(MatCreateVecs(Fp, &t1, &t2));
   }
@@ -586,44 +654,64 @@ struct LocalRows {
 
 // The rows of the system from every process's own Sparse Assembler store
 // (its elements' sum): each process's entries go to the owners of their
-// rows, and each owner sums the entries of a position (in the order of the
-// processes) into its rows. A sum that is exactly 0.0 is no entry, as in
-// one store. The store is emptied first.
-LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t r0, std::int64_t m) {
-  std::vector<std::int32_t> rows, cols;
-  std::vector<double> vals;
-  sparse_take_entries(rows, cols, vals);
-  // The entries come by row: each owner's are one run of them.
-  std::vector<int> counts(p, 0);
-  for (const std::int32_t row : rows) ++counts[owner_of_row(row - 1, n, p)];
+// rows, with the number in each row, and each owner sums the entries of a
+// position (in the order of the processes) into its rows. A sum that is
+// exactly 0.0 is no entry, as in one store. The store is emptied first.
+LocalRows rows_from_every_store(std::int64_t n, int p, std::int64_t m) {
+  std::int32_t nz = 0;
+  sparse_count(nz);
+  std::vector<std::int32_t> lengths(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
+  std::vector<std::int32_t> cols(static_cast<std::size_t>(std::max(nz, 1)));
+  std::vector<double> vals(static_cast<std::size_t>(std::max(nz, 1)));
+  const std::int64_t taken = sparse_take_rows(static_cast<std::int32_t>(n), lengths.data(), cols.data(), vals.data());
+  // An entry outside the system's rows (no element loop makes one) leaves
+  // no sound matrix: every process ends.
+  int outside = taken < 0 ? 1 : 0, any = 0;
+  MPI_Allreduce(&outside, &any, 1, MPI_INT, MPI_MAX, MPI_COMM_WORLD);
+  if (any != 0) {
+    std::fprintf(stderr, "*** AN ELEMENT LOOP'S STORE HOLDS AN ENTRY OUTSIDE THE %lld EQUATIONS - STOPPING EVERY PROCESS\n",
+                 static_cast<long long>(n));
+    std::fflush(nullptr);
+    MPI_Abort(MPI_COMM_WORLD, 1);
+  }
+  // Each owner's rows are one run of the lengths, their entries one run of
+  // the entries.
+  std::vector<int> row_counts(p), counts(p, 0);
+  for (int r = 0; r < p; ++r) {
+    const std::int64_t b = first_row(n, p, r), e = first_row(n, p, r + 1);
+    row_counts[r] = static_cast<int>(e - b);
+    std::int64_t c = 0;
+    for (std::int64_t i = b; i < e; ++i) c += lengths[i];
+    counts[r] = static_cast<int>(c);
+  }
+  const Exchange by_row(row_counts);
+  const std::vector<std::int32_t> in_lengths = by_row.move(lengths, MPI_INT32_T);
+  std::vector<std::int32_t>().swap(lengths);
   const Exchange x(counts);
-  std::vector<std::int32_t> in_rows = x.move(rows, MPI_INT32_T);
-  std::vector<std::int32_t>().swap(rows);
-  std::vector<std::int32_t> in_cols = x.move(cols, MPI_INT32_T);
+  const std::vector<std::int32_t> in_cols = x.move(cols, MPI_INT32_T);
   std::vector<std::int32_t>().swap(cols);
-  std::vector<double> in_vals = x.move(vals, MPI_DOUBLE);
+  const std::vector<double> in_vals = x.move(vals, MPI_DOUBLE);
   std::vector<double>().swap(vals);
   // Each process's entries arrive by row and, in each row, by column: a
   // row that one process alone sends is taken as it comes; the others are
   // merged by column, the processes' values of a position summed in their
   // order.
-  std::vector<std::int64_t> at(p), end(p), from(p);
-  for (int r = 0; r < p; ++r) at[r] = x.receive_at[r], end[r] = at[r] + x.receive[r];
+  std::vector<std::int64_t> at(p), from(p);
+  for (int r = 0; r < p; ++r) at[r] = x.receive_at[r];
   LocalRows out;
   out.ia.assign(m + 1, 0);
-  out.ja.reserve(in_rows.size());
-  out.va.reserve(in_rows.size());
+  out.ja.reserve(in_cols.size());
+  out.va.reserve(in_cols.size());
   struct Entry {
     std::int32_t col;
     double val;
   };
   std::vector<Entry> merged;
   for (std::int64_t i = 0; i < m; ++i) {
-    const std::int32_t row = static_cast<std::int32_t>(r0 + i + 1);
     int senders = 0, only = 0;
     for (int r = 0; r < p; ++r) {
       from[r] = at[r];
-      while (at[r] < end[r] && in_rows[at[r]] == row) ++at[r];
+      at[r] += in_lengths[static_cast<std::size_t>(by_row.receive_at[r] + i)];
       if (at[r] > from[r]) ++senders, only = r;
     }
     if (senders == 1) {
@@ -701,7 +789,7 @@ double schur_trace(const LocalRows& a, const std::vector<unsigned char>& pressur
 
 // The solve on every process; R (the host's, N values) is the right-hand
 // side and becomes the solution. The result is the host's.
-KrylovSolve distributed_solve(double* R) {
+KrylovSolve solve_on_every_process(double* R) {
   const int me = group_rank(), p = group_size();
   const bool on_host = me == 0;
   std::int64_t order[2] = {host.n, host.shared ? 1 : 0};
@@ -715,7 +803,7 @@ KrylovSolve distributed_solve(double* R) {
     // Every process's store, summed into the owners' rows; the host's
     // console takes the lines of the store's end as on one process (before
     // PETSc starts, as there).
-    a = rows_from_every_store(n, p, r0, m);
+    a = rows_from_every_store(n, p, m);
     const long long merged = static_cast<long long>(a.ja.size());
     long long all = 0;
     MPI_Reduce(&merged, &all, 1, MPI_LONG_LONG, MPI_SUM, 0, MPI_COMM_WORLD);
@@ -730,6 +818,11 @@ KrylovSolve distributed_solve(double* R) {
   // diagonal (else selfp).
   PressureMass mass;
   const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
+  // The operators are formed only for a choice that uses them (after the
+  // entries' way to the owners: the default selfp never forms them).
+  if (on_host && host.saddle && host.ops.rows.empty() && operator_source != nullptr &&
+      (choice == SchurPre::Mass || choice == SchurPre::Pcd || choice == SchurPre::SelfpMass) && !operator_source(operator_context, host.ops))
+    host.ops = PressureOperators{};
   // In a transient step the mass matrix's choice is the Cahouet-Chabard
   // sum, through the same shell as pcd's.
   const bool cahouet = choice == SchurPre::Mass && host.ops.unsteady > 0.0;
@@ -739,9 +832,9 @@ KrylovSolve distributed_solve(double* R) {
     mass = pressure_mass_csr(cahouet);
   const bool shell_ready =
       mass.usable && (choice == SchurPre::Pcd || cahouet) && mass.convdiff.size() == mass.vals.size();
-  std::int64_t header[3] = {host.saddle ? 1 : 0, !mass.usable ? 0 : blend ? 4 : !shell_ready ? 1 : cahouet ? 3 : 2,
-                            choice == SchurPre::Refused ? 1 : 0};
-  MPI_Bcast(header, 3, MPI_INT64_T, 0, MPI_COMM_WORLD);
+  std::int64_t header[4] = {host.saddle ? 1 : 0, !mass.usable ? 0 : blend ? 4 : !shell_ready ? 1 : cahouet ? 3 : 2,
+                            choice == SchurPre::Refused ? 1 : 0, level_free ? 1 : 0};
+  MPI_Bcast(header, 4, MPI_INT64_T, 0, MPI_COMM_WORLD);
   if (header[2] != 0) {
     // No solve: the host's driver stops the run with the value refused.
     KrylovSolve refused;
@@ -763,6 +856,7 @@ KrylovSolve distributed_solve(double* R) {
   const bool use_mass = header[1] != 0;
   const bool use_pcd = header[1] == 2 || header[1] == 3;  // the shell Mp^-1 Fp Ap^-1
   const bool use_cahouet = header[1] == 3;
+  const bool pressure_null = saddle && header[3] != 0;
 
   // Each process's rows and their displacements (the host's).
   std::vector<int> row_counts, row_displs;
@@ -899,10 +993,30 @@ KrylovSolve distributed_solve(double* R) {
   // preconditioner is set up.
   a = LocalRows{};
   put_defaults(saddle, use_mass && !use_blend, use_pcd);
+  // A pressure level that no equation fixes: the constant pressure spans
+  // the null space of the system and of its transpose (every boundary
+  // velocity prescribed, B^T 1 = 0 and 1^T B = 0), and the solve keeps to
+  // its complement. Left alone, FGMRES built up that component: a closed
+  // cavity on 2 processes ended at a pressure level of 7E+9, its
+  // velocities 3E-6 off, and on 3 processes stalled.
+  MatNullSpace null_space = nullptr;
+  if (pressure_null) {
+    Vec level;
+    KRYLOV_CHECK(MatCreateVecs(A, &level, nullptr));
+    PetscScalar* lv = nullptr;
+    KRYLOV_CHECK(VecGetArray(level, &lv));
+    for (std::int64_t i = 0; i < m; ++i) lv[i] = pressure[i] ? 1.0 : 0.0;
+    KRYLOV_CHECK(VecRestoreArray(level, &lv));
+    KRYLOV_CHECK(VecNormalize(level, nullptr));
+    KRYLOV_CHECK(MatNullSpaceCreate(PETSC_COMM_WORLD, PETSC_FALSE, 1, &level, &null_space));
+    KRYLOV_CHECK(MatSetNullSpace(A, null_space));
+    KRYLOV_CHECK(MatSetTransposeNullSpace(A, null_space));
+    KRYLOV_CHECK(VecDestroy(&level));
+  }
   KSP ksp;
   KRYLOV_CHECK(KSPCreate(PETSC_COMM_WORLD, &ksp));
   KRYLOV_CHECK(KSPSetOperators(ksp, A, A));
-  KRYLOV_CHECK(KSPSetFromOptions(ksp));
+  KRYLOV_OPTIONS_CHECK(KSPSetFromOptions(ksp));
   PC pc;
   KRYLOV_CHECK(KSPGetPC(ksp, &pc));
   PetscBool split = PETSC_FALSE;
@@ -940,7 +1054,8 @@ KrylovSolve distributed_solve(double* R) {
     pcd.attach(ksp, pc, Mp, Fp, Ap,
                use_cahouet ? "Cahouet-Chabard mu Mp^-1 + rho A0/DT Ap^-1"
                            : "pressure convection-diffusion Mp^-1 Fp Ap^-1");
-  KRYLOV_CHECK(KSPSolve(ksp, b, x));
+  // The sub-solvers read their options as the preconditioner is set up.
+  KRYLOV_OPTIONS_CHECK(KSPSolve(ksp, b, x));
 
   KrylovSolve result;
   KSPConvergedReason reason;
@@ -985,12 +1100,27 @@ KrylovSolve distributed_solve(double* R) {
   KRYLOV_CHECK(VecDestroy(&x));
   KRYLOV_CHECK(VecDestroy(&b));
   KRYLOV_CHECK(MatDestroy(&A));
+  if (null_space != nullptr) KRYLOV_CHECK(MatNullSpaceDestroy(&null_space));
   pcd.release();
   for (Mat* m : {&Mp, &Fp, &Ap})
     if (*m != nullptr) KRYLOV_CHECK(MatDestroy(m));
   if (on_host)
     for (std::int64_t i = 0; i < n && result.finite; ++i) result.finite = std::isfinite(R[i]);
   return result;
+}
+
+// The solve, or where PETSc refused an option, no solve and PETSc's
+// message for the host's driver to stop the run with. PETSc's objects of
+// the solve are left as they were: the run ends.
+KrylovSolve distributed_solve(double* R) {
+  try {
+    return solve_on_every_process(R);
+  } catch (const OptionsRefused&) {
+    KrylovSolve refused;
+    refused.options_error = petsc_message.empty() ? "REFUSED BY ANOTHER PROCESS" : petsc_message;
+    refused.processes = group_size();
+    return refused;
+  }
 }
 
 }  // namespace
@@ -1037,9 +1167,10 @@ void krylov_take_shared(std::int32_t NEQ, const std::uint8_t* pressure) {
   take_pressure_marks(NEQ, pressure);
 }
 
-void krylov_take_pressure_operators(const PressureOperators& ops) { host.ops = ops; }
-
-bool krylov_takes_pressure_mass() { return !petsc_started || schur_pre() != SchurPre::Selfp; }
+void krylov_pressure_operators_from(PressureOperatorSource source, void* context) {
+  operator_source = source;
+  operator_context = context;
+}
 
 KrylovSolve krylov_solve(double* R) {
   send_krylov_order();
@@ -1050,9 +1181,12 @@ void krylov_serve() { distributed_solve(nullptr); }
 
 void krylov_release() { host = HostSystem{}; }
 
+void krylov_pressure_level_free(bool free) { level_free = free; }
+
 void krylov_processes_end() {
   if (!petsc_started) return;
   petsc_started = false;
+  PetscPopErrorHandler();
   PetscFinalize();
 }
 

@@ -57,10 +57,13 @@ struct KrylovSolve {
   int reason = 0;          // PETSc's converged reason (negative: diverged)
   std::string reason_name; // its name (DIVERGED_ITS, ...)
   bool finite = true;      // every value of the solution is finite
-  // The value of -golt_schur_pre, where it is none the route takes (no
-  // solve was made).
+  // Where -golt_schur_pre takes no value the route knows (no solve was
+  // made), what it was: IS "lsc", or GIVEN NO VALUE.
   std::string refused;
-  bool converged() const { return reason > 0 && finite && refused.empty(); }
+  // PETSc's message where it could not take an option (PETSC_OPTIONS, an
+  // options file): no solve was made.
+  std::string options_error;
+  bool converged() const { return reason > 0 && finite && refused.empty() && options_error.empty(); }
   // At the first Krylov solve of the run only: the solver in force and
   // PETSc's options database as the solve read it.
   bool first = false;
@@ -94,26 +97,33 @@ struct PressureOperators {
   double unsteady = 0.0;
   std::vector<std::int32_t> open;
 };
-// The host, after krylov_take_store (which drops any earlier one): the
-// pressure operators of the system just taken. Under -golt_schur_pre mass
-// (PETSc's options database) the Schur complement is preconditioned from
-// the mass matrix, in a transient step from the Cahouet-Chabard sum
+// The host, around a solve of the system just taken (krylov_take_store or
+// krylov_take_shared, which drop any earlier operators): the source of its
+// pressure operators, called by the solve only where the Schur
+// preconditioning in force (PETSc's options database, read at that solve)
+// uses them, so that the default selfp never forms them. Under
+// -golt_schur_pre mass the Schur complement is preconditioned from the
+// mass matrix, in a transient step from the Cahouet-Chabard sum
 // mu Mp^-1 + rho A0/DT Ap^-1; under -golt_schur_pre pcd from all three
 // (Mp^-1 Fp Ap^-1); under -golt_schur_pre selfp_mass, in a steady step,
 // from A11 - A10 diag(A00)^-1 A01 plus w Mp (-golt_schur_mass_weight);
 // instead of from A11 - A10 diag(A00)^-1 A01 alone (selfp, the default and
-// the choice wherever no operators came).
-void krylov_take_pressure_operators(const PressureOperators& ops);
-// The host: whether the next solve may use the pressure operators, so that
-// they are formed only then: under -golt_schur_pre mass, pcd or selfp_mass, and before
-// PETSc has started (its options database is read then: the first solve
-// has them).
-bool krylov_takes_pressure_mass();
+// the choice wherever the source forms none: it returns false).
+// The source lives until it is replaced (nullptr: none); a later solve of
+// the same system with no source keeps the operators formed.
+using PressureOperatorSource = bool (*)(void* context, PressureOperators& out);
+void krylov_pressure_operators_from(PressureOperatorSource source, void* context);
 // Solves the system last taken with R as the right-hand side; R becomes the
 // solution (whatever the solve reached: see the result).
 KrylovSolve krylov_solve(double* R);
 // The storage the bridge keeps between iterations goes back (end of a run).
 void krylov_release();
+// The host, at input: the deck fixes the pressure level by no equation (no
+// pressure prescribed, every boundary velocity prescribed or every open
+// face under tractions), so that a constant pressure is in the null space
+// of the coupled systems; their Krylov solves then project it out of the
+// right-hand side and the increments.
+void krylov_pressure_level_free(bool free);
 
 // The workers' side (mumps_bridge.cpp serves the orders): the part of a
 // worker in one Krylov solve, and, on every process before MPI_Finalize,

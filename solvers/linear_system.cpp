@@ -530,11 +530,25 @@ void solve_step_system(StepContext& s, IterationState& it, bool reuse, bool stop
     if (status != SolveStatus::Solved) stop(status);
     if (sys.NEQ > 0 && !sys.krylov && reports.factorised != nullptr) reports.factorised(s, it, sys);
   }
-  if (sys.krylov && sys.NEQ > 0) {
-    static PressureOperators ops;
-    if (krylov_takes_pressure_mass() && tetra_pressure_operators(s, it, ops))
-      krylov_take_pressure_operators(ops);
-  }
+  // The solve forms the pressure operators where its Schur choice uses
+  // them.
+  struct Step {
+    const StepContext& s;
+    const IterationState& it;
+  } step{s, it};
+  struct Source {
+    explicit Source(Step* step) {
+      if (step != nullptr)
+        krylov_pressure_operators_from(
+            [](void* context, PressureOperators& out) {
+              const Step& at = *static_cast<const Step*>(context);
+              return tetra_pressure_operators(at.s, at.it, out);
+            },
+            step);
+    }
+    // Gone with the solve, whether it returns or stops the run.
+    ~Source() { krylov_pressure_operators_from(nullptr, nullptr); }
+  } source(sys.krylov && sys.NEQ > 0 ? &step : nullptr);
   sys.back_substitute(keep);
   if (sys.krylov && sys.NEQ > 0 && sys.nonzeros > 0) krylov_done();
   if (stop_if_singular && status != SolveStatus::Solved) stop(status);

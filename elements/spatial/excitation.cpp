@@ -33,12 +33,19 @@ void EXCREC(double* W, std::int32_t NP, const double* GNODE, std::int32_t KKORAK
   if (KKORAK == 1)
     for (std::int64_t n = 0; n < NP; ++n) W[3 * n] = W[3 * n + 1] = 0.0;
   const double f = RATE * DT;
+  // A step longer than the recovery's own time 1/13.2 relaxes w to u: the
+  // explicit step would carry w past u (w' - u = (1 - f)(w - u)), and past
+  // f = 2 further from it at every step, without bound (a heat run on
+  // tetrahedra at DT = 1, whose temperatures the source then reaches in
+  // iteration 0 of each step, lost its field to the source's growth, 1E+40
+  // by step 30, and ended normally on it).
+  const bool relaxed = f >= 1.0;
   for (std::int64_t n = 0; n < NP; ++n) {
     const double V = GNODE[12 * n + 2 * 4 + 1];
     const double u = (V + V_SHIFT) / V_SCALE;
     const double w = W[3 * n];
     if (UPREV2 == nullptr) {
-      W[3 * n] = w + f * (u - w);
+      W[3 * n] = relaxed ? u : w + f * (u - w);
       continue;
     }
     // BDF2: the step's own w and the source's potential, and w kept for the
@@ -46,10 +53,10 @@ void EXCREC(double* W, std::int32_t NP, const double* GNODE, std::int32_t KKORAK
     if (OMEGA > 0.0) {
       const double Vm = UPREV2[6 * n + 4];
       const double um = (Vm + V_SHIFT) / V_SCALE;
-      W[3 * n] = w + f * ((1.0 + 0.5 * OMEGA) * (u - w) - 0.5 * OMEGA * (um - W[3 * n + 1]));
+      W[3 * n] = relaxed ? u : w + f * ((1.0 + 0.5 * OMEGA) * (u - w) - 0.5 * OMEGA * (um - W[3 * n + 1]));
       W[3 * n + 2] = V + OMEGA * (V - Vm);
     } else {
-      W[3 * n] = w + f * (u - w);
+      W[3 * n] = relaxed ? u : w + f * (u - w);
       W[3 * n + 2] = V;
     }
     W[3 * n + 1] = w;

@@ -34,6 +34,27 @@ inline constexpr const char* SPARSE_FILE = "sparse.bin";
 // the lower triangle of each element matrix (every caller passes 0).
 void sparse_init(const std::int32_t& SYM);
 
+// From now on (KEEP) or no longer: each store started keeps its rows' layout
+// for the next store started so, while the pattern stays (no row grows or
+// comes new), and replays the adds of an element that comes again in the
+// same place with the same LM straight into its slots; a store started
+// otherwise lays its rows out afresh. The entries, their sums and their
+// order are those of any store (golt-mpi's shared element loop, which
+// assembles the same elements in the same order in every iteration, sets
+// it around its share).
+void sparse_keep_layout(bool keep);
+
+// Where no store of the run has laid out its rows yet (none since the start
+// or sparse_release; sparse_has_layout() false): the next store lays rows
+// 1..N out at the LENGTHS(1..N) entries expected in them, as it would at
+// the sizes of a last store, instead of growing them from nothing, and
+// makes room in the log of a store that keeps its layout for ELEMENTS
+// element matrices of order ORDER adding ADDS entries. The figures change
+// no entry, only where the rows lie (a row that takes more grows).
+bool sparse_has_layout();
+void sparse_expect_rows(std::int32_t N, const std::uint32_t* LENGTHS, std::int64_t ELEMENTS, std::int32_t ORDER,
+                        std::int64_t ADDS);
+
 // Adds KE(N, N) (column-major) by the equation list LM(N): for each column
 // i and row j (j >= i when SYM != 0) with LM(i) != 0 and LM(j) != 0,
 // KE(j,i) goes to (row LM(j), column LM(i)).
@@ -61,11 +82,14 @@ void sparse_extract(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, do
 // written held that very row and column before (whether NZ is the earlier
 // count is the caller's to compare).
 bool sparse_extract_over(std::int32_t& NZ, std::int32_t* ROWS, std::int32_t* COLS, double* VALS);
-// Every stored entry in ascending key order goes to ROWS, COLS, VALS
-// (resized to the count), without a console line; the store is emptied, its
-// storage kept for the next store of the run (as sparse_kill keeps it: a
-// pool mapped afresh in every iteration costs a page fault a page).
-void sparse_take_entries(std::vector<std::int32_t>& ROWS, std::vector<std::int32_t>& COLS, std::vector<double>& VALS);
+// The entries of rows 1..N in ascending key order go to COLS(k), VALS(k)
+// (arrays of at least sparse_count() values) and the number in each row to
+// LENGTHS(1..N), without a console line; the count written comes back, or
+// -1 where an entry lies outside rows 1..N (none is written then). The
+// store is emptied either way, its storage kept for the next store of the
+// run (as sparse_kill keeps it: a pool mapped afresh in every iteration
+// costs a page fault a page).
+std::int64_t sparse_take_rows(std::int32_t N, std::int32_t* LENGTHS, std::int32_t* COLS, double* VALS);
 
 // Writes "sparse.bin" (ascending key order); the store is left unchanged.
 // A file that cannot be created or written stops the run.

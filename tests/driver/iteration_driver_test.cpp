@@ -192,6 +192,20 @@ TEST_F(IterationDriver, TheIterationLimitStopsWithItsMessage) {
       << listing().substr(limit);
 }
 
+// Under BDF2 the advice names the deck's NSTAC = 2 (the control block holds
+// 0 for either scheme).
+TEST_F(IterationDriver, TheIterationLimitOfABdf2StepNamesItsScheme) {
+  test::SmallProblem p({1}, {1.0}, 3);
+  ANCTRL.METOD = 1;
+  p.ic->MAXIT = 2;
+  TIMSCH.ISCHEM = 2;
+  never_converge = true;
+  EXPECT_EQ(run_step(p), EXIT_FATAL);
+  TIMSCH.ISCHEM = 0;
+  EXPECT_NE(listing().find(" IN A TRANSIENT RUN (NSTAC = 2) TAKE A SMALLER DT FIRST (DT = 1.0000E+00"), std::string::npos)
+      << listing();
+}
+
 TEST_F(IterationDriver, NonFiniteSolutionsStopTheRunOnEveryPath) {
   struct Path {
     const char* name;

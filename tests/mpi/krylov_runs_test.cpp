@@ -317,28 +317,139 @@ TEST(KrylovRuns, ASolveThatDoesNotConvergeStopsEveryProcess) {
     EXPECT_NE(listing.find("-ksp_max_it 2"), std::string::npos) << "the user's option in the listing's view";
     EXPECT_EQ(listing.find("-ksp_max_it 1000"), std::string::npos);
   }
+  // A tolerance of 0 or below (PETSc takes it) cannot be reached: the stop
+  // says so rather than asking for more iterations.
+  for (const char* rtol : {"0", "-1"}) {
+    SCOPED_TRACE(std::string("-ksp_rtol ") + rtol);
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", d.text());
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = test::run_command(dir.path(),
+                                          std::string("env PETSC_OPTIONS='-ksp_max_it 50 -ksp_rtol ") + rtol + "' " +
+                                              MPIRUN + "2 " + GOLT_MPI_BINARY + " --solver=krylov",
+                                          100);
+    EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+    EXPECT_NE(r.out.find("-ksp_rtol IS NOT POSITIVE: NO COUNT OF KRYLOV ITERATIONS REACHES IT"), std::string::npos)
+        << tail(r.out);
+    EXPECT_EQ(r.out.find("RAISE -ksp_max_it"), std::string::npos) << tail(r.out);
+  }
 }
 
-// A pressure level that no card fixes leaves the system singular: the
-// Krylov solve then stalls, and the stop names that cause and its way out,
-// not more iterations or the other solver.
-TEST(KrylovRuns, AnUndeterminedPressureLevelIsNamedWhenTheSolveStalls) {
+// An option PETSc cannot take (a type it does not know, a value it cannot
+// read, an options file that does not open), the outer solver's or a
+// sub-solver's read as the preconditioner is set up, stops the run at its
+// first solve on the console and in the listing with PETSc's words, status
+// 1, every process ending (it was an MPI_Abort with PETSc's report on the
+// standard error alone, the listing ending without a reason).
+TEST(KrylovRuns, AnOptionPetscCannotTakeStopsEveryProcessNamingIt) {
+  test::SpatialDeck d = test::square_duct(10, 2, 3, 1.5, true);
+  d.indspa = 1;
+  d.dens = 1.3, d.visc = 0.07, d.gx = 0.5;
+  struct Case {
+    int np;
+    const char* options;
+    const char* words;
+  };
+  const Case cases[] = {
+      {2, "-ksp_type nosuchksp", "Unable to find requested KSP type nosuchksp"},
+      {3, "-ksp_type nosuchksp", "Unable to find requested KSP type nosuchksp"},
+      {1, "-ksp_rtol abc", "Input string abc has no numeric value"},
+      {2, "-ksp_rtol abc", "Input string abc has no numeric value"},
+      {2, "-fieldsplit_0_pc_type nosuch", "Unable to find requested PC type nosuch"},
+      {2, "-fieldsplit_0_pc_hypre_type nosuch", "Unknown option nosuch for -fieldsplit_0_pc_hypre_type"},
+      {3, "-golt_schur_pre pcd -fieldsplit_1_pcd_ap_pc_type nosuch", "Unable to find requested PC type nosuch"},
+      {2, "-options_file /nonexistent/golt.petscrc", "PETSC COULD NOT START"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " on " + std::to_string(c.np));
+    test::TempDir dir;
+    test::write_file(dir / "case.dat", d.text());
+    write_answers(dir.path(), "case.dat");
+    const RunResult r = test::run_command(dir.path(),
+                                          std::string("env PETSC_OPTIONS='") + c.options + "' " + MPIRUN +
+                                              std::to_string(c.np) + " " + GOLT_MPI_BINARY + " --solver=krylov",
+                                          100);
+    EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
+    const std::string message = std::string("*** PETSC CANNOT TAKE AN OPTION IN STEP 1, ITERATION 0: ") + c.words;
+    EXPECT_NE(r.out.find(message), std::string::npos) << tail(r.out) << r.err;
+    EXPECT_NE(r.out.find("CHECK PETSC_OPTIONS AND THE OPTIONS FILES IT NAMES (docs/DECKS.md, SECTION 9.4)"),
+              std::string::npos);
+    EXPECT_NE(read_or_empty(dir / "case.lst").find(message), std::string::npos);
+    EXPECT_EQ(r.out.find("END OF CALCULATION"), std::string::npos);
+    EXPECT_EQ(r.err.find("MPI_ABORT"), std::string::npos) << r.err;
+  }
+}
+
+// A solve whose values overflow (Richardson's steps scaled by 1E+300)
+// ends on PETSc's DIVERGED_NANORINF: the stop names the overflow, not the
+// iteration limit (more iterations cannot mend it).
+TEST(KrylovRuns, AnOverflowInTheSolveIsNamedAsOne) {
   test::PlaneDeck d = test::lid_driven_cavity(9, 4, 1.3, 0.013);
   d.indspa = 1;
-  // The cavity's one prescribed pressure, at the corner (0, 0), freed.
-  d.fixed = [fixed = d.fixed](double x, double y, int k) {
-    return fixed(x, y, k) && !(k == 4 && x == 0.0 && y == 0.0);
-  };
   test::TempDir dir;
   test::write_file(dir / "case.dat", d.text());
   write_answers(dir.path(), "case.dat");
-  const RunResult r = test::run_command(dir.path(), MPIRUN + "2 " + GOLT_MPI_BINARY + " --solver=krylov", 200);
+  const RunResult r = test::run_command(
+      dir.path(),
+      "env PETSC_OPTIONS='-ksp_type richardson -ksp_richardson_scale 1e300 -pc_type none' " + MPIRUN + "2 " +
+          GOLT_MPI_BINARY + " --solver=krylov",
+      100);
   EXPECT_EQ(r.status, 1) << tail(r.out) << r.err;
-  EXPECT_NE(r.out.find("*** THE KRYLOV SOLVER DID NOT CONVERGE IN STEP 1"), std::string::npos) << tail(r.out);
-  EXPECT_NE(r.out.find("THE PRESSURE LEVEL IS UNDETERMINED (NO PRESSURE PRESCRIBED): THE SYSTEM IS SINGULAR"),
-            std::string::npos)
-      << tail(r.out);
+  const std::string head = "*** THE KRYLOV SOLVER'S SOLUTION IS NOT FINITE IN STEP 1, ITERATION 0: ";
+  EXPECT_NE(r.out.find(head), std::string::npos) << tail(r.out);
+  EXPECT_NE(r.out.find("(PETSC'S REASON DIVERGED_NANORINF)"), std::string::npos) << tail(r.out);
+  EXPECT_NE(r.out.find("THE SYSTEM'S VALUES OVERFLOW IN THE SOLVE: MORE KRYLOV ITERATIONS DO NOT MEND THAT"),
+            std::string::npos);
   EXPECT_EQ(r.out.find("RAISE -ksp_max_it"), std::string::npos) << tail(r.out);
+  EXPECT_NE(read_or_empty(dir / "case.lst").find(head), std::string::npos);
+}
+
+// A pressure level that no card fixes (no pressure prescribed, every
+// boundary velocity given) leaves a constant pressure in the null space of
+// every coupled system: the Krylov solves keep to its complement, so the
+// run ends, on 1, 2 and 3 processes, with the velocities of the same deck
+// with one pressure prescribed and its pressure up to a constant. Left to
+// FGMRES, that component grew (a closed cube of tetrahedra on 2 processes
+// ended normally at a pressure level of 7E+9, its velocities 3E-6 off) or
+// stalled the solve, by the count of processes. The plane cavity's loop
+// runs on rank 0, the cube's on every process.
+TEST(KrylovRuns, AnUndeterminedPressureLevelIsKeptOutOfTheSolves) {
+  test::PlaneDeck plane = test::lid_driven_cavity(9, 4, 1.3, 0.013);
+  plane.indspa = 1;
+  test::SpatialDeck cube = tetra_lid_cavity();
+  struct Case {
+    const char* what;
+    std::string fixed, free;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"plane cavity", plane.text(), ""});
+  // The one prescribed pressure, at the corner (0, 0) (node 1), freed.
+  plane.fixed = [fixed = plane.fixed](double x, double y, int k) {
+    return fixed(x, y, k) && !(k == 4 && x == 0.0 && y == 0.0);
+  };
+  cases.back().free = plane.text();
+  cases.push_back({"cube of tetrahedra", cube.text(), ""});
+  cube.fixed = [fixed = cube.fixed](double x, double y, double z, int k) { return k <= 3 && fixed(x, y, z, k); };
+  cases.back().free = cube.text();
+  for (const Case& c : cases) {
+    const std::vector<double> reference = sequential_records(c.fixed);
+    for (int np : {1, 2, 3}) {
+      const std::string what = std::string(c.what) + " on " + std::to_string(np);
+      std::string console;
+      std::vector<double> got = parallel_records(c.free, np, &console, true);
+      ASSERT_EQ(got.size(), reference.size()) << what << tail(console);
+      EXPECT_NE(console.find("THE PRESSURE LEVEL IS UNDETERMINED"), std::string::npos) << what;
+      // The records by node: two slots of six degrees of freedom, the
+      // pressure the fourth; node 1 holds the reference's prescribed 0.
+      for (int slot = 0; slot < 2; ++slot) {
+        const double level = got[6 + slot] - reference[6 + slot];
+        EXPECT_LT(std::abs(level), 1e3) << what << ": the pressure level stays bounded";
+        for (std::size_t i = 6 + slot; i < got.size(); i += 12)
+          if (got[i] != 0.0) got[i] -= level;
+      }
+      expect_same_fields(got, reference, what, 1e-9);
+    }
+  }
 }
 
 // The Krylov route writes no "sparse.bin", and the listing gives the
@@ -374,7 +485,9 @@ TEST(KrylovRuns, ADirectRunNeverStartsPetsc) {
     EXPECT_EQ(r.status, direct ? 0 : 1) << tail(r.out) << r.err;
     EXPECT_EQ(r.out.find("END OF CALCULATION") != std::string::npos, direct) << tail(r.out);
     if (!direct) {
-      EXPECT_NE(r.err.find("THE KRYLOV SOLVER (PETSC) FAILED IN"), std::string::npos) << r.err;
+      EXPECT_NE(r.out.find("*** PETSC CANNOT TAKE AN OPTION IN STEP 1, ITERATION 0: PETSC COULD NOT START"),
+                std::string::npos)
+          << tail(r.out) << r.err;
     }
   }
 }
@@ -430,6 +543,14 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
             std::string::npos)
       << tail(weight.out) << weight.err;
   EXPECT_EQ(weight.out.find("END OF CALCULATION"), std::string::npos);
+  // The option without a value (PETSc reads it as the empty value) is
+  // named so: it was a solve "of 0 iterations" that "did not converge".
+  test::TempDir bare_dir;
+  const RunResult bare = run("env PETSC_OPTIONS='-golt_schur_pre' ", "krylov", bare_dir);
+  EXPECT_EQ(bare.status, 1) << tail(bare.out);
+  const std::string no_value = "*** -golt_schur_pre GIVEN NO VALUE IN STEP 1, ITERATION 0" + takes;
+  EXPECT_NE(bare.out.find(no_value), std::string::npos) << tail(bare.out) << bare.err;
+  EXPECT_NE(read_or_empty(bare_dir / "case.lst").find(no_value), std::string::npos);
 }
 
 // Each Schur preconditioning of the coupled tetrahedra (-golt_schur_pre

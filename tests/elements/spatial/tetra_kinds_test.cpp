@@ -100,6 +100,31 @@ TEST(TetraKinds, QuadraticCellsReproduceAQuadraticHarmonicTemperature) {
     }
 }
 
+// Transient conduction at steps far longer than the excitation model's
+// recovery time (13.2 DT = 13.2): from rest the box relaxes to its steady
+// harmonic field, which the quadratic cells hold exactly, under backward
+// Euler and BDF2, on the skyline and the sparse route. The source enters
+// iteration 0 of each step and the next takes it out; its recovery variable
+// must stay bounded meanwhile (stepped explicitly it grew twelvefold a step,
+// and by step 30 the field was lost to its round-off, 1E+10 off, with the
+// run ending normally).
+TEST(TetraKinds, LongStepsOfTransientConductionReachTheSteadyField) {
+  for (int kind : {10, 11})
+    for (int nstac : {0, 2})
+      for (int indspa : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << kind << " nodes, NSTAC " << nstac << ", INDSPA " << indspa);
+        SpatialDeck d = conduction(kind, 2);
+        d.nstac = nstac, d.indspa = indspa;
+        d.dens = 1.5, d.spech = 2.0;
+        d.periods = {{30, 1.0}};
+        d.nprint = 30;
+        d.epstr = 1e-10;
+        const Solved run = solve(d);
+        ASSERT_EQ(run.status, 0) << test::tail(run.listing);
+        EXPECT_LT(max_error(d, 5, harmonic, [](int) { return true; }), 1e-10);
+      }
+}
+
 // The linear cells converge at second order: the field at the cell centres
 // (the mean of the corners, or the bubble node's own value), compared with
 // the exact one. (On this structured mesh their corner values happen to be
@@ -780,6 +805,26 @@ TEST(TetraKinds, ExcitationSourceVanishesAtTheRestingPotential) {
   const double share[4] = {0.25, 0.25, 0.25, 0.25};
   EXCSRC(FE, U0, W, NEL, 4, 1, 4, share);
   for (double f : FE) EXPECT_EQ(f, 0.0);
+}
+
+// A step past the recovery time 1/13.2 relaxes w to u at once, under
+// either scheme (stepped explicitly it swung past u and grew); a shorter
+// step keeps the explicit step.
+TEST(TetraKinds, ALongStepRelaxesTheRecoveryVariableToThePotential) {
+  const double V = 0.02, u = (V + 0.08500000089406967) / 0.11999999731779099;
+  double GNODE[12] = {};
+  GNODE[9] = V;
+  const double UPREV2[6] = {0.0, 0.0, 0.0, 0.0, 0.01, 0.0};
+  for (const double* history : {static_cast<const double*>(nullptr), UPREV2}) {
+    SCOPED_TRACE(history == nullptr ? "backward Euler" : "BDF2");
+    double W[3] = {0.5, 0.25, 0.0};
+    EXCREC(W, 1, GNODE, 2, 1.0, history, history == nullptr ? 0.0 : 1.0);
+    EXPECT_EQ(W[0], u);
+    W[0] = 0.5, W[1] = 0.25;
+    const double DT = 0.05;
+    EXCREC(W, 1, GNODE, 2, DT, history, 0.0);
+    EXPECT_DOUBLE_EQ(W[0], 0.5 + 13.199999928474426 * DT * (u - 0.5));
+  }
 }
 
 }  // namespace

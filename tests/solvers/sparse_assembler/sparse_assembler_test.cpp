@@ -1,6 +1,8 @@
 // The Sparse Assembler: sums and zero-dropping at repeated positions, the
-// element route by LM, key order, "sparse.bin" byte for byte, and agreement
-// with a plain ordered map fed the same random stream of adds.
+// element route by LM, key order, "sparse.bin" byte for byte, agreement
+// with a plain ordered map fed the same random stream of adds, and the
+// stores that keep their layout from one to the next (replaying the adds)
+// holding what a fresh store holds.
 #include "solvers/sparse_assembler/sparse_assembler.hpp"
 
 #include <gtest/gtest.h>
@@ -309,6 +311,106 @@ TEST(SparseAssemblerModel, AgreesWithOrderedStoreAcrossGrowthAndCycles) {
     }
     sparse_kill();
   }
+}
+
+// Stores under sparse_keep_layout, as golt-mpi's shared loop makes them one
+// an iteration: every store holds exactly the entries of an ordered map fed
+// the same adds in the store's order (column by column in each element),
+// whether its adds go by the tables, are logged or are replayed, through
+// an element that comes with another LM (positions of its own, or its own
+// equations in another order), a row laid out too short by the expected
+// lengths, exact zeros that take positions in the first store alone (the
+// convective terms of a Newton iteration from rest), a store in between
+// that keeps nothing, and sparse_take_rows.
+TEST(SparseAssemblerKeptLayout, EveryStoreHoldsWhatAFreshStoreHolds) {
+  struct Case {
+    const char* name;
+    fixtures::ElementSet set;
+    bool expect;  // the first store laid out from expected lengths
+  };
+  Case cases[] = {{"plane 9-node", fixtures::quad9_mesh(6, 5), true},
+                  {"hexahedra", fixtures::hex8_mesh(3, 3, 3), false},
+                  // Random slots repeat nodes, so LM repeats equations.
+                  {"random", fixtures::random_set(7, 40, 80, 6, 2), true}};
+  for (auto& [name, set, expect] : cases) {
+    SCOPED_TRACE(name);
+    const std::int32_t nd = set.nd;
+    if (expect) {
+      // Each row's entries counted from the elements (a third of the rows
+      // given one entry too few, so that they grow).
+      std::vector<std::map<std::int32_t, int>> seen(static_cast<std::size_t>(set.neq) + 1);
+      for (std::int32_t e = 1; e <= set.ne; ++e)
+        for (std::int32_t j = 0; j < nd; ++j)
+          for (std::int32_t i = 0; i < nd; ++i)
+            if (set.element_lm(e)[j] > 0 && set.element_lm(e)[i] > 0) seen[set.element_lm(e)[j]][set.element_lm(e)[i]] = 1;
+      std::vector<std::uint32_t> lengths(static_cast<std::size_t>(set.neq));
+      for (std::int32_t r = 1; r <= set.neq; ++r)
+        lengths[r - 1] = static_cast<std::uint32_t>(seen[r].size()) - (r % 3 == 0 && !seen[r].empty() ? 1 : 0);
+      sparse_release();
+      ASSERT_FALSE(sparse_has_layout());
+      sparse_expect_rows(set.neq, lengths.data(), set.ne, nd, set.element_entries());
+    }
+    std::vector<double> S(static_cast<std::size_t>(nd) * nd);
+    std::vector<std::int32_t> other_lm(static_cast<std::size_t>(nd));
+    for (int store = 0; store < 8; ++store) {
+      SCOPED_TRACE("store " + std::to_string(store));
+      const bool keep = store != 5;
+      sparse_keep_layout(keep);
+      sparse_init(0);
+      std::map<std::pair<std::int32_t, std::int32_t>, double> model;
+      for (std::int32_t e = 1; e <= set.ne; ++e) {
+        fixtures::fill_element_matrix(100 + store, e, nd, false, S.data());
+        // The first store's exact zeros: half of each element's entries.
+        if (store == 0)
+          for (std::size_t k = 0; k < S.size(); k += 2) S[k] = 0.0;
+        const std::int32_t* lm = set.element_lm(e);
+        if (e == set.ne / 2 && (store == 3 || store == 6)) {
+          std::copy(lm, lm + nd, other_lm.begin());
+          if (store == 3) std::swap(other_lm[0], other_lm[nd - 1]);  // its own equations in another order
+          else other_lm[1] = set.neq + 3;                            // a position no element had
+          lm = other_lm.data();
+        }
+        sparse_add_element(nd, lm, S.data());
+        for (std::int32_t i = 0; i < nd; ++i)
+          for (std::int32_t j = 0; j < nd; ++j) {
+            const double v = S[static_cast<std::size_t>(i) * nd + j];
+            if (lm[i] == 0 || lm[j] == 0 || v == 0.0) continue;
+            auto [it, fresh] = model.emplace(std::pair{lm[j], lm[i]}, v);
+            if (!fresh && (it->second += v) == 0.0) model.erase(it);
+          }
+      }
+      sparse_keep_layout(false);
+      std::vector<Triple> want;
+      for (const auto& [at, v] : model) want.push_back({at.first, at.second, v});
+      ASSERT_EQ(count(), static_cast<std::int32_t>(want.size()));
+      if (store == 4) {
+        // The entries by row, as golt-mpi's Krylov route takes them.
+        const std::int32_t rows = set.neq + 3;
+        std::vector<std::int32_t> lengths(static_cast<std::size_t>(rows)), cols(want.size() + 1);
+        std::vector<double> vals(want.size() + 1);
+        ASSERT_EQ(sparse_take_rows(rows, lengths.data(), cols.data(), vals.data()),
+                  static_cast<std::int64_t>(want.size()));
+        std::vector<Triple> got;
+        std::size_t k = 0;
+        for (std::int32_t r = 1; r <= rows; ++r)
+          for (std::int32_t n = 0; n < lengths[r - 1]; ++n, ++k) got.push_back({r, cols[k], vals[k]});
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(count(), 0);
+        continue;
+      }
+      EXPECT_EQ(extract(), want);
+      sparse_kill();
+    }
+    EXPECT_TRUE(sparse_has_layout());
+  }
+  // A row outside the rows asked for is refused, the store emptied.
+  sparse_init(0);
+  sparse_add(9, 1, 1.0);
+  std::int32_t lengths[4], cols[2];
+  double vals[2];
+  EXPECT_EQ(sparse_take_rows(4, lengths, cols, vals), -1);
+  EXPECT_EQ(count(), 0);
+  sparse_release();
 }
 
 TEST(SparseAssemblerLifecycle, InitReleasesAnEarlierStoreAndKillEmpties) {
