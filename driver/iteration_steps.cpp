@@ -257,7 +257,7 @@ std::string equation_name(const StepContext& s, std::int64_t e);
           "\n     CHECK PETSC_OPTIONS AND THE OPTIONS FILES IT NAMES (docs/DECKS.md, SECTION 9.4)");
   if (why == SolveStatus::NotConverged && !krylov_last_solve().refused.empty())
     fatal("*** -golt_schur_pre " + krylov_last_solve().refused + " IN " + where_in_run(s, it) +
-          ": IT TAKES selfp, mass OR pcd (docs/DECKS.md, SECTION 9.4)");
+          ": IT TAKES selfp, selfp_mass (-golt_schur_mass_weight 0 OR MORE), mass OR pcd (docs/DECKS.md, SECTION 9.4)");
   if (why == SolveStatus::NotConverged) {
     const KrylovSolve& k = krylov_last_solve();
     char reached[200];

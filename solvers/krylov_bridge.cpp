@@ -84,6 +84,9 @@ namespace {
 
 // The relative tolerance of the default solvers. See the figures below.
 constexpr const char* DEFAULT_RTOL = "1e-8";
+// The mass matrix's share under -golt_schur_pre selfp_mass (MASS_DEFAULTS'
+// figures).
+constexpr double SELFP_MASS_WEIGHT = 0.15;
 
 // The defaults of each kind of system: option, value (null: a flag).
 struct Default {
@@ -253,6 +256,31 @@ constexpr Default SADDLE_DEFAULTS[] = {
 //   0.01    30-35                            61-68
 //   0.001   35-45    past 1000 (stopped)     57-73   (2 steps)
 // and the duct of the tests at DT 0.0005: mass alone 53-451, the sum 26-32.
+// Under -golt_schur_pre selfp_mass, in a steady step, selfp's matrix takes
+// w Mp/mu besides (w = SELFP_MASS_WEIGHT, -golt_schur_mass_weight): selfp
+// is too small on the smooth pressure modes (its upper eigenvalue above,
+// growing as 1/h), where Mp/mu bounds the Schur complement; the share
+// bounds that error while selfp keeps the convection it holds through
+// diag(A00). Not the growth of the V-cycles: the Schur complement solved by
+// GMRES to 1e-10 took 26-36 at 8^3 and 31-39 at 12^3, and selfp's V-cycle as
+// an iteration on it diverges (some 9 times a cycle at 8^3). Krylov
+// iterations, 4 processes (more in docs/DECKS.md 9.4):
+//   w        8^3     12^3    16^3    24^3    32^3
+//   0        41-49   56-63   67-77   84-106  101-134   (selfp)
+//   0.1      45-54   57-62   69-72   81-93   94-111
+//   0.15     49-59           68-74   81-91   93-108
+//   0.2                      71-78           92-108
+//   1        93-128
+// Back to back (cores 0-3, load 6-10) the two were equal within the
+// machine's noise at 16^3, 24^3 and 32^3 (32^3: 122.4, 134.1, 148.0 s
+// against 109.7, 128.8, 150.9 s): selfp_mass's Krylov solves took 5-16 %
+// less at 32^3, the mass matrix's pass on the host (0.5-1.3 s a solve
+// there) gave it back. At 40^3 (one pair) 249.3 s against 294.2 s, 97-116
+// against 113-154 iterations: selfp_mass is for the larger meshes, and on
+// the sizes measured it does not beat selfp at every one. selfp stays the
+// default. The mass matrix lumped onto the diagonal took more (74-85 at
+// 16^3). In a transient step selfp alone: its diagonal holds rho A0/DT M,
+// which a mass share would swamp at small steps.
 constexpr Default MASS_DEFAULTS[] = {
     {"-pc_fieldsplit_schur_precondition", "user"},
     {"-fieldsplit_1_pc_type", "jacobi"},
@@ -444,10 +472,11 @@ void put_defaults(bool saddle, bool mass, bool pcd) {
 }
 
 // The Schur preconditioning the user chose: -golt_schur_pre selfp (the
-// default), mass or pcd; Refused for any other value (kept in
-// refused_schur_pre), which stops the run at its first solve. Read on the
-// host, which tells the others.
-enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2, Refused = 3 };
+// default), selfp_mass, mass or pcd; Refused for any other value (kept in
+// refused_schur_pre), which stops the run at its first solve, and for
+// selfp_mass with a -golt_schur_mass_weight below 0 or not finite. Read on
+// the host, which tells the others.
+enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2, Refused = 3, SelfpMass = 4 };
 std::string refused_schur_pre;
 SchurPre schur_pre() {
   char value[32] = "";
@@ -458,6 +487,17 @@ SchurPre schur_pre() {
   if (v == "mass") return SchurPre::Mass;
   if (v == "pcd") return SchurPre::Pcd;
   if (v == "selfp") return SchurPre::Selfp;
+  if (v == "selfp_mass") {
+    // Its weight: -golt_schur_mass_weight, 0 or more (0: selfp's).
+    PetscReal w = SELFP_MASS_WEIGHT;
+    PetscBool given = PETSC_FALSE;
+    KRYLOV_CHECK(PetscOptionsGetReal(nullptr, nullptr, "-golt_schur_mass_weight", &w, &given));
+    if (std::isfinite(w) && w >= 0.0) return SchurPre::SelfpMass;
+    char text[96];
+    std::snprintf(text, sizeof text, "IS \"selfp_mass\" WITH -golt_schur_mass_weight \"%g\"", static_cast<double>(w));
+    refused_schur_pre = text;
+    return SchurPre::Refused;
+  }
   // The option's words in the stop: its value quoted, or that it has none
   // (PETSc reads "-golt_schur_pre" alone as set to the empty value).
   refused_schur_pre = v.empty() ? std::string("GIVEN NO VALUE") : "IS \"" + v + "\"";
@@ -544,6 +584,18 @@ PressureMass pressure_mass_csr(bool cahouet_chabard) {
 // In a Stokes flow Fp Ap^-1 is mu, and the whole is the mass matrix over
 // 1/mu; in a transient step its rho/DT share makes the Cahouet-Chabard
 // combination mu Mp^-1 + rho/DT Ap^-1.
+// The Schur complement's KSP of the field split SPLIT of OUTER, OUTER set up
+// (PCFieldSplit forms the Schur complement and selfp's matrix there; the
+// Schur complement's own PC is set up at the first solve).
+KSP schur_ksp(KSP outer, PC split) {
+  KRYLOV_OPTIONS_CHECK(KSPSetUp(outer));
+  PetscInt count = 0;
+  KSP* sub = nullptr;
+  KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
+  KSP schur = sub[count - 1];
+  KRYLOV_CHECK(PetscFree(sub));
+  return schur;
+}
 struct PressureConvectionDiffusion {
   KSP ap = nullptr, mp = nullptr;
   Mat Fp = nullptr;
@@ -560,12 +612,7 @@ struct PressureConvectionDiffusion {
   }
   void attach(KSP outer, PC split, Mat Mp, Mat fp, Mat Ap, const char* name) {
     Fp = fp;
-    KRYLOV_OPTIONS_CHECK(KSPSetUp(outer));
-    PetscInt count = 0;
-    KSP* sub = nullptr;
-    KRYLOV_CHECK(PCFieldSplitGetSubKSP(split, &count, &sub));
-    KSP schur = sub[count - 1];
-    KRYLOV_CHECK(PetscFree(sub));
+    KSP schur = schur_ksp(outer, split);
     PC shell;
     KRYLOV_CHECK(KSPGetPC(schur, &shell));
     KRYLOV_CHECK(PCSetType(shell, PCSHELL));
@@ -774,16 +821,18 @@ KrylovSolve solve_on_every_process(double* R) {
   // The operators are formed only for a choice that uses them (after the
   // entries' way to the owners: the default selfp never forms them).
   if (on_host && host.saddle && host.ops.rows.empty() && operator_source != nullptr &&
-      (choice == SchurPre::Mass || choice == SchurPre::Pcd) && !operator_source(operator_context, host.ops))
+      (choice == SchurPre::Mass || choice == SchurPre::Pcd || choice == SchurPre::SelfpMass) && !operator_source(operator_context, host.ops))
     host.ops = PressureOperators{};
   // In a transient step the mass matrix's choice is the Cahouet-Chabard
   // sum, through the same shell as pcd's.
   const bool cahouet = choice == SchurPre::Mass && host.ops.unsteady > 0.0;
-  if (on_host && host.saddle && !host.ops.rows.empty() && (choice == SchurPre::Mass || choice == SchurPre::Pcd))
+  // selfp_mass in a steady step alone (in a transient one, selfp's).
+  const bool blend = choice == SchurPre::SelfpMass && host.ops.unsteady == 0.0;
+  if (on_host && host.saddle && !host.ops.rows.empty() && (choice == SchurPre::Mass || choice == SchurPre::Pcd || blend))
     mass = pressure_mass_csr(cahouet);
   const bool shell_ready =
       mass.usable && (choice == SchurPre::Pcd || cahouet) && mass.convdiff.size() == mass.vals.size();
-  std::int64_t header[4] = {host.saddle ? 1 : 0, !mass.usable ? 0 : !shell_ready ? 1 : cahouet ? 3 : 2,
+  std::int64_t header[4] = {host.saddle ? 1 : 0, !mass.usable ? 0 : blend ? 4 : !shell_ready ? 1 : cahouet ? 3 : 2,
                             choice == SchurPre::Refused ? 1 : 0, level_free ? 1 : 0};
   MPI_Bcast(header, 4, MPI_INT64_T, 0, MPI_COMM_WORLD);
   if (header[2] != 0) {
@@ -794,8 +843,18 @@ KrylovSolve solve_on_every_process(double* R) {
     return refused;
   }
   const bool saddle = header[0] != 0;
+  const bool use_blend = header[1] == 4;  // selfp_mass: selfp + weight Mp
+  double weight = 0.0;
+  if (use_blend) {
+    if (on_host) {
+      PetscReal w = SELFP_MASS_WEIGHT;
+      KRYLOV_CHECK(PetscOptionsGetReal(nullptr, nullptr, "-golt_schur_mass_weight", &w, nullptr));
+      weight = w;
+    }
+    MPI_Bcast(&weight, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+  }
   const bool use_mass = header[1] != 0;
-  const bool use_pcd = header[1] >= 2;  // the shell Mp^-1 Fp Ap^-1
+  const bool use_pcd = header[1] == 2 || header[1] == 3;  // the shell Mp^-1 Fp Ap^-1
   const bool use_cahouet = header[1] == 3;
   const bool pressure_null = saddle && header[3] != 0;
 
@@ -933,7 +992,7 @@ KrylovSolve solve_on_every_process(double* R) {
   // PETSc holds its own copy of the rows now: this one goes before the
   // preconditioner is set up.
   a = LocalRows{};
-  put_defaults(saddle, use_mass, use_pcd);
+  put_defaults(saddle, use_mass && !use_blend, use_pcd);
   // A pressure level that no equation fixes: the constant pressure spans
   // the null space of the system and of its transpose (every boundary
   // velocity prescribed, B^T 1 = 0 and 1^T B = 0), and the solve keeps to
@@ -980,6 +1039,15 @@ KrylovSolve solve_on_every_process(double* R) {
       if (set && std::string(pre) == "user")
         KRYLOV_CHECK(PCFieldSplitSetSchurPre(pc, PC_FIELDSPLIT_SCHUR_PRE_USER, Mp));
     }
+  }
+  // Under selfp_mass the mass matrix's share is added to selfp's matrix
+  // between the split's set-up and the Schur complement PC's.
+  if (split && saddle && use_blend && Mp != nullptr) {
+    KSP schur = schur_ksp(ksp, pc);
+    Mat S = nullptr, Sp = nullptr;
+    KRYLOV_CHECK(KSPGetOperators(schur, &S, &Sp));
+    KRYLOV_CHECK(MatAXPY(Sp, weight, Mp, DIFFERENT_NONZERO_PATTERN));
+    KRYLOV_CHECK(KSPSetOperators(schur, S, Sp));
   }
   PressureConvectionDiffusion pcd;
   if (split && saddle && Fp != nullptr)

@@ -105,8 +105,10 @@ struct PressureOperators {
 // -golt_schur_pre mass the Schur complement is preconditioned from the
 // mass matrix, in a transient step from the Cahouet-Chabard sum
 // mu Mp^-1 + rho A0/DT Ap^-1; under -golt_schur_pre pcd from all three
-// (Mp^-1 Fp Ap^-1), instead of from A11 - A10 diag(A00)^-1 A01 (selfp, the
-// default and the choice wherever the source forms none: it returns false).
+// (Mp^-1 Fp Ap^-1); under -golt_schur_pre selfp_mass, in a steady step,
+// from A11 - A10 diag(A00)^-1 A01 plus w Mp (-golt_schur_mass_weight);
+// instead of from A11 - A10 diag(A00)^-1 A01 alone (selfp, the default and
+// the choice wherever the source forms none: it returns false).
 // The source lives until it is replaced (nullptr: none); a later solve of
 // the same system with no source keeps the operators formed.
 using PressureOperatorSource = bool (*)(void* context, PressureOperators& out);

@@ -527,22 +527,35 @@ TEST(KrylovRuns, TheMassMatrixSchurPreconditionerOnTetrahedra) {
   // console and in the listing, as a solve that did not converge does.
   const RunResult wrong = run("env PETSC_OPTIONS='-golt_schur_pre lsc' ", "krylov", wrong_dir);
   EXPECT_EQ(wrong.status, 1) << tail(wrong.out);
-  const std::string refusal = "*** -golt_schur_pre IS \"lsc\" IN STEP 1, ITERATION 0: IT TAKES selfp, mass OR pcd";
+  const std::string takes = ": IT TAKES selfp, selfp_mass (-golt_schur_mass_weight 0 OR MORE), mass OR pcd";
+  const std::string refusal = "*** -golt_schur_pre IS \"lsc\" IN STEP 1, ITERATION 0" + takes;
   EXPECT_NE(wrong.out.find(refusal), std::string::npos) << tail(wrong.out) << wrong.err;
   EXPECT_NE(read_or_empty(wrong_dir / "case.lst").find(refusal), std::string::npos);
   EXPECT_EQ(wrong.out.find("END OF CALCULATION"), std::string::npos);
+  // So does selfp_mass with a negative share of the mass matrix.
+  test::TempDir weight_dir;
+  const RunResult weight =
+      run("env PETSC_OPTIONS='-golt_schur_pre selfp_mass -golt_schur_mass_weight -0.5' ", "krylov", weight_dir);
+  EXPECT_EQ(weight.status, 1) << tail(weight.out);
+  EXPECT_NE(weight.out.find("*** -golt_schur_pre IS \"selfp_mass\" WITH -golt_schur_mass_weight \"-0.5\" IN STEP 1, "
+                            "ITERATION 0" +
+                            takes),
+            std::string::npos)
+      << tail(weight.out) << weight.err;
+  EXPECT_EQ(weight.out.find("END OF CALCULATION"), std::string::npos);
   // The option without a value (PETSc reads it as the empty value) is
   // named so: it was a solve "of 0 iterations" that "did not converge".
   test::TempDir bare_dir;
   const RunResult bare = run("env PETSC_OPTIONS='-golt_schur_pre' ", "krylov", bare_dir);
   EXPECT_EQ(bare.status, 1) << tail(bare.out);
-  const std::string no_value = "*** -golt_schur_pre GIVEN NO VALUE IN STEP 1, ITERATION 0: IT TAKES selfp, mass OR pcd";
+  const std::string no_value = "*** -golt_schur_pre GIVEN NO VALUE IN STEP 1, ITERATION 0" + takes;
   EXPECT_NE(bare.out.find(no_value), std::string::npos) << tail(bare.out) << bare.err;
   EXPECT_NE(read_or_empty(bare_dir / "case.lst").find(no_value), std::string::npos);
 }
 
 // Each Schur preconditioning of the coupled tetrahedra (-golt_schur_pre
-// mass, and pcd, the pressure convection-diffusion one) gives golt's fields
+// mass, pcd, the pressure convection-diffusion one, and selfp_mass, selfp
+// with a share of the mass matrix in a steady step) gives golt's fields
 // in golt's Newton iterations on 2 processes: the duct of 10-node
 // tetrahedra driven by its body force (density and viscosity apart from 1,
 // pressures given on both ends), steady and over transient steps from rest.
@@ -580,14 +593,15 @@ TEST(KrylovRuns, EachSchurPreconditionerGivesGoltsFields) {
       d.fixed = [walls](double x, double y, double z, int k) { return k != 4 && walls(x, y, z, k); };
     }
     if (c.dt > 0.0) d.nstac = 0, d.periods = {{3, c.dt}};
-    int iterations[2] = {0, 0};
-    for (int k = 0; k < 2; ++k) {
-      const std::string options = std::string("-golt_schur_pre ") + (k == 0 ? "mass" : "pcd");
+    int iterations[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+      const std::string options = std::string("-golt_schur_pre ") + (k == 0 ? "mass" : k == 1 ? "pcd" : "selfp_mass");
       ASSERT_EQ(setenv("PETSC_OPTIONS", options.c_str(), 1), 0);
       expect_krylov_as_golt(options + ", " + c.what, d.text(), {2}, 100, &iterations[k]);
       unsetenv("PETSC_OPTIONS");
     }
-    std::printf("%s: Krylov iterations mass %d, pcd %d\n", c.what, iterations[0], iterations[1]);
+    std::printf("%s: Krylov iterations mass %d, pcd %d, selfp_mass %d\n", c.what, iterations[0], iterations[1],
+                iterations[2]);
     EXPECT_GT(iterations[0], 0);
     EXPECT_LE(iterations[1], iterations[0] * 1.1) << c.what;
     if (c.dt > 0.0 && !c.open) mass_transient[c.dt < 0.1 ? 1 : 0] = iterations[0];
