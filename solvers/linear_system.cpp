@@ -12,7 +12,9 @@
 #include "base/common_records.hpp"
 #include "base/platform/stop.hpp"
 #include "base/utilities.hpp"
+#include "elements/element_topology.hpp"
 #include "elements/loop/time_term.hpp"
+#include "elements/spatial/wall_faces.hpp"
 #include "solvers/assembly.hpp"
 #include "solvers/krylov_bridge.hpp"
 #include "solvers/mumps_bridge.hpp"
@@ -121,48 +123,27 @@ const std::vector<std::uint8_t>& pressure_marks(const std::int32_t* ID, std::int
 //   unsteady   rho A0/DT in a transient step, else 0.
 
 // The corners of the open faces of the tetrahedra (see PressureOperators),
-// into OPEN as pressure equation numbers, each once.
+// into OPEN as pressure equation numbers, each once: the faces of the mesh's
+// boundary from the face index the face loads share.
 void open_face_pressures(const StepContext& s, std::vector<std::int32_t>& open) {
   const ICONTR& ic = *s.ic;
-  const std::int32_t NDIM = ic.NDIM;
-  struct Face {
-    std::int32_t a, b, c, element;
-  };
-  static std::vector<Face> faces;
-  faces.clear();
-  faces.reserve(static_cast<std::size_t>(ic.NET) * 4);
-  constexpr int CORNERS[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
-  for (std::int32_t e = 1; e <= ic.NET; ++e) {
-    const std::int32_t* row = s.NEL + static_cast<std::int64_t>(NDIM + 1) * (e - 1);
-    for (const auto& f : CORNERS) {
-      std::int32_t v[3] = {row[f[0]], row[f[1]], row[f[2]]};
-      std::sort(v, v + 3);
-      faces.push_back({v[0], v[1], v[2], e});
-    }
-  }
-  std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) {
-    return x.a != y.a ? x.a < y.a : x.b != y.b ? x.b < y.b : x.c < y.c;
-  });
+  const FaceIndex& faces = boundary_face_index(ic.NETIP, ic.NDIM, ic.NET, s.NEL);
   open.clear();
-  auto same = [](const Face& x, const Face& y) { return x.a == y.a && x.b == y.b && x.c == y.c; };
-  for (std::size_t k = 0; k < faces.size(); ++k) {
-    if ((k > 0 && same(faces[k], faces[k - 1])) || (k + 1 < faces.size() && same(faces[k], faces[k + 1]))) continue;
-    const Face& f = faces[k];
-    const double* x[3] = {s.CCORD + 3 * (static_cast<std::int64_t>(f.a) - 1),
-                          s.CCORD + 3 * (static_cast<std::int64_t>(f.b) - 1),
-                          s.CCORD + 3 * (static_cast<std::int64_t>(f.c) - 1)};
-    double u[3], w[3], n[3];
-    for (int i = 0; i < 3; ++i) u[i] = x[1][i] - x[0][i], w[i] = x[2][i] - x[0][i];
-    n[0] = u[1] * w[2] - u[2] * w[1], n[1] = u[2] * w[0] - u[0] * w[2], n[2] = u[0] * w[1] - u[1] * w[0];
+  faces.for_each_face([&](const FaceHolder* h, std::size_t count) {
+    if (count != 1) return;
+    std::int32_t corner[4];
+    if (row_face_corners(ic.NETIP, ic.NDIM, faces.row(h->element), h->face, corner) != 3) return;
+    double n[3], centre[3], size = 0.0;
+    face_geometry(s.CCORD, corner, 3, n, centre, size);
     const int axis = std::abs(n[0]) >= std::abs(n[1]) && std::abs(n[0]) >= std::abs(n[2]) ? 0
                      : std::abs(n[1]) >= std::abs(n[2])                                   ? 1
                                                                                           : 2;
     bool free = false;
-    for (const std::int32_t node : {f.a, f.b, f.c}) free = free || s.ID[6 * (node - 1) + axis] > 0;
-    if (!free) continue;
-    for (const std::int32_t node : {f.a, f.b, f.c})
-      if (const std::int32_t eq = s.ID[6 * (node - 1) + 3]; eq > 0) open.push_back(eq);
-  }
+    for (int i = 0; i < 3; ++i) free = free || s.ID[6 * (corner[i] - 1) + axis] > 0;
+    if (!free) return;
+    for (int i = 0; i < 3; ++i)
+      if (const std::int32_t eq = s.ID[6 * (corner[i] - 1) + 3]; eq > 0) open.push_back(eq);
+  });
   std::sort(open.begin(), open.end());
   open.erase(std::unique(open.begin(), open.end()), open.end());
 }
