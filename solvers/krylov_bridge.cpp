@@ -474,11 +474,11 @@ void put_defaults(bool saddle, bool mass, bool pcd) {
 // The Schur preconditioning the user chose: -golt_schur_pre selfp (the
 // default), selfp_mass, mass or pcd; Refused for any other value (kept in
 // refused_schur_pre), which stops the run at its first solve, and for
-// selfp_mass with a -golt_schur_mass_weight below 0 or not finite. Read on
-// the host, which tells the others.
+// selfp_mass with a -golt_schur_mass_weight below 0 or not finite (WEIGHT
+// the weight of selfp_mass). Read on the host, which tells the others.
 enum class SchurPre { Selfp = 0, Mass = 1, Pcd = 2, Refused = 3, SelfpMass = 4 };
 std::string refused_schur_pre;
-SchurPre schur_pre() {
+SchurPre schur_pre(double& weight) {
   char value[32] = "";
   PetscBool set = PETSC_FALSE;
   KRYLOV_CHECK(PetscOptionsGetString(nullptr, nullptr, "-golt_schur_pre", value, sizeof value, &set));
@@ -492,6 +492,7 @@ SchurPre schur_pre() {
     PetscReal w = SELFP_MASS_WEIGHT;
     PetscBool given = PETSC_FALSE;
     KRYLOV_CHECK(PetscOptionsGetReal(nullptr, nullptr, "-golt_schur_mass_weight", &w, &given));
+    weight = w;
     if (std::isfinite(w) && w >= 0.0) return SchurPre::SelfpMass;
     char text[96];
     std::snprintf(text, sizeof text, "IS \"selfp_mass\" WITH -golt_schur_mass_weight \"%g\"", static_cast<double>(w));
@@ -817,7 +818,8 @@ KrylovSolve solve_on_every_process(double* R) {
   // row, where the choice is the mass matrix and every pressure row has its
   // diagonal (else selfp).
   PressureMass mass;
-  const SchurPre choice = on_host ? schur_pre() : SchurPre::Selfp;
+  double weight = 0.0;  // selfp_mass's
+  const SchurPre choice = on_host ? schur_pre(weight) : SchurPre::Selfp;
   // The operators are formed only for a choice that uses them (after the
   // entries' way to the owners: the default selfp never forms them).
   if (on_host && host.saddle && host.ops.rows.empty() && operator_source != nullptr &&
@@ -844,15 +846,7 @@ KrylovSolve solve_on_every_process(double* R) {
   }
   const bool saddle = header[0] != 0;
   const bool use_blend = header[1] == 4;  // selfp_mass: selfp + weight Mp
-  double weight = 0.0;
-  if (use_blend) {
-    if (on_host) {
-      PetscReal w = SELFP_MASS_WEIGHT;
-      KRYLOV_CHECK(PetscOptionsGetReal(nullptr, nullptr, "-golt_schur_mass_weight", &w, nullptr));
-      weight = w;
-    }
-    MPI_Bcast(&weight, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD);
-  }
+  if (use_blend) MPI_Bcast(&weight, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD);
   const bool use_mass = header[1] != 0;
   const bool use_pcd = header[1] == 2 || header[1] == 3;  // the shell Mp^-1 Fp Ap^-1
   const bool use_cahouet = header[1] == 3;
